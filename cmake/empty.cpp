@@ -1,1 +1,1 @@
-// Keeps the test support library non-empty.
+// Keeps a library or the test support non-empty.
