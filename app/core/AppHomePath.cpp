@@ -21,14 +21,14 @@ std::string currentWorkingDirectory() {
 }  // namespace
 
 std::string getAppHomePathFromArgV0(const char* argv0, const std::string& workingDir) {
+  const std::string prog = argv0 ? argv0 : "";
+  const size_t lastSep = prog.find_last_of("/\\");
+  if (lastSep != std::string::npos && prog[0] == '/') return prog.substr(0, lastSep + 1);
+
   if (workingDir.empty()) return std::string();
   std::string wd = workingDir;
   if (wd.back() != '/') wd += '/';
-
-  const std::string prog = argv0 ? argv0 : "";
-  const size_t lastSep = prog.find_last_of("/\\");
   if (lastSep == std::string::npos) return wd;
-  if (prog[0] == '/') return prog.substr(0, lastSep + 1);
   if (prog.size() >= 2 && prog[0] == '.' && (prog[1] == '/' || prog[1] == '\\')) {
     return wd + prog.substr(2, lastSep + 1 - 2);
   }
@@ -37,8 +37,6 @@ std::string getAppHomePathFromArgV0(const char* argv0, const std::string& workin
 
 std::string getAppHomePathFromArgV0(const char* argv0) {
   // An absolute program path needs no working directory.
-  if (argv0 && argv0[0] == '/') {
-    return getAppHomePathFromArgV0(argv0, std::string("/"));
-  }
+  if (argv0 && argv0[0] == '/') return getAppHomePathFromArgV0(argv0, std::string());
   return getAppHomePathFromArgV0(argv0, currentWorkingDirectory());
 }
