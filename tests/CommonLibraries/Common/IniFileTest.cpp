@@ -213,7 +213,7 @@ TEST(IniWriter, SpecialBytesInNamesKeysAndValuesRoundTrip) {
 
 TEST(IniWriter, RandomModelsRoundTripThroughTextAndFile) {
   std::mt19937 rng(20240611);
-  // Mostly the bytes the dialect treats specially, so every model is hard to read back.
+  // A third of the bytes are those the dialect treats specially, so every model is hard to read back.
   const std::string special = "\n\\#; \t[]=\r";
   auto randomBytes = [&](size_t minLen) {
     std::string s(minLen + rng() % 12, 'x');
