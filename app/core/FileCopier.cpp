@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -170,6 +171,27 @@ void rollBack(const std::vector<std::string>& temps, const std::vector<std::stri
         ::rmdir(it->c_str());
 }
 
+std::string resolved(const std::string& path)
+{
+    char* r = ::realpath(path.c_str(), nullptr);
+    if (!r)
+        return std::string();
+    std::string out(r);
+    std::free(r);
+    return out;
+}
+
+// True when `inner` is the directory `outer` or lies somewhere below it.
+bool isSameOrInside(const std::string& inner, const std::string& outer)
+{
+    const std::string in = resolved(inner), out = resolved(outer);
+    if (in.empty() || out.empty())
+        return false;
+    if (in == out || out == "/")
+        return true;
+    return in.size() > out.size() && in.compare(0, out.size(), out) == 0 && in[out.size()] == '/';
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>>
@@ -179,6 +201,14 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     std::vector<std::string> createdDirs;
     if (!makePath(targetPath, &createdDirs)) {
+        rollBack({}, {}, createdDirs);
+        return Pairs();
+    }
+
+    // A target that is the source or lies inside it would be walked as part of the source, and
+    // the caller deletes the returned sources: refuse it.
+    if (isSameOrInside(targetPath, sourcePath)) {
+        std::fprintf(stderr, "copyFiles: %s lies inside %s\n", targetPath.c_str(), sourcePath.c_str());
         rollBack({}, {}, createdDirs);
         return Pairs();
     }

@@ -35,7 +35,8 @@ private:
 // nothing to copy. A failed copy leaves the target as it was: every file is first written under
 // a temporary name, synced and checked, and only when all of them are complete are they renamed
 // into place; on failure the temporary files and the directories this call created are removed.
-// So a caller that deletes the sources of a non-empty result never loses data.
+// A source that cannot be read completely, or a target that is the source or lies inside it,
+// fails the copy. So a caller that deletes the sources of a non-empty result never loses data.
 // `showStatus` (optional) is called with "Copying files: N%" whenever N changes, after the first
 // per cent; it draws the frame the user sees while the copy blocks the main loop.
 std::vector<std::pair<std::string, std::string>>

@@ -79,6 +79,19 @@ TEST(FileCopier, NothingToCopyGivesAnEmptyListAndLeavesNoFolders)
     EXPECT_FALSE(exists(t / "out2"));
 }
 
+TEST(FileCopier, TargetInsideTheSourceIsRefused)
+{
+    // The caller deletes the returned sources: a copy onto itself would lose them.
+    TempFolder t;
+    writeFile(t / "src/a", "a");
+    ASSERT_EQ(::symlink("src", (t / "alias").c_str()), 0);
+    for (const std::string& target : {t / "src", t / "src/", t / "alias", t / "src/inner/deeper"})
+        EXPECT_TRUE(copyFiles(t / "src", target).empty()) << target;
+    EXPECT_EQ(listTree(t / "src"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(readFile(t / "src/a"), "a");
+    EXPECT_EQ(copyFiles(t / "src", t / "srcx").size(), 1u); // a mere common prefix is fine
+}
+
 TEST(FileCopier, ShowsProgressOncePerPercent)
 {
     TempFolder t;
