@@ -1,7 +1,7 @@
 #include "MissingFileScreen.h"
 
 #include "FileSearch.h"
-#include "StringUtilsStandIn.h"
+#include "StringUtils.h"
 #include "Timing.h"
 
 #include <cstdio>
@@ -59,7 +59,7 @@ void assertFileExists(IrrlichtDevice* device, const std::string& path,
     else
         std::fputs(line.c_str(), stderr);
 
-    const std::wstring text = L"File does not exist: " + convertUtf8ToWStringStandIn(path);
+    const std::wstring text = L"File does not exist: " + convertUtf8ToWString(path);
     if (yieldAndUpdate)
         yieldAndUpdate();
     drawFatalFrame(device, text);
