@@ -2,6 +2,7 @@
 #include "Context.h"
 #include "EventReceiver.h"
 #include "IrrCompat.h"
+#include "MissingFileScreen.h"
 #include "Timing.h"
 #include "WindowSettings.h"
 
@@ -17,18 +18,6 @@ namespace {
 
 // The dark skin's background, the clear colour until the skin exists.
 const irr::video::SColor BACKGROUND_BEFORE_SKIN(0xff40465b);
-
-void drawCentredText(irr::IrrlichtDevice* device, const wchar_t* text) {
-  irr::video::IVideoDriver* driver = device->getVideoDriver();
-  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                     irr::video::SColor(0xff000000), 1.f, 0);
-  if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) {
-    if (irr::gui::IGUIFont* font = skin->getFont()) {
-      font->draw(text, driver->getViewPort(), irr::video::SColor(0xffffffff), true, true);
-    }
-  }
-  driver->endScene();
-}
 
 void setFpsCaption(irr::IrrlichtDevice* device, irr::s32 fps) {
   std::wstring caption = L"Veltrin [";
@@ -65,7 +54,7 @@ int main(int argc, char** argv) {
   }
 
   if (parse == WindowSettings::Parse::Desktop) {
-    window = WindowSettings::fromDesktopKeys("", "", "", compat::desktopSize());
+    window = WindowSettings::fromDesktopConfig(home + "desktopConfig.ini", compat::desktopSize());
   }
 
   irr::IrrlichtDevice* device =
@@ -118,7 +107,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  drawCentredText(device, L"Cleaning up, please wait...");
+  // One black frame with the text, shown while the managers stop their threads.
+  drawFatalFrame(device, L"Cleaning up, please wait...");
   device->run();
   delete context;
   device->run();

@@ -2,10 +2,15 @@
 
 #include "AppHomePath.h"
 #include "EventReceiver.h"
+#include "IniFile.h"
 #include "Logger.h"
+#include "MissingFileScreen.h"
 #include "ProgramDirectory.h"
+#include "StringUtils.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
+#include "UnitConverter.h"
+#include "UrlOpener.h"
 
 #include <cmath>
 #include <vector>
@@ -24,7 +29,6 @@ void logBoth(const char* text) {
 }  // namespace
 
 Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool registerAndLoad) {
-  (void)registerAndLoad;  // nothing is registered or loaded by the managers built so far
   threadInfo = new ThreadInfo(nullptr);
   this->device = device;
   lastScreenSize = device->getVideoDriver()->getScreenSize();
@@ -35,18 +39,29 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   programDirectory = new ProgramDirectory(getAppHomePathFromArgV0(programPath));
   programDirectory->createFolders();
 
+  IniFile settings(getPath("data/config.ini"));
+
   mainLogger = new Logger(getPath("Logs/"));
+  unitConverter = new units::UnitConverter(true);
 
   logBoth("cpp: Create Managers\n");
 
   eventReceiver = new EventReceiver(this, 200);
   device->setEventReceiver(eventReceiver);
+
+  if (registerAndLoad) {
+    logBoth("cpp: Load Settings\n");
+    loadSettingFromIni(settings);
+    unitConverter->readDefaultUnitsFromIni(settings, "");
+  }
 }
 
 Context::~Context() {
   // From here on no event reaches the application.
   device->setEventReceiver(nullptr);
 
+  delete unitConverter;
+  unitConverter = nullptr;
   delete eventReceiver;
   eventReceiver = nullptr;
   delete threadInfo;
@@ -94,6 +109,22 @@ std::string Context::getPath(const std::string& relPath) {
 
 void Context::setSoftInputVisibility(bool visible) {
   (void)visible;
+}
+
+void Context::gotoURL(const std::string& url) {
+  openUrlInBrowser(url);
+}
+
+void Context::assertExistance(std::string path) {
+  assertFileExists(
+      device, path, [this] { yieldAndUpdate(); },
+      [](const std::string& line) {
+        if (logger) logger->log(line, 3, 0);
+      });
+}
+
+void Context::loadSettingFromIni(const IniFile& ini) {
+  preLandingReminder = convertUtf8ToWString(ini.get("", "preLandingReminder"));
 }
 
 // --- Frame service

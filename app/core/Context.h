@@ -12,9 +12,13 @@
 #include <string>
 
 class EventReceiver;
+class IniFile;
 class Logger;
 class ProgramDirectory;
 class ThreadInfo;
+namespace units {
+class UnitConverter;
+}
 
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
@@ -42,6 +46,10 @@ class Context : public ICommonAppContext {
   // The desktop has no soft input to show.
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
+
+  // Returns when the file can be read; otherwise shows the missing-file screen until the
+  // window is closed and ends the program.
+  void assertExistance(std::string path);
 
   // --- Frame service
   // Called once per frame by every loop: services the workers' hand-overs, keeps the
@@ -80,13 +88,20 @@ class Context : public ICommonAppContext {
   double getScreenOrientationRoll(ThreadInfo* info);
   bool isRawGyro();
 
+  // The context's own setting: "preLandingReminder" of the top section (UTF-8).
+  void loadSettingFromIni(const IniFile& ini);
+
   // --- Members, in creation order where they are created (null until then)
   irr::IrrlichtDevice* device = nullptr;
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;
+  units::UnitConverter* unitConverter = nullptr;
   ThreadInfo* threadInfo = nullptr;
   // Resolves program paths until the system manager does.
   ProgramDirectory* programDirectory = nullptr;
+
+  // Shown by the procedures before landing.
+  std::wstring preLandingReminder;
 
   // Screen-dependent values
   irr::core::dimension2d<irr::u32> screenSize;

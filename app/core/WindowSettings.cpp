@@ -1,5 +1,6 @@
 #include "WindowSettings.h"
 
+#include "IniFile.h"
 #include "IrrCompat.h"
 
 #include <cstdlib>
@@ -67,6 +68,13 @@ WindowSettings WindowSettings::fromDesktopKeys(const std::string& fullscreenValu
     s.height = fit.Height;
   }
   return s;
+}
+
+WindowSettings WindowSettings::fromDesktopConfig(const std::string& file,
+                                                 irr::core::dimension2d<irr::u32> desktop) {
+  const IniFile ini(file);
+  return fromDesktopKeys(ini.get("", "fullscreen"), ini.get("", "mipmaps"), ini.get("", "driver"),
+                         desktop);
 }
 
 irr::SIrrlichtCreationParameters WindowSettings::creationParameters() const {

@@ -36,6 +36,10 @@ struct WindowSettings {
                                         const std::string& driverValue,
                                         irr::core::dimension2d<irr::u32> desktop);
 
+  // The same from the top section of a desktop settings file (missing file: all empty).
+  static WindowSettings fromDesktopConfig(const std::string& file,
+                                          irr::core::dimension2d<irr::u32> desktop);
+
   // The engine's window request for these settings.
   irr::SIrrlichtCreationParameters creationParameters() const;
 

@@ -3,6 +3,7 @@
 #include "Logger.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
+#include "UnitConverter.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -91,6 +92,32 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   e.EventType = irr::EET_USER_EVENT;
   e.UserEvent.UserData1 = e.UserEvent.UserData2 = 0;
   EXPECT_FALSE(device->postEventFromUser(e));
+}
+
+TEST(ContextSettings, LoadedOnlyWhenAsked) {
+  char tmpl[] = "/tmp/veltrin-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string home = std::string(tmpl) + "/";
+  ASSERT_EQ(mkdir((home + "data").c_str(), 0770), 0);
+  std::ofstream(home + "data/config.ini")
+      << "preLandingReminder=Fuel pump on, gear down \xC3\xA4\nDISTANCE=km\n";
+  irr::IrrlichtDevice* device =
+      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(640, 480));
+  ASSERT_NE(device, nullptr);
+  device->getLogger()->setLogLevel(irr::ELL_NONE);
+
+  Context* plain = new Context(device, (home + "veltrin").c_str(), false);
+  ASSERT_NE(plain->unitConverter, nullptr);
+  EXPECT_EQ(plain->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::NAUTICAL_MILE));
+  EXPECT_EQ(plain->preLandingReminder, L"");
+  delete plain;
+
+  Context* loaded = new Context(device, (home + "veltrin").c_str(), true);
+  EXPECT_EQ(loaded->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
+  EXPECT_EQ(loaded->preLandingReminder, L"Fuel pump on, gear down \u00e4");
+  EXPECT_NE(readFile(home + "Logs/log.txt").find("cpp: Load Settings\n"), std::string::npos);
+  delete loaded;
+  device->drop();
 }
 
 TEST_F(ContextTest, ScreenDependentValues) {

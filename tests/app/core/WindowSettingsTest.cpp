@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -96,4 +98,31 @@ TEST(WindowSettings, CreationParameters) {
   EXPECT_TRUE(p.Doublebuffer);
   EXPECT_TRUE(p.UsePerformanceTimer);
   EXPECT_EQ(p.EventReceiver, nullptr);
+}
+
+TEST(WindowSettings, DesktopConfigFileTopSectionOnly) {
+  char tmpl[] = "/tmp/veltrin-desktop-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string file = std::string(tmpl) + "/desktopConfig.ini";
+  const irr::core::dimension2d<irr::u32> desk(1280, 800);
+
+  WindowSettings missing = WindowSettings::fromDesktopConfig(file, desk);
+  EXPECT_FALSE(missing.fullscreen);
+  EXPECT_TRUE(missing.mipmaps);
+  EXPECT_EQ(missing.driver, compat::EDT_OGLES2);
+  EXPECT_EQ(missing.width, 1152u);
+  EXPECT_EQ(missing.height, 648u);
+
+  std::ofstream(file) << "fullscreen=yes\nmipmaps=no\ndriver=gl\n";
+  WindowSettings top = WindowSettings::fromDesktopConfig(file, desk);
+  EXPECT_TRUE(top.fullscreen);
+  EXPECT_FALSE(top.mipmaps);
+  EXPECT_EQ(top.driver, irr::video::EDT_OPENGL);
+  EXPECT_EQ(top.width, 1280u);
+  EXPECT_EQ(top.height, 800u);
+
+  std::ofstream(file) << "[Window]\nfullscreen=yes\ndriver=gl\n";
+  WindowSettings section = WindowSettings::fromDesktopConfig(file, desk);
+  EXPECT_FALSE(section.fullscreen);
+  EXPECT_EQ(section.driver, compat::EDT_OGLES2);
 }
