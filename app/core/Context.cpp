@@ -131,10 +131,10 @@ void Context::loadSettingFromIni(const IniFile& ini) {
 
 irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
   // Wrapping difference; a clock that went back counts as no time spent.
-  const irr::s32 elapsed = irr::s32(nowMs - lastFrameMs);
-  const irr::s32 wait = irr::s32(MIN_FRAME_MS) - elapsed;
+  const std::int64_t elapsed = std::int32_t(nowMs - lastFrameMs);
+  const std::int64_t wait = std::int64_t(MIN_FRAME_MS) - elapsed;
   if (wait <= 0) return 0;
-  return wait > irr::s32(MIN_FRAME_MS) ? MIN_FRAME_MS : irr::u32(wait);
+  return wait > std::int64_t(MIN_FRAME_MS) ? MIN_FRAME_MS : irr::u32(wait);
 }
 
 int Context::yieldAndUpdate() {

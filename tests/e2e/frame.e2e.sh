@@ -98,6 +98,15 @@ for _ in $(seq 100); do
 done
 [ -s "$WORK/Screenshots/2.png" ] || fail "second screenshot not written as 2.png"
 
+# A new window size is taken up once it has been stable for a second.
+xdotool windowsize "$WIN" 900 500 2>/dev/null
+for _ in $(seq 100); do
+  grep -q "processing screen change" "$WORK/Logs/log.txt" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q "screen change detected" "$WORK/Logs/log.txt" || fail "the size change was not seen"
+grep -q "processing screen change" "$WORK/Logs/log.txt" || fail "the size change was not processed"
+
 # Closing the window ends the program with status 0.
 "$WORK/wm_delete_window" "$WIN"
 status=""

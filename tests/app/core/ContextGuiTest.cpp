@@ -259,7 +259,7 @@ TEST(ContextPacing, WaitKeepsTheMinimumFrameTime) {
       {1000, 1000, 36},
       {990, 1000, 36},               // a clock that went back: never more than 36
       {5, 0xFFFFFFF0u, 15},          // the 32-bit counter wrapped: 21 ms spent
-      {0x80000000u, 0, 0},
+      {0x80000000u, 0, 36},          // half the counter range away: read as going back
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Context::frameWaitMs(c.now, c.last), c.wait) << c.now << " " << c.last;
