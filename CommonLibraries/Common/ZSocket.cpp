@@ -10,6 +10,8 @@ namespace {
 // Below this a round of deflate or a slave read would do too little (and a zero-sized
 // send buffer could never take output at all).
 const uint32_t minBufSize = 64;
+// Slave reads (or pending inputs) one receive works through while no output comes.
+const int maxRoundsPerRecv = 64;
 }  // namespace
 
 class ZSocketPrivate {
@@ -116,56 +118,52 @@ uint32_t ZSocket::recv(char* buf, uint32_t bufSize, bool readBlocking) {
     }
   }
   z_stream& strm = p->inflateStrm;
-  // At most one slave read per call; output still pending from the last chunk comes
-  // first. If that pending part turns out empty, the same call goes on to read.
-  for (int round = 0; round < 2; ++round) {
-    bool readNow = false;
+  bool mayBlock = readBlocking;
+  // Output still pending from the last chunk comes first. A chunk that yields no output
+  // yet (a block header, or pending output that was empty after all) does not end the
+  // call while the slave has more; the bound keeps a stream that never yields anything
+  // from holding the caller.
+  for (int round = 0; round < maxRoundsPerRecv; ++round) {
     if (p->lastInflateFinished) {
-      const uint32_t n =
-          p->slaveSocket->recv(reinterpret_cast<char*>(p->recvBuf.data()), p->recvBufSize,
-                               readBlocking);
+      const uint32_t n = p->slaveSocket->recv(reinterpret_cast<char*>(p->recvBuf.data()),
+                                              p->recvBufSize, mayBlock);
       if (n == 0) {
         return 0;
       }
+      mayBlock = false;
       // A slave never reports more than it was given room for; be sure anyway.
       strm.next_in = p->recvBuf.data();
       strm.avail_in = n > p->recvBufSize ? p->recvBufSize : n;
-      readNow = true;
     }
     strm.next_out = reinterpret_cast<Bytef*>(buf);
     strm.avail_out = bufSize;
-    int ret = inflate(&strm, Z_SYNC_FLUSH);
+    const int ret = inflate(&strm, Z_SYNC_FLUSH);
     const uint32_t produced = bufSize - strm.avail_out;
     if (ret == Z_NEED_DICT || ret == Z_DATA_ERROR || ret == Z_MEM_ERROR ||
         ret == Z_STREAM_ERROR) {
       std::fprintf(stderr, "ERROR: zlib inflate error: %d\n", ret);
       inflateEnd(&strm);
       p->startInflate();
-      // Output of this call may already hold bytes decoded before the fault: they
-      // come from a stream now known to be broken and are not delivered.
+      // Bytes this call decoded before the fault come from a stream now known to be
+      // broken: they are not delivered.
       return 0;
     }
     if (ret == Z_STREAM_END) {
-      // The peer finished its stream (this protocol never does, but a peer may start
-      // afresh): what follows is a new stream with its own header.
+      // The peer finished its stream (this protocol never does, but a restarted peer
+      // may): what follows is a new stream with its own header.
       const uInt restLen = strm.avail_in;
       Bytef* rest = strm.next_in;
       inflateReset(&strm);
       strm.next_in = rest;
       strm.avail_in = restLen;
       p->lastInflateFinished = restLen == 0;
-      if (produced > 0 || readNow) {
-        return produced;
-      }
-      continue;
+    } else {
+      // Room left in the caller's buffer means all output of this input is out.
+      p->lastInflateFinished = strm.avail_out > 0;
     }
-    p->lastInflateFinished = strm.avail_out > 0;
-    if (produced > 0 || readNow) {
+    if (produced > 0) {
       return produced;
     }
-    // Nothing was pending after all (the last call filled the buffer exactly at the end
-    // of its input): read from the slave now.
-    p->lastInflateFinished = true;
   }
   return 0;
 }
