@@ -93,8 +93,8 @@ bool ZSocket::send(const char* buf, uint32_t bufSize) {
     }
     const uint32_t produced = p->sendBufSize - strm.avail_out;
     if (produced > 0) {
-      // Sent even after an earlier failure, so the peer's stream does not lose its place
-      // more than once.
+      // Every chunk is offered to the slave even after one failed: holding back the
+      // rest would not mend the stream the peer already lost a piece of.
       result = p->slaveSocket->send(reinterpret_cast<const char*>(p->sendBuf.data()), produced) &&
                result;
     }
