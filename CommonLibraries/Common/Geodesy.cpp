@@ -24,8 +24,10 @@ constexpr double LOCAL_PLANE_CHORD = 0.001;
 // positions are measured on the sphere there.
 constexpr double LOCAL_PLANE_MAX_LATITUDE = 85.0;
 
-// Below this length a direction cannot be told (coincident points, a pole's north).
-constexpr double MIN_DIRECTION_LENGTH = 1e-15;
+// Below these lengths a direction cannot be told apart from rounding noise (coincident points,
+// a pole's north): on the unit sphere (about 6 micrometres on the earth) and in the local plane.
+constexpr double MIN_SPHERE_DIRECTION = 1e-12;
+constexpr double MIN_PLANE_DIRECTION = 1e-6;  // metres
 
 const ChartPosition magneticNorth(181.245, 86.471);
 
@@ -173,17 +175,17 @@ double calcBearing(const vector3d<double>& s, const vector3d<double>& e) {
   vector3d<double> a(s), b(e);
   a.normalize();
   b.normalize();
+  if (a.getLengthSQ() < 0.5 || b.getLengthSQ() < 0.5) return 0.0;  // a zero vector: no position
 
   vector3d<double> north = perpendicularTo(vector3d<double>(0, 1, 0) - a, a);
-  if (north.getLength() < MIN_DIRECTION_LENGTH) {
+  if (north.getLength() < MIN_SPHERE_DIRECTION) {
     // At a pole every direction is south (or north); take the one along meridian 0.
     north = perpendicularTo(vector3d<double>(a.Y > 0 ? -1.0 : 1.0, 0, 0), a);
-    if (north.getLength() < MIN_DIRECTION_LENGTH) return 0.0;  // not a position (zero vector)
   }
   north.normalize();
 
   vector3d<double> toward = perpendicularTo(b - a, a);
-  if (toward.getLength() < MIN_DIRECTION_LENGTH) return 0.0;  // coincident or antipodal
+  if (toward.getLength() < MIN_SPHERE_DIRECTION) return 0.0;  // coincident or antipodal
   toward.normalize();
 
   const vector3d<double> east = a.crossProduct(north);
@@ -234,7 +236,7 @@ double calcBearing2(const ChartPosition& startPos, const ChartPosition& endPos) 
   if (chooseMethod(startPos, s, e) == Method::Sphere) return calcBearing(s, e);
 
   vector3d<double> v = ChartPosition2Vector3df64(startPos, endPos, 0.0, LOCAL_HALF_WIDTH);
-  if (v.getLength() < MIN_DIRECTION_LENGTH) return 0.0;  // the same position
+  if (v.getLength() < MIN_PLANE_DIRECTION) return 0.0;  // the same position
   v.normalize();
   const double bearing = acos2(v.Z) * RAD2DEG;
   return Angle0to360(v.X < 0 ? 360.0 - bearing : bearing);
@@ -361,7 +363,7 @@ float CalcIndicatedRoll(const vector3df& fv, const vector3df& uv) {
 
 float CalcHeading(const vector3df& fv, const vector3df& /*uv*/) {
   vector3d<double> h(fv.X, 0.0, fv.Z);
-  if (h.getLength() < MIN_DIRECTION_LENGTH) return 0.0f;  // pointing straight up or down
+  if (h.getLength() < 1e-12) return 0.0f;  // pointing straight up or down
   h.normalize();
   const double heading = acos2(h.Z) * RAD2DEG;
   return float(h.X < 0 ? 360.0 - heading : heading);
