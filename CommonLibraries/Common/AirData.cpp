@@ -1,13 +1,13 @@
 #include "AirData.h"
 
-#include "Geodesy.h"
-
 #include <cmath>
+
+#include "Geodesy.h"
 
 namespace {
 
-constexpr double rho0 = 1.225;      // sea-level air density, kg/m³
-constexpr double R_air = 287.058;   // gas constant of dry air, J/(kg·K)
+constexpr double rho0 = 1.225;     // sea-level air density, kg/m³
+constexpr double R_air = 287.058;  // gas constant of dry air, J/(kg·K)
 constexpr double KELVIN = 273.15;
 constexpr double STANDARD_PRESSURE = 1013.25;
 constexpr double BARO_SCALE = 44330.0;
@@ -31,16 +31,14 @@ struct ChannelPair {
 };
 
 constexpr ChannelPair ILS_CHANNELS[] = {
-    {108100, 334700}, {108150, 334550}, {108300, 334100}, {108350, 333950},
-    {108500, 329900}, {108550, 329750}, {108700, 330500}, {108750, 330350},
-    {108900, 329300}, {108950, 329150}, {109100, 331400}, {109150, 331250},
-    {109300, 332000}, {109350, 331850}, {109500, 332600}, {109550, 332450},
-    {109700, 333200}, {109750, 333050}, {109900, 333800}, {109950, 333650},
-    {110100, 334400}, {110150, 334250}, {110300, 335000}, {110350, 334850},
-    {110500, 329600}, {110550, 329450}, {110700, 330200}, {110750, 330050},
-    {110900, 330800}, {110950, 330650}, {111100, 331700}, {111150, 331550},
-    {111300, 332300}, {111350, 332150}, {111500, 332900}, {111550, 332750},
-    {111700, 333500}, {111750, 333350}, {111900, 331100}, {111950, 330950},
+    {108100, 334700}, {108150, 334550}, {108300, 334100}, {108350, 333950}, {108500, 329900},
+    {108550, 329750}, {108700, 330500}, {108750, 330350}, {108900, 329300}, {108950, 329150},
+    {109100, 331400}, {109150, 331250}, {109300, 332000}, {109350, 331850}, {109500, 332600},
+    {109550, 332450}, {109700, 333200}, {109750, 333050}, {109900, 333800}, {109950, 333650},
+    {110100, 334400}, {110150, 334250}, {110300, 335000}, {110350, 334850}, {110500, 329600},
+    {110550, 329450}, {110700, 330200}, {110750, 330050}, {110900, 330800}, {110950, 330650},
+    {111100, 331700}, {111150, 331550}, {111300, 332300}, {111350, 332150}, {111500, 332900},
+    {111550, 332750}, {111700, 333500}, {111750, 333350}, {111900, 331100}, {111950, 330950},
 };
 
 }  // namespace
@@ -96,8 +94,8 @@ void calcWind(double& outWindDirection, double& outWindSpeed, double trueHeading
   outWindSpeed = std::sqrt(wx * wx + wy * wy);
 }
 
-void calcWind(float& outWindDirection, float& outWindSpeed, float trueHeading,
-              float trueAirspeed, float groundtrack, float groundspeed) {
+void calcWind(float& outWindDirection, float& outWindSpeed, float trueHeading, float trueAirspeed,
+              float groundtrack, float groundspeed) {
   double direction, speed;
   calcWind(direction, speed, trueHeading, trueAirspeed, groundtrack, groundspeed);
   outWindDirection = float(direction);

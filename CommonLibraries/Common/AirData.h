@@ -41,8 +41,8 @@ double calcTrueAirspeedFromIndicated(double indicatedAirspeed, double staticPres
 // the wind blows from (0..360), outWindSpeed is in the unit of the speeds given.
 void calcWind(double& outWindDirection, double& outWindSpeed, double trueHeading,
               double trueAirspeed, double groundtrack, double groundspeed);
-void calcWind(float& outWindDirection, float& outWindSpeed, float trueHeading,
-              float trueAirspeed, float groundtrack, float groundspeed);
+void calcWind(float& outWindDirection, float& outWindSpeed, float trueHeading, float trueAirspeed,
+              float groundtrack, float groundspeed);
 
 // The glide-slope frequency (Hz) paired with an ILS localizer frequency (Hz; below 1 kHz is
 // ignored), or 0 when the frequency is no localizer channel.

@@ -1,8 +1,8 @@
 #include "Geodesy.h"
 
-#include "MathUtils.h"
-
 #include <cmath>
+
+#include "MathUtils.h"
 
 using irr::core::vector3d;
 using irr::core::vector3df;
@@ -194,8 +194,17 @@ double calcBearing(const vector3d<double>& s, const vector3d<double>& e) {
   return Angle0to360(east.dotProduct(toward) >= 0 ? bearing : 360.0 - bearing);
 }
 
+namespace {
+// A bearing just below 360 rounds up to 360 in a float.
+float bearingAsFloat(double bearing) {
+  const float b = float(bearing);
+  return b >= 360.0f ? 0.0f : b;
+}
+}  // namespace
+
 float calcBearing(const vector3df& s, const vector3df& e) {
-  return float(calcBearing(vector3d<double>(s.X, s.Y, s.Z), vector3d<double>(e.X, e.Y, e.Z)));
+  return bearingAsFloat(
+      calcBearing(vector3d<double>(s.X, s.Y, s.Z), vector3d<double>(e.X, e.Y, e.Z)));
 }
 
 namespace {
@@ -366,7 +375,7 @@ float CalcHeading(const vector3df& fv, const vector3df& /*uv*/) {
   if (h.getLength() < 1e-12) return 0.0f;  // pointing straight up or down
   h.normalize();
   const double heading = acos2(h.Z) * RAD2DEG;
-  return float(h.X < 0 ? 360.0 - heading : heading);
+  return bearingAsFloat(h.X < 0 ? 360.0 - heading : heading);
 }
 
 // ---- Other ----

@@ -7,13 +7,13 @@
 // longitude 90 east. Local plane: origin at a reference position, X east, Y up, Z north, metres.
 // All functions are pure.
 
-#include "ChartPosition.h"
-
 #include <vector3d.h>
 
 #include <cstdint>
 #include <iterator>
 #include <vector>
+
+#include "ChartPosition.h"
 
 // Deliberately not the full-precision value: every stored heading, every instrument and every
 // file written so far converts degrees with this one, so it must not change.
@@ -53,8 +53,7 @@ void calcChartPositionFromVector(const irr::core::vector3d<double>& v, double& l
                                  double& latitude);
 void calcChartPositionFromVector(const irr::core::vector3df& v, double& longitude,
                                  double& latitude);
-void calcChartPositionFromVector(const irr::core::vector3df& v, float& longitude,
-                                 float& latitude);
+void calcChartPositionFromVector(const irr::core::vector3df& v, float& longitude, float& latitude);
 
 // Great-circle distance in metres between two unit-sphere vectors (any length).
 double calcDistance(const irr::core::vector3d<double>& s, const irr::core::vector3d<double>& e);
@@ -78,8 +77,7 @@ double calcTrueHeading(const ChartPosition& pos, double magneticHeading);
 // metres. rectwidth (half-width of the reference square) picks which copy of the longitude is
 // nearest, so the antimeridian and the 0/360 seam cause no jump.
 irr::core::vector3d<double> ChartPosition2Vector3df64(const ChartPosition& curpos,
-                                                      const ChartPosition& pos,
-                                                      double altitude,
+                                                      const ChartPosition& pos, double altitude,
                                                       double rectwidth = 10000.0);
 irr::core::vector3df ChartPosition2Vector3df(const ChartPosition& curpos, const ChartPosition& pos,
                                              float altitude);

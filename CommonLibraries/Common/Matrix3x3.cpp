@@ -8,8 +8,7 @@
 using irr::core::vector3d;
 using irr::core::vector3df;
 
-Matrix3x3::Matrix3x3()
-    : e00(1), e01(0), e02(0), e10(0), e11(1), e12(0), e20(0), e21(0), e22(1) {}
+Matrix3x3::Matrix3x3() : e00(1), e01(0), e02(0), e10(0), e11(1), e12(0), e20(0), e21(0), e22(1) {}
 
 Matrix3x3::Matrix3x3(double E00, double E01, double E02, double E10, double E11, double E12,
                      double E20, double E21, double E22)

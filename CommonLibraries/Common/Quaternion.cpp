@@ -1,21 +1,23 @@
 #include "Quaternion.h"
 
-#include "Geodesy.h"
-
 #include <cmath>
+
+#include "Geodesy.h"
 
 Quaternion::Quaternion() : x(0), y(0), z(0), w(1) {}
 
 Quaternion::Quaternion(double X, double Y, double Z, double W) : x(X), y(Y), z(Z), w(W) {}
 
 Quaternion::Quaternion(const Matrix3x3& m) {
-  const double t = m.e00 + m.e11 + m.e22 + 1.0;
-  // Each branch divides by S, the largest of 4|x|, 4|y|, 4|z|, 4|w| for a rotation matrix, so
-  // it is at least 2 there; only a matrix that is no rotation can make its root argument
-  // vanish or go negative.
+  const double t = m.e00 + m.e11 + m.e22 + 1.0;  // 4 w²
+  // The trace branch divides by S = 4|w|. Near a half turn t is as small as the rounding noise
+  // in the trace (1e-15) and that branch returns a wrong rotation, so it is taken only while t
+  // is clearly above the noise; the others then divide by the largest of 4|x|, 4|y|, 4|z|,
+  // which is above 2 for any rotation. Only a matrix that is no rotation can make a root
+  // argument vanish or go negative.
   double arg;
   int branch;
-  if (t > 0) {
+  if (t > 1e-3) {
     arg = t;
     branch = 0;
   } else if (m.e00 > m.e11 && m.e00 > m.e22) {

@@ -20,8 +20,7 @@ irr::core::rect<irr::s32> makeQuadratic(const irr::core::rect<irr::s32>& viewPor
 
 // The largest rectangle of the given width/height ratio centred in the viewport. A ratio that is
 // not a positive number returns the viewport unchanged.
-irr::core::rect<irr::s32> makeXic(const irr::core::rect<irr::s32>& viewPort,
-                                  float widthPerHeight);
+irr::core::rect<irr::s32> makeXic(const irr::core::rect<irr::s32>& viewPort, float widthPerHeight);
 
 // True only when p lies strictly inside the triangle: vertices, edges and a 0.0001 band along
 // them count as outside.

@@ -1,9 +1,9 @@
-#include "AirData.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "AirData.h"
 
 namespace {
 // ICAO standard atmosphere: geopotential altitude (m), pressure (hPa), temperature (°C),
@@ -12,9 +12,9 @@ struct IsaRow {
   double altitude, pressure, temperature, density;
 };
 constexpr IsaRow ISA[] = {
-    {0, 1013.25, 15.0, 1.2250},    {1000, 898.75, 8.5, 1.1117},  {2000, 794.95, 2.0, 1.0066},
-    {3000, 701.08, -4.5, 0.9093},  {4000, 616.40, -11.0, 0.8194}, {5000, 540.19, -17.5, 0.7364},
-    {6000, 471.81, -24.0, 0.6601}, {8000, 356.00, -37.0, 0.5258}, {9000, 307.42, -43.5, 0.4671},
+    {0, 1013.25, 15.0, 1.2250},     {1000, 898.75, 8.5, 1.1117},    {2000, 794.95, 2.0, 1.0066},
+    {3000, 701.08, -4.5, 0.9093},   {4000, 616.40, -11.0, 0.8194},  {5000, 540.19, -17.5, 0.7364},
+    {6000, 471.81, -24.0, 0.6601},  {8000, 356.00, -37.0, 0.5258},  {9000, 307.42, -43.5, 0.4671},
     {10000, 264.36, -50.0, 0.4135}, {11000, 226.32, -56.5, 0.3639},
 };
 }  // namespace
@@ -25,8 +25,8 @@ TEST(AirData, BarometricFormulaFollowsTheStandardAtmosphere) {
     EXPECT_NEAR(calcPressureFromAltitude(r.altitude, 1013.25), r.pressure, 0.07);
     EXPECT_NEAR(calcAltitudeFromPressure(r.pressure, 1013.25), r.altitude, 1.5);
     // Reducing the station pressure to sea level gives the reference back.
-    EXPECT_NEAR(calcSeaLevelPressure(r.altitude, calcPressureFromAltitude(r.altitude, 1020)),
-                1020, 1e-9);
+    EXPECT_NEAR(calcSeaLevelPressure(r.altitude, calcPressureFromAltitude(r.altitude, 1020)), 1020,
+                1e-9);
   }
   EXPECT_EQ(calcAltitudeFromPressure(1013.25, 1013.25), 0);
   EXPECT_EQ(calcPressureFromAltitude(0, 998.7), 998.7);
@@ -101,8 +101,8 @@ TEST(AirData, WindTriangle) {
       {"tailwind", 90, 50, 90, 60, 270, 10},
       {"headwind from north", 0, 50, 0, 40, 0, 10},
       {"crosswind from the west", 0, 50, crab, std::hypot(50.0, 10.0), 270, 10},
-      {"crosswind from the east, heading 350", 350, 40, 350 - crab, 40 * std::hypot(1.0, 0.2),
-       80, 8},
+      {"crosswind from the east, heading 350", 350, 40, 350 - crab, 40 * std::hypot(1.0, 0.2), 80,
+       8},
       {"calm", 123, 30, 123, 30, 180, 0},
       {"hovering into the wind (no ground speed)", 45, 20, 0, 0, 45, 20},
       {"standing still on the ground", 0, 0, 0, 0, 180, 0},
@@ -131,10 +131,17 @@ TEST(AirData, GlideSlopePairing) {
     uint64_t localizer, glideSlope;
   };
   const Case cases[] = {
-      {108100000, 334700000}, {108100999, 334700000},  // the last kHz is dropped
-      {108150000, 334550000}, {109950000, 333650000}, {110300000, 335000000},
-      {111900000, 331100000}, {111950000, 330950000}, {108200000, 0},
-      {108099999, 0},         {112000000, 0},         {0, 0},
+      {108100000, 334700000},
+      {108100999, 334700000},  // the last kHz is dropped
+      {108150000, 334550000},
+      {109950000, 333650000},
+      {110300000, 335000000},
+      {111900000, 331100000},
+      {111950000, 330950000},
+      {108200000, 0},
+      {108099999, 0},
+      {112000000, 0},
+      {0, 0},
       {std::numeric_limits<uint64_t>::max(), 0},
   };
   for (const Case& c : cases) {

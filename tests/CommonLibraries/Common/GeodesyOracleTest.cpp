@@ -3,10 +3,7 @@
 // distortion for close positions) and on WGS84 (which must agree within the spherical model's
 // error of about 0.5 %).
 
-#include "Geodesy.h"
-
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Geodesy.h"
+
 extern char** environ;
 
 namespace {
@@ -34,8 +33,9 @@ double haversine(double lon1, double lat1, double lon2, double lat2) {
   const double d = TRUE_PI / 180.0;
   const double dlat = (lat2 - lat1) * d;
   const double dlon = (lon2 - lon1) * d;
-  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                   std::cos(lat1 * d) * std::cos(lat2 * d) * std::sin(dlon / 2) * std::sin(dlon / 2);
+  const double a =
+      std::sin(dlat / 2) * std::sin(dlat / 2) +
+      std::cos(lat1 * d) * std::cos(lat2 * d) * std::sin(dlon / 2) * std::sin(dlon / 2);
   return 2 * EARTH_RADIUS * std::asin(std::sqrt(std::min(1.0, a)));
 }
 
@@ -55,15 +55,16 @@ std::vector<std::vector<std::string>> readTable(const std::string& path) {
 }
 
 // Tolerances. PI = 3.141592654 places a position up to about 3 mm from where the full-precision
-// value would, hence the absolute part of the spherical tolerance. Close positions are measured in the local plane (an equirectangular projection
-// centred on the start), which departs from the great circle by up to about 0.2 % in distance
-// and a few tenths of a degree in bearing at high latitude.
-constexpr double SPHERE_REL = 1e-9;         // great circle against the spherical oracle
-constexpr double SPHERE_ABS = 0.01;         // metres
-constexpr double SPHERE_BEARING = 1e-5;     // degrees
-constexpr double LOCAL_REL = 0.0025;        // local plane against the spherical oracle
-constexpr double LOCAL_BEARING = 0.35;      // degrees
-constexpr double WGS84_REL = 0.006;         // sphere against the ellipsoid (at most 0.554 %)
+// value would, hence the absolute part of the spherical tolerance. Close positions are measured
+// in the local plane (an equirectangular projection centred on the start), which departs from
+// the great circle by up to about 0.2 % in distance and a few tenths of a degree in bearing at
+// high latitude.
+constexpr double SPHERE_REL = 1e-9;      // great circle against the spherical oracle
+constexpr double SPHERE_ABS = 0.01;      // metres
+constexpr double SPHERE_BEARING = 1e-5;  // degrees
+constexpr double LOCAL_REL = 0.0025;     // local plane against the spherical oracle
+constexpr double LOCAL_BEARING = 0.35;   // degrees
+constexpr double WGS84_REL = 0.006;      // sphere against the ellipsoid (at most 0.554 %)
 
 // How far the spherical initial bearing may be from the ellipsoidal one: about 0.19 degrees up
 // to 12,000 km (measured on 20,000 random pairs), growing toward antipodal pairs, where the
@@ -255,8 +256,8 @@ TEST(GeodesyOracle, LiveGeodSolveOnSeededRandomPairs) {
   std::vector<std::string> input;
   for (size_t i = 0; i < from.size(); ++i) {
     char line[160];
-    std::snprintf(line, sizeof line, "%.12f %.12f %.12f %.12f", from[i].latitude,
-                  from[i].longitude, to[i].latitude, to[i].longitude);
+    std::snprintf(line, sizeof line, "%.12f %.12f %.12f %.12f", from[i].latitude, from[i].longitude,
+                  to[i].latitude, to[i].longitude);
     input.push_back(line);
   }
   const auto sphere = runGeodSolve(exe, {"-i", "-p", "6", "-e", "6371000.785", "0"}, input);

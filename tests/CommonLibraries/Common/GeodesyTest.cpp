@@ -1,11 +1,11 @@
-#include "Geodesy.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <list>
 #include <random>
 #include <vector>
+
+#include "Geodesy.h"
 
 using irr::core::vector3d;
 using irr::core::vector3df;
@@ -21,10 +21,10 @@ TEST(Geodesy, AngleFolding) {
     double in, out;
   };
   const Case cases[] = {
-      {Angle0to360, 360, 0},    {Angle0to360, -10, 350},  {Angle0to360, 725, 5},
-      {Angle0to360, -1e-14, 0}, {Angle360, 360, 360},     {Angle360, 720, 0},
-      {Angle360, -90, 270},     {Angle180, 180, 180},     {Angle180, -180, -180},
-      {Angle180, 190, -170},    {Angle180, -190, 170},    {Angle180, 540, 180},
+      {Angle0to360, 360, 0},    {Angle0to360, -10, 350},   {Angle0to360, 725, 5},
+      {Angle0to360, -1e-14, 0}, {Angle360, 360, 360},      {Angle360, 720, 0},
+      {Angle360, -90, 270},     {Angle180, 180, 180},      {Angle180, -180, -180},
+      {Angle180, 190, -170},    {Angle180, -190, 170},     {Angle180, 540, 180},
       {Latitudinize, 100, 80},  {Latitudinize, -100, -80}, {Latitudinize, 45, 45},
       {Latitudinize, 190, -10},
   };
@@ -97,9 +97,9 @@ TEST(Geodesy, VectorsAndPositions) {
 
 TEST(Geodesy, DegenerateDistancesAndBearingsStayFinite) {
   const vector3d<double> zero(0, 0, 0), pole(0, 1, 0), eq(1, 0, 0);
-  EXPECT_EQ(calcBearing(eq, eq), 0.0);              // coincident
-  EXPECT_EQ(calcBearing(eq, -eq), 0.0);             // antipodal: no direction
-  EXPECT_EQ(calcBearing(zero, eq), 0.0);            // not a position
+  EXPECT_EQ(calcBearing(eq, eq), 0.0);    // coincident
+  EXPECT_EQ(calcBearing(eq, -eq), 0.0);   // antipodal: no direction
+  EXPECT_EQ(calcBearing(zero, eq), 0.0);  // not a position
   EXPECT_TRUE(std::isfinite(calcDistance(zero, eq)));
   EXPECT_EQ(calcDistance(eq, eq * 5.0), 0.0);
   // From exactly a pole, "north" is taken along meridian 180 (as if the pole had been reached
@@ -181,19 +181,20 @@ TEST(Geodesy, LocalPlaneAcrossTheSeams) {
   EXPECT_NEAR(w.X, -0.03 * std::cos(47 * D2R) * K, 1e-6);
 
   // Just west of longitude 0 the inverse gives a longitude just below 360, not a negative one.
-  const ChartPosition west = Vector3df642ChartPosition(ChartPosition(0.001, 48),
-                                                       vector3d<double>(-1000, 0, 0));
+  const ChartPosition west =
+      Vector3df642ChartPosition(ChartPosition(0.001, 48), vector3d<double>(-1000, 0, 0));
   EXPECT_GT(west.longitude, 359.98);
   EXPECT_LT(west.longitude, 360.0);
   EXPECT_NEAR(west.latitude, 48, 1e-12);
 
   // A rectwidth of 0 still gives the plain metric offsets (no 0/0).
-  const vector3d<double> z = ChartPosition2Vector3df64(ChartPosition(10, 50),
-                                                       ChartPosition(10.01, 49.99), 0, 0);
+  const vector3d<double> z =
+      ChartPosition2Vector3df64(ChartPosition(10, 50), ChartPosition(10.01, 49.99), 0, 0);
   EXPECT_NEAR(z.X, 0.01 * std::cos(50 * D2R) * K, 1e-6);
   EXPECT_NEAR(z.Z, -0.01 * K, 1e-6);
   // The cosine of the reference latitude is held off zero at the pole.
-  const vector3d<double> p = ChartPosition2Vector3df64(ChartPosition(0, 90), ChartPosition(1, 90), 0);
+  const vector3d<double> p =
+      ChartPosition2Vector3df64(ChartPosition(0, 90), ChartPosition(1, 90), 0);
   EXPECT_TRUE(std::isfinite(p.X));
   EXPECT_NEAR(p.X, std::cos(89.9 * D2R) * K, 1e-6);
 
@@ -207,7 +208,8 @@ TEST(Geodesy, LocalPlaneAcrossTheSeams) {
     const vector3d<double> back = ChartPosition2Vector3df64(c, q, 0);
     ASSERT_NEAR(back.X, rel.X, 1e-6);
     ASSERT_NEAR(back.Z, rel.Z, 1e-6);
-    const vector3df fb = ChartPosition2Vector3df(c, Vector3df2ChartPosition(c, vector3df(float(rel.X), 0, float(rel.Z))), 5);
+    const vector3df fb = ChartPosition2Vector3df(
+        c, Vector3df2ChartPosition(c, vector3df(float(rel.X), 0, float(rel.Z))), 5);
     ASSERT_NEAR(fb.X, rel.X, 0.01);
     ASSERT_EQ(fb.Y, 5.0f);
   }
@@ -225,10 +227,8 @@ TEST(Geodesy, PolylinesAndAreas) {
   // A square of 1 km sides, in either winding, and straddling the antimeridian.
   for (double lon0 : {10.0, 179.995}) {
     const double dlon = 1000 / (K * std::cos(60 * D2R)), dlat = 1000 / K;
-    std::vector<ChartPosition> sq{{lon0, 60},
-                                  {lon0 + dlon, 60},
-                                  {lon0 + dlon, 60 + dlat},
-                                  {lon0, 60 + dlat}};
+    std::vector<ChartPosition> sq{
+        {lon0, 60}, {lon0 + dlon, 60}, {lon0 + dlon, 60 + dlat}, {lon0, 60 + dlat}};
     EXPECT_NEAR(calcPolyLineArea(sq), 1e6, 1e6 * 1e-9) << lon0;
     // Reversed, the plane is centred on the northern corner: its scale differs by 0.03 %.
     std::vector<ChartPosition> rev(sq.rbegin(), sq.rend());
@@ -279,8 +279,8 @@ TEST(Geodesy, TrueHeadingFromMagnetic) {
   EXPECT_NEAR(calcTrueHeading(ChartPosition(181.245, 40), 90), 90, 1e-6);
   // East of it the magnetic pole lies to the north-west: true = magnetic + negative variation.
   const double t = calcTrueHeading(ChartPosition(-100 + 360 - 30, 50), 10);
-  EXPECT_NEAR(Angle0to360(t - 10), calcBearing2(ChartPosition(230, 50), ChartPosition(181.245, 86.471)),
-              1e-9);
+  EXPECT_NEAR(Angle0to360(t - 10),
+              calcBearing2(ChartPosition(230, 50), ChartPosition(181.245, 86.471)), 1e-9);
   EXPECT_GE(calcTrueHeading(ChartPosition(181.245, 40), 0), 0);
   EXPECT_LT(calcTrueHeading(ChartPosition(181.245, 40), 0), 360);
 }
@@ -309,6 +309,10 @@ TEST(Geodesy, AttitudeFromBodyVectors) {
     EXPECT_NEAR(Angle180(CalcIndicatedRoll(c.fwd, c.up) - c.roll), 0, 1e-3);
     EXPECT_NEAR(headingDiff(CalcHeading(c.fwd, c.up), c.heading), 0, 1e-3);
   }
+  // A hair west of north is 0, not a float 360.
+  const float h = CalcHeading(vector3df(-1e-9f, 0, 1), vector3df(0, 1, 0));
+  EXPECT_GE(h, 0.0f);
+  EXPECT_LT(h, 360.0f);
 }
 
 TEST(Geodesy, GaussAndTickDifference) {

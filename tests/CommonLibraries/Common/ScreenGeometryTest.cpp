@@ -1,9 +1,9 @@
-#include "ScreenGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+
+#include "ScreenGeometry.h"
 
 using irr::s32;
 using irr::core::rect;
@@ -27,10 +27,10 @@ TEST(ScreenGeometry, SquareAndRatioRectangles) {
 TEST(ScreenGeometry, PointInTriangleIsStrict) {
   const vector2df a(0, 0), b(10, 0), c(0, 10);
   EXPECT_TRUE(isPointInTriangle(vector2df(2, 2), a, b, c));
-  EXPECT_TRUE(isPointInTriangle(vector2df(2, 2), a, c, b));  // either winding
-  EXPECT_FALSE(isPointInTriangle(a, a, b, c));                // a vertex
-  EXPECT_FALSE(isPointInTriangle(vector2df(5, 0), a, b, c));  // on an edge
-  EXPECT_FALSE(isPointInTriangle(vector2df(5, 5), a, b, c));  // on the hypotenuse
+  EXPECT_TRUE(isPointInTriangle(vector2df(2, 2), a, c, b));           // either winding
+  EXPECT_FALSE(isPointInTriangle(a, a, b, c));                        // a vertex
+  EXPECT_FALSE(isPointInTriangle(vector2df(5, 0), a, b, c));          // on an edge
+  EXPECT_FALSE(isPointInTriangle(vector2df(5, 5), a, b, c));          // on the hypotenuse
   EXPECT_FALSE(isPointInTriangle(vector2df(5, 0.000001f), a, b, c));  // within the band
   EXPECT_FALSE(isPointInTriangle(vector2df(6, 6), a, b, c));
   EXPECT_FALSE(isPointInTriangle(vector2df(-1, 2), a, b, c));
@@ -43,9 +43,9 @@ TEST(ScreenGeometry, OutCodes) {
   struct Case {
     int x, y, code;
   };
-  const Case cases[] = {{5, 5, INSIDE},  {0, 0, INSIDE},        {10, 10, INSIDE},
-                        {-1, 5, LEFT},   {11, 5, RIGHT},        {5, -1, BOTTOM},
-                        {5, 11, TOP},    {-1, -1, LEFT | BOTTOM}, {11, 11, RIGHT | TOP}};
+  const Case cases[] = {{5, 5, INSIDE}, {0, 0, INSIDE},          {10, 10, INSIDE},
+                        {-1, 5, LEFT},  {11, 5, RIGHT},          {5, -1, BOTTOM},
+                        {5, 11, TOP},   {-1, -1, LEFT | BOTTOM}, {11, 11, RIGHT | TOP}};
   for (const Case& c : cases) EXPECT_EQ(ComputeOutCode(c.x, c.y, 0, 10, 0, 10), c.code);
 }
 
