@@ -40,6 +40,26 @@ vector3d<double> perpendicularTo(const vector3d<double>& v, const vector3d<doubl
   return v - n * v.dotProduct(n);
 }
 
+// A bearing just below 360 rounds up to 360 in a float.
+float bearingAsFloat(double bearing) {
+  const float b = float(bearing);
+  return b >= 360.0f ? 0.0f : b;
+}
+
+enum class Method { LocalPlane, Sphere };
+
+Method chooseMethod(const ChartPosition& startPos, const vector3d<double>& s,
+                    const vector3d<double>& e) {
+  if (std::fabs(startPos.latitude) > LOCAL_PLANE_MAX_LATITUDE) return Method::Sphere;
+  return s.getDistanceFrom(e) < LOCAL_PLANE_CHORD ? Method::LocalPlane : Method::Sphere;
+}
+
+vector3d<double> unitVector(const ChartPosition& p) {
+  vector3d<double> v = calcVectorFromChartPositionf64(p.longitude, p.latitude);
+  v.normalize();
+  return v;
+}
+
 }  // namespace
 
 // ---- Angles ----
@@ -194,36 +214,10 @@ double calcBearing(const vector3d<double>& s, const vector3d<double>& e) {
   return Angle0to360(east.dotProduct(toward) >= 0 ? bearing : 360.0 - bearing);
 }
 
-namespace {
-// A bearing just below 360 rounds up to 360 in a float.
-float bearingAsFloat(double bearing) {
-  const float b = float(bearing);
-  return b >= 360.0f ? 0.0f : b;
-}
-}  // namespace
-
 float calcBearing(const vector3df& s, const vector3df& e) {
   return bearingAsFloat(
       calcBearing(vector3d<double>(s.X, s.Y, s.Z), vector3d<double>(e.X, e.Y, e.Z)));
 }
-
-namespace {
-
-enum class Method { LocalPlane, Sphere };
-
-Method chooseMethod(const ChartPosition& startPos, const vector3d<double>& s,
-                    const vector3d<double>& e) {
-  if (std::fabs(startPos.latitude) > LOCAL_PLANE_MAX_LATITUDE) return Method::Sphere;
-  return s.getDistanceFrom(e) < LOCAL_PLANE_CHORD ? Method::LocalPlane : Method::Sphere;
-}
-
-vector3d<double> unitVector(const ChartPosition& p) {
-  vector3d<double> v = calcVectorFromChartPositionf64(p.longitude, p.latitude);
-  v.normalize();
-  return v;
-}
-
-}  // namespace
 
 double calcDistance2(const ChartPosition& startPos, const ChartPosition& endPos) {
   const vector3d<double> s = unitVector(startPos);

@@ -64,9 +64,10 @@ float calcDistance(const irr::core::vector3df& s, const irr::core::vector3df& e)
 double calcBearing(const irr::core::vector3d<double>& s, const irr::core::vector3d<double>& e);
 float calcBearing(const irr::core::vector3df& s, const irr::core::vector3df& e);
 
-// Distance in metres and true bearing 0..360 between positions. Close positions are measured
-// in the local plane of startPos (so they agree with what the map draws), far ones on the
-// great circle. Identical positions: distance 0, bearing 0.
+// Distance in metres and true bearing 0..360 between positions. Positions closer than about
+// 6.4 km are measured in the local plane of startPos (so they agree with what the map draws),
+// except beyond 85 degrees of latitude, where that plane distorts too much; everything else
+// on the great circle. Identical positions: distance 0 (within rounding), bearing 0.
 double calcDistance2(const ChartPosition& startPos, const ChartPosition& endPos);
 double calcBearing2(const ChartPosition& startPos, const ChartPosition& endPos);
 
