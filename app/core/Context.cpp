@@ -2,6 +2,7 @@
 
 #include "AppHomePath.h"
 #include "EventReceiver.h"
+#include "Geodesy.h"
 #include "IniFile.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
@@ -130,8 +131,8 @@ void Context::loadSettingFromIni(const IniFile& ini) {
 // --- Frame service
 
 irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
-  // Wrapping difference; a clock that went back counts as no time spent.
-  const std::int64_t elapsed = std::int32_t(nowMs - lastFrameMs);
+  // A clock that went back counts as no time spent: the wait never exceeds one frame.
+  const std::int64_t elapsed = TimeDiff(nowMs, lastFrameMs);
   const std::int64_t wait = std::int64_t(MIN_FRAME_MS) - elapsed;
   if (wait <= 0) return 0;
   return wait > std::int64_t(MIN_FRAME_MS) ? MIN_FRAME_MS : irr::u32(wait);
