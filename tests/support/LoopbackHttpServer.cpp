@@ -89,9 +89,11 @@ void LoopbackHttpServer::acceptLoop() {
   while (waitFor(listenFd_, POLLIN)) {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    open_.fetch_add(1);
     connections_.emplace_back([this, fd] {
       serve(fd);
       close(fd);
+      open_.fetch_sub(1);
     });
   }
 }

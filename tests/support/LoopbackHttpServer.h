@@ -39,6 +39,8 @@ class LoopbackHttpServer {
 
   // Requests whose header was read completely, and the last such header.
   int requestCount() const { return requests_.load(); }
+  // Connections accepted and not yet closed.
+  int openConnections() const { return open_.load(); }
   std::string lastRequest() const;
 
  private:
@@ -50,6 +52,7 @@ class LoopbackHttpServer {
   int stopPipe_[2] = {-1, -1};
   uint16_t port_ = 0;
   std::atomic<int> requests_{0};
+  std::atomic<int> open_{0};
   mutable std::mutex mutex_;
   std::map<std::string, Response> routes_;
   std::string lastRequest_;
