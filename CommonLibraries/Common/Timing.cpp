@@ -34,7 +34,10 @@ double getSecs() {
 
 uint64_t getMilliSecs() {
   if (testClockOn.load()) {
-    return uint64_t(testClockSecs.load() * 1000.0);
+    // Through whole microseconds, so 1.001 s gives 1001 ms despite its binary form.
+    const double secs = testClockSecs.load();
+    if (!(secs > 0.0)) return 0;
+    return uint64_t(std::llround(secs * 1e6)) / 1000;
   }
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -61,7 +64,9 @@ void setTestClock(double secs) {
 }
 
 void advanceTestClock(double secs) {
-  testClockSecs.store(testClockSecs.load() + secs);
+  double current = testClockSecs.load();
+  while (!testClockSecs.compare_exchange_weak(current, current + secs)) {
+  }
 }
 
 void clearTestClock() {

@@ -23,6 +23,13 @@ TEST(Timing, TestClockDrivesBothHelpers) {
   EXPECT_EQ(getMilliSecs(), 12500u);
   advanceTestClock(0.25);
   EXPECT_EQ(getMilliSecs(), 12750u);
+  // Whole milliseconds of values without an exact binary form.
+  for (const double s : {1.001, 0.007, 4.599, 1000.003}) {
+    setTestClock(s);
+    EXPECT_EQ(getMilliSecs(), uint64_t(s * 1000.0 + 0.5)) << s;
+  }
+  setTestClock(-1.0);
+  EXPECT_EQ(getMilliSecs(), 0u);
   clearTestClock();
   EXPECT_LT(getSecs(), 1e6);
 }

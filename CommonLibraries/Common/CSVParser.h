@@ -1,0 +1,50 @@
+#ifndef CSVPARSER_H_INCLUDED
+#define CSVPARSER_H_INCLUDED
+
+#include <string>
+#include <vector>
+
+// Turns a stream of bytes into lines of fields, one byte per call. The first line is a
+// header that only fixes the number of field slots (its fields plus one) and is never
+// returned. Fields may be quoted; inside quotes the delimiter and line ends are text and
+// a doubled quote is one quote. Carriage returns outside quotes are dropped.
+class CSVParser {
+public:
+  explicit CSVParser(char delimeter);
+
+  // Returns true when this byte (a line feed) completed a data line; its fields are
+  // then in getCurrentCSVLine(). Fields beyond the last slot are dropped.
+  bool parse(char c);
+
+  // Completes a last data line that has no final line feed; returns true when there
+  // was one. Call it after the last byte so the last line is not lost.
+  bool finish();
+
+  // The slots of the completed line; slots the line did not reach are empty.
+  const std::vector<std::string>& getCurrentCSVLine() const;
+
+  // How many fields the completed line had, including those dropped for want of a
+  // slot; more than getCurrentCSVLine().size() means the line was cut.
+  int getCurrentFieldCount() const;
+
+  // Starts over: the next byte begins a new header line.
+  void clear();
+
+private:
+  void store();
+  bool endDataLine();
+  void endHeader();
+  void countHeaderField();
+
+  int state;
+  int tokenCount;
+  int curIdx;
+  std::string ss;
+  std::vector<std::string> cline;
+  char delimeter;
+  bool atLineStart;   // the next byte begins a data line
+  bool lineHasData;   // the current data line holds more than carriage returns
+  int lastFieldCount;
+};
+
+#endif
