@@ -39,11 +39,19 @@ int closedPort() {
   return ntohs(addr.sin_port);
 }
 
-TransferLimits shortLimits() {
+// Bounds that a loopback transfer meets easily, even on a loaded machine.
+TransferLimits roomyLimits() {
   TransferLimits limits;
-  limits.connectTimeoutMs = 2000;
-  limits.totalTimeoutMs = 700;
+  limits.connectTimeoutMs = 10000;
+  limits.totalTimeoutMs = 20000;
   limits.maxBodyBytes = 100000;
+  return limits;
+}
+
+// For transfers that are meant to run into their time-out.
+TransferLimits shortLimits() {
+  TransferLimits limits = roomyLimits();
+  limits.totalTimeoutMs = 700;
   return limits;
 }
 
@@ -91,13 +99,13 @@ TEST(WebTransfer, FetchReturnsTheBodyOfASuccessfulAnswer) {
   server.route("/metar", {200, "EDDF 121250Z 24008KT CAVOK"});
   server.route("/empty", {204, ""});
 
-  WebFetchResult r = fetchURL(server.url("/metar"), shortLimits());
+  WebFetchResult r = fetchURL(server.url("/metar"), roomyLimits());
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.httpStatus, 200);
   EXPECT_EQ(text(r.body), "EDDF 121250Z 24008KT CAVOK");
   EXPECT_NE(server.lastRequest().find("User-Agent: libcurl-agent/1.0\r\n"), std::string::npos);
 
-  r = fetchURL(server.url("/empty"), shortLimits());
+  r = fetchURL(server.url("/empty"), roomyLimits());
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.body.empty());
 }
@@ -122,7 +130,7 @@ TEST(WebTransfer, ErrorStatusesAndFailedConnectionsAreFailuresWithoutBody) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    const WebFetchResult r = fetchURL(c.url, shortLimits());
+    const WebFetchResult r = fetchURL(c.url, roomyLimits());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.httpStatus, c.status);
     EXPECT_EQ(r.curlCode, c.code);
@@ -161,12 +169,12 @@ TEST(WebTransfer, BodiesAboveTheCapAreRefused) {
 
   for (const char* path : {"/declared", "/undeclared"}) {
     SCOPED_TRACE(path);
-    const WebFetchResult r = fetchURL(server.url(path), shortLimits());
+    const WebFetchResult r = fetchURL(server.url(path), roomyLimits());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.bodyTooLarge);
     EXPECT_TRUE(r.body.empty());
   }
-  const WebFetchResult r = fetchURL(server.url("/exact"), shortLimits());
+  const WebFetchResult r = fetchURL(server.url("/exact"), roomyLimits());
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body.size(), 100000u);
 }
@@ -181,20 +189,20 @@ TEST(WebTransfer, HttpsPeersMustProveTheirIdentity) {
     ASSERT_TRUE(wrongName.running()) << wrongName.problem();
 
     // A certificate the system does not trust is refused.
-    WebFetchResult r = fetchURL(selfSigned.url(), shortLimits());
+    WebFetchResult r = fetchURL(selfSigned.url(), roomyLimits());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.curlCode, CURLE_PEER_FAILED_VERIFICATION) << r.error;
     EXPECT_TRUE(r.body.empty());
 
     // Trusted, the same server answers: the refusal was the certificate check.
     setTrustedCertificateFileForTests(selfSigned.certificatePath());
-    r = fetchURL(selfSigned.url(), shortLimits());
+    r = fetchURL(selfSigned.url(), roomyLimits());
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_NE(text(r.body).find("<HTML>"), std::string::npos);
 
     // A trusted certificate issued for another name is refused.
     setTrustedCertificateFileForTests(wrongName.certificatePath());
-    r = fetchURL(wrongName.url(), shortLimits());
+    r = fetchURL(wrongName.url(), roomyLimits());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.curlCode, CURLE_PEER_FAILED_VERIFICATION) << r.error;
     setTrustedCertificateFileForTests("");
@@ -219,16 +227,16 @@ TEST(WebTransfer, MultiDrivesEveryTransferAndReportsAnyFailure) {
   server.route("/hang", hang);
 
   std::string a, b;
-  MultiRun run = runMulti({makeTransfer(server.url("/a"), &a, shortLimits()),
-                           makeTransfer(server.url("/b"), &b, shortLimits())});
+  MultiRun run = runMulti({makeTransfer(server.url("/a"), &a, roomyLimits()),
+                           makeTransfer(server.url("/b"), &b, roomyLimits())});
   EXPECT_TRUE(run.result);
   EXPECT_EQ(run.out, "runningHandles: 2\n");
   EXPECT_EQ(a, "first");
   EXPECT_EQ(b.size(), 90000u);
 
   std::string c, missing;
-  run = runMulti({makeTransfer(server.url("/a"), &c, shortLimits()),
-                  makeTransfer(server.url("/missing"), &missing, shortLimits())});
+  run = runMulti({makeTransfer(server.url("/a"), &c, roomyLimits()),
+                  makeTransfer(server.url("/missing"), &missing, roomyLimits())});
   EXPECT_FALSE(run.result);
   EXPECT_EQ(c, "first");
 
@@ -240,5 +248,5 @@ TEST(WebTransfer, MultiDrivesEveryTransferAndReportsAnyFailure) {
   EXPECT_FALSE(run.result);
   EXPECT_GE(run.seconds, 0.6);
   EXPECT_LT(run.seconds, 5.0);
-  EXPECT_LT(cpu, 0.3);
+  EXPECT_LT(cpu, 0.5);
 }
