@@ -8,6 +8,11 @@ include(GoogleTest)
 
 function(veltrin_add_tests)
   get_property(_libs GLOBAL PROPERTY VELTRIN_LIBRARIES)
+  # Shared test data lies beside the checkout; a git worktree elsewhere names it explicitly.
+  set(VELTRIN_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "shared test data")
+  if(NOT EXISTS "${VELTRIN_SHARED_TESTDATA}" AND EXISTS "/work/shared/testdata")
+    set(VELTRIN_SHARED_TESTDATA "/work/shared/testdata" CACHE PATH "shared test data" FORCE)
+  endif()
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
   file(GLOB_RECURSE _support CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
   add_library(veltrin_test_support STATIC ${_support} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
@@ -16,7 +21,7 @@ function(veltrin_add_tests)
   target_compile_definitions(veltrin_test_support PUBLIC
     VELTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELTRIN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    VELTRIN_SHARED_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata"
+    VELTRIN_SHARED_TESTDATA_DIR="${VELTRIN_SHARED_TESTDATA}"
     VELTRIN_BIN_DIR="${VELTRIN_BIN_DIR}")
 
   foreach(_src ${_tests})

@@ -1,0 +1,178 @@
+#include "FileTree.h"
+
+#include "DirectoryListing.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using DirId = std::pair<dev_t, ino_t>;
+
+// `ancestors` holds the directories on the way down; a directory met again (possible through
+// bind mounts even without links) is not entered a second time.
+bool walk(IFileOperator& op, const std::string& path, std::vector<DirId>& ancestors)
+{
+    DirectoryListing listing;
+    bool complete = listing.read(path);
+    if (listing.entries().empty())
+        return false; // could not be opened: the visitor hears nothing of it
+    ancestors.emplace_back(listing.device(), listing.inode());
+
+    for (const DirectoryListing::Entry& e : listing.entries()) {
+        const std::string full = DirectoryListing::join(path, e.name);
+        op.OnFileRead(full, e.name, e.size, e.isDirectory);
+        if (!e.isDirectory || e.isLink || e.name == "..")
+            continue;
+        bool seen = false;
+        for (const DirId& a : ancestors)
+            seen = seen || (a.first == e.device && a.second == e.inode);
+        if (seen)
+            continue;
+        op.OnDirChange(e.name);
+        if (!walk(op, full, ancestors)) {
+            complete = false;
+        }
+    }
+
+    ancestors.pop_back();
+    op.OnDirChange("..");
+    return complete;
+}
+
+} // namespace
+
+bool visitFiles(IFileOperator& op, const std::string& path)
+{
+    std::string dir = path;
+    if (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (dir.empty())
+        return false;
+    std::vector<DirId> ancestors;
+    return walk(op, dir, ancestors);
+}
+
+bool makeDirectory(const std::string& path)
+{
+    return !path.empty() && ::mkdir(path.c_str(), 0770) == 0;
+}
+
+static bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makePath(const std::string& path, std::vector<std::string>* created)
+{
+    if (path.empty())
+        return false;
+    // Every prefix that ends at a "/" (and the whole path) is created in turn, from the top.
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string prefix = path.substr(0, i);
+        if (prefix == "/" || (i < path.size() && i > 0 && path[i - 1] == '/'))
+            continue; // repeated separators
+        if (::mkdir(prefix.c_str(), 0770) == 0) {
+            if (created)
+                created->push_back(prefix);
+        }
+    }
+    return isDirectory(path);
+}
+
+uint64_t getFileSystemBlockSize(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || st.st_blksize <= 0)
+        return 4096;
+    return static_cast<uint64_t>(st.st_blksize);
+}
+
+static bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeStringToFile(const std::string& path, const std::string& content)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+
+    // A fresh name beside the file; O_EXCL never reuses an existing one.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+        temp = DirectoryListing::join(dir, ".vwrite-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(attempt));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    // Keep the permission of the file being replaced.
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    bool ok = writeAll(fd, content.data(), content.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+std::string getHumanReadableSpace(double space, double unit)
+{
+    if (!(unit > 0.0) || !std::isfinite(unit))
+        unit = 1024.0;
+    double value;
+    const char* suffix;
+    if (space < 102400.0) {
+        value = space / unit;
+        suffix = "KB";
+    } else if (space < 104857600.0) {
+        value = space / (unit * unit);
+        suffix = "MB";
+    } else {
+        value = space / (unit * unit * unit);
+        suffix = "GB";
+    }
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(2) << value << suffix;
+    return out.str();
+}
