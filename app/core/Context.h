@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+class ConcurrentImageLoader;
 class EventReceiver;
 class IniFile;
 class Logger;
@@ -96,6 +97,7 @@ class Context : public ICommonAppContext {
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;
   units::UnitConverter* unitConverter = nullptr;
+  ConcurrentImageLoader* imageLoader = nullptr;
   ThreadInfo* threadInfo = nullptr;
   // Resolves program paths until the system manager does.
   ProgramDirectory* programDirectory = nullptr;
