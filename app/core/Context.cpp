@@ -121,6 +121,11 @@ void Context::gotoURL(const std::string& url) {
   openUrlInBrowser(url);
 }
 
+void Context::gotoLocationApp(ChartPosition pos) {
+  const std::string url = buildLocationUrl(pos.latitude, pos.longitude);
+  if (!url.empty()) gotoURL(url);
+}
+
 void Context::assertExistance(std::string path) {
   assertFileExists(
       device, path, [this] { yieldAndUpdate(); },
