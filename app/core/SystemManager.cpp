@@ -1,5 +1,6 @@
 #include "SystemManager.h"
 
+#include "AppHomePath.h"
 #include "FileSearch.h"
 #include "FileTree.h"
 #include "IniFile.h"
@@ -284,7 +285,8 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
         cdir += '/';
     std::printf("cdir: %s\n", cdir.c_str());
     m_appHome = cdir;
-    (void)programPath;
+    if (programPath)
+        m_appHome = getAppHomePathFromArgV0(programPath);
     if (!environment.programDirectory.empty()) {
         m_appHome = environment.programDirectory;
         if (m_appHome.back() != '/')
@@ -333,7 +335,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     // 9. Storage directories
     createStorageDirectories();
 
-    // 10.
+    // 10. No runs of "/" in any path
     m_imagePath = cleanPath(m_imagePath);
     m_terrainPath = cleanPath(m_terrainPath);
     m_dataPath = cleanPath(m_dataPath);

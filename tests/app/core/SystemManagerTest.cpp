@@ -130,6 +130,20 @@ TEST(SystemManagerPaths, RelativeOrMissingBasesLieInTheProgramDirectoryAndMissin
     EXPECT_FALSE(exists(t / "card"));
 }
 
+TEST(SystemManagerPaths, ProgramDirectoryComesFromTheProgramPath)
+{
+    TempFolder t;
+    markStarted(t);
+    SystemManager::Environment env;
+    env.mountsFile = "/nonexistent/mounts";
+    env.systemMemory = plentyOfMemory;
+    const std::string programPath = t / "veltrin";
+    SystemManager sm(nullptr, nullptr, programPath.c_str(), env);
+    EXPECT_EQ(sm.getAppHome(), t.path() + "/");
+    EXPECT_EQ(sm.getAbsolutePath("data/config.ini"), t / "data/config.ini");
+    EXPECT_TRUE(isDirectory(t / ".Veltrin/Logs"));
+}
+
 TEST(SystemManagerPaths, SavePathsStoresBaseDirectoriesOnlyForStoragePathsAndKeepsOtherKeys)
 {
     TempFolder t;
