@@ -1,0 +1,121 @@
+#include "RectangleGradientDescent.h"
+
+#include "RectangleQuadTree.h"
+
+#include <cmath>
+
+RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRect() const {
+  const double a = std::sqrt(width * width + height * height);
+  const double b = std::sqrt(rectWidth * rectWidth + rectHeight * rectHeight);
+  const double dx = std::sin(angle);
+  const double dy = -std::cos(angle);
+  const double distance = 0.5 * b + 0.5 * a;
+  const double cx = pivot.X + dx * distance;
+  const double cy = pivot.Y + dy * distance;
+  Rect label(cx - 0.5 * width, cy - 0.5 * height, cx + 0.5 * width, cy + 0.5 * height);
+  const Rect box(pivot.X - 0.5 * rectWidth, pivot.Y - 0.5 * rectHeight, pivot.X + 0.5 * rectWidth,
+                 pivot.Y + 0.5 * rectHeight);
+
+  // Pull the label in until it touches the symbol box.
+  if (label.LowerRightCorner.Y < box.UpperLeftCorner.Y) {
+    label += Vector(0.0, box.UpperLeftCorner.Y - label.LowerRightCorner.Y);
+  } else if (label.UpperLeftCorner.Y > box.LowerRightCorner.Y) {
+    label += Vector(0.0, box.LowerRightCorner.Y - label.UpperLeftCorner.Y);
+  }
+  if (label.LowerRightCorner.X < box.UpperLeftCorner.X) {
+    label += Vector(box.UpperLeftCorner.X - label.LowerRightCorner.X, 0.0);
+  } else if (label.UpperLeftCorner.X > box.LowerRightCorner.X) {
+    label += Vector(box.LowerRightCorner.X - label.UpperLeftCorner.X, 0.0);
+  }
+
+  if (limit) {
+    if (label.UpperLeftCorner.X < limit->UpperLeftCorner.X) {
+      label += Vector(limit->UpperLeftCorner.X - label.UpperLeftCorner.X, 0.0);
+    } else if (label.LowerRightCorner.X > limit->LowerRightCorner.X) {
+      label += Vector(limit->LowerRightCorner.X - label.LowerRightCorner.X, 0.0);
+    }
+    if (label.UpperLeftCorner.Y < limit->UpperLeftCorner.Y) {
+      label += Vector(0.0, limit->UpperLeftCorner.Y - label.UpperLeftCorner.Y);
+    } else if (label.LowerRightCorner.Y > limit->LowerRightCorner.Y) {
+      label += Vector(0.0, limit->LowerRightCorner.Y - label.LowerRightCorner.Y);
+    }
+  }
+  return label;
+}
+
+RectangleGradientDescent::RectangleGradientDescent(const Rect& availableSpace)
+    : availableSpace(availableSpace) {}
+
+RectangleGradientDescent::~RectangleGradientDescent() {
+  clear();
+}
+
+RectangleGradientDescent::RectanglePair* RectangleGradientDescent::addRectangle(const Rectangle& r) {
+  RectanglePair* pair = new RectanglePair(r, r.convertToRect());
+  rectangles.push_back(pair);
+  return pair;
+}
+
+void RectangleGradientDescent::clear() {
+  for (RectanglePair* pair : rectangles) {
+    delete pair;
+  }
+  rectangles.clear();
+}
+
+const RectangleGradientDescent::RectanglePair* RectangleGradientDescent::getRectangle(
+    uint32_t index) const {
+  return index < rectangles.size() ? rectangles[index] : nullptr;
+}
+
+bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle,
+                                        double gradientEps, bool avoidPivotRectangles) {
+  if (!(deltaAngle > 0.0) || !std::isfinite(deltaAngle)) {
+    return true;
+  }
+  const double h = 0.5 * deltaAngle;
+  const size_t count = rectangles.size();
+  gradients.resize(count);
+  for (uint32_t step = 0; step < maxStepCount; ++step) {
+    RectangleQuadTree tree(availableSpace);
+    for (const RectanglePair* pair : rectangles) {
+      tree.insert(&pair->second);
+    }
+    if (avoidPivotRectangles) {
+      // Reserved in full first: the tree keeps pointers into this vector.
+      pivotRects.clear();
+      pivotRects.reserve(count);
+      for (const RectanglePair* pair : rectangles) {
+        const Rectangle& r = pair->first;
+        pivotRects.emplace_back(r.pivot.X - 0.5 * r.rectWidth, r.pivot.Y - 0.5 * r.rectHeight,
+                                r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
+      }
+      for (const Rect& box : pivotRects) {
+        tree.insert(&box);
+      }
+    }
+
+    bool converged = true;
+    for (size_t i = 0; i < count; ++i) {
+      const double up = tree.calcOverlappingArea(rectangles[i], h);
+      const double down = tree.calcOverlappingArea(rectangles[i], -h);
+      gradients[i] = (up - down) / deltaAngle;
+      if (!(std::fabs(gradients[i]) < gradientEps)) {
+        converged = false;
+      }
+    }
+    if (converged) {
+      return true;
+    }
+    // Every gradient of this step is known before any label moves.
+    for (size_t i = 0; i < count; ++i) {
+      if (std::fabs(gradients[i]) < gradientEps) {
+        continue;
+      }
+      RectanglePair* pair = rectangles[i];
+      pair->first.angle += gradients[i] > 0.0 ? -h : h;
+      pair->second = pair->first.convertToRect();
+    }
+  }
+  return false;
+}

@@ -1,0 +1,70 @@
+#ifndef RECTANGLEGRADIENTDESCENT_H_INCLUDED
+#define RECTANGLEGRADIENTDESCENT_H_INCLUDED
+
+#include <rect.h>
+#include <vector2d.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Places screen labels around their symbols so that they cover each other (and, on request, the
+// symbols) as little as possible. Each label's position is one angle around its symbol; every
+// step turns each label by half an angle step against the gradient of its overlap area.
+// Screen coordinates: doubles, Y downwards.
+class RectangleGradientDescent {
+public:
+  typedef irr::core::rect<irr::f64> Rect;
+  typedef irr::core::vector2d<irr::f64> Vector;
+
+  // A label.
+  struct Rectangle {
+    Vector pivot;            // centre of the object's symbol
+    double width = 0.0;      // label size
+    double height = 0.0;
+    double angle = 0.0;      // radians from the pivot to the label: 0 above, pi/2 to the right
+    double rectWidth = 0.0;  // symbol box centred on the pivot
+    double rectHeight = 0.0;
+    const Rect* limit = nullptr;  // a region the label is pushed back into, or null
+
+    // The label rectangle at the current angle: it touches the symbol box on the side the angle
+    // points to without overlapping it, then is pushed back inside `limit`.
+    Rect convertToRect() const;
+  };
+
+  // A label and its current label rectangle.
+  typedef std::pair<Rectangle, Rect> RectanglePair;
+
+  explicit RectangleGradientDescent(const Rect& availableSpace);
+  ~RectangleGradientDescent();
+
+  // Stores a copy of r with its label rectangle; the pair stays valid until clear().
+  RectanglePair* addRectangle(const Rectangle& r);
+
+  // The available space (labels may point their limit at it).
+  const Rect* getSpaceLimit() const { return &availableSpace; }
+
+  void clear();
+
+  uint32_t getRectangleCount() const { return uint32_t(rectangles.size()); }
+  // Null for an index at or beyond the count.
+  const RectanglePair* getRectangle(uint32_t index) const;
+
+  // Runs at most maxStepCount steps; true when no label wanted to move any more (every gradient
+  // below gradientEps), false when the steps ran out. A deltaAngle that is not a positive finite
+  // number moves nothing and counts as converged.
+  bool optimize(uint32_t maxStepCount, double deltaAngle, double gradientEps,
+                bool avoidPivotRectangles);
+
+  RectangleGradientDescent(const RectangleGradientDescent&) = delete;
+  RectangleGradientDescent& operator=(const RectangleGradientDescent&) = delete;
+
+private:
+  std::vector<RectanglePair*> rectangles;
+  Rect availableSpace;
+  // Per-step work space, kept between steps to avoid reallocating.
+  std::vector<double> gradients;
+  std::vector<Rect> pivotRects;
+};
+
+#endif
