@@ -299,6 +299,8 @@ bool AggregateGUIElement::onActivationChanged(const SEvent& event) {
       if (e == caller) reporter = e;
     }
   }
+  // The reporter's space changed with its activation.
+  absPosDirty = true;
   if (reporter && reporter->isActive() && !multiSelect) {
     for (IAggregatableGUIElement* e : subElements) {
       if (e != reporter) e->setActive(false, false);

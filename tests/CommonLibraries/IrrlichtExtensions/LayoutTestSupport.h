@@ -37,6 +37,13 @@ struct AppReceiver : irr::IEventReceiver {
     }
     return n;
   }
+  // The last event of the type (a default one when there is none).
+  irr::SEvent::SGUIEvent last(irr::gui::EGUI_EVENT_TYPE type) const {
+    for (auto it = gui.rbegin(); it != gui.rend(); ++it) {
+      if (it->EventType == type) return *it;
+    }
+    return irr::SEvent::SGUIEvent{nullptr, nullptr, irr::gui::EGET_COUNT};
+  }
 };
 
 // Counts what happens to it; the order of activation changes and clicks is kept.
