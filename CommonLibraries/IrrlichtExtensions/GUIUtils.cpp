@@ -15,6 +15,7 @@ using namespace irr;
 
 core::stringw makeWordWrappedText(const core::stringw& text, u32 maxWidth, gui::IGUIFont* font,
                                   bool withHyphen, bool removeTrailingNewLines) {
+  if (!font) return text;
   core::stringw out;
   const s32 n = static_cast<s32>(text.size());
   s32 start = 0;
@@ -67,8 +68,8 @@ void breakGUIElementText(gui::IGUIElement* element, gui::IGUIFont* font,
 }
 
 core::stringw calculateUnderlineDashes(gui::IGUIFont* font, const core::stringw& text) {
-  const u32 textWidth = font->getDimension(text.c_str()).Width;
-  const u32 dashWidth = Max(1u, font->getDimension(L"-").Width);
+  const u32 textWidth = font ? font->getDimension(text.c_str()).Width : 0;
+  const u32 dashWidth = font ? Max(1u, font->getDimension(L"-").Width) : 1;
   const u32 count = textWidth / dashWidth + 1;
   core::stringw dashes;
   dashes.reserve(count + 1);

@@ -39,6 +39,7 @@ class IniFile;
 // line breaks stay; a line breaks at its last blank or tab (which is dropped); a word
 // longer than a line is split, the hyphen (withHyphen) taking the place of the last
 // character that fitted. A width too small for two characters breaks nothing but blanks.
+// Without a font the text comes back unchanged.
 irr::core::stringw makeWordWrappedText(const irr::core::stringw& text, irr::u32 maxWidth,
                                        irr::gui::IGUIFont* font, bool withHyphen = false,
                                        bool removeTrailingNewLines = false);

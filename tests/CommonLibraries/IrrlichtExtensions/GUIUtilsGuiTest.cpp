@@ -155,6 +155,9 @@ TEST_F(GUIUtilsGuiTest, WordWrapping) {
     EXPECT_EQ(got, stringw(c.want)) << utf8(c.text) << " -> " << utf8(got);
   }
 
+  // No font to measure with: the text stays as it is.
+  EXPECT_EQ(makeWordWrappedText(L"abc def", 5, nullptr, true, true), stringw(L"abc def"));
+
   // Every line of a wrapped paragraph fits when its words do.
   const stringw text = L"The quick brown fox jumps over the lazy dog near the runway threshold.";
   const stringw wrapped = makeWordWrappedText(text, 120, font);
