@@ -44,21 +44,6 @@ void FileCopier::OnDirChange(const std::string& name)
 
 namespace {
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -115,7 +100,7 @@ public:
             }
             if (n == 0)
                 break;
-            if (!writeAll(out, m_buffer.get(), static_cast<size_t>(n))) {
+            if (!writeAllBytes(out, m_buffer.get(), static_cast<size_t>(n))) {
                 ok = false;
                 break;
             }

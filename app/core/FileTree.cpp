@@ -99,7 +99,7 @@ uint64_t getFileSystemBlockSize(const std::string& path)
     return static_cast<uint64_t>(st.st_blksize);
 }
 
-static bool writeAll(int fd, const char* data, size_t size)
+bool writeAllBytes(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -139,7 +139,7 @@ bool writeStringToFile(const std::string& path, const std::string& content)
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 
-    bool ok = writeAll(fd, content.data(), content.size());
+    bool ok = writeAllBytes(fd, content.data(), content.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
