@@ -3,7 +3,6 @@
 
 #include "IFileOperator.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,10 +28,6 @@ bool makeDirectory(const std::string& path);
 
 // The preferred block size of the file system that holds `path`; 4096 when it cannot be asked.
 uint64_t getFileSystemBlockSize(const std::string& path);
-
-// Writes all `size` bytes to the open descriptor, going on after short and interrupted writes;
-// false on any other failure.
-bool writeAllBytes(int fd, const char* data, size_t size);
 
 // Replaces the file `path` by one that holds exactly `content`. The text goes to a new file in
 // the same folder which is synced and then renamed over the old one, so a crash leaves either
