@@ -1,7 +1,9 @@
 #include "Context.h"
 
 #include "AppHomePath.h"
+#include "ConcurrentImageLoader.h"
 #include "EventReceiver.h"
+#include "Geodesy.h"
 #include "IniFile.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
@@ -36,6 +38,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   calculateScreenDependentParams();
   lastFrameTime = irr::u32(getMilliSecs());
 
+  imageLoader = new ConcurrentImageLoader(device);
+
   programDirectory = new ProgramDirectory(getAppHomePathFromArgV0(programPath));
   programDirectory->createFolders();
 
@@ -66,6 +70,8 @@ Context::~Context() {
   eventReceiver = nullptr;
   delete threadInfo;
   threadInfo = nullptr;
+  delete imageLoader;  // joins its thread
+  imageLoader = nullptr;
   delete programDirectory;
   programDirectory = nullptr;
 
@@ -115,6 +121,11 @@ void Context::gotoURL(const std::string& url) {
   openUrlInBrowser(url);
 }
 
+void Context::gotoLocationApp(ChartPosition pos) {
+  const std::string url = buildLocationUrl(pos.latitude, pos.longitude);
+  if (!url.empty()) gotoURL(url);
+}
+
 void Context::assertExistance(std::string path) {
   assertFileExists(
       device, path, [this] { yieldAndUpdate(); },
@@ -130,14 +141,16 @@ void Context::loadSettingFromIni(const IniFile& ini) {
 // --- Frame service
 
 irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
-  // Wrapping difference; a clock that went back counts as no time spent.
-  const irr::s32 elapsed = irr::s32(nowMs - lastFrameMs);
-  const irr::s32 wait = irr::s32(MIN_FRAME_MS) - elapsed;
+  // A clock that went back counts as no time spent: the wait never exceeds one frame.
+  const std::int64_t elapsed = TimeDiff(nowMs, lastFrameMs);
+  const std::int64_t wait = std::int64_t(MIN_FRAME_MS) - elapsed;
   if (wait <= 0) return 0;
-  return wait > irr::s32(MIN_FRAME_MS) ? MIN_FRAME_MS : irr::u32(wait);
+  return wait > std::int64_t(MIN_FRAME_MS) ? MIN_FRAME_MS : irr::u32(wait);
 }
 
 int Context::yieldAndUpdate() {
+  imageLoader->update();
+
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
   if (wait > 0) delay(wait);
   lastFrameTime = irr::u32(getMilliSecs());

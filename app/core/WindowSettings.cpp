@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "IrrCompat.h"
+#include "ScreenGeometry.h"
 
 #include <cstdlib>
 
@@ -14,18 +15,6 @@ long readInt(const char* text) {
   const long v = std::strtol(text, &end, 10);
   if (end == text) return 0;
   return v;
-}
-
-// The largest rectangle of width/height ratio r centred in (0, 0, w, h).
-irr::core::dimension2d<irr::u32> fitRatio(irr::u32 w, irr::u32 h, float r) {
-  const float fw = float(w);
-  const float fh = float(h);
-  if (fw < fh * r) {
-    const irr::s32 half = irr::s32((fw / r) / 2.f);
-    return irr::core::dimension2d<irr::u32>(w, irr::u32(2 * half));
-  }
-  const irr::s32 half = irr::s32((fh * r) / 2.f);
-  return irr::core::dimension2d<irr::u32>(irr::u32(2 * half), h);
 }
 
 }  // namespace
@@ -63,9 +52,10 @@ WindowSettings WindowSettings::fromDesktopKeys(const std::string& fullscreenValu
   } else {
     const irr::u32 w = desktop.Width * 9u / 10u;
     const irr::u32 h = desktop.Height * 9u / 10u;
-    const irr::core::dimension2d<irr::u32> fit = fitRatio(w, h, 16.f / 9.f);
-    s.width = fit.Width;
-    s.height = fit.Height;
+    const irr::core::rect<irr::s32> fit =
+        makeXic(irr::core::rect<irr::s32>(0, 0, irr::s32(w), irr::s32(h)), 16.f / 9.f);
+    s.width = irr::u32(fit.getWidth());
+    s.height = irr::u32(fit.getHeight());
   }
   return s;
 }

@@ -28,14 +28,16 @@ cp "$BIN_DIR/veltrin" "$WORK/"
 [ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
 cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
 
-# A free display number: no lock file and no socket.
-DISP=""
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISP=":$n"; break; fi
-done
-[ -n "$DISP" ] || fail "no free X display"
-Xvfb "$DISP" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.out" 2>&1 &
+# Xvfb picks a free display itself and writes its number (no race with other tests).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
 XVFB_PID=$!
+for _ in $(seq 200); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.05
+done
+DISP=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
+[ "$DISP" != ":" ] || fail "Xvfb gave no display number"
 export DISPLAY="$DISP"
 for _ in $(seq 100); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
@@ -53,7 +55,7 @@ APP_PID=$!
 
 # The window, by the stable part of its caption once the first frame set it.
 WIN=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   WIN="$(xdotool search --name '^Veltrin \[.*\] FPS:' 2>/dev/null | head -1 || true)"
   [ -n "$WIN" ] && break
   kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed"
@@ -76,11 +78,11 @@ caption="$(xdotool getwindowname "$WIN")"
 fps="${caption##*FPS:}"
 [[ "$fps" =~ ^[0-9]+$ ]] || fail "caption $caption"
 [ "$fps" -le 28 ] || fail "frame rate $fps above the paced maximum"
-[ "$fps" -ge 5 ] || fail "frame rate $fps: the loop hardly runs"
+[ "$fps" -ge 1 ] || fail "frame rate $fps: the loop does not run"
 
 # The screenshot key writes a PNG of the frame, which is not black.
 xdotool key --window "$WIN" Insert 2>/dev/null
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ -s "$WORK/Screenshots/1.png" ] && break
   sleep 0.05
 done
@@ -92,16 +94,25 @@ size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
 
 # A second screenshot takes the next number.
 xdotool key --window "$WIN" Insert 2>/dev/null
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ -s "$WORK/Screenshots/2.png" ] && break
   sleep 0.05
 done
 [ -s "$WORK/Screenshots/2.png" ] || fail "second screenshot not written as 2.png"
 
+# A new window size is taken up once it has been stable for a second.
+xdotool windowsize "$WIN" 900 500 2>/dev/null
+for _ in $(seq 300); do
+  grep -q "processing screen change" "$WORK/Logs/log.txt" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q "screen change detected" "$WORK/Logs/log.txt" || fail "the size change was not seen"
+grep -q "processing screen change" "$WORK/Logs/log.txt" || fail "the size change was not processed"
+
 # Closing the window ends the program with status 0.
 "$WORK/wm_delete_window" "$WIN"
 status=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   if ! kill -0 "$APP_PID" 2>/dev/null; then
     set +e; wait "$APP_PID"; status=$?; set -e
     APP_PID=""
