@@ -98,6 +98,7 @@ Drawer2D::Drawer2D(IrrlichtDevice* dev)
     : device(dev),
       smgr(dev->getSceneManager()),
       driver(dev->getVideoDriver()),
+      services(dynamic_cast<video::IMaterialRendererServices*>(dev->getVideoDriver())),
       mb(new scene::SMeshBuffer()),
       imgMb(new scene::SMeshBuffer()),
       cCalc(1.7777778f, 1.f, 1000.f, 1e-4f),
@@ -251,8 +252,7 @@ void Drawer2D::drawStep(scene::IMeshBuffer* meshBuffer, bool resetAfter) {
             ? driver->getMaterialRenderer(material.MaterialType)
             : nullptr;
     if (renderer) {
-      renderer->OnSetMaterial(material, material, true,
-                              dynamic_cast<video::IMaterialRendererServices*>(driver));
+      renderer->OnSetMaterial(material, material, true, services);
     }
     driver->drawMeshBuffer(meshBuffer);
     if (renderer) renderer->OnUnsetMaterial();
