@@ -1,3 +1,4 @@
+#include "CMBox.h"
 #include "Drawer2D.h"
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
@@ -148,6 +149,37 @@ TEST_F(SkinWindowTest, DarkAndLightSkinsDrawButtonsAndWindows) {
     EXPECT_GT(darkPixels(img, core::rect<s32>(420, 60, 580, 110)), 15);
     // The gear icon sits in the middle of its button.
     EXPECT_GT(darkPixels(img, core::rect<s32>(120, 140, 140, 170)), 20);
+    img->drop();
+  }
+}
+
+TEST_F(SkinWindowTest, MessageBoxInBothModes) {
+  for (Skin::Mode mode : {Skin::DARK, Skin::LIGHT}) {
+    skin->setMode(mode);
+    env->clear();
+    CMBox* box = new CMBox(device,
+                           L"The flight plan has changed. Activate the new route and "
+                           L"leave the current leg?",
+                           0.75f, 0.75f, L"Activate", L"Keep");
+    box->getPositiveButton()->setID(skin->getButtonStyle("confirmation"));
+    box->getNegativeButton()->setID(skin->getButtonStyle("cancellation"));
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                       skin->getBackgroundColor(), 1.f, 0);
+    env->drawAll();
+    video::IImage* img = captureBackBuffer(driver);
+    driver->endScene();
+    ASSERT_NE(img, nullptr);
+    driver->writeImageToFile(img, mode == Skin::DARK ? "SkinWindowTest_messagebox_dark.png"
+                                                     : "SkinWindowTest_messagebox_light.png");
+    // The window's middle is the window colour; the positive button is the confirmation blue.
+    const core::rect<s32> win = box->getWindow()->getAbsolutePosition();
+    const SColor fill = img->getPixel(u32(win.getCenter().X), u32(win.UpperLeftCorner.Y + 4));
+    EXPECT_TRUE(near(fill, mode == Skin::DARK ? SColor(0xff283c4e) : SColor(0xffffffff), 3))
+        << hex(fill);
+    const core::rect<s32> yes = box->getPositiveButton()->getAbsolutePosition();
+    const SColor face = img->getPixel(u32(yes.UpperLeftCorner.X + 12),
+                                      u32(yes.UpperLeftCorner.Y + yes.getHeight() / 3));
+    EXPECT_GT(face.getBlue(), face.getRed() + 60) << hex(face);
     img->drop();
   }
 }
