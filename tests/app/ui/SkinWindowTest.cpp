@@ -1,6 +1,7 @@
 #include "CMBox.h"
 #include "Drawer2D.h"
 #include "IrrCompat.h"
+#include "RectangularAggregation.h"
 #include "ScreenCapture.h"
 #include "Skin.h"
 
@@ -26,6 +27,17 @@ std::string hex(SColor c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%08x", c.color);
   return buf;
+}
+
+int litPixels(video::IImage* img, const core::rect<s32>& r) {
+  int n = 0;
+  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
+    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
+      const SColor c = img->getPixel(u32(x), u32(y));
+      if (c.getRed() + c.getGreen() + c.getBlue() > 30) n++;
+    }
+  }
+  return n;
 }
 
 int darkPixels(video::IImage* img, const core::rect<s32>& r) {
@@ -182,4 +194,40 @@ TEST_F(SkinWindowTest, MessageBoxInBothModes) {
     EXPECT_GT(face.getBlue(), face.getRed() + 60) << hex(face);
     img->drop();
   }
+}
+
+TEST_F(SkinWindowTest, OutlinePaneAndTickRespectTheirLimits) {
+  auto* outline =
+      dynamic_cast<RectangularAggregation*>(skin->getExtension("AggregatableSkin", 8));
+  ASSERT_NE(outline, nullptr);
+  const core::rect<s32> clip(250, 0, 300, 200);
+  const s32 half = skin->getSizes().tickSize / 2;
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(0xff000000), 1.f, 0);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(10, 10, 110, 60), nullptr);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(150, 10, 150, 60), nullptr);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(10, 100, 110, 160), &clip);
+  // A tick on the clip's edge is drawn, one a pixel outside is not, one without clip is.
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(300, 40), 0, 0, false,
+                 &clip);
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(301, 120), 0, 0, false,
+                 &clip);
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(400, 40));
+  video::IImage* img = captureBackBuffer(driver);
+  driver->endScene();
+  ASSERT_NE(img, nullptr);
+  driver->writeImageToFile(img, "SkinWindowTest_outline_tick.png");
+  EXPECT_TRUE(near(img->getPixel(60, 10), RectangularAggregation::outlineColor, 2))
+      << hex(img->getPixel(60, 10));
+  EXPECT_TRUE(near(img->getPixel(60, 35), SColor(0xff000000), 2));
+  EXPECT_EQ(litPixels(img, core::rect<s32>(145, 5, 155, 65)), 0);
+  EXPECT_EQ(litPixels(img, core::rect<s32>(0, 90, 200, 170)), 0);  // clipped away entirely
+  const auto around = [&](s32 x, s32 y) {
+    return core::rect<s32>(x - half - 1, y - half - 1, x + half + 2, y + half + 2);
+  };
+  EXPECT_GT(litPixels(img, around(300, 40)), 20);
+  EXPECT_EQ(litPixels(img, around(301, 120)), 0);
+  EXPECT_GT(litPixels(img, around(400, 40)), 20);
+  // The tick is tickSize pixels square, centred on its position.
+  EXPECT_EQ(litPixels(img, core::rect<s32>(400 + half + 2, 0, 440, 80)), 0);
+  img->drop();
 }
