@@ -219,9 +219,13 @@ void AggregateGUIElement::updateAbsolutePosition() {
     layout();
   }
   // Children outside the two lists keep their own rectangles but move with the container.
-  for (IGUIElement* child : Children) {
-    if (!contains(subElements, child) && !contains(activatedSubElements, child)) {
-      child->updateAbsolutePosition();
+  // The lists only hold children, so equal counts mean there are none (and long lists are
+  // not searched on every frame of a drag).
+  if (Children.size() != subElements.size() + activatedSubElements.size()) {
+    for (IGUIElement* child : Children) {
+      if (!contains(subElements, child) && !contains(activatedSubElements, child)) {
+        child->updateAbsolutePosition();
+      }
     }
   }
 }

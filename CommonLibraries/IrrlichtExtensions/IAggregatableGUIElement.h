@@ -55,6 +55,8 @@ class IAggregatableGUIElement : public irr::gui::IGUIElement {
   virtual bool getActivableFlag();
   // An empty callable is kept as one that does nothing.
   virtual void setOnClickCallback(const Callback& callback);
+  // The long tap fires in the draw pass, while the engine walks the children: its callback
+  // may hide elements or add new ones, but must leave removing elements to a later event.
   virtual void setLongTapCallback(const Callback& callback, double longTapTime);
 
   bool isActivationLocked() const { return activationLock; }

@@ -42,7 +42,7 @@ std::string currentWorkingDirectory()
 }
 
 // The fatal start-up screen: the text stays on screen until the window is closed, then the
-// process ends with status 0. Never returns.
+// process ends with status 1, so a launcher or script sees that start-up failed. Never returns.
 [[noreturn]] void abortInitWithError(SystemManager* systemManager, const std::wstring& text)
 {
     (void)systemManager;
@@ -50,7 +50,7 @@ std::string currentWorkingDirectory()
     // GUI: the screen itself (the "Roboto" font of the skin, showState redrawn every 100 ms while
     // the device runs) comes with the fonts and the status screen; until then the text above is
     // all the user gets.
-    std::exit(0);
+    std::exit(1);
 }
 
 bool pathExists(const std::string& path)

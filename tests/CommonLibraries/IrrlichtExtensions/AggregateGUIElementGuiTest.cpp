@@ -1,4 +1,5 @@
 #include "AggregateGUIElement.h"
+#include "CallbackInsertGUIElement.h"
 #include "LayoutTestSupport.h"
 #include "ScrollBar.h"
 
@@ -366,4 +367,12 @@ TEST_F(AggregateTest, ContentThatShrinksPullsTheViewBack) {
   EXPECT_EQ(c->getScrollPixels(), -50);
   EXPECT_EQ(items[2]->getRelativePosition(), rect<s32>(0, 50, 199, 100));
   EXPECT_FLOAT_EQ(bar->getPos(), 1.f);
+}
+
+TEST_F(AggregateTest, ChildrenOutsideTheListsMoveWithTheContainer) {
+  AggregateGUIElement* c = make(rect<s32>(0, 0, 200, 100), false, false, {1.f});
+  CallbackInsertGUIElement* cover = new CallbackInsertGUIElement(env, c, nullptr, nullptr, nullptr);
+  c->setRelativePosition(rect<s32>(50, 50, 250, 150));
+  EXPECT_EQ(cover->getAbsolutePosition(), rect<s32>(50, 50, 250, 150));
+  EXPECT_EQ(items[0]->getAbsolutePosition(), rect<s32>(50, 50, 249, 149));
 }

@@ -5,7 +5,9 @@
 // reaching the application and turns posted touches into mouse input, and a plain
 // aggregatable element that counts its clicks and long taps.
 
+#include "Drawer2D.h"
 #include "IAggregatableGUIElement.h"
+#include "IExtendableSkin.h"
 #include "IrrCompat.h"
 #include "Timing.h"
 #include "TouchMouseTranslator.h"
@@ -120,6 +122,54 @@ class LayoutTest : public testing::Test {
   irr::IrrlichtDevice* device = nullptr;
   irr::gui::IGUIEnvironment* env = nullptr;
   AppReceiver app;
+};
+
+// Records the rectangles and sunken panes the extensions draw through the skin.
+class RecordingSkin : public IExtendableSkin {
+ public:
+  struct Fill {
+    irr::video::SColor color;
+    rect<s32> r;
+    bool clipped;
+  };
+  using IExtendableSkin::IExtendableSkin;
+  void draw2DRectangle(irr::gui::IGUIElement* element, const irr::video::SColor& color,
+                       const rect<s32>& pos, const rect<s32>* clip) override {
+    fills.push_back({color, pos, clip != nullptr});
+    IExtendableSkin::draw2DRectangle(element, color, pos, clip);
+  }
+  void draw3DSunkenPane(irr::gui::IGUIElement* element, irr::video::SColor bgcolor, bool flat,
+                        bool fillBackGround, const rect<s32>& r, const rect<s32>* clip) override {
+    sunken.push_back({bgcolor, r, clip != nullptr});
+    IExtendableSkin::draw3DSunkenPane(element, bgcolor, flat, fillBackGround, r, clip);
+  }
+  std::vector<Fill> fills;
+  std::vector<Fill> sunken;
+};
+
+// The layout test device with an extendable skin installed over the engine's classic skin.
+class SkinnedLayoutTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    Drawer2D::initStaticVars();
+    drawer = new Drawer2D(device);
+    plain = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
+    skin = new RecordingSkin(plain, drawer);
+    env->setSkin(skin);
+    skin->drop();  // the environment holds it
+  }
+  void TearDown() override {
+    if (env && plain) {
+      env->setSkin(plain);  // releases the extendable skin
+      plain->drop();
+    }
+    delete drawer;
+    LayoutTest::TearDown();
+  }
+  Drawer2D* drawer = nullptr;
+  irr::gui::IGUISkin* plain = nullptr;
+  RecordingSkin* skin = nullptr;
 };
 
 }  // namespace layouttest

@@ -328,7 +328,7 @@ TEST(SystemManagerMemory, TooLittleMemoryStopsBeforeAnyFileIsTouched)
             env.systemMemory = [] { return uint64_t(998999999); };
             SystemManager sm(nullptr, nullptr, nullptr, env);
         },
-        ::testing::ExitedWithCode(0), "Not enough memory \\(998MB RAM\\)");
+        ::testing::ExitedWithCode(1), "Not enough memory \\(998MB RAM\\)");
     EXPECT_FALSE(exists(t / "data"));
     EXPECT_FALSE(exists(t / ".Veltrin"));
 }
