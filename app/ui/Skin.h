@@ -13,6 +13,7 @@
 
 class ButtonTexture;
 class IItemSelectIconSource;
+class SystemManager;
 
 // The application's GUI skin, installed once for the whole run: a dark and a light colour
 // scheme switched at run time, named colours, sizes that follow the screen, the container
@@ -36,6 +37,9 @@ class Skin : public IExtendableSkin {
   // be empty (names are loaded as they stand).
   Skin(irr::gui::IGUISkin* parent, irr::IrrlichtDevice* device, Drawer2D* drawer,
        PathResolver resolvePath, Mode mode);
+  // Media names resolved by the system manager (not owned; it outlives the skin).
+  Skin(irr::gui::IGUISkin* parent, irr::IrrlichtDevice* device, Drawer2D* drawer,
+       SystemManager* systemManager, Mode mode);
   ~Skin() override;
 
   Skin(const Skin&) = delete;
@@ -56,7 +60,8 @@ class Skin : public IExtendableSkin {
   // The named colour; an unknown name gives the engine colour EGDC_3D_HIGH_LIGHT.
   irr::video::SColor getColor(const std::string& name) const;
   void setColor(const std::string& name, irr::video::SColor color);
-  // Button text also recolours every text created with the standard colour.
+  // The place where a new button text colour also reaches the labels created with the
+  // standard text colour.
   void setColor(irr::gui::EGUI_DEFAULT_COLOR which, irr::video::SColor newColor) override;
   // The engine colours' alpha; their RGB stays.
   void setGUITransparency(irr::u32 alpha);

@@ -5,10 +5,12 @@
 #include "RectangularAggregation.h"
 #include "ScrollBarImageSkinExtension.h"
 #include "Skin.h"
+#include "SystemManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -297,4 +299,34 @@ TEST(Skin, WindowBackgroundWithAndWithoutTitleBar) {
   EXPECT_EQ(i.skin->draw3DWindowBackground(nullptr, true, SColor(0xff0000ff), r, nullptr, &skinClient),
             engine);
   EXPECT_EQ(skinClient, engineClient);
+}
+
+TEST(Skin, MediaNamesResolveThroughTheSystemManager) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/veltrin-skin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path home(pattern);
+  fs::create_directory_symlink(fs::path(VELTRIN_BIN_DIR) / "media", home / "media");
+  {
+    SystemManager::Environment environment;
+    environment.programDirectory = home.string();
+    environment.mountsFile = "/nonexistent/mounts";
+    environment.systemMemory = [] { return uint64_t(8) << 30; };
+    SystemManager system(nullptr, nullptr, nullptr, environment);
+
+    IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(800, 480));
+    {
+      Drawer2D::initStaticVars();
+      Drawer2D drawer(device);
+      gui::IGUIEnvironment* env = device->getGUIEnvironment();
+      Skin* skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, &drawer, &system,
+                            Skin::DARK);
+      ASSERT_NE(skin->getButtonTexture("windowShadow"), nullptr);
+      EXPECT_NE(skin->getButtonTexture("windowShadow")->getTexture(), nullptr);
+      EXPECT_NE(skin->getButtonStyle(skin->getButtonStyle("helpNormal")).texture, nullptr);
+      skin->drop();
+    }
+    device->drop();
+  }
+  fs::remove_all(home);
 }
