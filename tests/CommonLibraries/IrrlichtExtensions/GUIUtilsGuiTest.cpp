@@ -1,3 +1,5 @@
+#include "AggregateGUIElement.h"
+#include "EmptyGUIElement.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
 
@@ -295,4 +297,31 @@ TEST_F(GUIUtilsGuiTest, ShowStateWithoutAnActiveWindowOnlyRunsTheDevice) {
   EXPECT_TRUE(showState(device, L"Copying files..."));
   device->closeDevice();
   EXPECT_FALSE(showState(device, L"Copying files..."));
+}
+
+TEST_F(GUIUtilsGuiTest, EmptyElementIsASpacerWithTheSameValuesWhenActive) {
+  gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  EmptyGUIElement* gap = new EmptyGUIElement(env, 1.f, 2.f, true, true, -1, nullptr, nullptr,
+                                             recti(0, 0, 10, 10));
+  EXPECT_EQ(gap->getParent(), env->getRootGUIElement());
+  EXPECT_EQ(gap->getReferenceCount(), 1);  // the parent's
+  gap->setActive(true, false);
+  EXPECT_TRUE(gap->isActive());
+  EXPECT_EQ(gap->getRecommendedSpace(), 1.f);
+  EXPECT_EQ(gap->getAspectRatio(), 2.f);
+
+  // In a column 101 pixels high, spacers of 1, 1 and 2 share the height 25, 25, 50.
+  EmptyGUIElement* a = new EmptyGUIElement(env, 1.f, 1.f, false, false, -1, nullptr, nullptr,
+                                           recti(0, 0, 1, 1));
+  EmptyGUIElement* b = new EmptyGUIElement(env, 1.f, 1.f, false, false, -1, nullptr, nullptr,
+                                           recti(0, 0, 1, 1));
+  EmptyGUIElement* c = new EmptyGUIElement(env, 2.f, 1.f, false, false, -1, nullptr, nullptr,
+                                           recti(0, 0, 1, 1));
+  AggregateGUIElement* column = new AggregateGUIElement(
+      env, 1.f, 1.f, 1.f, 1.f, false, false, false, {a, b, c}, {}, false, -1, nullptr, nullptr,
+      recti(0, 0, 50, 101));
+  column->updateAbsolutePosition();
+  EXPECT_EQ(a->getRelativePosition().getHeight(), 25);
+  EXPECT_EQ(b->getRelativePosition().getHeight(), 25);
+  EXPECT_EQ(c->getRelativePosition().getHeight(), 50);
 }
