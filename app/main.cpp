@@ -1,9 +1,126 @@
-#include <cstdio>
+#include "AppHomePath.h"
+#include "Context.h"
+#include "EventReceiver.h"
+#include "IrrCompat.h"
+#include "MissingFileScreen.h"
+#include "Timing.h"
+#include "WindowSettings.h"
 
-// Placeholder entry: the window, the context and the frame loop come with the application frame.
+#include <irrlicht.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// The dark skin's background, the clear colour until the skin exists.
+const irr::video::SColor BACKGROUND_BEFORE_SKIN(0xff40465b);
+
+void setFpsCaption(irr::IrrlichtDevice* device, irr::s32 fps) {
+  std::wstring caption = L"Veltrin [";
+  caption += device->getVideoDriver()->getName();
+  caption += L"] FPS:";
+  caption += std::to_wstring(fps);
+  device->setWindowCaption(caption.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf("Veltrin: the application frame is not built yet.\n");
+  const char* program = argc > 0 && argv[0] ? argv[0] : "veltrin";
+
+  WindowSettings window;
+  const WindowSettings::Parse parse = WindowSettings::fromCommandLine(argc, argv, window);
+  if (parse == WindowSettings::Parse::Usage) {
+    std::printf(
+        "Usage: %s without parameters or %s <resolution width> <resolution height> "
+        "[<fullscreen 0|1 (optional)>]\n",
+        program, program);
+    return 0;
+  }
+  if (parse == WindowSettings::Parse::Invalid) {
+    std::fprintf(stderr, "Veltrin: the window size must be 1 to %u pixels on each side.\n",
+                 WindowSettings::MAX_SIDE);
+    return 2;
+  }
+
+  const std::string home = getAppHomePathFromArgV0(program);
+  if (home.empty()) {
+    std::fprintf(stderr, "Veltrin: the working directory cannot be read.\n");
+    return 1;
+  }
+
+  if (parse == WindowSettings::Parse::Desktop) {
+    window = WindowSettings::fromDesktopConfig(home + "desktopConfig.ini", compat::desktopSize());
+  }
+
+  irr::IrrlichtDevice* device =
+      compat::openDevice(window.creationParameters(), home + "media/Shaders/");
+  if (!device || !device->getVideoDriver()) {
+    std::fprintf(stderr,
+                 "Veltrin: the %ux%u window could not be opened (is there an X display with "
+                 "OpenGL?).\n",
+                 window.width, window.height);
+    if (device) device->drop();
+    return 1;
+  }
+  device->setResizable(!window.fullscreen);
+
+  // Writes to closed sockets return errors instead of ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, window.mipmaps);
+  driver->setViewPort(irr::core::rect<irr::s32>(0, 0, irr::s32(driver->getScreenSize().Width),
+                                                irr::s32(driver->getScreenSize().Height)));
+  compat::deactivateMotionSensors(device);
+  device->setWindowCaption(L"Veltrin");
+  device->getLogger()->setLogLevel(irr::ELL_DEBUG);
+
+  std::srand(unsigned(std::time(nullptr)));
+
+  Context* context = new Context(device, program, true);
+  EventReceiver* receiver = context->eventReceiver;
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+
+  irr::s32 lastFps = -1;
+  while (device->run() && !context->shallExit()) {
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent event = receiver->popEvent();
+      (void)event;  // the panels, the aircraft and the update manager take it
+    }
+
+    context->yieldAndUpdate();
+
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, BACKGROUND_BEFORE_SKIN,
+                       1.f, 0);
+    gui->drawAll();
+    driver->endScene();
+
+    const irr::s32 fps = driver->getFPS();
+    if (fps != lastFps) {
+      setFpsCaption(device, fps);
+      lastFps = fps;
+    }
+  }
+
+  // One black frame with the text, shown while the managers stop their threads.
+  drawFatalFrame(device, L"Cleaning up, please wait...");
+  device->run();
+  delete context;
+  device->run();
+  while (driver->getTextureCount() != 0) {
+    driver->removeTexture(driver->getTextureByIndex(0));
+  }
+  device->run();
+  device->run();
+  device->closeDevice();
+  while (device->run()) {
+    delay(1);
+  }
+  device->drop();
   return 0;
 }

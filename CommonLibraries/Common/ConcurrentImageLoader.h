@@ -1,0 +1,50 @@
+#ifndef CONCURRENTIMAGELOADER_H_INCLUDED
+#define CONCURRENTIMAGELOADER_H_INCLUDED
+
+#include <functional>
+#include <string>
+
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IImage;
+class ITexture;
+}  // namespace video
+}  // namespace irr
+
+class ConcurrentImageLoaderPrivate;
+
+// Decodes image files on a thread of its own; textures, which only the main thread may create,
+// are made from the decoded images in update(). Every call and every callback is on the main
+// thread.
+class ConcurrentImageLoader {
+ public:
+  using ImageCallback = std::function<void(irr::video::IImage*)>;
+  using TextureCallback = std::function<void(irr::video::ITexture*)>;
+
+  // Starts the loader thread.
+  explicit ConcurrentImageLoader(irr::IrrlichtDevice* device);
+
+  // Stops and joins the thread; requests not yet delivered are discarded without their callbacks.
+  ~ConcurrentImageLoader();
+
+  ConcurrentImageLoader(const ConcurrentImageLoader&) = delete;
+  ConcurrentImageLoader& operator=(const ConcurrentImageLoader&) = delete;
+
+  // Queues the file for decoding. The callback is called from update() with the image, or with
+  // null when the file could not be read or decoded; it takes over the image (and drops it).
+  void loadImage(const std::string& path, ImageCallback callback);
+
+  // Delivers a texture for the file: at once when the driver already has it, otherwise from
+  // update() after decoding; null when the file could not be decoded or no texture made. The
+  // texture belongs to the driver's cache, named by the file's absolute path.
+  void loadTexture(const std::string& path, TextureCallback callback);
+
+  // Delivers every request decoded since the last call, in the order of the requests.
+  void update();
+
+ private:
+  ConcurrentImageLoaderPrivate* p;
+};
+
+#endif

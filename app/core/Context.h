@@ -1,0 +1,136 @@
+#ifndef CONTEXT_H_INCLUDED
+#define CONTEXT_H_INCLUDED
+
+#include "ICommonAppContext.h"
+
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+
+class EventReceiver;
+class IniFile;
+class Logger;
+class ProgramDirectory;
+class ThreadInfo;
+namespace units {
+class UnitConverter;
+}
+
+// The application object: creates every manager in a fixed order, owns them, hands them
+// out through its public members and deletes them in a fixed order. It also paces the
+// frames of every loop and turns window-size changes into re-layouts.
+class Context : public ICommonAppContext {
+ public:
+  // device: the open window device (not owned). programPath: argv[0].
+  // registerAndLoad: register the factories and load the settings (main passes true).
+  Context(irr::IrrlichtDevice* device, const char* programPath, bool registerAndLoad);
+  ~Context() override;
+
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // --- ICommonAppContext
+  IMultiEventReceiver* getEventReceiver() override;
+  // Null until the 2D drawer exists.
+  Drawer2D* getDrawer() override;
+  irr::IrrlichtDevice* getIrrlichtDevice() override;
+  // Null until the panel manager, which owns the default font, exists.
+  FlexibleFont* getFlexibleFont() override;
+  irr::s32 getRecommendedButtonWidth() override;
+  irr::s32 getRecommendedButtonHeight() override;
+  std::string getPath(const std::string& relPath) override;
+  // The desktop has no soft input to show.
+  void setSoftInputVisibility(bool visible) override;
+  void gotoURL(const std::string& url) override;
+
+  // Returns when the file can be read; otherwise shows the missing-file screen until the
+  // window is closed and ends the program.
+  void assertExistance(std::string path);
+
+  // --- Frame service
+  // Called once per frame by every loop: services the workers' hand-overs, keeps the
+  // minimum frame time and processes a window-size change once it has been stable for
+  // a second. 0: nothing waits; 2: a change waits; 1: a change was processed now, the
+  // caller rebuilds what it laid out for the old size.
+  int yieldAndUpdate();
+
+  // Milliseconds to sleep so that a frame takes at least the minimum frame time, from
+  // the millisecond clock now and at the end of the last frame (32-bit, wrapping).
+  static irr::u32 frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs);
+  static constexpr irr::u32 MIN_FRAME_MS = 36;
+
+  // Recomputes the screen-dependent sizes; returns the number pad's padding (1 in
+  // portrait, 2 in landscape).
+  double calculateScreenDependentParams();
+
+  // Callbacks run after each processed size change, in ascending id order. Ids of
+  // removed callbacks are reused first in, first out.
+  int addResizeCallback(const std::function<void()>& callback);
+  void removeResizeCallback(int id);
+
+  // While held, a size change waits.
+  void grabResizeLock();
+  void dropResizeLock();
+  bool isResizeLocked() const;
+
+  void setShallExit(bool exit);
+  bool shallExit() const;
+
+  // The engine warns that memory runs short.
+  void OnMustFreeMemory();
+  void OnLanguageChanged();
+
+  // The screen's rotation against the device's sensors: none on the desktop.
+  double getScreenOrientationRoll(ThreadInfo* info);
+  bool isRawGyro();
+
+  // The context's own setting: "preLandingReminder" of the top section (UTF-8).
+  void loadSettingFromIni(const IniFile& ini);
+
+  // --- Members, in creation order where they are created (null until then)
+  irr::IrrlichtDevice* device = nullptr;
+  EventReceiver* eventReceiver = nullptr;
+  Logger* mainLogger = nullptr;
+  units::UnitConverter* unitConverter = nullptr;
+  ThreadInfo* threadInfo = nullptr;
+  // Resolves program paths until the system manager does.
+  ProgramDirectory* programDirectory = nullptr;
+
+  // Shown by the procedures before landing.
+  std::wstring preLandingReminder;
+
+  // Screen-dependent values
+  irr::core::dimension2d<irr::u32> screenSize;
+  irr::s32 screenArea = 0;
+  irr::s32 recommendedButtonWidth = 0;
+  irr::s32 recommendedButtonHeight = 0;
+  irr::s32 recommendedDialogWidth = 0;
+  bool portrait = false;
+
+  // Frame service state
+  irr::u32 lastFrameTime = 0;
+  bool shallExitFlag = false;
+  irr::s32 resizeLockCount = 0;
+  irr::core::dimension2d<irr::u32> lastScreenSize;
+  double lastScreenChangeTime = 0.0;
+  bool screenChangePending = false;
+
+  struct ResizeCallback {
+    std::uint64_t serial;  // tells a callback from a later one under a reused id
+    std::function<void()> call;
+  };
+  std::map<int, ResizeCallback> resizeCallbacks;
+  int nextResizeCallbackId = 0;
+  std::list<int> freeResizeCallbackIds;
+
+ private:
+  void runResizeCallbacks();
+
+  std::uint64_t nextResizeCallbackSerial = 0;
+};
+
+#endif

@@ -1,0 +1,82 @@
+#ifndef EVENTRECEIVER_H_INCLUDED
+#define EVENTRECEIVER_H_INCLUDED
+
+#include "IMultiEventReceiver.h"
+
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class Context;
+
+// The window's one event receiver. In the engine's callback it tracks keys and
+// joysticks, takes a screenshot on Insert, gives the back key its meaning, asks the
+// sub-receivers, and queues the rest for the main and modal loops to drain.
+class EventReceiver : public IMultiEventReceiver {
+ public:
+  // queueLimit: when this many events wait unread, the next one replaces them all.
+  EventReceiver(Context* context, int queueLimit);
+  ~EventReceiver() override;
+
+  bool OnEvent(const irr::SEvent& event) override;
+  void addSubEventReceiver(irr::IEventReceiver* receiver) override;
+  void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
+
+  bool isEventAvailable() const;
+  // The oldest event, left in the queue. An empty queue gives a zeroed user event.
+  irr::SEvent getEvent() const;
+  // Removes and returns the oldest event. An empty queue gives a zeroed user event.
+  irr::SEvent popEvent();
+  const std::deque<irr::SEvent>& getEventQueue() const;
+
+  // False for codes outside the key table.
+  bool isKeyDown(irr::EKEY_CODE keyCode) const;
+
+  irr::u32 getJoystickCount() const;
+  // Out-of-range indices give a zeroed record.
+  irr::SEvent::SJoystickEvent getJoystickStatus(irr::u32 index) const;
+  irr::SJoystickInfo getJoystickInfo(irr::u32 index) const;
+  irr::u32 getLastJoystickUpdateTime(irr::u32 index) const;
+
+  // The button the next back-key release clicks (one-shot); null clears it. Not owned.
+  void setBackButton(irr::gui::IGUIButton* button);
+  irr::gui::IGUIButton* getBackButton() const;
+
+  // Mouse events inside the box (inclusive) are queued but kept from the engine's GUI;
+  // null switches the box off.
+  void setNoMouseEventBox(const irr::core::rect<irr::s32>* box);
+
+  static bool hlp_JoystickEventEquality(const irr::SEvent::SJoystickEvent& a,
+                                        const irr::SEvent::SJoystickEvent& b);
+
+  // Writes the frame as the next unused "<n>.png" in the folder (n starts at the
+  // folder's entry count plus one), creating the folder when missing. Returns the file
+  // written, or empty when there was no frame to read or the file could not be written.
+  static std::string saveScreenshot(const std::string& folder, irr::video::IVideoDriver* driver);
+
+ private:
+  void init();
+  bool handleJoystick(const irr::SEvent::SJoystickEvent& joystick);
+  // True when the back key was used up.
+  bool handleBackKey();
+  void enqueue(const irr::SEvent& event);
+
+  Context* context;
+  irr::IrrlichtDevice* device;
+  std::deque<irr::SEvent> eventQueue;
+  int queuedCount = 0;
+  int queueLimit;
+  irr::core::array<irr::SJoystickInfo> joystickInfos;
+  std::vector<irr::SEvent::SJoystickEvent> joystickStates;
+  std::vector<irr::u32> joystickChangeTimes;
+  std::vector<bool> keyStates;
+  bool noMouseBoxActive = false;
+  irr::core::rect<irr::s32> noMouseBox;
+  std::vector<irr::IEventReceiver*> subReceivers;
+  irr::gui::IGUIButton* backButton = nullptr;
+};
+
+#endif

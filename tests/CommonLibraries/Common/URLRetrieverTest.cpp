@@ -1,0 +1,122 @@
+#include "URLRetriever.h"
+
+#include "LoopbackHttpServer.h"
+#include "ThreadPool.h"
+#include "Timing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// libcurl is set up once for the process. It is not cleaned up at the end: an abandoned fetch
+// may still be finishing on its own thread then.
+class CurlEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_EQ(initURLLibraryGlobally(), CURLE_OK); }
+};
+const auto* const curlEnvironment = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
+
+TransferLimits limits(long totalTimeoutMs = 20000) {
+  TransferLimits l;
+  l.connectTimeoutMs = 10000;
+  l.totalTimeoutMs = totalTimeoutMs;
+  l.maxBodyBytes = 1000;
+  return l;
+}
+
+// Polls as a frame loop would, until the fetch has finished; false after 10 s.
+bool pollUntilFinished(URLRetriever& retriever) {
+  const double deadline = getSecs() + 10.0;
+  while (!retriever.isFinished()) {
+    if (getSecs() > deadline) return false;
+    delay(1);
+  }
+  return true;
+}
+
+const URLRetriever::ReturnBuffer* resultOf(URLRetriever& retriever) {
+  return dynamic_cast<const URLRetriever::ReturnBuffer*>(retriever.getResult());
+}
+
+std::string text(const URLRetriever::ReturnBuffer* r) {
+  return r->size ? std::string(reinterpret_cast<const char*>(r->data.get()), r->size) : std::string();
+}
+
+}  // namespace
+
+TEST(URLRetriever, FetchesOnAThreadOfItsOwnOrOnAPool) {
+  LoopbackHttpServer server;
+  server.route("/taf", {200, "TAF EDDM 121100Z"});
+  ThreadPool pool(1);
+  for (ThreadPool* p : {static_cast<ThreadPool*>(nullptr), &pool}) {
+    SCOPED_TRACE(p ? "pool" : "own thread");
+    URLRetriever retriever(1.0);
+    ASSERT_TRUE(retriever.execute(p, new URLRetriever::URL(server.url("/taf"), limits())));
+    ASSERT_TRUE(pollUntilFinished(retriever));
+    const auto* r = resultOf(retriever);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->httpStatus, 200);
+    EXPECT_EQ(text(r), "TAF EDDM 121100Z");
+  }
+}
+
+TEST(URLRetriever, FailuresCarryNoData) {
+  LoopbackHttpServer server;
+  server.route("/broken", {503, "<html>try later</html>"});
+  LoopbackHttpServer::Response big;
+  big.streamBytes = 5000;
+  big.declareLength = false;
+  server.route("/big", big);
+
+  const struct {
+    const char* path;
+    long status;
+    bool tooLarge;
+  } cases[] = {{"/broken", 503, false}, {"/big", 200, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    URLRetriever retriever(1.0);
+    ASSERT_TRUE(retriever.execute(nullptr, new URLRetriever::URL(server.url(c.path), limits())));
+    ASSERT_TRUE(pollUntilFinished(retriever));
+    const auto* r = resultOf(retriever);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->httpStatus, c.status);
+    EXPECT_EQ(r->bodyTooLarge, c.tooLarge);
+    EXPECT_EQ(r->size, 0u);
+    EXPECT_EQ(r->data, nullptr);
+    EXPECT_FALSE(r->error.empty());
+  }
+}
+
+TEST(URLRetriever, AbandonedFetchOfAHungServerEndsInTheBackground) {
+  LoopbackHttpServer server;
+  LoopbackHttpServer::Response hang;
+  hang.hang = true;
+  server.route("/hang", hang);
+
+  auto retriever = std::make_unique<URLRetriever>(0.05);
+  ASSERT_TRUE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(600))));
+  // A second run is refused while the first is under way.
+  EXPECT_FALSE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(600))));
+  const double until = getSecs() + 10.0;
+  while (server.requestCount() == 0 && getSecs() < until) delay(1);
+  ASSERT_EQ(server.requestCount(), 1);
+
+  // Destruction waits the abandon time-out, then leaves the run to its worker.
+  ::testing::internal::CaptureStdout();
+  const double start = getSecs();
+  retriever.reset();
+  const double destroyedAfter = getSecs() - start;
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "timoutOccured in parallel function.\n");
+  EXPECT_LT(destroyedAfter, 0.4);
+
+  // The worker's transfer gives up at its own time-out and closes the connection.
+  const double deadline = getSecs() + 10.0;
+  while (server.openConnections() > 0 && getSecs() < deadline) delay(1);
+  EXPECT_EQ(server.openConnections(), 0);
+}

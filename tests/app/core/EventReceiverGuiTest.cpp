@@ -1,0 +1,308 @@
+#include "Context.h"
+#include "EventReceiver.h"
+#include "IrrCompat.h"
+#include "Logger.h"
+#include "Timing.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <dirent.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+irr::SEvent keyEvent(irr::EKEY_CODE key, bool pressed, wchar_t ch = 0) {
+  irr::SEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.EventType = irr::EET_KEY_INPUT_EVENT;
+  e.KeyInput.Key = key;
+  e.KeyInput.PressedDown = pressed;
+  e.KeyInput.Char = ch;
+  return e;
+}
+
+irr::SEvent mouseEvent(irr::s32 x, irr::s32 y) {
+  irr::SEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+  e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+  e.MouseInput.X = x;
+  e.MouseInput.Y = y;
+  return e;
+}
+
+irr::SEvent userEvent(int n) {
+  irr::SEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.EventType = irr::EET_USER_EVENT;
+  e.UserEvent.UserData1 = n;
+  return e;
+}
+
+// Consumes every key event.
+struct KeyEater : irr::IEventReceiver {
+  int seen = 0;
+  bool OnEvent(const irr::SEvent& e) override {
+    if (e.EventType != irr::EET_KEY_INPUT_EVENT) return false;
+    ++seen;
+    return true;
+  }
+};
+
+class EventReceiverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/veltrin-events-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    home = std::string(tmpl) + "/";
+    device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(800, 480));
+    ASSERT_NE(device, nullptr);
+    device->getLogger()->setLogLevel(irr::ELL_NONE);
+    context = new Context(device, (home + "veltrin").c_str(), false);
+    receiver = context->eventReceiver;
+    gui = device->getGUIEnvironment();
+  }
+
+  void TearDown() override {
+    delete context;
+    if (device) device->drop();
+  }
+
+  // What the device does with a window event: the receiver first, then the GUI.
+  bool post(const irr::SEvent& e) { return device->postEventFromUser(e); }
+
+  size_t queued() const { return receiver->getEventQueue().size(); }
+
+  // Focus changes in the GUI come through the receiver too; these tests look at the rest.
+  size_t queuedKeys() const {
+    size_t n = 0;
+    for (const irr::SEvent& e : receiver->getEventQueue()) {
+      if (e.EventType == irr::EET_KEY_INPUT_EVENT) ++n;
+    }
+    return n;
+  }
+
+  // Pops up to the next key event; a default event when none is queued.
+  irr::SEvent popKey() {
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      if (e.EventType == irr::EET_KEY_INPUT_EVENT) return e;
+    }
+    return irr::SEvent();
+  }
+
+  void drain() {
+    while (receiver->isEventAvailable()) receiver->popEvent();
+  }
+
+  std::string home;
+  irr::IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  EventReceiver* receiver = nullptr;
+  irr::gui::IGUIEnvironment* gui = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EventReceiverTest, QueueKeepsOrderAndDropsTheBacklogAtTheLimit) {
+  EXPECT_FALSE(receiver->isEventAvailable());
+  for (int i = 0; i < 200; ++i) post(userEvent(i));
+  EXPECT_EQ(queued(), 200u);
+  EXPECT_EQ(receiver->getEvent().UserEvent.UserData1, 0);
+  EXPECT_EQ(queued(), 200u);  // getEvent leaves it
+  EXPECT_EQ(receiver->popEvent().UserEvent.UserData1, 0);
+  EXPECT_EQ(receiver->popEvent().UserEvent.UserData1, 1);
+  post(userEvent(1000));
+  post(userEvent(1001));  // 200 unread again
+  EXPECT_EQ(queued(), 200u);
+
+  post(userEvent(2000));  // the 201st unread event replaces all before it
+  ASSERT_EQ(queued(), 1u);
+  EXPECT_EQ(receiver->popEvent().UserEvent.UserData1, 2000);
+  EXPECT_FALSE(receiver->isEventAvailable());
+  // An empty queue hands out a harmless event instead of reading past the end.
+  EXPECT_EQ(receiver->popEvent().EventType, irr::EET_USER_EVENT);
+  EXPECT_FALSE(receiver->isEventAvailable());
+  post(userEvent(5));
+  EXPECT_EQ(queued(), 1u);
+}
+
+TEST_F(EventReceiverTest, NoMouseBoxKeepsMouseEventsFromTheGuiButQueuesThem) {
+  const irr::core::rect<irr::s32> box(10, 20, 110, 70);
+  receiver->setNoMouseEventBox(&box);
+  struct Case {
+    irr::s32 x, y;
+    bool handled;
+  };
+  const Case cases[] = {{10, 20, true}, {110, 70, true}, {60, 40, true},
+                        {111, 40, false}, {60, 71, false}, {9, 20, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(receiver->OnEvent(mouseEvent(c.x, c.y)), c.handled) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(queued(), 6u);
+  receiver->setNoMouseEventBox(nullptr);
+  EXPECT_FALSE(receiver->OnEvent(mouseEvent(60, 40)));
+}
+
+TEST_F(EventReceiverTest, SubReceiversConsumeBeforeTheQueueButKeysAreStillTracked) {
+  KeyEater eater;
+  receiver->addSubEventReceiver(&eater);
+  EXPECT_TRUE(post(keyEvent(irr::KEY_KEY_A, true, L'a')));
+  EXPECT_TRUE(receiver->isKeyDown(irr::KEY_KEY_A));
+  EXPECT_EQ(queued(), 0u);
+  post(userEvent(1));
+  EXPECT_EQ(queued(), 1u);
+  EXPECT_TRUE(post(keyEvent(irr::KEY_KEY_A, false, L'a')));
+  EXPECT_FALSE(receiver->isKeyDown(irr::KEY_KEY_A));
+  EXPECT_EQ(eater.seen, 2);
+
+  receiver->removeSubEventReceiver(&eater);
+  post(keyEvent(irr::KEY_KEY_B, true, L'b'));
+  EXPECT_EQ(queued(), 2u);
+  EXPECT_EQ(eater.seen, 2);
+  EXPECT_FALSE(receiver->isKeyDown(static_cast<irr::EKEY_CODE>(0x1234)));
+}
+
+TEST_F(EventReceiverTest, BackKeyLeavesAFocusedEditBoxFirst) {
+  irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20));
+  irr::gui::IGUIButton* button = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50));
+  receiver->setBackButton(button);
+  gui->setFocus(edit);
+  ASSERT_EQ(gui->getFocus(), edit);
+
+  drain();
+  post(keyEvent(compat::KEY_BROWSER_BACK, true));
+  EXPECT_EQ(queuedKeys(), 1u);  // the press goes on as usual
+  drain();
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(gui->getFocus(), nullptr);
+  EXPECT_EQ(queuedKeys(), 0u);
+  EXPECT_EQ(receiver->getBackButton(), button);
+}
+
+TEST_F(EventReceiverTest, BackKeyClicksTheRegisteredVisibleButtonOnce) {
+  irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 300, 200));
+  irr::gui::IGUIButton* button =
+      gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60), window);
+  receiver->setBackButton(button);
+  drain();
+
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  ASSERT_EQ(queued(), 1u);  // the click came back through the receiver; the key did not
+  const irr::SEvent click = receiver->popEvent();
+  EXPECT_EQ(click.EventType, irr::EET_GUI_EVENT);
+  EXPECT_EQ(click.GUIEvent.EventType, irr::gui::EGET_BUTTON_CLICKED);
+  EXPECT_EQ(click.GUIEvent.Caller, button);
+  EXPECT_EQ(receiver->getBackButton(), nullptr);
+
+  // A second release has no button: the release itself is queued.
+  EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  ASSERT_EQ(queued(), 1u);
+  EXPECT_EQ(receiver->popEvent().EventType, irr::EET_KEY_INPUT_EVENT);
+}
+
+TEST_F(EventReceiverTest, BackKeyForgetsHiddenOrRemovedButtons) {
+  irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 300, 200));
+  irr::gui::IGUIButton* button =
+      gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60), window);
+  // Focus on an element that is not an edit box, so the back key goes on to the button.
+  irr::gui::IGUIButton* other = gui->addButton(irr::core::rect<irr::s32>(0, 250, 100, 270));
+
+  // Hidden through its parent: no click, the registration and the focus are cleared.
+  window->setVisible(false);
+  receiver->setBackButton(button);
+  gui->setFocus(other);
+  drain();
+  EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(receiver->getBackButton(), nullptr);
+  EXPECT_EQ(gui->getFocus(), nullptr);
+  EXPECT_EQ(queuedKeys(), 1u);
+  drain();
+
+  // Removed from the GUI (and gone): never touched, just forgotten.
+  window->setVisible(true);
+  receiver->setBackButton(button);
+  window->remove();
+  drain();
+  EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(receiver->getBackButton(), nullptr);
+  EXPECT_EQ(queued(), 1u);
+}
+
+TEST_F(EventReceiverTest, JoystickEventsAreNeverQueued) {
+  irr::SEvent j;
+  std::memset(&j, 0, sizeof(j));
+  j.EventType = irr::EET_JOYSTICK_INPUT_EVENT;
+  j.JoystickEvent.Joystick = 0;
+  j.JoystickEvent.Axis[1] = 500;
+  EXPECT_TRUE(receiver->OnEvent(j));
+  EXPECT_EQ(queued(), 0u);
+  // No joystick on the test machine: the event is swallowed, nothing is stored.
+  EXPECT_EQ(receiver->getJoystickStatus(receiver->getJoystickCount()).Axis[1], 0);
+
+  irr::SEvent::SJoystickEvent a = j.JoystickEvent;
+  irr::SEvent::SJoystickEvent b = a;
+  EXPECT_TRUE(EventReceiver::hlp_JoystickEventEquality(a, b));
+  b.Axis[irr::SEvent::SJoystickEvent::NUMBER_OF_AXES - 1] = 1;
+  EXPECT_FALSE(EventReceiver::hlp_JoystickEventEquality(a, b));
+  b = a;
+  b.ButtonStates = 4;
+  EXPECT_FALSE(EventReceiver::hlp_JoystickEventEquality(a, b));
+  b = a;
+  b.POV = 9000;
+  EXPECT_FALSE(EventReceiver::hlp_JoystickEventEquality(a, b));
+}
+
+TEST_F(EventReceiverTest, CharacterKeysWithoutACodeReachEditBoxesAsText) {
+  irr::gui::IGUIEditBox* edit = gui->addEditBox(L"ab", irr::core::rect<irr::s32>(0, 0, 200, 20));
+  gui->setFocus(edit);
+  // A key X11 has no engine code for arrives as its raw code, here that of Backspace.
+  EXPECT_TRUE(post(keyEvent(irr::KEY_BACK, true, L'\u00e4')));
+  post(keyEvent(irr::KEY_BACK, false, L'\u00e4'));
+  EXPECT_EQ(std::wstring(edit->getText()), L"\u00e4ab");
+  ASSERT_EQ(queuedKeys(), 2u);
+  const irr::SEvent e = popKey();
+  EXPECT_EQ(e.KeyInput.Key, irr::KEY_NONE);
+  EXPECT_EQ(e.KeyInput.Char, L'\u00e4');
+  EXPECT_FALSE(receiver->isKeyDown(irr::KEY_BACK));
+
+  // The real Backspace still deletes.
+  post(keyEvent(irr::KEY_BACK, true, 8));
+  EXPECT_EQ(std::wstring(edit->getText()), L"ab");
+  EXPECT_TRUE(receiver->isKeyDown(irr::KEY_BACK));
+}
+
+TEST_F(EventReceiverTest, TouchAndApplicationEventsTravelAsUserEvents) {
+  post(compat::makeTouch(compat::ETIE_MOVED, 3, 700, -5));
+  post(compat::makeApplicationEvent(compat::EAET_MEMORY_WARNING));
+  ASSERT_EQ(queued(), 2u);
+  const irr::SEvent t = receiver->popEvent();
+  ASSERT_TRUE(compat::isTouch(t));
+  EXPECT_FALSE(compat::isApplicationEvent(t));
+  const compat::STouch touch = compat::getTouch(t);
+  EXPECT_EQ(touch.Event, compat::ETIE_MOVED);
+  EXPECT_EQ(touch.ID, 3u);
+  EXPECT_EQ(touch.X, 700);
+  EXPECT_EQ(touch.Y, -5);
+  const irr::SEvent a = receiver->popEvent();
+  EXPECT_FALSE(compat::isTouch(a));
+  ASSERT_TRUE(compat::isApplicationEvent(a));
+  EXPECT_EQ(compat::getApplicationEvent(a), compat::EAET_MEMORY_WARNING);
+}
+
+TEST_F(EventReceiverTest, InsertWithoutAFrameBufferWritesNoFile) {
+  post(keyEvent(irr::KEY_INSERT, true));
+  post(keyEvent(irr::KEY_INSERT, false));
+  EXPECT_EQ(queued(), 2u);  // both go on to the queue
+  DIR* dir = opendir((home + "Screenshots").c_str());
+  ASSERT_NE(dir, nullptr);
+  int files = 0;
+  while (dirent* ent = readdir(dir)) {
+    if (ent->d_name[0] != '.') ++files;
+  }
+  closedir(dir);
+  EXPECT_EQ(files, 0);
+}

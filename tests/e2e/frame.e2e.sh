@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The real program in its own Xvfb: an 800x480 window with the frame-rate caption, paced
+# frames, a log file, a screenshot on the Insert key that is not black, and a clean exit
+# with status 0 when the window is closed. $1 is the program directory.
+set -euo pipefail
+
+BIN_DIR="$(cd "$1" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
+  exit 1
+}
+
+# A copy of the program directory: the test writes logs and screenshots into it.
+cp "$BIN_DIR/veltrin" "$WORK/"
+[ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
+cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
+
+# Xvfb picks a free display itself and writes its number (no race with other tests).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 200); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.05
+done
+DISP=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
+[ "$DISP" != ":" ] || fail "Xvfb gave no display number"
+export DISPLAY="$DISP"
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# The usage line for a wrong argument count, exactly.
+usage="$(cd "$WORK" && ./veltrin 800)"
+[ "$usage" = "Usage: ./veltrin without parameters or ./veltrin <resolution width> <resolution height> [<fullscreen 0|1 (optional)>]" ] \
+  || fail "usage line: $usage"
+
+(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+
+# The window, by the stable part of its caption once the first frame set it.
+WIN=""
+for _ in $(seq 600); do
+  WIN="$(xdotool search --name '^Veltrin \[.*\] FPS:' 2>/dev/null | head -1 || true)"
+  [ -n "$WIN" ] && break
+  kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed"
+  sleep 0.05
+done
+[ -n "$WIN" ] || fail "no window with the caption 'Veltrin [<driver>] FPS:<n>'"
+geometry="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
+[ "$geometry" = "800x480" ] || fail "window geometry $geometry"
+
+# Frames are paced to at least 36 ms: an idle program stays below about 28 fps and
+# sleeps most of the time (an unpaced loop would keep a core busy).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
+t0="$(cpu_ticks)"
+sleep 2
+t1="$(cpu_ticks)"
+hz="$(getconf CLK_TCK)"
+busy=$(( (t1 - t0) * 100 / (2 * hz) ))
+[ "$busy" -le 70 ] || fail "idle program busy ${busy}% of a core"
+caption="$(xdotool getwindowname "$WIN")"
+fps="${caption##*FPS:}"
+[[ "$fps" =~ ^[0-9]+$ ]] || fail "caption $caption"
+[ "$fps" -le 28 ] || fail "frame rate $fps above the paced maximum"
+[ "$fps" -ge 1 ] || fail "frame rate $fps: the loop does not run"
+
+# The screenshot key writes a PNG of the frame, which is not black.
+xdotool key --window "$WIN" Insert 2>/dev/null
+for _ in $(seq 300); do
+  [ -s "$WORK/Screenshots/1.png" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/Screenshots/1.png" ] || fail "no screenshot written"
+mean="$(identify -format '%[fx:mean]' "$WORK/Screenshots/1.png")"
+awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || fail "the screenshot is black (mean $mean)"
+size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
+[ "$size" = "800x480" ] || fail "screenshot size $size"
+
+# A second screenshot takes the next number.
+xdotool key --window "$WIN" Insert 2>/dev/null
+for _ in $(seq 300); do
+  [ -s "$WORK/Screenshots/2.png" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/Screenshots/2.png" ] || fail "second screenshot not written as 2.png"
+
+# A new window size is taken up once it has been stable for a second.
+xdotool windowsize "$WIN" 900 500 2>/dev/null
+for _ in $(seq 300); do
+  grep -q "processing screen change" "$WORK/Logs/log.txt" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q "screen change detected" "$WORK/Logs/log.txt" || fail "the size change was not seen"
+grep -q "processing screen change" "$WORK/Logs/log.txt" || fail "the size change was not processed"
+
+# Closing the window ends the program with status 0.
+"$WORK/wm_delete_window" "$WIN"
+status=""
+for _ in $(seq 600); do
+  if ! kill -0 "$APP_PID" 2>/dev/null; then
+    set +e; wait "$APP_PID"; status=$?; set -e
+    APP_PID=""
+    break
+  fi
+  sleep 0.05
+done
+[ -n "$status" ] || fail "the program did not end after the window was closed"
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+# The log file: the folder first, then the entries.
+[ -f "$WORK/Logs/log.txt" ] || fail "no Logs/log.txt"
+head -c "${#WORK}" "$WORK/Logs/log.txt" | grep -qF "$WORK" || fail "log.txt does not begin with the log folder"
+grep -q "cpp: Create Managers" "$WORK/Logs/log.txt" || fail "log.txt lacks the start-up entries"
+
+echo "frame e2e: window, caption, pacing, log, screenshot and close OK"
