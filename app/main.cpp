@@ -4,6 +4,7 @@
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
 #include "Timing.h"
+#include "WebTransfer.h"
 #include "WindowSettings.h"
 
 #include <irrlicht.h>
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
 
   // Writes to closed sockets return errors instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
+  initURLLibraryGlobally();
 
   irr::video::IVideoDriver* driver = device->getVideoDriver();
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, window.mipmaps);
@@ -122,5 +124,6 @@ int main(int argc, char** argv) {
     delay(1);
   }
   device->drop();
+  cleanupURLLibraryGlobally();
   return 0;
 }

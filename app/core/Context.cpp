@@ -1,6 +1,7 @@
 #include "Context.h"
 
 #include "AppHomePath.h"
+#include "ConcurrentImageLoader.h"
 #include "EventReceiver.h"
 #include "Geodesy.h"
 #include "IniFile.h"
@@ -37,6 +38,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   calculateScreenDependentParams();
   lastFrameTime = irr::u32(getMilliSecs());
 
+  imageLoader = new ConcurrentImageLoader(device);
+
   programDirectory = new ProgramDirectory(getAppHomePathFromArgV0(programPath));
   programDirectory->createFolders();
 
@@ -67,6 +70,8 @@ Context::~Context() {
   eventReceiver = nullptr;
   delete threadInfo;
   threadInfo = nullptr;
+  delete imageLoader;  // joins its thread
+  imageLoader = nullptr;
   delete programDirectory;
   programDirectory = nullptr;
 
@@ -116,6 +121,11 @@ void Context::gotoURL(const std::string& url) {
   openUrlInBrowser(url);
 }
 
+void Context::gotoLocationApp(ChartPosition pos) {
+  const std::string url = buildLocationUrl(pos.latitude, pos.longitude);
+  if (!url.empty()) gotoURL(url);
+}
+
 void Context::assertExistance(std::string path) {
   assertFileExists(
       device, path, [this] { yieldAndUpdate(); },
@@ -139,6 +149,8 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 }
 
 int Context::yieldAndUpdate() {
+  imageLoader->update();
+
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
   if (wait > 0) delay(wait);
   lastFrameTime = irr::u32(getMilliSecs());

@@ -1,6 +1,7 @@
 #ifndef CONTEXT_H_INCLUDED
 #define CONTEXT_H_INCLUDED
 
+#include "ChartPosition.h"
 #include "ICommonAppContext.h"
 
 #include <irrlicht.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <string>
 
+class ConcurrentImageLoader;
 class EventReceiver;
 class IniFile;
 class Logger;
@@ -46,6 +48,9 @@ class Context : public ICommonAppContext {
   // The desktop has no soft input to show.
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
+
+  // Opens an outside web map centred on the position.
+  void gotoLocationApp(ChartPosition pos);
 
   // Returns when the file can be read; otherwise shows the missing-file screen until the
   // window is closed and ends the program.
@@ -96,6 +101,7 @@ class Context : public ICommonAppContext {
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;
   units::UnitConverter* unitConverter = nullptr;
+  ConcurrentImageLoader* imageLoader = nullptr;
   ThreadInfo* threadInfo = nullptr;
   // Resolves program paths until the system manager does.
   ProgramDirectory* programDirectory = nullptr;

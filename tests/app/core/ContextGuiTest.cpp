@@ -1,3 +1,4 @@
+#include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
 #include "Logger.h"
@@ -118,6 +119,31 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   EXPECT_NE(readFile(home + "Logs/log.txt").find("cpp: Load Settings\n"), std::string::npos);
   delete loaded;
   device->drop();
+}
+
+TEST_F(ContextTest, FrameServiceDeliversDecodedImages) {
+  ASSERT_NE(context->imageLoader, nullptr);
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  irr::video::IImage* img =
+      driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(3, 2));
+  img->fill(irr::video::SColor(0xff336699));
+  const std::string file = home + "pixel.png";
+  ASSERT_TRUE(driver->writeImageToFile(img, file.c_str()));
+  img->drop();
+
+  irr::core::dimension2d<irr::u32> got(0, 0);
+  bool delivered = false;
+  context->imageLoader->loadImage(file, [&](irr::video::IImage* image) {
+    delivered = true;
+    if (image) {
+      got = image->getDimension();
+      image->drop();
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!delivered && std::chrono::steady_clock::now() < deadline) frame();
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(got, irr::core::dimension2d<irr::u32>(3, 2));
 }
 
 TEST_F(ContextTest, ScreenDependentValues) {
