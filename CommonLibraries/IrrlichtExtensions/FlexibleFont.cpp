@@ -219,6 +219,9 @@ void FlexibleFont::fillMeshBuffer(irr::scene::SMeshBuffer* mb, const wchar_t* te
   m.setFlag(irr::video::EMF_ANISOTROPIC_FILTER, true);
   m.setFlag(irr::video::EMF_ANTI_ALIASING, true);
   m.BackfaceCulling = false;
+  // The engine switches blending off when it resets its states for a material whose blend
+  // operation is none, after a shader material's base material has switched it on.
+  m.BlendOperation = irr::video::EBO_ADD;
   m.MaterialType = materialType;
   m.setTexture(0, fontDefinition.page);
   for (u32 i = 0; i < irr::video::MATERIAL_MAX_TEXTURES; ++i) {
