@@ -122,7 +122,12 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
   font.base = gap + int(std::lround(ascender));
   font.lineHeight = int(std::lround(height)) + 2 * gap;
 
-  for (uint32_t c : codePoints) {
+  // The space is the layout's fallback glyph: always there.
+  std::vector<uint32_t> wanted(codePoints);
+  wanted.push_back(' ');
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  for (uint32_t c : wanted) {
     if (FT_Get_Char_Index(face, c) == 0) continue;
     SdfGlyph g;
     g.codePoint = c;

@@ -39,8 +39,8 @@ struct SdfOptions {
   int threads = 0;         // 0: one per processor
 };
 
-// Renders the code points that the font file has with FreeType and computes their
-// distance fields. Code points the font lacks are left out. Returns false with a
+// Renders the code points that the font file has, and always the space, with FreeType
+// and computes their distance fields. Code points the font lacks are left out. Returns false with a
 // message in `error` when the file cannot be read or has no glyph for the space.
 bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& codePoints,
                    const SdfOptions& options, SdfFont& font, std::string& error);
