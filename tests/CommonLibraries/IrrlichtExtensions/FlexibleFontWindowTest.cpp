@@ -231,7 +231,7 @@ TEST_F(FlexibleFontWindowTest, DrawsTextOutlinesShadowsAtAnyScaleAndAngle) {
   EXPECT_GT(fallback, 100);
 }
 
-TEST_F(FlexibleFontWindowTest, ClipAndZeroSizedRectangles) {
+TEST_F(FlexibleFontWindowTest, ClipsFitsAndSkipsEmptyRectangles) {
   compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, BLACK);
   // Text starting left of the screen is drawn with its visible part.
   font->draw(L"IIIIIIIIII", recti(-100, 10, 200, 80), WHITE);
@@ -241,6 +241,12 @@ TEST_F(FlexibleFontWindowTest, ClipAndZeroSizedRectangles) {
   // Zero width or height: nothing.
   font->draw(L"IIIIIIIIII", recti(100, 200, 100, 300), WHITE);
   font->draw(L"IIIIIIIIII", recti(100, 300, 400, 300), WHITE);
+  // Fitted into a box, centred, at the scale that fits.
+  const recti label(500, 380, 700, 420);
+  font->drawWithOptimalScale(L"Fit me", WHITE, label, nullptr, false);
+  EXPECT_EQ(font->getDefaultScale(), vector2df(1.f, 1.f));
+  // Each draw gives the engine its own transforms back.
+  EXPECT_TRUE(driver->getTransform(irr::video::ETS_WORLD).isIdentity());
   frame = captureBackBuffer(driver);
   driver->endScene();
   ASSERT_NE(frame, nullptr);
@@ -251,8 +257,18 @@ TEST_F(FlexibleFontWindowTest, ClipAndZeroSizedRectangles) {
   EXPECT_GE(clipped.UpperLeftCorner.X, 300);
   EXPECT_LT(clipped.LowerRightCorner.X, 330);
   int n = 0;
-  box(recti(0, 150, 800, 480), isLit, &n);
+  box(recti(0, 150, 800, 370), isLit, &n);
   EXPECT_EQ(n, 0);
+  const recti fitted = box(recti(400, 360, 800, 440), isLit);
+  ASSERT_GT(fitted.getArea(), 0);
+  EXPECT_TRUE(label.isRectCollided(fitted) && fitted.UpperLeftCorner.X >= label.UpperLeftCorner.X &&
+              fitted.LowerRightCorner.X <= label.LowerRightCorner.X &&
+              fitted.UpperLeftCorner.Y >= label.UpperLeftCorner.Y &&
+              fitted.LowerRightCorner.Y <= label.LowerRightCorner.Y);
+  // The line height fills the box: the ink takes a good part of it.
+  EXPECT_GT(fitted.getHeight(), label.getHeight() / 3);
+  EXPECT_GT(fitted.getWidth(), label.getWidth() / 3);
+  EXPECT_NEAR(fitted.getCenter().X, label.getCenter().X, 3);
 }
 
 }  // namespace
