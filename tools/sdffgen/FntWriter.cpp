@@ -14,12 +14,12 @@ std::string quotable(const std::string& s) {
 }  // namespace
 
 std::string writeFntText(const SdfFont& font, const std::string& pageFile, int atlasWidth,
-                         int atlasHeight) {
+                         int atlasHeight, int spacing) {
   std::ostringstream s;
   const int p = font.padding;
   s << "info face=\"" << quotable(font.face) << "\" size=" << font.size
     << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" << p << ','
-    << p << ',' << p << ',' << p << " spacing=0,0 outline=0\n";
+    << p << ',' << p << ',' << p << " spacing=" << spacing << ',' << spacing << " outline=0\n";
   s << "common lineHeight=" << font.lineHeight << " base=" << font.base << " scaleW=" << atlasWidth
     << " scaleH=" << atlasHeight << " pages=1 packed=0 alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
   s << "page id=0 file=\"" << quotable(pageFile) << "\"\n";

@@ -6,8 +6,8 @@
 #include <string>
 
 // The BMFont text description of a packed font with one page, `pageFile` being the
-// atlas's file name beside the description.
+// atlas's file name beside the description and `spacing` the pixels between glyph boxes.
 std::string writeFntText(const SdfFont& font, const std::string& pageFile, int atlasWidth,
-                         int atlasHeight);
+                         int atlasHeight, int spacing);
 
 #endif

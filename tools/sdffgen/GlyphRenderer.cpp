@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <cmath>
 #include <thread>
@@ -138,10 +139,9 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
   unsigned workers = o.threads > 0 ? unsigned(o.threads) : std::thread::hardware_concurrency();
   workers = std::max(1u, std::min(workers, 16u));
   std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
   auto work = [&](Face* f) {
-    for (size_t i = next++; i < font.glyphs.size() && !failed; i = next++) {
-      if (!renderGlyph(*f, o, font.base, font.glyphs[i])) failed = true;
+    for (size_t i = next++; i < font.glyphs.size(); i = next++) {
+      font.glyphs[i].rendered = renderGlyph(*f, o, font.base, font.glyphs[i]);
     }
   };
   std::vector<std::unique_ptr<Face>> faces;
@@ -154,10 +154,19 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
   }
   work(&main);
   for (auto& t : threads) t.join();
-  if (failed) {
-    error = "FreeType failed to render a glyph";
-    return false;
+  std::vector<SdfGlyph> rendered;
+  for (SdfGlyph& g : font.glyphs) {
+    if (g.rendered) {
+      rendered.push_back(std::move(g));
+    } else if (g.codePoint == ' ') {
+      error = "FreeType cannot load the space glyph";
+      return false;
+    } else {
+      std::cerr << "sdffgen: U+" << std::hex << g.codePoint << std::dec
+                << " cannot be rendered and is left out\n";
+    }
   }
+  font.glyphs.swap(rendered);
 
   if (FT_HAS_KERNING(face)) {
     std::vector<FT_UInt> indices;

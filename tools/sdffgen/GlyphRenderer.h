@@ -17,6 +17,7 @@ struct SdfGlyph {
   int yoffset = 0;
   int xadvance = 0;
   std::vector<uint8_t> alpha;  // width * height distance values
+  bool rendered = false;
   int atlasX = 0;               // filled by the packer
   int atlasY = 0;
 };
@@ -40,7 +41,8 @@ struct SdfOptions {
 };
 
 // Renders the code points that the font file has, and always the space, with FreeType
-// and computes their distance fields. Code points the font lacks are left out. Returns false with a
+// and computes their distance fields. Code points the font lacks, or that FreeType cannot
+// render, are left out (the latter with a message on standard error). Returns false with a
 // message in `error` when the file cannot be read or has no glyph for the space.
 bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& codePoints,
                    const SdfOptions& options, SdfFont& font, std::string& error);

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   int w = 0, h = 0;
-  if (!packAtlas(font.glyphs, 2, 4096, w, h)) {
+  constexpr int spacing = 2;
+  if (!packAtlas(font.glyphs, spacing, 4096, w, h)) {
     std::cerr << "sdffgen: the glyphs do not fit into a 4096 x 4096 atlas\n";
     return 1;
   }
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string base = outDir + "/" + name;
-  const std::string fnt = writeFntText(font, name + ".png", w, h);
+  const std::string fnt = writeFntText(font, name + ".png", w, h, spacing);
   if (!writeFile(base + ".png", png.data(), png.size()) ||
       !writeFile(base + ".fnt", fnt.data(), fnt.size())) {
     std::cerr << "sdffgen: cannot write " << base << ".fnt/.png\n";
