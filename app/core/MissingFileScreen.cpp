@@ -1,5 +1,7 @@
 #include "MissingFileScreen.h"
 
+#include "IrrCompat.h"
+
 #include "FileSearch.h"
 #include "StringUtils.h"
 #include "Timing.h"
@@ -31,7 +33,7 @@ void drawFatalFrame(IrrlichtDevice* device, const std::wstring& text)
     gui::IGUIEnvironment* env = device->getGUIEnvironment();
     if (env && env->getSkin())
         font = env->getSkin()->getFont();
-    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, video::SColor(255, 0, 0, 0));
     drawCenteredText(driver, font, text);
     driver->endScene();
 }

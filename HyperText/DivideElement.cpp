@@ -1,0 +1,57 @@
+#include "DivideElement.h"
+
+using irr::s32;
+
+DivideElement::DivideElement(Document* doc, std::vector<std::unique_ptr<IDocElement>> Child,
+                             bool Row)
+    : IDocElement(doc), child(std::move(Child)), row(Row)
+{
+}
+
+void DivideElement::printTo(int level, std::ostream& out) const
+{
+    printIndent(level, out);
+    out << "Divide: Row?:" << (row ? 1 : 0) << '\n';
+    for (const auto& c : child)
+        c->printTo(level + 1, out);
+}
+
+irr::core::rect<s32> DivideElement::calcRelativeViewPort(const Style& style, s32 parentWidth)
+{
+    childRects.clear();
+    s32 height = 0;
+    if (!child.empty()) {
+        const s32 n = static_cast<s32>(child.size());
+        const s32 width = row ? parentWidth : parentWidth / n;
+        for (const auto& c : child) {
+            const irr::core::rect<s32> r = c->calcRelativeViewPort(style, width);
+            childRects.push_back(r);
+            const s32 h = r.getHeight();
+            if (row)
+                height += h;
+            else if (h > height)
+                height = h;
+        }
+    }
+    totalRect = irr::core::rect<s32>(0, 0, parentWidth, height);
+    return totalRect;
+}
+
+std::string DivideElement::toHTML() const
+{
+    if (child.empty())
+        return std::string();
+    std::string out = "<table border=\"0\" align=\"center\" hspace=\"0\" vspace=\"0\" "
+                      "style=\"table-layout: fixed; width: 100%;\">\n";
+    if (row) {
+        for (const auto& c : child)
+            out += "<tr><td>\n" + c->toHTML() + "</td></tr>\n";
+    } else {
+        out += "<tr>\n";
+        for (const auto& c : child)
+            out += "<td>\n" + c->toHTML() + "</td>\n";
+        out += "</tr>\n";
+    }
+    out += "</table>\n";
+    return out;
+}

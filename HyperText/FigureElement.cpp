@@ -1,0 +1,106 @@
+#include "FigureElement.h"
+
+#include "Document.h"
+#include "HyperTextUtils.h"
+
+#include <IFileSystem.h>
+#include <IImage.h>
+#include <IReadFile.h>
+#include <ITexture.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <cstdio>
+
+using irr::s32;
+
+namespace {
+
+// Held below 0.5, so the image keeps some width and the space around it stays finite.
+constexpr float kMaxSpace = 0.49f;
+
+} // namespace
+
+FigureElement::FigureElement(Document* doc, const std::string& File, float Hspace, float Vspace)
+    : IDocElement(doc), filename(File), hspace(Hspace), vspace(Vspace)
+{
+    file = (doc ? doc->getWorkingDir() : std::string()) + File;
+    loadTexture();
+}
+
+FigureElement::~FigureElement()
+{
+    if (tex && doc && doc->getDevice()) {
+        std::printf("removeTexture\n");
+        doc->getDevice()->getVideoDriver()->removeTexture(tex);
+    }
+}
+
+void FigureElement::loadTexture()
+{
+    irr::IrrlichtDevice* device = doc ? doc->getDevice() : nullptr;
+    if (!device || !device->getVideoDriver() || !device->getFileSystem())
+        return;
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    irr::io::IReadFile* f = device->getFileSystem()->createAndOpenFile(file.c_str());
+    if (!f)
+        return;
+    irr::video::IImage* image = driver->createImageFromFile(f);
+    f->drop();
+    if (!image)
+        return;
+    const irr::core::dimension2du size = image->getDimension();
+    if (size.Width > 0 && size.Height > 0) {
+        // A name of its own for every figure: the texture cache must never hand one page's
+        // image to another, and the file's path is no such name.
+        static unsigned long counter = 0;
+        const std::string name = "hypertextFigure" + std::to_string(++counter) + "no_tex_cache.png";
+        const bool mipMaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
+        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        tex = driver->addTexture(name.c_str(), image);
+        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+        if (tex)
+            imageSize = size;
+    }
+    image->drop();
+}
+
+void FigureElement::printTo(int level, std::ostream& out) const
+{
+    printIndent(level, out);
+    char numbers[96];
+    std::snprintf(numbers, sizeof(numbers), " hspace:%f vspace:%f\n", hspace, vspace);
+    out << "Figure: " << file << numbers;
+}
+
+irr::core::rect<s32> FigureElement::calcRelativeViewPort(const Style& style, s32 parentWidth)
+{
+    sty = style;
+    const float pw = static_cast<float>(parentWidth);
+    const float h = hypertext_Clamp(hspace, 0.0f, kMaxSpace);
+    const float v = hypertext_Clamp(vspace, 0.0f, kMaxSpace);
+    if (!tex) {
+        relrect = irr::core::rect<s32>(static_cast<s32>(pw * h), 0, static_cast<s32>(pw * h), 0);
+        outerrect = irr::core::rect<s32>(0, 0, parentWidth, 0);
+        return outerrect;
+    }
+    const float ow = static_cast<float>(imageSize.Width);
+    const float oh = static_cast<float>(imageSize.Height);
+    const s32 iw = static_cast<s32>(pw - pw * 2.0f * h);
+    const s32 ih = static_cast<s32>(static_cast<float>(iw) * oh / ow);
+    const s32 vs = static_cast<s32>(0.5f * (static_cast<float>(ih) / (1.0f - 2.0f * v) -
+                                            static_cast<float>(ih)));
+    const s32 left = static_cast<s32>(pw * h);
+    relrect = irr::core::rect<s32>(left, vs, iw + left, ih + vs);
+    outerrect = irr::core::rect<s32>(0, 0, parentWidth, ih + 2 * vs);
+    return outerrect;
+}
+
+std::string FigureElement::toHTML() const
+{
+    const int h = static_cast<int>(100.0f * hspace);
+    const int v = static_cast<int>(100.0f * vspace);
+    return "<div align=\"center\"> <img src=\"" + escapeHTML(filename) + "\" hspace=\"" +
+           std::to_string(h) + "%\" vspace=\"" + std::to_string(v) + "%\" width=\"" +
+           std::to_string(100 - h) + "%\" height=\"" + std::to_string(100 - v) + "%\"></div>";
+}

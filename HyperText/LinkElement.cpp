@@ -1,0 +1,58 @@
+#include "LinkElement.h"
+
+#include "Document.h"
+#include "HyperTextUtils.h"
+
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+using irr::s32;
+
+LinkElement::LinkElement(Document* doc, const std::string& File, std::unique_ptr<IDocElement> Child)
+    : IDocElement(doc), child(std::move(Child)), file(File)
+{
+    // Fixed for the element's life: a share of the screen height when the page was read.
+    irr::IrrlichtDevice* device = doc ? doc->getDevice() : nullptr;
+    if (device && device->getVideoDriver())
+        margin = static_cast<s32>(
+            static_cast<float>(device->getVideoDriver()->getScreenSize().Height) * 0.0125f);
+}
+
+void LinkElement::printTo(int level, std::ostream& out) const
+{
+    printIndent(level, out);
+    out << "Link: " << file << '\n';
+    child->printTo(level + 1, out);
+}
+
+irr::core::rect<s32> LinkElement::calcRelativeViewPort(const Style& style, s32 parentWidth)
+{
+    sty = style;
+    Style childStyle = style;
+    irr::IrrlichtDevice* device = doc ? doc->getDevice() : nullptr;
+    if (device && device->getGUIEnvironment() && device->getGUIEnvironment()->getSkin())
+        childStyle.text = device->getGUIEnvironment()->getSkin()->getColor(irr::gui::EGDC_BUTTON_TEXT);
+    childStyle.hcenter = true;
+    childRect = child->calcRelativeViewPort(childStyle, parentWidth - 2 * margin);
+    butRect = childRect;
+    butRect.UpperLeftCorner.X -= margin;
+    butRect.LowerRightCorner.X += margin;
+    butRect.LowerRightCorner.Y += 2 * margin;
+    return butRect;
+}
+
+void LinkElement::follow() const
+{
+    if (doc)
+        doc->gotoOnNextRender(file);
+}
+
+std::string LinkElement::toHTML() const
+{
+    const size_t dot = file.find('.');
+    const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    return "<div align=\"center\"><a href=\"" + escapeHTML(base) + ".html\" class=\"Button\">" +
+           child->toHTML() + "</a></div>";
+}
