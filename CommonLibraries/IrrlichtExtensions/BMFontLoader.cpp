@@ -178,16 +178,15 @@ void BMFontLoader::convertFontCoords2TexCoords(Font& font, bool offsetForFilteri
 FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
   if (!file || !device || !fmgr) return nullptr;
   const irr::io::path name = file->getFileName();
+  auto fail = [&name](const std::string& why) -> FlexibleFont* {
+    refuse(name, why);
+    return nullptr;
+  };
   const long size = file->getSize();
-  if (size < 0 || size > MAX_FILE_SIZE) {
-    refuse(name, "the file is too large");
-    return nullptr;
-  }
+  if (size < 0 || size > MAX_FILE_SIZE) return fail("the file is too large");
   std::string buffer(size_t(size), '\0');
-  if (size > 0 && file->read(&buffer[0], u32(size)) != s32(size)) {
-    refuse(name, "the file cannot be read");
-    return nullptr;
-  }
+  if (size > 0 && file->read(&buffer[0], u32(size)) != s32(size))
+    return fail("the file cannot be read");
   const std::vector<BMFontLine> lines = parseLines(buffer.data(), buffer.size());
 
   Font def;
@@ -198,23 +197,23 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
     const BMFontLine& line = lines[n];
     const size_t lineNo = n + 1;
     if (line.type == "info") {
-      if (!has(line, {"size"})) return refuse(name, "an info line without size"), nullptr;
+      if (!has(line, {"size"})) return fail("an info line without size");
       def.size = readU32(value(line, "size"));
       haveInfo = true;
     } else if (line.type == "common") {
       if (!has(line, {"lineHeight", "base"}))
-        return refuse(name, "a common line without lineHeight or base"), nullptr;
+        return fail("a common line without lineHeight or base");
       def.lineHeight = readU32(value(line, "lineHeight"));
       def.base = readU32(value(line, "base"));
       haveCommon = true;
     } else if (line.type == "page") {
-      if (!has(line, {"id", "file"})) return refuse(name, "a page line without id or file"), nullptr;
+      if (!has(line, {"id", "file"})) return fail("a page line without id or file");
       if (value(line, "id") != "0" || ++pages > 1)
-        return refuse(name, "a font has exactly one page, with id 0"), nullptr;
+        return fail("a font has exactly one page, with id 0");
       pageFile = value(line, "file");
     } else if (line.type == "char") {
       if (!has(line, {"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance"}))
-        return refuse(name, "a char line without all its keys"), nullptr;
+        return fail("a char line without all its keys");
       const u32 id = readU32(value(line, "id"));
       FontCharacter c;
       c.x = readU32(value(line, "x"));
@@ -234,7 +233,7 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
       }
     } else if (line.type == "kerning") {
       if (!has(line, {"first", "second", "amount"}))
-        return refuse(name, "a kerning line without all its keys"), nullptr;
+        return fail("a kerning line without all its keys");
       const u32 first = readU32(value(line, "first"));
       const u32 second = readU32(value(line, "second"));
       const s32 amount = readS32(value(line, "amount"));
@@ -246,15 +245,15 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
     }
   }
 
-  if (!haveInfo || def.size == 0) return refuse(name, "no font size"), nullptr;
-  if (!haveCommon) return refuse(name, "no common line"), nullptr;
+  if (!haveInfo || def.size == 0) return fail("no font size");
+  if (!haveCommon) return fail("no common line");
   if (def.lineHeight > u32(MAX_METRIC) || def.base > u32(MAX_METRIC))
-    return refuse(name, "line metrics out of range"), nullptr;
+    return fail("line metrics out of range");
   auto space = def.characters.find(u32(' '));
   if (space == def.characters.end() || space->second.xadvance == 0)
-    return refuse(name, "no space glyph with an advance"), nullptr;
-  if (pages == 0) return refuse(name, "no page"), nullptr;
-  if (!isSafePageName(pageFile)) return refuse(name, "the page lies outside the font's folder"), nullptr;
+    return fail("no space glyph with an advance");
+  if (pages == 0) return fail("no page");
+  if (!isSafePageName(pageFile)) return fail("the page lies outside the font's folder");
 
   const std::string own(name.c_str());
   const size_t slash = own.rfind('/');
@@ -266,7 +265,7 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
   }
   irr::video::IVideoDriver* driver = device->getVideoDriver();
   irr::video::ITexture* page = driver->getTexture(texturePath);
-  if (!page) return refuse(name, std::string("the page ") + texturePath.c_str() + " cannot be loaded"), nullptr;
+  if (!page) return fail(std::string("the page ") + texturePath.c_str() + " cannot be loaded");
   irr::core::dimension2du pageSize = page->getOriginalSize();
   if (pageSize.Width == 0 || pageSize.Height == 0) {
     // Drivers without real textures (the null driver) report no size: ask the image.
@@ -275,14 +274,14 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
       image->drop();
     }
   }
-  if (pageSize.Width == 0 || pageSize.Height == 0) return refuse(name, "the page is empty"), nullptr;
+  if (pageSize.Width == 0 || pageSize.Height == 0) return fail("the page is empty");
 
   for (auto it = def.characters.begin(); it != def.characters.end();) {
     const FontCharacter& c = it->second;
     if (uint64_t(c.x) + c.width > pageSize.Width || uint64_t(c.y) + c.height > pageSize.Height) {
       std::cerr << "Font " << name.c_str() << ": glyph " << it->first
                 << " dropped: its rectangle lies outside the page" << std::endl;
-      if (it->first == u32(' ')) return refuse(name, "the space glyph lies outside the page"), nullptr;
+      if (it->first == u32(' ')) return fail("the space glyph lies outside the page");
       it = def.characters.erase(it);
     } else {
       ++it;
