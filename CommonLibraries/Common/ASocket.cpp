@@ -122,21 +122,10 @@ bool ASocket::send(const char* buf, uint32_t bufSize) {
       mayRestore = false;
       continue;
     }
-    const int err = n == 0 ? EIO : errno;
-    if (err == EINTR) {
-      continue;
-    }
     // Only a connection that took nothing yet may be rebuilt and the buffer sent again.
-    if (err == ENOTCONN && mayRestore) {
-      mayRestore = false;
-      if (tryRestoreOnce()) {
-        continue;
-      }
+    if (!retryAfterSendError(n == 0 ? EIO : errno, mayRestore)) {
       return false;
     }
-    errno = err;
-    handleErrorMessage(nullptr);
-    return false;
   }
   return true;
 }
@@ -153,21 +142,34 @@ bool ASocket::sendDatagramWithRestore(const char* buf, uint32_t bufSize, const s
       handleErrorMessage("datagram sent incompletely");
       return false;
     }
-    const int err = errno;
-    if (err == EINTR) {
-      continue;
-    }
-    if (err == ENOTCONN && mayRestore) {
-      mayRestore = false;
-      if (tryRestoreOnce()) {
-        continue;
-      }
+    if (!retryAfterSendError(errno, mayRestore)) {
       return false;
     }
-    errno = err;
-    handleErrorMessage(nullptr);
-    return false;
   }
+}
+
+bool ASocket::retryAfterSendError(int err, bool& mayRestore) {
+  if (err == EINTR) {
+    return true;
+  }
+  if (err == ENOTCONN && mayRestore) {
+    mayRestore = false;
+    return tryRestoreOnce();
+  }
+  errno = err;
+  handleErrorMessage(nullptr);
+  return false;
+}
+
+bool ASocket::bindWithReuse(const sockaddr* address, socklen_t addressLen, bool reusePort) {
+  const int one = 1;
+  if (setsockopt(socketHandle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
+    handleErrorMessage(nullptr);
+  }
+  if (reusePort && setsockopt(socketHandle, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
+    handleErrorMessage(nullptr);
+  }
+  return ::bind(socketHandle, address, addressLen) == 0;
 }
 
 void ASocket::reportDroppedDatagram(int64_t length, uint32_t bufSize) {

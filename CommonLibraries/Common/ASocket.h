@@ -58,6 +58,15 @@ class ASocket : public ISocket {
   // Counts a datagram that did not fit the caller's buffer and was dropped.
   void reportDroppedDatagram(int64_t length, uint32_t bufSize);
 
+  // After a failed send call: true when the call is to be repeated (EINTR, or ENOTCONN
+  // while mayRestore, which it clears, and the socket was rebuilt). Otherwise the send
+  // has failed; reported unless it was the restore that failed.
+  bool retryAfterSendError(int err, bool& mayRestore);
+
+  // Sets SO_REUSEADDR, and SO_REUSEPORT when asked (failures reported, not fatal), then
+  // binds to the address; a failed bind is not reported.
+  bool bindWithReuse(const sockaddr* address, socklen_t addressLen, bool reusePort);
+
   int socketHandle;
   bool shallTryRestore;
   int32_t restoreReceiveSize;

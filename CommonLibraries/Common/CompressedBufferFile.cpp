@@ -1,5 +1,7 @@
 #include "CompressedBufferFile.h"
 
+#include "FileUtils.h"
+
 #include <zlib.h>
 
 #include <atomic>
@@ -76,26 +78,6 @@ int compressToSink(const void* data, int size, const Sink& sink) {
   return Z_OK;
 }
 
-bool writeAll(int fd, const unsigned char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 }  // namespace
 
 int compressBufferToFile(std::ostream& out, const void* data, int size) {
@@ -117,7 +99,7 @@ int compressBufferToFile(const std::string& path, const void* data, int size) {
   if (fd < 0) {
     return Z_ERRNO;
   }
-  int ret = compressToSink(data, size, [fd](const unsigned char* p, size_t n) { return writeAll(fd, p, n); });
+  int ret = compressToSink(data, size, [fd](const unsigned char* p, size_t n) { return writeAllBytes(fd, p, n); });
   if (ret == Z_OK && ::fsync(fd) != 0) {
     ret = Z_ERRNO;
   }
@@ -131,12 +113,7 @@ int compressBufferToFile(const std::string& path, const void* data, int size) {
     ::unlink(tmp.c_str());
     return ret;
   }
-  // Make the rename itself durable; a failure here no longer endangers the old or new file.
-  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  syncDirectory(directoryOf(path));
   return Z_OK;
 }
 

@@ -1,7 +1,5 @@
 #include "IPv4Socket.h"
 
-#include "SocketSupport.h"
-
 #include <netinet/in.h>
 
 #include <cstring>
@@ -11,20 +9,13 @@ IPv4Socket::IPv4Socket() : IPv4Socket(-1) {}
 IPv4Socket::IPv4Socket(int handle) : ASocket(handle), restoreBind(-1), restoreReusePort(false) {}
 
 bool IPv4Socket::bind(int port, bool reusePort) {
-  const int one = 1;
-  if (setsockopt(socketHandle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
-    handleErrorMessage(nullptr);
-  }
-  if (reusePort && setsockopt(socketHandle, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
-    handleErrorMessage(nullptr);
-  }
-  restoreReusePort = reusePort;
   sockaddr_in addr;
   std::memset(&addr, 0, sizeof(addr));
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_ANY);
   addr.sin_port = htons(uint16_t(port & 0xFFFF));
-  if (::bind(socketHandle, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+  restoreReusePort = reusePort;
+  if (!bindWithReuse(reinterpret_cast<const sockaddr*>(&addr), sizeof(addr), reusePort)) {
     return false;
   }
   restoreBind = port;

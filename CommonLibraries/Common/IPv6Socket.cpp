@@ -13,20 +13,13 @@ IPv6Socket::IPv6Socket(int handle)
     : ASocket(handle), restoreBind(-1), restoreReusePort(false), restoreIPv4ReceptionEnabled(false) {}
 
 bool IPv6Socket::bind(int port, bool reusePort) {
-  const int one = 1;
-  if (setsockopt(socketHandle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
-    handleErrorMessage(nullptr);
-  }
-  if (reusePort && setsockopt(socketHandle, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
-    handleErrorMessage(nullptr);
-  }
-  restoreReusePort = reusePort;
   sockaddr_in6 addr;
   std::memset(&addr, 0, sizeof(addr));
   addr.sin6_family = AF_INET6;
   addr.sin6_addr = in6addr_any;
   addr.sin6_port = htons(uint16_t(port & 0xFFFF));
-  if (::bind(socketHandle, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+  restoreReusePort = reusePort;
+  if (!bindWithReuse(reinterpret_cast<const sockaddr*>(&addr), sizeof(addr), reusePort)) {
     return false;
   }
   restoreBind = port;

@@ -2,6 +2,9 @@
 #define IPV6SOCKET_H_INCLUDED
 
 #include "ASocket.h"
+#include "IPv6Address.h"
+
+#include <netinet/in.h>
 
 class IPv6Socket : public ASocket {
  public:
@@ -16,6 +19,11 @@ class IPv6Socket : public ASocket {
   void setIPv4ReceptionEnabled(bool enabled);
 
  protected:
+  // The family's socket address, for the UDP and TCP sockets built on this class.
+  using Address = IPv6Address;
+  using Sockaddr = sockaddr_in6;
+  static constexpr int FAMILY = AF_INET6;
+
   int restoreBind;  // -1: never bound
   bool restoreReusePort;
   bool restoreIPv4ReceptionEnabled;

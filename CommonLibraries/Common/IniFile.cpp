@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "FileUtils.h"
 #include "IniIterator.h"
 #include "IniParser.h"
 
@@ -24,30 +25,6 @@ void feedParser(IniFile& ini, IniParser& parser, char c) {
     ini.set(unescapeIniStrings(parser.curSection), unescapeIniStrings(parser.curKey),
             unescapeIniStrings(parser.curValue));
   }
-}
-
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
-
-// Makes a finished rename durable; a failure here cannot undo the rename, so it is
-// not reported.
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -177,7 +154,8 @@ bool IniFile::save(const std::string& file, int mode) const {
   // The temporary file is created 0600, so secret contents are never readable by
   // others, not even for a moment.
   bool ok = ::fchmod(fd, fileMode) == 0;
-  ok = ok && writeAll(fd, toString());
+  const std::string text = toString();
+  ok = ok && writeAllBytes(fd, text.data(), text.size());
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(tmpName.data(), target.c_str()) == 0;

@@ -10,31 +10,36 @@
 #include <net/if.h>
 #include <netdb.h>
 
+#include <memory>
+
+namespace {
+
+// A TCP socket of the address's family, connected within timeout ms, or null.
+template <class Socket>
+ASocket* connectTo(const IIPAddress& address, uint32_t timeout) {
+  const auto* typed = dynamic_cast<const typename Socket::Address*>(&address);
+  if (typed == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<Socket> socket(new Socket());
+  return socket->connect(*typed, timeout) ? socket.release() : nullptr;
+}
+
+}  // namespace
+
 ASocket* connectSocketForAddressList(const std::list<IIPAddress*>& addressList, uint32_t timeout) {
   for (const IIPAddress* address : addressList) {
     if (address == nullptr) {
       continue;
     }
+    ASocket* socket = nullptr;
     if (address->getIPVersion() == IIPAddress::IPV4) {
-      const IPv4Address* v4 = dynamic_cast<const IPv4Address*>(address);
-      if (v4 == nullptr) {
-        continue;
-      }
-      IPv4TCPSocket* socket = new IPv4TCPSocket();
-      if (socket->connect(*v4, timeout)) {
-        return socket;
-      }
-      delete socket;
+      socket = connectTo<IPv4TCPSocket>(*address, timeout);
     } else if (address->getIPVersion() == IIPAddress::IPV6) {
-      const IPv6Address* v6 = dynamic_cast<const IPv6Address*>(address);
-      if (v6 == nullptr) {
-        continue;
-      }
-      IPv6TCPSocket* socket = new IPv6TCPSocket();
-      if (socket->connect(*v6, timeout)) {
-        return socket;
-      }
-      delete socket;
+      socket = connectTo<IPv6TCPSocket>(*address, timeout);
+    }
+    if (socket != nullptr) {
+      return socket;
     }
   }
   return nullptr;

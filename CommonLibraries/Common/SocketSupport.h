@@ -3,6 +3,7 @@
 
 // Helpers shared by the address and socket classes; not meant for other callers.
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstdint>
@@ -30,5 +31,13 @@ int connectWithTimeout(int socketHandle, uint32_t timeout, const sockaddr* addr,
 // Waits up to timeout ms (0 polls) for a pending connection and accepts it; the new
 // handle or -1.
 int acceptWithTimeout(int socketHandle, uint32_t timeout, sockaddr* saddr, socklen_t* saddrLen);
+
+// The family field of a socket address that the system filled in.
+inline sa_family_t familyOf(const sockaddr_in& address) {
+  return address.sin_family;
+}
+inline sa_family_t familyOf(const sockaddr_in6& address) {
+  return address.sin6_family;
+}
 
 #endif

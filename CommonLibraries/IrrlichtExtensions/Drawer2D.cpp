@@ -58,6 +58,9 @@ void set2DMaterialParams(video::SMaterial& material, video::E_TEXTURE_CLAMP wrap
   material.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
   material.setFlag(video::EMF_ANTI_ALIASING, true);
   material.BackfaceCulling = false;
+  // The engine switches blending off for a material without a blend operation after a
+  // shader material's base material switched it on: alpha must blend for every type.
+  material.BlendOperation = video::EBO_ADD;
   material.MaterialType = type;
   for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; i++) {
     material.TextureLayer[i].TextureWrapU = wrapU;
@@ -95,6 +98,7 @@ Drawer2D::Drawer2D(IrrlichtDevice* dev)
     : device(dev),
       smgr(dev->getSceneManager()),
       driver(dev->getVideoDriver()),
+      services(dynamic_cast<video::IMaterialRendererServices*>(dev->getVideoDriver())),
       mb(new scene::SMeshBuffer()),
       imgMb(new scene::SMeshBuffer()),
       cCalc(1.7777778f, 1.f, 1000.f, 1e-4f),
@@ -248,8 +252,7 @@ void Drawer2D::drawStep(scene::IMeshBuffer* meshBuffer, bool resetAfter) {
             ? driver->getMaterialRenderer(material.MaterialType)
             : nullptr;
     if (renderer) {
-      renderer->OnSetMaterial(material, material, true,
-                              dynamic_cast<video::IMaterialRendererServices*>(driver));
+      renderer->OnSetMaterial(material, material, true, services);
     }
     driver->drawMeshBuffer(meshBuffer);
     if (renderer) renderer->OnUnsetMaterial();
@@ -423,6 +426,8 @@ bool Drawer2D::fillPolygonMeshBuffer(scene::SMeshBuffer* buffer,
   mat.MaterialType =
       useOverridePolyMatType ? overridePolyMatType : (tex ? polyMatType : polyMatNoTexType);
   mat.Shininess = aaFactor;
+  // The faded band edges need blending also in a buffer the caller set up.
+  mat.BlendOperation = video::EBO_ADD;
 
   preprocessPoly(inPoly, preprocessedPoly, lineThickness, lineHandle, closed);
   const core::array<vector2df>& p = preprocessedPoly;

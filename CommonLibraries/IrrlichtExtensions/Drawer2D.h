@@ -18,6 +18,7 @@ class ISceneManager;
 class IMeshBuffer;
 }  // namespace scene
 namespace video {
+class IMaterialRendererServices;
 class ITexture;
 class IVideoDriver;
 }  // namespace video
@@ -156,6 +157,8 @@ class Drawer2D {
   irr::IrrlichtDevice* device;
   irr::scene::ISceneManager* smgr;
   irr::video::IVideoDriver* driver;
+  // The driver's renderer services (null on drivers without them).
+  irr::video::IMaterialRendererServices* services;
   irr::scene::SMeshBuffer* mb;
   irr::scene::SMeshBuffer* imgMb;
   irr::video::SColor stdColor[4];

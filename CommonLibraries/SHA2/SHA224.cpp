@@ -1,7 +1,5 @@
 #include "SHA224.h"
 
-#include <cstring>
-
 SHA224::SHA224() {
   SHA224::init();
 }
@@ -11,9 +9,7 @@ void SHA224::init() {
       0xc1059ed8u, 0x367cd507u, 0x3070dd17u, 0xf70e5939u,
       0xffc00b31u, 0x68581511u, 0x64f98fa7u, 0xbefa4fa4u,
   };
-  std::memcpy(m_h, iv, sizeof(m_h));
-  m_len = 0;
-  m_tot_len = 0;
+  reset(iv);
 }
 
 void SHA224::final(unsigned char* digest) {

@@ -1,7 +1,5 @@
 #include "SHA384.h"
 
-#include <cstring>
-
 SHA384::SHA384() {
   SHA384::init();
 }
@@ -13,9 +11,7 @@ void SHA384::init() {
       0x67332667ffc00b31ull, 0x8eb44a8768581511ull,
       0xdb0c2e0d64f98fa7ull, 0x47b5481dbefa4fa4ull,
   };
-  std::memcpy(m_h, iv, sizeof(m_h));
-  m_len = 0;
-  m_tot_len = 0;
+  reset(iv);
 }
 
 void SHA384::final(unsigned char* digest) {

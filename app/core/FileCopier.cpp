@@ -1,6 +1,7 @@
 #include "FileCopier.h"
 
 #include "FileTree.h"
+#include "FileUtils.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,38 +45,6 @@ void FileCopier::OnDirChange(const std::string& name)
 
 namespace {
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-void syncFolder(const std::string& dir)
-{
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 class CopyJob {
 public:
     CopyJob() : m_buffer(new char[kBufferSize]) {}
@@ -97,9 +66,9 @@ public:
             ::close(in);
             return false;
         }
-        int out = createTemp(folderOf(target), reserved, temp);
+        int out = createTemp(directoryOf(target), reserved, temp);
         if (out < 0) {
-            std::fprintf(stderr, "copyFiles: cannot write into %s\n", folderOf(target).c_str());
+            std::fprintf(stderr, "copyFiles: cannot write into %s\n", directoryOf(target).c_str());
             temp.clear();
             ::close(in);
             return false;
@@ -115,7 +84,7 @@ public:
             }
             if (n == 0)
                 break;
-            if (!writeAll(out, m_buffer.get(), static_cast<size_t>(n))) {
+            if (!writeAllBytes(out, m_buffer.get(), static_cast<size_t>(n))) {
                 ok = false;
                 break;
             }
@@ -268,9 +237,9 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
         temps[i].clear();
         if (!existed)
             placed.push_back(files[i].second);
-        folders.insert(folderOf(files[i].second));
+        folders.insert(directoryOf(files[i].second));
     }
     for (const std::string& dir : folders)
-        syncFolder(dir);
+        syncDirectory(dir);
     return files;
 }

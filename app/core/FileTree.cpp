@@ -1,6 +1,7 @@
 #include "FileTree.h"
 
 #include "DirectoryListing.h"
+#include "FileUtils.h"
 
 #include <cerrno>
 #include <cmath>
@@ -99,21 +100,6 @@ uint64_t getFileSystemBlockSize(const std::string& path)
     return static_cast<uint64_t>(st.st_blksize);
 }
 
-static bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool writeStringToFile(const std::string& path, const std::string& content)
 {
     if (path.empty() || path.back() == '/')
@@ -139,7 +125,7 @@ bool writeStringToFile(const std::string& path, const std::string& content)
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 
-    bool ok = writeAll(fd, content.data(), content.size());
+    bool ok = writeAllBytes(fd, content.data(), content.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
@@ -147,11 +133,7 @@ bool writeStringToFile(const std::string& path, const std::string& content)
         ::unlink(temp.c_str());
         return false;
     }
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncDirectory(dir);
     return true;
 }
 

@@ -3,23 +3,15 @@
 #include "ThreadPool.h"
 #include "Timing.h"
 
+#include "WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, double seconds = 5.0) {
-  const double end = getSecs() + seconds;
-  while (!done()) {
-    if (getSecs() > end) return false;
-    delay(1);
-  }
-  return true;
-}
 
 std::atomic<int> liveValues{0};
 

@@ -3,23 +3,14 @@
 #include "Threading.h"
 #include "Timing.h"
 
+#include "WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <set>
 
 namespace {
-
-// Polls `done` every millisecond for at most `seconds`.
-bool waitUntil(const std::function<bool()>& done, double seconds = 5.0) {
-  const double end = getSecs() + seconds;
-  while (!done()) {
-    if (getSecs() > end) return false;
-    delay(1);
-  }
-  return true;
-}
 
 // A job that records its thread and, when given a gate, waits for it to open.
 struct Job {

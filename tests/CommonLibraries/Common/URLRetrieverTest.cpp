@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "ThreadPool.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ TransferLimits limits(long totalTimeoutMs = 20000) {
 
 // Polls as a frame loop would, until the fetch has finished; false after 10 s.
 bool pollUntilFinished(URLRetriever& retriever) {
-  const double deadline = getSecs() + 10.0;
-  while (!retriever.isFinished()) {
-    if (getSecs() > deadline) return false;
-    delay(1);
-  }
-  return true;
+  return waitUntil([&] { return retriever.isFinished(); }, 10.0);
 }
 
 const URLRetriever::ReturnBuffer* resultOf(URLRetriever& retriever) {

@@ -1,0 +1,70 @@
+#include "GUIUtils.h"
+#include "IrrCompat.h"
+#include "ScreenCapture.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace irr;
+
+TEST(ShowState, OneFrameOfWhiteTextCentredOnBlack) {
+  SIrrlichtCreationParameters p;
+  p.DriverType = video::EDT_OPENGL;
+  p.WindowSize = core::dimension2du(320, 200);
+  p.LoggingLevel = ELL_NONE;
+  IrrlichtDevice* device = nullptr;
+  // Xvfb refuses connections while it resets after its last client left.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  // Something else on the screen first: showState replaces the whole frame.
+  compat::beginScene(driver, compat::ECBF_COLOR, video::SColor(255, 0, 0, 255));
+  driver->endScene();
+
+  // Without a window manager nobody gives the window the focus that makes it active.
+  const video::SExposedVideoData& xv = driver->getExposedVideoData();
+  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
+  ASSERT_NE(display, nullptr);
+  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
+  XSync(display, False);
+  const auto focusDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (device->run() && !device->isWindowActive() &&
+         std::chrono::steady_clock::now() < focusDeadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(device->isWindowActive());
+  EXPECT_TRUE(showState(device, L"Copying files..."));
+  video::IImage* img = captureBackBuffer(driver);
+  ASSERT_NE(img, nullptr);
+  driver->writeImageToFile(img, "GUIUtilsWindowTest_showState.png");
+
+  // Black corners, white text in the middle rows and nowhere near the top or bottom.
+  EXPECT_EQ(img->getPixel(2, 2).color & 0xFFFFFF, 0u);
+  EXPECT_EQ(img->getPixel(317, 197).color & 0xFFFFFF, 0u);
+  u32 whiteMiddle = 0, whiteElsewhere = 0;
+  s32 minX = 320, maxX = -1;
+  for (u32 y = 0; y < 200; ++y) {
+    for (u32 x = 0; x < 320; ++x) {
+      if (img->getPixel(x, y).getRed() < 200) continue;
+      if (y > 85 && y < 115) {
+        ++whiteMiddle;
+        minX = core::min_(minX, s32(x));
+        maxX = core::max_(maxX, s32(x));
+      } else {
+        ++whiteElsewhere;
+      }
+    }
+  }
+  EXPECT_GT(whiteMiddle, 20u);
+  EXPECT_EQ(whiteElsewhere, 0u);
+  EXPECT_NEAR((minX + maxX) / 2.0, 160, 4);
+  img->drop();
+  device->drop();
+}

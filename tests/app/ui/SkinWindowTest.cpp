@@ -1,0 +1,233 @@
+#include "CMBox.h"
+#include "Drawer2D.h"
+#include "IrrCompat.h"
+#include "RectangularAggregation.h"
+#include "ScreenCapture.h"
+#include "Skin.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace irr;
+using video::SColor;
+
+namespace {
+
+bool near(SColor a, SColor b, int tol) {
+  return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
+         std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&
+         std::abs(int(a.getBlue()) - int(b.getBlue())) <= tol;
+}
+
+std::string hex(SColor c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", c.color);
+  return buf;
+}
+
+int litPixels(video::IImage* img, const core::rect<s32>& r) {
+  int n = 0;
+  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
+    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
+      const SColor c = img->getPixel(u32(x), u32(y));
+      if (c.getRed() + c.getGreen() + c.getBlue() > 30) n++;
+    }
+  }
+  return n;
+}
+
+int darkPixels(video::IImage* img, const core::rect<s32>& r) {
+  int n = 0;
+  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
+    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
+      const SColor c = img->getPixel(u32(x), u32(y));
+      if (c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60) n++;
+    }
+  }
+  return n;
+}
+
+class SkinWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SIrrlichtCreationParameters p;
+    p.DriverType = video::EDT_OPENGL;
+    p.WindowSize = core::dimension2du(640, 400);
+    p.Bits = 32;
+    p.ZBufferBits = 24;
+    p.LoggingLevel = ELL_NONE;
+    device = compat::openDevice(p, "");
+    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+    driver = device->getVideoDriver();
+    env = device->getGUIEnvironment();
+    Drawer2D::initStaticVars();
+    drawer = std::make_unique<Drawer2D>(device);
+    skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, drawer.get(),
+                    [](const std::string& name) { return std::string(VELTRIN_BIN_DIR) + "/" + name; },
+                    Skin::DARK);
+    env->setSkin(skin);
+    skin->setGUITransparency(255);
+  }
+  void TearDown() override {
+    if (!device) return;
+    env->clear();
+    gui::IGUISkin* plain = env->createSkin(gui::EGST_WINDOWS_CLASSIC);
+    env->setSkin(plain);
+    plain->drop();
+    skin->drop();
+    drawer.reset();
+    device->drop();
+  }
+
+  // A window with the kinds of button the program uses, drawn in the current mode.
+  video::IImage* drawScreen(const char* png) {
+    env->clear();
+    gui::IGUIWindow* win = env->addWindow(core::rect<s32>(40, 40, 600, 360), false, L"");
+    win->setDrawTitlebar(false);
+    win->getCloseButton()->setVisible(false);
+    env->addButton(core::rect<s32>(20, 20, 180, 70), win, skin->getButtonStyle("confirmation"),
+                   L"Ok");
+    env->addButton(core::rect<s32>(200, 20, 360, 70), win, skin->getButtonStyle("cancellation"),
+                   L"Cancel");
+    env->addButton(core::rect<s32>(380, 20, 540, 70), win, skin->getButtonStyle("yellowVis"),
+                   L"YELLOW");
+    env->addButton(core::rect<s32>(20, 90, 180, 140), win, skin->getButtonStyle("gearNormal"));
+    env->addButton(core::rect<s32>(200, 90, 360, 140), win, -1, L"Standard");
+    env->addButton(core::rect<s32>(380, 90, 540, 140), win, skin->getButtonStyle("confirmation"),
+                   L"Disabled")
+        ->setEnabled(false);
+    env->addButton(core::rect<s32>(20, 160, 540, 200), win, skin->getButtonStyle("blueRow"),
+                   L"Row");
+    env->addCheckBox(true, core::rect<s32>(20, 220, 180, 260), win, -1, L"Checked");
+    gui::IGUIListBox* list = env->addListBox(core::rect<s32>(200, 220, 540, 300), win, -1, true);
+    list->addItem(L"First");
+    list->addItem(L"Second");
+
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                       skin->getBackgroundColor(), 1.f, 0);
+    env->drawAll();
+    video::IImage* img = captureBackBuffer(driver);
+    driver->endScene();
+    if (img) driver->writeImageToFile(img, png);
+    return img;
+  }
+
+  IrrlichtDevice* device = nullptr;
+  video::IVideoDriver* driver = nullptr;
+  gui::IGUIEnvironment* env = nullptr;
+  std::unique_ptr<Drawer2D> drawer;
+  Skin* skin = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SkinWindowTest, DarkAndLightSkinsDrawButtonsAndWindows) {
+  struct Look {
+    Skin::Mode mode;
+    const char* png;
+    SColor window, confirmation, standard;
+    bool blackYellowText;
+  } looks[] = {
+      {Skin::DARK, "SkinWindowTest_dark.png", SColor(0xff283c4e), SColor(0xff388fff),
+       SColor(0xff606060), true},
+      {Skin::LIGHT, "SkinWindowTest_light.png", SColor(0xffffffff), SColor(0xff7ab4ff),
+       SColor(0xffffffff), true},
+  };
+  for (const Look& l : looks) {
+    skin->setMode(l.mode);
+    video::IImage* img = drawScreen(l.png);
+    ASSERT_NE(img, nullptr);
+    // Screen background, window fill, and the window's shadow below its lower edge.
+    EXPECT_TRUE(near(img->getPixel(10, 10), skin->getBackgroundColor(), 2))
+        << hex(img->getPixel(10, 10));
+    EXPECT_TRUE(near(img->getPixel(300, 350), l.window, 3)) << hex(img->getPixel(300, 350));
+    const SColor belowWindow = img->getPixel(300, 362);
+    EXPECT_LT(belowWindow.getRed() + belowWindow.getGreen() + belowWindow.getBlue(),
+              skin->getBackgroundColor().getRed() + skin->getBackgroundColor().getGreen() +
+                  skin->getBackgroundColor().getBlue())
+        << "shadow " << hex(belowWindow);
+    // Button faces are their style's colour on a nearly white texture (upper third).
+    EXPECT_TRUE(near(img->getPixel(72, 75), l.confirmation, 24)) << hex(img->getPixel(72, 75));
+    EXPECT_TRUE(near(img->getPixel(252, 145), l.standard, 24)) << hex(img->getPixel(252, 145));
+    // Disabled: the style's colour halved.
+    const SColor half(0xff, l.confirmation.getRed() / 2, l.confirmation.getGreen() / 2,
+                      l.confirmation.getBlue() / 2);
+    EXPECT_TRUE(near(img->getPixel(432, 145), half, 16)) << hex(img->getPixel(432, 145));
+    // The yellow style labels its button in black in both modes.
+    EXPECT_GT(darkPixels(img, core::rect<s32>(420, 60, 580, 110)), 15);
+    // The gear icon sits in the middle of its button.
+    EXPECT_GT(darkPixels(img, core::rect<s32>(120, 140, 140, 170)), 20);
+    img->drop();
+  }
+}
+
+TEST_F(SkinWindowTest, MessageBoxInBothModes) {
+  for (Skin::Mode mode : {Skin::DARK, Skin::LIGHT}) {
+    skin->setMode(mode);
+    env->clear();
+    CMBox* box = new CMBox(device,
+                           L"The flight plan has changed. Activate the new route and "
+                           L"leave the current leg?",
+                           0.75f, 0.75f, L"Activate", L"Keep");
+    box->getPositiveButton()->setID(skin->getButtonStyle("confirmation"));
+    box->getNegativeButton()->setID(skin->getButtonStyle("cancellation"));
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                       skin->getBackgroundColor(), 1.f, 0);
+    env->drawAll();
+    video::IImage* img = captureBackBuffer(driver);
+    driver->endScene();
+    ASSERT_NE(img, nullptr);
+    driver->writeImageToFile(img, mode == Skin::DARK ? "SkinWindowTest_messagebox_dark.png"
+                                                     : "SkinWindowTest_messagebox_light.png");
+    // The window's middle is the window colour; the positive button is the confirmation blue.
+    const core::rect<s32> win = box->getWindow()->getAbsolutePosition();
+    const SColor fill = img->getPixel(u32(win.getCenter().X), u32(win.UpperLeftCorner.Y + 4));
+    EXPECT_TRUE(near(fill, mode == Skin::DARK ? SColor(0xff283c4e) : SColor(0xffffffff), 3))
+        << hex(fill);
+    const core::rect<s32> yes = box->getPositiveButton()->getAbsolutePosition();
+    const SColor face = img->getPixel(u32(yes.UpperLeftCorner.X + 12),
+                                      u32(yes.UpperLeftCorner.Y + yes.getHeight() / 3));
+    EXPECT_GT(face.getBlue(), face.getRed() + 60) << hex(face);
+    img->drop();
+  }
+}
+
+TEST_F(SkinWindowTest, OutlinePaneAndTickRespectTheirLimits) {
+  auto* outline =
+      dynamic_cast<RectangularAggregation*>(skin->getExtension("AggregatableSkin", 8));
+  ASSERT_NE(outline, nullptr);
+  const core::rect<s32> clip(250, 0, 300, 200);
+  const s32 half = skin->getSizes().tickSize / 2;
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(0xff000000), 1.f, 0);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(10, 10, 110, 60), nullptr);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(150, 10, 150, 60), nullptr);
+  outline->drawSunkenPane(nullptr, core::rect<s32>(10, 100, 110, 160), &clip);
+  // A tick on the clip's edge is drawn, one a pixel outside is not, one without clip is.
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(300, 40), 0, 0, false,
+                 &clip);
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(301, 120), 0, 0, false,
+                 &clip);
+  skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(400, 40));
+  video::IImage* img = captureBackBuffer(driver);
+  driver->endScene();
+  ASSERT_NE(img, nullptr);
+  driver->writeImageToFile(img, "SkinWindowTest_outline_tick.png");
+  EXPECT_TRUE(near(img->getPixel(60, 10), RectangularAggregation::outlineColor, 2))
+      << hex(img->getPixel(60, 10));
+  EXPECT_TRUE(near(img->getPixel(60, 35), SColor(0xff000000), 2));
+  EXPECT_EQ(litPixels(img, core::rect<s32>(145, 5, 155, 65)), 0);
+  EXPECT_EQ(litPixels(img, core::rect<s32>(0, 90, 200, 170)), 0);  // clipped away entirely
+  const auto around = [&](s32 x, s32 y) {
+    return core::rect<s32>(x - half - 1, y - half - 1, x + half + 2, y + half + 2);
+  };
+  EXPECT_GT(litPixels(img, around(300, 40)), 20);
+  EXPECT_EQ(litPixels(img, around(301, 120)), 0);
+  EXPECT_GT(litPixels(img, around(400, 40)), 20);
+  // The tick is tickSize pixels square, centred on its position.
+  EXPECT_EQ(litPixels(img, core::rect<s32>(400 + half + 2, 0, 440, 80)), 0);
+  img->drop();
+}

@@ -1,0 +1,240 @@
+#include "BMFontLoader.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
+#include "IniFile.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+// The fonts the build generates into the program directory, and the generator itself.
+
+extern char** environ;
+
+namespace {
+
+const std::string sdffDir = VELTRIN_BIN_DIR "/media/sdff";
+const std::string generator = VELTRIN_BIN_DIR "/../tools/bin/sdffgen";
+const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the generator with its output thrown away; the exit status, -1 when it did not run.
+int runGenerator(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> all{generator};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string& a : all) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, generator.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class SdffGenGuiTest : public testing::Test {
+protected:
+  void SetUp() override {
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_NULL;
+    p.LoggingLevel = irr::ELL_NONE;
+    device = irr::createDeviceEx(p);
+    ASSERT_NE(device, nullptr);
+    fmgr = new FlexibleFontManager(device);
+    BMFontLoader* loader = new BMFontLoader(fmgr);
+    fmgr->addFontLoader(loader);
+    loader->drop();
+    char tmpl[] = "/tmp/veltrin-sdffgen-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    tmp = tmpl;
+  }
+  void TearDown() override {
+    delete fmgr;
+    if (device) device->drop();
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+  }
+
+  // The font files that fonts.ini names, each once.
+  std::set<std::string> shippedFonts() {
+    IniFile ini(sdffDir + "/fonts.ini");
+    std::set<std::string> files;
+    for (const auto& section : ini.data) files.insert(ini.get(section.first, "File"));
+    return files;
+  }
+
+  irr::IrrlichtDevice* device = nullptr;
+  FlexibleFontManager* fmgr = nullptr;
+  std::string tmp;
+};
+
+TEST_F(SdffGenGuiTest, EveryFontTheProgramNamesLoads) {
+  IniFile ini(sdffDir + "/fonts.ini");
+  ASSERT_FALSE(ini.data.empty()) << "fonts.ini is missing from the program directory";
+  // Names stored by the settings and the panels.
+  for (const char* name : {"Roboto", "Ubuntu (Regular)", "DejaVu Sans"})
+    EXPECT_TRUE(ini.isSectionAvailable(name)) << name;
+  for (const auto& section : ini.data) {
+    const std::string file = ini.get(section.first, "File");
+    EXPECT_NE(fmgr->getFont((sdffDir + "/" + file).c_str()), nullptr) << section.first << ": " << file;
+    const float fatness = std::stof(ini.get(section.first, "Regular", "0"));
+    EXPECT_GT(fatness, 0.2f) << section.first;
+    EXPECT_LT(fatness, 0.8f) << section.first;
+  }
+}
+
+TEST_F(SdffGenGuiTest, FontsCoverLatin1AndTheSymbolsTheProgramDraws) {
+  std::vector<irr::u32> needed;
+  for (irr::u32 c = 32; c < 127; ++c) needed.push_back(c);
+  for (irr::u32 c = 160; c < 256; ++c) needed.push_back(c);
+  // En dash, ellipsis, minus, arrows.
+  for (irr::u32 c : {0x2013u, 0x2026u, 0x2212u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2194u}) needed.push_back(c);
+  for (const std::string& file : shippedFonts()) {
+    FlexibleFont* font = fmgr->getFont((sdffDir + "/" + file).c_str());
+    ASSERT_NE(font, nullptr) << file;
+    const IFontLoader::Font& def = font->getFontDefintion();
+    for (irr::u32 c : needed) EXPECT_EQ(def.characters.count(c), 1u) << file << " lacks U+" << std::hex << c;
+    const IFontLoader::FontCharacter& space = def.characters.at(32);
+    EXPECT_EQ(space.width, 0u);
+    EXPECT_EQ(space.height, 0u);
+    EXPECT_GT(space.xadvance, 0u);
+    // Line metrics fit the em size: a line is taller than the em, the baseline inside it.
+    EXPECT_GT(def.lineHeight, def.size);
+    EXPECT_GT(def.base, def.size / 2);
+    EXPECT_LT(def.base, def.lineHeight);
+  }
+}
+
+TEST_F(SdffGenGuiTest, AtlasAndDescriptionAgree) {
+  for (const std::string& file : shippedFonts()) {
+    const std::string text = readFile(sdffDir + "/" + file);
+    const auto lines = BMFontLoader::parseLines(text.data(), text.size());
+    irr::u32 scaleW = 0, scaleH = 0, declared = 0, charLines = 0;
+    for (const auto& l : lines) {
+      if (l.type == "common") {
+        scaleW = irr::u32(std::stoul(l.values.at("scaleW")));
+        scaleH = irr::u32(std::stoul(l.values.at("scaleH")));
+      } else if (l.type == "chars") {
+        declared = irr::u32(std::stoul(l.values.at("count")));
+      } else if (l.type == "char") {
+        ++charLines;
+      }
+    }
+    EXPECT_EQ(declared, charLines) << file;
+    FlexibleFont* font = fmgr->getFont((sdffDir + "/" + file).c_str());
+    ASSERT_NE(font, nullptr);
+    const IFontLoader::Font& def = font->getFontDefintion();
+    EXPECT_EQ(def.characters.size(), charLines) << "glyphs dropped while loading " << file;
+    EXPECT_EQ(def.pageSize, irr::core::dimension2du(scaleW, scaleH)) << file;
+    for (irr::u32 side : {scaleW, scaleH}) {
+      EXPECT_TRUE(side >= 64 && side <= 4096 && (side & (side - 1)) == 0) << file << " " << side;
+    }
+  }
+}
+
+TEST_F(SdffGenGuiTest, DistancesAreInRangeAndPlaceTheOutline) {
+  FlexibleFont* font = fmgr->getFont((sdffDir + "/DejaVuSans.fnt").c_str());
+  ASSERT_NE(font, nullptr);
+  const IFontLoader::Font& def = font->getFontDefintion();
+  irr::video::IImage* atlas = device->getVideoDriver()->createImageFromFile((sdffDir + "/DejaVuSans.png").c_str());
+  ASSERT_NE(atlas, nullptr);
+  auto alpha = [&](irr::u32 x, irr::u32 y) { return atlas->getPixel(x, y).getAlpha(); };
+  int glyphs = 0;
+  for (const auto& entry : def.characters) {
+    const IFontLoader::FontCharacter& g = entry.second;
+    if (g.width == 0) continue;
+    ++glyphs;
+    // The box leaves room for the whole fall-off: its border is (nearly) fully outside.
+    int maxBorder = 0, maxInside = 0;
+    for (irr::u32 x = g.x; x < g.x + g.width; ++x) {
+      maxBorder = std::max({maxBorder, int(alpha(x, g.y)), int(alpha(x, g.y + g.height - 1))});
+    }
+    for (irr::u32 y = g.y; y < g.y + g.height; ++y) {
+      maxBorder = std::max({maxBorder, int(alpha(g.x, y)), int(alpha(g.x + g.width - 1, y))});
+      for (irr::u32 x = g.x; x < g.x + g.width; ++x) maxInside = std::max(maxInside, int(alpha(x, y)));
+    }
+    EXPECT_LE(maxBorder, 16) << "glyph " << entry.first;
+    EXPECT_GT(maxInside, 140) << "glyph " << entry.first << " has no inside";
+    const irr::video::SColor c = atlas->getPixel(g.x + g.width / 2, g.y + g.height / 2);
+    EXPECT_EQ(c.getRed() + c.getGreen() + c.getBlue(), 3u * 255u) << "glyphs are white";
+  }
+  EXPECT_GT(glyphs, 300);
+
+  // The stem of I: 201/2048 em of DejaVu Sans, at the font's size in pixels, between the
+  // two crossings of 128 on the middle row.
+  const IFontLoader::FontCharacter& I = def.characters.at('I');
+  const irr::u32 row = I.y + I.height / 2;
+  std::vector<float> crossings;
+  for (irr::u32 x = I.x; x + 1 < I.x + I.width; ++x) {
+    const float a = alpha(x, row), b = alpha(x + 1, row);
+    if ((a < 127.5f) != (b < 127.5f)) crossings.push_back(float(x) + (127.5f - a) / (b - a));
+  }
+  ASSERT_EQ(crossings.size(), 2u);
+  EXPECT_NEAR(crossings[1] - crossings[0], 201.f / 2048.f * float(def.size), 0.35f);
+  atlas->drop();
+}
+
+TEST_F(SdffGenGuiTest, GeneratorIsQuickDeterministicAndRefusesBadInput) {
+  ASSERT_TRUE(std::filesystem::exists(generator)) << generator << " was not built";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runGenerator({"--font", dejavu, "--out", tmp, "--name", "a"}), 0);
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Well under a second on an idle machine; the margin covers a busy build machine.
+  EXPECT_LT(secs, 2.5);
+  ASSERT_EQ(runGenerator({"--font", dejavu, "--out", tmp, "--name", "b", "--threads", "1"}), 0);
+  EXPECT_EQ(readFile(tmp + "/a.png"), readFile(tmp + "/b.png"));
+  std::string fntA = readFile(tmp + "/a.fnt"), fntB = readFile(tmp + "/b.fnt");
+  fntB.replace(fntB.find("b.png"), 5, "a.png");
+  EXPECT_EQ(fntA, fntB);
+
+  // A chosen set of characters gets the space as well, and loads.
+  ASSERT_EQ(runGenerator({"--font", dejavu, "--out", tmp, "--name", "c", "--chars", "65-66"}), 0);
+  FlexibleFont* font = fmgr->getFont((tmp + "/c.fnt").c_str());
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->getFontDefintion().characters.size(), 3u);
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--font", tmp + "/missing.ttf", "--out", tmp, "--name", "d"}, 1},
+      {{"--font", tmp + "/a.png", "--out", tmp, "--name", "d"}, 1},
+      {{"--font", dejavu, "--out", tmp + "/no/such/dir", "--name", "d"}, 1},
+      {{"--font", dejavu, "--out", tmp, "--name", "../d"}, 2},
+      {{"--font", dejavu, "--out", tmp, "--name", "d", "--supersampling", "4"}, 1},
+      {{"--font", dejavu, "--out", tmp, "--name", "d", "--chars", "70-65"}, 2},
+      {{"--font", dejavu, "--out", tmp, "--name", "d", "--size", "-3"}, 2},
+      {{"--font", dejavu, "--out", tmp}, 2},
+      {{"--bogus", "x"}, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(runGenerator(c.args), c.status) << c.args.back();
+    EXPECT_FALSE(std::filesystem::exists(tmp + "/d.fnt"));
+    EXPECT_FALSE(std::filesystem::exists(tmp + "/d.png"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#ifndef SDFFGEN_GLYPHRENDERER_H_INCLUDED
+#define SDFFGEN_GLYPHRENDERER_H_INCLUDED
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One glyph as the atlas needs it: the distance field of its padded box and where that
+// box sits relative to the pen, all in output pixels.
+struct SdfGlyph {
+  uint32_t codePoint = 0;
+  int width = 0;   // distance-field box, 0 x 0 for a glyph without outline (space)
+  int height = 0;
+  int xoffset = 0;  // box origin relative to the pen, y down from the line top
+  int yoffset = 0;
+  int xadvance = 0;
+  std::vector<uint8_t> alpha;  // width * height distance values
+  bool rendered = false;
+  int atlasX = 0;               // filled by the packer
+  int atlasY = 0;
+};
+
+struct SdfFont {
+  std::string face;  // family and style name
+  int size = 0;      // pixels per em of the output
+  int lineHeight = 0;
+  int base = 0;
+  int padding = 0;
+  std::vector<SdfGlyph> glyphs;                        // ascending code points
+  std::map<std::pair<uint32_t, uint32_t>, int> kerning;  // (first, second) -> pixels
+};
+
+struct SdfOptions {
+  int size = 48;           // output pixels per em
+  int spread = 4;          // output pixels from the outline to 0 or 255
+  int supersampling = 5;   // outlines are rendered this many times finer (odd)
+  double lineGap = 0.15;   // extra room above and below each line, in em
+  int threads = 0;         // 0: one per processor
+};
+
+// Renders the code points that the font file has, and always the space, with FreeType
+// and computes their distance fields. Code points the font lacks, or that FreeType cannot
+// render, are left out (the latter with a message on standard error). Returns false with a
+// message in `error` when the file cannot be read or has no glyph for the space.
+bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& codePoints,
+                   const SdfOptions& options, SdfFont& font, std::string& error);
+
+#endif
