@@ -1,8 +1,10 @@
 #include "Context.h"
 
 #include "AppHomePath.h"
+#include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
 #include "Drawer2D.h"
+#include "FlexibleFontManager.h"
 #include "EventReceiver.h"
 #include "Geodesy.h"
 #include "IniFile.h"
@@ -74,6 +76,12 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   calculateScreenDependentParams();
   lastFrameTime = irr::u32(getMilliSecs());
 
+  fontManager = new FlexibleFontManager(device);
+  told("fontManager", true);
+  BMFontLoader* fontLoader = new BMFontLoader(fontManager);
+  fontManager->addFontLoader(fontLoader);
+  fontLoader->drop();  // the font manager keeps it
+
   drawer = new Drawer2D(device);
   told("drawer", true);
   imageLoader = new ConcurrentImageLoader(device);
@@ -142,6 +150,12 @@ Context::~Context() {
   release(unitConverter, "unitConverter");
   release(drawer, "drawer");
   release(eventReceiver, "eventReceiver");
+  if (fontManager) {
+    // Reference counted: the fonts' materials only hold a forwarder that it detaches.
+    fontManager->drop();
+    fontManager = nullptr;
+    told("fontManager", false);
+  }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
   release(systemManager, "systemManager");

@@ -15,6 +15,7 @@
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
+class FlexibleFontManager;
 class IniFile;
 class Logger;
 class SystemManager;
@@ -110,6 +111,7 @@ class Context : public ICommonAppContext {
 
   // --- Members (null until created; the context owns all but the device)
   irr::IrrlichtDevice* device = nullptr;
+  FlexibleFontManager* fontManager = nullptr;
   Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;

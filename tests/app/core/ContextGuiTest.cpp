@@ -77,6 +77,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getEventReceiver(), context->eventReceiver);
   ASSERT_NE(context->mainLogger, nullptr);
   EXPECT_EQ(logger, context->mainLogger);
+  ASSERT_NE(context->fontManager, nullptr);
   ASSERT_NE(context->drawer, nullptr);
   EXPECT_EQ(context->getDrawer(), context->drawer);
   ASSERT_NE(context->systemManager, nullptr);
@@ -136,12 +137,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   Context::lifecycleObserver = nullptr;
   device->drop();
 
-  EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "drawer", "imageLoader",
-                                               "systemManager", "mainLogger", "unitConverter",
-                                               "eventReceiver"}));
+  EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
+                                               "imageLoader", "systemManager", "mainLogger",
+                                               "unitConverter", "eventReceiver"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "drawer", "eventReceiver",
-                                               "threadInfo", "imageLoader", "systemManager",
-                                               "mainLogger"}));
+                                               "fontManager", "threadInfo", "imageLoader",
+                                               "systemManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
