@@ -4,12 +4,15 @@
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
 #include "Drawer2D.h"
-#include "FlexibleFontManager.h"
 #include "EventReceiver.h"
+#include "FlexibleFontManager.h"
+#include "GUIUtils.h"
 #include "Geodesy.h"
 #include "IniFile.h"
+#include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
+#include "Skin.h"
 #include "StandardSettings.h"
 #include "StringUtils.h"
 #include "SystemManager.h"
@@ -92,10 +95,19 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   systemManager = new SystemManager(this, drawer, programPath);
   told("systemManager", true);
 
-  // Loading screen: comes with the loading progress callback.
+  // The loading screen, stepped while the managers and the settings load.
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  irr::video::ITexture* splash = driver->getTexture(getPath("media/loading.png").c_str());
+  irr::video::ITexture* photo =
+      driver->getTexture(getPath(LoadingProgressCallback::photoNameFor(getEpochSecs())).c_str());
+  LoadingProgressCallback loadingScreen(device, splash, photo,
+                                        LoadingProgressCallback::CONTEXT_STEP);
+  loadingScreen.nextStep();
 
   IniFile settings;
   openCheckedSettings(settings);
+
+  skin = systemManager->getSkin();
 
   mainLogger = new Logger(getPath("Logs/"));
   told("mainLogger", true);
@@ -108,17 +120,27 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
+  // The chart element factories and renderers come here.
+  loadingScreen.nextStep();
+
   if (registerAndLoad) {
     logBoth("cpp: Load Settings\n");
+    loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
+    loadingScreen.nextStep();
 
     if (!updateMessage.empty()) {
       // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
       // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
       logBoth((convertWStringToUtf8String(updateMessage) + "\n").c_str());
     }
+    // The sensors and the panel layout load here; the panels step the loading screen too.
   }
+
+  // The loading screen's images are not needed again.
+  if (splash) driver->removeTexture(splash);
+  if (photo) driver->removeTexture(photo);
 }
 
 void Context::openCheckedSettings(IniFile& settings) {
@@ -158,6 +180,7 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
+  skin = nullptr;  // the system manager deletes it
   release(systemManager, "systemManager");
 
   // Last: everything above may log, and threads of managers log until they are joined.
@@ -255,6 +278,8 @@ int Context::yieldAndUpdate() {
   screenChangePending = false;
   calculateScreenDependentParams();
   logBoth("processing screen change\n");
+  showState(device, L"Please wait...");
+  if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
   return 1;
 }

@@ -18,6 +18,7 @@ class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
 class Logger;
+class Skin;
 class SystemManager;
 class ThreadInfo;
 namespace units {
@@ -117,6 +118,8 @@ class Context : public ICommonAppContext {
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
+  // The application skin; the system manager owns it.
+  Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
 

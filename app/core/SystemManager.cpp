@@ -1,17 +1,29 @@
 #include "SystemManager.h"
 
 #include "AppHomePath.h"
+#include "CMBox.h"
+#include "Context.h"
+#include "EventReceiver.h"
 #include "FileSearch.h"
 #include "FileTree.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
+#include "GUI.h"
+#include "GUIUtils.h"
 #include "IniFile.h"
+#include "IrrCompat.h"
+#include "MissingFileScreen.h"
+#include "Skin.h"
 #include "StandardSettings.h"
 #include "StringUtils.h"
+#include "Timing.h"
 
 #include <irrlicht.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,15 +54,38 @@ std::string currentWorkingDirectory()
 }
 
 // The fatal start-up screen: the text stays on screen until the window is closed, then the
-// process ends with status 1, so a launcher or script sees that start-up failed. Never returns.
-[[noreturn]] void abortInitWithError(SystemManager* systemManager, const std::wstring& text)
+// process ends with status 1, so a launcher or script sees that start-up failed. Without a
+// context there is no screen, only the error output. Never returns.
+[[noreturn]] void abortInitWithError(SystemManager* systemManager, Context* context,
+                                     const std::wstring& text)
 {
-    (void)systemManager;
     std::cerr << convertWStringToUtf8String(text) << std::endl;
-    // GUI: the screen itself (the "Roboto" font of the skin, showState redrawn every 100 ms while
-    // the device runs) comes with the fonts and the status screen; until then the text above is
-    // all the user gets.
-    std::exit(1);
+    irr::IrrlichtDevice* device = context ? context->device : nullptr;
+    if (device) {
+        irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+        if (FlexibleFont* font = LoadFFont(systemManager, context->fontManager, "Roboto")) {
+            if (skin)
+                skin->setFont(font);
+        }
+        showFatalScreenUntilClosed(device, text);
+    }
+    // The image loader's thread already runs: end at once instead of running static destructors
+    // under it.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(EXIT_FAILURE);
+}
+
+template <typename T>
+T* elementOfType(GUI* gui, const char* id, irr::gui::EGUI_ELEMENT_TYPE type)
+{
+    irr::gui::IGUIElement* element = gui ? gui->getElement(id) : nullptr;
+    if (!element || element->getType() != type) {
+        std::cerr << "media/GUI/location.gui: no " << id << std::endl;
+        return nullptr;
+    }
+    return static_cast<T*>(element);
 }
 
 bool pathExists(const std::string& path)
@@ -275,9 +310,9 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
 
 SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
                              const Environment& environment)
-    : m_context(context), m_mountsFile(environment.mountsFile)
+    : m_context(context), m_device(context ? context->device : nullptr),
+      m_mountsFile(environment.mountsFile)
 {
-    (void)drawer; // the skin's, once it exists
 
     // 1. Program directory
     std::string cdir = currentWorkingDirectory();
@@ -300,13 +335,13 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     std::cout << "actualRam: " << totalMemory << " bytes" << std::endl;
     const std::wstring shortage = memoryShortageText(totalMemory);
     if (!shortage.empty())
-        abortInitWithError(this, shortage);
+        abortInitWithError(this, m_context, shortage);
 
-    // 3. GUI: the skin (a classic engine skin wrapped by the application Skin in mode "Dark",
-    //    made the GUI environment's skin) comes with the skin and the 2D drawer.
+    // 3. The application skin
+    createSkin(drawer);
 
-    // 4. GUI: the location window from "media/GUI/location.gui" (hidden; shown only by the
-    //    location dialog of step 5) comes with the GUI definitions.
+    // 4. The location window, hidden; only the dialog of step 5 shows it.
+    createLocationWindow();
 
     const std::string marker = getFirstStartMarker();
     std::printf("apphome: %s ss: %s\n", m_appHome.c_str(), marker.c_str());
@@ -318,8 +353,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     // 6. The marker could not be written: say so for one frame and go on.
     if (!fileExist(marker)) {
         std::cerr << "Unknown error: data could not be created." << std::endl;
-        // GUI: one frame of the text, white and centred on black with the skin's default font,
-        // after the context's yieldAndUpdate, comes with the skin.
+        showUnknownErrorFrame();
     }
 
     // 7. Deferred deletes
@@ -345,8 +379,225 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
 
 SystemManager::~SystemManager()
 {
-    // GUI: the location GUI and window are removed here, and the engine skin that the application
-    // skin wraps goes back to the GUI environment before the skin is deleted, once they exist.
+    delete m_locationGUI;
+    m_locationGUI = nullptr;
+    if (m_locationWindow) {
+        m_locationWindow->remove();
+        m_locationWindow->drop();
+        m_locationWindow = nullptr;
+    }
+    if (m_skin) {
+        irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
+        if (env->getSkin() == m_skin)
+            env->setSkin(m_skin->getParentSkin());
+        m_skin->drop();
+        m_skin = nullptr;
+    }
+}
+
+std::function<void(SystemManager&)> SystemManager::locationDialogObserver;
+
+irr::gui::IGUIComboBox* SystemManager::getLocationList(int kind) const
+{
+    irr::gui::IGUIComboBox* const lists[4] = {m_logList, m_terrainList, m_imageList, m_chartList};
+    return kind >= 0 && kind < 4 ? lists[kind] : nullptr;
+}
+
+irr::gui::IGUIStaticText* SystemManager::getLocationFreeText(int kind) const
+{
+    irr::gui::IGUIStaticText* const texts[4] = {m_logFreeText, m_terrainFreeText, m_imageFreeText,
+                                                m_chartFreeText};
+    return kind >= 0 && kind < 4 ? texts[kind] : nullptr;
+}
+
+void SystemManager::createSkin(Drawer2D* drawer)
+{
+    if (!m_device)
+        return;
+    irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
+    // The new engine skin's one reference passes to the application skin.
+    irr::gui::IGUISkin* engineSkin = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
+    m_skin = new Skin(engineSkin, m_device, drawer, this, Skin::DARK);
+    env->setSkin(m_skin);
+}
+
+void SystemManager::createLocationWindow()
+{
+    if (!m_device)
+        return;
+    irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
+    IniFile definition;
+    readIniWithAssetSupport(m_device->getFileSystem(),
+                            getAbsolutePath("media/GUI/location.gui").c_str(), definition);
+    const irr::core::dimension2du screen = m_device->getVideoDriver()->getScreenSize();
+    m_locationWindow =
+        addWindowForRatio(env, definition,
+                          irr::core::recti(0, 0, irr::s32(screen.Width), irr::s32(screen.Height)),
+                          false, nullptr, -1);
+    m_locationWindow->grab();
+    m_locationWindow->getCloseButton()->setVisible(false);
+    m_locationWindow->setDrawTitlebar(false);
+    const irr::core::recti area = m_locationWindow->getRelativePosition();
+    m_locationGUI = new GUI(env, definition,
+                            irr::core::recti(10, 10, area.getWidth() - 20, area.getHeight() - 20),
+                            m_locationWindow, true);
+
+    using namespace irr::gui;
+    m_logList = elementOfType<IGUIComboBox>(m_locationGUI, "logBox", EGUIET_COMBO_BOX);
+    m_logFreeText = elementOfType<IGUIStaticText>(m_locationGUI, "logFreeText", EGUIET_STATIC_TEXT);
+    m_okButton = elementOfType<IGUIButton>(m_locationGUI, "okButton", EGUIET_BUTTON);
+    m_terrainList = elementOfType<IGUIComboBox>(m_locationGUI, "terrainBox", EGUIET_COMBO_BOX);
+    m_terrainFreeText =
+        elementOfType<IGUIStaticText>(m_locationGUI, "terrainFreeText", EGUIET_STATIC_TEXT);
+    m_imageFreeText =
+        elementOfType<IGUIStaticText>(m_locationGUI, "imageFreeText", EGUIET_STATIC_TEXT);
+    m_imageList = elementOfType<IGUIComboBox>(m_locationGUI, "imageBox", EGUIET_COMBO_BOX);
+    m_chartFreeText =
+        elementOfType<IGUIStaticText>(m_locationGUI, "chartFreeText", EGUIET_STATIC_TEXT);
+    m_chartList = elementOfType<IGUIComboBox>(m_locationGUI, "chartBox", EGUIET_COMBO_BOX);
+    // The engine's combo box has no item height of its own: its rows follow the dialog's font,
+    // which is sized to the recommended button height.
+    m_locationWindow->setVisible(false);
+}
+
+void SystemManager::showUnknownErrorFrame()
+{
+    if (!m_device)
+        return;
+    m_context->yieldAndUpdate();
+    drawFatalFrame(m_device, L"Unknown error: data could not be created.");
+}
+
+void SystemManager::runLocationDialog()
+{
+    using namespace irr;
+    if (!m_device)
+        return;
+    if (!m_okButton || !m_logList || !m_terrainList || !m_imageList || !m_chartList) {
+        // A dialog that cannot be confirmed would hold the start for ever: the storage stays in
+        // the program directory instead.
+        std::cerr << "The storage-location dialog is incomplete; the data stays beside the program"
+                  << std::endl;
+        return;
+    }
+    gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
+    video::IVideoDriver* driver = m_device->getVideoDriver();
+
+    if (m_skin)
+        m_skin->setGUITransparency(255);
+    EventReceiver* receiver = new EventReceiver(m_context, 200);
+    m_device->setEventReceiver(receiver);
+
+    FlexibleFontManager* fontManager = m_context->fontManager;
+    FlexibleFont* font = LoadFFont(this, fontManager, "Roboto");
+    if (font) {
+        const f32 s = font->calculateOptimalScale(
+            L"OOOOOOOO", core::dimension2du(u32(std::max(1, m_context->recommendedButtonWidth)),
+                                            u32(std::max(1, m_context->recommendedButtonHeight))));
+        font->setDefaultScale(core::vector2df(s, s));
+        env->getSkin()->setFont(font);
+    }
+
+    m_locationWindow->setVisible(true);
+    env->setFocus(m_locationWindow);
+    const core::recti shownAt = m_locationWindow->getRelativePosition();
+
+    std::vector<MountPoint> candidates;
+    std::vector<std::wstring> freeTexts;
+    std::vector<std::string> dirs;
+    int listedCount = 0;
+    // The candidate count the lists were filled for: a count that differs from what the fill
+    // found (a card taken out in between) must not refill, and so reset, the lists every frame.
+    int filledFor = -1;
+    gui::IGUIComboBox* const lists[4] = {m_logList, m_terrainList, m_imageList, m_chartList};
+    gui::IGUIStaticText* const texts[4] = {m_logFreeText, m_terrainFreeText, m_imageFreeText,
+                                           m_chartFreeText};
+
+    bool confirmed = false;
+    while (!confirmed && m_device->run()) {
+        const int count = getUsableDirCount();
+        if (count != filledFor) {
+            updateUsableDirs(candidates, listedCount, freeTexts, dirs);
+            filledFor = count;
+        }
+        m_locationWindow->setRelativePosition(shownAt);
+        m_locationWindow->updateAbsolutePosition();
+        if (locationDialogObserver)
+            locationDialogObserver(*this);
+
+        while (!confirmed && receiver->isEventAvailable()) {
+            const SEvent event = receiver->popEvent();
+            if (event.EventType != EET_GUI_EVENT)
+                continue;
+            m_locationGUI->Update(event.GUIEvent);
+            if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                event.GUIEvent.Caller == m_okButton) {
+                bool all = true;
+                for (gui::IGUIComboBox* list : lists)
+                    all = all && list->getSelected() >= 0;
+                if (all)
+                    confirmed = true;
+                else
+                    new CMBox(m_device, L"Please select a location.", 0.75f, 0.75f, L"OK", nullptr);
+            } else if (event.GUIEvent.EventType == gui::EGET_COMBO_BOX_CHANGED) {
+                for (size_t i = 0; i < 4; ++i) {
+                    if (event.GUIEvent.Caller != lists[i])
+                        continue;
+                    const s32 index = lists[i]->getSelected();
+                    if (index >= 0 && size_t(index) < freeTexts.size() && texts[i])
+                        texts[i]->setText(freeTexts[size_t(index)].c_str());
+                }
+            }
+        }
+        if (confirmed)
+            break;
+        if (m_device->isWindowActive()) {
+            compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                               video::SColor(255, 0, 0, 0));
+            env->drawAll();
+            driver->endScene();
+        }
+        delay(10);
+    }
+
+    m_locationWindow->setVisible(false);
+    m_device->setEventReceiver(nullptr);
+    showState(m_device, L"Please wait...");
+    delete receiver;
+
+    // The chosen base directory of a list; with no candidate at all (nothing to choose from) the
+    // program directory, where the data would lie without a choice.
+    auto chosen = [&](gui::IGUIComboBox* list) {
+        const s32 index = list->getSelected();
+        if (index >= 0 && size_t(index) < dirs.size())
+            return dirs[size_t(index)] + "/";
+        return m_appHome;
+    };
+    m_imagePath = chosen(m_imageList) + STORAGE_SUFFIX;
+    m_terrainPath = chosen(m_terrainList) + STORAGE_SUFFIX;
+    m_dataPath = chosen(m_chartList) + STORAGE_SUFFIX;
+    m_logPath = chosen(m_logList) + STORAGE_SUFFIX;
+
+    if (font) {
+        fontManager->removeFont(font);
+        env->getSkin()->setFont(env->getBuiltInFont());
+        font->drop();
+    }
+    std::printf("Data saved at: %s\n", (m_appHome + "data/data.ini").c_str());
+    std::fflush(stdout);
+    IniFile ini;
+    ini.set("", "Vendor", "Veltrin");
+    ini.set("", "SubId", "");
+    storePaths(ini);
+
+    // The eight storage directories, each on the medium chosen for it.
+    for (const std::string* base : {&m_imagePath, &m_terrainPath, &m_dataPath})
+        mkdir(base->substr(0, base->size() - 1));
+    mkdir(m_imagePath + "Images");
+    mkdir(m_terrainPath + "Terrain");
+    mkdir(m_dataPath + "ChartData");
+    mkdir(m_logPath.substr(0, m_logPath.size() - 1));
+    mkdir(m_logPath + "Logs");
 }
 
 std::string SystemManager::getFirstStartMarker() const
@@ -375,12 +626,13 @@ void SystemManager::writeFirstStartFiles()
     if (!pathExists(aircrafts))
         writeStringToFile(aircrafts, standardAircraftsINI);
 
-    if (!fileExist(m_appHome + "data/data.ini")) {
-        // GUI: the one-time location dialog (choice of the four storage base directories among
-        // getUsableDirs, written to "data/data.ini" with mode 0600, then the eight storage
-        // directories) comes with the GUI definitions, the skin and the SDF fonts of
-        // "media/sdff/fonts.ini". Until then the storage locations stay in the program directory.
-    }
+    // The storage locations are asked for once; without a screen they stay beside the program.
+    // Where "data" cannot hold the choice, asking would only repeat at every start.
+    const std::string dataDir = m_appHome + "data";
+    struct stat st;
+    if (!fileExist(m_appHome + "data/data.ini") && ::stat(dataDir.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && ::access(dataDir.c_str(), W_OK) == 0)
+        runLocationDialog();
 
     writeStringToFile(getFirstStartMarker(), "");
 }
@@ -489,8 +741,11 @@ std::string SystemManager::getAbsolutePath(const std::string& path) const
 
 void SystemManager::savePaths()
 {
-    const std::string file = m_appHome + "data/data.ini";
-    IniFile ini(file);
+    storePaths(IniFile(m_appHome + "data/data.ini"));
+}
+
+bool SystemManager::storePaths(IniFile ini) const
+{
     const std::pair<const std::string*, const char*> pairs[4] = {{&m_imagePath, "Backgrounds"},
                                                                  {&m_terrainPath, "Terrain"},
                                                                  {&m_dataPath, "Data"},
@@ -502,8 +757,8 @@ void SystemManager::savePaths()
             path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
             ini.set("", pair.second, path.substr(0, path.size() - suffix.size()));
     }
-    // The file also holds the account data of the data packages.
-    ini.save(file, 0600);
+    // The file also holds the account data of the data packages: owner only.
+    return ini.save(m_appHome + "data/data.ini", 0600);
 }
 
 uint64_t SystemManager::getSystemMemory()
@@ -521,10 +776,11 @@ int SystemManager::getCPUCoreCount()
 
 void SystemManager::setScreenModePreference(ScreenModePreference preference)
 {
-    if (preference == SMP_AUTO)
+    if (preference == SMP_AUTO || !m_device)
         return;
-    // GUI: the message box "Manual screen orientation changes are not supported on desktop
-    // operating systems." with the button "OK" comes with the dialogs. Nothing is stored.
+    new CMBox(m_device,
+              L"Manual screen orientation changes are not supported on desktop operating systems.",
+              0.75f, 0.75f, L"OK", nullptr);
 }
 
 bool SystemManager::mkdir(const std::string& path)
@@ -626,4 +882,27 @@ std::wstring SystemManager::freeSpaceText(uint64_t free, uint64_t total)
 {
     return convertStringToWString(getHumanReadableSpace(double(free), 1000.0)) + L" free of " +
            convertStringToWString(getHumanReadableSpace(double(total), 1000.0));
+}
+
+FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontManager,
+                        const std::string& name)
+{
+    if (!systemManager || !fontManager)
+        return nullptr;
+    irr::io::IFileSystem* fileSystem = fontManager->getDevice()->getFileSystem();
+    IniFile list;
+    readIniWithAssetSupport(fileSystem, systemManager->getAbsolutePath("media/sdff/fonts.ini").c_str(),
+                            list);
+    if (!list.isAvailable(name, "File"))
+        return nullptr;
+    FlexibleFont* font = fontManager->getFont(
+        systemManager->getAbsolutePath("media/sdff/" + list.get(name, "File")).c_str());
+    if (!font)
+        return nullptr;
+    font->setDefaultMaterialType(fontManager->getSDFFMaterialType());
+    float fatness = convertStringTo<float>(list.get(name, "Regular"));
+    if (!std::isfinite(fatness))
+        fatness = 0.f;
+    font->setDefaultFatness(fatness);
+    return font;
 }

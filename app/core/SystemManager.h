@@ -11,18 +11,27 @@
 
 class Context;
 class Drawer2D;
+class FlexibleFont;
+class FlexibleFontManager;
+class GUI;
+class IniFile;
+class Skin;
 
 namespace irr {
+class IrrlichtDevice;
 namespace gui {
+class IGUIButton;
 class IGUIComboBox;
 class IGUIStaticText;
+class IGUIWindow;
 } // namespace gui
 } // namespace irr
 
 // The program's view of the computer it runs on: the program directory, the four storage
 // locations for images, terrain, chart data and logs, the default settings files, memory and
-// processors. The context creates exactly one at start-up; its constructor is the program's first
-// contact with the disk.
+// processors, and the application skin. The context creates exactly one at start-up; its
+// constructor is the program's first contact with the disk. Without a context (tools, tests of
+// the files) it does everything but the screens: no skin, no dialog, no fatal screen.
 class SystemManager {
 public:
     // The settings format of "data/config.ini"; its first start writes the default files.
@@ -46,9 +55,10 @@ public:
         std::function<uint64_t()> systemMemory;
     };
 
-    // Runs the start-up sequence: program directory, memory check, first-start files, deferred
-    // deletes, storage paths and directories. `programPath` is argv[0] and may be null. Does not
-    // return when the computer has too little memory.
+    // Runs the start-up sequence: program directory, memory check, skin, first-start files with
+    // the one-time storage-location dialog, deferred deletes, storage paths and directories.
+    // `programPath` is argv[0] and may be null. Does not return when the computer has too little
+    // memory. The context's device, font manager and sizes are used as they are at the call.
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath);
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
                   const Environment& environment);
@@ -56,6 +66,22 @@ public:
 
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
+
+    // The application skin, installed in the GUI environment; null without a context.
+    Skin* getSkin() const { return m_skin; }
+
+    // --- The storage-location dialog
+    // Called once per pass of the dialog's loop, before its events are handled: tests answer the
+    // dialog through it. Unset by default.
+    static std::function<void(SystemManager&)> locationDialogObserver;
+
+    // The dialog's window (hidden unless the dialog runs) and its widgets; null without a
+    // context or when "media/GUI/location.gui" does not define them.
+    irr::gui::IGUIWindow* getLocationWindow() const { return m_locationWindow; }
+    irr::gui::IGUIButton* getLocationOkButton() const { return m_okButton; }
+    // 0 logs, 1 terrain, 2 images, 3 chart data.
+    irr::gui::IGUIComboBox* getLocationList(int kind) const;
+    irr::gui::IGUIStaticText* getLocationFreeText(int kind) const;
 
     // --- Paths
     // A program path made absolute: a path beginning with "/" stays; "Images/", "Terrain/",
@@ -89,7 +115,8 @@ public:
     // Total RAM in bytes; 262144 when it cannot be asked.
     static uint64_t getSystemMemory();
     static int getCPUCoreCount();
-    // Screen orientation cannot be chosen on a desktop; only automatic is accepted.
+    // Screen orientation cannot be chosen on a desktop: any preference but automatic shows a
+    // message box saying so. Nothing is stored.
     void setScreenModePreference(ScreenModePreference preference);
 
     // The one directory `path` with permission 0770; true when this call created it. Safe from
@@ -131,13 +158,22 @@ public:
     std::string getFirstStartMarker() const;
 
 private:
+    void createSkin(Drawer2D* drawer);
+    void createLocationWindow();
+    void runLocationDialog();
+    void showUnknownErrorFrame();
     void writeFirstStartFiles();
     // The four storage paths (image, terrain, data, log) as "data/data.ini" names them.
     std::array<std::string, 4> readStoragePaths() const;
     void createStorageDirectories() const;
+    // Stores the base directories of the storage paths into `ini` and writes it as
+    // "data/data.ini".
+    bool storePaths(IniFile ini) const;
 
-    // The location dialog's lists and texts: built from "media/GUI/location.gui" with the GUI
-    // definitions; null until then.
+    // The location dialog: built from "media/GUI/location.gui" at every start with a device,
+    // shown only while the dialog runs. The window is grabbed so that removing it stays safe.
+    GUI* m_locationGUI = nullptr;
+    irr::gui::IGUIWindow* m_locationWindow = nullptr;
     irr::gui::IGUIComboBox* m_logList = nullptr;
     irr::gui::IGUIStaticText* m_logFreeText = nullptr;
     irr::gui::IGUIComboBox* m_terrainList = nullptr;
@@ -146,6 +182,7 @@ private:
     irr::gui::IGUIComboBox* m_imageList = nullptr;
     irr::gui::IGUIStaticText* m_chartFreeText = nullptr;
     irr::gui::IGUIComboBox* m_chartList = nullptr;
+    irr::gui::IGUIButton* m_okButton = nullptr;
 
     std::string m_appHome;
     std::string m_imagePath;
@@ -153,8 +190,16 @@ private:
     std::string m_dataPath;
     std::string m_logPath;
 
+    Skin* m_skin = nullptr;
     Context* m_context;
+    irr::IrrlichtDevice* m_device = nullptr;
     std::string m_mountsFile;
 };
+
+// The signed-distance-field font that "media/sdff/fonts.ini" lists under `name` (its "File",
+// beside the list), with the font manager's SDF material and the listed "Regular" fatness. Null
+// when the name is not listed or the font cannot be loaded. The font manager keeps it.
+FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontManager,
+                        const std::string& name);
 
 #endif

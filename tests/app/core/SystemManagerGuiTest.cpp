@@ -1,0 +1,424 @@
+#include "BMFontLoader.h"
+#include "CMBox.h"
+#include "Context.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
+#include "IniFile.h"
+#include "Skin.h"
+#include "SystemManager.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+const std::string BIN_MEDIA = std::string(VELTRIN_BIN_DIR) + "/media";
+
+uint64_t plentyOfMemory() {
+  return 8589934592ull;
+}
+
+// A program directory with the built media: what a fresh installation holds.
+void installMedia(const TempFolder& t) {
+  ASSERT_EQ(::symlink(BIN_MEDIA.c_str(), (t / "media").c_str()), 0);
+}
+
+int permissions(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// HOME points into the test's folder while it runs: the candidates are the test's own.
+class HomeOverride {
+ public:
+  explicit HomeOverride(const std::string& home) {
+    const char* old = std::getenv("HOME");
+    hadOld = old != nullptr;
+    if (old) oldHome = old;
+    ::setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeOverride() {
+    if (hadOld)
+      ::setenv("HOME", oldHome.c_str(), 1);
+    else
+      ::unsetenv("HOME");
+  }
+
+ private:
+  bool hadOld = false;
+  std::string oldHome;
+};
+
+void postGuiEvent(IrrlichtDevice* device, gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type) {
+  SEvent e;
+  e.EventType = EET_GUI_EVENT;
+  e.GUIEvent.Caller = caller;
+  e.GUIEvent.Element = nullptr;
+  e.GUIEvent.EventType = type;
+  device->postEventFromUser(e);
+}
+
+void click(IrrlichtDevice* device, gui::IGUIElement* element) {
+  const core::position2di p = element->getAbsolutePosition().getCenter();
+  SEvent e;
+  e.EventType = EET_MOUSE_INPUT_EVENT;
+  e.MouseInput.X = p.X;
+  e.MouseInput.Y = p.Y;
+  e.MouseInput.Wheel = 0;
+  e.MouseInput.ButtonStates = 0;
+  e.MouseInput.Shift = e.MouseInput.Control = false;
+  for (EMOUSE_INPUT_EVENT kind : {EMIE_MOUSE_MOVED, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP}) {
+    e.MouseInput.Event = kind;
+    device->postEventFromUser(e);
+  }
+}
+
+CMBox* findMessageBox(gui::IGUIEnvironment* env) {
+  for (gui::IGUIElement* child : env->getRootGUIElement()->getChildren()) {
+    if (CMBox* box = dynamic_cast<CMBox*>(child)) return box;
+  }
+  return nullptr;
+}
+
+// The index of the list entry with this label, or -1.
+s32 entryIndex(gui::IGUIComboBox* list, const std::string& label) {
+  const core::stringw wanted(label.c_str());
+  for (u32 i = 0; i < list->getItemCount(); ++i) {
+    if (wanted == list->getItem(i)) return s32(i);
+  }
+  return -1;
+}
+
+// The directory an entry stands for: the label without the home prefix.
+std::string entryDirectory(gui::IGUIComboBox* list, s32 index) {
+  std::string label = core::stringc(list->getItem(u32(index))).c_str();
+  const std::string home = "User home: ";
+  if (label.compare(0, home.size(), home) == 0) label = label.substr(home.size());
+  return label;
+}
+
+// A window device and a running application whose own start has long been done; the tests
+// start further system managers on other program directories beside it.
+class StartedApplication : public testing::Test {
+ protected:
+  void SetUp() override {
+    installMedia(app);
+    writeFile(app / "data/3.1_data_created", "");
+    writeFile(app / "data/data.ini", "Vendor = Veltrin\n");
+    device = createDevice(video::EDT_NULL, core::dimension2du(1280, 800));
+    ASSERT_NE(device, nullptr);
+    device->getLogger()->setLogLevel(ELL_NONE);
+    context = new Context(device, (app / "veltrin").c_str(), false);
+    env = device->getGUIEnvironment();
+  }
+
+  void TearDown() override {
+    SystemManager::locationDialogObserver = nullptr;
+    delete context;
+    if (device) device->drop();
+  }
+
+  SystemManager::Environment environmentFor(const TempFolder& program) {
+    SystemManager::Environment e;
+    e.programDirectory = program.path();
+    e.mountsFile = mounts.path() + "/mounts";
+    e.systemMemory = plentyOfMemory;
+    return e;
+  }
+
+  TempFolder app;
+  TempFolder mounts;
+  IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  gui::IGUIEnvironment* env = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StartedApplication, TheSkinIsInstalledForTheRunAndGivenBackAtTheEnd) {
+  ASSERT_NE(context->skin, nullptr);
+  EXPECT_EQ(context->skin, context->systemManager->getSkin());
+  EXPECT_EQ(env->getSkin(), context->skin);
+  EXPECT_EQ(context->skin->getMode(), Skin::DARK);
+  // The location window exists at every start, hidden.
+  ASSERT_NE(context->systemManager->getLocationWindow(), nullptr);
+  EXPECT_FALSE(context->systemManager->getLocationWindow()->isVisible());
+
+  gui::IGUISkin* engineSkin = context->skin->getParentSkin();
+  engineSkin->grab();
+  delete context;
+  context = nullptr;
+  EXPECT_EQ(env->getSkin(), engineSkin);
+  EXPECT_EQ(env->getRootGUIElement()->getChildren().size(), 0u);
+  engineSkin->drop();
+}
+
+TEST_F(StartedApplication, LocationDialogListsTheCandidatesInsistsOnEveryChoiceAndStoresIt) {
+  TempFolder program, home;
+  installMedia(program);
+  const std::string cardA = mounts / "cardA", cardB = mounts / "cardB";
+  ASSERT_EQ(::mkdir(cardA.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(cardB.c_str(), 0700), 0);
+  writeFile(mounts / "mounts",
+            "/dev/sdb1 " + cardA + " vfat rw 0 0\n/dev/sdc1 " + cardB + " ext4 rw 0 0\n");
+  HomeOverride homeOverride(home.path());
+
+  int pass = 0;
+  bool messageBoxSeen = false, dialogFont = false;
+  std::string firstEntry;
+  SystemManager::locationDialogObserver = [&](SystemManager& sm) {
+    gui::IGUIComboBox* logs = sm.getLocationList(0);
+    gui::IGUIComboBox* terrain = sm.getLocationList(1);
+    gui::IGUIComboBox* images = sm.getLocationList(2);
+    gui::IGUIComboBox* charts = sm.getLocationList(3);
+    switch (pass++) {
+      case 0: {
+        EXPECT_TRUE(sm.getLocationWindow()->isVisible());
+        dialogFont = dynamic_cast<FlexibleFont*>(env->getSkin()->getFont()) != nullptr;
+        // Both cards, the home directory and the program directory, in every list, the first
+        // selected, its free space beside each list.
+        for (int kind = 0; kind < 4; ++kind) {
+          gui::IGUIComboBox* list = sm.getLocationList(kind);
+          ASSERT_NE(list, nullptr);
+          EXPECT_EQ(list->getParent(), sm.getLocationWindow());
+          EXPECT_EQ(list->getItemCount(), 4u) << kind;
+          EXPECT_EQ(list->getSelected(), 0) << kind;
+          const std::wstring free = sm.getLocationFreeText(kind)->getText();
+          EXPECT_NE(free.find(L" free of "), std::wstring::npos) << kind;
+        }
+        EXPECT_GE(entryIndex(logs, cardA), 0);
+        EXPECT_GE(entryIndex(logs, "User home: " + home.path()), 0);
+        EXPECT_GE(entryIndex(logs, program.path()), 0);
+        firstEntry = entryDirectory(logs, 0);
+        // Choosing terrain on card B changes the free-space text of the terrain list only.
+        for (int kind = 0; kind < 4; ++kind) sm.getLocationFreeText(kind)->setText(L"-");
+        terrain->setSelected(entryIndex(terrain, cardB));
+        postGuiEvent(device, terrain, gui::EGET_COMBO_BOX_CHANGED);
+        break;
+      }
+      case 1:
+        EXPECT_NE(std::wstring(sm.getLocationFreeText(1)->getText()), L"-");
+        for (int kind : {0, 2, 3})
+          EXPECT_EQ(std::wstring(sm.getLocationFreeText(kind)->getText()), L"-") << kind;
+        // One list without a choice: OK is refused with a message.
+        charts->setSelected(-1);
+        click(device, sm.getLocationOkButton());
+        break;
+      case 2: {
+        CMBox* box = findMessageBox(env);
+        ASSERT_NE(box, nullptr) << "no message box";
+        messageBoxSeen = std::wstring(box->getTextElement()->getText()) ==
+                         L"Please select a location.";
+        click(device, box->getPositiveButton());
+        charts->setSelected(entryIndex(charts, cardA));
+        postGuiEvent(device, charts, gui::EGET_COMBO_BOX_CHANGED);
+        click(device, sm.getLocationOkButton());
+        break;
+      }
+      default:
+        ADD_FAILURE() << "the dialog did not end on OK";
+        device->closeDevice();
+    }
+    (void)images;
+  };
+
+  SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+  EXPECT_EQ(pass, 3);
+  EXPECT_TRUE(messageBoxSeen);
+  EXPECT_TRUE(dialogFont) << "the dialog is not written in the SDF font";
+  EXPECT_EQ(env->getSkin()->getFont(), env->getBuiltInFont());
+  EXPECT_FALSE(sm.getLocationWindow()->isVisible());
+
+  const std::string dataIni = program / "data/data.ini";
+  EXPECT_EQ(readFile(dataIni), "Backgrounds = " + firstEntry + "/\nData = " + cardA +
+                                   "/\nLogs = " + firstEntry + "/\nSubId = \nTerrain = " + cardB +
+                                   "/\nVendor = Veltrin\n\n");
+  EXPECT_EQ(permissions(dataIni), 0600);
+  EXPECT_TRUE(exists(program / "data/3.1_data_created"));
+  EXPECT_EQ(sm.getTerrainPath(), cardB + "/.Veltrin/");
+  EXPECT_EQ(sm.getDataPath(), cardA + "/.Veltrin/");
+  EXPECT_EQ(sm.getLogPath(), firstEntry + "/.Veltrin/");
+  for (const std::string& dir : {cardB + "/.Veltrin/Terrain", cardA + "/.Veltrin/ChartData",
+                                 firstEntry + "/.Veltrin/Images", firstEntry + "/.Veltrin/Logs"})
+    EXPECT_TRUE(isDirectory(dir)) << dir;
+
+  // The next start asks no more.
+  SystemManager::locationDialogObserver = [&](SystemManager&) { ADD_FAILURE() << "asked again"; };
+  SystemManager again(context, context->drawer, nullptr, environmentFor(program));
+  EXPECT_EQ(again.getTerrainPath(), cardB + "/.Veltrin/");
+}
+
+TEST_F(StartedApplication, ClosingTheWindowEndsTheDialogWithTheEntriesSelectedThen) {
+  TempFolder program, home;
+  installMedia(program);
+  writeFile(mounts / "mounts", "");
+  HomeOverride homeOverride(home.path());
+  std::string first;
+  SystemManager::locationDialogObserver = [&](SystemManager& sm) {
+    first = entryDirectory(sm.getLocationList(0), 0);
+    device->closeDevice();
+  };
+  SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+  ASSERT_FALSE(first.empty());
+  const IniFile stored(program / "data/data.ini");
+  for (const char* key : {"Backgrounds", "Terrain", "Data", "Logs"})
+    EXPECT_EQ(stored.get("", key), first + "/") << key;
+}
+
+TEST_F(StartedApplication, TheDialogRunsOnlyWhenNeitherTheMarkerNorTheLocationsExist) {
+  int asked = 0;
+  SystemManager::locationDialogObserver = [&](SystemManager&) {
+    ++asked;
+    device->closeDevice();
+  };
+  {
+    // A new format with known locations: the defaults are written, nothing is asked.
+    TempFolder program;
+    installMedia(program);
+    writeFile(program / "data/data.ini", "Logs = " + program.path() + "/\n");
+    SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+    EXPECT_TRUE(exists(program / "data/config.ini"));
+  }
+  {
+    // Started before, locations never chosen: they stay beside the program.
+    TempFolder program;
+    installMedia(program);
+    writeFile(program / "data/3.1_data_created", "");
+    SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+    EXPECT_FALSE(exists(program / "data/data.ini"));
+    EXPECT_EQ(sm.getLogPath(), program.path() + "/.Veltrin/");
+  }
+  {
+    // Nothing can be written (data is a file): one frame of the error, and start-up goes on
+    // without asking, since the choice could not be stored.
+    TempFolder program;
+    installMedia(program);
+    writeFile(program / "data", "not a folder");
+    SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+    EXPECT_FALSE(exists(program / "data/3.1_data_created"));
+  }
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(StartedApplication, AWindowWithoutTheDialogsElementsDoesNotHoldTheStart) {
+  TempFolder program;
+  writeFile(program / "media/GUI/location.gui", "EleCount = 1\nRatio = 1.6\n[E0]\nId = okButton\n"
+                                                "Rect = 0,0,1,1\nType = Button\n");
+  int asked = 0;
+  SystemManager::locationDialogObserver = [&](SystemManager&) { ++asked; };
+  SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(sm.getLocationOkButton(), nullptr);
+  EXPECT_EQ(sm.getLocationList(0), nullptr);
+  EXPECT_TRUE(exists(program / "data/3.1_data_created"));
+}
+
+TEST_F(StartedApplication, ScreenOrientationCannotBeChosenOnTheDesktop) {
+  SystemManager* sm = context->systemManager;
+  sm->setScreenModePreference(SystemManager::SMP_AUTO);
+  EXPECT_EQ(findMessageBox(env), nullptr);
+  for (auto preference : {SystemManager::SMP_LANDSCAPE, SystemManager::SMP_PORTRAIT,
+                          SystemManager::SMP_DYNAMIC}) {
+    sm->setScreenModePreference(preference);
+    CMBox* box = findMessageBox(env);
+    ASSERT_NE(box, nullptr) << preference;
+    EXPECT_EQ(std::wstring(box->getTextElement()->getText()),
+              L"Manual screen orientation changes are not supported on desktop operating systems.");
+    EXPECT_EQ(box->getNegativeButton(), nullptr);
+    box->remove();
+  }
+}
+
+TEST_F(StartedApplication, TooLittleMemoryShowsTheFatalScreenUntilTheWindowClosesThenFails) {
+  TempFolder program;
+  installMedia(program);
+  EXPECT_EXIT(
+      {
+        SystemManager::Environment e = environmentFor(program);
+        e.systemMemory = [] { return uint64_t(500000000); };
+        device->closeDevice();  // the user closes the window at once
+        SystemManager sm(context, context->drawer, nullptr, e);
+      },
+      ::testing::ExitedWithCode(1), "Not enough memory \\(500MB RAM\\)");
+  EXPECT_FALSE(exists(program / "data"));
+}
+
+// --- The signed-distance-field fonts of "media/sdff/fonts.ini"
+
+TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
+  TempFolder program;
+  writeFile(program / "data/3.1_data_created", "");
+  writeFile(program / "media/sdff/fonts.ini",
+            "[Sans]\nFile = DejaVuSans.fnt\nRegular = 0.42\n"
+            "[NoFatness]\nFile = DejaVuSans.fnt\nRegular = thick\n"
+            "[Gone]\nFile = Missing.fnt\nRegular = 0.5\n"
+            "[Garbled]\nFile = fonts.ini\n");
+  for (const char* file : {"DejaVuSans.fnt", "DejaVuSans.png"})
+    ASSERT_EQ(::symlink((BIN_MEDIA + "/sdff/" + file).c_str(), (program / "media/sdff/" + file).c_str()), 0);
+  SystemManager::Environment e;
+  e.programDirectory = program.path();
+  e.systemMemory = plentyOfMemory;
+  SystemManager sm(nullptr, nullptr, nullptr, e);
+
+  IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
+  ASSERT_NE(device, nullptr);
+  device->getLogger()->setLogLevel(ELL_NONE);
+  {
+    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
+    IFontLoader* loader = new BMFontLoader(fonts.get());
+    fonts->addFontLoader(loader);
+    loader->drop();
+
+    FlexibleFont* sans = LoadFFont(&sm, fonts.get(), "Sans");
+    ASSERT_NE(sans, nullptr);
+    EXPECT_EQ(sans->getDefaultMaterialType(), fonts->getSDFFMaterialType());
+    EXPECT_FLOAT_EQ(sans->getDefaultFatness(), 0.42f);
+    EXPECT_EQ(LoadFFont(&sm, fonts.get(), "Sans"), sans);  // cached by file
+
+    FlexibleFont* plain = LoadFFont(&sm, fonts.get(), "NoFatness");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getDefaultFatness(), 0.f);
+
+    for (const char* refused : {"Gone", "Garbled", "Unlisted", "sans", ""})
+      EXPECT_EQ(LoadFFont(&sm, fonts.get(), refused), nullptr) << refused;
+    EXPECT_EQ(LoadFFont(&sm, nullptr, "Sans"), nullptr);
+  }
+  {
+    // The list the program ships names the fonts the program asks for.
+    TempFolder shipped;
+    installMedia(shipped);
+    writeFile(shipped / "data/3.1_data_created", "");
+    e.programDirectory = shipped.path();
+    SystemManager real(nullptr, nullptr, nullptr, e);
+    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
+    IFontLoader* loader = new BMFontLoader(fonts.get());
+    fonts->addFontLoader(loader);
+    loader->drop();
+    for (const char* name : {"Roboto", "Ubuntu (Regular)", "DejaVu Sans Mono", "DejaVu Sans Bold"})
+      EXPECT_NE(LoadFFont(&real, fonts.get(), name), nullptr) << name;
+  }
+  {
+    // Without a list nothing loads.
+    TempFolder bare;
+    writeFile(bare / "data/3.1_data_created", "");
+    e.programDirectory = bare.path();
+    SystemManager none(nullptr, nullptr, nullptr, e);
+    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
+    EXPECT_EQ(LoadFFont(&none, fonts.get(), "Roboto"), nullptr);
+  }
+  device->drop();
+}
