@@ -84,7 +84,12 @@ close_program() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
-[ ! -e "$WORK/data" ] || fail "the program directory is not empty before the first start"
+[ ! -e "$WORK/data/config.ini" ] || fail "the program directory has settings before the first start"
+# The storage locations are known, as after the one-time dialog (location.e2e.sh answers it):
+# all in the program directory.
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
 start_program
 geometry="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = "800x480" ] || fail "window geometry $geometry"

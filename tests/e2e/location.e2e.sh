@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The first start in an empty program directory asks once where the data goes: the real
+# program in its own Xvfb shows the storage-location dialog, a user picks another place for
+# the terrain with the mouse and the keyboard and confirms with OK; the choice is stored in
+# data/data.ini, the storage folders are made there, and the program goes on to its frame
+# loop. A second start does not ask again. $1 is the program directory.
+#
+# The places offered are the machine's writable mounts (the roomiest first), the home and the
+# program directory. So that the choice never writes outside the test's folder, the program
+# runs in a private mount namespace in which two large empty file systems inside that folder
+# are the roomiest places: "big" comes first, "big2" second.
+set -euo pipefail
+
+if ! unshare -m true 2>/dev/null; then
+  echo "SKIP: a private mount namespace (unshare -m, as root) is needed to offer the test's own places"
+  exit 0
+fi
+
+BIN_DIR="$(cd "$1" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
+  exit 1
+}
+
+cp "$BIN_DIR/veltrin" "$WORK/"
+cp -r "$BIN_DIR/media" "$WORK/"
+cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
+# The home directory is one of the places offered; the test's own.
+mkdir "$WORK/home"
+export HOME="$WORK/home"
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 200); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.05
+done
+DISP=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
+[ "$DISP" != ":" ] || fail "Xvfb gave no display number"
+export DISPLAY="$DISP"
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# Waits for a window whose caption matches $1 and sets WIN.
+find_window() {
+  WIN=""
+  for _ in $(seq 600); do
+    WIN="$(xdotool search --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$WIN" ] && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended early"
+    sleep 0.05
+  done
+  fail "no window with the caption $1"
+}
+
+close_program() {
+  "$WORK/wm_delete_window" "$WIN"
+  local status=""
+  for _ in $(seq 600); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      set +e; wait "$APP_PID"; status=$?; set -e
+      APP_PID=""
+      break
+    fi
+    sleep 0.05
+  done
+  [ -n "$status" ] || fail "the program did not end after the window was closed"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+mkdir "$WORK/big" "$WORK/big2"
+(cd "$WORK" && exec unshare -m sh -c \
+  'mount -t tmpfs -o size=100T veltrin-test big && mount -t tmpfs -o size=90T veltrin-test big2 &&
+   exec ./veltrin 800 480') >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+# The dialog runs before the frame loop: the caption is still the plain name.
+find_window '^Veltrin$'
+# Without a window manager nobody gives the window the focus; the dialog draws only then.
+timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+
+# The dialog is on the screen: not black.
+drawn=""
+for _ in $(seq 100); do
+  xwd -root -silent | convert xwd:- -crop 800x480+0+0 +repage "$WORK/dialog.png" 2>/dev/null || true
+  mean="$(identify -format '%[fx:mean]' "$WORK/dialog.png" 2>/dev/null || echo 0)"
+  if awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }'; then drawn=1; break; fi
+  sleep 0.1
+done
+[ -n "$drawn" ] || fail "the location dialog is not drawn"
+[ ! -e "$WORK/data/data.ini" ] || fail "data/data.ini written before the choice"
+
+# Where the dialog's elements are in the 800x480 window: the definition's window of ratio 1.6
+# is 768x480 at x 16; the elements lie in (10, 10)-(748, 460) of it, each kept at its own
+# aspect around its centre. The terrain list (0.36,0.36)-(0.72,0.46) is centred at
+# (16 + 10 + 738 * 0.54, 10 + 450 * 0.41); the OK button (0.38,0.82)-(0.62,0.96) at
+# (16 + 10 + 738 * 0.5, 10 + 450 * 0.89).
+# The terrain goes to the second place offered ("big2"): open the list, one entry down, take it.
+xdotool mousemove --window "$WIN" 424 194 click 1
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.3
+# The picture of the answered dialog, for people to look at.
+xwd -root -silent | convert xwd:- -crop 800x480+0+0 +repage "$BIN_DIR/../tests/location_e2e_dialog.png" \
+  2>/dev/null || true
+xdotool mousemove --window "$WIN" 395 410 click 1
+
+# The choice ends the dialog: the frame loop sets its caption.
+find_window '^Veltrin \[.*\] FPS:'
+[ -f "$WORK/data/data.ini" ] || fail "no data/data.ini"
+grep -q "Data saved at: $WORK/data/data.ini" "$WORK/app.out" || fail "no 'Data saved at' line"
+value() { sed -n "s/^$1 = //p" "$WORK/data/data.ini" | sed 's/\\ / /g'; }
+[ "$(value Vendor)" = "Veltrin" ] || fail "Vendor: $(value Vendor)"
+terrain="$(value Terrain)"
+[ "$terrain" = "$WORK/big2/" ] || fail "Terrain: $terrain"
+for key in Backgrounds Data Logs; do
+  [ "$(value "$key")" = "$WORK/big/" ] || fail "$key does not keep the first place: $(value "$key")"
+done
+[ "$(stat -c %a "$WORK/data/data.ini")" = "600" ] || fail "data/data.ini is readable by others"
+# The storage folders are made on the chosen file systems, which only the program sees.
+for dir in big2/.Veltrin/Terrain big/.Veltrin/ChartData big/.Veltrin/Images big/.Veltrin/Logs; do
+  [ -d "/proc/$APP_PID/root$WORK/$dir" ] || fail "no folder $dir"
+done
+close_program
+
+# A second start goes straight to the frame loop.
+sum="$(sha256sum <"$WORK/data/data.ini")"
+(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+close_program
+[ "$(sha256sum <"$WORK/data/data.ini")" = "$sum" ] || fail "the second start changed data/data.ini"
+grep -q "Data saved at" "$WORK/app.out" && fail "the second start asked again"
+echo "location e2e: dialog drawn, choice stored, folders made, not asked twice OK"
