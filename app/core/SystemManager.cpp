@@ -64,6 +64,12 @@ std::string currentWorkingDirectory()
     if (device) {
         irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
         if (FlexibleFont* font = LoadFFont(systemManager, context->fontManager, "Roboto")) {
+            // A message wider than the window could not be read: it is made to fit.
+            const irr::core::dimension2du screen = device->getVideoDriver()->getScreenSize();
+            const irr::f32 fit = font->calculateOptimalScale(
+                text.c_str(), irr::core::dimension2du(screen.Width * 9 / 10, screen.Height * 9 / 10));
+            if (fit > 0.f && fit < font->getDefaultScale().X)
+                font->setDefaultScale(irr::core::vector2df(fit, fit));
             if (skin)
                 skin->setFont(font);
         }

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace irr;
@@ -30,9 +31,22 @@ uint64_t plentyOfMemory() {
   return 8589934592ull;
 }
 
-// An active 1280x800 window: screens outside the frame loop draw only while it has the focus,
-// which nobody gives it without a window manager.
-IrrlichtDevice* openActiveWindow() {
+// Gives the window the focus (nobody does without a window manager) and waits until the
+// device sees it: screens outside the frame loop draw only into an active window.
+bool activate(IrrlichtDevice* device) {
+  const video::SExposedVideoData& xv = device->getVideoDriver()->getExposedVideoData();
+  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
+  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
+  XSync(display, False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (device->run() && !device->isWindowActive() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return device->isWindowActive();
+}
+
+IrrlichtDevice* openWindow() {
   SIrrlichtCreationParameters p;
   p.DriverType = video::EDT_OPENGL;
   p.WindowSize = core::dimension2du(1280, 800);
@@ -43,17 +57,18 @@ IrrlichtDevice* openActiveWindow() {
   while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (!device) return nullptr;
-  const video::SExposedVideoData& xv = device->getVideoDriver()->getExposedVideoData();
-  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
-  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
-  XSync(display, False);
-  const auto focusDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (device->run() && !device->isWindowActive() &&
-         std::chrono::steady_clock::now() < focusDeadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
   return device;
+}
+
+// Other window tests share the display and take the focus too: a frame counts when the window
+// was still active after drawing it (the draw looks at the focus once, when it begins).
+bool drawWhileActive(IrrlichtDevice* device, const std::function<void()>& draw) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    activate(device);
+    draw();
+    if (device->isWindowActive()) return true;
+  }
+  return false;
 }
 
 void close(IrrlichtDevice* device) {
@@ -90,9 +105,8 @@ TEST(StartupScreensWindow, LoadingScreenShowsPhotoSplashBarAndHints) {
   e.systemMemory = plentyOfMemory;
   SystemManager sm(nullptr, nullptr, nullptr, e);
 
-  IrrlichtDevice* device = openActiveWindow();
+  IrrlichtDevice* device = openWindow();
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
-  ASSERT_TRUE(device->isWindowActive());
   video::IVideoDriver* driver = device->getVideoDriver();
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
   FlexibleFontManager* fonts = new FlexibleFontManager(device);
@@ -115,6 +129,7 @@ TEST(StartupScreensWindow, LoadingScreenShowsPhotoSplashBarAndHints) {
     // Without the photo: the gradient from top to bottom.
     LoadingProgressCallback screen(device, splash, nullptr, LoadingProgressCallback::CONTEXT_STEP);
     screen.nextStep();
+    ASSERT_TRUE(drawWhileActive(device, [&] { screen.drawLoadingScreen(); }));
     video::IImage* img = captureBackBuffer(driver);
     ASSERT_NE(img, nullptr);
     driver->writeImageToFile(img, "StartupScreens_loading_gradient.png");
@@ -130,6 +145,7 @@ TEST(StartupScreensWindow, LoadingScreenShowsPhotoSplashBarAndHints) {
   // differ, and they lie between the splash and the bar.
   LoadingProgressCallback screen(device, splash, photo, LoadingProgressCallback::CONTEXT_STEP);
   for (int i = 0; i < 6; ++i) screen.nextStep();
+  ASSERT_TRUE(drawWhileActive(device, [&] { screen.drawLoadingScreen(); }));
   video::IImage* plain = captureBackBuffer(driver);
   ASSERT_NE(plain, nullptr);
 
@@ -138,7 +154,7 @@ TEST(StartupScreensWindow, LoadingScreenShowsPhotoSplashBarAndHints) {
   font->setDefaultScale(core::vector2df(0.4f, 0.4f));
   const f32 fatness = font->getDefaultFatness();
   env->getSkin()->setFont(font);
-  screen.drawLoadingScreen();
+  ASSERT_TRUE(drawWhileActive(device, [&] { screen.drawLoadingScreen(); }));
   video::IImage* hinted = captureBackBuffer(driver);
   ASSERT_NE(hinted, nullptr);
   driver->writeImageToFile(hinted, "StartupScreens_loading.png");
@@ -177,14 +193,28 @@ TEST(StartupScreensWindow, FirstStartAsksForTheStorageLocations) {
   const std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", home.path().c_str(), 1);
 
-  IrrlichtDevice* device = openActiveWindow();
+  IrrlichtDevice* device = openWindow();
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
-  ASSERT_TRUE(device->isWindowActive());
   video::IVideoDriver* driver = device->getVideoDriver();
 
-  int pass = 0;
+  // The dialog draws its frame after this call, when the window is active: the frame of the
+  // pass before is looked at once the window has been active for two passes in a row.
+  int pass = 0, activePasses = 0;
+  bool looked = false;
   SystemManager::locationDialogObserver = [&](SystemManager& sm) {
-    if (pass++ < 2) return;  // frames are drawn after this call: look at the last one
+    ++pass;
+    if (looked) {
+      if (pass > 500) device->closeDevice();
+      return;
+    }
+    if (!device->isWindowActive()) {
+      activePasses = 0;
+      activate(device);
+      if (pass > 500) device->closeDevice();
+      return;
+    }
+    if (++activePasses < 3) return;
+    looked = true;
     video::IImage* img = captureBackBuffer(driver);
     ASSERT_NE(img, nullptr);
     driver->writeImageToFile(img, "StartupScreens_location.png");
@@ -217,11 +247,11 @@ TEST(StartupScreensWindow, FirstStartAsksForTheStorageLocations) {
       click.MouseInput.Event = kind;
       device->postEventFromUser(click);
     }
-    if (pass > 10) device->closeDevice();
   };
   Context* context = new Context(device, (program / "veltrin").c_str(), false);
   SystemManager::locationDialogObserver = nullptr;
-  EXPECT_EQ(pass, 3) << "OK did not end the dialog";
+  EXPECT_TRUE(looked) << "the window never stayed active";
+  EXPECT_LE(pass, 500) << "OK did not end the dialog";
   const IniFile stored(program / "data/data.ini");
   EXPECT_EQ(stored.get("", "Vendor"), "Veltrin");
   EXPECT_FALSE(stored.get("", "Terrain").empty());

@@ -167,6 +167,21 @@ TEST_F(StartedApplication, TheSkinIsInstalledForTheRunAndGivenBackAtTheEnd) {
   engineSkin->drop();
 }
 
+TEST_F(StartedApplication, TheLoadingScreensImagesAreReleasedOnceTheApplicationStands) {
+  video::IVideoDriver* driver = device->getVideoDriver();
+  // The driver names textures by their real paths.
+  const auto loaded = [&](const std::string& name) {
+    return driver->findTexture(device->getFileSystem()->getAbsolutePath((app / name).c_str())) !=
+           nullptr;
+  };
+  EXPECT_TRUE(loaded("media/tick.png"));  // the skin's images stay
+  EXPECT_FALSE(loaded("media/loading.png"));
+  for (int i = 0; i < 8; ++i) {
+    const std::string photo = "media/photos/" + std::to_string(i) + ".jpg";
+    EXPECT_FALSE(loaded(photo)) << photo;
+  }
+}
+
 TEST_F(StartedApplication, LocationDialogListsTheCandidatesInsistsOnEveryChoiceAndStoresIt) {
   TempFolder program, home;
   installMedia(program);
