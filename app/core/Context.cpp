@@ -3,8 +3,10 @@
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
+#include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
 #include "EventReceiver.h"
+#include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "GUIUtils.h"
 #include "Geodesy.h"
@@ -116,6 +118,17 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   logBoth("cpp: Create Managers\n");
 
+  // The application font, where the panel manager will load it; the GUI draws with it.
+  logBoth("cpp: Load Font\n");
+  defaultFont = loadApplicationFontStandIn(
+      device->getFileSystem(), fontManager, getPath("media/sdff/fonts.ini"),
+      getPath("media/sdff/"), settings.get("", "font"), settings.get("", "fontOffset"),
+      recommendedButtonWidth, recommendedButtonHeight);
+  if (defaultFont) {
+    if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) skin->setFont(defaultFont);
+    told("defaultFont", true);
+  }
+
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
@@ -170,6 +183,15 @@ Context::~Context() {
   device->setEventReceiver(nullptr);
 
   release(unitConverter, "unitConverter");
+  if (defaultFont) {
+    // Nothing may draw with the font once its manager has gone: the skin gets the engine's
+    // own font back. The font manager's cache holds the font.
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    irr::gui::IGUISkin* skin = env->getSkin();
+    if (skin && skin->getFont() == defaultFont) skin->setFont(env->getBuiltInFont());
+    defaultFont = nullptr;
+    told("defaultFont", false);
+  }
   release(drawer, "drawer");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
@@ -205,7 +227,7 @@ irr::IrrlichtDevice* Context::getIrrlichtDevice() {
 }
 
 FlexibleFont* Context::getFlexibleFont() {
-  return nullptr;
+  return defaultFont;
 }
 
 irr::s32 Context::getRecommendedButtonWidth() {

@@ -42,7 +42,7 @@ class Context : public ICommonAppContext {
   IMultiEventReceiver* getEventReceiver() override;
   Drawer2D* getDrawer() override;
   irr::IrrlichtDevice* getIrrlichtDevice() override;
-  // Null until the panel manager, which owns the default font, exists.
+  // The application font; null when no font could be loaded.
   FlexibleFont* getFlexibleFont() override;
   irr::s32 getRecommendedButtonWidth() override;
   irr::s32 getRecommendedButtonHeight() override;
@@ -113,6 +113,8 @@ class Context : public ICommonAppContext {
   // --- Members (null until created; the context owns all but the device)
   irr::IrrlichtDevice* device = nullptr;
   FlexibleFontManager* fontManager = nullptr;
+  // The application font, the GUI skin's default font; held by the font manager's cache.
+  FlexibleFont* defaultFont = nullptr;
   Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;

@@ -1,6 +1,8 @@
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "Logger.h"
 #include "SystemManager.h"
@@ -15,6 +17,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -27,6 +31,13 @@ irr::IrrlichtDevice* nullDevice(irr::u32 w = 640, irr::u32 h = 480) {
       irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(w, h));
   if (device) device->getLogger()->setLogLevel(irr::ELL_NONE);
   return device;
+}
+
+// The generated fonts and their list, as the program directory has them.
+void copyFonts(const std::string& home) {
+  std::filesystem::create_directories(home + "media");
+  std::filesystem::copy(VELTRIN_BIN_DIR "/media/sdff", home + "media/sdff",
+                        std::filesystem::copy_options::recursive);
 }
 
 // A program directory that has started before: no first-start files are written.
@@ -96,7 +107,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
   EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
-            home + ".Veltrin/Logs/cpp: Create Managers\n");
+            home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\n");
 
   delete context;
   context = nullptr;
@@ -132,20 +143,75 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
     }
   };
 
+  copyFonts(home);
   Context* context = new Context(device, (home + "veltrin").c_str(), false);
+  irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+  ASSERT_NE(context->getFlexibleFont(), nullptr);
+  EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
   delete context;
+  // The application skin went with the system manager; the engine skin it wrapped is back.
+  EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(),
+            device->getGUIEnvironment()->getBuiltInFont())
+      << "nothing draws with a font whose manager has gone";
   Context::lifecycleObserver = nullptr;
   device->drop();
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "systemManager", "mainLogger",
-                                               "unitConverter", "eventReceiver"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "drawer", "eventReceiver",
-                                               "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "mainLogger"}));
+                                               "unitConverter", "defaultFont", "eventReceiver"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
+                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "imageLoader", "systemManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
+}
+
+TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissingOne) {
+  struct Case {
+    const char* font;
+    const char* offset;
+    const char* file;  // of the font expected, empty for none
+    double factor;     // of the scale that fits "O_O_O_O_" into a button
+    bool withFonts;
+  } cases[] = {
+      {"DejaVu Sans Mono", "2", "DejaVuSansMono.fnt", 1.21, true},
+      {"DejaVu Sans Bold", "-1", "DejaVuSans-Bold.fnt", 1.0 / 1.1, true},
+      {"Ubuntu (Regular)", "", "DejaVuSans.fnt", 1.0, true},
+      {"No such font", "0", "DejaVuSans.fnt", 1.0, true},
+      {"../sdff/DejaVuSans.fnt", "0", "DejaVuSans.fnt", 1.0, true},
+      {"DejaVu Sans", "99", "DejaVuSans.fnt", std::pow(1.1, 20), true},
+      {"DejaVu Sans", "0", "", 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    writeFile(home + "data/config.ini", std::string("major=3\nminor=1\nfont=") + c.font +
+                                            "\nfontOffset=" + c.offset + "\n");
+    if (c.withFonts) copyFonts(home);
+    irr::IrrlichtDevice* device = nullDevice();
+    ASSERT_NE(device, nullptr);
+    irr::gui::IGUIFont* engineFont = device->getGUIEnvironment()->getSkin()->getFont();
+    Context* context = new Context(device, (home + "veltrin").c_str(), false);
+    FlexibleFont* font = context->getFlexibleFont();
+    if (!*c.file) {
+      EXPECT_EQ(font, nullptr);
+      EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(), engineFont);
+    } else {
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font, context->fontManager->getFont((home + "media/sdff/" + c.file).c_str()));
+      EXPECT_EQ(font->getDefaultMaterialType(), context->fontManager->getSDFFMaterialType());
+      EXPECT_FLOAT_EQ(font->getDefaultFatness(), 0.5f);
+      const float fit = font->calculateOptimalScale(
+          L"O_O_O_O_", irr::core::dimension2du(irr::u32(context->getRecommendedButtonWidth()),
+                                               irr::u32(context->getRecommendedButtonHeight())));
+      EXPECT_NEAR(font->getDefaultScale().X, fit * c.factor, 1e-4 * fit * c.factor);
+    }
+    delete context;
+    device->drop();
+  }
 }
 
 TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {

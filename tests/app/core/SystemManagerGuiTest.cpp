@@ -237,7 +237,7 @@ TEST_F(StartedApplication, LocationDialogListsTheCandidatesInsistsOnEveryChoiceA
         CMBox* box = findMessageBox(env);
         ASSERT_NE(box, nullptr) << "no message box";
         messageBoxSeen = std::wstring(box->getTextElement()->getText()) ==
-                         L"Please select a location.";
+                         L"Please select a location.";  // short: never wrapped
         click(device, box->getPositiveButton());
         charts->setSelected(entryIndex(charts, cardA));
         postGuiEvent(device, charts, gui::EGET_COMBO_BOX_CHANGED);
@@ -351,7 +351,9 @@ TEST_F(StartedApplication, ScreenOrientationCannotBeChosenOnTheDesktop) {
     sm->setScreenModePreference(preference);
     CMBox* box = findMessageBox(env);
     ASSERT_NE(box, nullptr) << preference;
-    EXPECT_EQ(std::wstring(box->getTextElement()->getText()),
+    std::wstring text = box->getTextElement()->getText();
+    for (wchar_t& c : text) c = c == L'\n' ? L' ' : c;  // wrapped to the box
+    EXPECT_EQ(text,
               L"Manual screen orientation changes are not supported on desktop operating systems.");
     EXPECT_EQ(box->getNegativeButton(), nullptr);
     box->remove();
