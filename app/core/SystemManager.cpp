@@ -319,7 +319,6 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     : m_context(context), m_device(context ? context->device : nullptr),
       m_mountsFile(environment.mountsFile)
 {
-
     // 1. Program directory
     std::string cdir = currentWorkingDirectory();
     if (!cdir.empty() && cdir.back() != '/' && cdir.back() != '\\')
