@@ -6,6 +6,8 @@
 #include "LinkElement.h"
 #include "ScreenCapture.h"
 
+#include "../app/core/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
@@ -211,4 +213,44 @@ TEST_F(CHyperTextElementWindowTest, ScrolledAndZoomedTextStaysInThePane)
     EXPECT_EQ(count(kButtonGap, isPane) + count(kButtonGap, isText), 0) << "text over the buttons";
     // The heading scrolled out through the top of the pane: none of it above the pane.
     EXPECT_LT(rowOnScreen(0).UpperLeftCorner.Y, pageView().UpperLeftCorner.Y);
+}
+
+TEST_F(CHyperTextElementWindowTest, FiguresBackgroundsAndBorders)
+{
+    // A 40 x 20 red picture beside a page given as bytes, in a view without buttons whose
+    // style fills text backgrounds yellow and frames text and figures.
+    TempFolder folder;
+    irr::video::IImage* pic = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(40, 20));
+    pic->fill(SColor(255, 220, 20, 20));
+    ASSERT_TRUE(driver->writeImageToFile(pic, (folder / "pic.png").c_str()));
+    pic->drop();
+    view->remove();
+    Style style(fonts->sans);
+    style.scale = 0.4f;
+    style.useBackgroundColor = true;
+    style.border = true;
+    style.normal = SColor(255, 250, 230, 40);
+    const std::string page = "\\R\\F\"pic.png\"\\0.1\\0\\n"
+                             "\\\\T\"framed text\"\\n\\n";
+    view = new CHyperTextElement(device, rect<s32>(0, 0, 800, 480), page.data(), page.size(), 0, 0,
+                                 folder.path().c_str(), nullptr, &style, -1);
+    view->drop();
+    frame(true);
+    ASSERT_NE(image, nullptr);
+    driver->writeImageToFile(image, "CHyperTextElementWindowTest_figure.png");
+
+    // View 794 wide from x 3: the image rectangle is 635 x 317 from x 3 + 79; the picture is
+    // drawn narrowed by a tenth of that on each side: x 145 to 654, y 3 to 320.
+    auto isRed = [](SColor c) { return c.getRed() > 180 && c.getGreen() < 80 && c.getBlue() < 80; };
+    auto isYellow = [](SColor c) { return c.getRed() > 200 && c.getGreen() > 180 && c.getBlue() < 100; };
+    const rect<s32> drawn(150, 10, 650, 315);
+    EXPECT_EQ(count(drawn, +isRed), drawn.getArea());
+    EXPECT_EQ(count(rect<s32>(90, 10, 140, 315), +isRed), 0) << "the picture is not narrowed";
+    EXPECT_EQ(count(rect<s32>(660, 10, 790, 315), +isRed), 0) << "the picture is not narrowed";
+    // The figure's frame: a line one pixel inside its outer rectangle, in the text colour.
+    EXPECT_GT(count(rect<s32>(10, 4, 790, 5), isText), 700) << "no frame above the figure";
+    // The text run below: a yellow box with a frame, text inside.
+    const rect<s32> below(3, 325, 797, 360);
+    EXPECT_GT(count(below, +isYellow), 1000) << "no text background";
+    EXPECT_GT(count(below, isText), 200) << "no framed text";
 }
