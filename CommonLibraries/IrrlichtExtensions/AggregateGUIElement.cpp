@@ -394,12 +394,16 @@ bool AggregateGUIElement::OnEvent(const SEvent& event) {
   return consumed;
 }
 
-void AggregateGUIElement::draw() {
-  if (!isVisible()) return;
+void AggregateGUIElement::prepareDraw() {
   if (absPosDirty) updateAbsolutePosition();
   updateScrollSpeed();
   // Coasting moved the content: show it where it is now, not a frame late.
   if (absPosDirty) updateAbsolutePosition();
+}
+
+void AggregateGUIElement::draw() {
+  if (!isVisible()) return;
+  prepareDraw();
   if (IExtendableSkin* skin = getExtendableSkin(Environment)) {
     AggregateSkinExtension* ext = dynamic_cast<AggregateSkinExtension*>(
         skin->getExtension(aggregatableSkinExtensionName, static_cast<u32>(ID)));

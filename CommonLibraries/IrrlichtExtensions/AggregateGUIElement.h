@@ -88,6 +88,9 @@ class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
  protected:
   // Advances coasting, or measures the drag speed; at most once per 33 ms.
   void updateScrollSpeed();
+  // What every draw of a container does first: lays out anew when needed and advances
+  // coasting.
+  void prepareDraw();
 
  private:
   // Lays out one list; returns its overflow in pixels.

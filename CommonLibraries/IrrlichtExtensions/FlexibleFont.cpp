@@ -107,13 +107,15 @@ private:
   const IFontLoader::Font& font;
 };
 
-// The index before the first character that starts right of `pos`.
+// The index before the first character that starts right of `pos`; 0 when that is the
+// first character, so that a tap left of a text puts an edit box's cursor before it
+// rather than behind the last character.
 class CharPosFinderCallback : public ICharacterCallback {
 public:
   explicit CharPosFinderCallback(s32 pos) : pos(pos) {}
   void OnCharacter(const IFontLoader::FontCharacter&, u32 idxInString, s32 finalX, s32) override {
     if (!found && finalX > pos) {
-      resultIdx = s32(idxInString) - 1;
+      resultIdx = std::max(s32(idxInString) - 1, 0);
       found = true;
     }
   }

@@ -26,8 +26,9 @@ public:
             const irr::core::rect<irr::s32>* clip = nullptr) override;
   // Size at the default scale and tab size.
   irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override;
-  // Index of the character under pixel_x (at the default scale), -1 left of the first
-  // character or beyond the start of the last one. Lines are not told apart.
+  // Index of the character under pixel_x (at the default scale): 0 left of the first
+  // character, -1 beyond the start of the last one (an edit box then puts its cursor at
+  // the end). Lines are not told apart.
   irr::s32 getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const override;
   irr::gui::EGUI_FONT_TYPE getType() const override { return irr::gui::EGFT_CUSTOM; }
   void setKerningWidth(irr::s32) override {}

@@ -1,20 +1,28 @@
 #include "Context.h"
 
 #include "AppHomePath.h"
+#include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
+#include "DefaultFontStandIn.h"
+#include "Drawer2D.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
 #include "EventReceiver.h"
 #include "Geodesy.h"
 #include "IniFile.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
-#include "ProgramDirectory.h"
+#include "StandardSettings.h"
 #include "StringUtils.h"
+#include "SystemManager.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -28,56 +36,154 @@ void logBoth(const char* text) {
   if (logger) logger->log(text, 3, 0);
 }
 
+void told(const char* member, bool created) {
+  if (Context::lifecycleObserver) Context::lifecycleObserver(member, created);
+}
+
+// Deletes an owned member and clears it, telling the observer.
+template <typename T>
+void release(T*& member, const char* name) {
+  if (!member) return;
+  delete member;
+  member = nullptr;
+  told(name, false);
+}
+
+// A settings value as an unsigned number the way a stream reads it: 0 when it is empty or
+// does not begin with a number.
+unsigned readUnsigned(const std::string& value) {
+  std::istringstream in(value);
+  in.imbue(std::locale::classic());
+  unsigned number = 0;
+  if (!(in >> number)) return 0;
+  return number;
+}
+
 }  // namespace
+
+std::function<void(const char* member, bool created)> Context::lifecycleObserver;
+
+bool Context::isCurrentConfigVersion(const std::string& major, const std::string& minor) {
+  if (readUnsigned(major) != unsigned(SystemManager::CONFIG_MAJOR)) return false;
+  return readUnsigned(minor) == unsigned(SystemManager::CONFIG_MINOR);
+}
 
 Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool registerAndLoad) {
   threadInfo = new ThreadInfo(nullptr);
+  told("threadInfo", true);
+  Drawer2D::initStaticVars();
   this->device = device;
   lastScreenSize = device->getVideoDriver()->getScreenSize();
 
   calculateScreenDependentParams();
   lastFrameTime = irr::u32(getMilliSecs());
 
+  fontManager = new FlexibleFontManager(device);
+  told("fontManager", true);
+  BMFontLoader* fontLoader = new BMFontLoader(fontManager);
+  fontManager->addFontLoader(fontLoader);
+  fontLoader->drop();  // the font manager keeps it
+
+  drawer = new Drawer2D(device);
+  told("drawer", true);
   imageLoader = new ConcurrentImageLoader(device);
+  told("imageLoader", true);
 
-  programDirectory = new ProgramDirectory(getAppHomePathFromArgV0(programPath));
-  programDirectory->createFolders();
+  // The program directory, the storage locations, the first-start files and the deferred
+  // deletes: every path below resolves through it.
+  systemManager = new SystemManager(this, drawer, programPath);
+  told("systemManager", true);
 
-  IniFile settings(getPath("data/config.ini"));
+  // Loading screen: comes with the loading progress callback.
+
+  IniFile settings;
+  openCheckedSettings(settings);
 
   mainLogger = new Logger(getPath("Logs/"));
+  told("mainLogger", true);
   unitConverter = new units::UnitConverter(true);
+  told("unitConverter", true);
 
   logBoth("cpp: Create Managers\n");
 
+  // The application font, where the panel manager will load it; the GUI draws with it.
+  logBoth("cpp: Load Font\n");
+  defaultFont = loadApplicationFontStandIn(
+      device->getFileSystem(), fontManager, getPath("media/sdff/fonts.ini"),
+      getPath("media/sdff/"), settings.get("", "font"), settings.get("", "fontOffset"),
+      recommendedButtonWidth, recommendedButtonHeight);
+  if (defaultFont) {
+    if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) skin->setFont(defaultFont);
+    told("defaultFont", true);
+  }
+
   eventReceiver = new EventReceiver(this, 200);
+  told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
   if (registerAndLoad) {
     logBoth("cpp: Load Settings\n");
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
+
+    if (!updateMessage.empty()) {
+      // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
+      // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
+      logBoth((convertWStringToUtf8String(updateMessage) + "\n").c_str());
+    }
   }
+}
+
+void Context::openCheckedSettings(IniFile& settings) {
+  const std::string path = getPath("data/config.ini");
+  settings = IniFile(path);
+  if (isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) return;
+
+  // Settings of another format are not migrated: the default file takes their place, and the
+  // old one stays beside it as "config.ini.bak".
+  systemManager->writeStandardConfig();
+  settings = IniFile(path);
+  if (!isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) {
+    // The default could not be written: run on it from memory rather than read a format this
+    // program does not know.
+    std::fprintf(stderr, "Veltrin: %s could not be replaced by the default settings\n",
+                 path.c_str());
+    settings = IniFile();
+    settings.setFromString(standardConfigINI);
+  }
+  updateMessage = L"Veltrin has been updated to version " +
+                  std::to_wstring(SystemManager::CONFIG_MAJOR) + L"." +
+                  std::to_wstring(SystemManager::CONFIG_MINOR);
 }
 
 Context::~Context() {
   // From here on no event reaches the application.
   device->setEventReceiver(nullptr);
 
-  delete unitConverter;
-  unitConverter = nullptr;
-  delete eventReceiver;
-  eventReceiver = nullptr;
-  delete threadInfo;
-  threadInfo = nullptr;
-  delete imageLoader;  // joins its thread
-  imageLoader = nullptr;
-  delete programDirectory;
-  programDirectory = nullptr;
+  release(unitConverter, "unitConverter");
+  if (defaultFont) {
+    // Nothing may draw with the font once its manager has gone: the skin gets the engine's
+    // own font back. The font manager's cache holds the font.
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    irr::gui::IGUISkin* skin = env->getSkin();
+    if (skin && skin->getFont() == defaultFont) skin->setFont(env->getBuiltInFont());
+    defaultFont = nullptr;
+    told("defaultFont", false);
+  }
+  release(drawer, "drawer");
+  release(eventReceiver, "eventReceiver");
+  if (fontManager) {
+    // Reference counted: the fonts' materials only hold a forwarder that it detaches.
+    fontManager->drop();
+    fontManager = nullptr;
+    told("fontManager", false);
+  }
+  release(threadInfo, "threadInfo");
+  release(imageLoader, "imageLoader");  // joins its thread
+  release(systemManager, "systemManager");
 
   // Last: everything above may log, and threads of managers log until they are joined.
-  delete mainLogger;
-  mainLogger = nullptr;
+  release(mainLogger, "mainLogger");
 
   resizeCallbacks.clear();
   freeResizeCallbackIds.clear();
@@ -90,7 +196,7 @@ IMultiEventReceiver* Context::getEventReceiver() {
 }
 
 Drawer2D* Context::getDrawer() {
-  return nullptr;
+  return drawer;
 }
 
 irr::IrrlichtDevice* Context::getIrrlichtDevice() {
@@ -98,7 +204,7 @@ irr::IrrlichtDevice* Context::getIrrlichtDevice() {
 }
 
 FlexibleFont* Context::getFlexibleFont() {
-  return nullptr;
+  return defaultFont;
 }
 
 irr::s32 Context::getRecommendedButtonWidth() {
@@ -110,7 +216,8 @@ irr::s32 Context::getRecommendedButtonHeight() {
 }
 
 std::string Context::getPath(const std::string& relPath) {
-  return programDirectory->getAbsolutePath(relPath);
+  if (!systemManager) return !relPath.empty() && relPath[0] == '/' ? relPath : std::string();
+  return systemManager->getAbsolutePath(relPath);
 }
 
 void Context::setSoftInputVisibility(bool visible) {

@@ -13,10 +13,12 @@
 #include <string>
 
 class ConcurrentImageLoader;
+class Drawer2D;
 class EventReceiver;
+class FlexibleFontManager;
 class IniFile;
 class Logger;
-class ProgramDirectory;
+class SystemManager;
 class ThreadInfo;
 namespace units {
 class UnitConverter;
@@ -37,13 +39,14 @@ class Context : public ICommonAppContext {
 
   // --- ICommonAppContext
   IMultiEventReceiver* getEventReceiver() override;
-  // Null until the 2D drawer exists.
   Drawer2D* getDrawer() override;
   irr::IrrlichtDevice* getIrrlichtDevice() override;
-  // Null until the panel manager, which owns the default font, exists.
+  // The application font; null when no font could be loaded.
   FlexibleFont* getFlexibleFont() override;
   irr::s32 getRecommendedButtonWidth() override;
   irr::s32 getRecommendedButtonHeight() override;
+  // The program path made absolute by the system manager. Before it exists only an absolute
+  // path resolves; anything else gives the empty string.
   std::string getPath(const std::string& relPath) override;
   // The desktop has no soft input to show.
   void setSoftInputVisibility(bool visible) override;
@@ -96,15 +99,32 @@ class Context : public ICommonAppContext {
   // The context's own setting: "preLandingReminder" of the top section (UTF-8).
   void loadSettingFromIni(const IniFile& ini);
 
-  // --- Members, in creation order where they are created (null until then)
+  // Whether "data/config.ini" with these "major" and "minor" values is of the format this
+  // program reads (SystemManager::CONFIG_MAJOR and CONFIG_MINOR). Values are read as
+  // unsigned numbers; an empty or non-numeric value reads as 0, and "minor" only counts
+  // when "major" is current.
+  static bool isCurrentConfigVersion(const std::string& major, const std::string& minor);
+
+  // Told of every member the context creates or deletes, by member name, as it happens: the
+  // fixed order of construction and teardown can be watched. Unset by default.
+  static std::function<void(const char* member, bool created)> lifecycleObserver;
+
+  // --- Members (null until created; the context owns all but the device)
   irr::IrrlichtDevice* device = nullptr;
+  FlexibleFontManager* fontManager = nullptr;
+  // The application font, the GUI skin's default font; held by the font manager's cache.
+  FlexibleFont* defaultFont = nullptr;
+  Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
   Logger* mainLogger = nullptr;
+  ThreadInfo* threadInfo = nullptr;
+  SystemManager* systemManager = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
-  ThreadInfo* threadInfo = nullptr;
-  // Resolves program paths until the system manager does.
-  ProgramDirectory* programDirectory = nullptr;
+
+  // Set when start-up replaced "data/config.ini" of another format by the default file: the
+  // text that tells the user so. Empty otherwise.
+  std::wstring updateMessage;
 
   // Shown by the procedures before landing.
   std::wstring preLandingReminder;
@@ -135,6 +155,9 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // Opens "data/config.ini" into `settings`, replacing a file of another format by the
+  // default one.
+  void openCheckedSettings(IniFile& settings);
 
   std::uint64_t nextResizeCallbackSerial = 0;
 };

@@ -122,13 +122,23 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
 
   enqueue(event);
 
-  if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && noMouseBoxActive) {
-    const irr::s32 x = event.MouseInput.X;
-    const irr::s32 y = event.MouseInput.Y;
-    if (noMouseBox.UpperLeftCorner.X <= x && x <= noMouseBox.LowerRightCorner.X &&
-        noMouseBox.UpperLeftCorner.Y <= y && y <= noMouseBox.LowerRightCorner.Y) {
-      return true;
+  if (compat::isTouch(event)) {
+    // The GUI elements answer the mouse only: a finger drives them as the left button does,
+    // and like the mouse it is kept from the GUI inside the no-mouse box. The translator
+    // follows the finger either way, so a release in the box still ends its press.
+    const compat::STouch touch = compat::getTouch(event);
+    if (inNoMouseBox(touch.X, touch.Y)) {
+      irr::SEvent unused;
+      touchTranslator.translate(event, unused);
+    } else {
+      touchTranslator.postToGUI(device->getGUIEnvironment(), event);
     }
+    return true;
+  }
+
+  if (event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
+      inNoMouseBox(event.MouseInput.X, event.MouseInput.Y)) {
+    return true;
   }
   if (rewritten) {
     // The engine would hand its GUI the original event: give it the corrected one.
@@ -189,6 +199,12 @@ void EventReceiver::enqueue(const irr::SEvent& event) {
   }
   eventQueue.push_back(event);
   ++queuedCount;
+}
+
+bool EventReceiver::inNoMouseBox(irr::s32 x, irr::s32 y) const {
+  return noMouseBoxActive && noMouseBox.UpperLeftCorner.X <= x &&
+         x <= noMouseBox.LowerRightCorner.X && noMouseBox.UpperLeftCorner.Y <= y &&
+         y <= noMouseBox.LowerRightCorner.Y;
 }
 
 void EventReceiver::addSubEventReceiver(irr::IEventReceiver* receiver) {

@@ -2,6 +2,7 @@
 #define EVENTRECEIVER_H_INCLUDED
 
 #include "IMultiEventReceiver.h"
+#include "TouchMouseTranslator.h"
 
 #include <irrlicht.h>
 
@@ -14,7 +15,8 @@ class Context;
 
 // The window's one event receiver. In the engine's callback it tracks keys and
 // joysticks, takes a screenshot on Insert, gives the back key its meaning, asks the
-// sub-receivers, and queues the rest for the main and modal loops to drain.
+// sub-receivers, and queues the rest for the main and modal loops to drain. Touches are
+// queued as they came and also handed to the GUI as left-button mouse events.
 class EventReceiver : public IMultiEventReceiver {
  public:
   // queueLimit: when this many events wait unread, the next one replaces them all.
@@ -63,6 +65,7 @@ class EventReceiver : public IMultiEventReceiver {
   // True when the back key was used up.
   bool handleBackKey();
   void enqueue(const irr::SEvent& event);
+  bool inNoMouseBox(irr::s32 x, irr::s32 y) const;
 
   Context* context;
   irr::IrrlichtDevice* device;
@@ -77,6 +80,7 @@ class EventReceiver : public IMultiEventReceiver {
   irr::core::rect<irr::s32> noMouseBox;
   std::vector<irr::IEventReceiver*> subReceivers;
   irr::gui::IGUIButton* backButton = nullptr;
+  TouchMouseTranslator touchTranslator;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "Skin.h"
 
 #include "AggregateSkinExtension.h"
+#include "BeautifulGUIText.h"
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "IAggregatableSkinExtension.h"
@@ -215,6 +216,7 @@ void Skin::setColor(const std::string& name, SColor color) { namedColors[name] =
 
 void Skin::setColor(EGUI_DEFAULT_COLOR which, SColor newColor) {
   IExtendableSkin::setColor(which, newColor);
+  if (which == EGDC_BUTTON_TEXT) setAllBeautifulTextStandardColor(newColor);
 }
 
 void Skin::setGUITransparency(u32 alpha) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in its own Xvfb: an 800x480 window with the frame-rate caption, paced
 # frames, a log file, a screenshot on the Insert key that is not black, and a clean exit
-# with status 0 when the window is closed. $1 is the program directory.
+# with status 0 when the window is closed. The first start writes the default settings;
+# a second start keeps them. $1 is the program directory.
 set -euo pipefail
 
 BIN_DIR="$(cd "$1" && pwd)"
@@ -23,7 +24,9 @@ fail() {
   exit 1
 }
 
-# A copy of the program directory: the test writes logs and screenshots into it.
+# A copy of the program directory: the test writes logs and screenshots into it. Until the
+# user chooses storage locations, the log location is ".Veltrin/" in the program directory.
+LOG="$WORK/.Veltrin/Logs/log.txt"
 cp "$BIN_DIR/veltrin" "$WORK/"
 [ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
 cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
@@ -50,18 +53,39 @@ usage="$(cd "$WORK" && ./veltrin 800)"
 [ "$usage" = "Usage: ./veltrin without parameters or ./veltrin <resolution width> <resolution height> [<fullscreen 0|1 (optional)>]" ] \
   || fail "usage line: $usage"
 
-(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
+# Starts the program and sets APP_PID and WIN, the window found by the stable part of its
+# caption once the first frame set it.
+start_program() {
+  (cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  WIN=""
+  for _ in $(seq 600); do
+    WIN="$(xdotool search --name '^Veltrin \[.*\] FPS:' 2>/dev/null | head -1 || true)"
+    [ -n "$WIN" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.05
+  done
+  [ -n "$WIN" ] || fail "no window with the caption 'Veltrin [<driver>] FPS:<n>'"
+}
 
-# The window, by the stable part of its caption once the first frame set it.
-WIN=""
-for _ in $(seq 600); do
-  WIN="$(xdotool search --name '^Veltrin \[.*\] FPS:' 2>/dev/null | head -1 || true)"
-  [ -n "$WIN" ] && break
-  kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.05
-done
-[ -n "$WIN" ] || fail "no window with the caption 'Veltrin [<driver>] FPS:<n>'"
+# Closing the window ends the program with status 0.
+close_program() {
+  "$WORK/wm_delete_window" "$WIN"
+  local status=""
+  for _ in $(seq 600); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      set +e; wait "$APP_PID"; status=$?; set -e
+      APP_PID=""
+      break
+    fi
+    sleep 0.05
+  done
+  [ -n "$status" ] || fail "the program did not end after the window was closed"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+[ ! -e "$WORK/data" ] || fail "the program directory is not empty before the first start"
+start_program
 geometry="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = "800x480" ] || fail "window geometry $geometry"
 
@@ -105,29 +129,35 @@ done
 # A new window size is taken up once it has been stable for a second.
 xdotool windowsize "$WIN" 900 500 2>/dev/null
 for _ in $(seq 300); do
-  grep -q "processing screen change" "$WORK/Logs/log.txt" 2>/dev/null && break
+  grep -q "processing screen change" "$LOG" 2>/dev/null && break
   sleep 0.05
 done
-grep -q "screen change detected" "$WORK/Logs/log.txt" || fail "the size change was not seen"
-grep -q "processing screen change" "$WORK/Logs/log.txt" || fail "the size change was not processed"
+grep -q "screen change detected" "$LOG" || fail "the size change was not seen"
+grep -q "processing screen change" "$LOG" || fail "the size change was not processed"
 
-# Closing the window ends the program with status 0.
-"$WORK/wm_delete_window" "$WIN"
-status=""
-for _ in $(seq 600); do
-  if ! kill -0 "$APP_PID" 2>/dev/null; then
-    set +e; wait "$APP_PID"; status=$?; set -e
-    APP_PID=""
-    break
-  fi
-  sleep 0.05
-done
-[ -n "$status" ] || fail "the program did not end after the window was closed"
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_program
 
 # The log file: the folder first, then the entries.
-[ -f "$WORK/Logs/log.txt" ] || fail "no Logs/log.txt"
-head -c "${#WORK}" "$WORK/Logs/log.txt" | grep -qF "$WORK" || fail "log.txt does not begin with the log folder"
-grep -q "cpp: Create Managers" "$WORK/Logs/log.txt" || fail "log.txt lacks the start-up entries"
+[ -f "$LOG" ] || fail "no Logs/log.txt"
+head -c "${#WORK}" "$LOG" | grep -qF "$WORK" || fail "log.txt does not begin with the log folder"
+grep -q "cpp: Create Managers" "$LOG" || fail "log.txt lacks the start-up entries"
 
-echo "frame e2e: window, caption, pacing, log, screenshot and close OK"
+# The first start wrote the default settings of the current format.
+[ -f "$WORK/data/config.ini" ] || fail "the first start wrote no data/config.ini"
+[ -f "$WORK/data/3.1_data_created" ] || fail "the first start left no marker"
+grep -q '^major *= *3' "$WORK/data/config.ini" && grep -q '^minor *= *1' "$WORK/data/config.ini" \
+  || fail "data/config.ini is not of format 3.1"
+for dir in customElements Screenshots data/Packages .Veltrin/Images .Veltrin/Terrain \
+           .Veltrin/ChartData .Veltrin/Logs; do
+  [ -d "$WORK/$dir" ] || fail "the first start did not create $dir"
+done
+
+# A second start keeps the settings as they are.
+config_sum="$(sha256sum <"$WORK/data/config.ini")"
+start_program
+close_program
+[ "$(sha256sum <"$WORK/data/config.ini")" = "$config_sum" ] || fail "the second start changed data/config.ini"
+[ ! -e "$WORK/data/config.ini.bak" ] || fail "the second start replaced data/config.ini"
+grep -q "cpp: Create Managers" "$LOG" || fail "the second start wrote no log"
+
+echo "frame e2e: window, caption, pacing, log, screenshot, default files and close OK"

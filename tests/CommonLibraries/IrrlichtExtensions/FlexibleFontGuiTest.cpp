@@ -267,17 +267,49 @@ TEST_F(FlexibleFontGuiTest, MeshLimitOf65536Vertices) {
 }
 
 TEST_F(FlexibleFontGuiTest, CharacterFromPosition) {
-  // "AB": A starts at -1, B at 24.
+  // "AB": A starts at -1, B at 24. Left of A counts as A (a tap there puts the cursor
+  // first), from the start of the last character on as no character (the cursor goes last).
   struct Case {
     irr::s32 x;
     irr::s32 index;
-  } cases[] = {{-5, -1}, {-2, -1}, {-1, 0}, {0, 0}, {23, 0}, {24, -1}, {1000, -1}};
+  } cases[] = {{-5, 0}, {-2, 0}, {-1, 0}, {0, 0}, {23, 0}, {24, -1}, {1000, -1}};
   for (const Case& c : cases) EXPECT_EQ(font->getCharacterFromPos(L"AB", c.x), c.index) << c.x;
   EXPECT_EQ(font->getCharacterFromPos(L"ABA", 30), 1);
   font->setDefaultScale(vector2df(2.f, 2.f));
   EXPECT_EQ(font->getCharacterFromPos(L"ABA", 60), 1);
   font->setDefaultScale(vector2df(0.f, 0.f));
   EXPECT_EQ(font->getCharacterFromPos(L"ABA", 60), -1);
+}
+
+TEST_F(FlexibleFontGuiTest, ATapLeftOfTheTextPutsTheEditCursorFirst) {
+  add('J', 10, 30, 8, 2, 20);  // starts 8 pixels right of the pen
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIEditBox* box =
+      env->addEditBox(L"JA", irr::core::rect<irr::s32>(100, 10, 400, 60), false);
+  box->setOverrideFont(font);
+  env->drawAll();
+  auto post = [&](irr::SEvent e) { device->postEventFromUser(e); };
+  irr::SEvent m;
+  m.EventType = irr::EET_MOUSE_INPUT_EVENT;
+  m.MouseInput.X = 100;
+  m.MouseInput.Y = 30;
+  m.MouseInput.Wheel = 0.f;
+  m.MouseInput.Shift = m.MouseInput.Control = false;
+  m.MouseInput.ButtonStates = irr::EMBSM_LEFT;
+  m.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+  post(m);
+  m.MouseInput.ButtonStates = 0;
+  m.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
+  post(m);
+  ASSERT_EQ(env->getFocus(), box);
+  irr::SEvent k;
+  k.EventType = irr::EET_KEY_INPUT_EVENT;
+  k.KeyInput.Key = irr::KEY_KEY_X;
+  k.KeyInput.Char = L'x';
+  k.KeyInput.Shift = k.KeyInput.Control = false;
+  k.KeyInput.PressedDown = true;
+  post(k);
+  EXPECT_STREQ(box->getText(), L"xJA");
 }
 
 TEST_F(FlexibleFontGuiTest, DefinitionWithoutSpaceDoesNotCrash) {

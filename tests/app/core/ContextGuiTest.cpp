@@ -1,7 +1,12 @@
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
+#include "IniFile.h"
 #include "Logger.h"
+#include "SystemManager.h"
+#include "TempFolder.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
 #include "UnitConverter.h"
@@ -12,26 +17,38 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+irr::IrrlichtDevice* nullDevice(irr::u32 w = 640, irr::u32 h = 480) {
+  irr::IrrlichtDevice* device =
+      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(w, h));
+  if (device) device->getLogger()->setLogLevel(irr::ELL_NONE);
+  return device;
+}
+
+// The generated fonts and their list, as the program directory has them.
+void copyFonts(const std::string& home) {
+  std::filesystem::create_directories(home + "media");
+  std::filesystem::copy(VELTRIN_BIN_DIR "/media/sdff", home + "media/sdff",
+                        std::filesystem::copy_options::recursive);
+}
+
+// A program directory that has started before: no first-start files are written.
+void markStarted(const std::string& home) {
+  writeFile(home + "data/3.1_data_created", "");
 }
 
 class ContextTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/veltrin-context-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home = std::string(tmpl) + "/";
+    home = folder.path() + "/";
     device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(1280, 800));
     ASSERT_NE(device, nullptr);
     device->getLogger()->setLogLevel(irr::ELL_NONE);
@@ -56,6 +73,7 @@ class ContextTest : public testing::Test {
     return context->yieldAndUpdate();
   }
 
+  TempFolder folder;
   std::string home;
   irr::IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
@@ -70,19 +88,26 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getEventReceiver(), context->eventReceiver);
   ASSERT_NE(context->mainLogger, nullptr);
   EXPECT_EQ(logger, context->mainLogger);
+  ASSERT_NE(context->fontManager, nullptr);
+  ASSERT_NE(context->drawer, nullptr);
+  EXPECT_EQ(context->getDrawer(), context->drawer);
+  ASSERT_NE(context->systemManager, nullptr);
+  EXPECT_EQ(context->systemManager->getAppHome(), home);
   ASSERT_NE(context->threadInfo, nullptr);
   EXPECT_EQ(context->threadInfo->getData(), nullptr);
   EXPECT_EQ(context->getScreenOrientationRoll(context->threadInfo), 0.0);
   EXPECT_TRUE(context->isRawGyro());
   EXPECT_FALSE(context->shallExit());
 
-  // Paths are absolute under the program directory; its folders exist.
+  // Paths are absolute: program files under the program directory, logs in the log storage
+  // location, which lies there too until the user chooses another.
   EXPECT_EQ(context->getPath("data/config.ini"), home + "data/config.ini");
+  EXPECT_EQ(context->getPath(""), home);
+  EXPECT_EQ(context->getPath("Screenshots/"), home + "Screenshots/");
+  EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
-  struct stat st;
-  EXPECT_EQ(stat((home + "Logs").c_str(), &st), 0);
-  EXPECT_EQ(stat((home + "Screenshots").c_str(), &st), 0);
-  EXPECT_EQ(readFile(home + "Logs/log.txt"), home + "Logs/cpp: Create Managers\n");
+  EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
+            home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\n");
 
   delete context;
   context = nullptr;
@@ -95,17 +120,208 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_FALSE(device->postEventFromUser(e));
 }
 
-TEST(ContextSettings, LoadedOnlyWhenAsked) {
-  char tmpl[] = "/tmp/veltrin-settings-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string home = std::string(tmpl) + "/";
-  ASSERT_EQ(mkdir((home + "data").c_str(), 0770), 0);
-  std::ofstream(home + "data/config.ini")
-      << "preLandingReminder=Fuel pump on, gear down \xC3\xA4\nDISTANCE=km\n";
-  irr::IrrlichtDevice* device =
-      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(640, 480));
+TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = nullDevice();
   ASSERT_NE(device, nullptr);
-  device->getLogger()->setLogLevel(irr::ELL_NONE);
+
+  std::vector<std::string> created, deleted;
+  bool loggerAtSystemManager = true;
+  bool defaultsWhenSystemManagerDone = false, loggerWhenSystemManagerDeleted = false;
+  Context::lifecycleObserver = [&](const char* member, bool isCreated) {
+    const std::string name = member;
+    (isCreated ? created : deleted).push_back(name);
+    if (name != "systemManager") return;
+    if (isCreated) {
+      // The system manager is the first to touch the disk; it has written the defaults
+      // before the settings are read, and the logger comes after it.
+      defaultsWhenSystemManagerDone = exists(home + "data/config.ini");
+      loggerAtSystemManager = logger != nullptr;
+    } else {
+      loggerWhenSystemManagerDeleted = logger != nullptr;
+    }
+  };
+
+  copyFonts(home);
+  Context* context = new Context(device, (home + "veltrin").c_str(), false);
+  irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+  ASSERT_NE(context->getFlexibleFont(), nullptr);
+  EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
+  delete context;
+  EXPECT_EQ(skin->getFont(), device->getGUIEnvironment()->getBuiltInFont())
+      << "nothing draws with a font whose manager has gone";
+  Context::lifecycleObserver = nullptr;
+  device->drop();
+
+  EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
+                                               "imageLoader", "systemManager", "mainLogger",
+                                               "unitConverter", "defaultFont", "eventReceiver"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
+                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "imageLoader", "systemManager", "mainLogger"}));
+  EXPECT_TRUE(defaultsWhenSystemManagerDone);
+  EXPECT_FALSE(loggerAtSystemManager);
+  EXPECT_TRUE(loggerWhenSystemManagerDeleted);
+}
+
+TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissingOne) {
+  struct Case {
+    const char* font;
+    const char* offset;
+    const char* file;  // of the font expected, empty for none
+    double factor;     // of the scale that fits "O_O_O_O_" into a button
+    bool withFonts;
+  } cases[] = {
+      {"DejaVu Sans Mono", "2", "DejaVuSansMono.fnt", 1.21, true},
+      {"DejaVu Sans Bold", "-1", "DejaVuSans-Bold.fnt", 1.0 / 1.1, true},
+      {"Ubuntu (Regular)", "", "DejaVuSans.fnt", 1.0, true},
+      {"No such font", "0", "DejaVuSans.fnt", 1.0, true},
+      {"../sdff/DejaVuSans.fnt", "0", "DejaVuSans.fnt", 1.0, true},
+      {"DejaVu Sans", "99", "DejaVuSans.fnt", std::pow(1.1, 20), true},
+      {"DejaVu Sans", "0", "", 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    writeFile(home + "data/config.ini", std::string("major=3\nminor=1\nfont=") + c.font +
+                                            "\nfontOffset=" + c.offset + "\n");
+    if (c.withFonts) copyFonts(home);
+    irr::IrrlichtDevice* device = nullDevice();
+    ASSERT_NE(device, nullptr);
+    irr::gui::IGUIFont* engineFont = device->getGUIEnvironment()->getSkin()->getFont();
+    Context* context = new Context(device, (home + "veltrin").c_str(), false);
+    FlexibleFont* font = context->getFlexibleFont();
+    if (!*c.file) {
+      EXPECT_EQ(font, nullptr);
+      EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(), engineFont);
+    } else {
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font, context->fontManager->getFont((home + "media/sdff/" + c.file).c_str()));
+      EXPECT_EQ(font->getDefaultMaterialType(), context->fontManager->getSDFFMaterialType());
+      EXPECT_FLOAT_EQ(font->getDefaultFatness(), 0.5f);
+      const float fit = font->calculateOptimalScale(
+          L"O_O_O_O_", irr::core::dimension2du(irr::u32(context->getRecommendedButtonWidth()),
+                                               irr::u32(context->getRecommendedButtonHeight())));
+      EXPECT_NEAR(font->getDefaultScale().X, fit * c.factor, 1e-4 * fit * c.factor);
+    }
+    delete context;
+    device->drop();
+  }
+}
+
+TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = nullDevice();
+  ASSERT_NE(device, nullptr);
+
+  Context* first = new Context(device, (home + "veltrin").c_str(), true);
+  EXPECT_TRUE(first->updateMessage.empty());
+  delete first;
+  for (const char* file : {"data/config.ini", "data/calibration.ini", "data/extSensorConfig.ini",
+                           "data/hotspot.ini", "data/aircrafts.ini", "data/3.1_data_created"}) {
+    EXPECT_TRUE(exists(home + file)) << file;
+  }
+  for (const char* dir : {"customElements", "Screenshots", "data/Packages", ".Veltrin/Images",
+                          ".Veltrin/Terrain", ".Veltrin/ChartData", ".Veltrin/Logs"}) {
+    struct stat st;
+    EXPECT_TRUE(stat((home + dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << dir;
+  }
+  IniFile config(home + "data/config.ini");
+  EXPECT_TRUE(Context::isCurrentConfigVersion(config.get("", "major"), config.get("", "minor")));
+
+  // A user's change survives the next start.
+  config.set("", "preLandingReminder", "Mixture rich");
+  ASSERT_TRUE(config.save(home + "data/config.ini"));
+  const std::string changed = readFile(home + "data/config.ini");
+  Context* second = new Context(device, (home + "veltrin").c_str(), true);
+  EXPECT_TRUE(second->updateMessage.empty());
+  EXPECT_EQ(second->preLandingReminder, L"Mixture rich");
+  delete second;
+  EXPECT_EQ(readFile(home + "data/config.ini"), changed);
+  EXPECT_FALSE(exists(home + "data/config.ini.bak"));
+  device->drop();
+}
+
+TEST(ContextConfigVersion, SettingsOfAnotherFormatAreReplacedAndKeptAsBackup) {
+  struct Case {
+    const char* text;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"major=3\nminor=1\nDISTANCE=km\n", false},
+      {"major=3\nminor=0\nDISTANCE=km\n", true},
+      {"major=2\nminor=1\nDISTANCE=km\n", true},  // minor is not looked at
+      {"major=4\nminor=1\nDISTANCE=km\n", true},
+      {"DISTANCE=km\n", true},  // no version at all
+      {"major=three\nminor=1\nDISTANCE=km\n", true},
+      {"", true},  // an empty file
+  };
+  irr::IrrlichtDevice* device = nullDevice();
+  ASSERT_NE(device, nullptr);
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    writeFile(home + "data/config.ini", c.text);
+
+    Context* context = new Context(device, (home + "veltrin").c_str(), true);
+    const std::string log = readFile(home + ".Veltrin/Logs/log.txt");
+    const bool km = context->unitConverter->getDefaultUnit(units::DISTANCE) == uint32_t(units::KM);
+    const std::wstring message = context->updateMessage;
+    delete context;
+
+    const IniFile now(home + "data/config.ini");
+    EXPECT_EQ(now.get("", "major"), "3") << c.text;
+    EXPECT_EQ(now.get("", "minor"), "1") << c.text;
+    if (c.replaced) {
+      EXPECT_EQ(message, L"Veltrin has been updated to version 3.1") << c.text;
+      EXPECT_NE(log.find("Veltrin has been updated to version 3.1\n"), std::string::npos);
+      // The settings in use are the defaults, not the old file's.
+      EXPECT_FALSE(km) << c.text;
+      if (*c.text) {
+        EXPECT_EQ(readFile(home + "data/config.ini.bak"), c.text);
+      }
+    } else {
+      EXPECT_EQ(message, L"") << c.text;
+      EXPECT_EQ(log.find("has been updated"), std::string::npos);
+      EXPECT_TRUE(km);
+      EXPECT_EQ(readFile(home + "data/config.ini"), c.text);
+      EXPECT_FALSE(exists(home + "data/config.ini.bak"));
+    }
+  }
+  device->drop();
+}
+
+TEST(ContextConfigVersion, VersionValuesAreReadAsUnsignedNumbers) {
+  struct Case {
+    const char* major;
+    const char* minor;
+    bool current;
+  };
+  const Case cases[] = {
+      {"3", "1", true},   {"03", "1", true},   {" 3", "1", true},  {"3 ", "1 ", true},
+      {"3", "0", false},  {"3", "", false},    {"2", "1", false},  {"", "", false},
+      {"-3", "1", false}, {"x3", "1", false},  {"4294967299", "1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Context::isCurrentConfigVersion(c.major, c.minor), c.current)
+        << "'" << c.major << "' '" << c.minor << "'";
+  }
+}
+
+TEST(ContextSettings, LoadedOnlyWhenAsked) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  markStarted(home);
+  writeFile(home + "data/config.ini",
+            "major=3\nminor=1\npreLandingReminder=Fuel pump on, gear down \xC3\xA4\n"
+            "DISTANCE=km\n");
+  irr::IrrlichtDevice* device = nullDevice();
+  ASSERT_NE(device, nullptr);
 
   Context* plain = new Context(device, (home + "veltrin").c_str(), false);
   ASSERT_NE(plain->unitConverter, nullptr);
@@ -116,7 +332,8 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   Context* loaded = new Context(device, (home + "veltrin").c_str(), true);
   EXPECT_EQ(loaded->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
   EXPECT_EQ(loaded->preLandingReminder, L"Fuel pump on, gear down \u00e4");
-  EXPECT_NE(readFile(home + "Logs/log.txt").find("cpp: Load Settings\n"), std::string::npos);
+  EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("cpp: Load Settings\n"),
+            std::string::npos);
   delete loaded;
   device->drop();
 }
@@ -203,7 +420,7 @@ TEST_F(ContextTest, ResizeIsProcessedOnceAfterASecondOfStableSize) {
   EXPECT_LT(getSecs() - t1, 1.95);
   EXPECT_EQ(runs, 2);
 
-  const std::string log = readFile(home + "Logs/log.txt");
+  const std::string log = readFile(home + ".Veltrin/Logs/log.txt");
   EXPECT_NE(log.find("screen change detected\n"), std::string::npos);
   EXPECT_NE(log.find("processing screen change\n"), std::string::npos);
 }

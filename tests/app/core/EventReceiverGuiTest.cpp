@@ -293,6 +293,40 @@ TEST_F(EventReceiverTest, TouchAndApplicationEventsTravelAsUserEvents) {
   EXPECT_EQ(compat::getApplicationEvent(a), compat::EAET_MEMORY_WARNING);
 }
 
+TEST_F(EventReceiverTest, ATouchTapClicksTheElementUnderItExceptInTheNoMouseBox) {
+  irr::gui::IGUIButton* button = gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60));
+  const irr::core::rect<irr::s32> box(0, 0, 50, 200);
+  struct Case {
+    irr::s32 x, y;
+    bool withBox, clicked;
+  };
+  const Case cases[] = {
+      {50, 45, false, true},   // on the button
+      {150, 45, false, false}, // beside it
+      {20, 45, true, false},   // on the button, but where the panels take the pointer
+      {70, 45, true, true},    // on the part of the button outside the box
+  };
+  for (const Case& c : cases) {
+    receiver->setNoMouseEventBox(c.withBox ? &box : nullptr);
+    drain();
+    EXPECT_TRUE(post(compat::makeTouch(compat::ETIE_PRESSED_DOWN, 7, c.x, c.y)));
+    EXPECT_TRUE(post(compat::makeTouch(compat::ETIE_LEFT_UP, 7, c.x, c.y)));
+
+    // The touches themselves are queued for the loops, and the click came back from the GUI.
+    int touches = 0, clicks = 0;
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      if (compat::isTouch(e)) ++touches;
+      if (e.EventType == irr::EET_GUI_EVENT &&
+          e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == button) {
+        ++clicks;
+      }
+    }
+    EXPECT_EQ(touches, 2) << c.x;
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0) << c.x << (c.withBox ? " with box" : "");
+  }
+}
+
 TEST_F(EventReceiverTest, InsertWithoutAFrameBufferWritesNoFile) {
   post(keyEvent(irr::KEY_INSERT, true));
   post(keyEvent(irr::KEY_INSERT, false));

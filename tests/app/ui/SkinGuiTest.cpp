@@ -1,4 +1,5 @@
 #include "AggregateSkinExtension.h"
+#include "BeautifulGUIText.h"
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "IItemSelectIconSource.h"
@@ -113,6 +114,24 @@ TEST(Skin, ModesSetColoursAndNamesSelectThem) {
   EXPECT_EQ(i.skin->getMode(), Skin::DARK);
   EXPECT_EQ(Skin::getModeName(Skin::LIGHT), L"Light");
   EXPECT_EQ(Skin::getModeName(Skin::DARK), L"Dark");
+}
+
+TEST(Skin, ModeSwitchRecoloursTheLabelsOfStandardColourOnly) {
+  Installed i;
+  BeautifulGUIText* standard = new BeautifulGUIText(L"a", 0.f, nullptr, false, false, i.env, 1.f);
+  BeautifulGUIText* red =
+      new BeautifulGUIText(L"b", SColor(0xffff0000), 0.f, nullptr, false, false, i.env, 1.f);
+  EXPECT_EQ(standard->getColor(), SColor(0xffffffff));
+  i.skin->setMode(Skin::LIGHT);
+  EXPECT_EQ(standard->getColor(), SColor(0xff000000));
+  EXPECT_EQ(red->getColor(), SColor(0xffff0000));
+  i.skin->setColor(gui::EGDC_BUTTON_TEXT, SColor(0xff00ff00));
+  EXPECT_EQ(standard->getColor(), SColor(0xff00ff00));
+  // Transparency changes the engine colours only.
+  i.skin->setGUITransparency(128);
+  EXPECT_EQ(standard->getColor(), SColor(0xff00ff00));
+  i.skin->setColor(gui::EGDC_WINDOW, SColor(0xff0000ff));
+  EXPECT_EQ(standard->getColor(), SColor(0xff00ff00));
 }
 
 TEST(Skin, NamedColourLastsUntilTheNextModeSwitch) {
