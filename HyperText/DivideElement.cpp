@@ -37,6 +37,40 @@ irr::core::rect<s32> DivideElement::calcRelativeViewPort(const Style& style, s32
     return totalRect;
 }
 
+void DivideElement::render(const irr::core::rect<s32>& parentPort,
+                           const irr::core::rect<s32>& viewPort, int mouseState,
+                           const irr::core::vector2d<s32>& mousePos) const
+{
+    irr::core::rect<s32> total = totalRect + parentPort.UpperLeftCorner;
+    total.clipAgainst(parentPort);
+    if (child.empty() || childRects.size() != child.size() || !isVisible(total, viewPort))
+        return;
+    const s32 left = parentPort.UpperLeftCorner.X;
+    const s32 top = parentPort.UpperLeftCorner.Y;
+    if (row) {
+        s32 y = 0;
+        for (size_t k = 0; k < child.size(); ++k) {
+            const s32 h = childRects[k].getHeight();
+            const irr::core::rect<s32> port(left, top + y, parentPort.LowerRightCorner.X, top + y + h);
+            // Rows below the view port need no visit.
+            if (port.UpperLeftCorner.Y > viewPort.LowerRightCorner.Y)
+                break;
+            child[k]->render(port, viewPort, mouseState, mousePos);
+            y += h;
+        }
+    } else {
+        const s32 n = static_cast<s32>(child.size());
+        const s32 w = parentPort.getWidth() / n;
+        const s32 H = total.getHeight();
+        s32 x = 0;
+        for (size_t k = 0; k < child.size(); ++k) {
+            child[k]->render(irr::core::rect<s32>(left + x, top, left + x + w, top + H), viewPort,
+                             mouseState, mousePos);
+            x += w;
+        }
+    }
+}
+
 std::string DivideElement::toHTML() const
 {
     if (child.empty())

@@ -14,6 +14,9 @@ public:
     void printTo(int level, std::ostream& out) const override;
     irr::core::rect<irr::s32> calcRelativeViewPort(const Style& style,
                                                    irr::s32 parentWidth) override;
+    void render(const irr::core::rect<irr::s32>& parentPort,
+                const irr::core::rect<irr::s32>& viewPort, int mouseState,
+                const irr::core::vector2d<irr::s32>& mousePos) const override;
     std::string toHTML() const override;
     size_t getChildCount() const override { return child.size(); }
     const IDocElement* getChild(size_t i) const override

@@ -2,6 +2,7 @@
 
 #include "DivideParser.h"
 #include "FigureParser.h"
+#include "FlexibleFont.h"
 #include "HeadParser.h"
 #include "HyperTextUtils.h"
 #include "LinkParser.h"
@@ -64,6 +65,8 @@ void Document::init()
     fwdStack.clear();
     scrollState = 0;
     mPosScroll = irr::core::vector2d<s32>(0, 0);
+    mousePos = irr::core::vector2d<s32>(-1, -1);
+    lastViewPort = irr::core::rect<s32>(0, 0, 0, 0);
     lastScroll = 0.0f;
     lastHeight = 1.0;
     lastViewPortHeight = 1.0;
@@ -239,6 +242,9 @@ void Document::processEvent(const irr::SEvent& event)
         return;
     const irr::SEvent::SMouseInput& m = event.MouseInput;
     mousePressed = m.isLeftPressed();
+    // The elements find the mouse where the events say it is: touch input arrives as
+    // mouse events that do not move the engine's cursor.
+    mousePos = irr::core::vector2d<s32>(m.X, m.Y);
     switch (m.Event) {
     case irr::EMIE_LMOUSE_PRESSED_DOWN:
         scrollState = 1;
@@ -251,20 +257,43 @@ void Document::processEvent(const irr::SEvent& event)
     case irr::EMIE_MOUSE_MOVED:
         if (scrollState > 0) {
             const double d = static_cast<double>(mPosScroll.Y - m.Y);
-            double s = d / lastHeight + lastScroll;
-            const double limit = (lastHeight - lastViewPortHeight) / lastHeight;
-            if (s > limit)
-                s = limit;
-            if (s < 0.0)
-                s = 0.0;
-            scrollH = static_cast<float>(s);
+            scrollH = static_cast<float>(clampScroll(d / lastHeight + lastScroll));
             if (std::fabs(d) > 0.05 * lastViewPortHeight)
                 scrollState = 2;
         }
         break;
+    case irr::EMIE_MOUSE_WHEEL:
+        // A positive wheel value scrolls towards the top.
+        if (lastViewPort.isPointInside(mousePos) && std::isfinite(m.Wheel))
+            scrollH = static_cast<float>(clampScroll(
+                scrollH - static_cast<double>(m.Wheel) * 0.25 * lastViewPortHeight / lastHeight));
+        break;
     default:
         break;
     }
+}
+
+double Document::clampScroll(double s) const
+{
+    // The bottom of the page stops at the bottom of the view; a short page stays at the top.
+    const double limit = (lastHeight - lastViewPortHeight) / lastHeight;
+    if (s > limit)
+        s = limit;
+    if (s < 0.0)
+        s = 0.0;
+    return s;
+}
+
+void Document::setZoom(int z)
+{
+    zoom = hypertext_Clamp(z, -kMaxZoom, kMaxZoom);
+}
+
+void Document::render(const Style& style, const irr::core::rect<s32>& viewPort)
+{
+    const irr::core::rect<s32> pagePort = prepareFrame(style, viewPort);
+    if (root)
+        root->render(pagePort, viewPort, mouseState, mousePos);
 }
 
 irr::core::rect<s32> Document::prepareFrame(const Style& style,
@@ -281,13 +310,15 @@ irr::core::rect<s32> Document::prepareFrame(const Style& style,
 
     if (onNextRenderDirty)
         gotoFile(nextRenderFile, nullptr, true);
-    if (!root)
+    if (!root) {
+        lastViewPort = viewPort;
         return irr::core::rect<s32>(0, 0, 0, 0);
+    }
 
     const s32 w = viewPort.getWidth();
     Style s = style;
     if (s.ffont)
-        s.scale = static_cast<irr::f32>(static_cast<double>(s.ffont->getDefaultScale()) *
+        s.scale = static_cast<irr::f32>(static_cast<double>(s.ffont->getDefaultScale().X) *
                                         std::pow(1.1, static_cast<double>(zoom)));
     if (s != lastStyle || w != lastW) {
         lastRelPort = root->calcRelativeViewPort(s, w);
@@ -302,6 +333,7 @@ irr::core::rect<s32> Document::prepareFrame(const Style& style,
                                         static_cast<s32>(top + static_cast<float>(h)));
     lastHeight = h != 0 ? h : 1;
     lastViewPortHeight = viewPort.getHeight() != 0 ? viewPort.getHeight() : 1;
+    lastViewPort = viewPort;
     return pagePort;
 }
 

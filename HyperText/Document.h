@@ -26,6 +26,9 @@ class Document {
 public:
     // Pages larger than this are not read.
     static constexpr size_t kMaxPageBytes = 8u * 1024u * 1024u;
+    // Zoom steps beyond this would make text sizes overflow; the view stays readable far
+    // before (1.1 to the power 30 is 17 times the size).
+    static constexpr int kMaxZoom = 30;
 
     // Opens a page file. WorkingDir may be null ("./").
     Document(irr::IrrlichtDevice* Device, const std::string& file, const char* WorkingDir);
@@ -51,20 +54,34 @@ public:
     bool setHTI(const char* htiBuf, size_t htiBufSize);
     const std::string& getParseError() const { return parseError; }
 
-    // Mouse input: dragging scrolls, a press and release without a drag is a click.
+    // Mouse input: dragging scrolls, a press and release without a drag is a click, the
+    // wheel over the page scrolls by a quarter of the view per notch.
     void processEvent(const irr::SEvent& event);
+
+    // One frame: prepareFrame, then the page drawn into viewPort.
+    void render(const Style& style, const irr::core::rect<irr::s32>& viewPort);
 
     // The frame's start: advances the click state, carries out a pending navigation, lays
     // the page out when the style or the width changed, and returns the page's rectangle
-    // on the screen (scrolled) for drawing into viewPort. Empty without a page.
+    // on the screen (scrolled) for drawing into viewPort. Empty without a page. Called
+    // once per frame (render does).
     irr::core::rect<irr::s32> prepareFrame(const Style& style,
                                            const irr::core::rect<irr::s32>& viewPort);
 
+    // The next frame lays the page out again, whatever changed (a new font at the address
+    // of an old one, for instance).
+    void invalidateLayout() { lastW = -1; }
+
     // Click state handed to the elements: 0 idle, 1 just pressed, 2 held, 3 just released.
     int getMouseState() const { return mouseState; }
+    // Where the elements look for the mouse: the position of the last mouse event.
+    const irr::core::vector2d<irr::s32>& getMousePos() const { return mousePos; }
     float getScroll() const { return scrollH; }
     int getZoom() const { return zoom; }
-    void setZoom(int z) { zoom = z; }
+    // Held within -kMaxZoom ... kMaxZoom.
+    void setZoom(int z);
+    // The page's height in pixels at the last layout.
+    irr::s32 getPageHeight() const { return lastRelPort.getHeight(); }
 
     const IDocElement* getRoot() const { return root.get(); }
     irr::IrrlichtDevice* getDevice() const { return device; }
@@ -89,6 +106,7 @@ public:
 private:
     void init();
     bool readPage(const std::string& path, std::string& content) const;
+    double clampScroll(double s) const;
 
     std::unique_ptr<IDocElement> root;
     SubParserList parser; // one prototype of each kind
@@ -104,6 +122,8 @@ private:
     std::vector<std::string> fwdStack;
     int scrollState; // 0 no drag, 1 button down, 2 dragging
     irr::core::vector2d<irr::s32> mPosScroll;
+    irr::core::vector2d<irr::s32> mousePos;
+    irr::core::rect<irr::s32> lastViewPort; // of the last frame; the wheel acts inside it
     float lastScroll;
     double lastHeight;
     double lastViewPortHeight;

@@ -96,6 +96,38 @@ irr::core::rect<s32> FigureElement::calcRelativeViewPort(const Style& style, s32
     return outerrect;
 }
 
+void FigureElement::render(const irr::core::rect<s32>& parentPort,
+                           const irr::core::rect<s32>& viewPort, int mouseState,
+                           const irr::core::vector2d<s32>& mousePos) const
+{
+    irr::IrrlichtDevice* device = doc ? doc->getDevice() : nullptr;
+    if (!tex || !device)
+        return;
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    const irr::core::rect<s32> image = relrect + parentPort.UpperLeftCorner;
+    const irr::core::rect<s32> outer = outerrect + parentPort.UpperLeftCorner;
+    if (isVisible(image, viewPort)) {
+        const float h = hypertext_Clamp(hspace, 0.0f, kMaxSpace);
+        const float v = hypertext_Clamp(vspace, 0.0f, kMaxSpace);
+        const s32 dx = static_cast<s32>(h * static_cast<float>(image.getWidth()));
+        const s32 dy = static_cast<s32>(v * static_cast<float>(image.getHeight()));
+        const irr::core::rect<s32> dest(image.UpperLeftCorner.X + dx, image.UpperLeftCorner.Y + dy,
+                                        image.LowerRightCorner.X - dx, image.LowerRightCorner.Y - dy);
+        const irr::core::rect<s32> source(0, 0, static_cast<s32>(imageSize.Width),
+                                          static_cast<s32>(imageSize.Height));
+        irr::video::SColor tint(255, 255, 255, 255);
+        if (sty.useBackgroundColor) {
+            tint = sty.normal;
+            if (outer.isPointInside(mousePos))
+                tint = (mouseState == 1 || mouseState == 2) ? sty.pressed : sty.mouseOver;
+        }
+        const irr::video::SColor colours[4] = {tint, tint, tint, tint};
+        driver->draw2DImage(tex, dest, source, &viewPort, colours, true);
+    }
+    if (sty.border)
+        drawOutline(driver, outer, sty.text, viewPort);
+}
+
 std::string FigureElement::toHTML() const
 {
     const int h = static_cast<int>(100.0f * hspace);

@@ -1,6 +1,7 @@
 #include "LinkElement.h"
 
 #include "Document.h"
+#include "FlexibleFont.h"
 #include "HyperTextUtils.h"
 
 #include <IGUIEnvironment.h>
@@ -41,6 +42,41 @@ irr::core::rect<s32> LinkElement::calcRelativeViewPort(const Style& style, s32 p
     butRect.LowerRightCorner.X += margin;
     butRect.LowerRightCorner.Y += 2 * margin;
     return butRect;
+}
+
+void LinkElement::render(const irr::core::rect<s32>& parentPort, const irr::core::rect<s32>& viewPort,
+                         int mouseState, const irr::core::vector2d<s32>& mousePos) const
+{
+    irr::IrrlichtDevice* device = doc ? doc->getDevice() : nullptr;
+    irr::gui::IGUISkin* skin =
+        device && device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
+    const irr::core::rect<s32> button = butRect + parentPort.UpperLeftCorner;
+    irr::core::rect<s32> childPort = parentPort;
+    childPort.UpperLeftCorner.Y += margin;
+
+    const bool inside = button.isPointInside(mousePos);
+    // Only a button that is in view can be pressed.
+    const bool pressable = inside && viewPort.isPointInside(mousePos);
+    if (pressable && (mouseState == 1 || mouseState == 2)) {
+        if (skin)
+            skin->draw3DButtonPanePressed(nullptr, button, &viewPort);
+        childPort += irr::core::vector2d<s32>(1, 1);
+    } else if (skin) {
+        skin->draw3DButtonPaneStandard(nullptr, button, &viewPort);
+    }
+
+    if (pressable && mouseState == 3) {
+        follow();
+        if (sty.ffont) {
+            FlexibleFont* font = sty.ffont;
+            const irr::core::vector2df saved = font->getDefaultScale();
+            font->setDefaultScale(irr::core::vector2df(sty.scale, sty.scale));
+            font->draw(L"Loading...", button, sty.text, true, true, &viewPort);
+            font->setDefaultScale(saved);
+        }
+        return;
+    }
+    child->render(childPort, viewPort, mouseState, mousePos);
 }
 
 void LinkElement::follow() const

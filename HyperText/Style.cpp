@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-Style::Style(ITextMeasurer* ffont)
+Style::Style(FlexibleFont* ffont)
     : ffont(ffont),
       scale(1.0f),
       text(255, 0, 0, 0),

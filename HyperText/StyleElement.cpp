@@ -41,6 +41,13 @@ irr::core::rect<irr::s32> StyleElement::calcRelativeViewPort(const Style& style,
     return child->calcRelativeViewPort(childStyle, parentWidth);
 }
 
+void StyleElement::render(const irr::core::rect<irr::s32>& parentPort,
+                          const irr::core::rect<irr::s32>& viewPort, int mouseState,
+                          const irr::core::vector2d<irr::s32>& mousePos) const
+{
+    child->render(parentPort, viewPort, mouseState, mousePos);
+}
+
 std::string StyleElement::toHTML() const
 {
     std::string out;

@@ -1,51 +1,62 @@
 #ifndef HYPERTEXTTESTSUPPORT_H_INCLUDED
 #define HYPERTEXTTESTSUPPORT_H_INCLUDED
 
-// Helpers of the hypertext tests: a font with fixed metrics and a readable dump of a page.
+// Helpers of the hypertext tests: the generated fonts of the program directory, mouse
+// events and a readable dump of a page.
 
+#include "BMFontLoader.h"
 #include "Document.h"
-#include "ITextMeasurer.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
 
-#include <cmath>
+#include <IEventReceiver.h>
+#include <IrrlichtDevice.h>
+
 #include <sstream>
 #include <string>
 
-// Every character is charWidth pixels wide and every line lineHeight pixels high, times
-// the scale. Counts the measurements, so tests can tell whether a layout ran.
-class FixedMetrics : public ITextMeasurer {
+// The fonts generated into the program directory's "media/sdff", loaded on a device.
+// DejaVu Sans Mono has fixed metrics: every character advances 29 font pixels, a line is
+// 70 high and lines are 52 apart, without kerning. At scale 10/29 a character is 10 pixels
+// wide and n lines are round((52 (n - 1) + 70) * 10 / 29) pixels high: 24, 42, 60, ...
+class TestFonts {
 public:
-    explicit FixedMetrics(float charWidth = 10.0f, float lineHeight = 20.0f, float defaultScale = 1.0f)
-        : charWidth(charWidth), lineHeight(lineHeight), defaultScale(defaultScale)
-    {
-    }
+    static constexpr float kTenPixels = 10.0f / 29.0f;
 
-    irr::core::dimension2du getDimension(const std::wstring& text, irr::f32 scale) const override
+    explicit TestFonts(irr::IrrlichtDevice* device) : fmgr(new FlexibleFontManager(device))
     {
-        ++calls;
-        size_t lines = 1, column = 0, widest = 0;
-        for (wchar_t c : text) {
-            if (c == L'\n') {
-                ++lines;
-                column = 0;
-            } else if (c == L'\r') {
-                column = 0;
-            } else {
-                ++column;
-            }
-            if (column > widest)
-                widest = column;
-        }
-        return irr::core::dimension2du(
-            static_cast<irr::u32>(std::lround(static_cast<double>(widest) * charWidth * scale)),
-            static_cast<irr::u32>(std::lround(static_cast<double>(lines) * lineHeight * scale)));
+        BMFontLoader* loader = new BMFontLoader(fmgr);
+        fmgr->addFontLoader(loader);
+        loader->drop();
+        mono = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSansMono.fnt");
+        sans = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSans.fnt");
+        if (mono)
+            mono->setDefaultMaterialType(fmgr->getSDFFMaterialType());
+        if (sans)
+            sans->setDefaultMaterialType(fmgr->getSDFFMaterialType());
     }
-    irr::f32 getDefaultScale() const override { return defaultScale; }
+    ~TestFonts() { delete fmgr; }
+    TestFonts(const TestFonts&) = delete;
+    TestFonts& operator=(const TestFonts&) = delete;
 
-    float charWidth;
-    float lineHeight;
-    float defaultScale;
-    mutable int calls = 0;
+    FlexibleFontManager* fmgr;
+    FlexibleFont* mono = nullptr;
+    FlexibleFont* sans = nullptr;
 };
+
+inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT kind, int x, int y, bool leftDown, float wheel = 0.0f)
+{
+    irr::SEvent e;
+    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.Event = kind;
+    e.MouseInput.X = x;
+    e.MouseInput.Y = y;
+    e.MouseInput.Wheel = wheel;
+    e.MouseInput.Shift = false;
+    e.MouseInput.Control = false;
+    e.MouseInput.ButtonStates = leftDown ? irr::EMBSM_LEFT : 0;
+    return e;
+}
 
 inline std::string dump(const Document& doc)
 {

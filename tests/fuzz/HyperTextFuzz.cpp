@@ -1,12 +1,15 @@
 // libFuzzer target for the hypertext page parser, its HTML export and layout. Not part of the
 // normal build:
 //   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -IHyperText \
-//     -ICommonLibraries/Common -isystem /usr/include/irrlicht tests/fuzz/HyperTextFuzz.cpp \
-//     HyperText/*.cpp CommonLibraries/Common/StringUtils.cpp \
-//     CommonLibraries/Common/UTF8Conversion.cpp CommonLibraries/Common/MathUtils.cpp -o HyperTextFuzz
+//     -ICommonLibraries/Common -ICommonLibraries/IrrlichtExtensions -isystem /usr/include/irrlicht \
+//     tests/fuzz/HyperTextFuzz.cpp HyperText/*.cpp CommonLibraries/Common/StringUtils.cpp \
+//     CommonLibraries/Common/UTF8Conversion.cpp CommonLibraries/Common/MathUtils.cpp \
+//     CommonLibraries/IrrlichtExtensions/{FlexibleFont,FlexibleFontManager,IFontLoader,SDFFCallback,SDFFWithShadowsCallback,Camera2DParameterCalculator,Transformation2DHelpers}.cpp \
+//     -lIrrlicht -o HyperTextFuzz
 //   ./HyperTextFuzz tests/fixtures/hypertext
 // Besides memory errors it checks that any bytes, escaped, come back as exactly one text.
 #include "Document.h"
+#include "FlexibleFont.h"
 #include "HyperTextUtils.h"
 #include "TextElement.h"
 
@@ -17,27 +20,36 @@
 
 namespace {
 
-class Metrics : public ITextMeasurer {
-public:
-    irr::core::dimension2du getDimension(const std::wstring& text, irr::f32 scale) const override
-    {
-        return irr::core::dimension2du(static_cast<irr::u32>(text.size() * 7 * scale),
-                                       static_cast<irr::u32>(20 * scale));
+// A font without a device or page: printable ASCII, 7 pixels a character, lines 20 high.
+FlexibleFont* makeFont()
+{
+    FlexibleFont* font = new FlexibleFont(nullptr);
+    IFontLoader::Font& def = font->getFontDefintion();
+    def.lineHeight = 20;
+    def.base = 16;
+    def.size = 16;
+    def.pageSize = irr::core::dimension2du(256, 256);
+    for (irr::u32 c = 32; c < 127; ++c) {
+        IFontLoader::FontCharacter fc;
+        fc.width = c == 32 ? 0 : 6;
+        fc.height = 14;
+        fc.xadvance = 7;
+        def.characters[c] = fc;
     }
-    irr::f32 getDefaultScale() const override { return 1.0f; }
-};
+    return font;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static FlexibleFont* font = makeFont();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     Document doc(nullptr, bytes.data(), bytes.size(), nullptr);
     std::ostringstream out;
     doc.print(out);
     (void)doc.toHTML("fuzz");
-    Metrics metrics;
-    doc.prepareFrame(Style(&metrics), irr::core::rect<irr::s32>(0, 0, 320, 200));
+    doc.prepareFrame(Style(font), irr::core::rect<irr::s32>(0, 0, 320, 200));
 
     const std::string page = makeHTIText(bytes);
     Document escaped(nullptr, page.data(), page.size(), nullptr);
