@@ -120,10 +120,9 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   // The application font, where the panel manager will load it; the GUI draws with it.
   logBoth("cpp: Load Font\n");
-  defaultFont = loadApplicationFontStandIn(
-      device->getFileSystem(), fontManager, getPath("media/sdff/fonts.ini"),
-      getPath("media/sdff/"), settings.get("", "font"), settings.get("", "fontOffset"),
-      recommendedButtonWidth, recommendedButtonHeight);
+  defaultFont = loadApplicationFontStandIn(systemManager, fontManager, settings.get("", "font"),
+                                           settings.get("", "fontOffset"),
+                                           recommendedButtonWidth, recommendedButtonHeight);
   if (defaultFont) {
     if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) skin->setFont(defaultFont);
     told("defaultFont", true);

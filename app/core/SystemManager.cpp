@@ -898,10 +898,13 @@ FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontM
     IniFile list;
     readIniWithAssetSupport(fileSystem, systemManager->getAbsolutePath("media/sdff/fonts.ini").c_str(),
                             list);
-    if (!list.isAvailable(name, "File"))
+    const std::string file = list.get(name, "File");
+    // The list names a file beside it, nothing elsewhere.
+    if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
+        file == "." || file == "..")
         return nullptr;
-    FlexibleFont* font = fontManager->getFont(
-        systemManager->getAbsolutePath("media/sdff/" + list.get(name, "File")).c_str());
+    FlexibleFont* font =
+        fontManager->getFont(systemManager->getAbsolutePath("media/sdff/" + file).c_str());
     if (!font)
         return nullptr;
     font->setDefaultMaterialType(fontManager->getSDFFMaterialType());

@@ -383,7 +383,8 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
             "[Sans]\nFile = DejaVuSans.fnt\nRegular = 0.42\n"
             "[NoFatness]\nFile = DejaVuSans.fnt\nRegular = thick\n"
             "[Gone]\nFile = Missing.fnt\nRegular = 0.5\n"
-            "[Garbled]\nFile = fonts.ini\n");
+            "[Garbled]\nFile = fonts.ini\n"
+            "[Outside]\nFile = ../sdff/DejaVuSans.fnt\n");
   for (const char* file : {"DejaVuSans.fnt", "DejaVuSans.png"})
     ASSERT_EQ(::symlink((BIN_MEDIA + "/sdff/" + file).c_str(), (program / "media/sdff/" + file).c_str()), 0);
   SystemManager::Environment e;
@@ -410,7 +411,7 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getDefaultFatness(), 0.f);
 
-    for (const char* refused : {"Gone", "Garbled", "Unlisted", "sans", ""})
+    for (const char* refused : {"Gone", "Garbled", "Outside", "Unlisted", "sans", ""})
       EXPECT_EQ(LoadFFont(&sm, fonts.get(), refused), nullptr) << refused;
     EXPECT_EQ(LoadFFont(&sm, nullptr, "Sans"), nullptr);
   }
