@@ -2,7 +2,8 @@
 #   <Name>GuiTest.cpp     gui     (null device, no display)
 #   <Name>WindowTest.cpp  window  (OpenGL under Xvfb)
 #   <Name>Test.cpp        unit    (no engine device)
-# Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1.
+# Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
+# exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
 include(GoogleTest)
 
@@ -56,6 +57,6 @@ function(veltrin_add_tests)
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()

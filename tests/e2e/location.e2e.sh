@@ -13,7 +13,7 @@ set -euo pipefail
 
 if ! unshare -m true 2>/dev/null; then
   echo "SKIP: a private mount namespace (unshare -m, as root) is needed to offer the test's own places"
-  exit 0
+  exit 77
 fi
 
 BIN_DIR="$(cd "$1" && pwd)"
