@@ -9,26 +9,20 @@ ISubParser::State DivideParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if ((c != 'R' && c != 'C') || !mayNest())
+        if (!readOpening(c, "RC", true))
             return fail();
-        row = c == 'R';
-        l = doc->createSubParserList(level + 1);
-        intState = 2;
+        if (intState == 2) {
+            row = c == 'R';
+            l = doc->createSubParserList(level + 1);
+        }
         break;
     case 2: {
-        std::unique_ptr<IDocElement> e = doc->runSubParser(l, c);
-        if (e) {
-            child.push_back(std::move(e));
-            doc->deleteSubParserList(l);
-            intState = 3;
-        } else if (Document::allFailed(l)) {
+        std::unique_ptr<IDocElement> e;
+        if (!readChild(l, c, e))
             return fail();
-        }
+        if (e)
+            child.push_back(std::move(e));
         break;
     }
     case 3:

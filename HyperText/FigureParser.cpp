@@ -10,34 +10,23 @@ ISubParser::State FigureParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if (c != 'F')
+        if (!readOpening(c, "F", false))
             return fail();
-        intState = 2;
         break;
     case 2:
-        if (c == '\\') {
+        if (readField(c, file)) {
             file = StripQuotationMarks(file);
             intState = 3;
-        } else {
-            file.push_back(c);
         }
         break;
     case 3:
-        if (c == '\\')
+        if (readField(c, hspace))
             intState = 4;
-        else
-            hspace.push_back(c);
         break;
     case 4:
-        if (c == '\\')
+        if (readField(c, vspace))
             intState = 5;
-        else
-            vspace.push_back(c);
         break;
     default:
         if (c != 'n')

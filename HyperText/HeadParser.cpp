@@ -9,24 +9,15 @@ ISubParser::State HeadParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if (c != 'H' || !mayNest())
+        if (!readOpening(c, "H", true))
             return fail();
-        l = doc->createSubParserList(level + 1);
-        intState = 2;
+        if (intState == 2)
+            l = doc->createSubParserList(level + 1);
         break;
     case 2:
-        child = doc->runSubParser(l, c);
-        if (child) {
-            doc->deleteSubParserList(l);
-            intState = 3;
-        } else if (Document::allFailed(l)) {
+        if (!readChild(l, c, child))
             return fail();
-        }
         break;
     case 3:
         if (c != '\\')

@@ -4,9 +4,14 @@
 #include "IDocElement.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class Document;
+class ISubParser;
+
+using SubParserList = std::vector<std::unique_ptr<ISubParser>>;
 
 // A byte-wise recogniser of one element kind of the hypertext page format. A parser set
 // holds one parser of each kind; all of them are fed every byte until one completes its
@@ -41,12 +46,27 @@ protected:
     // Whether a container at this level may hold children; notes a page nested too deep.
     bool mayNest() const;
 
+    // The opening backslash and kind letter (one of kinds), read in states 0 and 1; moves the
+    // state on. False on a byte that does not fit, or for a container with no room to nest.
+    bool readOpening(char c, std::string_view kinds, bool container);
+
+    // Adds c to a field that ends at the next backslash; true on that backslash.
+    static bool readField(char c, std::string& field)
+    {
+        if (c == '\\')
+            return true;
+        field.push_back(c);
+        return false;
+    }
+
+    // Feeds c to the parsers of a nested element. Once one of them completes, child holds the
+    // element, the list is dropped and the state moves on. False once none of them can go on.
+    bool readChild(SubParserList& l, char c, std::unique_ptr<IDocElement>& child);
+
     Document* doc;
     int level;
     int intState = 0;
     State outState = CONTINUE;
 };
-
-using SubParserList = std::vector<std::unique_ptr<ISubParser>>;
 
 #endif

@@ -10,32 +10,20 @@ ISubParser::State LinkParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if (c != 'L' || !mayNest())
+        if (!readOpening(c, "L", true))
             return fail();
-        intState = 2;
         break;
     case 2:
-        if (c == '\\') {
+        if (readField(c, file)) {
             file = StripQuotationMarks(file);
             l = doc->createSubParserList(level + 1);
             intState = 3;
-        } else {
-            file.push_back(c);
         }
         break;
     case 3:
-        child = doc->runSubParser(l, c);
-        if (child) {
-            doc->deleteSubParserList(l);
-            intState = 4;
-        } else if (Document::allFailed(l)) {
+        if (!readChild(l, c, child))
             return fail();
-        }
         break;
     case 4:
         if (c != '\\')

@@ -21,14 +21,9 @@ ISubParser::State StyleParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if (c != 'S' || !mayNest())
+        if (!readOpening(c, "S", true))
             return fail();
-        intState = 2;
         break;
     case 2:
     case 3:
@@ -36,10 +31,8 @@ ISubParser::State StyleParser::acceptChar(char c)
     case 5:
     case 6: {
         std::string* field = fieldOfState();
-        if (c != '\\') {
-            field->push_back(c);
+        if (!readField(c, *field))
             break;
-        }
         *field = StripQuotationMarks(*field);
         if (intState == 6)
             l = doc->createSubParserList(level + 1);
@@ -47,13 +40,8 @@ ISubParser::State StyleParser::acceptChar(char c)
         break;
     }
     case 7:
-        child = doc->runSubParser(l, c);
-        if (child) {
-            doc->deleteSubParserList(l);
-            intState = 8;
-        } else if (Document::allFailed(l)) {
+        if (!readChild(l, c, child))
             return fail();
-        }
         break;
     case 8:
         if (c != '\\')

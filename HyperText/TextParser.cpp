@@ -9,20 +9,13 @@ ISubParser::State TextParser::acceptChar(char c)
         return outState;
     switch (intState) {
     case 0:
-        if (c != '\\')
-            return fail();
-        intState = 1;
-        break;
     case 1:
-        if (c != 'T')
+        if (!readOpening(c, "T", false))
             return fail();
-        intState = 2;
         break;
     case 2:
-        if (c == '\\')
+        if (readField(c, ss))
             intState = 3;
-        else
-            ss.push_back(c);
         break;
     default:
         if (c == 'n') {

@@ -5,16 +5,15 @@
 #include "IrrCompat.h"
 #include "LinkElement.h"
 #include "ScreenCapture.h"
+#include "WindowTestSupport.h"
 
 #include "../app/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 // The manual's contents page of the program directory in a hypertext view on the real
 // OpenGL driver (under Xvfb), with the generated DejaVu Sans font: frames read back from
@@ -42,16 +41,7 @@ class CHyperTextElementWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_OPENGL;
-        p.WindowSize = irr::core::dimension2du(800, 480);
-        p.Bits = 32;
-        p.ZBufferBits = 24;
-        p.LoggingLevel = irr::ELL_NONE;
-        // Xvfb refuses connections for a moment while it resets after its last client left.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        device = openTestWindow(800, 480);
         ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
         driver = device->getVideoDriver();
         env = device->getGUIEnvironment();
@@ -99,11 +89,7 @@ protected:
 
     int count(const rect<s32>& area, bool (*pred)(SColor)) const
     {
-        int n = 0;
-        for (s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
-            for (s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
-                n += pred(image->getPixel(static_cast<irr::u32>(x), static_cast<irr::u32>(y))) ? 1 : 0;
-        return n;
+        return countPixels(image, area, pred);
     }
 
     rect<s32> pageView() const

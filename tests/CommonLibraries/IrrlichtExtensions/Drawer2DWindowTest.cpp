@@ -1,13 +1,10 @@
 #include "Drawer2D.h"
 #include "IrrCompat.h"
-#include "ScreenCapture.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <initializer_list>
 #include <string>
 
@@ -28,17 +25,6 @@ const SColor GREEN(255, 0, 255, 0);
 const SColor BLUE(255, 0, 0, 255);
 const SColor WHITE(255, 255, 255, 255);
 
-bool near(SColor a, SColor b, int tol = 10) {
-  return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
-         std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&
-         std::abs(int(a.getBlue()) - int(b.getBlue())) <= tol;
-}
-
-std::string str(SColor c) {
-  return "(" + std::to_string(c.getRed()) + ", " + std::to_string(c.getGreen()) + ", " +
-         std::to_string(c.getBlue()) + ")";
-}
-
 irr::core::array<vector2df> pts(std::initializer_list<vector2df> l) {
   irr::core::array<vector2df> a;
   for (const vector2df& p : l) a.push_back(p);
@@ -48,18 +34,7 @@ irr::core::array<vector2df> pts(std::initializer_list<vector2df> l) {
 class Drawer2DWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = irr::core::dimension2du(480, 320);
-    p.Bits = 32;
-    p.ZBufferBits = 24;
-    p.LoggingLevel = irr::ELL_NONE;
-    // Xvfb resets when its last client leaves (another test program ending at the same
-    // moment); a connection attempt during the reset is refused, so retry for a while.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    device = openTestWindow(480, 320);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     Drawer2D::initStaticVars();
@@ -78,17 +53,16 @@ class Drawer2DWindowTest : public testing::Test {
   // build's tests folder under ctest).
   void end(const char* name) {
     if (frame) frame->drop();
-    frame = captureBackBuffer(driver);
+    frame = captureFrame(driver, (std::string("Drawer2DWindowTest_") + name + ".png").c_str());
     driver->endScene();
     ASSERT_NE(frame, nullptr);
-    driver->writeImageToFile(frame, (std::string("Drawer2DWindowTest_") + name + ".png").c_str());
   }
 
   SColor at(int x, int y) const { return frame->getPixel(irr::u32(x), irr::u32(y)); }
 
   void expectAt(int x, int y, SColor want, int tol = 10) const {
-    EXPECT_TRUE(near(at(x, y), want, tol))
-        << "at (" << x << ", " << y << "): " << str(at(x, y)) << ", want " << str(want);
+    EXPECT_TRUE(colourNear(at(x, y), want, tol))
+        << "at (" << x << ", " << y << "): " << rgbText(at(x, y)) << ", want " << rgbText(want);
   }
 
   // Four 32x32 quadrants: red, green / blue, white.
@@ -291,8 +265,8 @@ TEST_F(Drawer2DWindowTest, AntiAliasedPolylines) {
   expectAt(240, 60, magenta);
   // Near the edge the line is only partly there: between background and colour.
   const SColor edge = at(240, 51);
-  EXPECT_GT(edge.getRed(), BG.getRed() + 20) << str(edge);
-  EXPECT_LT(edge.getRed(), 235u) << str(edge);
+  EXPECT_GT(edge.getRed(), BG.getRed() + 20) << rgbText(edge);
+  EXPECT_LT(edge.getRed(), 235u) << rgbText(edge);
   expectAt(240, 48, BG);
   expectAt(240, 72, BG);
 

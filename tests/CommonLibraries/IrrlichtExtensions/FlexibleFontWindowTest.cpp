@@ -4,14 +4,12 @@
 #include "FlexibleFontManager.h"
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 // Text in the generated DejaVu Sans font on the real OpenGL driver (under Xvfb): one frame
 // with every kind of text, read back from the back buffer before the frame ends, written
@@ -33,25 +31,10 @@ bool isLit(SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 120; }
 bool isRed(SColor c) { return c.getRed() > 150 && c.getGreen() < 80 && c.getBlue() < 80; }
 bool isGreen(SColor c) { return c.getGreen() > 150 && c.getRed() < 80 && c.getBlue() < 80; }
 
-std::string str(SColor c) {
-  return "(" + std::to_string(c.getRed()) + ", " + std::to_string(c.getGreen()) + ", " +
-         std::to_string(c.getBlue()) + ")";
-}
-
 class FlexibleFontWindowTest : public testing::Test {
 protected:
   void SetUp() override {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = irr::core::dimension2du(800, 480);
-    p.Bits = 32;
-    p.ZBufferBits = 24;
-    p.LoggingLevel = irr::ELL_NONE;
-    // Xvfb refuses connections for a moment while it resets after its last client left.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    device = openTestWindow(800, 480);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     Camera2DParameterCalculator::initStaticVars();
@@ -83,18 +66,8 @@ protected:
   }
 
   // Bounding box of the pixels in `area` that satisfy `pred`; empty when there are none.
-  recti box(const recti& area, const std::function<bool(SColor)>& pred, int* count = nullptr) const {
-    recti b(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-    int n = 0;
-    for (int y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y) {
-      for (int x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x) {
-        if (!pred(frame->getPixel(x, y))) continue;
-        ++n;
-        b.addInternalPoint(x, y);
-      }
-    }
-    if (count) *count = n;
-    return n ? b : recti(0, 0, 0, 0);
+  recti box(const recti& area, const PixelTest& pred, int* count = nullptr) const {
+    return pixelBox(frame, area, pred, count);
   }
 
   SColor at(int x, int y) const { return frame->getPixel(x, y); }
@@ -164,10 +137,9 @@ TEST_F(FlexibleFontWindowTest, DrawsTextOutlinesShadowsAtAnyScaleAndAngle) {
                            vector2df(0.f, 0.f), vector2df(0.5f, 0.5f), 0.f, vector2df(0.f, 0.f));
 
   EXPECT_EQ(driver->getViewPort(), screen);
-  frame = captureBackBuffer(driver);
+  frame = captureFrame(driver, "FlexibleFontWindowTest.png");
   driver->endScene();
   ASSERT_NE(frame, nullptr);
-  driver->writeImageToFile(frame, "FlexibleFontWindowTest.png");
 
   // 1. Ink within the measured text box, none elsewhere in that quarter.
   int n = 0;
@@ -191,7 +163,7 @@ TEST_F(FlexibleFontWindowTest, DrawsTextOutlinesShadowsAtAnyScaleAndAngle) {
 
   // 3. Outlined: white core, red band on both sides of it on the middle row.
   const irr::core::vector2di o = centreOfI(outlined);
-  EXPECT_TRUE(isWhite(at(o.X, o.Y))) << str(at(o.X, o.Y));
+  EXPECT_TRUE(isWhite(at(o.X, o.Y))) << rgbText(at(o.X, o.Y));
   int left = 0, right = 0;
   for (int x = o.X - 40; x < o.X; ++x) left += isRed(at(x, o.Y));
   for (int x = o.X; x < o.X + 40; ++x) right += isRed(at(x, o.Y));
@@ -211,10 +183,10 @@ TEST_F(FlexibleFontWindowTest, DrawsTextOutlinesShadowsAtAnyScaleAndAngle) {
 
   // 5. Shadow: the letter stays white, the shadow shows right of it and below it.
   const irr::core::vector2di sh = centreOfI(shadowed);
-  EXPECT_TRUE(isWhite(at(sh.X, sh.Y))) << str(at(sh.X, sh.Y));
+  EXPECT_TRUE(isWhite(at(sh.X, sh.Y))) << rgbText(at(sh.X, sh.Y));
   int edge = sh.X;
   while (edge < sh.X + 60 && isWhite(at(edge, sh.Y))) ++edge;
-  EXPECT_TRUE(isGreen(at(edge + 5, sh.Y))) << str(at(edge + 5, sh.Y));
+  EXPECT_TRUE(isGreen(at(edge + 5, sh.Y))) << rgbText(at(edge + 5, sh.Y));
   int greens = 0;
   box(recti(sh.X - 60, sh.Y - 100, sh.X - 20, sh.Y + 100), isGreen, &greens);
   EXPECT_EQ(greens, 0) << "no shadow on the left";

@@ -1,6 +1,6 @@
 #include "GUIUtils.h"
 #include "IrrCompat.h"
-#include "ScreenCapture.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -12,16 +12,7 @@
 using namespace irr;
 
 TEST(ShowState, OneFrameOfWhiteTextCentredOnBlack) {
-  SIrrlichtCreationParameters p;
-  p.DriverType = video::EDT_OPENGL;
-  p.WindowSize = core::dimension2du(320, 200);
-  p.LoggingLevel = ELL_NONE;
-  IrrlichtDevice* device = nullptr;
-  // Xvfb refuses connections while it resets after its last client left.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  IrrlichtDevice* device = openTestWindow(320, 200);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   video::IVideoDriver* driver = device->getVideoDriver();
   // Something else on the screen first: showState replaces the whole frame.
@@ -41,9 +32,8 @@ TEST(ShowState, OneFrameOfWhiteTextCentredOnBlack) {
   }
   ASSERT_TRUE(device->isWindowActive());
   EXPECT_TRUE(showState(device, L"Copying files..."));
-  video::IImage* img = captureBackBuffer(driver);
+  video::IImage* img = captureFrame(driver, "GUIUtilsWindowTest_showState.png");
   ASSERT_NE(img, nullptr);
-  driver->writeImageToFile(img, "GUIUtilsWindowTest_showState.png");
 
   // Black corners, white text in the middle rows and nowhere near the top or bottom.
   EXPECT_EQ(img->getPixel(2, 2).color & 0xFFFFFF, 0u);

@@ -1,29 +1,18 @@
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <cstdlib>
-
 namespace {
 
-bool near(irr::video::SColor a, irr::video::SColor b, irr::u32 tol = 2) {
-  return irr::u32(std::abs(int(a.getRed()) - int(b.getRed()))) <= tol &&
-         irr::u32(std::abs(int(a.getGreen()) - int(b.getGreen()))) <= tol &&
-         irr::u32(std::abs(int(a.getBlue()) - int(b.getBlue()))) <= tol;
-}
+bool near(irr::video::SColor a, irr::video::SColor b) { return colourNear(a, b, 2); }
 
 class ScreenCaptureTest : public testing::Test {
  protected:
   void SetUp() override {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = compat::EDT_OGLES2;  // opens OpenGL on this engine
-    p.WindowSize = irr::core::dimension2d<irr::u32>(320, 240);
-    p.Bits = 32;
-    p.ZBufferBits = 24;
-    p.LoggingLevel = irr::ELL_NONE;
-    device = compat::openDevice(p, "");
+    device = openTestWindow(320, 240, compat::EDT_OGLES2);  // opens OpenGL on this engine
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
   }

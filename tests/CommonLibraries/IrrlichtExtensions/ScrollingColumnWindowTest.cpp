@@ -8,11 +8,10 @@
 #include "ScrollBarImageSkinExtension.h"
 #include "Timing.h"
 #include "TouchMouseTranslator.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <cstdlib>
 
 // A scrolling column of rows with a scroll bar in a real window, dragged by posted touches.
 // Writes scrolling_column_before.png and scrolling_column_after.png beside the test.
@@ -29,11 +28,7 @@ const SColor rowB(255, 60, 90, 200);
 const SColor handle(255, 230, 230, 230);
 const SColor track(255, 30, 30, 30);
 
-bool near(SColor a, SColor b, int tol = 3) {
-  return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
-         std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&
-         std::abs(int(a.getBlue()) - int(b.getBlue())) <= tol;
-}
+bool near(SColor a, SColor b) { return colourNear(a, b, 3); }
 
 struct TouchReceiver : irr::IEventReceiver {
   irr::gui::IGUIEnvironment* env = nullptr;
@@ -45,12 +40,7 @@ class ScrollingColumnTest : public testing::Test {
  protected:
   void SetUp() override {
     setTestClock(50.0);
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = irr::core::dimension2d<irr::u32>(1280, 800);
-    p.Bits = 32;
-    p.LoggingLevel = irr::ELL_NONE;
-    device = compat::openDevice(p, "");
+    device = openTestWindow(1280, 800);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     env = device->getGUIEnvironment();

@@ -1,6 +1,7 @@
 #include "Context.h"
 #include "EventReceiver.h"
 #include "IrrCompat.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -37,11 +38,7 @@ TEST(EventReceiverWindow, InsertReleaseWritesTheNextUnusedScreenshot) {
   ASSERT_EQ(mkdir((home + "Screenshots").c_str(), 0770), 0);
   std::ofstream(home + "Screenshots/2.png") << "keep";
 
-  irr::SIrrlichtCreationParameters p;
-  p.DriverType = irr::video::EDT_OPENGL;
-  p.WindowSize = irr::core::dimension2d<irr::u32>(200, 100);
-  p.LoggingLevel = irr::ELL_NONE;
-  irr::IrrlichtDevice* device = compat::openDevice(p, "");
+  irr::IrrlichtDevice* device = openTestWindow(200, 100);
   ASSERT_NE(device, nullptr);
   Context* context = new Context(device, (home + "veltrin").c_str(), false);
   irr::video::IVideoDriver* driver = device->getVideoDriver();

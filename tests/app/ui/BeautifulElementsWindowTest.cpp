@@ -11,16 +11,15 @@
 #include "Skin.h"
 #include "SpinningGUIImage.h"
 #include "Timing.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 // SDF labels, check boxes, a composed button and images in the application skin on the
 // real OpenGL driver (under Xvfb). Each frame is read back from the back buffer before it
@@ -32,61 +31,16 @@ using video::SColor;
 
 namespace {
 
-std::string hex(SColor c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08x", c.color);
-  return buf;
-}
-
-int count(video::IImage* img, const rect<s32>& r, const std::function<bool(SColor)>& pred) {
-  int n = 0;
-  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
-    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
-      if (pred(img->getPixel(u32(x), u32(y)))) n++;
-    }
-  }
-  return n;
-}
-
-// The bounding box of the pixels in r that satisfy pred; empty when there are none.
-rect<s32> box(video::IImage* img, const rect<s32>& r, const std::function<bool(SColor)>& pred) {
-  rect<s32> b(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-  bool any = false;
-  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
-    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
-      if (!pred(img->getPixel(u32(x), u32(y)))) continue;
-      b.addInternalPoint(x, y);
-      any = true;
-    }
-  }
-  return any ? b : rect<s32>(0, 0, 0, 0);
-}
-
 bool isWhite(SColor c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
 bool isBlack(SColor c) { return c.getRed() < 50 && c.getGreen() < 50 && c.getBlue() < 50; }
 bool isRed(SColor c) { return c.getRed() > 180 && c.getGreen() < 70 && c.getBlue() < 70; }
 bool isBlue(SColor c) { return c.getBlue() > 180 && c.getRed() < 70 && c.getGreen() < 70; }
 bool isMagenta(SColor c) { return c.getRed() > 200 && c.getBlue() > 200 && c.getGreen() < 60; }
-bool isNear(SColor a, SColor b, int tol) {
-  return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
-         std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&
-         std::abs(int(a.getBlue()) - int(b.getBlue())) <= tol;
-}
 
 class BeautifulElementsWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_OPENGL;
-    p.WindowSize = core::dimension2du(640, 400);
-    p.Bits = 32;
-    p.ZBufferBits = 24;
-    p.LoggingLevel = ELL_NONE;
-    // Xvfb refuses connections for a moment while it resets after its last client left.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    device = openTestWindow(640, 400);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     env = device->getGUIEnvironment();
@@ -144,9 +98,8 @@ class BeautifulElementsWindowTest : public testing::Test {
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        skin->getBackgroundColor(), 1.f, 0);
     env->drawAll();
-    video::IImage* img = captureBackBuffer(driver);
+    video::IImage* img = captureFrame(driver, png);
     driver->endScene();
-    if (img) driver->writeImageToFile(img, png);
     return img;
   }
 
@@ -211,16 +164,16 @@ TEST_F(BeautifulElementsWindowTest, LabelsCheckBoxesAndButtonInBothModes) {
 
   // Standard label in the dark mode's white text, explicit one in red, both starting at the
   // left edge of their elements and centred across.
-  const rect<s32> white = box(dark, standardRect, isWhite);
-  EXPECT_GT(count(dark, standardRect, isWhite), 150);
+  const rect<s32> white = pixelBox(dark, standardRect, isWhite);
+  EXPECT_GT(countPixels(dark, standardRect, isWhite), 150);
   EXPECT_LE(std::abs(white.UpperLeftCorner.X - standardRect.UpperLeftCorner.X), 4) << white.UpperLeftCorner.X;
   EXPECT_LE(std::abs(white.getCenter().Y - standardRect.getCenter().Y), 4) << white.getCenter().Y;
-  EXPECT_GT(count(dark, redRect, isRed), 150);
-  EXPECT_EQ(count(dark, redRect, isWhite), 0);
+  EXPECT_GT(countPixels(dark, redRect, isRed), 150);
+  EXPECT_EQ(countPixels(dark, redRect, isWhite), 0);
 
   // Scale 2 is twice as high as scale 1 (from the top of H to the bottom of g).
-  const rect<s32> small = box(dark, smallRect, isRed);
-  const rect<s32> big = box(dark, bigRect, isRed);
+  const rect<s32> small = pixelBox(dark, smallRect, isRed);
+  const rect<s32> big = pixelBox(dark, bigRect, isRed);
   ASSERT_GT(small.getHeight(), 10);
   EXPECT_NEAR(double(big.getHeight()) / small.getHeight(), 2.0, 0.2)
       << small.getHeight() << " " << big.getHeight();
@@ -237,31 +190,31 @@ TEST_F(BeautifulElementsWindowTest, LabelsCheckBoxesAndButtonInBothModes) {
       for (s32 x = 0; x < h; x++) {
         const SColor a = img->getPixel(u32(checkedBox.UpperLeftCorner.X + x), u32(checkedBox.UpperLeftCorner.Y + y));
         const SColor b = img->getPixel(u32(uncheckedBox.UpperLeftCorner.X + x), u32(uncheckedBox.UpperLeftCorner.Y + y));
-        if (!isNear(a, b, 40)) n++;
+        if (!colourNear(a, b, 40)) n++;
       }
     }
     return n;
   };
   EXPECT_GT(differs(dark), h * h / 20) << "the tick";
   const SColor paneMiddle = dark->getPixel(u32(uncheckedBox.getCenter().X), u32(uncheckedBox.getCenter().Y));
-  EXPECT_FALSE(isNear(paneMiddle, skin->getBackgroundColor(), 8)) << hex(paneMiddle);
-  const rect<s32> checkedLabel = box(dark, BeautifulCheckBox::labelRect(checkedRect, h), isWhite);
-  EXPECT_GT(count(dark, BeautifulCheckBox::labelRect(checkedRect, h), isWhite), 100);
+  EXPECT_FALSE(colourNear(paneMiddle, skin->getBackgroundColor(), 8)) << hexText(paneMiddle);
+  const rect<s32> checkedLabel = pixelBox(dark, BeautifulCheckBox::labelRect(checkedRect, h), isWhite);
+  EXPECT_GT(countPixels(dark, BeautifulCheckBox::labelRect(checkedRect, h), isWhite), 100);
   EXPECT_LE(std::abs(checkedLabel.UpperLeftCorner.X - (checkedRect.UpperLeftCorner.X + h + 5)), 4);
 
   // The button: its pane differs from the background, the icon is magenta in the left
   // quarter, the caption is white in the rest.
   const rect<s32> iconArea = icon->getAbsolutePosition();
   EXPECT_LE(iconArea.LowerRightCorner.X, buttonRect.UpperLeftCorner.X + 80);
-  EXPECT_GT(count(dark, iconArea, isMagenta), iconArea.getArea() / 2);
-  EXPECT_EQ(count(dark, caption->getAbsolutePosition(), isMagenta), 0);
-  EXPECT_GT(count(dark, caption->getAbsolutePosition(), isWhite), 30);
+  EXPECT_GT(countPixels(dark, iconArea, isMagenta), iconArea.getArea() / 2);
+  EXPECT_EQ(countPixels(dark, caption->getAbsolutePosition(), isMagenta), 0);
+  EXPECT_GT(countPixels(dark, caption->getAbsolutePosition(), isWhite), 30);
   const SColor face = dark->getPixel(u32(buttonRect.UpperLeftCorner.X + 150), u32(buttonRect.UpperLeftCorner.Y + 8));
-  EXPECT_FALSE(isNear(face, skin->getBackgroundColor(), 8)) << hex(face);
+  EXPECT_FALSE(colourNear(face, skin->getBackgroundColor(), 8)) << hexText(face);
 
   // The clipped label draws nothing right of its element.
-  EXPECT_GT(count(dark, clippedRect, isRed), 50);
-  EXPECT_EQ(count(dark, rect<s32>(clippedRect.LowerRightCorner.X + 1, 200, 640, 260), isRed), 0);
+  EXPECT_GT(countPixels(dark, clippedRect, isRed), 50);
+  EXPECT_EQ(countPixels(dark, rect<s32>(clippedRect.LowerRightCorner.X + 1, 200, 640, 260), isRed), 0);
   dark->drop();
 
   // Pressed, the button's pane changes; released inside, it clicks.
@@ -279,7 +232,7 @@ TEST_F(BeautifulElementsWindowTest, LabelsCheckBoxesAndButtonInBothModes) {
   video::IImage* pressed = drawFrame("BeautifulElementsWindowTest_pressed.png");
   ASSERT_NE(pressed, nullptr);
   const SColor pressedFace = pressed->getPixel(u32(buttonRect.UpperLeftCorner.X + 150), u32(buttonRect.UpperLeftCorner.Y + 8));
-  EXPECT_FALSE(isNear(pressedFace, face, 6)) << hex(face) << " " << hex(pressedFace);
+  EXPECT_FALSE(colourNear(pressedFace, face, 6)) << hexText(face) << " " << hexText(pressedFace);
   pressed->drop();
   mouse(EMIE_LMOUSE_LEFT_UP, buttonRect.UpperLeftCorner.X + 150, buttonRect.UpperLeftCorner.Y + 30);
   ASSERT_EQ(clicks.callers.size(), 1u);
@@ -293,10 +246,10 @@ TEST_F(BeautifulElementsWindowTest, LabelsCheckBoxesAndButtonInBothModes) {
   skin->setMode(Skin::LIGHT);
   video::IImage* light = drawFrame("BeautifulElementsWindowTest_light.png");
   ASSERT_NE(light, nullptr);
-  EXPECT_GT(count(light, standardRect, isBlack), 100);
-  EXPECT_EQ(count(light, standardRect, [](SColor c) { return c.getRed() > 240 && c.getGreen() > 240; }), 0)
+  EXPECT_GT(countPixels(light, standardRect, isBlack), 100);
+  EXPECT_EQ(countPixels(light, standardRect, [](SColor c) { return c.getRed() > 240 && c.getGreen() > 240; }), 0)
       << "no white text left on the light background";
-  EXPECT_GT(count(light, redRect, isRed), 150);
+  EXPECT_GT(countPixels(light, redRect, isRed), 150);
   EXPECT_LT(differs(light), h * h / 40) << "both ticked now";
   light->drop();
 }
@@ -319,21 +272,20 @@ TEST_F(BeautifulElementsWindowTest, ImagesLeaveTheDrawerAsTheyFoundItAndSpinWith
   env->drawAll();
   // After the images the drawer draws plain white again, with repeating texture coordinates.
   drawer->draw(white, rect<s32>(500, 20, 600, 120));
-  video::IImage* img = captureBackBuffer(driver);
+  video::IImage* img = captureFrame(driver, "BeautifulElementsWindowTest_images.png");
   driver->endScene();
   ASSERT_NE(img, nullptr);
-  driver->writeImageToFile(img, "BeautifulElementsWindowTest_images.png");
 
-  EXPECT_TRUE(isBlue(img->getPixel(24, 24))) << hex(img->getPixel(24, 24));
-  EXPECT_TRUE(isRed(img->getPixel(116, 24))) << hex(img->getPixel(116, 24));
-  EXPECT_TRUE(isBlue(img->getPixel(24, 116))) << hex(img->getPixel(24, 116));
-  EXPECT_TRUE(isWhite(img->getPixel(550, 70))) << hex(img->getPixel(550, 70));
+  EXPECT_TRUE(isBlue(img->getPixel(24, 24))) << hexText(img->getPixel(24, 24));
+  EXPECT_TRUE(isRed(img->getPixel(116, 24))) << hexText(img->getPixel(116, 24));
+  EXPECT_TRUE(isBlue(img->getPixel(24, 116))) << hexText(img->getPixel(24, 116));
+  EXPECT_TRUE(isWhite(img->getPixel(550, 70))) << hexText(img->getPixel(550, 70));
 
   // A quarter turn puts the halves one above the other.
   const SColor top = img->getPixel(300, 40), bottom = img->getPixel(300, 200);
   const SColor left = img->getPixel(220, 60), right = img->getPixel(380, 60);
   EXPECT_TRUE((isRed(top) && isBlue(bottom)) || (isBlue(top) && isRed(bottom)))
-      << hex(top) << " " << hex(bottom);
-  EXPECT_TRUE(isNear(left, right, 40)) << hex(left) << " " << hex(right);
+      << hexText(top) << " " << hexText(bottom);
+  EXPECT_TRUE(colourNear(left, right, 40)) << hexText(left) << " " << hexText(right);
   img->drop();
 }

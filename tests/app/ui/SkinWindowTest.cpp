@@ -2,13 +2,12 @@
 #include "Drawer2D.h"
 #include "IrrCompat.h"
 #include "RectangularAggregation.h"
-#include "ScreenCapture.h"
 #include "Skin.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,50 +16,20 @@ using video::SColor;
 
 namespace {
 
-bool near(SColor a, SColor b, int tol) {
-  return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
-         std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&
-         std::abs(int(a.getBlue()) - int(b.getBlue())) <= tol;
-}
-
-std::string hex(SColor c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08x", c.color);
-  return buf;
-}
-
 int litPixels(video::IImage* img, const core::rect<s32>& r) {
-  int n = 0;
-  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
-    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
-      const SColor c = img->getPixel(u32(x), u32(y));
-      if (c.getRed() + c.getGreen() + c.getBlue() > 30) n++;
-    }
-  }
-  return n;
+  return countPixels(img, r, [](SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 30; });
 }
 
 int darkPixels(video::IImage* img, const core::rect<s32>& r) {
-  int n = 0;
-  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; y++) {
-    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; x++) {
-      const SColor c = img->getPixel(u32(x), u32(y));
-      if (c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60) n++;
-    }
-  }
-  return n;
+  return countPixels(img, r, [](SColor c) {
+    return c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60;
+  });
 }
 
 class SkinWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_OPENGL;
-    p.WindowSize = core::dimension2du(640, 400);
-    p.Bits = 32;
-    p.ZBufferBits = 24;
-    p.LoggingLevel = ELL_NONE;
-    device = compat::openDevice(p, "");
+    device = openTestWindow(640, 400);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     env = device->getGUIEnvironment();
@@ -110,9 +79,8 @@ class SkinWindowTest : public testing::Test {
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        skin->getBackgroundColor(), 1.f, 0);
     env->drawAll();
-    video::IImage* img = captureBackBuffer(driver);
+    video::IImage* img = captureFrame(driver, png);
     driver->endScene();
-    if (img) driver->writeImageToFile(img, png);
     return img;
   }
 
@@ -142,21 +110,21 @@ TEST_F(SkinWindowTest, DarkAndLightSkinsDrawButtonsAndWindows) {
     video::IImage* img = drawScreen(l.png);
     ASSERT_NE(img, nullptr);
     // Screen background, window fill, and the window's shadow below its lower edge.
-    EXPECT_TRUE(near(img->getPixel(10, 10), skin->getBackgroundColor(), 2))
-        << hex(img->getPixel(10, 10));
-    EXPECT_TRUE(near(img->getPixel(300, 350), l.window, 3)) << hex(img->getPixel(300, 350));
+    EXPECT_TRUE(colourNear(img->getPixel(10, 10), skin->getBackgroundColor(), 2))
+        << hexText(img->getPixel(10, 10));
+    EXPECT_TRUE(colourNear(img->getPixel(300, 350), l.window, 3)) << hexText(img->getPixel(300, 350));
     const SColor belowWindow = img->getPixel(300, 362);
     EXPECT_LT(belowWindow.getRed() + belowWindow.getGreen() + belowWindow.getBlue(),
               skin->getBackgroundColor().getRed() + skin->getBackgroundColor().getGreen() +
                   skin->getBackgroundColor().getBlue())
-        << "shadow " << hex(belowWindow);
+        << "shadow " << hexText(belowWindow);
     // Button faces are their style's colour on a nearly white texture (upper third).
-    EXPECT_TRUE(near(img->getPixel(72, 75), l.confirmation, 24)) << hex(img->getPixel(72, 75));
-    EXPECT_TRUE(near(img->getPixel(252, 145), l.standard, 24)) << hex(img->getPixel(252, 145));
+    EXPECT_TRUE(colourNear(img->getPixel(72, 75), l.confirmation, 24)) << hexText(img->getPixel(72, 75));
+    EXPECT_TRUE(colourNear(img->getPixel(252, 145), l.standard, 24)) << hexText(img->getPixel(252, 145));
     // Disabled: the style's colour halved.
     const SColor half(0xff, l.confirmation.getRed() / 2, l.confirmation.getGreen() / 2,
                       l.confirmation.getBlue() / 2);
-    EXPECT_TRUE(near(img->getPixel(432, 145), half, 16)) << hex(img->getPixel(432, 145));
+    EXPECT_TRUE(colourNear(img->getPixel(432, 145), half, 16)) << hexText(img->getPixel(432, 145));
     // The yellow style labels its button in black in both modes.
     EXPECT_GT(darkPixels(img, core::rect<s32>(420, 60, 580, 110)), 15);
     // The gear icon sits in the middle of its button.
@@ -178,20 +146,19 @@ TEST_F(SkinWindowTest, MessageBoxInBothModes) {
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        skin->getBackgroundColor(), 1.f, 0);
     env->drawAll();
-    video::IImage* img = captureBackBuffer(driver);
+    video::IImage* img = captureFrame(driver, mode == Skin::DARK ? "SkinWindowTest_messagebox_dark.png"
+                                                                 : "SkinWindowTest_messagebox_light.png");
     driver->endScene();
     ASSERT_NE(img, nullptr);
-    driver->writeImageToFile(img, mode == Skin::DARK ? "SkinWindowTest_messagebox_dark.png"
-                                                     : "SkinWindowTest_messagebox_light.png");
     // The window's middle is the window colour; the positive button is the confirmation blue.
     const core::rect<s32> win = box->getWindow()->getAbsolutePosition();
     const SColor fill = img->getPixel(u32(win.getCenter().X), u32(win.UpperLeftCorner.Y + 4));
-    EXPECT_TRUE(near(fill, mode == Skin::DARK ? SColor(0xff283c4e) : SColor(0xffffffff), 3))
-        << hex(fill);
+    EXPECT_TRUE(colourNear(fill, mode == Skin::DARK ? SColor(0xff283c4e) : SColor(0xffffffff), 3))
+        << hexText(fill);
     const core::rect<s32> yes = box->getPositiveButton()->getAbsolutePosition();
     const SColor face = img->getPixel(u32(yes.UpperLeftCorner.X + 12),
                                       u32(yes.UpperLeftCorner.Y + yes.getHeight() / 3));
-    EXPECT_GT(face.getBlue(), face.getRed() + 60) << hex(face);
+    EXPECT_GT(face.getBlue(), face.getRed() + 60) << hexText(face);
     img->drop();
   }
 }
@@ -212,13 +179,12 @@ TEST_F(SkinWindowTest, OutlinePaneAndTickRespectTheirLimits) {
   skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(301, 120), 0, 0, false,
                  &clip);
   skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(400, 40));
-  video::IImage* img = captureBackBuffer(driver);
+  video::IImage* img = captureFrame(driver, "SkinWindowTest_outline_tick.png");
   driver->endScene();
   ASSERT_NE(img, nullptr);
-  driver->writeImageToFile(img, "SkinWindowTest_outline_tick.png");
-  EXPECT_TRUE(near(img->getPixel(60, 10), RectangularAggregation::outlineColor, 2))
-      << hex(img->getPixel(60, 10));
-  EXPECT_TRUE(near(img->getPixel(60, 35), SColor(0xff000000), 2));
+  EXPECT_TRUE(colourNear(img->getPixel(60, 10), RectangularAggregation::outlineColor, 2))
+      << hexText(img->getPixel(60, 10));
+  EXPECT_TRUE(colourNear(img->getPixel(60, 35), SColor(0xff000000), 2));
   EXPECT_EQ(litPixels(img, core::rect<s32>(145, 5, 155, 65)), 0);
   EXPECT_EQ(litPixels(img, core::rect<s32>(0, 90, 200, 170)), 0);  // clipped away entirely
   const auto around = [&](s32 x, s32 y) {
