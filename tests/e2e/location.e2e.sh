@@ -112,12 +112,13 @@ done
 # (16 + 10 + 738 * 0.54, 10 + 450 * 0.41); the OK button (0.38,0.82)-(0.62,0.96) at
 # (16 + 10 + 738 * 0.5, 10 + 450 * 0.89).
 # The terrain goes to the second place offered ("big2"): open the list, one entry down, take it.
+# The dialog takes events once a frame: give each step time to land.
 xdotool mousemove --window "$WIN" 424 194 click 1
-sleep 0.3
+sleep 0.8
 xdotool key Down
-sleep 0.2
+sleep 0.5
 xdotool key Return
-sleep 0.3
+sleep 0.8
 # The picture of the answered dialog, for people to look at.
 xwd -root -silent | convert xwd:- -crop 800x480+0+0 +repage "$BIN_DIR/../tests/location_e2e_dialog.png" \
   2>/dev/null || true
