@@ -12,9 +12,7 @@ BeautifulCheckBox::BeautifulCheckBox(const wchar_t* text, video::SColor color, f
                                      IGUIElement* parent, const core::rect<s32>& rectangle)
     : BeautifulGUIText(text, color, italicGradient, transformation, hcenter, vcenter, environment,
                        recommendedSpace, id, scale, data, parent, rectangle),
-      checked(false),
-      pressed(false),
-      pressedStart(0, 0, 0, 0) {}
+      checked(false) {}
 
 BeautifulCheckBox::BeautifulCheckBox(const wchar_t* text, f32 italicGradient,
                                      const core::matrix4* transformation, bool hcenter,
@@ -23,9 +21,7 @@ BeautifulCheckBox::BeautifulCheckBox(const wchar_t* text, f32 italicGradient,
                                      IGUIElement* parent, const core::rect<s32>& rectangle)
     : BeautifulGUIText(text, italicGradient, transformation, hcenter, vcenter, environment,
                        recommendedSpace, id, scale, data, parent, rectangle),
-      checked(false),
-      pressed(false),
-      pressedStart(0, 0, 0, 0) {}
+      checked(false) {}
 
 core::rect<s32> BeautifulCheckBox::boxRect(const core::rect<s32>& r, s32 h) {
   const s32 top = r.UpperLeftCorner.Y + (r.getHeight() - h) / 2;
@@ -48,7 +44,7 @@ void BeautifulCheckBox::draw() {
   const s32 h = skin->getSize(EGDS_CHECK_BOX_WIDTH);
   const core::rect<s32> box = boxRect(AbsoluteRect, h);
   const EGUI_DEFAULT_COLOR pane =
-      !isEnabled() ? EGDC_GRAY_EDITABLE : (pressed ? EGDC_FOCUSED_EDITABLE : EGDC_EDITABLE);
+      !isEnabled() ? EGDC_GRAY_EDITABLE : (press.isPressed() ? EGDC_FOCUSED_EDITABLE : EGDC_EDITABLE);
   skin->draw3DSunkenPane(this, skin->getColor(pane), false, true, box, &AbsoluteClippingRect);
   if (checked) {
     skin->drawIcon(this, EGDI_CHECK_BOX_CHECKED, box.getCenter(), 0, 0, false,
@@ -62,36 +58,15 @@ void BeautifulCheckBox::draw() {
 }
 
 bool BeautifulCheckBox::OnEvent(const SEvent& event) {
-  if (event.EventType == EET_MOUSE_INPUT_EVENT) {
-    const core::position2di p(event.MouseInput.X, event.MouseInput.Y);
-    const bool inside = AbsoluteRect.isPointInside(p) && pressedStart.isPointInside(p);
-    switch (event.MouseInput.Event) {
-      case EMIE_LMOUSE_LEFT_UP:
-        if (pressed) {
-          pressed = false;
-          if (inside && Parent && compat::isTrulyVisible(this)) {
-            checked = !checked;
-            // The base ends its press tracking and passes the release on to the parent,
-            // which may remove this element: keep it alive until the call returns.
-            grab();
-            BeautifulGUIText::OnEvent(event);
-            drop();
-            return true;
-          }
-        }
-        break;
-      case EMIE_MOUSE_MOVED:
-        if (pressed) pressed = inside;
-        break;
-      case EMIE_LMOUSE_PRESSED_DOWN:
-        if (!pressed) {
-          pressed = AbsoluteRect.isPointInside(p);
-          pressedStart = AbsoluteRect;
-        }
-        break;
-      default:
-        break;
-    }
+  if (event.EventType == EET_MOUSE_INPUT_EVENT && press.onMouse(event.MouseInput, AbsoluteRect) &&
+      Parent && compat::isTrulyVisible(this)) {
+    checked = !checked;
+    // The base ends its press tracking and passes the release on to the parent,
+    // which may remove this element: keep it alive until the call returns.
+    grab();
+    BeautifulGUIText::OnEvent(event);
+    drop();
+    return true;
   }
   return BeautifulGUIText::OnEvent(event);
 }

@@ -2,6 +2,7 @@
 #define BEAUTIFULCHECKBOX_H_INCLUDED
 
 #include "BeautifulGUIText.h"
+#include "PressTracker.h"
 
 // A check box square with the skin's tick, followed by an SDF label. A tap (press and
 // release inside, without the pointer leaving in between) toggles it while it and all its
@@ -29,7 +30,7 @@ class BeautifulCheckBox : public BeautifulGUIText {
   // Without any event.
   void setChecked(bool checked) { this->checked = checked; }
   // A press began inside and the pointer has stayed inside since.
-  bool isPressed() const { return pressed; }
+  bool isPressed() const { return press.isPressed(); }
 
   // Where the square lies in an element of absolute rectangle r with a box of side h,
   // and the rectangle its label is drawn in.
@@ -38,8 +39,7 @@ class BeautifulCheckBox : public BeautifulGUIText {
 
  protected:
   bool checked;
-  bool pressed;
-  irr::core::rect<irr::s32> pressedStart;
+  PressTracker press;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define BEAUTIFULGUIBUTTON_H_INCLUDED
 
 #include "AggregateGUIElement.h"
+#include "PressTracker.h"
 
 #include <initializer_list>
 
@@ -23,11 +24,10 @@ class BeautifulGUIButton : public AggregateGUIElement {
   void draw() override;
   bool OnEvent(const irr::SEvent& event) override;
 
-  bool isPressed() const { return pressed; }
+  bool isPressed() const { return press.isPressed(); }
 
  protected:
-  bool pressed;
-  irr::core::rect<irr::s32> pressedStart;
+  PressTracker press;
   irr::SEvent buttonEvent;
 };
 
