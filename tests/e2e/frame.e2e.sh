@@ -5,48 +5,14 @@
 # a second start keeps them. $1 is the program directory.
 set -euo pipefail
 
-BIN_DIR="$(cd "$1" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$(mktemp -d)"
-XVFB_PID=""
-APP_PID=""
-
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
-  exit 1
-}
+. "$(dirname "$0")/e2e_common.sh"
 
 # A copy of the program directory: the test writes logs and screenshots into it. Until the
 # user chooses storage locations, the log location is ".Veltrin/" in the program directory.
 LOG="$WORK/.Veltrin/Logs/log.txt"
-cp "$BIN_DIR/veltrin" "$WORK/"
-[ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
-cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
+copy_program
 
-# Xvfb picks a free display itself and writes its number (no race with other tests).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 200); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.05
-done
-DISP=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
-[ "$DISP" != ":" ] || fail "Xvfb gave no display number"
-export DISPLAY="$DISP"
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb
 
 # The usage line for a wrong argument count, exactly.
 usage="$(cd "$WORK" && ./veltrin 800)"
@@ -58,30 +24,7 @@ usage="$(cd "$WORK" && ./veltrin 800)"
 start_program() {
   (cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
   APP_PID=$!
-  WIN=""
-  for _ in $(seq 600); do
-    WIN="$(xdotool search --name '^Veltrin \[.*\] FPS:' 2>/dev/null | head -1 || true)"
-    [ -n "$WIN" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed"
-    sleep 0.05
-  done
-  [ -n "$WIN" ] || fail "no window with the caption 'Veltrin [<driver>] FPS:<n>'"
-}
-
-# Closing the window ends the program with status 0.
-close_program() {
-  "$WORK/wm_delete_window" "$WIN"
-  local status=""
-  for _ in $(seq 600); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-      set +e; wait "$APP_PID"; status=$?; set -e
-      APP_PID=""
-      break
-    fi
-    sleep 0.05
-  done
-  [ -n "$status" ] || fail "the program did not end after the window was closed"
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  find_window '^Veltrin \[.*\] FPS:'
 }
 
 [ ! -e "$WORK/data/config.ini" ] || fail "the program directory has settings before the first start"

@@ -16,74 +16,14 @@ if ! unshare -m true 2>/dev/null; then
   exit 77
 fi
 
-BIN_DIR="$(cd "$1" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$(mktemp -d)"
-XVFB_PID=""
-APP_PID=""
+. "$(dirname "$0")/e2e_common.sh"
 
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
-  exit 1
-}
-
-cp "$BIN_DIR/veltrin" "$WORK/"
-cp -r "$BIN_DIR/media" "$WORK/"
-cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
+copy_program
 # The home directory is one of the places offered; the test's own.
 mkdir "$WORK/home"
 export HOME="$WORK/home"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 200); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.05
-done
-DISP=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
-[ "$DISP" != ":" ] || fail "Xvfb gave no display number"
-export DISPLAY="$DISP"
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
-
-# Waits for a window whose caption matches $1 and sets WIN.
-find_window() {
-  WIN=""
-  for _ in $(seq 600); do
-    WIN="$(xdotool search --name "$1" 2>/dev/null | head -1 || true)"
-    [ -n "$WIN" ] && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended early"
-    sleep 0.05
-  done
-  fail "no window with the caption $1"
-}
-
-close_program() {
-  "$WORK/wm_delete_window" "$WIN"
-  local status=""
-  for _ in $(seq 600); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-      set +e; wait "$APP_PID"; status=$?; set -e
-      APP_PID=""
-      break
-    fi
-    sleep 0.05
-  done
-  [ -n "$status" ] || fail "the program did not end after the window was closed"
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
+start_xvfb
 
 mkdir "$WORK/big" "$WORK/big2"
 (cd "$WORK" && exec unshare -m sh -c \

@@ -1,0 +1,79 @@
+# Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
+# directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
+# defines fail, start_xvfb, find_window and close_program. What the test started (Xvfb and
+# the program, by pid) is ended at exit.
+
+BIN_DIR="$(cd "$1" && pwd)"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+WORK="$(mktemp -d)"
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
+  exit 1
+}
+
+# Copies the program directory into WORK, where the test lets it write, and builds the
+# helper that closes a window the way a window manager does.
+copy_program() {
+  cp "$BIN_DIR/veltrin" "$WORK/"
+  [ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
+  cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
+}
+
+# Xvfb picks a free display itself and writes its number (no race with other tests).
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.05
+  done
+  local disp
+  disp=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
+  [ "$disp" != ":" ] || fail "Xvfb gave no display number"
+  export DISPLAY="$disp"
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+}
+
+# Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN.
+find_window() {
+  WIN=""
+  for _ in $(seq 600); do
+    WIN="$(xdotool search --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$WIN" ] && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before a window with the caption $1 showed"
+    sleep 0.05
+  done
+  fail "no window with the caption $1"
+}
+
+# Closes the window WIN; the program must end with status 0.
+close_program() {
+  "$WORK/wm_delete_window" "$WIN"
+  local status=""
+  for _ in $(seq 600); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      set +e; wait "$APP_PID"; status=$?; set -e
+      APP_PID=""
+      break
+    fi
+    sleep 0.05
+  done
+  [ -n "$status" ] || fail "the program did not end after the window was closed"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
