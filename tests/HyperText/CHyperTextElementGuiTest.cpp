@@ -4,7 +4,7 @@
 #include "LinkElement.h"
 #include "TextElement.h"
 
-#include "../app/core/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

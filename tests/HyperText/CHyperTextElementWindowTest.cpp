@@ -7,7 +7,7 @@
 #include "ScreenCapture.h"
 #include "WindowTestSupport.h"
 
-#include "../app/core/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -1,8 +1,8 @@
 #ifndef TEMPFOLDER_H_INCLUDED
 #define TEMPFOLDER_H_INCLUDED
 
-// A fresh folder under /tmp for one test, removed with everything in it afterwards, plus small
-// helpers for the file tests of the core services.
+// A fresh folder for one test (under $TMPDIR, else /tmp), removed with everything in it
+// afterwards, plus small file helpers. Every test that needs files on disk uses this.
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +18,10 @@ class TempFolder {
 public:
     TempFolder()
     {
-        char templ[] = "/tmp/veltrin-core-XXXXXX";
-        if (!::mkdtemp(templ))
-            throw std::runtime_error("mkdtemp failed");
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/veltrin-test-XXXXXX";
+        if (!::mkdtemp(templ.data()))
+            throw std::runtime_error("mkdtemp failed in " + templ);
         // Resolved, so it compares with what the file search reports.
         m_path = std::filesystem::canonical(templ).string();
     }
