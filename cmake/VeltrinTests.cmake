@@ -59,4 +59,20 @@ function(veltrin_add_tests)
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
     set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endforeach()
+
+  # ---- AddressSanitizer build ------------------------------------------------------------
+  # Every test program keeps the OpenGL driver loaded until it ends, so the leak check at
+  # exit sees the driver's own memory as held (tests/sanitizer/KeepGlDriverLoaded.cpp).
+  if(VELTRIN_SANITIZE STREQUAL "address")
+    add_library(veltrin_keep_gl_driver OBJECT "${CMAKE_SOURCE_DIR}/tests/sanitizer/KeepGlDriverLoaded.cpp")
+    get_property(_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_target ${_targets})
+      get_target_property(_type ${_target} TYPE)
+      if(_type STREQUAL "EXECUTABLE")
+        target_link_libraries(${_target} PRIVATE veltrin_keep_gl_driver ${CMAKE_DL_LIBS})
+        target_link_options(${_target} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
+      endif()
+    endforeach()
+  endif()
+  # ----------------------------------------------------------------------------------------
 endfunction()
