@@ -1,0 +1,36 @@
+#include "Attitude_Data.h"
+
+#include "ByteStream.h"
+#include "SensorDataCodec.h"
+
+const uint8_t* Attitude_Data::serialize(int* length) {
+  ByteWriter out(buffer_, PAYLOAD_LENGTH);
+  sensordata::writeMatrix(out, m);
+  out.i32(resetMode);
+  out.u32(timeStamp);
+  *length = PAYLOAD_LENGTH;
+  return buffer_;
+}
+
+bool Attitude_Data::deserialize(const void* data, int length) {
+  if (!sensordata::holdsFixedPayload(length, PAYLOAD_LENGTH)) return false;
+  ByteReader in(data, length);
+  m = sensordata::readMatrix(in);
+  resetMode = in.i32();
+  timeStamp = in.u32();
+  return true;
+}
+
+std::string Attitude_Data::printText() const {
+  const char* mode = "No Reset";
+  switch (resetMode) {
+    case RESET_TO_UNIT_MATRICES: mode = "Reset to Unit Matrices"; break;
+    case RESET_INSTALLATION_MATRIX: mode = "Reset Installation Matrix"; break;
+    case RESET_ORIENTATION_MATRIX: mode = "Reset Orientation Matrix"; break;
+    default: break;
+  }
+  auto s = sensordata::textStream();
+  // Matrix3x3::print ends the matrix with one more line end.
+  s << m.toString() << "\n" << "timeStamp: " << timeStamp << "\n" << mode << "\n";
+  return s.str();
+}
