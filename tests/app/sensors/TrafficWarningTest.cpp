@@ -189,7 +189,7 @@ TEST(TrafficWarning, MetresShowTheirOwnLabel)
     input.altitudeLabel = L"m";
     const auto w = warn({{1, target("north-0.4nm", 1300)}}, input);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->text.substr(0, 40), L"TRAFFIC WARNING:\n<0.5NM +90m  ADS-B 1x\n");
+    EXPECT_EQ(w->text.substr(0, w->text.find(L"Closest")), L"TRAFFIC WARNING:\n<0.5NM +90m  ADS-B 1x\n");
 }
 
 // Through the manager: the records of the assigned sensors, the units, the current aircraft and
