@@ -3,6 +3,7 @@
 #include "EventReceiver.h"
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
+#include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
 #include "WindowSettings.h"
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
   irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
 
   irr::s32 lastFps = -1;
+  SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
+    sensorManager->Update();
+
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       (void)event;  // the panels, the aircraft and the update manager take it

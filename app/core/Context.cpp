@@ -1,5 +1,6 @@
 #include "Context.h"
 
+#include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
@@ -10,10 +11,14 @@
 #include "FlexibleFontManager.h"
 #include "GUIUtils.h"
 #include "Geodesy.h"
+#include "HWInputManagerStandIn.h"
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
+#include "PanelMessageStandIn.h"
+#include "SensorManager.h"
+#include "SensorRegistration.h"
 #include "Skin.h"
 #include "StandardSettings.h"
 #include "StringUtils.h"
@@ -128,19 +133,30 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     told("defaultFont", true);
   }
 
+  createSensorManager();
+
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
+
+  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
+  told("aircraftManager", true);
 
   // The chart element factories and renderers come here.
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
+    registerSensorKinds(*sensorManager);
+
     logBoth("cpp: Load Settings\n");
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
     loadingScreen.nextStep();
+
+    sensorManager->loadSensorSettingsFromIni(
+        &settings, SensorManager::shouldChooseProfileAtStart(
+                       HWInputManagerStandIn::shouldAutoSelectPreviousSensors(), settings));
 
     if (!updateMessage.empty()) {
       // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
@@ -153,6 +169,31 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   // The loading screen's images are not needed again.
   if (splash) driver->removeTexture(splash);
   if (photo) driver->removeTexture(photo);
+}
+
+void Context::createSensorManager() {
+  // The banner's stand-in, which the sensor manager's messages reach until the panels exist.
+  panelMessages = new PanelMessageStandIn();
+  SensorManager::Environment env;
+  env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
+  env.device = device;
+  env.unitConverter = unitConverter;
+  env.setMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
+    if (panelMessages) panelMessages->setMessage(owner, text, level, ms);
+  };
+  env.removeMessage = [this](const void* owner) {
+    if (panelMessages) panelMessages->removeMessage(owner);
+  };
+  env.currentAircraft = [this]() -> std::optional<OwnAircraft> {
+    const Aircraft* aircraft =
+        aircraftManager ? aircraftManager->getAircraft(aircraftManager->getCurrentAircraftIndex())
+                        : nullptr;
+    if (!aircraft) return std::nullopt;
+    return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
+  };
+  env.log = [](const std::string& line) { logBoth((line + "\n").c_str()); };
+  sensorManager = new SensorManager(std::move(env));
+  told("sensorManager", true);
 }
 
 void Context::openCheckedSettings(IniFile& settings) {
@@ -191,7 +232,11 @@ Context::~Context() {
     defaultFont = nullptr;
     told("defaultFont", false);
   }
+  release(sensorManager, "sensorManager");
+  delete panelMessages;
+  panelMessages = nullptr;
   release(drawer, "drawer");
+  release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
@@ -302,6 +347,7 @@ int Context::yieldAndUpdate() {
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
+  if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
 }
 

@@ -1,3 +1,4 @@
+#include "AircraftManager.h"
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
@@ -5,6 +6,7 @@
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "Logger.h"
+#include "SensorManager.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
 #include "ThreadInfo.h"
@@ -158,10 +160,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "systemManager", "mainLogger",
-                                               "unitConverter", "defaultFont", "eventReceiver"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
-                                               "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "systemManager", "mainLogger"}));
+                                               "unitConverter", "defaultFont", "sensorManager",
+                                               "eventReceiver", "aircraftManager"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
+                                               "drawer", "aircraftManager", "eventReceiver",
+                                               "fontManager", "threadInfo", "imageLoader",
+                                               "systemManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
@@ -335,6 +339,39 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   EXPECT_EQ(loaded->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
   EXPECT_EQ(loaded->preLandingReminder, L"Fuel pump on, gear down \u00e4");
   EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("cpp: Load Settings\n"),
+            std::string::npos);
+  delete loaded;
+  device->drop();
+}
+
+TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = nullDevice();
+  ASSERT_NE(device, nullptr);
+
+  Context* plain = new Context(device, (home + "veltrin").c_str(), false);
+  ASSERT_NE(plain->sensorManager, nullptr);
+  EXPECT_TRUE(plain->sensorManager->getSensorFactories().empty());
+  EXPECT_EQ(plain->sensorManager->getDefaultSensor(ISensorData::POSITION_DATA), nullptr);
+  plain->sensorManager->Update();  // nothing loaded: nothing to do
+  delete plain;
+
+  // The first start's default set-up: the null sensor serves everything.
+  Context* loaded = new Context(device, (home + "veltrin").c_str(), true);
+  SensorManager* sensors = loaded->sensorManager;
+  EXPECT_EQ(sensors->getSensorFactories().size(), 8u);
+  EXPECT_NE(sensors->getSensorDataFactory(ISensorData::EXTENDED_HEADING_DATA), nullptr);
+  ASSERT_EQ(sensors->getSensorInterfaceCount(), 1);
+  EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(0));
+  sensors->Update();
+  EXPECT_EQ(sensors->getDefaultSensorsWarningLevel(), ISensor::WRONG);
+  ASSERT_NE(loaded->aircraftManager, nullptr);
+  const Aircraft* current =
+      loaded->aircraftManager->getAircraft(loaded->aircraftManager->getCurrentAircraftIndex());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->name, "Default");
+  EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("Sensor 0: NullSensor\n"),
             std::string::npos);
   delete loaded;
   device->drop();
