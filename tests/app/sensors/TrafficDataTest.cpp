@@ -21,16 +21,8 @@ TEST(TrafficData, TargetsTravelInAddressOrder) {
   EXPECT_EQ(payloadHex(traffic), "00");
 
   traffic.targets[300] = target(300, "ABCDEFGHIJKL");
-  TrafficElement near = target(20, "N123AB7");
-  near.longitude = 8.5;
-  near.latitude = 47.25;
-  near.altitude = 3500;
-  near.velocity = 120;
-  near.climbRate = -500;
-  near.squawk = 7000;
-  near.capabilityIndex = 3;
-  near.track = 90.5f;
-  traffic.targets[20] = near;
+  const auto example = makeExample(ISensorData::TRAFFIC_DATA);
+  traffic.targets[20] = static_cast<Traffic_Data&>(*example).targets.at(20);  // "N123AB7"
   // The name of 12 characters travels as its first 9; the one of 7 with two zero bytes.
   const std::string expected =
       "00"
