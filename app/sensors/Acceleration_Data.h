@@ -1,13 +1,11 @@
 #ifndef ACCELERATIONDATA_H_INCLUDED
 #define ACCELERATIONDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 // Acceleration in metres per second squared. Payload: float64 X, Y, Z, uint32 timestamp.
-class Acceleration_Data : public ISensorData {
+class Acceleration_Data : public AFixedSizeSensorData<28> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 28;
-
   double x = 0.0;
   double y = 0.0;
   double z = 0.0;
@@ -17,12 +15,11 @@ class Acceleration_Data : public ISensorData {
   Acceleration_Data(double x, double y, double z) : x(x), y(y), z(z) {}
 
   Type getType() const override { return ACCELERATION_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

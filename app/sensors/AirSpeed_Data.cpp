@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* AirSpeed_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, airSpeed, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void AirSpeed_Data::write(ByteWriter& out) const {
+  out.f64(airSpeed);
+  out.u32(timeStamp);
 }
 
-bool AirSpeed_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, airSpeed, timeStamp);
+void AirSpeed_Data::read(ByteReader& in) {
+  airSpeed = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string AirSpeed_Data::printText() const {

@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* Altitude_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, altitude, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void Altitude_Data::write(ByteWriter& out) const {
+  out.f64(altitude);
+  out.u32(timeStamp);
 }
 
-bool Altitude_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, altitude, timeStamp);
+void Altitude_Data::read(ByteReader& in) {
+  altitude = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string Altitude_Data::printText() const {

@@ -1,26 +1,19 @@
 #include "AngleOfAttack_Data.h"
 
-#include "ByteStream.h"
 #include "SensorDataCodec.h"
 
-const uint8_t* AngleOfAttack_Data::serialize(int* length) {
-  ByteWriter out(buffer_, PAYLOAD_LENGTH);
+void AngleOfAttack_Data::write(ByteWriter& out) const {
   out.f32(angle);
   out.f32(maxAngle);
   out.u32(timeStamp);
   out.u8(uint8_t(unit));
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
 }
 
-bool AngleOfAttack_Data::deserialize(const void* data, int length) {
-  if (!sensordata::holdsFixedPayload(length, PAYLOAD_LENGTH)) return false;
-  ByteReader in(data, length);
+void AngleOfAttack_Data::read(ByteReader& in) {
   angle = in.f32();
   maxAngle = in.f32();
   timeStamp = in.u32();
   unit = in.u8();
-  return true;
 }
 
 std::string AngleOfAttack_Data::printText() const {

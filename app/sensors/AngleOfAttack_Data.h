@@ -1,14 +1,13 @@
 #ifndef ANGLEOFATTACKDATA_H_INCLUDED
 #define ANGLEOFATTACKDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 // Angle of attack and its maximum, in degrees (unit 0) or parts (unit 1). Payload: float32
 // angle, float32 maxAngle, uint32 timestamp, uint8 unit (13 bytes; the unit travels as the
 // low byte of the int held here).
-class AngleOfAttack_Data : public ISensorData {
+class AngleOfAttack_Data : public AFixedSizeSensorData<13> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 13;
   enum Unit { DEGREES = 0, PARTS = 1 };
 
   float angle = 0.0f;
@@ -21,12 +20,11 @@ class AngleOfAttack_Data : public ISensorData {
       : angle(angle), maxAngle(maxAngle), timeStamp(timeStamp), unit(unit) {}
 
   Type getType() const override { return ANGLE_OF_ATTACK_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -1,24 +1,17 @@
 #include "Attitude_Data.h"
 
-#include "ByteStream.h"
 #include "SensorDataCodec.h"
 
-const uint8_t* Attitude_Data::serialize(int* length) {
-  ByteWriter out(buffer_, PAYLOAD_LENGTH);
+void Attitude_Data::write(ByteWriter& out) const {
   sensordata::writeMatrix(out, m);
   out.i32(resetMode);
   out.u32(timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
 }
 
-bool Attitude_Data::deserialize(const void* data, int length) {
-  if (!sensordata::holdsFixedPayload(length, PAYLOAD_LENGTH)) return false;
-  ByteReader in(data, length);
+void Attitude_Data::read(ByteReader& in) {
   m = sensordata::readMatrix(in);
   resetMode = in.i32();
   timeStamp = in.u32();
-  return true;
 }
 
 std::string Attitude_Data::printText() const {

@@ -1,14 +1,13 @@
 #ifndef ATTITUDEDATA_H_INCLUDED
 #define ATTITUDEDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 #include "Matrix3x3.h"
 
 // The attitude as a rotation matrix. Payload: 9 float64 (row by row), int32 reset mode,
 // uint32 timestamp (80 bytes).
-class Attitude_Data : public ISensorData {
+class Attitude_Data : public AFixedSizeSensorData<80> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 80;
   enum ResetMode {
     NO_RESET = 0,
     RESET_TO_UNIT_MATRICES = 1,
@@ -24,12 +23,11 @@ class Attitude_Data : public ISensorData {
   explicit Attitude_Data(const Matrix3x3& m) : m(m) {}
 
   Type getType() const override { return ATTITUDE_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -1,24 +1,17 @@
 #include "ExtendedHeading_Data.h"
 
-#include "ByteStream.h"
 #include "SensorDataCodec.h"
 
-const uint8_t* ExtendedHeading_Data::serialize(int* length) {
-  ByteWriter out(buffer_, PAYLOAD_LENGTH);
+void ExtendedHeading_Data::write(ByteWriter& out) const {
   out.f32(trueHeading);
   out.f32(magneticHeading);
   out.u32(timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
 }
 
-bool ExtendedHeading_Data::deserialize(const void* data, int length) {
-  if (!sensordata::holdsFixedPayload(length, PAYLOAD_LENGTH)) return false;
-  ByteReader in(data, length);
+void ExtendedHeading_Data::read(ByteReader& in) {
   trueHeading = in.f32();
   magneticHeading = in.f32();
   timeStamp = in.u32();
-  return true;
 }
 
 std::string ExtendedHeading_Data::printText() const {

@@ -1,16 +1,14 @@
 #ifndef EXTENDEDHEADINGDATA_H_INCLUDED
 #define EXTENDEDHEADINGDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 #include <limits>
 
 // True and magnetic heading in degrees, a quiet NaN meaning not available. Payload: float32
 // true heading, float32 magnetic heading, uint32 timestamp (12 bytes).
-class ExtendedHeading_Data : public ISensorData {
+class ExtendedHeading_Data : public AFixedSizeSensorData<12> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 12;
-
   float trueHeading = std::numeric_limits<float>::quiet_NaN();
   float magneticHeading = std::numeric_limits<float>::quiet_NaN();
   uint32_t timeStamp = 0;
@@ -20,12 +18,11 @@ class ExtendedHeading_Data : public ISensorData {
       : trueHeading(trueHeading), magneticHeading(magneticHeading), timeStamp(timeStamp) {}
 
   Type getType() const override { return EXTENDED_HEADING_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "GPS_Data.h"
 
-#include "ByteStream.h"
 #include "SensorDataCodec.h"
 #include "StringUtils.h"
 
@@ -38,8 +37,7 @@ std::wstring degreesAndMinutes(double coordinate, wchar_t negative, wchar_t posi
 
 }  // namespace
 
-const uint8_t* GPS_Data::serialize(int* length) {
-  ByteWriter out(buffer_, PAYLOAD_LENGTH);
+void GPS_Data::write(ByteWriter& out) const {
   out.i32(hour);
   out.i32(minute);
   out.i32(second);
@@ -65,13 +63,9 @@ const uint8_t* GPS_Data::serialize(int* length) {
                        dilutionOfPrecisionAvailable, dateAvailable, speedAvailable,
                        groundTrackAvailable, magneticVariationAvailable})
     out.u8(flag);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
 }
 
-bool GPS_Data::deserialize(const void* data, int length) {
-  if (!sensordata::holdsFixedPayload(length, PAYLOAD_LENGTH)) return false;
-  ByteReader in(data, length);
+void GPS_Data::read(ByteReader& in) {
   hour = in.i32();
   minute = in.i32();
   second = in.i32();
@@ -97,7 +91,6 @@ bool GPS_Data::deserialize(const void* data, int length) {
                         &dilutionOfPrecisionAvailable, &dateAvailable, &speedAvailable,
                         &groundTrackAvailable, &magneticVariationAvailable})
     *flag = in.u8();
-  return true;
 }
 
 std::wstring GPS_Data::calcLatitudeString() const {

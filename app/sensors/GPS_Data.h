@@ -1,16 +1,15 @@
 #ifndef GPSDATA_H_INCLUDED
 #define GPSDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 #include <string>
 
 // One satellite-navigation fix. Each group of fields has an availability flag (a byte holding
 // 0 or 1, kept as received); fields a producer did not fill keep their defaults (-1, -9999).
 // Payload: 128 bytes, the fields in declaration order.
-class GPS_Data : public ISensorData {
+class GPS_Data : public AFixedSizeSensorData<128> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 128;
   static constexpr double NO_MAGNETIC_VARIATION = -9999.0;
 
   int32_t hour = -1;
@@ -44,9 +43,6 @@ class GPS_Data : public ISensorData {
   uint8_t magneticVariationAvailable = 0;
 
   Type getType() const override { return GPS_DATA; }
-  const uint8_t* serialize(int* length) override;
-  // Refuses fewer than 128 bytes.
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
   // Degrees and minutes for display, such as 47° 30' N or 8° 7.407' W.
@@ -55,8 +51,9 @@ class GPS_Data : public ISensorData {
   // Every field, one line each (no line end after the last).
   std::string toString() const;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* GroundSpeed_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, groundSpeed, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void GroundSpeed_Data::write(ByteWriter& out) const {
+  out.f64(groundSpeed);
+  out.u32(timeStamp);
 }
 
-bool GroundSpeed_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, groundSpeed, timeStamp);
+void GroundSpeed_Data::read(ByteReader& in) {
+  groundSpeed = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string GroundSpeed_Data::printText() const {

@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* Heading_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, heading, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void Heading_Data::write(ByteWriter& out) const {
+  out.f64(heading);
+  out.u32(timeStamp);
 }
 
-bool Heading_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, heading, timeStamp);
+void Heading_Data::read(ByteReader& in) {
+  heading = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string Heading_Data::printText() const {

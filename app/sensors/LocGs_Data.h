@@ -1,15 +1,13 @@
 #ifndef LOCGSDATA_H_INCLUDED
 #define LOCGSDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 // Localizer or glideslope signal: the amplitudes of the 90 Hz and 150 Hz modulations.
 // Payload: float32 amplitude90Hz, float32 amplitude150Hz (8 bytes, no timestamp). The
 // localizer flag is kept in the object, never in the payload.
-class LocGs_Data : public ISensorData {
+class LocGs_Data : public AFixedSizeSensorData<8> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 8;
-
   float amplitude90Hz = 0.0f;
   float amplitude150Hz = 0.0f;
   bool localizer;
@@ -17,12 +15,11 @@ class LocGs_Data : public ISensorData {
   explicit LocGs_Data(bool localizer) : localizer(localizer) {}
 
   Type getType() const override { return localizer ? LOCALIZER_DATA : GLIDESLOPE_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

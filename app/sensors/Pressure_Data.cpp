@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* Pressure_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, pressure, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void Pressure_Data::write(ByteWriter& out) const {
+  out.f64(pressure);
+  out.u32(timeStamp);
 }
 
-bool Pressure_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, pressure, timeStamp);
+void Pressure_Data::read(ByteReader& in) {
+  pressure = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string Pressure_Data::printText() const {

@@ -1,14 +1,13 @@
 #ifndef PRESSUREDATA_H_INCLUDED
 #define PRESSUREDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 // Pressure in mbar (hPa), -300 meaning no reading. Payload: float64 value, uint32 timestamp (12 bytes).
 // One class serves the inside and the outside kind; the flag is kept in the object, never in
 // the payload, so a receiver deserializes into a record of the type its carrier names.
-class Pressure_Data : public ISensorData {
+class Pressure_Data : public AFixedSizeSensorData<12> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 12;
   static constexpr double NO_READING = -300.0;
 
   double pressure = NO_READING;
@@ -20,12 +19,11 @@ class Pressure_Data : public ISensorData {
       : pressure(pressure), inside(inside), timeStamp(timeStamp) {}
 
   Type getType() const override { return inside ? INSIDE_PRESSURE_DATA : OUTSIDE_PRESSURE_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -5,46 +5,12 @@
 
 #include <cstdio>
 
-Raw_Data::Raw_Data() : buffer_(new uint8_t[INITIAL_BUFFER]), capacity_(INITIAL_BUFFER) {}
-
-Raw_Data::Raw_Data(const Raw_Data& other)
-    : ISensorData(other), buffer_(new uint8_t[other.capacity_]), capacity_(other.capacity_) {
-  copyFields(other);
-}
-
-Raw_Data& Raw_Data::operator=(const Raw_Data& other) {
-  if (this == &other) return *this;
-  buffer_.reset(new uint8_t[other.capacity_]);
-  capacity_ = other.capacity_;
-  copyFields(other);
-  return *this;
-}
-
-void Raw_Data::copyFields(const Raw_Data& other) {
-  acc = other.acc;
-  gyr = other.gyr;
-  mag = other.mag;
-  accAvail = other.accAvail;
-  gyrAvail = other.gyrAvail;
-  magAvail = other.magAvail;
-  gpsAvail = other.gpsAvail;
-  m = other.m;
-  delta = other.delta;
-  deltaT0 = other.deltaT0;
-  deltaT1 = other.deltaT1;
-  gps = other.gps;
-  nmea = other.nmea;
-}
-
 const uint8_t* Raw_Data::serialize(int* length) {
   int gpsLength = 0;
   const uint8_t* gpsPayload = gps.serialize(&gpsLength);
   const int total = FIXED_LENGTH + gpsLength + int(nmea.size());
-  if (capacity_ < total) {
-    buffer_.reset(new uint8_t[total]);
-    capacity_ = total;
-  }
-  ByteWriter out(buffer_.get(), uint64_t(capacity_));
+  if (buffer_.capacity() < uint32_t(total)) buffer_.replace(uint32_t(total));
+  ByteWriter out(buffer_.data(), buffer_.capacity());
   out.i32(gpsLength);
   out.bytes(gpsPayload, uint64_t(gpsLength));
   out.i32(int32_t(nmea.size()));
@@ -58,7 +24,7 @@ const uint8_t* Raw_Data::serialize(int* length) {
   out.f64(deltaT0);
   out.f64(deltaT1);
   *length = total;
-  return buffer_.get();
+  return buffer_.data();
 }
 
 bool Raw_Data::deserialize(const void* data, int length) {

@@ -4,10 +4,10 @@
 #include "GPS_Data.h"
 #include "ISensorData.h"
 #include "Matrix3x3.h"
+#include "SerializationBuffer.h"
 
 #include <vector3d.h>
 
-#include <memory>
 #include <string>
 
 // One sample of the raw inertial and satellite inputs of the attitude estimation.
@@ -34,10 +34,7 @@ class Raw_Data : public ISensorData {
   GPS_Data gps;
   std::string nmea;  // raw NMEA sentences of the fix
 
-  Raw_Data();
-  // Copies every field; the copy gets a buffer of its own with the source's capacity.
-  Raw_Data(const Raw_Data& other);
-  Raw_Data& operator=(const Raw_Data& other);
+  // Copies copy every field; the copy gets a buffer of its own with the source's capacity.
 
   Type getType() const override { return RAW_DATA; }
   const uint8_t* serialize(int* length) override;
@@ -47,7 +44,7 @@ class Raw_Data : public ISensorData {
   std::string printText() const override;
   std::string toString() const;
 
-  int getBufferCapacity() const { return capacity_; }
+  int getBufferCapacity() const { return int(buffer_.capacity()); }
 
   // 3 (vector) or 9 (matrix, row by row) float64 at `offset`, which advances by 24 or 72. The
   // caller guarantees the room.
@@ -57,10 +54,7 @@ class Raw_Data : public ISensorData {
   static void readMatrix(Matrix3x3& m, const uint8_t* buffer, int& offset);
 
  private:
-  void copyFields(const Raw_Data& other);
-
-  std::unique_ptr<uint8_t[]> buffer_;
-  int capacity_ = 0;
+  SerializationBuffer buffer_{INITIAL_BUFFER};
 };
 
 #endif

@@ -7,20 +7,6 @@
 
 namespace sensordata {
 
-void writeValueAndStamp(uint8_t* buffer, double value, uint32_t timeStamp) {
-  ByteWriter out(buffer, VALUE_AND_STAMP_LENGTH);
-  out.f64(value);
-  out.u32(timeStamp);
-}
-
-bool readValueAndStamp(const void* data, int length, double& value, uint32_t& timeStamp) {
-  if (!holdsFixedPayload(length, VALUE_AND_STAMP_LENGTH)) return false;
-  ByteReader in(data, length);
-  value = in.f64();
-  timeStamp = in.u32();
-  return true;
-}
-
 void writeVector(ByteWriter& out, const irr::core::vector3d<double>& v) {
   out.f64(v.X);
   out.f64(v.Y);

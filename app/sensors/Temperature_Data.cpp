@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* Temperature_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, temperature, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void Temperature_Data::write(ByteWriter& out) const {
+  out.f64(temperature);
+  out.u32(timeStamp);
 }
 
-bool Temperature_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, temperature, timeStamp);
+void Temperature_Data::read(ByteReader& in) {
+  temperature = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string Temperature_Data::printText() const {

@@ -5,28 +5,21 @@
 #include <algorithm>
 #include <cstring>
 
-Traffic_Data::Traffic_Data() : buffer_(new uint8_t[INITIAL_BUFFER]), capacity_(INITIAL_BUFFER) {}
-
 void Traffic_Data::deleteTraffic() { targets.clear(); }
 
 const uint8_t* Traffic_Data::serialize(int* length) {
-  buffer_[0] = uint8_t(version);
+  buffer_.data()[0] = uint8_t(version);
   uint32_t used = 1;
   for (auto& entry : targets) {
     uint32_t pieceLength = 0;
     const uint8_t* piece = entry.second.serialize(uint8_t(version), &pieceLength);
-    if (capacity_ < used + pieceLength) {
-      const uint32_t grown = std::max(capacity_ * 2, used + pieceLength);
-      std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
-      std::memcpy(bigger.get(), buffer_.get(), used);
-      buffer_ = std::move(bigger);
-      capacity_ = grown;
-    }
-    std::memcpy(buffer_.get() + used, piece, pieceLength);
+    if (buffer_.capacity() < used + pieceLength)
+      buffer_.grow(std::max(buffer_.capacity() * 2, used + pieceLength), used);
+    std::memcpy(buffer_.data() + used, piece, pieceLength);
     used += pieceLength;
   }
   *length = int(used);
-  return buffer_.get();
+  return buffer_.data();
 }
 
 bool Traffic_Data::deserialize(const void* data, int length) {

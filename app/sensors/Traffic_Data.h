@@ -2,10 +2,10 @@
 #define TRAFFICDATA_H_INCLUDED
 
 #include "ISensorData.h"
+#include "SerializationBuffer.h"
 #include "TrafficElement.h"
 
 #include <map>
-#include <memory>
 
 // The traffic targets a source currently knows, keyed by ICAO address. Payload: uint8 version,
 // then each target's 53-byte wire form in ascending address order.
@@ -17,8 +17,6 @@ class Traffic_Data : public ISensorData {
   // Producers insert or update targets under their address directly.
   std::map<uint32_t, TrafficElement> targets;
 
-  Traffic_Data();
-
   Type getType() const override { return TRAFFIC_DATA; }
   const uint8_t* serialize(int* length) override;
   // Replaces every target. An empty payload leaves none; a trailing piece shorter than one
@@ -27,11 +25,10 @@ class Traffic_Data : public ISensorData {
   std::string printText() const override;
 
   void deleteTraffic();
-  uint32_t getBufferCapacity() const { return capacity_; }
+  uint32_t getBufferCapacity() const { return buffer_.capacity(); }
 
  private:
-  std::unique_ptr<uint8_t[]> buffer_;
-  uint32_t capacity_ = 0;
+  SerializationBuffer buffer_{INITIAL_BUFFER};
 };
 
 #endif

@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* TurnRate_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, turnRate, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void TurnRate_Data::write(ByteWriter& out) const {
+  out.f64(turnRate);
+  out.u32(timeStamp);
 }
 
-bool TurnRate_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, turnRate, timeStamp);
+void TurnRate_Data::read(ByteReader& in) {
+  turnRate = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string TurnRate_Data::printText() const {

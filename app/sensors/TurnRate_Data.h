@@ -1,13 +1,11 @@
 #ifndef TURNRATEDATA_H_INCLUDED
 #define TURNRATEDATA_H_INCLUDED
 
-#include "ISensorData.h"
+#include "AFixedSizeSensorData.h"
 
 // Turn rate in degrees per second. Payload: float64 value, uint32 timestamp (12 bytes).
-class TurnRate_Data : public ISensorData {
+class TurnRate_Data : public AFixedSizeSensorData<12> {
  public:
-  static constexpr int PAYLOAD_LENGTH = 12;
-
   double turnRate = 0.0;
   uint32_t timeStamp = 0;
 
@@ -15,12 +13,11 @@ class TurnRate_Data : public ISensorData {
   TurnRate_Data(double turnRate, uint32_t timeStamp) : turnRate(turnRate), timeStamp(timeStamp) {}
 
   Type getType() const override { return TURNRATE_DATA; }
-  const uint8_t* serialize(int* length) override;
-  bool deserialize(const void* data, int length) override;
   std::string printText() const override;
 
- private:
-  uint8_t buffer_[PAYLOAD_LENGTH] = {};
+ protected:
+  void write(ByteWriter& out) const override;
+  void read(ByteReader& in) override;
 };
 
 #endif

@@ -6,28 +6,23 @@
 #include <algorithm>
 #include <cstdio>
 
-UATUplink_Data::UATUplink_Data()
-    : buffer_(new uint8_t[INITIAL_BUFFER]), capacity_(INITIAL_BUFFER) {}
-
 void UATUplink_Data::deletePackages() { packages.clear(); }
 
 const uint8_t* UATUplink_Data::serialize(int* length) {
   uint64_t total = 4;
   for (const auto& package : packages) total += 4 + uint64_t(package.length());
-  if (capacity_ < total) {
-    const uint64_t grown = std::max(uint64_t(capacity_) * 2, total);
-    buffer_.reset(new uint8_t[grown]);
-    capacity_ = uint32_t(grown);
-    std::printf("realloc bufLen: %u\n", capacity_);
+  if (buffer_.capacity() < total) {
+    buffer_.replace(uint32_t(std::max(uint64_t(buffer_.capacity()) * 2, total)));
+    std::printf("realloc bufLen: %u\n", buffer_.capacity());
   }
-  ByteWriter out(buffer_.get(), capacity_);
+  ByteWriter out(buffer_.data(), buffer_.capacity());
   out.u32(uint32_t(packages.size()));
   for (const auto& package : packages) {
     out.u32(package.length());
     out.bytes(package.bytes.data(), package.length());
   }
   *length = int(total);
-  return buffer_.get();
+  return buffer_.data();
 }
 
 bool UATUplink_Data::deserialize(const void* data, int length) {

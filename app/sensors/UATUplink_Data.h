@@ -2,8 +2,8 @@
 #define UATUPLINKDATA_H_INCLUDED
 
 #include "ISensorData.h"
+#include "SerializationBuffer.h"
 
-#include <memory>
 #include <vector>
 
 // One raw UAT ground uplink frame as a GDL90 receiver passed it on. Empty when a payload was cut
@@ -22,8 +22,6 @@ class UATUplink_Data : public ISensorData {
 
   std::vector<UATUplinkPackage> packages;
 
-  UATUplink_Data();
-
   Type getType() const override { return UAT_UPLINK_DATA; }
   // A buffer too small is replaced by one of twice its size (or the total when larger), with
   // the line "realloc bufLen: " and the new size on standard output.
@@ -34,11 +32,10 @@ class UATUplink_Data : public ISensorData {
   std::string printText() const override;
 
   void deletePackages();
-  uint32_t getBufferCapacity() const { return capacity_; }
+  uint32_t getBufferCapacity() const { return buffer_.capacity(); }
 
  private:
-  std::unique_ptr<uint8_t[]> buffer_;
-  uint32_t capacity_ = 0;
+  SerializationBuffer buffer_{INITIAL_BUFFER};
 };
 
 #endif

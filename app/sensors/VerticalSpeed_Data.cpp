@@ -2,14 +2,14 @@
 
 #include "SensorDataCodec.h"
 
-const uint8_t* VerticalSpeed_Data::serialize(int* length) {
-  sensordata::writeValueAndStamp(buffer_, verticalSpeed, timeStamp);
-  *length = PAYLOAD_LENGTH;
-  return buffer_;
+void VerticalSpeed_Data::write(ByteWriter& out) const {
+  out.f64(verticalSpeed);
+  out.u32(timeStamp);
 }
 
-bool VerticalSpeed_Data::deserialize(const void* data, int length) {
-  return sensordata::readValueAndStamp(data, length, verticalSpeed, timeStamp);
+void VerticalSpeed_Data::read(ByteReader& in) {
+  verticalSpeed = in.f64();
+  timeStamp = in.u32();
 }
 
 std::string VerticalSpeed_Data::printText() const {

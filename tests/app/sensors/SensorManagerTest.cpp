@@ -1,7 +1,7 @@
 #include "ISensorDataReceiver.h"
 #include "NullSensor.h"
 #include "SensorRegistration.h"
-#include "SensorTestSupport.h"
+#include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "SensorSetupIni.h"
-#include "SensorTestSupport.h"
+#include "SensorManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 

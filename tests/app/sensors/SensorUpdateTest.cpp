@@ -1,5 +1,5 @@
 #include "AirData.h"
-#include "SensorTestSupport.h"
+#include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "UnitConverter.h"

@@ -1,5 +1,5 @@
 #include "Geodesy.h"
-#include "SensorTestSupport.h"
+#include "SensorManagerTestSupport.h"
 #include "Timing.h"
 #include "TrafficWarning.h"
 #include "UnitConverter.h"
