@@ -177,6 +177,7 @@ class SensorManager {
   double getTrueAirspeed() const;
   // From the GNSS sensor's fix when it carries the time, else the system clock, in UTC.
   void getUTCTime(int& hours, int& minutes, int& seconds) const;
+  // Values outside 100 .. 2000 hPa are ignored.
   void setFallbackSeaLevelPressure(double hPa);
   double getFallbackSeaLevelPressure() const;
   void setForceAltimeterFallback(bool force);

@@ -7,6 +7,7 @@
 #include "ExtendedHeading_Data.h"
 #include "GPS_Data.h"
 #include "Geodesy.h"
+#include "MathUtils.h"
 #include "Heading_Data.h"
 #include "ISensorDataReceiver.h"
 #include "Position_Data.h"
@@ -27,10 +28,6 @@ constexpr double STANDARD_PRESSURE = 1013.25;
 constexpr int LEVEL_RED = 3;
 constexpr int NO_TIME_LIMIT = -1;
 constexpr int TRAFFIC_MESSAGE_MS = 5000;
-
-long roundHalfAway(double x) {
-  return x >= 0 ? long(x + 0.5) : -long(0.5 - x);
-}
 
 }  // namespace
 
@@ -245,7 +242,7 @@ std::wstring SensorManager::getAltimeterSetting() const {
   }
   const bool mbar =
       env.unitConverter && env.unitConverter->getDefaultUnit(units::PRESSURE) == units::MBARS;
-  if (mbar) return std::to_wstring(roundHalfAway(fallbackSeaLevelPressure));
+  if (mbar) return std::to_wstring(roundHalfAwayFromZero(fallbackSeaLevelPressure));
   return roundToString<wchar_t>(
       units::UnitConverter::pressureFactors[units::HG][units::MBARS] * fallbackSeaLevelPressure, 2);
 }
@@ -278,6 +275,8 @@ void SensorManager::getUTCTime(int& hours, int& minutes, int& seconds) const {
 }
 
 void SensorManager::setFallbackSeaLevelPressure(double hPa) {
+  // A setting no formula can use would turn every altitude into NaN.
+  if (!isUsablePressure(hPa) || hPa > 2000.0) return;
   fallbackSeaLevelPressure = hPa;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AirData.h"
 #include "Geodesy.h"
+#include "MathUtils.h"
 #include "StringUtils.h"
 #include "Traffic_Data.h"
 
@@ -18,11 +19,6 @@ struct DistanceClass {
   bool allWithAltitude = true;
   double smallestDifference = 999999.0;  // metres, with its sign
 };
-
-// Half away from zero.
-long roundHalfAway(double x) {
-  return x >= 0 ? long(x + 0.5) : -long(0.5 - x);
-}
 
 std::string upper(const std::string& s) {
   return convertStringToUpper(s);
@@ -65,7 +61,7 @@ std::wstring classLine(int cls, const DistanceClass& c, const TrafficWarningInpu
   static const wchar_t* const labels[] = {L"<2.0NM", L"<1.0NM", L"<0.5NM"};
   std::wstring line = labels[cls];
   if (c.allWithAltitude) {
-    const long rounded = roundHalfAway(c.smallestDifference * input.altitudeFactor / 10.0) * 10;
+    const long rounded = roundHalfAwayFromZero(c.smallestDifference * input.altitudeFactor / 10.0) * 10;
     line += rounded >= 0 ? L" +" : L" ";
     line += std::to_wstring(rounded) + input.altitudeLabel + L" ";
   }
@@ -130,7 +126,7 @@ std::optional<TrafficWarning> computeTrafficWarning(const Traffic_Data& traffic,
     if (input.ownHeading && closest->hasPosition()) {
       const double bearing = calcBearing2(input.ownPosition,
                                           ChartPosition(closest->longitude, closest->latitude));
-      long clock = roundHalfAway(Angle0to360(bearing - *input.ownHeading) / 30.0);
+      long clock = roundHalfAwayFromZero(Angle0to360(bearing - *input.ownHeading) / 30.0);
       if (clock == 0) clock = 12;
       warning.text += L" (" + std::to_wstring(clock) + L" o'clock)";
     }
