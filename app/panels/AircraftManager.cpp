@@ -4,6 +4,8 @@
 #include "IniNumbers.h"
 #include "StringUtils.h"
 
+#include <climits>
+
 namespace {
 
 std::string sectionOf(size_t index) {
@@ -58,7 +60,9 @@ bool AircraftManager::saveAircrafts(bool write) {
 void AircraftManager::extractIniValues() {
   profiles.clear();
   const int count = getIniCount(*settings, "", "aircraftCount", MAX_AIRCRAFTS);
-  currentIndex = int(getIniLong(*settings, "", "currentAircraft"));
+  // Out of the int range it names no profile (rather than wrapping onto one).
+  const long current = getIniLong(*settings, "", "currentAircraft");
+  currentIndex = current < INT_MIN || current > INT_MAX ? -1 : int(current);
   for (int i = 0; i < count; ++i) {
     profiles.push_back(std::make_unique<Aircraft>(*settings, sectionOf(size_t(i))));
   }

@@ -197,6 +197,7 @@ TEST_F(AircraftManagerTest, CurrentIndexComesFromTheFileUnchecked)
         {"aircraftCount = 2\ncurrentAircraft = -1\n", -1, false},
         {"aircraftCount = 2\ncurrentAircraft = 5\n", 5, false},
         {"aircraftCount = -3\n", 0, false},
+        {"aircraftCount = 2\ncurrentAircraft = 4294967296\n", -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
