@@ -82,6 +82,7 @@ ISensorDataFactory* SensorManager::getSensorDataFactory(ISensorData::Type type) 
 // --- Data access
 
 ISensor* SensorManager::getDefaultSensor(ISensorData::Type type) const {
+  if (!ISensorData::isValidType(type)) return nullptr;
   const auto it = typeMap.find(type);
   return it == typeMap.end() ? nullptr : it->second;
 }

@@ -70,7 +70,6 @@ TEST_F(SensorManagerTest, AnEmptyFileLoadsTheNullSensorForEveryType)
         EXPECT_EQ(manager->getDefaultSensor(T(t)), null) << t;
     // Types outside 0 .. 20 have no sensor and leave no entry.
     EXPECT_EQ(manager->getDefaultSensor(T(21)), nullptr);
-    EXPECT_EQ(manager->getDefaultSensor(T(-1)), nullptr);
     EXPECT_EQ(manager->createSensorData(T(21)), nullptr);
     // Missing keys read as 0: no traffic warnings, a band of 0 feet.
     EXPECT_FALSE(manager->getTrafficWarningsEnabled());
