@@ -133,12 +133,10 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
                                            settings.get("", "fontOffset"),
                                            recommendedButtonWidth, recommendedButtonHeight,
                                            &fontProblems);
-  for (size_t i = 0; i < fontProblems.size(); ++i) {
+  for (const std::string& problem : fontProblems) {
     // Without any font the engine's built-in one draws, so text is never missing.
-    const bool last = i + 1 == fontProblems.size();
-    std::string line = fontProblems[i];
-    line += !defaultFont && last ? "; text is drawn with the built-in font\n"
-                                 : "; another font is used\n";
+    const std::string line = problem + (defaultFont ? "; \"Roboto\" is used instead\n"
+                                                    : "; text is drawn with the built-in font\n");
     if (logger) logger->log(line, 1, 0);
     std::fputs(line.c_str(), stderr);
   }
