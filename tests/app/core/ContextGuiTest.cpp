@@ -261,6 +261,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
     std::string text;
     Outcome outcome;
   };
+  const char randomBytes[] = "\x8f[\x01\0major=3\nminor=1\n\xff=\x7f";
   const Case cases[] = {
       {"major=3\nminor=1\nDISTANCE=km\n", KEPT},
       {"major=3\nminor=0\nDISTANCE=km\n", UPDATED},
@@ -271,7 +272,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
       {"major=3\nDISTANCE=km\n", DAMAGED},
       {"major=three\nminor=1\nDISTANCE=km\n", DAMAGED},
       {"", DAMAGED},  // an empty file
-      {std::string("\x8f[\x01\0major=3\nminor=1\n\xff=\x7f", 20), DAMAGED},  // random bytes
+      {std::string(randomBytes, sizeof(randomBytes) - 1), DAMAGED},  // random bytes
   };
   const std::wstring damagedText =
       L"The settings file data/config.ini was damaged and the default settings were restored; "

@@ -344,12 +344,13 @@ TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForA
   writeFile(mounts / "mounts", "/dev/sdb1 " + card + " vfat rw 0 0\n");
   const std::string full = "Backgrounds = " + card + "/\nData = " + card + "/\nLogs = " + card +
                            "/\nSubId = \nTerrain = " + card + "/\nVendor = Veltrin\n";
+  const char randomBytes[] = "\x8f\x01[\0\xff=\nLogs = /x/\x7f";
   struct Case {
     const char* name;
     std::string content;  // empty: a folder in place of the file
   } cases[] = {
       {"truncated", full.substr(0, 30)},
-      {"random bytes", std::string("\x8f\x01[\0\xff=\nLogs = /x/\x7f", 20)},
+      {"random bytes", std::string(randomBytes, sizeof(randomBytes) - 1)},
       {"a relative location", "Backgrounds = store/\n" + full.substr(full.find("Data"))},
       {"no location", "Vendor = Veltrin\n"},
       {"a folder", ""},
