@@ -513,14 +513,20 @@ bool SystemManager::askAgainForStorageLocations()
         return true; // nobody to ask: the locations stay as the file gives them
     // Nothing of the damaged file is lost: it stays beside as "data.ini.bak". A file that cannot
     // even be read is moved there whole, so the new choice can take its place.
+    const std::string backup = path + ".bak";
     std::string text;
+    bool moved = false;
     if (readWholeFile(path, text))
         keepBackup(path, std::string());
-    else if (std::rename(path.c_str(), (path + ".bak").c_str()) != 0)
-        std::cerr << "Could not keep " << path << " as " << path << ".bak" << std::endl;
-    return runLocationDialog(L"The storage settings in data/data.ini could not be read. They are "
-                             L"kept as data/data.ini.bak.\nPlease choose the storage locations "
-                             L"again.");
+    else if (!(moved = std::rename(path.c_str(), backup.c_str()) == 0))
+        std::cerr << "Could not keep " << path << " as " << backup << std::endl;
+    const bool chosen =
+        runLocationDialog(L"The storage settings in data/data.ini could not be read. They are "
+                          L"kept as data/data.ini.bak.\nPlease choose the storage locations again.");
+    // Without a choice everything stays as it was, so the next start asks again.
+    if (!chosen && moved)
+        std::rename(backup.c_str(), path.c_str());
+    return chosen;
 }
 
 bool SystemManager::runLocationDialog(const std::wstring& notice)

@@ -422,6 +422,17 @@ TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) 
   EXPECT_EQ(readFile(program / "data/data.ini.bak"), "Logs = /card/\nDa");
   EXPECT_FALSE(exists(program / ".Veltrin"));
   EXPECT_TRUE(isDirectory(program / "data/Packages"));
+
+  // A folder in place of the file, with the window already closed: it is moved aside only for
+  // as long as the question lasts.
+  TempFolder folderProgram;
+  installMedia(folderProgram);
+  writeFile(folderProgram / "data/3.1_data_created", "");
+  ASSERT_EQ(::mkdir((folderProgram / "data/data.ini").c_str(), 0700), 0);
+  SystemManager unanswered(context, context->drawer, nullptr, environmentFor(folderProgram));
+  EXPECT_TRUE(isDirectory(folderProgram / "data/data.ini"));
+  EXPECT_FALSE(exists(folderProgram / "data/data.ini.bak"));
+  EXPECT_FALSE(exists(folderProgram / ".Veltrin"));
 }
 
 TEST_F(StartedApplication, AWindowWithoutTheDialogsElementsDoesNotHoldTheStart) {
