@@ -25,6 +25,7 @@
 #include "UrlOpener.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -191,6 +192,8 @@ void Context::openCheckedSettings(IniFile& settings) {
   struct stat st;
   const bool existed = ::lstat(path.c_str(), &st) == 0;
   const bool damaged = existed && !isConfigVersionReadable(major, settings.get("", "minor"));
+  // Only a file that can be read is copied beside before the default replaces it.
+  const bool copied = existed && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 
   // Settings of another format are not migrated: the default file takes their place, and the
   // old one stays beside it as "config.ini.bak".
@@ -205,9 +208,11 @@ void Context::openCheckedSettings(IniFile& settings) {
     settings.setFromString(standardConfigINI);
   }
   if (damaged) {
-    updateMessage =
-        L"The settings file data/config.ini was damaged and the default settings were restored; "
-        L"the damaged file is kept as data/config.ini.bak.";
+    updateMessage = copied ? L"The settings file data/config.ini was damaged and the default "
+                             L"settings were restored; the damaged file is kept as "
+                             L"data/config.ini.bak."
+                           : L"The settings file data/config.ini could not be read and the "
+                             L"default settings are used.";
     return;
   }
   updateMessage = L"Veltrin has been updated to version " +

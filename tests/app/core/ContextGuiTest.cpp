@@ -279,6 +279,18 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
       L"the damaged file is kept as data/config.ini.bak.";
   irr::IrrlichtDevice* device = nullDevice();
   ASSERT_NE(device, nullptr);
+  {
+    // A folder in its place can be neither read nor kept: the defaults run from memory.
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    std::filesystem::create_directories(home + "data/config.ini");
+    Context* context = new Context(device, (home + "veltrin").c_str(), true);
+    EXPECT_EQ(context->updateMessage, L"The settings file data/config.ini could not be read and "
+                                      L"the default settings are used.");
+    delete context;
+    EXPECT_FALSE(exists(home + "data/config.ini.bak"));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempFolder folder;
