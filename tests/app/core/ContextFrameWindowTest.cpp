@@ -20,7 +20,7 @@ namespace {
 // The middle and the corners of a frame without any element show the background only.
 void expectBackground(video::IImage* frame, video::SColor expected) {
   const core::dimension2du size = frame->getDimension();
-  for (const core::position2di p :
+  for (const core::position2di& p :
        {core::position2di(size.Width / 2, size.Height / 2), core::position2di(2, 2),
         core::position2di(size.Width - 3, size.Height - 3)}) {
     const video::SColor c = frame->getPixel(u32(p.X), u32(p.Y));
