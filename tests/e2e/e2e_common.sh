@@ -77,3 +77,33 @@ close_program() {
   [ -n "$status" ] || fail "the program did not end after the window was closed"
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
+
+# Builds the frame recorder (frame_recorder.c) and sets RECORD, the environment that loads it
+# into a program started as `env "${RECORD[@]}" ./veltrin ...`: the new window gets the focus,
+# and the frames it presents are written into $WORK/frames (the first ones numbered, the last
+# one as last.ppm).
+build_frame_recorder() {
+  cc -O1 -shared -fPIC -o "$WORK/frame_recorder.so" "$HERE/frame_recorder.c" -lGL -lX11 -ldl
+  RECORD=(LD_PRELOAD="$WORK/frame_recorder.so" VELTRIN_E2E_FRAMES="$WORK/frames")
+}
+
+# A fresh, empty frame folder for the next start.
+clear_frames() {
+  rm -rf "$WORK/frames"
+  mkdir "$WORK/frames"
+}
+
+# The colour of pixel ($2, $3) of image $1 as "r g b" (0 to 255).
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Waits until the program's output ($WORK/app.out) holds a line matching $1.
+wait_for_output() {
+  for _ in $(seq 600); do
+    grep -q "$1" "$WORK/app.out" 2>/dev/null && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before it wrote $1"
+    sleep 0.05
+  done
+  fail "the program did not write $1"
+}
