@@ -2,6 +2,7 @@
 #include "DivideElement.h"
 #include "HyperTextTestSupport.h"
 #include "LinkElement.h"
+#include "NullDevice.h"
 #include "TextElement.h"
 
 #include "TempFolder.h"
@@ -26,11 +27,7 @@ class CHyperTextElementGui : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_NULL;
-        p.WindowSize = irr::core::dimension2du(640, 480);
-        p.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(p);
+        device = openNullDevice(640, 480);
         ASSERT_NE(device, nullptr);
         env = device->getGUIEnvironment();
         fonts = std::make_unique<TestFonts>(device);

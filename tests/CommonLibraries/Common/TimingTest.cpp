@@ -6,9 +6,12 @@
 #include <cstdint>
 
 TEST(Timing, MilliSecsAgreeWithSecsAndNeverGoBack) {
-  const double s = getSecs();
+  // Bracketed by two readings, so a pause between the calls cannot fail it.
+  const double before = getSecs();
   const uint64_t ms = getMilliSecs();
-  EXPECT_NEAR(double(ms) / 1000.0, s, 0.002);
+  const double after = getSecs();
+  EXPECT_GE(double(ms) / 1000.0, before - 0.001);  // whole milliseconds, cut down
+  EXPECT_LE(double(ms) / 1000.0, after);
   double last = getSecs();
   for (int i = 0; i < 1000; ++i) {
     const double now = getSecs();

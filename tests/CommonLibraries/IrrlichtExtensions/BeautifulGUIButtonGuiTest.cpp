@@ -203,17 +203,10 @@ TEST_F(ImageButtonTest, ButtonInAnInvisibleParentSendsNothing) {
   BeautifulGUIButton* b = button(rect<s32>(0, 0, 0, 0));
   column->addSubElement(b);
   column->updateAbsolutePosition();
-  irr::SEvent e;
-  e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-  e.MouseInput.X = 100;
-  e.MouseInput.Y = 100;
-  e.MouseInput.ButtonStates = 0;
-  e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-  b->OnEvent(e);
+  b->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 100, 100, true));
   EXPECT_TRUE(b->isPressed());
   column->setVisible(false);
-  e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
-  b->OnEvent(e);
+  b->OnEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 100, 100, false));
   EXPECT_FALSE(b->isPressed());
   EXPECT_EQ(app.count(irr::gui::EGET_BUTTON_CLICKED), 0);
 }

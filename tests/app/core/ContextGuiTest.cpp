@@ -5,6 +5,7 @@
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "Logger.h"
+#include "NullDevice.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
 #include "ThreadInfo.h"
@@ -26,13 +27,6 @@
 
 namespace {
 
-irr::IrrlichtDevice* nullDevice(irr::u32 w = 640, irr::u32 h = 480) {
-  irr::IrrlichtDevice* device =
-      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(w, h));
-  if (device) device->getLogger()->setLogLevel(irr::ELL_NONE);
-  return device;
-}
-
 // The generated fonts and their list, as the program directory has them.
 void copyFonts(const std::string& home) {
   std::filesystem::create_directories(home + "media");
@@ -49,9 +43,8 @@ class ContextTest : public testing::Test {
  protected:
   void SetUp() override {
     home = folder.path() + "/";
-    device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(1280, 800));
+    device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
-    device->getLogger()->setLogLevel(irr::ELL_NONE);
     setTestClock(100.0);
     context = new Context(device, (home + "veltrin").c_str(), false);
   }
@@ -123,7 +116,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
 TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   std::vector<std::string> created, deleted;
@@ -191,7 +184,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
     writeFile(home + "data/config.ini", std::string("major=3\nminor=1\nfont=") + c.font +
                                             "\nfontOffset=" + c.offset + "\n");
     if (c.withFonts) copyFonts(home);
-    irr::IrrlichtDevice* device = nullDevice();
+    irr::IrrlichtDevice* device = openNullDevice(640, 480);
     ASSERT_NE(device, nullptr);
     irr::gui::IGUIFont* engineFont = device->getGUIEnvironment()->getSkin()->getFont();
     Context* context = new Context(device, (home + "veltrin").c_str(), false);
@@ -217,7 +210,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
 TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* first = new Context(device, (home + "veltrin").c_str(), true);
@@ -262,7 +255,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatAreReplacedAndKeptAsBackup) {
       {"major=three\nminor=1\nDISTANCE=km\n", true},
       {"", true},  // an empty file
   };
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
   for (const Case& c : cases) {
     TempFolder folder;
@@ -322,7 +315,7 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   writeFile(home + "data/config.ini",
             "major=3\nminor=1\npreLandingReminder=Fuel pump on, gear down \xC3\xA4\n"
             "DISTANCE=km\n");
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* plain = new Context(device, (home + "veltrin").c_str(), false);
