@@ -4,9 +4,12 @@
 // Helpers of the hypertext tests: the generated fonts of the program directory and a
 // readable dump of a page.
 
+#include "CHyperTextElement.h"
+#include "DivideElement.h"
 #include "Document.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "LinkElement.h"
 #include "UserInput.h"
 #include "TestFonts.h"
 
@@ -36,6 +39,32 @@ public:
     FlexibleFont* mono;
     FlexibleFont* sans;
 };
+
+// The pane of the view the page is drawn into.
+inline irr::core::rect<irr::s32> pageView(const CHyperTextElement* view)
+{
+    irr::core::rect<irr::s32> r = view->getContentRect();
+    r.UpperLeftCorner += irr::core::vector2d<irr::s32>(3, 3);
+    r.LowerRightCorner -= irr::core::vector2d<irr::s32>(3, 3);
+    return r;
+}
+
+// The k-th row of the page root (a row divide) on the screen at the current scroll position;
+// a link's button for links. Empty when there is no such row.
+inline irr::core::rect<irr::s32> rowOnScreen(const CHyperTextElement* view, size_t k)
+{
+    const Document& doc = view->getDocument();
+    const auto* rows = dynamic_cast<const DivideElement*>(doc.getRoot());
+    if (!rows || k >= rows->getChildRects().size())
+        return irr::core::rect<irr::s32>();
+    const irr::core::rect<irr::s32> v = pageView(view);
+    irr::s32 y = v.UpperLeftCorner.Y - static_cast<irr::s32>(doc.getScroll() * static_cast<float>(doc.getPageHeight()));
+    for (size_t i = 0; i < k; ++i)
+        y += rows->getChildRects()[i].getHeight();
+    const auto* link = dynamic_cast<const LinkElement*>(rows->getChild(k));
+    const irr::core::rect<irr::s32> r = link ? link->getButtonRect() : rows->getChildRects()[k];
+    return r + irr::core::vector2d<irr::s32>(v.UpperLeftCorner.X, y);
+}
 
 inline std::string dump(const Document& doc)
 {

@@ -9,3 +9,10 @@ irr::IrrlichtDevice* openNullDevice(irr::u32 width, irr::u32 height) {
   p.LoggingLevel = irr::ELL_NONE;
   return irr::createDeviceEx(p);
 }
+
+NullScreen::NullScreen(irr::u32 width, irr::u32 height)
+    : device(openNullDevice(width, height)), env(device ? device->getGUIEnvironment() : nullptr) {}
+
+NullScreen::~NullScreen() {
+  if (device) device->drop();
+}

@@ -1,5 +1,6 @@
 #include "CMBox.h"
 #include "IrrCompat.h"
+#include "NullDevice.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,9 @@ struct Receiver : public IEventReceiver {
   }
 };
 
-struct Screen {
-  explicit Screen(u32 w = 1280, u32 h = 800)
-      : device(createDevice(video::EDT_NULL, core::dimension2du(w, h))) {
-    env = device->getGUIEnvironment();
-    device->setEventReceiver(&receiver);
-  }
-  ~Screen() {
-    device->setEventReceiver(nullptr);
-    device->drop();
-  }
+struct Screen : NullScreen {
+  explicit Screen(u32 w = 1280, u32 h = 800) : NullScreen(w, h) { device->setEventReceiver(&receiver); }
+  ~Screen() { device->setEventReceiver(nullptr); }
   bool isOpen(CMBox* box) {
     for (IGUIElement* c : env->getRootGUIElement()->getChildren()) {
       if (c == box) return true;
@@ -64,8 +58,6 @@ struct Screen {
     key(compat::KEY_BROWSER_BACK, false);
   }
   void click(IGUIElement* el) { ::click(device, el); }
-  IrrlichtDevice* device;
-  IGUIEnvironment* env;
   Receiver receiver;
 };
 

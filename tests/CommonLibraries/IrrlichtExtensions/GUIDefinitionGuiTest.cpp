@@ -1,6 +1,7 @@
 #include "ExtendedCheckBox.h"
 #include "GUI.h"
 #include "IniFile.h"
+#include "NullDevice.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,8 @@ using namespace irr;
 
 namespace {
 
-struct Device {
-  Device() : device(createDevice(video::EDT_NULL, core::dimension2d<u32>(800, 480))) {
-    env = device->getGUIEnvironment();
-  }
-  ~Device() { device->drop(); }
-  IrrlichtDevice* device;
-  gui::IGUIEnvironment* env;
+struct Device : NullScreen {
+  Device() : NullScreen(800, 480) {}
 };
 
 IniFile definition(const std::string& text) {

@@ -147,7 +147,7 @@ class SkinnedLayoutTest : public LayoutTest {
     Drawer2D::initStaticVars();
     drawer = new Drawer2D(device);
     plain = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
-    skin = new RecordingSkin(plain, drawer);
+    skin = makeSkin(plain, drawer);
     env->setSkin(skin);
     skin->drop();  // the environment holds it
   }
@@ -158,6 +158,10 @@ class SkinnedLayoutTest : public LayoutTest {
     }
     delete drawer;
     LayoutTest::TearDown();
+  }
+  // A fixture that records more gives its own skin here.
+  virtual RecordingSkin* makeSkin(irr::gui::IGUISkin* parent, Drawer2D* d) {
+    return new RecordingSkin(parent, d);
   }
   Drawer2D* drawer = nullptr;
   irr::gui::IGUISkin* plain = nullptr;
