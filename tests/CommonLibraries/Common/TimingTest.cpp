@@ -1,5 +1,6 @@
 #include "MathUtils.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,16 @@ TEST(Timing, BlinkStaysBetweenZeroAndOne) {
   }
   setTestClock(0.45);  // 90 degrees into the period
   EXPECT_NEAR(blink(), 1.0, 1e-3);
+  clearTestClock();
+}
+
+TEST(Timing, WaitsOnThreadsEndUnderAFrozenTestClock) {
+  // The tests' wait for other threads keeps to real time: a frozen test clock cannot make a
+  // condition that never holds wait for ever.
+  setTestClock(5.0);
+  EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
+  int polls = 0;
+  EXPECT_TRUE(waitUntil([&] { return ++polls == 3; }, 60.0));
   clearTestClock();
 }
 
