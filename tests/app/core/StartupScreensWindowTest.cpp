@@ -30,8 +30,8 @@ uint64_t plentyOfMemory() {
   return 8589934592ull;
 }
 
-// Other window tests share the display and take the focus too: a frame counts when the window
-// was still active after drawing it (the draw looks at the focus once, when it begins).
+// A frame counts when the window was still active after drawing it (the draw looks at the focus
+// once, when it begins); a display run by hand may hold other windows that take the focus.
 bool drawWhileActive(IrrlichtDevice* device, const std::function<void()>& draw) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     activateWindow(device);
