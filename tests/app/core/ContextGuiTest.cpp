@@ -6,6 +6,7 @@
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "Logger.h"
+#include "NullDevice.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
@@ -32,13 +33,6 @@
 
 namespace {
 
-irr::IrrlichtDevice* nullDevice(irr::u32 w = 640, irr::u32 h = 480) {
-  irr::IrrlichtDevice* device =
-      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(w, h));
-  if (device) device->getLogger()->setLogLevel(irr::ELL_NONE);
-  return device;
-}
-
 // The generated fonts and their list, as the program directory has them.
 void copyFonts(const std::string& home) {
   std::filesystem::create_directories(home + "media");
@@ -55,9 +49,8 @@ class ContextTest : public testing::Test {
  protected:
   void SetUp() override {
     home = folder.path() + "/";
-    device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(1280, 800));
+    device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
-    device->getLogger()->setLogLevel(irr::ELL_NONE);
     setTestClock(100.0);
     context = new Context(device, (home + "veltrin").c_str(), false);
   }
@@ -132,7 +125,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
 TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   std::vector<std::string> created, deleted;
@@ -202,7 +195,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
     writeFile(home + "data/config.ini", std::string("major=3\nminor=1\nfont=") + c.font +
                                             "\nfontOffset=" + c.offset + "\n");
     if (c.withFonts) copyFonts(home);
-    irr::IrrlichtDevice* device = nullDevice();
+    irr::IrrlichtDevice* device = openNullDevice(640, 480);
     ASSERT_NE(device, nullptr);
     irr::gui::IGUIFont* engineFont = device->getGUIEnvironment()->getSkin()->getFont();
     Context* context = new Context(device, (home + "veltrin").c_str(), false);
@@ -228,7 +221,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
 TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* first = new Context(device, (home + "veltrin").c_str(), true);
@@ -281,7 +274,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
   const std::wstring damagedText =
       L"The settings file data/config.ini was damaged and the default settings were restored; "
       L"the damaged file is kept as data/config.ini.bak.";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
   {
     // A folder in its place can be neither read nor kept: the defaults run from memory.
@@ -375,7 +368,7 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   writeFile(home + "data/config.ini",
             "major=3\nminor=1\npreLandingReminder=Fuel pump on, gear down \xC3\xA4\n"
             "DISTANCE=km\n");
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* plain = new Context(device, (home + "veltrin").c_str(), false);
@@ -396,7 +389,7 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
 TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* plain = new Context(device, (home + "veltrin").c_str(), false);
@@ -482,7 +475,7 @@ TEST(ContextFont, AFontThatCannotBeLoadedIsSaidAndTheBuiltInFontDraws) {
     writeFile(home + "data/config.ini", "major=3\nminor=1\nfont=Ubuntu (Regular)\n");
     copyFonts(home);
     c.damage(home + "media/sdff/");
-    irr::IrrlichtDevice* device = nullDevice();
+    irr::IrrlichtDevice* device = openNullDevice(640, 480);
     ASSERT_NE(device, nullptr);
 
     testing::internal::CaptureStderr();

@@ -1,12 +1,13 @@
-#include "BMFontLoader.h"
 #include "CMBox.h"
 #include "Context.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
+#include "UserInput.h"
 #include "Skin.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -71,21 +72,6 @@ void postGuiEvent(IrrlichtDevice* device, gui::IGUIElement* caller, gui::EGUI_EV
   e.GUIEvent.Element = nullptr;
   e.GUIEvent.EventType = type;
   device->postEventFromUser(e);
-}
-
-void click(IrrlichtDevice* device, gui::IGUIElement* element) {
-  const core::position2di p = element->getAbsolutePosition().getCenter();
-  SEvent e;
-  e.EventType = EET_MOUSE_INPUT_EVENT;
-  e.MouseInput.X = p.X;
-  e.MouseInput.Y = p.Y;
-  e.MouseInput.Wheel = 0;
-  e.MouseInput.ButtonStates = 0;
-  e.MouseInput.Shift = e.MouseInput.Control = false;
-  for (EMOUSE_INPUT_EVENT kind : {EMIE_MOUSE_MOVED, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP}) {
-    e.MouseInput.Event = kind;
-    device->postEventFromUser(e);
-  }
 }
 
 CMBox* findMessageBox(gui::IGUIEnvironment* env) {
@@ -502,10 +488,7 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
   ASSERT_NE(device, nullptr);
   device->getLogger()->setLogLevel(ELL_NONE);
   {
-    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
-    IFontLoader* loader = new BMFontLoader(fonts.get());
-    fonts->addFontLoader(loader);
-    loader->drop();
+    std::unique_ptr<FlexibleFontManager> fonts(makeFontManager(device));
 
     FlexibleFont* sans = LoadFFont(&sm, fonts.get(), "Sans");
     ASSERT_NE(sans, nullptr);
@@ -528,10 +511,7 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
     writeFile(shipped / "data/3.1_data_created", "");
     e.programDirectory = shipped.path();
     SystemManager real(nullptr, nullptr, nullptr, e);
-    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
-    IFontLoader* loader = new BMFontLoader(fonts.get());
-    fonts->addFontLoader(loader);
-    loader->drop();
+    std::unique_ptr<FlexibleFontManager> fonts(makeFontManager(device));
     for (const char* name : {"Roboto", "Ubuntu (Regular)", "DejaVu Sans Mono", "DejaVu Sans Bold"})
       EXPECT_NE(LoadFFont(&real, fonts.get(), name), nullptr) << name;
 
