@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
+#include "ScreenGeometry.h"
 #include "MissingFileScreen.h"
 #include "Skin.h"
 #include "StandardSettings.h"
@@ -36,7 +37,7 @@ irr::s32 roundToInt(double x) {
 }
 
 void logBoth(const char* text) {
-  if (logger) logger->log(text, 3, 0);
+  logLine(text);
 }
 
 void told(const char* member, bool created) {
@@ -259,7 +260,7 @@ void Context::assertExistance(std::string path) {
   assertFileExists(
       device, path, [this] { yieldAndUpdate(); },
       [](const std::string& line) {
-        if (logger) logger->log(line, 3, 0);
+        logLine(line);
       });
 }
 
@@ -309,8 +310,9 @@ double Context::calculateScreenDependentParams() {
   screenSize = device->getVideoDriver()->getScreenSize();
   screenArea = irr::s32(screenSize.Width * screenSize.Height);
   const double s = std::sqrt(double(screenArea));
-  recommendedButtonWidth = roundToInt(0.12649 * s);
-  recommendedButtonHeight = roundToInt(0.049410625 * s);
+  const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
+  recommendedButtonWidth = button.width;
+  recommendedButtonHeight = button.height;
   recommendedDialogWidth = roundToInt(0.37947 * s);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   return portrait ? 1.0 : 2.0;

@@ -160,9 +160,13 @@ public:
 private:
     void createSkin(Drawer2D* drawer);
     void createLocationWindow();
-    void runLocationDialog();
+    // False when the choice could not be saved (the user has been told).
+    bool runLocationDialog();
+    // A message box with OK, shown until the user closes it or the window.
+    void showMessageUntilDismissed(const wchar_t* text);
     void showUnknownErrorFrame();
-    void writeFirstStartFiles();
+    // False when the storage choice could not be saved: no marker, the next start asks again.
+    bool writeFirstStartFiles();
     // The four storage paths (image, terrain, data, log) as "data/data.ini" names them.
     std::array<std::string, 4> readStoragePaths() const;
     void createStorageDirectories() const;

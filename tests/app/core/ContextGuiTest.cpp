@@ -87,7 +87,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(device->getEventReceiver(), context->eventReceiver);
   EXPECT_EQ(context->getEventReceiver(), context->eventReceiver);
   ASSERT_NE(context->mainLogger, nullptr);
-  EXPECT_EQ(logger, context->mainLogger);
+  EXPECT_EQ(currentLogger(), context->mainLogger);
   ASSERT_NE(context->fontManager, nullptr);
   ASSERT_NE(context->drawer, nullptr);
   EXPECT_EQ(context->getDrawer(), context->drawer);
@@ -112,7 +112,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   delete context;
   context = nullptr;
   EXPECT_EQ(device->getEventReceiver(), nullptr);
-  EXPECT_EQ(logger, nullptr);
+  EXPECT_EQ(currentLogger(), nullptr);
   // Events after teardown reach nobody.
   irr::SEvent e;
   e.EventType = irr::EET_USER_EVENT;
@@ -137,9 +137,9 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
       // The system manager is the first to touch the disk; it has written the defaults
       // before the settings are read, and the logger comes after it.
       defaultsWhenSystemManagerDone = exists(home + "data/config.ini");
-      loggerAtSystemManager = logger != nullptr;
+      loggerAtSystemManager = currentLogger() != nullptr;
     } else {
-      loggerWhenSystemManagerDeleted = logger != nullptr;
+      loggerWhenSystemManagerDeleted = currentLogger() != nullptr;
     }
   };
 
@@ -378,6 +378,7 @@ TEST_F(ContextTest, ScreenDependentValues) {
       {1920, 1080, 182, 71, 546, false, 2.0},
       {1080, 1920, 182, 71, 546, true, 1.0},
       {800, 800, 101, 40, 304, false, 2.0},
+      {800, 480, 78, 31, 235, false, 2.0},  // the skin and message boxes use the same 31
   };
   for (const Case& c : cases) {
     resize(c.w, c.h);

@@ -68,7 +68,7 @@ TEST(Skin, EngineSizesFollowTheScreen) {
   struct Case {
     u32 w, h;
     s32 buttonWidth, buttonHeight, checkBox, tick;
-  } cases[] = {{800, 480, 78, 30, 18, 23}, {1280, 800, 128, 50, 30, 39},
+  } cases[] = {{800, 480, 78, 31, 18, 23}, {1280, 800, 128, 50, 30, 39},
                {1920, 1080, 182, 71, 42, 53}};
   for (const Case& c : cases) {
     Installed i(c.w, c.h);
