@@ -2,6 +2,7 @@
 
 #include "DivideParser.h"
 #include "FigureParser.h"
+#include "FileUtils.h"
 #include "FlexibleFont.h"
 #include "HeadParser.h"
 #include "HyperTextUtils.h"
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 using irr::s32;
 
@@ -94,17 +94,7 @@ bool Document::readPage(const std::string& path, std::string& content) const {
     f->drop();
     return ok;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content.clear();
-  char buf[65536];
-  while (in) {
-    in.read(buf, sizeof(buf));
-    content.append(buf, static_cast<size_t>(in.gcount()));
-    if (content.size() > kMaxPageBytes) return false;
-  }
-  // A folder opens as a stream on Linux but cannot be read.
-  return in.eof();
+  return readWholeFileCapped(path, content, kMaxPageBytes);
 }
 
 bool Document::gotoFile(const std::string& file, const char* workingFolder, bool newTarget) {

@@ -110,8 +110,6 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   IniFile settings;
   openCheckedSettings(settings);
 
-  skin = systemManager->getSkin();
-
   mainLogger = new Logger(getPath("Logs/"));
   told("mainLogger", true);
   unitConverter = new units::UnitConverter(true);
@@ -202,14 +200,32 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
-  skin = nullptr;  // the system manager deletes it
   release(systemManager, "systemManager");
+  if (skin) {
+    // The engine skin it wrapped comes back.
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    if (env->getSkin() == skin) env->setSkin(skin->getParentSkin());
+    skin->drop();
+    skin = nullptr;
+    told("skin", false);
+  }
 
   // Last: everything above may log, and threads of managers log until they are joined.
   release(mainLogger, "mainLogger");
 
   resizeCallbacks.clear();
   freeResizeCallbackIds.clear();
+}
+
+Skin* Context::createSkin(const std::function<std::string(const std::string&)>& resolvePath) {
+  if (skin) return skin;
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  // The new engine skin's one reference passes to the application skin.
+  skin = new Skin(env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC), device, drawer, resolvePath,
+                  Skin::DARK);
+  env->setSkin(skin);
+  told("skin", true);
+  return skin;
 }
 
 // --- ICommonAppContext

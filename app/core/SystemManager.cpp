@@ -244,7 +244,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
 {
 }
 
-SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
+SystemManager::SystemManager(Context* context, Drawer2D* /*drawer*/, const char* programPath,
                              const Environment& environment)
     : m_context(context), m_device(context ? context->device : nullptr),
       m_mountsFile(environment.mountsFile)
@@ -273,7 +273,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
         abortInitWithError(this, m_context, shortage);
 
     // 3. The application skin
-    createSkin(drawer);
+    createSkin();
 
     // 4. The location window, hidden; only the dialog of step 5 shows it.
     createLocationWindow();
@@ -323,13 +323,6 @@ SystemManager::~SystemManager()
         m_locationWindow->drop();
         m_locationWindow = nullptr;
     }
-    if (m_skin) {
-        irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-        if (env->getSkin() == m_skin)
-            env->setSkin(m_skin->getParentSkin());
-        m_skin->drop();
-        m_skin = nullptr;
-    }
 }
 
 std::function<void(SystemManager&)> SystemManager::locationDialogObserver;
@@ -347,15 +340,11 @@ irr::gui::IGUIStaticText* SystemManager::getLocationFreeText(int kind) const
     return kind >= 0 && kind < 4 ? texts[kind] : nullptr;
 }
 
-void SystemManager::createSkin(Drawer2D* drawer)
+void SystemManager::createSkin()
 {
-    if (!m_device)
+    if (!m_context)
         return;
-    irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-    // The new engine skin's one reference passes to the application skin.
-    irr::gui::IGUISkin* engineSkin = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
-    m_skin = new Skin(engineSkin, m_device, drawer, this, Skin::DARK);
-    env->setSkin(m_skin);
+    m_skin = m_context->createSkin([this](const std::string& name) { return getAbsolutePath(name); });
 }
 
 void SystemManager::createLocationWindow()

@@ -58,7 +58,8 @@ public:
     // Runs the start-up sequence: program directory, memory check, skin, first-start files with
     // the one-time storage-location dialog, deferred deletes, storage paths and directories.
     // `programPath` is argv[0] and may be null. Does not return when the computer has too little
-    // memory. The context's device, font manager and sizes are used as they are at the call.
+    // memory. The context's device, font manager and sizes are used as they are at the call; the
+    // context creates the skin (with its drawer) when asked. `drawer` is no longer used.
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath);
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
                   const Environment& environment);
@@ -67,7 +68,7 @@ public:
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
 
-    // The application skin, installed in the GUI environment; null without a context.
+    // The application skin, which the context creates and owns; null without a context.
     Skin* getSkin() const { return m_skin; }
 
     // --- The storage-location dialog
@@ -158,7 +159,7 @@ public:
     std::string getFirstStartMarker() const;
 
 private:
-    void createSkin(Drawer2D* drawer);
+    void createSkin();
     void createLocationWindow();
     // False when the choice could not be saved (the user has been told).
     bool runLocationDialog();

@@ -149,7 +149,7 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   ASSERT_NE(context->getFlexibleFont(), nullptr);
   EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
   delete context;
-  // The application skin went with the system manager; the engine skin it wrapped is back.
+  // The application skin has gone; the engine skin it wrapped is back.
   EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(),
             device->getGUIEnvironment()->getBuiltInFont())
       << "nothing draws with a font whose manager has gone";
@@ -157,11 +157,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   device->drop();
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
-                                               "imageLoader", "systemManager", "mainLogger",
+                                               "imageLoader", "skin", "systemManager", "mainLogger",
                                                "unitConverter", "defaultFont", "eventReceiver"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
                                                "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "systemManager", "mainLogger"}));
+                                               "imageLoader", "systemManager", "skin",
+                                               "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
