@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "FlexibleFont.h"
+#include "HyperTextUtils.h"
 #include "StringUtils.h"
 
 #include <IVideoDriver.h>
@@ -135,29 +136,16 @@ void TextElement::render(const irr::core::rect<s32>& parentPort,
 
 std::string TextElement::toHTML() const {
   if (txt.empty()) return "<br>";
+  // Line feeds become line breaks; each line is escaped as any other text.
   std::string out;
-  out.reserve(txt.size() + 16);
-  for (char c : txt) {
-    switch (c) {
-      case '\n':
-        out += "<br>";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out.push_back(c);
-        break;
-    }
+  size_t start = 0;
+  for (;;) {
+    const size_t end = txt.find('\n', start);
+    out +=
+        escapeHTML(txt.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    out += "<br>";
+    start = end + 1;
   }
   return out;
 }

@@ -407,7 +407,6 @@ bool SystemManager::runLocationDialog()
         return true;
     }
     gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-    video::IVideoDriver* driver = m_device->getVideoDriver();
 
     if (m_skin)
         m_skin->setGUITransparency(255);
@@ -477,13 +476,7 @@ bool SystemManager::runLocationDialog()
         }
         if (confirmed)
             break;
-        if (m_device->isWindowActive()) {
-            compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                               video::SColor(255, 0, 0, 0));
-            env->drawAll();
-            driver->endScene();
-        }
-        delay(10);
+        drawDialogFrame();
     }
 
     m_locationWindow->setVisible(false);
@@ -540,21 +533,25 @@ void SystemManager::showMessageUntilDismissed(const wchar_t* text)
     using namespace irr;
     CMBox* box = new CMBox(m_device, text, 0.75f, 0.75f, L"OK", nullptr);
     box->grab(); // closing removes and drops it: the own reference tells when
-    gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-    video::IVideoDriver* driver = m_device->getVideoDriver();
     while (box->getParent() && m_device->run()) {
         if (locationDialogObserver)
             locationDialogObserver(*this);
-        if (m_device->isWindowActive()) {
-            compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                               video::SColor(255, 0, 0, 0));
-            env->drawAll();
-            driver->endScene();
-        }
-        delay(10);
+        drawDialogFrame();
     }
     box->remove();
     box->drop();
+}
+
+void SystemManager::drawDialogFrame()
+{
+    if (m_device->isWindowActive()) {
+        irr::video::IVideoDriver* driver = m_device->getVideoDriver();
+        compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                           irr::video::SColor(255, 0, 0, 0));
+        m_device->getGUIEnvironment()->drawAll();
+        driver->endScene();
+    }
+    delay(10);
 }
 
 std::string SystemManager::getFirstStartMarker() const

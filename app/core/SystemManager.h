@@ -165,6 +165,8 @@ private:
     bool runLocationDialog();
     // A message box with OK, shown until the user closes it or the window.
     void showMessageUntilDismissed(const wchar_t* text);
+    // One frame of a dialog's loop: the GUI on black while the window is active, then a pause.
+    void drawDialogFrame();
     void showUnknownErrorFrame();
     // False when the storage choice could not be saved: no marker, the next start asks again.
     bool writeFirstStartFiles();
