@@ -17,9 +17,6 @@
 
 namespace {
 
-// The dark skin's background, the clear colour until the skin exists.
-const irr::video::SColor BACKGROUND_BEFORE_SKIN(0xff40465b);
-
 void setFpsCaption(irr::IrrlichtDevice* device, irr::s32 fps) {
   std::wstring caption = L"Veltrin [";
   caption += device->getVideoDriver()->getName();
@@ -86,7 +83,6 @@ int main(int argc, char** argv) {
 
   Context* context = new Context(device, program, true);
   EventReceiver* receiver = context->eventReceiver;
-  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
 
   irr::s32 lastFps = -1;
   while (device->run() && !context->shallExit()) {
@@ -97,9 +93,7 @@ int main(int argc, char** argv) {
 
     context->yieldAndUpdate();
 
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, BACKGROUND_BEFORE_SKIN,
-                       1.f, 0);
-    gui->drawAll();
+    context->drawFrame();
     driver->endScene();
 
     const irr::s32 fps = driver->getFPS();

@@ -41,7 +41,8 @@ function(veltrin_add_tests)
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 30
-      PROPERTIES LABELS ${_label} TIMEOUT 300)
+      # Window tests take turns on the one display: each takes the input focus.
+      PROPERTIES LABELS ${_label} TIMEOUT 300 "$<$<STREQUAL:${_label},window>:RESOURCE_LOCK$<SEMICOLON>display>")
   endforeach()
 
   file(GLOB_RECURSE _benches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Bench.cpp")

@@ -9,6 +9,7 @@
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "GUIUtils.h"
+#include "IrrCompat.h"
 #include "Geodesy.h"
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
@@ -23,6 +24,9 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -53,14 +57,19 @@ void release(T*& member, const char* name) {
   told(name, false);
 }
 
-// A settings value as an unsigned number the way a stream reads it: 0 when it is empty or
+// A settings value as an unsigned number the way a stream reads it; false when it is empty or
 // does not begin with a number.
-unsigned readUnsigned(const std::string& value) {
+bool readUnsigned(const std::string& value, unsigned& number) {
   std::istringstream in(value);
   in.imbue(std::locale::classic());
+  number = 0;
+  return bool(in >> number);
+}
+
+// The same, 0 when it is no number.
+unsigned readUnsigned(const std::string& value) {
   unsigned number = 0;
-  if (!(in >> number)) return 0;
-  return number;
+  return readUnsigned(value, number) ? number : 0;
 }
 
 }  // namespace
@@ -119,19 +128,30 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   // The application font, where the panel manager will load it; the GUI draws with it.
   logBoth("cpp: Load Font\n");
+  std::vector<std::string> fontProblems;
   defaultFont = loadApplicationFontStandIn(systemManager, fontManager, settings.get("", "font"),
                                            settings.get("", "fontOffset"),
-                                           recommendedButtonWidth, recommendedButtonHeight);
-  if (defaultFont) {
-    if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) skin->setFont(defaultFont);
-    told("defaultFont", true);
+                                           recommendedButtonWidth, recommendedButtonHeight,
+                                           &fontProblems);
+  for (const std::string& problem : fontProblems) {
+    // Without any font the engine's built-in one draws, so text is never missing.
+    const std::string line = problem + (defaultFont ? "; \"Roboto\" is used instead\n"
+                                                    : "; text is drawn with the built-in font\n");
+    logLine(line, 1, 0);
+    std::fputs(line.c_str(), stderr);
   }
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  if (irr::gui::IGUISkin* guiSkin = env->getSkin())
+    guiSkin->setFont(defaultFont ? static_cast<irr::gui::IGUIFont*>(defaultFont)
+                                 : env->getBuiltInFont());
+  if (defaultFont) told("defaultFont", true);
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
   // The chart element factories and renderers come here.
+  logBoth("cpp: Set Up Factories\n");
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
@@ -141,12 +161,19 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     unitConverter->readDefaultUnitsFromIni(settings, "");
     loadingScreen.nextStep();
 
+    // The sensors load here.
+    loadingScreen.nextStep();
+    // The panel layout loads here. It steps the loading screen six times itself: three steps
+    // of the layout and three of the chart database its first load creates. Until the panel
+    // manager exists the steps are taken here, so that the bar ends full.
+    for (int step = 0; step < PANEL_LOAD_STEPS; ++step) loadingScreen.nextStep();
+    loadingScreen.nextStep();
+
     if (!updateMessage.empty()) {
       // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
       // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
       logBoth((convertWStringToUtf8String(updateMessage) + "\n").c_str());
     }
-    // The sensors and the panel layout load here; the panels step the loading screen too.
   }
 
   // The loading screen's images are not needed again.
@@ -157,7 +184,15 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 void Context::openCheckedSettings(IniFile& settings) {
   const std::string path = getPath("data/config.ini");
   settings = IniFile(path);
-  if (isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) return;
+  const std::string major = settings.get("", "major");
+  if (isCurrentConfigVersion(major, settings.get("", "minor"))) return;
+  // A file that exists but names no version it could have been written with is damaged, not
+  // of an older format: the user is told so rather than of an update.
+  struct stat st;
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
+  const bool damaged = existed && !isConfigVersionReadable(major, settings.get("", "minor"));
+  // Only a file that can be read is copied beside before the default replaces it.
+  const bool copied = existed && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 
   // Settings of another format are not migrated: the default file takes their place, and the
   // old one stays beside it as "config.ini.bak".
@@ -171,9 +206,24 @@ void Context::openCheckedSettings(IniFile& settings) {
     settings = IniFile();
     settings.setFromString(standardConfigINI);
   }
+  if (damaged) {
+    updateMessage = copied ? L"The settings file data/config.ini was damaged and the default "
+                             L"settings were restored; the damaged file is kept as "
+                             L"data/config.ini.bak."
+                           : L"The settings file data/config.ini could not be read and the "
+                             L"default settings are used.";
+    return;
+  }
   updateMessage = L"Veltrin has been updated to version " +
                   std::to_wstring(SystemManager::CONFIG_MAJOR) + L"." +
                   std::to_wstring(SystemManager::CONFIG_MINOR);
+}
+
+bool Context::isConfigVersionReadable(const std::string& major, const std::string& minor) {
+  unsigned majorNumber = 0, minorNumber = 0;
+  if (!readUnsigned(major, majorNumber)) return false;
+  // "minor" only counts for the current major format.
+  return majorNumber != unsigned(SystemManager::CONFIG_MAJOR) || readUnsigned(minor, minorNumber);
 }
 
 Context::~Context() {
@@ -278,6 +328,15 @@ void Context::assertExistance(std::string path) {
       [](const std::string& line) {
         logLine(line);
       });
+}
+
+void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
+  // The sensors' profile choice comes with the sensor manager.
+  (void)chooseProfile;
+  unitConverter->readDefaultUnitsFromIni(settings, "");
+  loadSettingFromIni(settings);
+  // The panel manager, the sensor manager, the input system and the terrain grid reload
+  // here, each in its turn with one engine event pass between them.
 }
 
 void Context::loadSettingFromIni(const IniFile& ini) {
@@ -404,4 +463,17 @@ double Context::getScreenOrientationRoll(ThreadInfo* info) {
 
 bool Context::isRawGyro() {
   return true;
+}
+
+irr::video::SColor Context::getBackgroundColor() const {
+  return skin ? skin->getBackgroundColor() : Skin::bgColor[Skin::DARK];
+}
+
+void Context::drawFrame() {
+  compat::beginScene(device->getVideoDriver(), compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                     getBackgroundColor(), 1.f, 0);
+  // The panels render here, before the GUI.
+  device->getGUIEnvironment()->drawAll();
+  // The update manager, the menu preview, the panels' overlays and the input system draw
+  // here, after the GUI.
 }

@@ -1,6 +1,7 @@
 #include "LoopbackTlsServer.h"
 
-#include "Timing.h"
+#include "RunProgram.h"
+#include "WaitUntil.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,48 +10,17 @@
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
-
-namespace {
-
-// Starts `args` with stdin from /dev/null and stdout+stderr into `outFd` (or /dev/null when -1).
-pid_t spawn(const std::vector<std::string>& args, int outFd) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (outFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-}  // namespace
 
 LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& name,
                                      const std::string& subjectAltName) {
   cert_ = dir + "/" + name + ".crt";
   const std::string key = dir + "/" + name + ".key";
-  const pid_t req = spawn({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                           "-nodes", "-subj", "/CN=" + name, "-addext", "subjectAltName=" + subjectAltName,
-                           "-days", "2", "-keyout", key, "-out", cert_},
-                          -1);
-  int status = 0;
-  if (req < 0 || waitpid(req, &status, 0) != req || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                  "-nodes", "-subj", "/CN=" + name, "-addext", "subjectAltName=" + subjectAltName,
+                  "-days", "2", "-keyout", key, "-out", cert_}) != 0) {
     problem_ = "openssl req failed";
     return;
   }
@@ -63,24 +33,23 @@ LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& 
     problem_ = "cannot create " + log;
     return;
   }
-  pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert_, "-key", key, "-www"}, logFd);
+  pid_ = spawnProgram({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert_, "-key", key, "-www"}, logFd);
   close(logFd);
   if (pid_ < 0) {
     problem_ = "openssl s_server could not be started";
     return;
   }
   std::string text;
-  const double deadline = getSecs() + 10.0;
-  while (port_ == 0 && getSecs() < deadline) {
-    std::ifstream in(log);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const size_t at = text.find("ACCEPT 127.0.0.1:");
-    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-      port_ = std::atoi(text.c_str() + at + std::strlen("ACCEPT 127.0.0.1:"));
-    } else {
-      delay(10);
-    }
-  }
+  waitUntil(
+      [&] {
+        std::ifstream in(log);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const size_t at = text.find("ACCEPT 127.0.0.1:");
+        if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+        port_ = std::atoi(text.c_str() + at + std::strlen("ACCEPT 127.0.0.1:"));
+        return true;
+      },
+      10.0);
   if (port_ == 0) problem_ = "openssl s_server did not start listening: " + text;
 }
 

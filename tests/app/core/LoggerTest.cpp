@@ -1,4 +1,5 @@
 #include "Logger.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-std::string makeTempDir() {
-  char tmpl[] = "/tmp/veltrin-logger-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  return dir ? dir : "";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
-
 TEST(Logger, FileBeginsWithTheFolderAndHoldsEntriesExactly) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   testing::internal::CaptureStdout();
   {
     Logger log(dir);  // no trailing slash
@@ -67,8 +51,8 @@ TEST(Logger, ConsoleLineEnds) {
 }
 
 TEST(Logger, AdditionalFilesWriteDoublesInFixedNotation) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   testing::internal::CaptureStdout();
   {
     Logger log(dir + "/");
@@ -88,8 +72,8 @@ TEST(Logger, AdditionalFilesWriteDoublesInFixedNotation) {
 }
 
 TEST(Logger, ThreadsNeverInterleaveWithinAnEntry) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   const std::string a(200, 'a');
   const std::string b(200, 'b');
   {
@@ -113,8 +97,8 @@ TEST(Logger, ThreadsNeverInterleaveWithinAnEntry) {
 }
 
 TEST(Logger, LoggingFromThreadsWhileTheLoggerGoesAwayIsSafe) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   std::unique_ptr<Logger> log(new Logger(dir));
   std::atomic<int> lines{0};
   std::vector<std::thread> threads;

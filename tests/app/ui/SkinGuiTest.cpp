@@ -6,6 +6,7 @@
 #include "RectangularAggregation.h"
 #include "ScrollBarImageSkinExtension.h"
 #include "Skin.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -321,9 +322,8 @@ TEST(Skin, WindowBackgroundWithAndWithoutTitleBar) {
 
 TEST(Skin, MediaNamesResolveThroughTheGivenResolver) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/veltrin-skin-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path home(pattern);
+  TempFolder folder;
+  const fs::path home(folder.path());
   fs::create_directory_symlink(fs::path(VELTRIN_BIN_DIR) / "media", home / "media");
   {
     // The working directory has no media: only resolved names are found.
@@ -344,5 +344,4 @@ TEST(Skin, MediaNamesResolveThroughTheGivenResolver) {
     }
     device->drop();
   }
-  fs::remove_all(home);
 }
