@@ -80,10 +80,8 @@ bool AtomicFileWriter::open(const std::string& path, int mode) {
   m_target = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      m_target = real;
-      std::free(real);
-    }
+    const std::string real = realPathOf(path);
+    if (!real.empty()) m_target = real;
   }
 
   mode_t fileMode = 0644;
@@ -144,6 +142,14 @@ void AtomicFileWriter::discard() {
   if (!m_temp.empty()) ::unlink(m_temp.c_str());
   m_temp.clear();
   m_ok = false;
+}
+
+std::string realPathOf(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string result(real);
+  std::free(real);
+  return result;
 }
 
 bool writeAllBytes(int fd, const void* data, size_t size) {

@@ -57,6 +57,9 @@ class AtomicFileWriter {
   bool m_ok = false;
 };
 
+// The absolute path with every link and "." or ".." resolved; empty when it does not exist.
+std::string realPathOf(const std::string& path);
+
 // Writes all `size` bytes to the open descriptor, going on after short and interrupted
 // writes; false on any other failure.
 bool writeAllBytes(int fd, const void* data, size_t size);

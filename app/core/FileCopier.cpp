@@ -114,20 +114,10 @@ void rollBack(std::vector<AtomicFileWriter>& temps, const std::vector<std::strin
         ::rmdir(it->c_str());
 }
 
-std::string resolved(const std::string& path)
-{
-    char* r = ::realpath(path.c_str(), nullptr);
-    if (!r)
-        return std::string();
-    std::string out(r);
-    std::free(r);
-    return out;
-}
-
 // True when `inner` is the directory `outer` or lies somewhere below it.
 bool isSameOrInside(const std::string& inner, const std::string& outer)
 {
-    const std::string in = resolved(inner), out = resolved(outer);
+    const std::string in = realPathOf(inner), out = realPathOf(outer);
     if (in.empty() || out.empty())
         return false;
     if (in == out || out == "/")

@@ -137,16 +137,6 @@ std::string resolvePath(const std::string& path, const std::string& appHome,
     return appHome + path;
 }
 
-std::string realPath(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return std::string();
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
 bool isInside(const std::string& real, const std::string& root)
 {
     if (root.empty() || real.empty())
@@ -708,7 +698,7 @@ void SystemManager::runDeferredDeletes()
     const std::array<std::string, 4> storage = readStoragePaths();
     std::vector<std::string> roots;
     for (const std::string& root : {m_appHome + "data", storage[0], storage[1], storage[2], storage[3]}) {
-        const std::string real = realPath(root);
+        const std::string real = realPathOf(root);
         if (!real.empty())
             roots.push_back(real);
     }
@@ -741,7 +731,7 @@ void SystemManager::runDeferredDeletes()
 
         // The folder is resolved with every link in it; the entry itself, even a link, is what
         // gets deleted.
-        const std::string parent = acceptable ? realPath(path.substr(0, slash + 1)) : std::string();
+        const std::string parent = acceptable ? realPathOf(path.substr(0, slash + 1)) : std::string();
         if (acceptable && parent.empty())
             continue; // nothing there to delete
         bool inside = false;
