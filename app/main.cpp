@@ -3,6 +3,7 @@
 #include "EventReceiver.h"
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
+#include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
 #include "WindowSettings.h"
@@ -85,7 +86,10 @@ int main(int argc, char** argv) {
   EventReceiver* receiver = context->eventReceiver;
 
   irr::s32 lastFps = -1;
+  SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
+    sensorManager->Update();
+
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       (void)event;  // the panels, the aircraft and the update manager take it

@@ -1,5 +1,6 @@
 #include "Context.h"
 
+#include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
@@ -11,11 +12,15 @@
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "Geodesy.h"
+#include "HWInputManagerStandIn.h"
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "ScreenGeometry.h"
 #include "MissingFileScreen.h"
+#include "PanelMessageStandIn.h"
+#include "SensorManager.h"
+#include "SensorRegistration.h"
 #include "Skin.h"
 #include "StandardSettings.h"
 #include "StringUtils.h"
@@ -146,22 +151,31 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
                                  : env->getBuiltInFont());
   if (defaultFont) told("defaultFont", true);
 
+  createSensorManager();
+
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
+
+  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
+  told("aircraftManager", true);
 
   // The chart element factories and renderers come here.
   logBoth("cpp: Set Up Factories\n");
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
+    registerSensorKinds(*sensorManager);
+
     logBoth("cpp: Load Settings\n");
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
     loadingScreen.nextStep();
 
-    // The sensors load here.
+    sensorManager->loadSensorSettingsFromIni(
+        &settings, SensorManager::shouldChooseProfileAtStart(
+                       HWInputManagerStandIn::shouldAutoSelectPreviousSensors(), settings));
     loadingScreen.nextStep();
     // The panel layout loads here. It steps the loading screen six times itself: three steps
     // of the layout and three of the chart database its first load creates. Until the panel
@@ -179,6 +193,31 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   // The loading screen's images are not needed again.
   if (splash) driver->removeTexture(splash);
   if (photo) driver->removeTexture(photo);
+}
+
+void Context::createSensorManager() {
+  // The banner's stand-in, which the sensor manager's messages reach until the panels exist.
+  panelMessages = new PanelMessageStandIn();
+  SensorManager::Environment env;
+  env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
+  env.device = device;
+  env.unitConverter = unitConverter;
+  env.setMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
+    if (panelMessages) panelMessages->setMessage(owner, text, level, ms);
+  };
+  env.removeMessage = [this](const void* owner) {
+    if (panelMessages) panelMessages->removeMessage(owner);
+  };
+  env.currentAircraft = [this]() -> std::optional<OwnAircraft> {
+    const Aircraft* aircraft =
+        aircraftManager ? aircraftManager->getAircraft(aircraftManager->getCurrentAircraftIndex())
+                        : nullptr;
+    if (!aircraft) return std::nullopt;
+    return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
+  };
+  env.log = [](const std::string& line) { logBoth((line + "\n").c_str()); };
+  sensorManager = new SensorManager(std::move(env));
+  told("sensorManager", true);
 }
 
 void Context::openCheckedSettings(IniFile& settings) {
@@ -240,7 +279,11 @@ Context::~Context() {
     defaultFont = nullptr;
     told("defaultFont", false);
   }
+  release(sensorManager, "sensorManager");
+  delete panelMessages;
+  panelMessages = nullptr;
   release(drawer, "drawer");
+  release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
@@ -331,12 +374,16 @@ void Context::assertExistance(std::string path) {
 }
 
 void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
-  // The sensors' profile choice comes with the sensor manager.
-  (void)chooseProfile;
   unitConverter->readDefaultUnitsFromIni(settings, "");
   loadSettingFromIni(settings);
-  // The panel manager, the sensor manager, the input system and the terrain grid reload
-  // here, each in its turn with one engine event pass between them.
+  // The panel manager unloads here.
+  sensorManager->unload();
+  device->run();
+  IniFile sensorSettings = settings;  // the profile chooser may rewrite and save them
+  sensorManager->loadSensorSettingsFromIni(&sensorSettings, chooseProfile);
+  device->run();
+  // The panel manager, the input system and the terrain grid reload here, each in its turn
+  // with one engine event pass between them.
 }
 
 void Context::loadSettingFromIni(const IniFile& ini) {
@@ -378,6 +425,7 @@ int Context::yieldAndUpdate() {
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
+  if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
 }
 

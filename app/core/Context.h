@@ -12,12 +12,15 @@
 #include <map>
 #include <string>
 
+class AircraftManager;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
 class Logger;
+class PanelMessageStandIn;
+class SensorManager;
 class Skin;
 class SystemManager;
 class ThreadInfo;
@@ -146,6 +149,10 @@ class Context : public ICommonAppContext {
   Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
+  SensorManager* sensorManager = nullptr;
+  AircraftManager* aircraftManager = nullptr;
+  // The banner the sensor manager posts to, until the panel manager shows it.
+  PanelMessageStandIn* panelMessages = nullptr;
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names
@@ -181,6 +188,8 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // The sensor manager with what it needs of the application.
+  void createSensorManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

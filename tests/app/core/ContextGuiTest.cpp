@@ -1,3 +1,4 @@
+#include "AircraftManager.h"
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
@@ -6,6 +7,7 @@
 #include "IniFile.h"
 #include "Logger.h"
 #include "NullDevice.h"
+#include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
 #include "SystemManager.h"
@@ -158,11 +160,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "mainLogger",
-                                               "unitConverter", "defaultFont", "eventReceiver"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
-                                               "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "systemManager", "skin",
-                                               "mainLogger"}));
+                                               "unitConverter", "defaultFont", "sensorManager",
+                                               "eventReceiver", "aircraftManager"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
+                                               "drawer", "aircraftManager", "eventReceiver",
+                                               "fontManager", "threadInfo", "imageLoader",
+                                               "systemManager", "skin", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
@@ -379,6 +382,46 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   EXPECT_EQ(loaded->preLandingReminder, L"Fuel pump on, gear down \u00e4");
   EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("cpp: Load Settings\n"),
             std::string::npos);
+  delete loaded;
+  device->drop();
+}
+
+TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
+  ASSERT_NE(device, nullptr);
+
+  Context* plain = new Context(device, (home + "veltrin").c_str(), false);
+  ASSERT_NE(plain->sensorManager, nullptr);
+  EXPECT_TRUE(plain->sensorManager->getSensorFactories().empty());
+  EXPECT_EQ(plain->sensorManager->getDefaultSensor(ISensorData::POSITION_DATA), nullptr);
+  plain->sensorManager->Update();  // nothing loaded: nothing to do
+  delete plain;
+
+  // The first start's default set-up: the null sensor serves everything.
+  Context* loaded = new Context(device, (home + "veltrin").c_str(), true);
+  SensorManager* sensors = loaded->sensorManager;
+  EXPECT_EQ(sensors->getSensorFactories().size(), 8u);
+  EXPECT_NE(sensors->getSensorDataFactory(ISensorData::EXTENDED_HEADING_DATA), nullptr);
+  ASSERT_EQ(sensors->getSensorInterfaceCount(), 1);
+  EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(0));
+  sensors->Update();
+  EXPECT_EQ(sensors->getDefaultSensorsWarningLevel(), ISensor::WRONG);
+  ASSERT_NE(loaded->aircraftManager, nullptr);
+  const Aircraft* current =
+      loaded->aircraftManager->getAircraft(loaded->aircraftManager->getCurrentAircraftIndex());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->name, "Default");
+  EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("Sensor 0: NullSensor\n"),
+            std::string::npos);
+
+  // Reloading the settings rebuilds the sensors from them.
+  IniFile gdl90;
+  gdl90.setFromString("major=3\nminor=1\nSensorCount=2\nD4=1\n[S1]\nFactoryIndex=6\n");
+  loaded->reloadAllSettings(gdl90, false);
+  ASSERT_EQ(sensors->getSensorInterfaceCount(), 2);
+  EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(1));
   delete loaded;
   device->drop();
 }
