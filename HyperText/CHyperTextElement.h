@@ -14,7 +14,7 @@ class IrrlichtDevice;
 namespace gui {
 class IGUIButton;
 }
-} // namespace irr
+}  // namespace irr
 
 class FlexibleFont;
 
@@ -26,60 +26,60 @@ class FlexibleFont;
 // Like every engine element it lives in the GUI tree under its parent; the creator drops
 // its own reference after construction.
 class CHyperTextElement : public irr::gui::IGUIElement {
-public:
-    // Opens the page file `file` of WorkingDir (null: "./"). Without a button row when
-    // buttonHeight <= 0; buttons are at most maxButtonWidth wide. sty: the base style
-    // (null: no font, scale 1, the skin's button-text colour). A null parent places the
-    // element under the GUI root.
-    CHyperTextElement(irr::IrrlichtDevice* device, const irr::core::rect<irr::s32>& rectangle,
-                      const std::string& file, irr::s32 maxButtonWidth, irr::s32 buttonHeight,
-                      const char* WorkingDir, irr::gui::IGUIElement* parent, const Style* sty,
-                      irr::s32 id);
-    // Shows a page given as bytes; WorkingDir (null: "./") is where its figures and links
-    // are read from.
-    CHyperTextElement(irr::IrrlichtDevice* device, const irr::core::rect<irr::s32>& rectangle,
-                      const char* htiBuf, size_t htiBufLen, irr::s32 maxButtonWidth,
-                      irr::s32 buttonHeight, const char* WorkingDir,
-                      irr::gui::IGUIElement* parent, const Style* sty, irr::s32 id);
+ public:
+  // Opens the page file `file` of workingFolder (null: "./"). Without a button row when
+  // buttonHeight <= 0; buttons are at most maxButtonWidth wide. sty: the base style
+  // (null: no font, scale 1, the skin's button-text colour). A null parent places the
+  // element under the GUI root.
+  CHyperTextElement(irr::IrrlichtDevice* device, const irr::core::rect<irr::s32>& rectangle,
+                    const std::string& file, irr::s32 maxButtonWidth, irr::s32 buttonHeight,
+                    const char* workingFolder, irr::gui::IGUIElement* parent, const Style* sty,
+                    irr::s32 id);
+  // Shows a page given as bytes; workingFolder (null: "./") is where its figures and links
+  // are read from.
+  CHyperTextElement(irr::IrrlichtDevice* device, const irr::core::rect<irr::s32>& rectangle,
+                    const char* htiBuf, size_t htiBufLen, irr::s32 maxButtonWidth,
+                    irr::s32 buttonHeight, const char* workingFolder, irr::gui::IGUIElement* parent,
+                    const Style* sty, irr::s32 id);
 
-    // The font of the text (null: no text is drawn); its default scale becomes the base
-    // scale. The element does not own the font: set null before the font goes away.
-    void setFlexibleFont(FlexibleFont* ffont);
-    void setStyleTextColor(irr::video::SColor color);
-    // Opens a page file as a new target (WorkingDir null: the current working directory).
-    // Returns whether the page is shown.
-    bool gotoFile(const std::string& file, const char* WorkingDir);
-    // Shows a page given as bytes; the history stays as it is.
-    bool setHTI(const char* htiBuf, size_t htiBufSize);
-    std::string toHTML(const std::string& title) const;
+  // The font of the text (null: no text is drawn); its default scale becomes the base
+  // scale. The element does not own the font: set null before the font goes away.
+  void setFlexibleFont(FlexibleFont* ffont);
+  void setStyleTextColor(irr::video::SColor color);
+  // Opens a page file as a new target (workingFolder null: the current working directory).
+  // Returns whether the page is shown.
+  bool gotoFile(const std::string& file, const char* workingFolder);
+  // Shows a page given as bytes; the history stays as it is.
+  bool setHTI(const char* htiBuf, size_t htiBufSize);
+  std::string toHTML(const std::string& title) const;
 
-    void draw() override;
-    bool OnEvent(const irr::SEvent& event) override;
+  void draw() override;
+  bool OnEvent(const irr::SEvent& event) override;
 
-    Document& getDocument() { return doc; }
-    const Document& getDocument() const { return doc; }
-    const Style& getStyle() const { return style; }
-    // The page pane on the screen (the rectangle below the button row).
-    irr::core::rect<irr::s32> getContentRect() const;
-    // Null without a button row.
-    irr::gui::IGUIButton* getBackButton() const { return back; }
-    irr::gui::IGUIButton* getForwardButton() const { return fwd; }
-    irr::gui::IGUIButton* getZoomInButton() const { return plus; }
-    irr::gui::IGUIButton* getZoomOutButton() const { return minus; }
-    irr::gui::IGUIButton* getZoomResetButton() const { return one; }
+  Document& getDocument() { return doc; }
+  const Document& getDocument() const { return doc; }
+  const Style& getStyle() const { return style; }
+  // The page pane on the screen (the rectangle below the button row).
+  irr::core::rect<irr::s32> getContentRect() const;
+  // Null without a button row.
+  irr::gui::IGUIButton* getBackButton() const { return back; }
+  irr::gui::IGUIButton* getForwardButton() const { return fwd; }
+  irr::gui::IGUIButton* getZoomInButton() const { return plus; }
+  irr::gui::IGUIButton* getZoomOutButton() const { return minus; }
+  irr::gui::IGUIButton* getZoomResetButton() const { return one; }
 
-private:
-    void init(const irr::core::rect<irr::s32>& rectangle, irr::s32 maxButtonWidth,
-              irr::s32 buttonHeight, const Style* sty);
+ private:
+  void init(const irr::core::rect<irr::s32>& rectangle, irr::s32 maxButtonWidth,
+            irr::s32 buttonHeight, const Style* sty);
 
-    Style style;
-    Document doc;
-    irr::gui::IGUIButton* back = nullptr;
-    irr::gui::IGUIButton* fwd = nullptr;
-    irr::gui::IGUIButton* plus = nullptr;
-    irr::gui::IGUIButton* minus = nullptr;
-    irr::gui::IGUIButton* one = nullptr;
-    irr::s32 buttonRowHeight = 0; // 0 without buttons
+  Style style;
+  Document doc;
+  irr::gui::IGUIButton* back = nullptr;
+  irr::gui::IGUIButton* fwd = nullptr;
+  irr::gui::IGUIButton* plus = nullptr;
+  irr::gui::IGUIButton* minus = nullptr;
+  irr::gui::IGUIButton* one = nullptr;
+  irr::s32 buttonRowHeight = 0;  // 0 without buttons
 };
 
 #endif

@@ -19,13 +19,10 @@ std::string hypertext_safeSubstr(const std::string& s, long long off, long long 
 std::wstring hypertext_safeSubstr(const std::wstring& s, long long off, long long len);
 
 template <typename T>
-T hypertext_Clamp(T value, T min, T max)
-{
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
+T hypertext_Clamp(T value, T min, T max) {
+  if (value < min) return min;
+  if (value > max) return max;
+  return value;
 }
 
 // The compaction pre-pass, in place: drops comment lines (a '#' in the first column up to

@@ -11,14 +11,11 @@ Style::Style(FlexibleFont* ffont)
       pressed(255, 0, 0, 0),
       useBackgroundColor(false),
       border(false),
-      hcenter(false)
-{
-}
+      hcenter(false) {}
 
-bool Style::operator==(const Style& other) const
-{
-    return ffont == other.ffont && std::fabs(scale - other.scale) < 0.01f && text == other.text &&
-           normal == other.normal && mouseOver == other.mouseOver && pressed == other.pressed &&
-           useBackgroundColor == other.useBackgroundColor && border == other.border &&
-           hcenter == other.hcenter;
+bool Style::operator==(const Style& other) const {
+  return ffont == other.ffont && std::fabs(scale - other.scale) < 0.01f && text == other.text &&
+         normal == other.normal && mouseOver == other.mouseOver && pressed == other.pressed &&
+         useBackgroundColor == other.useBackgroundColor && border == other.border &&
+         hcenter == other.hcenter;
 }

@@ -4,18 +4,15 @@
 
 #include <zlib.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <istream>
 #include <memory>
 #include <new>
 #include <ostream>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,33 +85,12 @@ int compressBufferToFile(std::ostream& out, const void* data, int size) {
 }
 
 int compressBufferToFile(const std::string& path, const void* data, int size) {
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    return Z_ERRNO;
-  }
-  int ret = compressToSink(data, size, [fd](const unsigned char* p, size_t n) { return writeAllBytes(fd, p, n); });
-  if (ret == Z_OK && ::fsync(fd) != 0) {
-    ret = Z_ERRNO;
-  }
-  if (::close(fd) != 0 && ret == Z_OK) {
-    ret = Z_ERRNO;
-  }
-  if (ret == Z_OK && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ret = Z_ERRNO;
-  }
-  if (ret != Z_OK) {
-    ::unlink(tmp.c_str());
-    return ret;
-  }
-  syncDirectory(directoryOf(path));
-  return Z_OK;
+  AtomicFileWriter file;
+  if (!file.open(path)) return Z_ERRNO;
+  const int ret = compressToSink(
+      data, size, [&file](const unsigned char* p, size_t n) { return file.write(p, n); });
+  if (ret != Z_OK) return ret;
+  return file.finish() && file.commit() ? Z_OK : Z_ERRNO;
 }
 
 unsigned char* compressedFileToBuffer(std::istream& in, int& size, unsigned char* data, int maxLength) {
@@ -209,9 +185,11 @@ unsigned char* compressedFileToBuffer(std::istream& in, int& size, unsigned char
 unsigned char* compressedFileToBuffer(const std::string& path, int& size, unsigned char* data,
                                       int maxLength) {
   size = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return nullptr;
-  }
+  if (maxLength <= 0) return nullptr;
+  // The longest file a buffer of maxLength bytes can give: header, deflate's bound, tail.
+  const size_t cap = size_t(compressBound(uLong(maxLength))) + 64;
+  std::string bytes;
+  if (!readWholeFileCapped(path, bytes, cap)) return nullptr;
+  std::istringstream in(std::move(bytes));
   return compressedFileToBuffer(in, size, data, maxLength);
 }

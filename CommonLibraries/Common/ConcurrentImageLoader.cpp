@@ -1,48 +1,50 @@
 #include "ConcurrentImageLoader.h"
 
-#include "MutexLock.h"
+#include "FileUtils.h"
 #include "Threading.h"
-#include "Timing.h"
 
 #include <irrlicht.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <list>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 using namespace irr;
+
+namespace {
+
+// Larger files are no images the program shows; they are refused before memory is taken.
+constexpr size_t kMaxImageFileBytes = 64u * 1024u * 1024u;
+
+}  // namespace
 
 class ConcurrentImageLoaderPrivate {
  public:
   struct LoadInfo {
     std::string path;  // absolute
     ConcurrentImageLoader::ImageCallback callback;
-    video::IImage* img = nullptr;
+    std::string bytes;  // the whole file, read by the worker
+    bool read = false;  // whether the bytes could be read
   };
 
-  explicit ConcurrentImageLoaderPrivate(IrrlichtDevice* d) : device(d), driver(d->getVideoDriver()) {
-    pthread_mutex_init(&m, nullptr);
-  }
-
-  ~ConcurrentImageLoaderPrivate() {
-    for (std::list<LoadInfo>* list : {&toLoad, &loaded}) {
-      for (LoadInfo& info : *list) {
-        if (info.img) info.img->drop();
-      }
-    }
-    pthread_mutex_destroy(&m);
-  }
+  explicit ConcurrentImageLoaderPrivate(IrrlichtDevice* d)
+      : device(d), driver(d->getVideoDriver()) {}
 
   static void* threadMain(void* self);
   void run();
   std::string absolutePath(const std::string& path) const;
+  // Main thread only: the engine's decoders and reference counts are not thread-safe.
+  video::IImage* decode(LoadInfo& info) const;
 
   IrrlichtDevice* device;
   video::IVideoDriver* driver;
   Thread t;
   bool threadStarted = false;  // main thread only
-  Mutex m;
+  std::mutex m;
+  std::condition_variable wake;  // work queued or exit asked
   bool mustExit = false;       // guarded by m
   std::list<LoadInfo> toLoad;  // guarded by m
   std::list<LoadInfo> loaded;  // guarded by m
@@ -54,30 +56,35 @@ void* ConcurrentImageLoaderPrivate::threadMain(void* self) {
 }
 
 void ConcurrentImageLoaderPrivate::run() {
-  std::list<LoadInfo> batch;
-  bool exit = false;
-  while (!exit) {
-    {
-      MutexLock lock(m);
-      exit = mustExit;
-      loaded.splice(loaded.end(), batch);
-      if (!exit) batch.splice(batch.end(), toLoad);
-    }
-    if (exit) break;
-    const bool idle = batch.empty();
-    // Only the decoding touches the engine here: the file system and the image loaders.
-    for (LoadInfo& info : batch) {
-      {
-        // A loader being destroyed does not wait for the rest of a long batch.
-        MutexLock lock(m);
-        if (mustExit) break;
-      }
-      info.img = driver->createImageFromFile(io::path(info.path.c_str()));
-    }
-    if (idle) {
-      delay(10);
-    }
+  // The worker touches no engine object: it only reads the files' bytes with POSIX calls.
+  std::unique_lock<std::mutex> lock(m);
+  for (;;) {
+    wake.wait(lock, [this] { return mustExit || !toLoad.empty(); });
+    if (mustExit) return;
+    std::list<LoadInfo> one;
+    one.splice(one.end(), toLoad, toLoad.begin());
+    lock.unlock();
+    LoadInfo& info = one.front();
+    info.read = readWholeFileCapped(info.path, info.bytes, kMaxImageFileBytes);
+    lock.lock();
+    loaded.splice(loaded.end(), one);
   }
+}
+
+video::IImage* ConcurrentImageLoaderPrivate::decode(LoadInfo& info) const {
+  if (!info.read) {
+    info.read = readWholeFileCapped(info.path, info.bytes, kMaxImageFileBytes);
+    if (!info.read) return nullptr;
+  }
+  if (info.bytes.empty()) return nullptr;
+  // The file name picks the decoder, as it would for the file on disk.
+  io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+      &info.bytes[0], s32(info.bytes.size()), io::path(info.path.c_str()), false);
+  if (!file) return nullptr;
+  video::IImage* img = driver->createImageFromFile(file);
+  file->drop();
+  std::string().swap(info.bytes);
+  return img;
 }
 
 // Relative paths are resolved on the main thread, against the working directory of the moment
@@ -112,19 +119,22 @@ std::string ConcurrentImageLoaderPrivate::absolutePath(const std::string& path) 
   return result.empty() ? "/" : result;
 }
 
-ConcurrentImageLoader::ConcurrentImageLoader(IrrlichtDevice* device) : p(new ConcurrentImageLoaderPrivate(device)) {
+ConcurrentImageLoader::ConcurrentImageLoader(IrrlichtDevice* device)
+    : p(new ConcurrentImageLoaderPrivate(device)) {
   p->threadStarted = createThread(p->t, &ConcurrentImageLoaderPrivate::threadMain, p, true, 0);
   if (!p->threadStarted) {
-    std::fprintf(stderr, "ConcurrentImageLoader: no loader thread; images are decoded on the main thread.\n");
+    std::fprintf(stderr,
+                 "ConcurrentImageLoader: no loader thread; images are read on the main thread.\n");
   }
 }
 
 ConcurrentImageLoader::~ConcurrentImageLoader() {
   if (p->threadStarted) {
     {
-      MutexLock lock(p->m);
+      std::lock_guard<std::mutex> lock(p->m);
       p->mustExit = true;
     }
+    p->wake.notify_one();
     pthread_join(p->t, nullptr);
   }
   delete p;
@@ -136,8 +146,11 @@ void ConcurrentImageLoader::loadImage(const std::string& path, ImageCallback cal
   info.callback = std::move(callback);
   std::list<ConcurrentImageLoaderPrivate::LoadInfo> one;
   one.push_back(std::move(info));
-  MutexLock lock(p->m);
-  p->toLoad.splice(p->toLoad.end(), one);
+  {
+    std::lock_guard<std::mutex> lock(p->m);
+    p->toLoad.splice(p->toLoad.end(), one);
+  }
+  p->wake.notify_one();
 }
 
 void ConcurrentImageLoader::loadTexture(const std::string& path, TextureCallback callback) {
@@ -170,20 +183,14 @@ void ConcurrentImageLoader::loadTexture(const std::string& path, TextureCallback
 void ConcurrentImageLoader::update() {
   std::list<ConcurrentImageLoaderPrivate::LoadInfo> ready;
   {
-    MutexLock lock(p->m);
+    std::lock_guard<std::mutex> lock(p->m);
     ready.splice(ready.end(), p->loaded);
     if (!p->threadStarted) {
       ready.splice(ready.end(), p->toLoad);
     }
   }
-  if (!p->threadStarted) {
-    for (auto& info : ready) {
-      info.img = p->driver->createImageFromFile(io::path(info.path.c_str()));
-    }
-  }
   for (auto& info : ready) {
-    video::IImage* img = info.img;
-    info.img = nullptr;  // the callback owns it now
+    video::IImage* img = p->decode(info);  // the callback owns it now
     if (info.callback) {
       info.callback(img);
     } else if (img) {

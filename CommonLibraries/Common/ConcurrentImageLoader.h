@@ -14,9 +14,10 @@ class ITexture;
 
 class ConcurrentImageLoaderPrivate;
 
-// Decodes image files on a thread of its own; textures, which only the main thread may create,
-// are made from the decoded images in update(). Every call and every callback is on the main
-// thread.
+// Reads image files on a thread of its own, which waits idle until a request comes and touches
+// no engine object (the engine's file system and reference counts are not thread-safe). The
+// engine decodes the bytes from memory in update(), on the main thread, where textures are made
+// too. Every call and every callback is on the main thread.
 class ConcurrentImageLoader {
  public:
   using ImageCallback = std::function<void(irr::video::IImage*)>;

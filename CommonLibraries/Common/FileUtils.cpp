@@ -1,9 +1,156 @@
 #include "FileUtils.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+bool readWholeFileCapped(const std::string& path, std::string& bytes, size_t maxBytes,
+                         unsigned* mode) {
+  bytes.clear();
+  // Non-blocking, so a pipe in the file's place cannot hold the caller before it is refused.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (mode) *mode = unsigned(st.st_mode & 07777);
+  // The size is only a hint (files in /proc report 0, a file may grow): the cap is checked on
+  // what is read.
+  if (st.st_size > 0) bytes.reserve(size_t(st.st_size) < maxBytes ? size_t(st.st_size) : maxBytes);
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && size_t(n) > maxBytes - bytes.size())) {
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool saveFileAtomically(const std::string& path, const std::string& bytes, int mode) {
+  AtomicFileWriter writer;
+  return writer.open(path, mode) && writer.write(bytes.data(), bytes.size()) && writer.finish() &&
+         writer.commit();
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : m_target(std::move(other.m_target)),
+      m_temp(std::move(other.m_temp)),
+      m_fd(other.m_fd),
+      m_ok(other.m_ok) {
+  other.m_temp.clear();
+  other.m_fd = -1;
+  other.m_ok = false;
+}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+  if (this != &other) {
+    discard();
+    m_target = std::move(other.m_target);
+    m_temp = std::move(other.m_temp);
+    m_fd = other.m_fd;
+    m_ok = other.m_ok;
+    other.m_temp.clear();
+    other.m_fd = -1;
+    other.m_ok = false;
+  }
+  return *this;
+}
+
+bool AtomicFileWriter::open(const std::string& path, int mode) {
+  discard();
+  if (path.empty() || path.back() == '/') return false;
+
+  // A symbolic link keeps pointing at the file it names: that file is replaced.
+  m_target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const std::string real = realPathOf(path);
+    if (!real.empty()) m_target = real;
+  }
+
+  mode_t fileMode = 0644;
+  if (::stat(m_target.c_str(), &st) == 0) {
+    // Never rename over a folder, a device or a pipe.
+    if (!S_ISREG(st.st_mode)) return false;
+    fileMode = st.st_mode & 07777;
+  }
+  if (mode >= 0) fileMode = mode_t(mode) & 07777;
+
+  const size_t slash = m_target.find_last_of('/');
+  const std::string prefix =
+      slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+  // Keep the temporary name within the file-name limit of the folder.
+  const std::string base = m_target.substr(prefix.size()).substr(0, 200);
+  const std::string pattern = prefix + "." + base + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+
+  // mkostemp creates the file 0600: contents meant for the owner only are never readable by
+  // others, not even for a moment.
+  m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (m_fd < 0) return false;
+  m_temp = name.data();
+  m_ok = ::fchmod(m_fd, fileMode) == 0;
+  if (!m_ok) discard();
+  return m_ok;
+}
+
+bool AtomicFileWriter::write(const void* data, size_t size) {
+  m_ok = m_ok && m_fd >= 0 && writeAllBytes(m_fd, data, size);
+  return m_ok;
+}
+
+bool AtomicFileWriter::finish() {
+  if (m_fd < 0) return false;
+  m_ok = m_ok && ::fsync(m_fd) == 0;
+  m_ok = (::close(m_fd) == 0) && m_ok;
+  m_fd = -1;
+  return m_ok;
+}
+
+bool AtomicFileWriter::commit(bool syncFolder) {
+  if (m_fd >= 0 && !finish()) return false;
+  if (!m_ok || m_temp.empty() || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    discard();
+    return false;
+  }
+  m_temp.clear();
+  m_ok = false;
+  if (syncFolder) syncDirectory(directoryOf(m_target));
+  return true;
+}
+
+void AtomicFileWriter::discard() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  m_ok = false;
+}
+
+std::string realPathOf(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string result(real);
+  std::free(real);
+  return result;
+}
 
 bool writeAllBytes(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);

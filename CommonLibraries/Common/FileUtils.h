@@ -4,8 +4,61 @@
 #include <cstddef>
 #include <string>
 
-// The low-level steps of saving a file safely (write to a temporary file, sync it, rename
-// it over the old one, sync the folder), shared by every writer that saves that way.
+// Reading a whole file with a cap, and saving a file safely (write to a temporary file in the
+// same folder, sync it, rename it over the old one, sync the folder). Every reader and writer of
+// the program's files goes through these.
+
+// Reads the whole regular file `path` into `bytes`. False (and `bytes` empty) when it cannot be
+// opened, is no regular file (a folder, a pipe or a device never blocks the caller), cannot be
+// read, or holds more than `maxBytes`. `mode`, when given, receives its permission bits.
+bool readWholeFileCapped(const std::string& path, std::string& bytes, size_t maxBytes,
+                         unsigned* mode = nullptr);
+
+// Replaces the file `path` by one that holds exactly `bytes`, so that a crash or power loss
+// leaves either the old or the new file, never a part. A symbolic link stays and the file it
+// names is replaced. The new file gets `mode` when it is not negative, else the permission of the
+// file it replaces, else 0644; it is never readable by others before it has that mode. Nothing
+// but a regular file (or a missing one) is replaced. False, with the old file untouched and no
+// temporary file left, on any failure.
+bool saveFileAtomically(const std::string& path, const std::string& bytes, int mode = -1);
+
+// The steps of saveFileAtomically for a writer that streams its bytes or puts several files in
+// place together: open() creates the temporary file beside the target, finish() syncs and closes
+// it, commit() renames it over the target. A writer destroyed before commit() removes its
+// temporary file.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+
+  // Mode and link handling as in saveFileAtomically. False when the target cannot be replaced
+  // or no temporary file can be made.
+  bool open(const std::string& path, int mode = -1);
+  bool write(const void* data, size_t size);
+  // Syncs and closes the temporary file; false when its bytes may not be on the disk.
+  bool finish();
+  // Renames the finished file over the target and syncs the folder (unless `syncFolder` is
+  // false: a caller putting many files in place syncs each folder once).
+  bool commit(bool syncFolder = true);
+  // Removes the temporary file; the target stays as it was.
+  void discard();
+
+  // The file that commit() replaces (a symbolic link's target).
+  const std::string& target() const { return m_target; }
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+  int m_fd = -1;
+  bool m_ok = false;
+};
+
+// The absolute path with every link and "." or ".." resolved; empty when it does not exist.
+std::string realPathOf(const std::string& path);
 
 // Writes all `size` bytes to the open descriptor, going on after short and interrupted
 // writes; false on any other failure.

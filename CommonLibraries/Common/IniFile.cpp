@@ -75,15 +75,10 @@ std::string unescapeIniStrings(const std::string& s) {
 }
 
 IniFile::IniFile(const std::string& file) {
-  FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return;
+  std::string bytes;
+  if (!readWholeFileCapped(file, bytes, kMaxFileBytes)) return;
   IniParser parser;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
-    for (size_t i = 0; i < n; ++i) feedParser(*this, parser, buf[i]);
-  }
-  std::fclose(f);
+  for (char c : bytes) feedParser(*this, parser, c);
   feedParser(*this, parser, '\n');
 }
 
@@ -119,52 +114,7 @@ std::string IniFile::toString() const {
 }
 
 bool IniFile::save(const std::string& file, int mode) const {
-  if (file.empty()) return false;
-
-  // A symbolic link keeps pointing at the file it names: write that file.
-  std::string target = file;
-  struct stat st;
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(file.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-
-  mode_t fileMode = 0644;
-  if (::stat(target.c_str(), &st) == 0) {
-    // Never rename over a directory, a device or a pipe.
-    if (!S_ISREG(st.st_mode)) return false;
-    fileMode = st.st_mode & 07777;
-  }
-  if (mode >= 0) fileMode = mode_t(mode) & 07777;
-
-  const size_t slash = target.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-  const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  // Keep the temporary name within the file-name limit of the folder.
-  const std::string base = target.substr(prefix.size()).substr(0, 200);
-  std::string pattern = prefix + "." + base + ".tmp-XXXXXX";
-  std::vector<char> tmpName(pattern.begin(), pattern.end());
-  tmpName.push_back('\0');
-
-  const int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  // The temporary file is created 0600, so secret contents are never readable by
-  // others, not even for a moment.
-  bool ok = ::fchmod(fd, fileMode) == 0;
-  const std::string text = toString();
-  ok = ok && writeAllBytes(fd, text.data(), text.size());
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmpName.data(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmpName.data());
-    return false;
-  }
-  syncDirectory(dir);
-  return true;
+  return saveFileAtomically(file, toString(), mode);
 }
 
 void IniFile::print() const {

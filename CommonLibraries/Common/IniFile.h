@@ -17,7 +17,11 @@ public:
 
   IniFile() = default;
 
-  // Reads a plain file; a file that is missing or cannot be read gives an empty model.
+  // Settings files are small; anything larger is not one and is not read.
+  static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
+
+  // Reads a plain file; a file that is missing, cannot be read or is larger than
+  // kMaxFileBytes gives an empty model.
   explicit IniFile(const std::string& file);
 
   // Reads a text up to its first zero byte. Keys named in the text replace stored ones,
@@ -27,11 +31,10 @@ public:
 
   std::string toString() const;
 
-  // Writes toString() to a temporary file beside `file`, flushes it to the disk and
-  // renames it over `file`, so a crash or a full disk never leaves half a settings
-  // file. `mode` is the permission of the written file; by default an existing file
-  // keeps its permission and a new one gets 0644. Returns false when anything fails;
-  // the old file is then untouched.
+  // Saves toString() with saveFileAtomically, so a crash or a full disk never leaves
+  // half a settings file. `mode` is the permission of the written file; by default an
+  // existing file keeps its permission and a new one gets 0644. Returns false when
+  // anything fails; the old file is then untouched.
   bool save(const std::string& file, int mode = -1) const;
 
   void print() const;

@@ -7,6 +7,12 @@ using irr::s32;
 using irr::core::rect;
 using irr::core::vector2df;
 
+ButtonSize recommendedButtonSize(irr::u32 screenWidth, irr::u32 screenHeight) {
+  // The area in double: a huge screen's product does not fit 32 bits.
+  const double s = std::sqrt(double(screenWidth) * double(screenHeight));
+  return ButtonSize{s32(std::floor(0.12649 * s + 0.5)), s32(std::floor(0.049410625 * s + 0.5))};
+}
+
 rect<s32> makeQuadratic(const rect<s32>& viewPort) {
   const s32 w = viewPort.getWidth();
   const s32 h = viewPort.getHeight();

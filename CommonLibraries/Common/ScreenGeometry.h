@@ -6,6 +6,15 @@
 #include <rect.h>
 #include <vector2d.h>
 
+// The standard button of a screen, the one size every dialog and the skin start from: with
+// s = sqrt(width * height), round(0.12649 s) wide and round(0.049410625 s) high (halves away
+// from zero). At 800x480 it is 78 x 31.
+struct ButtonSize {
+  irr::s32 width;
+  irr::s32 height;
+};
+ButtonSize recommendedButtonSize(irr::u32 screenWidth, irr::u32 screenHeight);
+
 // Outcodes of ComputeOutCode, or-ed together.
 namespace OutCode {
 constexpr int INSIDE = 0;

@@ -288,6 +288,7 @@ FlexibleFont* BMFontLoader::loadFont(irr::io::IReadFile* file) {
     }
   }
 
+  page->grab();  // the font drops it
   def.page = page;
   def.pageSize = pageSize;
   convertFontCoords2TexCoords(def, false);

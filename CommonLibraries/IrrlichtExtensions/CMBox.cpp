@@ -3,6 +3,7 @@
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "MathUtils.h"
+#include "ScreenGeometry.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -48,9 +49,10 @@ CMBox::CMBox(IrrlichtDevice* device, std::wstring text, f32 maxW, f32 maxH, cons
   h = s32(screenSize.Height);
 
   const double root = std::sqrt(double(w) * double(h));
-  const s32 buttonHeight = s32(root * 0.049410625);
+  const ButtonSize standardButton = recommendedButtonSize(screenSize.Width, screenSize.Height);
+  const s32 buttonHeight = standardButton.height;
   // The buttons of a short message stay as wide as the application's standard button.
-  const s32 minButtonWidth = s32(std::floor(root * 0.12649 + 0.5));
+  const s32 minButtonWidth = standardButton.width;
 
   IGUISkin* skin = env->getSkin();
   IGUIFont* font = skin ? skin->getFont(EGDF_DEFAULT) : nullptr;

@@ -142,6 +142,7 @@ FlexibleFont::FlexibleFont(FlexibleFontManager* fmgr)
 }
 
 FlexibleFont::~FlexibleFont() {
+  if (fontDefinition.page) fontDefinition.page->drop();
   defaultMeshBuffer->drop();
 }
 

@@ -39,7 +39,9 @@ public:
     std::map<irr::u32, FontCharacter> characters;
     // (first character, second character) as a two-character text -> pixels
     std::map<std::wstring, irr::s32> kerning;
-    irr::video::ITexture* page = nullptr;  // owned by the driver's texture cache
+    // Grabbed by the loader and dropped by the font that holds the definition, so the page
+    // outlives its removal from the driver's texture cache.
+    irr::video::ITexture* page = nullptr;
     // The page's image size in pixels as loaded, before the driver scales it; the
     // texture coordinates of the glyphs are taken from it.
     irr::core::dimension2du pageSize;

@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
+#include "ScreenGeometry.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
 #include "SensorManager.h"
@@ -45,7 +46,7 @@ irr::s32 roundToInt(double x) {
 }
 
 void logBoth(const char* text) {
-  if (logger) logger->log(text, 3, 0);
+  logLine(text);
 }
 
 void told(const char* member, bool created) {
@@ -123,8 +124,6 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   IniFile settings;
   openCheckedSettings(settings);
 
-  skin = systemManager->getSkin();
-
   mainLogger = new Logger(getPath("Logs/"));
   told("mainLogger", true);
   unitConverter = new units::UnitConverter(true);
@@ -143,7 +142,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     // Without any font the engine's built-in one draws, so text is never missing.
     const std::string line = problem + (defaultFont ? "; \"Roboto\" is used instead\n"
                                                     : "; text is drawn with the built-in font\n");
-    if (logger) logger->log(line, 1, 0);
+    logLine(line, 1, 0);
     std::fputs(line.c_str(), stderr);
   }
   irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
@@ -294,14 +293,32 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
-  skin = nullptr;  // the system manager deletes it
   release(systemManager, "systemManager");
+  if (skin) {
+    // The engine skin it wrapped comes back.
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    if (env->getSkin() == skin) env->setSkin(skin->getParentSkin());
+    skin->drop();
+    skin = nullptr;
+    told("skin", false);
+  }
 
   // Last: everything above may log, and threads of managers log until they are joined.
   release(mainLogger, "mainLogger");
 
   resizeCallbacks.clear();
   freeResizeCallbackIds.clear();
+}
+
+Skin* Context::createSkin(const std::function<std::string(const std::string&)>& resolvePath) {
+  if (skin) return skin;
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  // The new engine skin's one reference passes to the application skin.
+  skin = new Skin(env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC), device, drawer, resolvePath,
+                  Skin::DARK);
+  env->setSkin(skin);
+  told("skin", true);
+  return skin;
 }
 
 // --- ICommonAppContext
@@ -352,7 +369,7 @@ void Context::assertExistance(std::string path) {
   assertFileExists(
       device, path, [this] { yieldAndUpdate(); },
       [](const std::string& line) {
-        if (logger) logger->log(line, 3, 0);
+        logLine(line);
       });
 }
 
@@ -416,8 +433,9 @@ double Context::calculateScreenDependentParams() {
   screenSize = device->getVideoDriver()->getScreenSize();
   screenArea = irr::s32(screenSize.Width * screenSize.Height);
   const double s = std::sqrt(double(screenArea));
-  recommendedButtonWidth = roundToInt(0.12649 * s);
-  recommendedButtonHeight = roundToInt(0.049410625 * s);
+  const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
+  recommendedButtonWidth = button.width;
+  recommendedButtonHeight = button.height;
   recommendedDialogWidth = roundToInt(0.37947 * s);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   return portrait ? 1.0 : 2.0;

@@ -56,6 +56,11 @@ class Context : public ICommonAppContext {
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
 
+  // Creates the application skin once (later calls return it) and installs it in the GUI
+  // environment; `resolvePath` turns program-relative media names into paths. The system
+  // manager calls it as soon as the program directory is known. The context owns the skin.
+  Skin* createSkin(const std::function<std::string(const std::string&)>& resolvePath);
+
   // Opens an outside web map centred on the position.
   void gotoLocationApp(ChartPosition pos);
 
@@ -140,7 +145,7 @@ class Context : public ICommonAppContext {
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
-  // The application skin; the system manager owns it.
+  // The application skin (createSkin).
   Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;

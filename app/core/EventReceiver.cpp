@@ -93,11 +93,8 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
     if (key == irr::KEY_INSERT && !event.KeyInput.PressedDown) {
       const std::string file =
           saveScreenshot(context->getPath("Screenshots/"), device->getVideoDriver());
-      if (logger) {
-        logger->log(file.empty() ? std::string("Screenshot failed\n")
-                                 : "Screenshot saved as " + file + "\n",
-                    3, 0);
-      }
+      logLine(file.empty() ? std::string("Screenshot failed\n")
+                           : "Screenshot saved as " + file + "\n");
     }
     if (key == compat::KEY_BROWSER_BACK && !event.KeyInput.PressedDown) {
       if (handleBackKey()) return true;

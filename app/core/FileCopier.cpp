@@ -49,27 +49,22 @@ class CopyJob {
 public:
     CopyJob() : m_buffer(new char[kBufferSize]) {}
 
-    // Copies `source` completely into a new temporary file beside `target`; its name is
-    // returned through `temp` (and must not be one of `reserved`, the final names of the copy).
-    bool copyToTemp(const std::string& source, const std::string& target,
-                    const std::set<std::string>& reserved, std::string& temp)
+    // Copies `source` completely into a finished temporary file beside `target`, ready for
+    // commit().
+    bool copyToTemp(const std::string& source, const std::string& target, AtomicFileWriter& out)
     {
         int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        temp.clear();
         if (in < 0) {
             std::fprintf(stderr, "copyFiles: cannot read %s\n", source.c_str());
             return false;
         }
         struct stat st;
         if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-            temp.clear();
             ::close(in);
             return false;
         }
-        int out = createTemp(directoryOf(target), reserved, temp);
-        if (out < 0) {
-            std::fprintf(stderr, "copyFiles: cannot write into %s\n", directoryOf(target).c_str());
-            temp.clear();
+        if (!out.open(target)) {
+            std::fprintf(stderr, "copyFiles: cannot write %s\n", target.c_str());
             ::close(in);
             return false;
         }
@@ -84,19 +79,17 @@ public:
             }
             if (n == 0)
                 break;
-            if (!writeAllBytes(out, m_buffer.get(), static_cast<size_t>(n))) {
+            if (!out.write(m_buffer.get(), static_cast<size_t>(n))) {
                 ok = false;
                 break;
             }
         }
         ::close(in);
         // The sources are deleted once the copy is reported: it must be on the disk by then.
-        ok = ::fsync(out) == 0 && ok;
-        ok = ::close(out) == 0 && ok;
+        ok = out.finish() && ok;
         if (!ok) {
             std::fprintf(stderr, "copyFiles: copying %s failed\n", source.c_str());
-            ::unlink(temp.c_str());
-            temp.clear();
+            out.discard();
         }
         return ok;
     }
@@ -104,56 +97,27 @@ public:
 private:
     static constexpr size_t kBufferSize = 256 * 1024;
 
-    int createTemp(const std::string& dir, const std::set<std::string>& reserved, std::string& temp)
-    {
-        const std::string prefix =
-            (dir == "/" ? std::string() : dir) + "/.vcopy-" + std::to_string(::getpid()) + "-";
-        for (int attempt = 0; attempt < 100000; ++attempt) {
-            temp = prefix + std::to_string(m_counter++);
-            if (reserved.count(temp))
-                continue;
-            int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0)
-                return fd;
-            if (errno != EEXIST)
-                return -1;
-        }
-        return -1;
-    }
-
     std::unique_ptr<char[]> m_buffer;
-    unsigned long m_counter = 0;
 };
 
 // Undoes what a failed copy wrote: its temporary files, the files it had already put in place
 // where nothing stood before, and the directories it created (children first; rmdir leaves any
 // directory that still holds something else).
-void rollBack(const std::vector<std::string>& temps, const std::vector<std::string>& placed,
+void rollBack(std::vector<AtomicFileWriter>& temps, const std::vector<std::string>& placed,
               const std::vector<std::string>& createdDirs)
 {
-    for (const std::string& t : temps)
-        if (!t.empty())
-            ::unlink(t.c_str());
+    for (AtomicFileWriter& t : temps)
+        t.discard();
     for (const std::string& p : placed)
         ::unlink(p.c_str());
     for (auto it = createdDirs.rbegin(); it != createdDirs.rend(); ++it)
         ::rmdir(it->c_str());
 }
 
-std::string resolved(const std::string& path)
-{
-    char* r = ::realpath(path.c_str(), nullptr);
-    if (!r)
-        return std::string();
-    std::string out(r);
-    std::free(r);
-    return out;
-}
-
 // True when `inner` is the directory `outer` or lies somewhere below it.
 bool isSameOrInside(const std::string& inner, const std::string& outer)
 {
-    const std::string in = resolved(inner), out = resolved(outer);
+    const std::string in = realPathOf(inner), out = realPathOf(outer);
     if (in.empty() || out.empty())
         return false;
     if (in == out || out == "/")
@@ -168,9 +132,10 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
           const std::function<void(const std::wstring&)>& showStatus)
 {
     using Pairs = std::vector<std::pair<std::string, std::string>>;
+    std::vector<AtomicFileWriter> noTemps;
     std::vector<std::string> createdDirs;
     if (!makePath(targetPath, &createdDirs)) {
-        rollBack({}, {}, createdDirs);
+        rollBack(noTemps, {}, createdDirs);
         return Pairs();
     }
 
@@ -178,7 +143,7 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
     // the caller deletes the returned sources: refuse it.
     if (isSameOrInside(targetPath, sourcePath)) {
         std::fprintf(stderr, "copyFiles: %s lies inside %s\n", targetPath.c_str(), sourcePath.c_str());
-        rollBack({}, {}, createdDirs);
+        rollBack(noTemps, {}, createdDirs);
         return Pairs();
     }
 
@@ -189,23 +154,19 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
         // A tree that could not be read completely must not look copied.
         if (!walked)
             std::fprintf(stderr, "copyFiles: %s could not be read completely\n", sourcePath.c_str());
-        rollBack({}, {}, createdDirs);
+        rollBack(noTemps, {}, createdDirs);
         return Pairs();
     }
     for (const std::string& dir : copier.getDirectories()) {
         if (!makePath(dir, &createdDirs)) {
             std::fprintf(stderr, "copyFiles: cannot create %s\n", dir.c_str());
-            rollBack({}, {}, createdDirs);
+            rollBack(noTemps, {}, createdDirs);
             return Pairs();
         }
     }
 
-    std::set<std::string> finals;
-    for (const auto& f : files)
-        finals.insert(f.second);
-
     CopyJob job;
-    std::vector<std::string> temps(files.size());
+    std::vector<AtomicFileWriter> temps(files.size());
     const size_t n = files.size();
     long shown = -1;
     for (size_t i = 0; i < n; ++i) {
@@ -217,7 +178,7 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
                 showStatus(L"Copying files: " + std::to_wstring(percent) + L"%");
             }
         }
-        if (!job.copyToTemp(files[i].first, files[i].second, finals, temps[i])) {
+        if (!job.copyToTemp(files[i].first, files[i].second, temps[i])) {
             rollBack(temps, {}, createdDirs);
             return Pairs();
         }
@@ -228,16 +189,16 @@ copyFiles(const std::string& sourcePath, const std::string& targetPath,
     std::set<std::string> folders;
     for (size_t i = 0; i < n; ++i) {
         struct stat st;
-        const bool existed = ::lstat(files[i].second.c_str(), &st) == 0;
-        if (::rename(temps[i].c_str(), files[i].second.c_str()) != 0) {
+        const std::string target = temps[i].target();
+        const bool existed = ::lstat(target.c_str(), &st) == 0;
+        if (!temps[i].commit(false)) {
             std::fprintf(stderr, "copyFiles: cannot replace %s\n", files[i].second.c_str());
             rollBack(temps, placed, createdDirs);
             return Pairs();
         }
-        temps[i].clear();
         if (!existed)
-            placed.push_back(files[i].second);
-        folders.insert(directoryOf(files[i].second));
+            placed.push_back(target);
+        folders.insert(directoryOf(target));
     }
     for (const std::string& dir : folders)
         syncDirectory(dir);

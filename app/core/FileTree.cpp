@@ -11,6 +11,7 @@
 #include <locale>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -100,40 +101,14 @@ uint64_t getFileSystemBlockSize(const std::string& path)
     return static_cast<uint64_t>(st.st_blksize);
 }
 
-bool writeStringToFile(const std::string& path, const std::string& content)
+bool getFileSystemSpace(const std::string& path, uint64_t& available, uint64_t& total)
 {
-    if (path.empty() || path.back() == '/')
+    struct statvfs st;
+    if (::statvfs(path.c_str(), &st) != 0)
         return false;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-
-    // A fresh name beside the file; O_EXCL never reuses an existing one.
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
-        temp = DirectoryListing::join(dir, ".vwrite-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(attempt));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    // Keep the permission of the file being replaced.
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-
-    bool ok = writeAllBytes(fd, content.data(), content.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncDirectory(dir);
+    // Both counts are in fragments (f_frsize); f_bsize is only the preferred I/O size.
+    available = uint64_t(st.f_frsize) * uint64_t(st.f_bavail);
+    total = uint64_t(st.f_frsize) * uint64_t(st.f_blocks);
     return true;
 }
 

@@ -29,10 +29,10 @@ bool makeDirectory(const std::string& path);
 // The preferred block size of the file system that holds `path`; 4096 when it cannot be asked.
 uint64_t getFileSystemBlockSize(const std::string& path);
 
-// Replaces the file `path` by one that holds exactly `content`. The text goes to a new file in
-// the same folder which is synced and then renamed over the old one, so a crash leaves either
-// the old or the new file, never a part. Returns false (and leaves the old file) on any failure.
-bool writeStringToFile(const std::string& path, const std::string& content);
+// The space of the file system that holds `path`, in bytes: `available` is what an ordinary
+// user may still write (as df shows it; blocks reserved for root do not count), `total` its
+// size. False when the file system cannot be asked.
+bool getFileSystemSpace(const std::string& path, uint64_t& available, uint64_t& total);
 
 // A byte count for people, with two decimals: below 102400 bytes in K (space / unit), below
 // 104857600 bytes in M (space / unit²), else in G (space / unit³), followed by "B", as in

@@ -4,7 +4,23 @@
 #include <locale>
 #include <sstream>
 
-Logger* logger = nullptr;
+namespace {
+
+// Guards `current`; held during every logLine, so the logger it names lives while in use.
+std::mutex currentMutex;
+Logger* current = nullptr;
+
+}  // namespace
+
+void logLine(const std::string& text, int flags, int fileIndex) {
+  std::lock_guard<std::mutex> lock(currentMutex);
+  if (current) current->log(text, flags, fileIndex);
+}
+
+Logger* currentLogger() {
+  std::lock_guard<std::mutex> lock(currentMutex);
+  return current;
+}
 
 Logger::Logger(const std::string& folder) {
   std::string dir = folder;
@@ -15,14 +31,20 @@ Logger::Logger(const std::string& folder) {
     fileNames.push_back(path);
     streams.emplace_back(new std::ofstream(path, std::ios::out | std::ios::trunc));
     streams.back()->imbue(std::locale::classic());
-    logger = this;
+  }
+  {
+    std::lock_guard<std::mutex> lock(currentMutex);
+    current = this;
   }
   log(dir, 3, 0);
 }
 
 Logger::~Logger() {
+  {
+    std::lock_guard<std::mutex> lock(currentMutex);
+    if (current == this) current = nullptr;
+  }
   std::lock_guard<std::mutex> lock(mutex);
-  if (logger == this) logger = nullptr;
   for (auto& s : streams) {
     s->close();
   }

@@ -12,10 +12,11 @@
 // time stamp, level or line end is added to the files.
 class Logger {
  public:
-  // Opens "log.txt" in the folder ("/" is added when missing) and makes this the global
-  // logger. The file begins with the folder path.
+  // Opens "log.txt" in the folder ("/" is added when missing) and makes this the program's
+  // logger (the one logLine writes to). The file begins with the folder path.
   explicit Logger(const std::string& folder);
-  // Clears the global logger under the logging lock, then closes the files.
+  // Stops being the program's logger (waiting for logLine calls under way), then closes
+  // the files.
   ~Logger();
 
   Logger(const Logger&) = delete;
@@ -48,8 +49,13 @@ class Logger {
   std::vector<std::string> fileNames;
 };
 
-// The one logger of the program, null before the context made it and after it is gone.
-// Test it before use: if (logger) logger->log("...\n");
-extern Logger* logger;
+// Writes to the program's logger (as Logger::log) when there is one, and does nothing
+// before the context made it or after it is gone. Safe from any thread at any moment: the
+// logger cannot go away during the call.
+void logLine(const std::string& text, int flags = 3, int fileIndex = 0);
+
+// The program's logger, null when there is none. For checks only: calling through the
+// pointer from another thread could race with its destruction; logLine cannot.
+Logger* currentLogger();
 
 #endif

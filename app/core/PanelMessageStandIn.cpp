@@ -4,14 +4,6 @@
 #include "StringUtils.h"
 #include "Timing.h"
 
-namespace {
-
-void logLine(const std::string& line) {
-  if (logger) logger->log(line + "\n", 3, 0);
-}
-
-}  // namespace
-
 void PanelMessageStandIn::setMessage(const void* owner, const std::wstring& text, int level,
                                      int durationMs) {
   const double now = getSecs();
@@ -21,12 +13,13 @@ void PanelMessageStandIn::setMessage(const void* owner, const std::wstring& text
   const bool same = showing && it->second.text == text && it->second.level == level;
   messages[owner] = Message{text, level, expires};
   if (same) return;
-  logLine("Message (level " + std::to_string(level) + "): " + convertWStringToUtf8String(text));
+  logLine("Message (level " + std::to_string(level) + "): " + convertWStringToUtf8String(text) +
+          "\n");
 }
 
 void PanelMessageStandIn::removeMessage(const void* owner) {
   const auto it = messages.find(owner);
   if (it == messages.end()) return;
-  logLine("Message removed: " + convertWStringToUtf8String(it->second.text));
+  logLine("Message removed: " + convertWStringToUtf8String(it->second.text) + "\n");
   messages.erase(it);
 }

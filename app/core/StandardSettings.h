@@ -5,7 +5,8 @@
 // dialect. The system manager writes them at the first start of a settings format version.
 
 // "data/config.ini": layout of nine pages in landscape and portrait, units, sensors and panel
-// settings. Written through IniFile (SystemManager::writeStandardConfig), not verbatim.
+// settings. Written through IniFile (SystemManager::writeStandardConfig), not verbatim. Compiled
+// in at build time from tests/fixtures/startup/config.ini, the one copy of the text.
 extern const char* const standardConfigINI;
 
 // "data/calibration.ini", written verbatim.

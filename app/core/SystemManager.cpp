@@ -6,6 +6,7 @@
 #include "EventReceiver.h"
 #include "FileSearch.h"
 #include "FileTree.h"
+#include "FileUtils.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "GUI.h"
@@ -30,7 +31,6 @@
 #include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -102,59 +102,8 @@ bool pathExists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The whole file, or false when it is not a regular file that can be read.
-bool readWholeFile(const std::string& path, std::string& content, mode_t* mode = nullptr)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    if (mode)
-        *mode = st.st_mode & 07777;
-    content.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        content.append(buf, size_t(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-// writeStringToFile keeps the permission of the file it replaces; giving the file `mode` first
-// means the new text is never readable by anyone else, not even for a moment.
-bool writeFileWithMode(const std::string& path, const std::string& content, mode_t mode)
-{
-    bool created = false;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode))
-            ::chmod(path.c_str(), mode);
-    } else {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            ::fchmod(fd, mode); // the umask may have taken bits away
-            ::close(fd);
-            created = true;
-        }
-    }
-    const bool ok = writeStringToFile(path, content);
-    if (!ok && created)
-        ::unlink(path.c_str());
-    return ok;
-}
+// Settings files and the deferred-delete list are small; anything larger is not read.
+constexpr size_t MAX_SMALL_FILE_BYTES = IniFile::kMaxFileBytes;
 
 // Before a default replaces a settings file, a different file that was there is kept beside it as
 // "<file>.bak", so a user's settings are never lost without a trace. `mode`, when not negative,
@@ -162,21 +111,17 @@ bool writeFileWithMode(const std::string& path, const std::string& content, mode
 void keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
 {
     std::string old;
-    mode_t oldMode = 0600;
-    if (!readWholeFile(path, old, &oldMode) || old == replacement)
+    unsigned oldMode = 0600;
+    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES, &oldMode) || old == replacement)
         return;
-    const mode_t backupMode = mode >= 0 ? mode_t(mode) : oldMode;
-    if (!writeFileWithMode(path + ".bak", old, backupMode))
+    if (!saveFileAtomically(path + ".bak", old, mode >= 0 ? mode : int(oldMode)))
         std::cerr << "Could not keep a copy of " << path << " before replacing it" << std::endl;
 }
 
 void replaceKeepingBackup(const std::string& path, const std::string& content, int mode = -1)
 {
     keepBackup(path, content, mode);
-    if (mode >= 0)
-        writeFileWithMode(path, content, mode_t(mode));
-    else
-        writeStringToFile(path, content);
+    saveFileAtomically(path, content, mode);
 }
 
 std::string resolvePath(const std::string& path, const std::string& appHome,
@@ -190,16 +135,6 @@ std::string resolvePath(const std::string& path, const std::string& appHome,
             return storage[i] + path;
     }
     return appHome + path;
-}
-
-std::string realPath(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return std::string();
-    std::string result(real);
-    std::free(real);
-    return result;
 }
 
 bool isInside(const std::string& real, const std::string& root)
@@ -236,8 +171,9 @@ std::string decodeMountPath(const std::string& raw)
 std::vector<std::string> readMountPaths(const std::string& mountsFile)
 {
     std::vector<std::string> paths;
-    FILE* f = std::fopen(mountsFile.c_str(), "rb");
-    if (!f)
+    std::string table;
+    // The kernel's table is a few kilobytes; a cap keeps a wrong file from filling memory.
+    if (!readWholeFileCapped(mountsFile, table, MAX_SMALL_FILE_BYTES))
         return paths;
     // 0: first field, 1: blanks after it, 2: the path, 3: rest of the line
     int state = 0;
@@ -248,51 +184,35 @@ std::vector<std::string> readMountPaths(const std::string& mountsFile)
         path.clear();
         state = 0;
     };
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            const char c = buf[i];
-            if (c == '\n') {
-                finishLine();
-                continue;
+    for (const char c : table) {
+        if (c == '\n') {
+            finishLine();
+            continue;
+        }
+        const bool blank = c == ' ' || c == '\t';
+        switch (state) {
+        case 0:
+            if (blank)
+                state = 1;
+            break;
+        case 1:
+            if (!blank) {
+                path.push_back(c);
+                state = 2;
             }
-            const bool blank = c == ' ' || c == '\t';
-            switch (state) {
-            case 0:
-                if (blank)
-                    state = 1;
-                break;
-            case 1:
-                if (!blank) {
-                    path.push_back(c);
-                    state = 2;
-                }
-                break;
-            case 2:
-                if (blank)
-                    state = 3;
-                else
-                    path.push_back(c);
-                break;
-            default:
-                break;
-            }
+            break;
+        case 2:
+            if (blank)
+                state = 3;
+            else
+                path.push_back(c);
+            break;
+        default:
+            break;
         }
     }
-    std::fclose(f);
     finishLine();
     return paths;
-}
-
-bool fileSystemSpace(const std::string& path, uint64_t& free, uint64_t& total)
-{
-    struct statvfs st;
-    if (::statvfs(path.c_str(), &st) != 0)
-        return false;
-    free = uint64_t(st.f_bsize) * uint64_t(st.f_bfree);
-    total = uint64_t(st.f_frsize) * uint64_t(st.f_blocks);
-    return true;
 }
 
 std::string homeDirectory()
@@ -316,7 +236,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
 {
 }
 
-SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
+SystemManager::SystemManager(Context* context, Drawer2D* /*drawer*/, const char* programPath,
                              const Environment& environment)
     : m_context(context), m_device(context ? context->device : nullptr),
       m_mountsFile(environment.mountsFile)
@@ -345,7 +265,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
         abortInitWithError(this, m_context, shortage);
 
     // 3. The application skin
-    createSkin(drawer);
+    createSkin();
 
     // 4. The location window, hidden; only the dialog of step 5 shows it.
     createLocationWindow();
@@ -354,11 +274,13 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     std::printf("apphome: %s ss: %s\n", m_appHome.c_str(), marker.c_str());
 
     // 5. First start of this settings format
+    bool firstStartDone = true;
     if (!fileExist(marker))
-        writeFirstStartFiles();
+        firstStartDone = writeFirstStartFiles();
 
-    // 6. The marker could not be written: say so for one frame and go on.
-    if (!fileExist(marker)) {
+    // 6. The marker could not be written: say so for one frame and go on. (A storage choice
+    // that could not be saved has said so already and leaves the marker out on purpose.)
+    if (firstStartDone && !fileExist(marker)) {
         std::cerr << "Unknown error: data could not be created." << std::endl;
         showUnknownErrorFrame();
     }
@@ -400,13 +322,6 @@ SystemManager::~SystemManager()
         m_locationWindow->drop();
         m_locationWindow = nullptr;
     }
-    if (m_skin) {
-        irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-        if (env->getSkin() == m_skin)
-            env->setSkin(m_skin->getParentSkin());
-        m_skin->drop();
-        m_skin = nullptr;
-    }
 }
 
 std::function<void(SystemManager&)> SystemManager::locationDialogObserver;
@@ -424,17 +339,14 @@ irr::gui::IGUIStaticText* SystemManager::getLocationFreeText(int kind) const
     return kind >= 0 && kind < 4 ? texts[kind] : nullptr;
 }
 
-void SystemManager::createSkin(Drawer2D* drawer)
+void SystemManager::createSkin()
 {
-    if (!m_device)
+    if (!m_context)
         return;
-    irr::gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-    // The new engine skin's one reference passes to the application skin.
-    irr::gui::IGUISkin* engineSkin = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
-    m_skin = new Skin(engineSkin, m_device, drawer, this, Skin::DARK);
+    m_skin = m_context->createSkin([this](const std::string& name) { return getAbsolutePath(name); });
     // Opaque from the start, so every start looks the same; the location dialog sets it too.
-    m_skin->setGUITransparency(255);
-    env->setSkin(m_skin);
+    if (m_skin)
+        m_skin->setGUITransparency(255);
 }
 
 void SystemManager::createLocationWindow()
@@ -490,7 +402,7 @@ bool SystemManager::storageSettingsDamaged() const
     if (!pathExists(path))
         return false; // never chosen: the first start asks
     std::string text;
-    if (!readWholeFile(path, text))
+    if (!readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES))
         return true;
     IniFile ini;
     ini.setFromString(text);
@@ -516,7 +428,7 @@ bool SystemManager::askAgainForStorageLocations()
     const std::string backup = path + ".bak";
     std::string text;
     bool moved = false;
-    if (readWholeFile(path, text))
+    if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES))
         keepBackup(path, std::string());
     else if (!(moved = std::rename(path.c_str(), backup.c_str()) == 0))
         std::cerr << "Could not keep " << path << " as " << backup << std::endl;
@@ -542,7 +454,6 @@ bool SystemManager::runLocationDialog(const std::wstring& notice)
         return false;
     }
     gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
-    video::IVideoDriver* driver = m_device->getVideoDriver();
 
     if (m_skin)
         m_skin->setGUITransparency(255);
@@ -614,13 +525,7 @@ bool SystemManager::runLocationDialog(const std::wstring& notice)
         }
         if (confirmed)
             break;
-        if (m_device->isWindowActive()) {
-            compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                               video::SColor(255, 0, 0, 0));
-            env->drawAll();
-            driver->endScene();
-        }
-        delay(10);
+        drawDialogFrame();
     }
 
     m_locationWindow->setVisible(false);
@@ -656,7 +561,16 @@ bool SystemManager::runLocationDialog(const std::wstring& notice)
     IniFile ini;
     ini.set("", "Vendor", "Veltrin");
     ini.set("", "SubId", "");
-    storePaths(ini);
+    if (!storePaths(ini)) {
+        // Without the first-start marker the next start asks again; this run keeps the data
+        // beside the program.
+        std::cerr << "Could not save the storage locations into " << m_appHome << "data/data.ini"
+                  << std::endl;
+        showMessageUntilDismissed(L"The storage locations could not be saved.\n"
+                                  L"You will be asked again at the next start.");
+        m_choiceNotSaved = true;
+        return false;
+    }
 
     // The eight storage directories, each on the medium chosen for it.
     for (const std::string* base : {&m_imagePath, &m_terrainPath, &m_dataPath})
@@ -669,13 +583,39 @@ bool SystemManager::runLocationDialog(const std::wstring& notice)
     return true;
 }
 
+void SystemManager::showMessageUntilDismissed(const wchar_t* text)
+{
+    using namespace irr;
+    CMBox* box = new CMBox(m_device, text, 0.75f, 0.75f, L"OK", nullptr);
+    box->grab(); // closing removes and drops it: the own reference tells when
+    while (box->getParent() && m_device->run()) {
+        if (locationDialogObserver)
+            locationDialogObserver(*this);
+        drawDialogFrame();
+    }
+    box->remove();
+    box->drop();
+}
+
+void SystemManager::drawDialogFrame()
+{
+    if (m_device->isWindowActive()) {
+        irr::video::IVideoDriver* driver = m_device->getVideoDriver();
+        compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                           irr::video::SColor(255, 0, 0, 0));
+        m_device->getGUIEnvironment()->drawAll();
+        driver->endScene();
+    }
+    delay(10);
+}
+
 std::string SystemManager::getFirstStartMarker() const
 {
     return m_appHome + "data/" + std::to_string(CONFIG_MAJOR) + "." +
            std::to_string(CONFIG_MINOR) + "_data_created";
 }
 
-void SystemManager::writeFirstStartFiles()
+bool SystemManager::writeFirstStartFiles()
 {
     std::printf("cpp: Create Data\n");
     std::fflush(stdout);
@@ -693,17 +633,21 @@ void SystemManager::writeFirstStartFiles()
     // read, stays.
     const std::string aircrafts = m_appHome + "data/aircrafts.ini";
     if (!pathExists(aircrafts))
-        writeStringToFile(aircrafts, standardAircraftsINI);
+        saveFileAtomically(aircrafts, standardAircraftsINI);
 
     // The storage locations are asked for once; without a screen they stay beside the program.
     // Where "data" cannot hold the choice, asking would only repeat at every start.
     const std::string dataDir = m_appHome + "data";
     struct stat st;
     if (!fileExist(m_appHome + "data/data.ini") && ::stat(dataDir.c_str(), &st) == 0 &&
-        S_ISDIR(st.st_mode) && ::access(dataDir.c_str(), W_OK) == 0)
+        S_ISDIR(st.st_mode) && ::access(dataDir.c_str(), W_OK) == 0) {
         runLocationDialog();
+        if (m_choiceNotSaved)
+            return false;
+    }
 
-    writeStringToFile(getFirstStartMarker(), "");
+    saveFileAtomically(getFirstStartMarker(), "");
+    return true;
 }
 
 void SystemManager::writeStandardConfig()
@@ -748,13 +692,13 @@ void SystemManager::runDeferredDeletes()
 {
     const std::string listPath = m_appHome + "data/remList.txt";
     std::string list;
-    if (!readWholeFile(listPath, list))
+    if (!readWholeFileCapped(listPath, list, MAX_SMALL_FILE_BYTES))
         return;
 
     const std::array<std::string, 4> storage = readStoragePaths();
     std::vector<std::string> roots;
     for (const std::string& root : {m_appHome + "data", storage[0], storage[1], storage[2], storage[3]}) {
-        const std::string real = realPath(root);
+        const std::string real = realPathOf(root);
         if (!real.empty())
             roots.push_back(real);
     }
@@ -787,7 +731,7 @@ void SystemManager::runDeferredDeletes()
 
         // The folder is resolved with every link in it; the entry itself, even a link, is what
         // gets deleted.
-        const std::string parent = acceptable ? realPath(path.substr(0, slash + 1)) : std::string();
+        const std::string parent = acceptable ? realPathOf(path.substr(0, slash + 1)) : std::string();
         if (acceptable && parent.empty())
             continue; // nothing there to delete
         bool inside = false;
@@ -871,7 +815,7 @@ std::vector<MountPoint> SystemManager::getUsableMountPoints(const std::string& m
             continue;
         uint64_t free = 0, total = 0;
         // A file system without blocks (proc, sysfs, cgroup) cannot hold data.
-        if (!fileSystemSpace(path, free, total) || total == 0)
+        if (!getFileSystemSpace(path, free, total) || total == 0)
             continue;
         result.emplace_back(path, path, free, total);
     }
@@ -884,12 +828,12 @@ std::vector<MountPoint> SystemManager::getUsableDirs() const
     std::vector<MountPoint> result = getUsableMountPoints();
     uint64_t free = 0, total = 0;
     const std::string home = homeDirectory();
-    if (!home.empty() && fileSystemSpace(home, free, total))
+    if (!home.empty() && getFileSystemSpace(home, free, total))
         result.emplace_back("User home: " + home, home, free, total);
     std::string program = m_appHome;
     if (!program.empty() && program.back() == '/')
         program.pop_back();
-    if (!program.empty() && fileSystemSpace(program, free, total))
+    if (!program.empty() && getFileSystemSpace(program, free, total))
         result.emplace_back(program, program, free, total);
     std::stable_sort(result.begin(), result.end(), mountpointMoreFree);
     return result;

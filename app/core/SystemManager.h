@@ -58,7 +58,8 @@ public:
     // Runs the start-up sequence: program directory, memory check, skin, first-start files with
     // the one-time storage-location dialog, deferred deletes, storage paths and directories.
     // `programPath` is argv[0] and may be null. Does not return when the computer has too little
-    // memory. The context's device, font manager and sizes are used as they are at the call.
+    // memory. The context's device, font manager and sizes are used as they are at the call; the
+    // context creates the skin (with its drawer) when asked. `drawer` is no longer used.
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath);
     SystemManager(Context* context, Drawer2D* drawer, const char* programPath,
                   const Environment& environment);
@@ -67,7 +68,7 @@ public:
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
 
-    // The application skin, installed in the GUI environment; null without a context.
+    // The application skin, which the context creates and owns; null without a context.
     Skin* getSkin() const { return m_skin; }
 
     // --- The storage-location dialog
@@ -158,7 +159,7 @@ public:
     std::string getFirstStartMarker() const;
 
 private:
-    void createSkin(Drawer2D* drawer);
+    void createSkin();
     void createLocationWindow();
     // Runs the dialog until OK confirms a choice or the window closes, and stores the choice;
     // true when it was stored. A notice is shown in a message box over the dialog; with one,
@@ -170,8 +171,13 @@ private:
     // Says that the storage settings are damaged, keeps them as "data/data.ini.bak" and asks
     // for the locations again; false when the user was asked and chose nothing.
     bool askAgainForStorageLocations();
+    // A message box with OK, shown until the user closes it or the window.
+    void showMessageUntilDismissed(const wchar_t* text);
+    // One frame of a dialog's loop: the GUI on black while the window is active, then a pause.
+    void drawDialogFrame();
     void showUnknownErrorFrame();
-    void writeFirstStartFiles();
+    // False when the storage choice could not be saved: no marker, the next start asks again.
+    bool writeFirstStartFiles();
     // The four storage paths (image, terrain, data, log) as "data/data.ini" names them.
     std::array<std::string, 4> readStoragePaths() const;
     void createStorageDirectories() const;
@@ -203,6 +209,8 @@ private:
     Context* m_context;
     irr::IrrlichtDevice* m_device = nullptr;
     std::string m_mountsFile;
+    // A confirmed storage choice could not be written into "data/data.ini".
+    bool m_choiceNotSaved = false;
 };
 
 // The signed-distance-field font that "media/sdff/fonts.ini" lists under `name` (its "File",

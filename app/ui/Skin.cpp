@@ -10,7 +10,6 @@
 #include "ScreenGeometry.h"
 #include "ScrollBarImageSkinExtension.h"
 #include "ScrollBarSkinExtension.h"
-#include "SystemManager.h"
 
 #include <cmath>
 
@@ -121,14 +120,6 @@ Skin::Skin(IGUISkin* parent, IrrlichtDevice* device, Drawer2D* drawer, PathResol
 
   setMode(mode);
 }
-
-Skin::Skin(IGUISkin* parent, IrrlichtDevice* device, Drawer2D* drawer,
-           SystemManager* systemManager, Mode mode)
-    : Skin(parent, device, drawer,
-           PathResolver([systemManager](const std::string& name) {
-             return systemManager ? systemManager->getAbsolutePath(name) : name;
-           }),
-           mode) {}
 
 Skin::~Skin() {
   for (auto& entry : buttonTextures) delete entry.second;

@@ -13,7 +13,6 @@
 
 class ButtonTexture;
 class IItemSelectIconSource;
-class SystemManager;
 
 // The application's GUI skin, installed once for the whole run: a dark and a light colour
 // scheme switched at run time, named colours, sizes that follow the screen, the container
@@ -37,9 +36,6 @@ class Skin : public IExtendableSkin {
   // be empty (names are loaded as they stand).
   Skin(irr::gui::IGUISkin* parent, irr::IrrlichtDevice* device, Drawer2D* drawer,
        PathResolver resolvePath, Mode mode);
-  // Media names resolved by the system manager (not owned; it outlives the skin).
-  Skin(irr::gui::IGUISkin* parent, irr::IrrlichtDevice* device, Drawer2D* drawer,
-       SystemManager* systemManager, Mode mode);
   ~Skin() override;
 
   Skin(const Skin&) = delete;

@@ -1,12 +1,12 @@
 #include "SkinSizes.h"
 
-#include <cmath>
+#include "ScreenGeometry.h"
 
 SkinSizes SkinSizes::forScreen(irr::u32 width, irr::u32 height) {
-  const double s = std::sqrt(double(width) * double(height));
   SkinSizes sizes;
-  sizes.buttonHeight = irr::s32(0.049410625 * s);
-  sizes.buttonWidth = irr::s32(std::round(0.12649 * s));
+  const ButtonSize button = recommendedButtonSize(width, height);
+  sizes.buttonHeight = button.height;
+  sizes.buttonWidth = button.width;
   sizes.checkBoxWidth = (sizes.buttonHeight * 6) / 10;
   sizes.tickSize = (sizes.checkBoxWidth * 64) / 50;
   if (sizes.tickSize % 2 == 0) sizes.tickSize++;

@@ -9,6 +9,9 @@ set -euo pipefail
 
 LOG="$WORK/.Veltrin/Logs/log.txt"
 copy_program
+# Without its photos the loading screen draws its dark gradient, so the bar's pixels do not
+# depend on which photo the clock picks (a bright photo could pass for a full bar).
+rm -rf "$WORK/media/photos"
 build_frame_recorder
 start_xvfb
 

@@ -9,6 +9,25 @@ using irr::s32;
 using irr::core::rect;
 using irr::core::vector2df;
 
+TEST(ScreenGeometry, OneStandardButtonSize) {
+  struct Case {
+    irr::u32 w, h;
+    s32 width, height;
+  } cases[] = {
+      {800, 480, 78, 31},  // 30.62 high: rounded, never cut
+      {480, 800, 78, 31},
+      {1280, 800, 128, 50},
+      {1920, 1080, 182, 71},
+      {0, 0, 0, 0},
+      {70000, 70000, 8854, 3459},  // the area does not fit 32 bits
+  };
+  for (const Case& c : cases) {
+    const ButtonSize b = recommendedButtonSize(c.w, c.h);
+    EXPECT_EQ(b.width, c.width) << c.w << "x" << c.h;
+    EXPECT_EQ(b.height, c.height) << c.w << "x" << c.h;
+  }
+}
+
 TEST(ScreenGeometry, SquareAndRatioRectangles) {
   EXPECT_EQ(makeQuadratic(rect<s32>(0, 0, 800, 480)), rect<s32>(160, 0, 640, 480));
   EXPECT_EQ(makeQuadratic(rect<s32>(10, 20, 410, 920)), rect<s32>(10, 270, 410, 670));

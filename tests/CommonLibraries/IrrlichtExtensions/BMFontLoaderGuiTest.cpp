@@ -161,7 +161,11 @@ TEST_F(BMFontLoaderGuiTest, PagePathIsTheDescriptionsFolderOrTheFileAlone) {
   FlexibleFont* font = loader->loadFont(file);
   file->drop();
   ASSERT_NE(font, nullptr);
-  EXPECT_NE(font->getFontDefintion().page, nullptr);
+  irr::video::ITexture* page = font->getFontDefintion().page;
+  ASSERT_NE(page, nullptr);
+  // The font holds its page: removed from the driver's cache, it is still there to draw with.
+  device->getVideoDriver()->removeTexture(page);
+  EXPECT_EQ(page->getReferenceCount(), 1);
   font->drop();
 
   std::filesystem::create_directory(dir + "/sub");

@@ -1,6 +1,7 @@
 #include "CMBox.h"
 #include "IrrCompat.h"
 #include "NullDevice.h"
+#include "ScreenGeometry.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,13 @@ TEST(CMBox, LongLabelsWrapAndMakeBothButtonsTaller) {
   EXPECT_GT(yesHeight, 30);
   EXPECT_EQ(box->getNegativeButton()->getRelativePosition().getHeight(), yesHeight);
   EXPECT_NE(std::wstring(box->getPositiveButton()->getText()).find(L'\n'), std::wstring::npos);
+}
+
+TEST(CMBox, ShortLabelsGetTheStandardButtonHeight) {
+  Screen s(800, 480);
+  CMBox* box = new CMBox(s.device, L"Saved.", 0.75f, 0.75f, L"OK", nullptr);
+  EXPECT_EQ(box->getPositiveButton()->getRelativePosition().getHeight(), 31);
+  EXPECT_EQ(recommendedButtonSize(800, 480).height, 31);
 }
 
 TEST(CMBox, ButtonsAnswerThroughTheParent) {

@@ -86,7 +86,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(device->getEventReceiver(), context->eventReceiver);
   EXPECT_EQ(context->getEventReceiver(), context->eventReceiver);
   ASSERT_NE(context->mainLogger, nullptr);
-  EXPECT_EQ(logger, context->mainLogger);
+  EXPECT_EQ(currentLogger(), context->mainLogger);
   ASSERT_NE(context->fontManager, nullptr);
   ASSERT_NE(context->drawer, nullptr);
   EXPECT_EQ(context->getDrawer(), context->drawer);
@@ -114,7 +114,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   delete context;
   context = nullptr;
   EXPECT_EQ(device->getEventReceiver(), nullptr);
-  EXPECT_EQ(logger, nullptr);
+  EXPECT_EQ(currentLogger(), nullptr);
   // Events after teardown reach nobody.
   irr::SEvent e;
   e.EventType = irr::EET_USER_EVENT;
@@ -139,9 +139,9 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
       // The system manager is the first to touch the disk; it has written the defaults
       // before the settings are read, and the logger comes after it.
       defaultsWhenSystemManagerDone = exists(home + "data/config.ini");
-      loggerAtSystemManager = logger != nullptr;
+      loggerAtSystemManager = currentLogger() != nullptr;
     } else {
-      loggerWhenSystemManagerDeleted = logger != nullptr;
+      loggerWhenSystemManagerDeleted = currentLogger() != nullptr;
     }
   };
 
@@ -151,7 +151,7 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   ASSERT_NE(context->getFlexibleFont(), nullptr);
   EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
   delete context;
-  // The application skin went with the system manager; the engine skin it wrapped is back.
+  // The application skin has gone; the engine skin it wrapped is back.
   EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(),
             device->getGUIEnvironment()->getBuiltInFont())
       << "nothing draws with a font whose manager has gone";
@@ -159,13 +159,13 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   device->drop();
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
-                                               "imageLoader", "systemManager", "mainLogger",
+                                               "imageLoader", "skin", "systemManager", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
                                                "eventReceiver", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "aircraftManager", "eventReceiver",
                                                "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "mainLogger"}));
+                                               "systemManager", "skin", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
@@ -548,6 +548,7 @@ TEST_F(ContextTest, ScreenDependentValues) {
       {1920, 1080, 182, 71, 546, false, 2.0},
       {1080, 1920, 182, 71, 546, true, 1.0},
       {800, 800, 101, 40, 304, false, 2.0},
+      {800, 480, 78, 31, 235, false, 2.0},  // the skin and message boxes use the same 31
   };
   for (const Case& c : cases) {
     resize(c.w, c.h);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,30 +154,39 @@ TEST(FileTree, MakePathUnderReadOnlyParentFails)
     EXPECT_FALSE(exists(t / "ro/new"));
 }
 
-TEST(FileTree, WriteStringToFileReplacesTheWholeFile)
+// What df shows as available for the folder, in bytes; false without a df to ask.
+bool dfAvailable(const std::string& folder, uint64_t& bytes)
+{
+    FILE* p = ::popen(("df --output=avail -B1 '" + folder + "' 2>/dev/null").c_str(), "r");
+    if (!p)
+        return false;
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof(line), p)) {
+        unsigned long long v = 0;
+        if (std::sscanf(line, " %llu", &v) == 1) {
+            bytes = v;
+            found = true;
+        }
+    }
+    return ::pclose(p) == 0 && found;
+}
+
+TEST(FileTree, AvailableSpaceIsWhatDfShows)
 {
     TempFolder t;
-    const std::string f = t / "settings.ini";
-    EXPECT_TRUE(writeStringToFile(f, "a long first text\n"));
-    EXPECT_EQ(readFile(f), "a long first text\n");
-    ASSERT_EQ(::chmod(f.c_str(), 0600), 0);
-
-    EXPECT_TRUE(writeStringToFile(f, "short"));
-    EXPECT_EQ(readFile(f), "short");
-    EXPECT_TRUE(writeStringToFile(f, ""));
-    EXPECT_TRUE(exists(f));
-    EXPECT_EQ(readFile(f), "");
-    struct stat st;
-    ASSERT_EQ(::stat(f.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u); // the replaced file's permission is kept
-
-    EXPECT_FALSE(writeStringToFile(t / "no/such/folder/f", "x"));
-    EXPECT_FALSE(writeStringToFile(t.path(), "x")); // a directory is not replaced
-
-    // Nothing but the file itself is left in the folder.
-    Recorder rec;
-    visitFiles(rec, t.path());
-    EXPECT_EQ(rec.events.size(), 3u) << ::testing::PrintToString(rec.events);
+    uint64_t before = 0, after = 0, available = 0, total = 0;
+    if (!dfAvailable(t.path(), before))
+        GTEST_SKIP() << "df --output=avail is not available here";
+    ASSERT_TRUE(getFileSystemSpace(t.path(), available, total));
+    ASSERT_TRUE(dfAvailable(t.path(), after));
+    // Other processes write meanwhile: the value lies between the two readings, give or take
+    // a few megabytes. Blocks reserved for root (5 % of an ext4 disk) would lie far outside.
+    const uint64_t slack = 16u << 20;
+    EXPECT_GE(available + slack, std::min(before, after));
+    EXPECT_LE(available, std::max(before, after) + slack);
+    EXPECT_GE(total, available);
+    EXPECT_FALSE(getFileSystemSpace(t / "missing/folder", available, total));
 }
 
 TEST(FileTree, HumanReadableSpace)

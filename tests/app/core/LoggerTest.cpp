@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +18,7 @@ TEST(Logger, FileBeginsWithTheFolderAndHoldsEntriesExactly) {
   testing::internal::CaptureStdout();
   {
     Logger log(dir);  // no trailing slash
-    EXPECT_EQ(logger, &log);
+    EXPECT_EQ(currentLogger(), &log);
     EXPECT_EQ(log.getFileNames().at(0), dir + "/log.txt");
     log.log("a", 3, 0);
     log.log(std::string("b\n"), 1, 0);
@@ -32,7 +34,7 @@ TEST(Logger, FileBeginsWithTheFolderAndHoldsEntriesExactly) {
   EXPECT_EQ(readFile(dir + "/log.txt"), dir + "/ab\n420.1");
   // The console copy gets one line end where the text lacks one.
   EXPECT_EQ(out, dir + "/\na\n42\n0.1\nconsole only\n");
-  EXPECT_EQ(logger, nullptr);
+  EXPECT_EQ(currentLogger(), nullptr);
 }
 
 TEST(Logger, ConsoleLineEnds) {
@@ -79,7 +81,7 @@ TEST(Logger, ThreadsNeverInterleaveWithinAnEntry) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
       threads.emplace_back([&, t] {
-        for (int i = 0; i < 200; ++i) logger->log((t % 2 ? a : b) + "\n", 1, 0);
+        for (int i = 0; i < 200; ++i) logLine((t % 2 ? a : b) + "\n", 1, 0);
       });
     }
     for (auto& th : threads) th.join();
@@ -92,4 +94,29 @@ TEST(Logger, ThreadsNeverInterleaveWithinAnEntry) {
     ++count;
   }
   EXPECT_EQ(count, 800);
+}
+
+TEST(Logger, LoggingFromThreadsWhileTheLoggerGoesAwayIsSafe) {
+  TempFolder folder;
+  const std::string dir = folder.path();
+  std::unique_ptr<Logger> log(new Logger(dir));
+  std::atomic<int> lines{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      // Each thread logs before and after the logger is deleted; neither may touch freed memory.
+      for (int i = 0; i < 2000; ++i) {
+        logLine("entry\n", 1, 0);
+        lines.fetch_add(1);
+      }
+    });
+  }
+  while (lines.load() < 400) std::this_thread::yield();
+  log.reset();
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(currentLogger(), nullptr);
+  logLine("after\n");  // no logger: nothing happens
+  const std::string text = readFile(dir + "/log.txt");
+  EXPECT_EQ(text.find("after"), std::string::npos);
+  EXPECT_GE(text.size(), dir.size() + 1 + 400 * 6);
 }

@@ -283,6 +283,50 @@ TEST_F(StartedApplication, ClosingTheWindowEndsTheDialogWithTheEntriesSelectedTh
     EXPECT_EQ(stored.get("", key), first + "/") << key;
 }
 
+TEST_F(StartedApplication, AChoiceThatCannotBeSavedIsToldWritesNoMarkerAndIsAskedAgain) {
+  TempFolder program, home;
+  installMedia(program);
+  writeFile(mounts / "mounts", "");
+  HomeOverride homeOverride(home.path());
+  int dialogPasses = 0;
+  std::wstring told;
+  SystemManager::locationDialogObserver = [&](SystemManager& sm) {
+    if (sm.getLocationWindow()->isVisible()) {
+      ++dialogPasses;
+      // The folder that would hold the choice turns into something no file can replace.
+      ASSERT_EQ(::mkdir((program / "data/data.ini").c_str(), 0700), 0);
+      click(device, sm.getLocationOkButton());
+    } else if (CMBox* box = findMessageBox(env)) {
+      told = box->getTextElement()->getText();
+      // Gone again before the next start, which must not find damaged settings instead.
+      ::rmdir((program / "data/data.ini").c_str());
+      click(device, box->getPositiveButton());
+    }
+  };
+  {
+    SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+    EXPECT_EQ(dialogPasses, 1);
+    EXPECT_EQ(told, L"The storage locations could not be saved.\n"
+                    L"You will be asked again at the next start.");
+    EXPECT_FALSE(exists(program / "data/3.1_data_created"));
+    EXPECT_EQ(findMessageBox(env), nullptr);
+    EXPECT_EQ(sm.getLogPath(), program.path() + "/.Veltrin/");
+  }
+
+  // The next start asks again, and this time the choice is kept.
+  EXPECT_FALSE(exists(program / "data/data.ini"));
+  std::string first;
+  SystemManager::locationDialogObserver = [&](SystemManager& sm) {
+    ++dialogPasses;
+    first = entryDirectory(sm.getLocationList(0), 0);
+    click(device, sm.getLocationOkButton());
+  };
+  SystemManager again(context, context->drawer, nullptr, environmentFor(program));
+  EXPECT_EQ(dialogPasses, 2);
+  EXPECT_TRUE(exists(program / "data/3.1_data_created"));
+  EXPECT_EQ(IniFile(program / "data/data.ini").get("", "Logs"), first + "/");
+}
+
 TEST_F(StartedApplication, TheDialogRunsOnlyWhenNeitherTheMarkerNorTheLocationsExist) {
   int asked = 0;
   SystemManager::locationDialogObserver = [&](SystemManager&) {

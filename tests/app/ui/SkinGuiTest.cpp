@@ -6,7 +6,6 @@
 #include "RectangularAggregation.h"
 #include "ScrollBarImageSkinExtension.h"
 #include "Skin.h"
-#include "SystemManager.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +68,7 @@ TEST(Skin, EngineSizesFollowTheScreen) {
   struct Case {
     u32 w, h;
     s32 buttonWidth, buttonHeight, checkBox, tick;
-  } cases[] = {{800, 480, 78, 30, 18, 23}, {1280, 800, 128, 50, 30, 39},
+  } cases[] = {{800, 480, 78, 31, 18, 23}, {1280, 800, 128, 50, 30, 39},
                {1920, 1080, 182, 71, 42, 53}};
   for (const Case& c : cases) {
     Installed i(c.w, c.h);
@@ -321,24 +320,22 @@ TEST(Skin, WindowBackgroundWithAndWithoutTitleBar) {
   EXPECT_EQ(skinClient, engineClient);
 }
 
-TEST(Skin, MediaNamesResolveThroughTheSystemManager) {
+TEST(Skin, MediaNamesResolveThroughTheGivenResolver) {
   namespace fs = std::filesystem;
   TempFolder folder;
   const fs::path home(folder.path());
   fs::create_directory_symlink(fs::path(VELTRIN_BIN_DIR) / "media", home / "media");
   {
-    SystemManager::Environment environment;
-    environment.programDirectory = home.string();
-    environment.mountsFile = "/nonexistent/mounts";
-    environment.systemMemory = [] { return uint64_t(8) << 30; };
-    SystemManager system(nullptr, nullptr, nullptr, environment);
-
+    // The working directory has no media: only resolved names are found.
+    const Skin::PathResolver inProgram = [&home](const std::string& name) {
+      return (home / name).string();
+    };
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(800, 480));
     {
       Drawer2D::initStaticVars();
       Drawer2D drawer(device);
       gui::IGUIEnvironment* env = device->getGUIEnvironment();
-      Skin* skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, &drawer, &system,
+      Skin* skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, &drawer, inProgram,
                             Skin::DARK);
       ASSERT_NE(skin->getButtonTexture("windowShadow"), nullptr);
       EXPECT_NE(skin->getButtonTexture("windowShadow")->getTexture(), nullptr);

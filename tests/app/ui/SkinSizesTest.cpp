@@ -7,10 +7,10 @@ TEST(SkinSizes, FollowTheScreen) {
     irr::u32 w, h;
     irr::s32 buttonWidth, buttonHeight, checkBox, tick;
   } cases[] = {
-      {800, 480, 78, 30, 18, 23},
+      {800, 480, 78, 31, 18, 23},
       {1280, 800, 128, 50, 30, 39},  // 38 made odd
       {1920, 1080, 182, 71, 42, 53},
-      {480, 800, 78, 30, 18, 23},  // portrait: the area decides
+      {480, 800, 78, 31, 18, 23},  // portrait: the area decides
   };
   for (const Case& c : cases) {
     const SkinSizes s = SkinSizes::forScreen(c.w, c.h);
@@ -35,5 +35,5 @@ TEST(SkinSizes, ExtremeScreensStayDefined) {
   // The area of a huge screen does not fit 32 bits.
   const SkinSizes huge = SkinSizes::forScreen(70000, 70000);
   EXPECT_EQ(huge.buttonWidth, 8854);
-  EXPECT_EQ(huge.buttonHeight, 3458);
+  EXPECT_EQ(huge.buttonHeight, 3459);
 }

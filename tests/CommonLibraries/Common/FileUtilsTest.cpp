@@ -1,0 +1,112 @@
+#include "FileUtils.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+std::vector<std::string> names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") out.push_back(n);
+    }
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(SaveFileAtomically, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingElse) {
+  TempFolder t;
+  const std::string f = t / "settings.ini";
+  ASSERT_TRUE(saveFileAtomically(f, "a long first text\n"));
+  EXPECT_EQ(readFile(f), "a long first text\n");
+  EXPECT_EQ(modeOf(f), 0644u);  // a new file
+  ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+  ASSERT_TRUE(saveFileAtomically(f, "short"));
+  EXPECT_EQ(readFile(f), "short");
+  EXPECT_EQ(modeOf(f), 0640u);  // the replaced file's mode
+  ASSERT_TRUE(saveFileAtomically(f, "", 0600));
+  EXPECT_EQ(readFile(f), "");
+  EXPECT_EQ(modeOf(f), 0600u);  // the given mode
+  EXPECT_EQ(names(t.path()), std::vector<std::string>{"settings.ini"});
+}
+
+TEST(SaveFileAtomically, WritesThroughALinkAndRefusesWhatIsNoFile) {
+  TempFolder t;
+  writeFile(t / "real", "old");
+  ASSERT_EQ(::symlink((t / "real").c_str(), (t / "link").c_str()), 0);
+  ASSERT_TRUE(saveFileAtomically(t / "link", "new"));
+  struct stat st {};
+  ASSERT_EQ(::lstat((t / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(readFile(t / "real"), "new");
+
+  ASSERT_EQ(::mkdir((t / "folder").c_str(), 0700), 0);
+  EXPECT_FALSE(saveFileAtomically(t / "folder", "x"));  // never replaces a folder
+  EXPECT_FALSE(saveFileAtomically(t / "missing/f", "x"));
+  EXPECT_FALSE(saveFileAtomically("", "x"));
+  EXPECT_EQ(names(t.path()), (std::vector<std::string>{"folder", "link", "real"}));
+}
+
+TEST(AtomicFileWriter, NothingChangesBeforeTheCommitAndADroppedWriterLeavesNoTrace) {
+  TempFolder t;
+  const std::string f = t / "a";
+  writeFile(f, "old");
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.open(f));
+    ASSERT_TRUE(w.write("new", 3));
+    ASSERT_TRUE(w.finish());
+    EXPECT_EQ(readFile(f), "old");
+  }
+  EXPECT_EQ(readFile(f), "old");
+  EXPECT_EQ(names(t.path()), std::vector<std::string>{"a"});
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.open(f));
+  ASSERT_TRUE(w.write("new", 3));
+  ASSERT_TRUE(w.commit());
+  EXPECT_EQ(readFile(f), "new");
+}
+
+TEST(ReadWholeFileCapped, ReadsUpToTheCapAndRefusesMoreOrWhatIsNoFile) {
+  TempFolder t;
+  const std::string f = t / "f";
+  writeFile(f, std::string(100000, 'x'));
+  ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+  std::string bytes;
+  unsigned mode = 0;
+  ASSERT_TRUE(readWholeFileCapped(f, bytes, 100000, &mode));
+  EXPECT_EQ(bytes.size(), 100000u);
+  EXPECT_EQ(mode, 0640u);
+  EXPECT_FALSE(readWholeFileCapped(f, bytes, 99999));
+  EXPECT_TRUE(bytes.empty());
+
+  writeFile(t / "empty", "");
+  EXPECT_TRUE(readWholeFileCapped(t / "empty", bytes, 0));
+  EXPECT_FALSE(readWholeFileCapped(t / "missing", bytes, 10));
+  EXPECT_FALSE(readWholeFileCapped(t.path(), bytes, 10));
+  // A pipe with no writer would block an ordinary read for ever.
+  ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(readWholeFileCapped(t / "pipe", bytes, 10));
+  // Files of /proc report no size but have content.
+  EXPECT_TRUE(readWholeFileCapped("/proc/self/mounts", bytes, 1u << 24));
+  EXPECT_FALSE(bytes.empty());
+}
