@@ -3,6 +3,7 @@
 #include "EventReceiver.h"
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
+#include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
 #include "WindowSettings.h"
@@ -16,9 +17,6 @@
 #include <string>
 
 namespace {
-
-// The dark skin's background, the clear colour until the skin exists.
-const irr::video::SColor BACKGROUND_BEFORE_SKIN(0xff40465b);
 
 void setFpsCaption(irr::IrrlichtDevice* device, irr::s32 fps) {
   std::wstring caption = L"Veltrin [";
@@ -86,10 +84,12 @@ int main(int argc, char** argv) {
 
   Context* context = new Context(device, program, true);
   EventReceiver* receiver = context->eventReceiver;
-  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
 
   irr::s32 lastFps = -1;
+  SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
+    sensorManager->Update();
+
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       (void)event;  // the panels, the aircraft and the update manager take it
@@ -97,9 +97,7 @@ int main(int argc, char** argv) {
 
     context->yieldAndUpdate();
 
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, BACKGROUND_BEFORE_SKIN,
-                       1.f, 0);
-    gui->drawAll();
+    context->drawFrame();
     driver->endScene();
 
     const irr::s32 fps = driver->getFPS();

@@ -8,10 +8,14 @@
 #
 # A test program links the library its folder names (tests/app/core -> core, see
 # veltrin_library_for_test) with that library's own dependencies, so touching a header relinks
-# only the tests of the libraries that use it. The test support is split the same way:
-#   tests/support/*.cpp         veltrin_test_support, linked by every test (no engine)
+# only the tests of the libraries that use it. A test that also uses another library's code
+# names it in a line "// Libraries: <target>..." (as the fuzz targets do). The test support is
+# split the same way:
+#   tests/support/*.cpp         veltrin_test_support, linked by every test and benchmark (no engine)
 #   tests/support/engine/*.cpp  veltrin_test_engine, linked by gui and window tests
-#   tests/support/*.h alone     header-only helpers (network peers), built only where included
+#   tests/support/<lib>/*.cpp   helpers that need library <lib> (ui: the skinned window), linked
+#                               by the gui and window tests of <lib>
+#   tests/support/*.h alone     header-only helpers (the HTTP peer), built only where included
 #   tests/support/fuzz/         the plain main that replays fuzz seeds (VeltrinFuzz.cmake)
 include(GoogleTest)
 
@@ -22,7 +26,10 @@ set(VELTRIN_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH 
 
 # Where tests find their files: compiled into every test, benchmark and fuzz program.
 add_library(veltrin_test_paths INTERFACE)
-target_include_directories(veltrin_test_paths INTERFACE "${CMAKE_SOURCE_DIR}/tests/support")
+# Every helper header can be included (shared test headers include engine helpers); only gui and
+# window tests link the engine helpers' code.
+target_include_directories(veltrin_test_paths INTERFACE "${CMAKE_SOURCE_DIR}/tests/support"
+                           "${CMAKE_SOURCE_DIR}/tests/support/engine")
 target_compile_definitions(veltrin_test_paths INTERFACE
   VELTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   VELTRIN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -45,7 +52,24 @@ function(veltrin_add_tests)
   target_include_directories(veltrin_test_engine PUBLIC "${CMAKE_SOURCE_DIR}/tests/support/engine")
   target_link_libraries(veltrin_test_engine PUBLIC veltrin_test_support IrrlichtExtensions Irrlicht::Irrlicht)
 
+  # Helpers that need a library of their own: tests/support/<lib>/ for each library <lib>.
+  file(GLOB _support_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/support/*")
+  foreach(_dir ${_support_dirs})
+    get_filename_component(_lib "${_dir}" NAME)
+    if(NOT IS_DIRECTORY "${_dir}" OR _lib STREQUAL "engine" OR _lib STREQUAL "fuzz")
+      continue()
+    endif()
+    if(NOT TARGET ${_lib})
+      message(FATAL_ERROR "tests/support/${_lib}/ names no library of this build")
+    endif()
+    file(GLOB_RECURSE _helpers CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.h")
+    add_library(veltrin_test_${_lib} STATIC ${_helpers} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+    target_include_directories(veltrin_test_${_lib} PUBLIC "${_dir}")
+    target_link_libraries(veltrin_test_${_lib} PUBLIC veltrin_test_engine ${_lib})
+  endforeach()
+
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
+  list(FILTER _tests EXCLUDE REGEX "/tests/support/")
   foreach(_src ${_tests})
     get_filename_component(_name "${_src}" NAME_WE)
     if(_name MATCHES "WindowTest$")
@@ -59,14 +83,22 @@ function(veltrin_add_tests)
       set(_support veltrin_test_support)
     endif()
     veltrin_library_for_test("${_src}" _lib)
+    # A test that also uses another library's code names it in a line "// Libraries: core".
+    file(STRINGS "${_src}" _extra REGEX "^// Libraries: " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^// Libraries: *" "" _extra "${_extra}")
+    separate_arguments(_extra UNIX_COMMAND "${_extra}")
+    if(_lib AND _support STREQUAL "veltrin_test_engine" AND TARGET veltrin_test_${_lib})
+      set(_support veltrin_test_${_lib})
+    endif()
     add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE ${_support} ${_lib} GTest::gtest_main)
+    target_link_libraries(${_name} PRIVATE ${_support} ${_lib} ${_extra} GTest::gtest_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     gtest_discover_tests(${_name}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 30
-      PROPERTIES LABELS ${_label} TIMEOUT 300)
+      # Window tests take turns on the one display: each takes the input focus.
+      PROPERTIES LABELS ${_label} TIMEOUT 300 "$<$<STREQUAL:${_label},window>:RESOURCE_LOCK$<SEMICOLON>display>")
   endforeach()
 
   file(GLOB_RECURSE _benches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Bench.cpp")
@@ -74,7 +106,7 @@ function(veltrin_add_tests)
     get_filename_component(_name "${_src}" NAME_WE)
     veltrin_library_for_test("${_src}" _lib)
     add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE veltrin_test_paths ${_lib} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()
 

@@ -25,6 +25,12 @@ inline T sq(T x) {
   return x * x;
 }
 
+// Rounds half away from zero (2.5 gives 3, -2.5 gives -3). The value must fit the result type.
+template <typename Int = long>
+inline Int roundHalfAwayFromZero(double x) {
+  return x >= 0 ? Int(x + 0.5) : -Int(0.5 - x);
+}
+
 // Division by shift and subtract. A zero divisor returns 0 and leaves *rem_p untouched.
 uint64_t divMod(uint64_t num, uint64_t den, uint64_t* rem_p);
 

@@ -1,5 +1,6 @@
 #include "Context.h"
 
+#include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
@@ -9,11 +10,16 @@
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "GUIUtils.h"
+#include "IrrCompat.h"
 #include "Geodesy.h"
+#include "HWInputManagerStandIn.h"
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
+#include "PanelMessageStandIn.h"
+#include "SensorManager.h"
+#include "SensorRegistration.h"
 #include "Skin.h"
 #include "StandardSettings.h"
 #include "StringUtils.h"
@@ -22,6 +28,9 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -52,14 +61,19 @@ void release(T*& member, const char* name) {
   told(name, false);
 }
 
-// A settings value as an unsigned number the way a stream reads it: 0 when it is empty or
+// A settings value as an unsigned number the way a stream reads it; false when it is empty or
 // does not begin with a number.
-unsigned readUnsigned(const std::string& value) {
+bool readUnsigned(const std::string& value, unsigned& number) {
   std::istringstream in(value);
   in.imbue(std::locale::classic());
+  number = 0;
+  return bool(in >> number);
+}
+
+// The same, 0 when it is no number.
+unsigned readUnsigned(const std::string& value) {
   unsigned number = 0;
-  if (!(in >> number)) return 0;
-  return number;
+  return readUnsigned(value, number) ? number : 0;
 }
 
 }  // namespace
@@ -120,26 +134,54 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   // The application font, where the panel manager will load it; the GUI draws with it.
   logBoth("cpp: Load Font\n");
+  std::vector<std::string> fontProblems;
   defaultFont = loadApplicationFontStandIn(systemManager, fontManager, settings.get("", "font"),
                                            settings.get("", "fontOffset"),
-                                           recommendedButtonWidth, recommendedButtonHeight);
-  if (defaultFont) {
-    if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) skin->setFont(defaultFont);
-    told("defaultFont", true);
+                                           recommendedButtonWidth, recommendedButtonHeight,
+                                           &fontProblems);
+  for (const std::string& problem : fontProblems) {
+    // Without any font the engine's built-in one draws, so text is never missing.
+    const std::string line = problem + (defaultFont ? "; \"Roboto\" is used instead\n"
+                                                    : "; text is drawn with the built-in font\n");
+    if (logger) logger->log(line, 1, 0);
+    std::fputs(line.c_str(), stderr);
   }
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  if (irr::gui::IGUISkin* guiSkin = env->getSkin())
+    guiSkin->setFont(defaultFont ? static_cast<irr::gui::IGUIFont*>(defaultFont)
+                                 : env->getBuiltInFont());
+  if (defaultFont) told("defaultFont", true);
+
+  createSensorManager();
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
+  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
+  told("aircraftManager", true);
+
   // The chart element factories and renderers come here.
+  logBoth("cpp: Set Up Factories\n");
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
+    registerSensorKinds(*sensorManager);
+
     logBoth("cpp: Load Settings\n");
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
+    loadingScreen.nextStep();
+
+    sensorManager->loadSensorSettingsFromIni(
+        &settings, SensorManager::shouldChooseProfileAtStart(
+                       HWInputManagerStandIn::shouldAutoSelectPreviousSensors(), settings));
+    loadingScreen.nextStep();
+    // The panel layout loads here. It steps the loading screen six times itself: three steps
+    // of the layout and three of the chart database its first load creates. Until the panel
+    // manager exists the steps are taken here, so that the bar ends full.
+    for (int step = 0; step < PANEL_LOAD_STEPS; ++step) loadingScreen.nextStep();
     loadingScreen.nextStep();
 
     if (!updateMessage.empty()) {
@@ -147,7 +189,6 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
       // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
       logBoth((convertWStringToUtf8String(updateMessage) + "\n").c_str());
     }
-    // The sensors and the panel layout load here; the panels step the loading screen too.
   }
 
   // The loading screen's images are not needed again.
@@ -155,10 +196,43 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   if (photo) driver->removeTexture(photo);
 }
 
+void Context::createSensorManager() {
+  // The banner's stand-in, which the sensor manager's messages reach until the panels exist.
+  panelMessages = new PanelMessageStandIn();
+  SensorManager::Environment env;
+  env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
+  env.device = device;
+  env.unitConverter = unitConverter;
+  env.setMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
+    if (panelMessages) panelMessages->setMessage(owner, text, level, ms);
+  };
+  env.removeMessage = [this](const void* owner) {
+    if (panelMessages) panelMessages->removeMessage(owner);
+  };
+  env.currentAircraft = [this]() -> std::optional<OwnAircraft> {
+    const Aircraft* aircraft =
+        aircraftManager ? aircraftManager->getAircraft(aircraftManager->getCurrentAircraftIndex())
+                        : nullptr;
+    if (!aircraft) return std::nullopt;
+    return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
+  };
+  env.log = [](const std::string& line) { logBoth((line + "\n").c_str()); };
+  sensorManager = new SensorManager(std::move(env));
+  told("sensorManager", true);
+}
+
 void Context::openCheckedSettings(IniFile& settings) {
   const std::string path = getPath("data/config.ini");
   settings = IniFile(path);
-  if (isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) return;
+  const std::string major = settings.get("", "major");
+  if (isCurrentConfigVersion(major, settings.get("", "minor"))) return;
+  // A file that exists but names no version it could have been written with is damaged, not
+  // of an older format: the user is told so rather than of an update.
+  struct stat st;
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
+  const bool damaged = existed && !isConfigVersionReadable(major, settings.get("", "minor"));
+  // Only a file that can be read is copied beside before the default replaces it.
+  const bool copied = existed && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 
   // Settings of another format are not migrated: the default file takes their place, and the
   // old one stays beside it as "config.ini.bak".
@@ -172,9 +246,24 @@ void Context::openCheckedSettings(IniFile& settings) {
     settings = IniFile();
     settings.setFromString(standardConfigINI);
   }
+  if (damaged) {
+    updateMessage = copied ? L"The settings file data/config.ini was damaged and the default "
+                             L"settings were restored; the damaged file is kept as "
+                             L"data/config.ini.bak."
+                           : L"The settings file data/config.ini could not be read and the "
+                             L"default settings are used.";
+    return;
+  }
   updateMessage = L"Veltrin has been updated to version " +
                   std::to_wstring(SystemManager::CONFIG_MAJOR) + L"." +
                   std::to_wstring(SystemManager::CONFIG_MINOR);
+}
+
+bool Context::isConfigVersionReadable(const std::string& major, const std::string& minor) {
+  unsigned majorNumber = 0, minorNumber = 0;
+  if (!readUnsigned(major, majorNumber)) return false;
+  // "minor" only counts for the current major format.
+  return majorNumber != unsigned(SystemManager::CONFIG_MAJOR) || readUnsigned(minor, minorNumber);
 }
 
 Context::~Context() {
@@ -191,7 +280,11 @@ Context::~Context() {
     defaultFont = nullptr;
     told("defaultFont", false);
   }
+  release(sensorManager, "sensorManager");
+  delete panelMessages;
+  panelMessages = nullptr;
   release(drawer, "drawer");
+  release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
@@ -263,6 +356,19 @@ void Context::assertExistance(std::string path) {
       });
 }
 
+void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
+  unitConverter->readDefaultUnitsFromIni(settings, "");
+  loadSettingFromIni(settings);
+  // The panel manager unloads here.
+  sensorManager->unload();
+  device->run();
+  IniFile sensorSettings = settings;  // the profile chooser may rewrite and save them
+  sensorManager->loadSensorSettingsFromIni(&sensorSettings, chooseProfile);
+  device->run();
+  // The panel manager, the input system and the terrain grid reload here, each in its turn
+  // with one engine event pass between them.
+}
+
 void Context::loadSettingFromIni(const IniFile& ini) {
   preLandingReminder = convertUtf8ToWString(ini.get("", "preLandingReminder"));
 }
@@ -302,6 +408,7 @@ int Context::yieldAndUpdate() {
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
+  if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
 }
 
@@ -386,4 +493,17 @@ double Context::getScreenOrientationRoll(ThreadInfo* info) {
 
 bool Context::isRawGyro() {
   return true;
+}
+
+irr::video::SColor Context::getBackgroundColor() const {
+  return skin ? skin->getBackgroundColor() : Skin::bgColor[Skin::DARK];
+}
+
+void Context::drawFrame() {
+  compat::beginScene(device->getVideoDriver(), compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                     getBackgroundColor(), 1.f, 0);
+  // The panels render here, before the GUI.
+  device->getGUIEnvironment()->drawAll();
+  // The update manager, the menu preview, the panels' overlays and the input system draw
+  // here, after the GUI.
 }

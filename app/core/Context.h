@@ -12,12 +12,15 @@
 #include <map>
 #include <string>
 
+class AircraftManager;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
 class Logger;
+class PanelMessageStandIn;
+class SensorManager;
 class Skin;
 class SystemManager;
 class ThreadInfo;
@@ -97,6 +100,10 @@ class Context : public ICommonAppContext {
   double getScreenOrientationRoll(ThreadInfo* info);
   bool isRawGyro();
 
+  // Applies a settings file to the running application: the unit converter's units and the
+  // context's own setting. chooseProfile: the user first chooses a sensor profile.
+  void reloadAllSettings(const IniFile& settings, bool chooseProfile);
+
   // The context's own setting: "preLandingReminder" of the top section (UTF-8).
   void loadSettingFromIni(const IniFile& ini);
 
@@ -105,6 +112,19 @@ class Context : public ICommonAppContext {
   // unsigned numbers; an empty or non-numeric value reads as 0, and "minor" only counts
   // when "major" is current.
   static bool isCurrentConfigVersion(const std::string& major, const std::string& minor);
+  // Whether those values name a format at all: "major" is a number and, when it is the
+  // current one, "minor" too. A file without them is damaged rather than of another format.
+  static bool isConfigVersionReadable(const std::string& major, const std::string& minor);
+
+  // --- The main loop's frame
+  // The clear colour of every frame: the skin's background, which follows the skin's mode.
+  irr::video::SColor getBackgroundColor() const;
+  // One frame up to its presentation: the scene begun and cleared with the background
+  // colour, then everything drawn. The caller ends the scene (endScene), which shows it.
+  void drawFrame();
+
+  // The loading-screen steps of the panel manager's first layout load.
+  static constexpr int PANEL_LOAD_STEPS = 6;
 
   // Told of every member the context creates or deletes, by member name, as it happens: the
   // fixed order of construction and teardown can be watched. Unset by default.
@@ -124,9 +144,14 @@ class Context : public ICommonAppContext {
   Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
+  SensorManager* sensorManager = nullptr;
+  AircraftManager* aircraftManager = nullptr;
+  // The banner the sensor manager posts to, until the panel manager shows it.
+  PanelMessageStandIn* panelMessages = nullptr;
 
-  // Set when start-up replaced "data/config.ini" of another format by the default file: the
-  // text that tells the user so. Empty otherwise.
+  // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
+  // user so, an update for a file of another format, damaged settings for a file that names
+  // no format. Empty otherwise.
   std::wstring updateMessage;
 
   // Shown by the procedures before landing.
@@ -158,6 +183,8 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // The sensor manager with what it needs of the application.
+  void createSensorManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

@@ -13,9 +13,16 @@
 FlexibleFont* loadApplicationFontStandIn(SystemManager* systemManager, FlexibleFontManager* fmgr,
                                          const std::string& fontName,
                                          const std::string& fontOffset, int buttonWidth,
-                                         int buttonHeight) {
-  FlexibleFont* font = LoadFFont(systemManager, fmgr, fontName);
-  if (!font) font = LoadFFont(systemManager, fmgr, "Roboto");
+                                         int buttonHeight, std::vector<std::string>* problems) {
+  std::string problem;
+  FlexibleFont* font = LoadFFont(systemManager, fmgr, fontName, &problem);
+  if (!font && problems) problems->push_back(problem);
+  if (!font && fontName != "Roboto") {
+    font = LoadFFont(systemManager, fmgr, "Roboto", &problem);
+    // The same cause (a list that is missing) is said once.
+    if (!font && problems && (problems->empty() || problems->back() != problem))
+      problems->push_back(problem);
+  }
   if (!font) return nullptr;
   const int offset = std::max(-20, std::min(20, convertStringTo<int>(fontOffset)));
   const irr::core::dimension2du button(irr::u32(std::max(buttonWidth, 1)),

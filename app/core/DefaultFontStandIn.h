@@ -2,6 +2,7 @@
 #define DEFAULTFONTSTANDIN_H_INCLUDED
 
 #include <string>
+#include <vector>
 
 class FlexibleFont;
 class FlexibleFontManager;
@@ -14,10 +15,12 @@ class SystemManager;
 // The application font: the one the settings name under "font", else "Roboto" (the
 // font of the start-up screens, so that text is never without a font), sized so that
 // "O_O_O_O_" fills a standard button, times 1.1 to the power of "fontOffset" (limited to
-// -20 to 20).
+// -20 to 20). Null when neither loads. `problems`, when given, gets one line for each font
+// that could not be loaded, naming the file at fault.
 FlexibleFont* loadApplicationFontStandIn(SystemManager* systemManager, FlexibleFontManager* fmgr,
                                          const std::string& fontName,
                                          const std::string& fontOffset, int buttonWidth,
-                                         int buttonHeight);
+                                         int buttonHeight,
+                                         std::vector<std::string>* problems = nullptr);
 
 #endif

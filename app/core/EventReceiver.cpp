@@ -1,6 +1,7 @@
 #include "EventReceiver.h"
 
 #include "Context.h"
+#include "FindGUIElement.h"
 #include "IrrCompat.h"
 #include "Logger.h"
 #include "ScreenCapture.h"
@@ -26,17 +27,6 @@ irr::SEvent::SJoystickEvent zeroJoystick() {
   irr::SEvent::SJoystickEvent j;
   std::memset(&j, 0, sizeof(j));
   return j;
-}
-
-// Whether target is root or lies below it. Compares pointers only, so a target that
-// was already deleted is never touched.
-bool isInTree(const irr::gui::IGUIElement* root, const irr::gui::IGUIElement* target) {
-  if (!root) return false;
-  if (root == target) return true;
-  for (const irr::gui::IGUIElement* child : root->getChildren()) {
-    if (isInTree(child, target)) return true;
-  }
-  return false;
 }
 
 // Folder entries, counting one for the parent as the engine's listing does.
@@ -177,7 +167,8 @@ bool EventReceiver::handleBackKey() {
     irr::gui::IGUIButton* button = backButton;
     // Cleared first: the posted click comes straight back through OnEvent.
     backButton = nullptr;
-    if (isInTree(gui->getRootGUIElement(), button) && compat::isTrulyVisible(button)) {
+    // The search compares pointers only: a button that was already deleted is never touched.
+    if (findGUIElement(gui->getRootGUIElement(), button) && compat::isTrulyVisible(button)) {
       irr::SEvent click;
       std::memset(&click, 0, sizeof(click));
       click.EventType = irr::EET_GUI_EVENT;

@@ -40,6 +40,8 @@ namespace {
 int linuxMountPointCount = -1;
 
 const char* const STORAGE_SUFFIX = ".Veltrin/";
+// The keys of "data/data.ini" that hold the image, terrain, chart data and log locations.
+const char* const STORAGE_KEYS[4] = {"Backgrounds", "Terrain", "Data", "Logs"};
 
 std::string currentWorkingDirectory()
 {
@@ -361,6 +363,10 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
         showUnknownErrorFrame();
     }
 
+    // 6b. Storage locations that were chosen once but can no longer be read: the user is told
+    // and asked again, rather than the data silently moving beside the program.
+    const bool storageKnown = !storageSettingsDamaged() || askAgainForStorageLocations();
+
     // 7. Deferred deletes
     runDeferredDeletes();
 
@@ -371,8 +377,11 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     m_dataPath = storage[2];
     m_logPath = storage[3];
 
-    // 9. Storage directories
-    createStorageDirectories();
+    // 9. Storage directories, and the package folder beside the program, which the package
+    // lists need on every start, not only on the first.
+    if (storageKnown)
+        createStorageDirectories();
+    mkdir(m_appHome + "data/Packages");
 
     // 10. No runs of "/" in any path
     m_imagePath = cleanPath(m_imagePath);
@@ -423,6 +432,8 @@ void SystemManager::createSkin(Drawer2D* drawer)
     // The new engine skin's one reference passes to the application skin.
     irr::gui::IGUISkin* engineSkin = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
     m_skin = new Skin(engineSkin, m_device, drawer, this, Skin::DARK);
+    // Opaque from the start, so every start looks the same; the location dialog sets it too.
+    m_skin->setGUITransparency(255);
     env->setSkin(m_skin);
 }
 
@@ -473,17 +484,62 @@ void SystemManager::showUnknownErrorFrame()
     drawFatalFrame(m_device, L"Unknown error: data could not be created.");
 }
 
-void SystemManager::runLocationDialog()
+bool SystemManager::storageSettingsDamaged() const
+{
+    const std::string path = m_appHome + "data/data.ini";
+    if (!pathExists(path))
+        return false; // never chosen: the first start asks
+    std::string text;
+    if (!readWholeFile(path, text))
+        return true;
+    IniFile ini;
+    ini.setFromString(text);
+    // The dialog writes every location as an absolute directory; anything else would put that
+    // kind of data beside the program without the user having chosen it.
+    for (const char* key : STORAGE_KEYS) {
+        const std::string& base = ini.get("", key);
+        if (base.empty() || base[0] != '/')
+            return true;
+    }
+    return false;
+}
+
+bool SystemManager::askAgainForStorageLocations()
+{
+    const std::string path = m_appHome + "data/data.ini";
+    std::cerr << "The storage settings " << path
+              << " could not be read or name no usable location" << std::endl;
+    if (!m_device)
+        return true; // nobody to ask: the locations stay as the file gives them
+    // Nothing of the damaged file is lost: it stays beside as "data.ini.bak". A file that cannot
+    // even be read is moved there whole, so the new choice can take its place.
+    const std::string backup = path + ".bak";
+    std::string text;
+    bool moved = false;
+    if (readWholeFile(path, text))
+        keepBackup(path, std::string());
+    else if (!(moved = std::rename(path.c_str(), backup.c_str()) == 0))
+        std::cerr << "Could not keep " << path << " as " << backup << std::endl;
+    const bool chosen =
+        runLocationDialog(L"The storage settings in data/data.ini could not be read. They are "
+                          L"kept as data/data.ini.bak.\nPlease choose the storage locations again.");
+    // Without a choice everything stays as it was, so the next start asks again.
+    if (!chosen && moved)
+        std::rename(backup.c_str(), path.c_str());
+    return chosen;
+}
+
+bool SystemManager::runLocationDialog(const std::wstring& notice)
 {
     using namespace irr;
     if (!m_device)
-        return;
+        return false;
     if (!m_okButton || !m_logList || !m_terrainList || !m_imageList || !m_chartList) {
         // A dialog that cannot be confirmed would hold the start for ever: the storage stays in
         // the program directory instead.
         std::cerr << "The storage-location dialog is incomplete; the data stays beside the program"
                   << std::endl;
-        return;
+        return false;
     }
     gui::IGUIEnvironment* env = m_device->getGUIEnvironment();
     video::IVideoDriver* driver = m_device->getVideoDriver();
@@ -506,6 +562,8 @@ void SystemManager::runLocationDialog()
     m_locationWindow->setVisible(true);
     env->setFocus(m_locationWindow);
     const core::recti shownAt = m_locationWindow->getRelativePosition();
+    if (!notice.empty())
+        new CMBox(m_device, notice, 0.75f, 0.75f, L"OK", nullptr);
 
     std::vector<MountPoint> candidates;
     std::vector<std::wstring> freeTexts;
@@ -588,6 +646,11 @@ void SystemManager::runLocationDialog()
         env->getSkin()->setFont(env->getBuiltInFont());
         font->drop();
     }
+    if (!confirmed && !notice.empty()) {
+        // Asked again: closing the window chooses nothing. Nothing is stored or created, and the
+        // next start asks again.
+        return false;
+    }
     std::printf("Data saved at: %s\n", (m_appHome + "data/data.ini").c_str());
     std::fflush(stdout);
     IniFile ini;
@@ -603,6 +666,7 @@ void SystemManager::runLocationDialog()
     mkdir(m_dataPath + "ChartData");
     mkdir(m_logPath.substr(0, m_logPath.size() - 1));
     mkdir(m_logPath + "Logs");
+    return true;
 }
 
 std::string SystemManager::getFirstStartMarker() const
@@ -657,9 +721,8 @@ std::array<std::string, 4> SystemManager::readStoragePaths() const
 {
     const IniFile ini(m_appHome + "data/data.ini");
     std::array<std::string, 4> paths;
-    static const char* const keys[4] = {"Backgrounds", "Terrain", "Data", "Logs"};
     for (size_t i = 0; i < 4; ++i) {
-        std::string base = ini.get("", keys[i]);
+        std::string base = ini.get("", STORAGE_KEYS[i]);
         // Every path is absolute: a missing or relative base lies in the program directory, never
         // in whatever the working directory happens to be.
         if (base.empty() || base[0] != '/')
@@ -890,23 +953,37 @@ std::wstring SystemManager::freeSpaceText(uint64_t free, uint64_t total)
 }
 
 FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontManager,
-                        const std::string& name)
+                        const std::string& name, std::string* problem)
 {
-    if (!systemManager || !fontManager)
+    auto fail = [problem](const std::string& why) -> FlexibleFont* {
+        if (problem)
+            *problem = why;
         return nullptr;
+    };
+    if (!systemManager || !fontManager)
+        return fail("No font can be loaded before the fonts are set up");
+    const std::string listPath = systemManager->getAbsolutePath("media/sdff/fonts.ini");
+    // Only a readable plain file is read: a folder in its place would read as a file of
+    // impossible size.
+    struct stat st;
+    if (::stat(listPath.c_str(), &st) != 0)
+        return fail("The font list " + listPath + " is missing");
+    if (!S_ISREG(st.st_mode) || ::access(listPath.c_str(), R_OK) != 0)
+        return fail("The font list " + listPath + " is not a readable file");
     irr::io::IFileSystem* fileSystem = fontManager->getDevice()->getFileSystem();
     IniFile list;
-    readIniWithAssetSupport(fileSystem, systemManager->getAbsolutePath("media/sdff/fonts.ini").c_str(),
-                            list);
+    readIniWithAssetSupport(fileSystem, listPath.c_str(), list);
     const std::string file = list.get(name, "File");
     // The list names a file beside it, nothing elsewhere.
     if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
         file == "." || file == "..")
-        return nullptr;
-    FlexibleFont* font =
-        fontManager->getFont(systemManager->getAbsolutePath("media/sdff/" + file).c_str());
+        return fail("The font list " + listPath + " names no font file for \"" + name + "\"");
+    const std::string fontPath = systemManager->getAbsolutePath("media/sdff/" + file);
+    if (::stat(fontPath.c_str(), &st) != 0)
+        return fail("The font file " + fontPath + " is missing");
+    FlexibleFont* font = fontManager->getFont(fontPath.c_str());
     if (!font)
-        return nullptr;
+        return fail("The font file " + fontPath + " cannot be loaded");
     font->setDefaultMaterialType(fontManager->getSDFFMaterialType());
     float fatness = convertStringTo<float>(list.get(name, "Regular"));
     if (!std::isfinite(fatness))

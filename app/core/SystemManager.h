@@ -160,7 +160,16 @@ public:
 private:
     void createSkin(Drawer2D* drawer);
     void createLocationWindow();
-    void runLocationDialog();
+    // Runs the dialog until OK confirms a choice or the window closes, and stores the choice;
+    // true when it was stored. A notice is shown in a message box over the dialog; with one,
+    // closing the window stores nothing.
+    bool runLocationDialog(const std::wstring& notice = std::wstring());
+    // Whether "data/data.ini" exists but cannot be read or lacks one of the four locations as
+    // an absolute directory.
+    bool storageSettingsDamaged() const;
+    // Says that the storage settings are damaged, keeps them as "data/data.ini.bak" and asks
+    // for the locations again; false when the user was asked and chose nothing.
+    bool askAgainForStorageLocations();
     void showUnknownErrorFrame();
     void writeFirstStartFiles();
     // The four storage paths (image, terrain, data, log) as "data/data.ini" names them.
@@ -198,8 +207,9 @@ private:
 
 // The signed-distance-field font that "media/sdff/fonts.ini" lists under `name` (its "File",
 // beside the list), with the font manager's SDF material and the listed "Regular" fatness. Null
-// when the name is not listed or the font cannot be loaded. The font manager keeps it.
+// when the name is not listed or the font cannot be loaded; `problem`, when given, then says
+// why in one line naming the file. The font manager keeps the font.
 FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontManager,
-                        const std::string& name);
+                        const std::string& name, std::string* problem = nullptr);
 
 #endif

@@ -2,6 +2,7 @@
 #include "DivideElement.h"
 #include "HyperTextTestSupport.h"
 #include "LinkElement.h"
+#include "NullDevice.h"
 #include "TextElement.h"
 
 #include "TempFolder.h"
@@ -26,11 +27,7 @@ class CHyperTextElementGui : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_NULL;
-        p.WindowSize = irr::core::dimension2du(640, 480);
-        p.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(p);
+        device = openNullDevice(640, 480);
         ASSERT_NE(device, nullptr);
         env = device->getGUIEnvironment();
         fonts = std::make_unique<TestFonts>(device);
@@ -86,32 +83,8 @@ protected:
         click(b->getAbsolutePosition().getCenter());
     }
 
-    // The pane the page is drawn into.
-    rect<s32> pageView() const
-    {
-        rect<s32> r = view->getContentRect();
-        r.UpperLeftCorner += vector2d<s32>(3, 3);
-        r.LowerRightCorner -= vector2d<s32>(3, 3);
-        return r;
-    }
-
-    // The screen rectangle of the k-th row of the page root (a row divide), as drawn at
-    // the current scroll position.
-    rect<s32> rowOnScreen(size_t k) const
-    {
-        const Document& doc = view->getDocument();
-        const auto* rows = dynamic_cast<const DivideElement*>(doc.getRoot());
-        EXPECT_NE(rows, nullptr);
-        if (!rows)
-            return rect<s32>();
-        const rect<s32> v = pageView();
-        s32 y = v.UpperLeftCorner.Y - static_cast<s32>(doc.getScroll() * static_cast<float>(doc.getPageHeight()));
-        for (size_t i = 0; i < k; ++i)
-            y += rows->getChildRects()[i].getHeight();
-        const auto* link = dynamic_cast<const LinkElement*>(rows->getChild(k));
-        const rect<s32> r = link ? link->getButtonRect() : rows->getChildRects()[k];
-        return r + vector2d<s32>(v.UpperLeftCorner.X, y);
-    }
+    rect<s32> pageView() const { return ::pageView(view); }
+    rect<s32> rowOnScreen(size_t k) const { return ::rowOnScreen(view, k); }
 
     TempFolder dir;
     irr::IrrlichtDevice* device = nullptr;

@@ -92,30 +92,8 @@ protected:
         return countPixels(image, area, pred);
     }
 
-    rect<s32> pageView() const
-    {
-        rect<s32> r = view->getContentRect();
-        r.UpperLeftCorner += vector2d<s32>(3, 3);
-        r.LowerRightCorner -= vector2d<s32>(3, 3);
-        return r;
-    }
-
-    // The k-th row of the page root (a row divide) on the screen at the current scroll
-    // position; a link's button for links.
-    rect<s32> rowOnScreen(size_t k) const
-    {
-        const Document& doc = view->getDocument();
-        const auto* rows = dynamic_cast<const DivideElement*>(doc.getRoot());
-        if (!rows || k >= rows->getChildRects().size())
-            return rect<s32>();
-        s32 y = pageView().UpperLeftCorner.Y -
-                static_cast<s32>(doc.getScroll() * static_cast<float>(doc.getPageHeight()));
-        for (size_t i = 0; i < k; ++i)
-            y += rows->getChildRects()[i].getHeight();
-        const auto* link = dynamic_cast<const LinkElement*>(rows->getChild(k));
-        const rect<s32> r = link ? link->getButtonRect() : rows->getChildRects()[k];
-        return r + vector2d<s32>(pageView().UpperLeftCorner.X, y);
-    }
+    rect<s32> pageView() const { return ::pageView(view); }
+    rect<s32> rowOnScreen(size_t k) const { return ::rowOnScreen(view, k); }
 
     void post(irr::EMOUSE_INPUT_EVENT kind, vector2d<s32> at, bool down)
     {

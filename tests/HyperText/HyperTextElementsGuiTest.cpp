@@ -3,6 +3,7 @@
 #include "FigureElement.h"
 #include "HyperTextTestSupport.h"
 #include "LinkElement.h"
+#include "NullDevice.h"
 #include "TextElement.h"
 
 #include "TempFolder.h"
@@ -24,11 +25,7 @@ class HyperTextElements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_NULL;
-        p.WindowSize = irr::core::dimension2du(640, 480);
-        p.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(p);
+        device = openNullDevice(640, 480);
         ASSERT_NE(device, nullptr);
         fonts = std::make_unique<TestFonts>(device);
         ASSERT_NE(fonts->mono, nullptr) << "the generated fonts are missing: build the sdff_fonts target";

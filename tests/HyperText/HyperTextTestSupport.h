@@ -1,15 +1,18 @@
 #ifndef HYPERTEXTTESTSUPPORT_H_INCLUDED
 #define HYPERTEXTTESTSUPPORT_H_INCLUDED
 
-// Helpers of the hypertext tests: the generated fonts of the program directory, mouse
-// events and a readable dump of a page.
+// Helpers of the hypertext tests: the generated fonts of the program directory and a
+// readable dump of a page.
 
-#include "BMFontLoader.h"
+#include "CHyperTextElement.h"
+#include "DivideElement.h"
 #include "Document.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "LinkElement.h"
+#include "UserInput.h"
+#include "TestFonts.h"
 
-#include <IEventReceiver.h>
 #include <IrrlichtDevice.h>
 
 #include <sstream>
@@ -23,39 +26,44 @@ class TestFonts {
 public:
     static constexpr float kTenPixels = 10.0f / 29.0f;
 
-    explicit TestFonts(irr::IrrlichtDevice* device) : fmgr(new FlexibleFontManager(device))
+    explicit TestFonts(irr::IrrlichtDevice* device)
+        : fmgr(makeFontManager(device)), mono(loadGeneratedFont(fmgr, "DejaVuSansMono.fnt")),
+          sans(loadGeneratedFont(fmgr, "DejaVuSans.fnt"))
     {
-        BMFontLoader* loader = new BMFontLoader(fmgr);
-        fmgr->addFontLoader(loader);
-        loader->drop();
-        mono = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSansMono.fnt");
-        sans = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSans.fnt");
-        if (mono)
-            mono->setDefaultMaterialType(fmgr->getSDFFMaterialType());
-        if (sans)
-            sans->setDefaultMaterialType(fmgr->getSDFFMaterialType());
     }
     ~TestFonts() { delete fmgr; }
     TestFonts(const TestFonts&) = delete;
     TestFonts& operator=(const TestFonts&) = delete;
 
     FlexibleFontManager* fmgr;
-    FlexibleFont* mono = nullptr;
-    FlexibleFont* sans = nullptr;
+    FlexibleFont* mono;
+    FlexibleFont* sans;
 };
 
-inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT kind, int x, int y, bool leftDown, float wheel = 0.0f)
+// The pane of the view the page is drawn into.
+inline irr::core::rect<irr::s32> pageView(const CHyperTextElement* view)
 {
-    irr::SEvent e;
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.Wheel = wheel;
-    e.MouseInput.Shift = false;
-    e.MouseInput.Control = false;
-    e.MouseInput.ButtonStates = leftDown ? irr::EMBSM_LEFT : 0;
-    return e;
+    irr::core::rect<irr::s32> r = view->getContentRect();
+    r.UpperLeftCorner += irr::core::vector2d<irr::s32>(3, 3);
+    r.LowerRightCorner -= irr::core::vector2d<irr::s32>(3, 3);
+    return r;
+}
+
+// The k-th row of the page root (a row divide) on the screen at the current scroll position;
+// a link's button for links. Empty when there is no such row.
+inline irr::core::rect<irr::s32> rowOnScreen(const CHyperTextElement* view, size_t k)
+{
+    const Document& doc = view->getDocument();
+    const auto* rows = dynamic_cast<const DivideElement*>(doc.getRoot());
+    if (!rows || k >= rows->getChildRects().size())
+        return irr::core::rect<irr::s32>();
+    const irr::core::rect<irr::s32> v = pageView(view);
+    irr::s32 y = v.UpperLeftCorner.Y - static_cast<irr::s32>(doc.getScroll() * static_cast<float>(doc.getPageHeight()));
+    for (size_t i = 0; i < k; ++i)
+        y += rows->getChildRects()[i].getHeight();
+    const auto* link = dynamic_cast<const LinkElement*>(rows->getChild(k));
+    const irr::core::rect<irr::s32> r = link ? link->getButtonRect() : rows->getChildRects()[k];
+    return r + irr::core::vector2d<irr::s32>(v.UpperLeftCorner.X, y);
 }
 
 inline std::string dump(const Document& doc)

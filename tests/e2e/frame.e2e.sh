@@ -55,12 +55,9 @@ fps="${caption##*FPS:}"
 [ "$fps" -ge 1 ] || fail "frame rate $fps: the loop does not run"
 
 # The screenshot key writes a PNG of the frame, which is not black.
+written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
-for _ in $(seq 300); do
-  [ -s "$WORK/Screenshots/1.png" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/Screenshots/1.png" ] || fail "no screenshot written"
+wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
 mean="$(identify -format '%[fx:mean]' "$WORK/Screenshots/1.png")"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || fail "the screenshot is black (mean $mean)"
 size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
@@ -68,20 +65,13 @@ size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
 
 # A second screenshot takes the next number.
 xdotool key --window "$WIN" Insert 2>/dev/null
-for _ in $(seq 300); do
-  [ -s "$WORK/Screenshots/2.png" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/Screenshots/2.png" ] || fail "second screenshot not written as 2.png"
+wait_for 15 written "$WORK/Screenshots/2.png" || fail "second screenshot not written as 2.png"
 
 # A new window size is taken up once it has been stable for a second.
+logged() { grep -q "$1" "$LOG" 2>/dev/null; }
 xdotool windowsize "$WIN" 900 500 2>/dev/null
-for _ in $(seq 300); do
-  grep -q "processing screen change" "$LOG" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q "screen change detected" "$LOG" || fail "the size change was not seen"
-grep -q "processing screen change" "$LOG" || fail "the size change was not processed"
+wait_for 15 logged "processing screen change" || fail "the size change was not processed"
+logged "screen change detected" || fail "the size change was not seen"
 
 close_program
 

@@ -36,14 +36,11 @@ find_window '^Veltrin$'
 timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
 
 # The dialog is on the screen: not black.
-drawn=""
-for _ in $(seq 100); do
-  xwd -root -silent | convert xwd:- -crop 800x480+0+0 +repage "$WORK/dialog.png" 2>/dev/null || true
-  mean="$(identify -format '%[fx:mean]' "$WORK/dialog.png" 2>/dev/null || echo 0)"
-  if awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }'; then drawn=1; break; fi
-  sleep 0.1
-done
-[ -n "$drawn" ] || fail "the location dialog is not drawn"
+drawn() {
+  grab_screen 800x480+0+0 "$WORK/dialog.png" || return 1
+  awk -v m="$(identify -format '%[fx:mean]' "$WORK/dialog.png" 2>/dev/null || echo 0)" 'BEGIN { exit !(m > 0.05) }'
+}
+wait_for 10 drawn || fail "the location dialog is not drawn"
 [ ! -e "$WORK/data/data.ini" ] || fail "data/data.ini written before the choice"
 
 # Where the dialog's elements are in the 800x480 window: the definition's window of ratio 1.6
@@ -52,16 +49,19 @@ done
 # (16 + 10 + 738 * 0.54, 10 + 450 * 0.41); the OK button (0.38,0.82)-(0.62,0.96) at
 # (16 + 10 + 738 * 0.5, 10 + 450 * 0.89).
 # The terrain goes to the second place offered ("big2"): open the list, one entry down, take it.
-# The dialog takes events once a frame: give each step time to land.
-xdotool mousemove --window "$WIN" 424 194 click 1
-sleep 0.8
-xdotool key Down
-sleep 0.5
-xdotool key Return
-sleep 0.8
+# Each step waits until the dialog has drawn its effect: the list opened below the box, the
+# next entry marked, the list closed.
+LIST_AREA=266x120+292+220
+step() {
+  grab_screen "$LIST_AREA" "$WORK/before.png" || fail "no picture of the screen"
+  xdotool "$@"
+  wait_screen_change "$LIST_AREA" "$WORK/before.png" 10 || fail "xdotool $*: the dialog did not change"
+}
+step mousemove --window "$WIN" 424 194 click 1
+step key Down
+step key Return
 # The picture of the answered dialog, for people to look at.
-xwd -root -silent | convert xwd:- -crop 800x480+0+0 +repage "$BIN_DIR/../tests/location_e2e_dialog.png" \
-  2>/dev/null || true
+grab_screen 800x480+0+0 "$BIN_DIR/../tests/location_e2e_dialog.png" || true
 xdotool mousemove --window "$WIN" 395 410 click 1
 
 # The choice ends the dialog: the frame loop sets its caption.

@@ -5,25 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-
-ShaderLint::ShaderLint() {
-  char tmpl[] = "/tmp/shaderlintXXXXXX";
-  if (mkdtemp(tmpl)) dir = tmpl;
-}
-
-ShaderLint::~ShaderLint() {
-  std::error_code ignored;
-  if (ready()) std::filesystem::remove_all(dir, ignored);
-}
 
 bool ShaderLint::available() {
   return std::system("command -v glslangValidator >/dev/null 2>&1") == 0;
 }
 
 std::string ShaderLint::file(const std::string& name, const std::string& text) const {
-  const std::string path = dir + "/" + name;
+  const std::string path = folder / name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

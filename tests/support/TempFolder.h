@@ -4,6 +4,7 @@
 // A fresh folder for one test (under $TMPDIR, else /tmp), removed with everything in it
 // afterwards, plus small file helpers. Every test that needs files on disk uses this.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 class TempFolder {
 public:
@@ -43,6 +45,17 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& rel) const { return m_path + "/" + rel; }
+
+    // The names directly inside, sorted (temporary files left behind show up here).
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(m_path, ec))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
 private:
     std::string m_path;

@@ -3,8 +3,10 @@
 
 #include <functional>
 
-// Polls `done` every millisecond until it holds (true) or `seconds` have passed (false).
-// The deadline is on getSecs, so it follows a test clock while one is set.
-bool waitUntil(const std::function<bool()>& done, double seconds = 5.0);
+// Polls `done` every millisecond until it holds (true) or `seconds` of real time have passed
+// (false). For waiting on real threads: the deadline is on the monotonic clock, never on
+// getSecs, so a test clock that is set (and frozen) cannot make the wait endless. A condition
+// that depends on the test clock is driven by advancing that clock, not by waiting.
+bool waitUntil(const std::function<bool()>& done, double seconds = 20.0);
 
 #endif

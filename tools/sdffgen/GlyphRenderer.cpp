@@ -92,7 +92,8 @@ bool renderGlyph(Face& f, const SdfOptions& o, int base, SdfGlyph& g) {
 }  // namespace
 
 bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& codePoints,
-                   const SdfOptions& o, SdfFont& font, std::string& error) {
+                   const SdfOptions& o, SdfFont& font, std::string& error,
+                   const std::string& fallbackFile) {
   if (o.size < 4 || o.size > 512 || o.spread < 1 || o.spread > 64 || o.supersampling < 1 ||
       o.supersampling > 15 || o.supersampling % 2 == 0) {
     error = "size, spread or supersampling out of range (supersampling is odd)";
@@ -101,6 +102,11 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
   Face main;
   if (!main.open(fontFile, o.size * o.supersampling)) {
     error = "cannot open a scalable font in " + fontFile;
+    return false;
+  }
+  Face fallback;
+  if (!fallbackFile.empty() && !fallback.open(fallbackFile, o.size * o.supersampling)) {
+    error = "cannot open a scalable font in " + fallbackFile;
     return false;
   }
   FT_Face face = main.face;
@@ -129,30 +135,37 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   for (uint32_t c : wanted) {
-    if (FT_Get_Char_Index(face, c) == 0) continue;
     SdfGlyph g;
     g.codePoint = c;
+    if (FT_Get_Char_Index(face, c) == 0) {
+      if (!fallback.face || FT_Get_Char_Index(fallback.face, c) == 0) continue;
+      g.fromFallback = true;
+    }
     font.glyphs.push_back(std::move(g));
   }
 
-  // The glyphs are independent: workers take them one at a time, each with its own face.
+  // The glyphs are independent: workers take them one at a time, each with its own faces.
   unsigned workers = o.threads > 0 ? unsigned(o.threads) : std::thread::hardware_concurrency();
   workers = std::max(1u, std::min(workers, 16u));
   std::atomic<size_t> next{0};
-  auto work = [&](Face* f) {
+  auto work = [&](Face* f, Face* fb) {
     for (size_t i = next++; i < font.glyphs.size(); i = next++) {
-      font.glyphs[i].rendered = renderGlyph(*f, o, font.base, font.glyphs[i]);
+      SdfGlyph& g = font.glyphs[i];
+      g.rendered = renderGlyph(g.fromFallback ? *fb : *f, o, font.base, g);
     }
   };
   std::vector<std::unique_ptr<Face>> faces;
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < workers; ++t) {
     auto f = std::make_unique<Face>();
+    auto fb = std::make_unique<Face>();
     if (!f->open(fontFile, o.size * o.supersampling)) break;
+    if (fallback.face && !fb->open(fallbackFile, o.size * o.supersampling)) break;
     faces.push_back(std::move(f));
-    threads.emplace_back(work, faces.back().get());
+    faces.push_back(std::move(fb));
+    threads.emplace_back(work, faces[faces.size() - 2].get(), faces.back().get());
   }
-  work(&main);
+  work(&main, &fallback);
   for (auto& t : threads) t.join();
   std::vector<SdfGlyph> rendered;
   for (SdfGlyph& g : font.glyphs) {
@@ -173,6 +186,8 @@ bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& cod
     for (const SdfGlyph& g : font.glyphs) indices.push_back(FT_Get_Char_Index(face, g.codePoint));
     for (size_t a = 0; a < font.glyphs.size(); ++a) {
       for (size_t b = 0; b < font.glyphs.size(); ++b) {
+        // Pairs are the font's own; a glyph from the fallback has none in it.
+        if (font.glyphs[a].fromFallback || font.glyphs[b].fromFallback) continue;
         FT_Vector v;
         if (FT_Get_Kerning(face, indices[a], indices[b], FT_KERNING_UNSCALED, &v) != 0) continue;
         const int amount = int(std::lround(v.x * o.size / em));

@@ -18,6 +18,7 @@ struct SdfGlyph {
   int xadvance = 0;
   std::vector<uint8_t> alpha;  // width * height distance values
   bool rendered = false;
+  bool fromFallback = false;  // drawn from the fallback font, which has it where the font has not
   int atlasX = 0;               // filled by the packer
   int atlasY = 0;
 };
@@ -41,10 +42,12 @@ struct SdfOptions {
 };
 
 // Renders the code points that the font file has, and always the space, with FreeType
-// and computes their distance fields. Code points the font lacks, or that FreeType cannot
-// render, are left out (the latter with a message on standard error). Returns false with a
-// message in `error` when the file cannot be read or has no glyph for the space.
+// and computes their distance fields. A code point the font lacks comes from the fallback
+// font file when one is given (same pixels per em, on the font's baseline), else it is left
+// out, as are those FreeType cannot render (with a message on standard error). Returns false
+// with a message in `error` when a file cannot be read or the font has no glyph for the space.
 bool renderSdfFont(const std::string& fontFile, const std::vector<uint32_t>& codePoints,
-                   const SdfOptions& options, SdfFont& font, std::string& error);
+                   const SdfOptions& options, SdfFont& font, std::string& error,
+                   const std::string& fallbackFile = std::string());
 
 #endif

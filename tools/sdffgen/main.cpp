@@ -2,7 +2,9 @@
 // PNG with the distance in alpha) from a TrueType or OpenType font.
 //
 //   sdffgen --font FILE.ttf --out DIR --name NAME [--size PX] [--spread PX]
-//           [--supersampling N] [--chars LIST] [--threads N]
+//           [--supersampling N] [--chars LIST] [--threads N] [--fallback FILE.ttf]
+//
+// Characters the font lacks are taken from the --fallback font, when one is given.
 //
 // Writes DIR/NAME.fnt and DIR/NAME.png, each through a temporary file renamed into
 // place, so a build that stops half way never leaves half a font.
@@ -25,7 +27,7 @@ namespace {
 int usage(const char* message) {
   std::cerr << "sdffgen: " << message << "\n"
             << "usage: sdffgen --font FILE --out DIR --name NAME [--size PX] [--spread PX]"
-               " [--supersampling N] [--chars LIST] [--threads N]\n";
+               " [--supersampling N] [--chars LIST] [--threads N] [--fallback FILE]\n";
   return 2;
 }
 
@@ -69,7 +71,7 @@ bool isPlainName(const std::string& s) {
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  std::string fontFile, outDir, name;
+  std::string fontFile, outDir, name, fallbackFile;
   SdfOptions options;
   std::vector<uint32_t> chars = defaultCharacterSet();
   for (int i = 1; i < argc; ++i) {
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (arg == "--font") {
       fontFile = value;
+    } else if (arg == "--fallback") {
+      fallbackFile = value;
     } else if (arg == "--out") {
       outDir = value;
     } else if (arg == "--name") {
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
 
   SdfFont font;
   std::string error;
-  if (!renderSdfFont(fontFile, chars, options, font, error)) {
+  if (!renderSdfFont(fontFile, chars, options, font, error, fallbackFile)) {
     std::cerr << "sdffgen: " << error << "\n";
     return 1;
   }

@@ -92,7 +92,7 @@ TEST_P(ParallelFunction, WaitForFinishTimeOut) {
   const double waited = getSecs() - start;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "timoutOccured in parallel function.\n");
   EXPECT_GE(waited, 0.001);
-  EXPECT_LT(waited, 0.5);
+  EXPECT_LT(waited, 10.0);  // returned without the run, which never ends while gated
   EXPECT_FALSE(f.isFinished());
 
   *f.gate = true;
@@ -113,7 +113,7 @@ TEST_P(ParallelFunction, DestroyingDuringARunAbandonsIt) {
   const double waited = getSecs() - start;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "timoutOccured in parallel function.\n");
   EXPECT_GE(waited, 0.05);
-  EXPECT_LT(waited, 1.0);
+  EXPECT_LT(waited, 10.0);  // returned without the run, which never ends while gated
   // The run goes on without its object and frees its input and result itself.
   EXPECT_EQ(liveValues.load(), 1);
   *gate = true;

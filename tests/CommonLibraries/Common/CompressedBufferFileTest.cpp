@@ -1,4 +1,5 @@
 #include "CompressedBufferFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -89,29 +90,6 @@ ReadResult readFrom(const std::string& file, int maxLength) {
   r.buffer.reset(compressedFileToBuffer(in, r.size, nullptr, maxLength));
   return r;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/veltrin-cbf-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 // A stream buffer that refuses every write, like a full disk.
 class FailingBuf : public std::streambuf {
@@ -255,7 +233,7 @@ TEST(CompressedBufferFile, WriteFailuresAreReported) {
 }
 
 TEST(CompressedBufferFile, FileIsReplacedWholeThroughATemporaryFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path() + "/tile.bin";
   {
     std::ofstream old(path, std::ios::binary);

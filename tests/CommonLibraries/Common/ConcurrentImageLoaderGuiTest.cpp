@@ -1,6 +1,8 @@
 #include "ConcurrentImageLoader.h"
 
+#include "TempFolder.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -20,13 +22,10 @@ class ConcurrentImageLoaderTest : public ::testing::Test {
     device = createDevice(video::EDT_NULL);
     ASSERT_NE(device, nullptr);
     driver = device->getVideoDriver();
-    char tmpl[] = "/tmp/veltrin-images-XXXXXX";
-    dir = mkdtemp(tmpl);
   }
 
   void TearDown() override {
     device->drop();
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
 
   // Writes a PNG of w x h pixels whose pixel (x, y) is colour(x, y), through the engine's writer.
@@ -45,18 +44,19 @@ class ConcurrentImageLoaderTest : public ::testing::Test {
   // Calls update() once a millisecond until `done` holds; false after 10 s.
   template <typename F>
   bool pumpUntil(ConcurrentImageLoader& loader, F done) {
-    const double deadline = getSecs() + 10.0;
-    while (!done()) {
-      if (getSecs() > deadline) return false;
-      delay(1);
-      loader.update();
-    }
-    return true;
+    return waitUntil(
+        [&] {
+          if (done()) return true;
+          loader.update();
+          return false;
+        },
+        10.0);
   }
 
   IrrlichtDevice* device = nullptr;
   video::IVideoDriver* driver = nullptr;
-  std::string dir;
+  TempFolder folder;
+  const std::string dir = folder.path();
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ConcurrentRectangleGradientDescent.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@ typedef RectangleGradientDescent::Rectangle Label;
 
 const double kDegree = 0.017453292522222223;
 const Rect kScreen(0, 0, 800, 480);
-
-bool waitUntil(const std::function<bool()>& done, double seconds = 20.0) {
-  // Real time, also while a test clock is set.
-  timespec t0;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
-  for (;;) {
-    if (done()) return true;
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    if (double(t.tv_sec - t0.tv_sec) + 1e-9 * double(t.tv_nsec - t0.tv_nsec) > seconds) return false;
-    delay(1);
-  }
-}
 
 void fillCluster(RectangleGradientDescent* d, int side) {
   for (int i = 0; i < side; ++i)

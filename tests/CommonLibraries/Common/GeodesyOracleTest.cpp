@@ -4,9 +4,7 @@
 // error of about 0.5 %).
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,8 +17,8 @@
 #include <vector>
 
 #include "Geodesy.h"
-
-extern char** environ;
+#include "RunProgram.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -193,33 +191,20 @@ std::string findOnPath(const std::string& program) {
 // Runs GeodSolve (no shell) with the given options on the input lines; returns its output lines.
 std::vector<std::string> runGeodSolve(const std::string& exe, std::vector<std::string> options,
                                       const std::vector<std::string>& input) {
-  char dirTemplate[] = "/tmp/geodsolve-XXXXXX";
-  const char* dir = mkdtemp(dirTemplate);
-  if (!dir) return {};
-  const std::string in = std::string(dir) + "/in.txt", out = std::string(dir) + "/out.txt";
+  TempFolder dir;
+  const std::string in = dir / "in.txt", out = dir / "out.txt";
   {
     std::ofstream f(in);
     for (const auto& l : input) f << l << "\n";
   }
   options.insert(options.begin(), exe);
   options.insert(options.end(), {"--input-file", in, "--output-file", out});
-  std::vector<char*> argv;
-  for (auto& o : options) argv.push_back(o.data());
-  argv.push_back(nullptr);
-  pid_t pid;
   std::vector<std::string> lines;
-  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      std::ifstream f(out);
-      std::string l;
-      while (std::getline(f, l)) lines.push_back(l);
-    }
+  if (runProgram(options) == 0) {
+    std::ifstream f(out);
+    std::string l;
+    while (std::getline(f, l)) lines.push_back(l);
   }
-  std::remove(in.c_str());
-  std::remove(out.c_str());
-  rmdir(dir);
   return lines;
 }
 

@@ -415,12 +415,16 @@ TYPED_TEST(TcpTest, AcceptAndConnectKeepTheirTimeOuts) {
   ASSERT_TRUE(listener.listen(0));
   const uint16_t port = localPort(listener.getSocketHandle());
 
+  // Time-outs are kept to the full length; the upper bounds only tell a time-out taken for
+  // "forever" (or a far longer one) from a kept one. How fast the calls that need not wait
+  // return: IPSocketBench.
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(listener.accept(0, nullptr), nullptr);
-  EXPECT_LT(elapsedMs(start), 100);
+  EXPECT_LT(elapsedMs(start), 10000);
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(listener.accept(150, nullptr), nullptr);
   EXPECT_GE(elapsedMs(start), 140);
+  EXPECT_LT(elapsedMs(start), 10000);
 
   // A backlog of 0 holds one pending connection; the next one is never answered.
   typename TypeParam::Tcp first, second;
@@ -429,14 +433,14 @@ TYPED_TEST(TcpTest, AcceptAndConnectKeepTheirTimeOuts) {
   EXPECT_FALSE(second.connect(TypeParam::loopback(port), 250));
   const double waited = elapsedMs(start);
   EXPECT_GE(waited, 240);
-  EXPECT_LT(waited, 2000);
+  EXPECT_LT(waited, 10000);
 
-  // A refused connection fails at once.
+  // A refused connection fails without waiting for its time-out.
   typename TypeParam::Tcp refused;
   const uint16_t closedPort = freeTcpPort();
   start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(refused.connect(TypeParam::loopback(closedPort), 2000));
-  EXPECT_LT(elapsedMs(start), 1000);
+  EXPECT_FALSE(refused.connect(TypeParam::loopback(closedPort), 60000));
+  EXPECT_LT(elapsedMs(start), 30000);
 }
 
 TYPED_TEST(TcpTest, ClosedPeerReadsAsNothingAndSendFailsWithoutSignal) {

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "IniParser.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,43 +31,6 @@ std::vector<Entry> entriesOf(const IniFile& ini) {
   for (const auto& s : ini.data)
     for (const auto& k : s.second) out.emplace_back(s.first, k.first, k.second);
   return out;
-}
-
-// A fresh folder under the system's temporary folder, removed with its files.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/veltrin-ini-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    ::chmod(path.c_str(), 0700);
-    for (const auto& name : list()) ::unlink((path + "/" + name).c_str());
-    ::rmdir(path.c_str());
-  }
-  std::vector<std::string> list() const {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(path.c_str())) {
-      while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-      }
-      ::closedir(d);
-    }
-    return names;
-  }
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -223,8 +187,8 @@ TEST(IniWriter, RandomModelsRoundTripThroughTextAndFile) {
     }
     return s;
   };
-  TempDir dir;
-  const std::string path = dir.path + "/random.ini";
+  TempFolder dir;
+  const std::string path = dir.path() + "/random.ini";
   for (int round = 0; round < 300; ++round) {
     IniFile ini;
     const int sections = 1 + int(rng() % 4);
@@ -310,8 +274,8 @@ TEST(IniFileModel, IteratorWalksSectionsAndKeysInOrder) {
 }
 
 TEST(IniFileSave, ReadsBackAndLeavesNoTemporaryFile) {
-  TempDir dir;
-  const std::string path = dir.path + "/config.ini";
+  TempFolder dir;
+  const std::string path = dir.path() + "/config.ini";
   EXPECT_TRUE(IniFile(path).data.empty());  // missing file: empty model
 
   IniFile ini;
@@ -319,7 +283,7 @@ TEST(IniFileSave, ReadsBackAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(ini.save(path));
   EXPECT_EQ(readFile(path), "[s]\nk = v\n\n");
   EXPECT_EQ(modeOf(path), 0644u);
-  EXPECT_EQ(dir.list(), std::vector<std::string>{"config.ini"});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"config.ini"});
 
   // A file without a final line end still gives its last entry.
   writeFile(path, "[s]\r\nk = w");
@@ -327,8 +291,8 @@ TEST(IniFileSave, ReadsBackAndLeavesNoTemporaryFile) {
 }
 
 TEST(IniFileSave, KeepsTheModeOrTakesTheGivenOne) {
-  TempDir dir;
-  const std::string path = dir.path + "/a.ini";
+  TempFolder dir;
+  const std::string path = dir.path() + "/a.ini";
   writeFile(path, "old = 1\n");
   ::chmod(path.c_str(), 0640);
   IniFile ini;
@@ -336,15 +300,15 @@ TEST(IniFileSave, KeepsTheModeOrTakesTheGivenOne) {
   ASSERT_TRUE(ini.save(path));
   EXPECT_EQ(modeOf(path), 0640u);
 
-  const std::string secret = dir.path + "/secret.ini";
+  const std::string secret = dir.path() + "/secret.ini";
   ASSERT_TRUE(ini.save(secret, 0600));
   EXPECT_EQ(modeOf(secret), 0600u);
 }
 
 TEST(IniFileSave, WritesThroughASymbolicLink) {
-  TempDir dir;
-  const std::string real = dir.path + "/real.ini";
-  const std::string link = dir.path + "/link.ini";
+  TempFolder dir;
+  const std::string real = dir.path() + "/real.ini";
+  const std::string link = dir.path() + "/link.ini";
   writeFile(real, "");
   ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
   IniFile ini;
@@ -357,28 +321,28 @@ TEST(IniFileSave, WritesThroughASymbolicLink) {
 }
 
 TEST(IniFileSave, ReportsFailuresAndKeepsTheOldFile) {
-  TempDir dir;
+  TempFolder dir;
   IniFile ini;
   ini.set("", "k", "v");
 
-  EXPECT_FALSE(ini.save(dir.path + "/missing/x.ini"));
+  EXPECT_FALSE(ini.save(dir.path() + "/missing/x.ini"));
   EXPECT_FALSE(ini.save(""));
-  const std::string plain = dir.path + "/plain";
+  const std::string plain = dir.path() + "/plain";
   writeFile(plain, "x");
   EXPECT_FALSE(ini.save(plain + "/x.ini"));  // the folder is a file
-  ASSERT_EQ(::mkdir((dir.path + "/sub").c_str(), 0700), 0);
-  EXPECT_FALSE(ini.save(dir.path + "/sub"));  // never replaces a folder
-  ::rmdir((dir.path + "/sub").c_str());
+  ASSERT_EQ(::mkdir((dir.path() + "/sub").c_str(), 0700), 0);
+  EXPECT_FALSE(ini.save(dir.path() + "/sub"));  // never replaces a folder
+  ::rmdir((dir.path() + "/sub").c_str());
 
   // A read-only folder. The superuser may write there anyway; /proc refuses even it.
-  ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
   const std::string readOnly =
-      ::access(dir.path.c_str(), W_OK) == 0 ? "/proc/veltrin-test.ini" : dir.path + "/ro.ini";
+      ::access(dir.path().c_str(), W_OK) == 0 ? "/proc/veltrin-test.ini" : dir.path() + "/ro.ini";
   EXPECT_FALSE(ini.save(readOnly));
-  ASSERT_EQ(::chmod(dir.path.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
 
   // A disk that fills while writing: the old file stays whole and no temporary remains.
-  const std::string path = dir.path + "/full.ini";
+  const std::string path = dir.path() + "/full.ini";
   writeFile(path, "old = 1\n");
   IniFile big;
   big.set("", "k", std::string(100000, 'x'));
@@ -393,7 +357,7 @@ TEST(IniFileSave, ReportsFailuresAndKeepsTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(ok);
   EXPECT_EQ(readFile(path), "old = 1\n");
-  std::vector<std::string> names = dir.list();
+  std::vector<std::string> names = dir.entries();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"full.ini", "plain"}));
 }

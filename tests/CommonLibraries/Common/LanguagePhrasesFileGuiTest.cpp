@@ -1,4 +1,6 @@
 #include "ConstantLanguagePhrases.h"
+#include "NullDevice.h"
+#include "TempFolder.h"
 #include "UnicodeCfgParser.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,7 @@ const std::string fixtures = std::string(VELTRIN_FIXTURES_DIR) + "/phrases/";
 class LanguagePhrasesFile : public testing::Test {
  protected:
   void SetUp() override {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    device = createDeviceEx(params);
+    device = openNullDevice(800, 600);
     ASSERT_NE(device, nullptr);
     fsys = device->getFileSystem();
   }
@@ -81,8 +80,8 @@ TEST_F(LanguagePhrasesFile, PhraseTableFromFile) {
 }
 
 TEST_F(LanguagePhrasesFile, OversizedFileIsRefused) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "LanguagePhrasesFile";
-  std::filesystem::create_directories(dir);
+  TempFolder folder;
+  const std::filesystem::path dir = folder.path();
   const std::filesystem::path big = dir / "big.bla";
   {
     std::ofstream out(big, std::ios::binary);
@@ -94,5 +93,4 @@ TEST_F(LanguagePhrasesFile, OversizedFileIsRefused) {
   EXPECT_FALSE(parser.parseFromUTF8File(fsys, big.string()));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("big.bla"), std::string::npos);
   EXPECT_TRUE(parser.getResult().empty());
-  std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 #include "RS232.h"
 #include "RunForAllFiles.h"
 #include "SerialPort.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,9 @@ std::string everyByte() {
   return s;
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/veltrin-serial-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  void file(const std::string& name) { std::ofstream(path + "/" + name) << "x"; }
-  void dir(const std::string& name) { mkdir((path + "/" + name).c_str(), 0700); }
+struct TempDir : TempFolder {
+  void file(const std::string& name) { std::ofstream(path() + "/" + name) << "x"; }
+  void dir(const std::string& name) { mkdir((path() + "/" + name).c_str(), 0700); }
 };
 
 }  // namespace
@@ -224,11 +219,11 @@ TEST(SerialPorts, ListsOnlySerialDeviceNames) {
   TempDir dev;
   for (const char* name : {"ttyS0", "ttyUSB0", "ttyACM3", "tty0", "null", "xttySy", "ttyAMA0"})
     dev.file(name);
-  const std::list<std::string> found = findSerialPorts(dev.path);
+  const std::list<std::string> found = findSerialPorts(dev.path());
   const std::set<std::string> got(found.begin(), found.end());
   EXPECT_EQ(got.size(), found.size());
-  EXPECT_EQ(got, (std::set<std::string>{dev.path + "/ttyS0", dev.path + "/ttyUSB0",
-                                        dev.path + "/ttyACM3", dev.path + "/xttySy"}));
+  EXPECT_EQ(got, (std::set<std::string>{dev.path() + "/ttyS0", dev.path() + "/ttyUSB0",
+                                        dev.path() + "/ttyACM3", dev.path() + "/xttySy"}));
   EXPECT_TRUE(findSerialPorts("/nonexistent-dir").empty());
   for (const std::string& p : findSerialPorts()) EXPECT_EQ(p.rfind("/dev/", 0), 0u);
 }
@@ -240,16 +235,16 @@ TEST(RunForAllFiles, VisitsFilesAndDescendsOnlyWhenAsked) {
   t.file("sub/b.png");
   t.dir("sub/deeper");
   t.file("sub/deeper/c.png");
-  symlink(t.path.c_str(), (t.path + "/loop").c_str());  // a link is passed on, not entered
+  symlink(t.path().c_str(), (t.path() + "/loop").c_str());  // a link is passed on, not entered
 
   std::set<std::string> flat, deep;
-  runForAllFiles(t.path, [&](const std::string& p) { flat.insert(p); }, false);
-  runForAllFiles(t.path + "/", [&](const std::string& p) { deep.insert(p); }, true);
-  EXPECT_EQ(flat, (std::set<std::string>{t.path + "/a.tl", t.path + "/loop"}));
-  EXPECT_EQ(deep, (std::set<std::string>{t.path + "/a.tl", t.path + "/loop",
-                                         t.path + "/sub/b.png", t.path + "/sub/deeper/c.png"}));
+  runForAllFiles(t.path(), [&](const std::string& p) { flat.insert(p); }, false);
+  runForAllFiles(t.path() + "/", [&](const std::string& p) { deep.insert(p); }, true);
+  EXPECT_EQ(flat, (std::set<std::string>{t.path() + "/a.tl", t.path() + "/loop"}));
+  EXPECT_EQ(deep, (std::set<std::string>{t.path() + "/a.tl", t.path() + "/loop",
+                                         t.path() + "/sub/b.png", t.path() + "/sub/deeper/c.png"}));
   int calls = 0;
-  runForAllFiles(t.path + "/missing", [&](const std::string&) { ++calls; }, true);
+  runForAllFiles(t.path() + "/missing", [&](const std::string&) { ++calls; }, true);
   EXPECT_EQ(calls, 0);
 }
 

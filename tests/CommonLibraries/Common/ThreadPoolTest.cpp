@@ -108,12 +108,9 @@ TEST(ThreadPool, WorkerReturnedLastIsUsedNext) {
   ASSERT_TRUE(waitUntil([&] { return !pool.hasRunningThreads(); }));
 }
 
-TEST(ThreadPool, DestructionEndsIdleWorkersQuicklyAndWaitsForRunningJobs) {
-  {
-    const double start = getSecs();
-    { ThreadPool pool(8); }
-    EXPECT_LT(getSecs() - start, 1.0);
-  }
+TEST(ThreadPool, DestructionEndsIdleWorkersAndWaitsForRunningJobs) {
+  // Idle workers end with the pool (how fast: ThreadPoolBench).
+  { ThreadPool pool(8); }
   // A job still running when the pool goes away finishes before the destructor returns; its
   // worker never calls into the destroyed pool.
   std::atomic<bool> gate{false};

@@ -1,14 +1,18 @@
 #include "MathUtils.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 TEST(Timing, MilliSecsAgreeWithSecsAndNeverGoBack) {
-  const double s = getSecs();
+  // Bracketed by two readings, so a pause between the calls cannot fail it.
+  const double before = getSecs();
   const uint64_t ms = getMilliSecs();
-  EXPECT_NEAR(double(ms) / 1000.0, s, 0.002);
+  const double after = getSecs();
+  EXPECT_GE(double(ms) / 1000.0, before - 0.001);  // whole milliseconds, cut down
+  EXPECT_LE(double(ms) / 1000.0, after);
   double last = getSecs();
   for (int i = 0; i < 1000; ++i) {
     const double now = getSecs();
@@ -43,6 +47,16 @@ TEST(Timing, BlinkStaysBetweenZeroAndOne) {
   }
   setTestClock(0.45);  // 90 degrees into the period
   EXPECT_NEAR(blink(), 1.0, 1e-3);
+  clearTestClock();
+}
+
+TEST(Timing, WaitsOnThreadsEndUnderAFrozenTestClock) {
+  // The tests' wait for other threads keeps to real time: a frozen test clock cannot make a
+  // condition that never holds wait for ever.
+  setTestClock(5.0);
+  EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
+  int polls = 0;
+  EXPECT_TRUE(waitUntil([&] { return ++polls == 3; }, 60.0));
   clearTestClock();
 }
 

@@ -96,11 +96,11 @@ TEST(URLRetriever, AbandonedFetchOfAHungServerEndsInTheBackground) {
   server.route("/hang", hang);
 
   auto retriever = std::make_unique<URLRetriever>(0.05);
-  ASSERT_TRUE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(600))));
+  // The transfer gives up after 3 s: far longer than the abandon time-out.
+  ASSERT_TRUE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(3000))));
   // A second run is refused while the first is under way.
-  EXPECT_FALSE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(600))));
-  const double until = getSecs() + 10.0;
-  while (server.requestCount() == 0 && getSecs() < until) delay(1);
+  EXPECT_FALSE(retriever->execute(nullptr, new URLRetriever::URL(server.url("/hang"), limits(3000))));
+  waitUntil([&] { return server.requestCount() != 0; });
   ASSERT_EQ(server.requestCount(), 1);
 
   // Destruction waits the abandon time-out, then leaves the run to its worker.
@@ -109,10 +109,8 @@ TEST(URLRetriever, AbandonedFetchOfAHungServerEndsInTheBackground) {
   retriever.reset();
   const double destroyedAfter = getSecs() - start;
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "timoutOccured in parallel function.\n");
-  EXPECT_LT(destroyedAfter, 0.4);
+  EXPECT_LT(destroyedAfter, 2.5);  // not the transfer's 3 s
 
   // The worker's transfer gives up at its own time-out and closes the connection.
-  const double deadline = getSecs() + 10.0;
-  while (server.openConnections() > 0 && getSecs() < deadline) delay(1);
-  EXPECT_EQ(server.openConnections(), 0);
+  EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
 }

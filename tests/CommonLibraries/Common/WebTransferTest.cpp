@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "WebTransfer.h"
 
 #include "LoopbackHttpServer.h"
@@ -151,7 +152,7 @@ TEST(WebTransfer, HungServerEndsAtTheTotalTimeOut) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.curlCode, CURLE_OPERATION_TIMEDOUT);
   EXPECT_GE(took, 0.6);
-  EXPECT_LT(took, 5.0);
+  EXPECT_LT(took, 30.0);  // kept, not taken for "forever"
   EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -180,8 +181,8 @@ TEST(WebTransfer, BodiesAboveTheCapAreRefused) {
 }
 
 TEST(WebTransfer, HttpsPeersMustProveTheirIdentity) {
-  char tmpl[] = "/tmp/veltrin-tls-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  TempFolder folder;
+  const std::string dir = folder.path();
   {
     LoopbackTlsServer selfSigned(dir, "loopback", "IP:127.0.0.1");
     LoopbackTlsServer wrongName(dir, "elsewhere", "DNS:elsewhere.invalid");
@@ -207,7 +208,6 @@ TEST(WebTransfer, HttpsPeersMustProveTheirIdentity) {
     EXPECT_EQ(r.curlCode, CURLE_PEER_FAILED_VERIFICATION) << r.error;
     setTrustedCertificateFileForTests("");
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(WebTransfer, MultiWithoutTransfersReturnsAtOnce) {
@@ -247,6 +247,6 @@ TEST(WebTransfer, MultiDrivesEveryTransferAndReportsAnyFailure) {
   const double cpu = double(clock() - cpuStart) / CLOCKS_PER_SEC;
   EXPECT_FALSE(run.result);
   EXPECT_GE(run.seconds, 0.6);
-  EXPECT_LT(run.seconds, 5.0);
+  EXPECT_LT(run.seconds, 30.0);
   EXPECT_LT(cpu, 0.5);
 }

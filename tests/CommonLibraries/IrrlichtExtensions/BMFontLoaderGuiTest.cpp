@@ -1,6 +1,8 @@
 #include "BMFontLoader.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "NullDevice.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -36,13 +38,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class BMFontLoaderGuiTest : public testing::Test {
 protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/veltrin-fonts-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    device = irr::createDeviceEx(p);
+    device = openNullDevice(800, 600);
     ASSERT_NE(device, nullptr);
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     irr::video::IImage* page =
@@ -58,8 +54,6 @@ protected:
   void TearDown() override {
     delete fmgr;
     if (device) device->drop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   std::string write(const std::string& name, const std::string& text) {
@@ -73,7 +67,8 @@ protected:
     return fmgr->getFont(write(name, text).c_str());
   }
 
-  std::string dir;
+  TempFolder folder;
+  const std::string dir = folder.path();
   irr::IrrlichtDevice* device = nullptr;
   FlexibleFontManager* fmgr = nullptr;
   BMFontLoader* loader = nullptr;

@@ -46,26 +46,20 @@ class PaneRecordingSkin : public RecordingSkin {
   std::vector<char> panes;
 };
 
-class ImageButtonTest : public LayoutTest {
+class ImageButtonTest : public SkinnedLayoutTest {
  protected:
   void SetUp() override {
-    LayoutTest::SetUp();
-    Drawer2D::initStaticVars();
-    drawer = new Drawer2D(device);
-    plain = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
-    skin = new PaneRecordingSkin(plain, drawer);
-    env->setSkin(skin);
-    skin->drop();
+    SkinnedLayoutTest::SetUp();
     // Id 0: highlights while pressed, drawn as rectangles the skin records.
     skin->registerExtension(new IAggregatableSkinExtension(skin, true, true), 0);
   }
   void TearDown() override {
     env->clear();
-    env->setSkin(plain);
-    plain->drop();
-    delete drawer;
     for (SizedTexture* t : textures) t->drop();
-    LayoutTest::TearDown();
+    SkinnedLayoutTest::TearDown();
+  }
+  RecordingSkin* makeSkin(irr::gui::IGUISkin* parent, Drawer2D* d) override {
+    return paneSkin = new PaneRecordingSkin(parent, d);
   }
   SizedTexture* texture(irr::u32 w, irr::u32 h) {
     textures.push_back(new SizedTexture(w, h));
@@ -75,9 +69,7 @@ class ImageButtonTest : public LayoutTest {
     return new BeautifulGUIButton(env, 1.f, 1.f, false, true, false, {}, {}, -1, nullptr, parent, r);
   }
 
-  Drawer2D* drawer = nullptr;
-  irr::gui::IGUISkin* plain = nullptr;
-  PaneRecordingSkin* skin = nullptr;
+  PaneRecordingSkin* paneSkin = nullptr;
   std::vector<SizedTexture*> textures;
 };
 
@@ -203,17 +195,10 @@ TEST_F(ImageButtonTest, ButtonInAnInvisibleParentSendsNothing) {
   BeautifulGUIButton* b = button(rect<s32>(0, 0, 0, 0));
   column->addSubElement(b);
   column->updateAbsolutePosition();
-  irr::SEvent e;
-  e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-  e.MouseInput.X = 100;
-  e.MouseInput.Y = 100;
-  e.MouseInput.ButtonStates = 0;
-  e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-  b->OnEvent(e);
+  b->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 100, 100, true));
   EXPECT_TRUE(b->isPressed());
   column->setVisible(false);
-  e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
-  b->OnEvent(e);
+  b->OnEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 100, 100, false));
   EXPECT_FALSE(b->isPressed());
   EXPECT_EQ(app.count(irr::gui::EGET_BUTTON_CLICKED), 0);
 }
@@ -231,7 +216,7 @@ TEST_F(ImageButtonTest, PressedPaneFromThePressUntilLeavingOrRelease) {
   frame();
   release(50, 30);
   frame();
-  EXPECT_EQ(std::string(skin->panes.begin(), skin->panes.end()), "sppsps");
+  EXPECT_EQ(std::string(paneSkin->panes.begin(), paneSkin->panes.end()), "sppsps");
   EXPECT_TRUE(skin->sunken.empty()) << "no container pane under the button";
 }
 

@@ -250,13 +250,7 @@ TEST_F(BeautifulTextTest, HiddenCheckBoxOrHiddenAncestorDoesNotToggle) {
   ASSERT_TRUE(box->isChecked());
 
   auto send = [&](irr::EMOUSE_INPUT_EVENT kind) {
-    irr::SEvent e;
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = 200;
-    e.MouseInput.Y = 200;
-    e.MouseInput.ButtonStates = 0;
-    box->OnEvent(e);
+    box->OnEvent(mouseEvent(kind, 200, 200, kind == irr::EMIE_LMOUSE_PRESSED_DOWN));
   };
   // Pressed while visible, released after the column (or the box itself) was hidden.
   for (irr::gui::IGUIElement* hidden : {static_cast<irr::gui::IGUIElement*>(column),

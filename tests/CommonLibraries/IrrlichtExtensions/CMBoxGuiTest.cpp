@@ -1,5 +1,7 @@
 #include "CMBox.h"
 #include "IrrCompat.h"
+#include "NullDevice.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -36,16 +38,9 @@ struct Receiver : public IEventReceiver {
   }
 };
 
-struct Screen {
-  explicit Screen(u32 w = 1280, u32 h = 800)
-      : device(createDevice(video::EDT_NULL, core::dimension2du(w, h))) {
-    env = device->getGUIEnvironment();
-    device->setEventReceiver(&receiver);
-  }
-  ~Screen() {
-    device->setEventReceiver(nullptr);
-    device->drop();
-  }
+struct Screen : NullScreen {
+  explicit Screen(u32 w = 1280, u32 h = 800) : NullScreen(w, h) { device->setEventReceiver(&receiver); }
+  ~Screen() { device->setEventReceiver(nullptr); }
   bool isOpen(CMBox* box) {
     for (IGUIElement* c : env->getRootGUIElement()->getChildren()) {
       if (c == box) return true;
@@ -57,35 +52,12 @@ struct Screen {
     env->drawAll();
     device->getVideoDriver()->endScene();
   }
-  void key(EKEY_CODE k, bool down) {
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = k;
-    e.KeyInput.PressedDown = down;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    device->postEventFromUser(e);
-  }
+  void key(EKEY_CODE k, bool down) { device->postEventFromUser(keyEvent(k, down)); }
   void back() {
     key(compat::KEY_BROWSER_BACK, true);
     key(compat::KEY_BROWSER_BACK, false);
   }
-  void click(IGUIElement* el) {
-    const core::position2di p = el->getAbsolutePosition().getCenter();
-    SEvent e;
-    e.EventType = EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.X = p.X;
-    e.MouseInput.Y = p.Y;
-    e.MouseInput.Wheel = 0;
-    e.MouseInput.ButtonStates = 0;
-    e.MouseInput.Shift = e.MouseInput.Control = false;
-    for (EMOUSE_INPUT_EVENT m : {EMIE_MOUSE_MOVED, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP}) {
-      e.MouseInput.Event = m;
-      device->postEventFromUser(e);
-    }
-  }
-  IrrlichtDevice* device;
-  IGUIEnvironment* env;
+  void click(IGUIElement* el) { ::click(device, el); }
   Receiver receiver;
 };
 

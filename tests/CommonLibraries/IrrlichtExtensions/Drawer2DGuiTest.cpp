@@ -1,5 +1,6 @@
 #include "Camera2DParameterCalculator.h"
 #include "Drawer2D.h"
+#include "NullDevice.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -23,11 +24,7 @@ vector2df pos(const irr::video::S3DVertex& v) { return vector2df(v.Pos.X, v.Pos.
 class Drawer2DGuiTest : public testing::Test {
  protected:
   void SetUp() override {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.WindowSize = irr::core::dimension2du(800, 480);
-    p.LoggingLevel = irr::ELL_NONE;
-    device = irr::createDeviceEx(p);
+    device = openNullDevice(800, 480);
     ASSERT_NE(device, nullptr);
     Drawer2D::initStaticVars();
     drawer = new Drawer2D(device);

@@ -1,6 +1,8 @@
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "ICharacterCallback.h"
+#include "UserInput.h"
+#include "NullDevice.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -31,10 +33,7 @@ struct Recorder : ICharacterCallback {
 class FlexibleFontGuiTest : public testing::Test {
 protected:
   void SetUp() override {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    device = irr::createDeviceEx(p);
+    device = openNullDevice(800, 600);
     ASSERT_NE(device, nullptr);
     fmgr = new FlexibleFontManager(device);
     font = new FlexibleFont(fmgr);
@@ -289,26 +288,10 @@ TEST_F(FlexibleFontGuiTest, ATapLeftOfTheTextPutsTheEditCursorFirst) {
   box->setOverrideFont(font);
   env->drawAll();
   auto post = [&](irr::SEvent e) { device->postEventFromUser(e); };
-  irr::SEvent m;
-  m.EventType = irr::EET_MOUSE_INPUT_EVENT;
-  m.MouseInput.X = 100;
-  m.MouseInput.Y = 30;
-  m.MouseInput.Wheel = 0.f;
-  m.MouseInput.Shift = m.MouseInput.Control = false;
-  m.MouseInput.ButtonStates = irr::EMBSM_LEFT;
-  m.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-  post(m);
-  m.MouseInput.ButtonStates = 0;
-  m.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
-  post(m);
+  post(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 100, 30, true));
+  post(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 100, 30, false));
   ASSERT_EQ(env->getFocus(), box);
-  irr::SEvent k;
-  k.EventType = irr::EET_KEY_INPUT_EVENT;
-  k.KeyInput.Key = irr::KEY_KEY_X;
-  k.KeyInput.Char = L'x';
-  k.KeyInput.Shift = k.KeyInput.Control = false;
-  k.KeyInput.PressedDown = true;
-  post(k);
+  post(keyEvent(irr::KEY_KEY_X, true, L'x'));
   EXPECT_STREQ(box->getText(), L"xJA");
 }
 

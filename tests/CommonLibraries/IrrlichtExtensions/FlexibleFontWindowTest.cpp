@@ -4,6 +4,7 @@
 #include "FlexibleFontManager.h"
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
+#include "TestFonts.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,9 @@ protected:
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
     Camera2DParameterCalculator::initStaticVars();
-    fmgr = new FlexibleFontManager(device);
-    BMFontLoader* loader = new BMFontLoader(fmgr);
-    fmgr->addFontLoader(loader);
-    loader->drop();
-    font = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSans.fnt");
+    fmgr = makeFontManager(device);
+    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt");
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    font->setDefaultMaterialType(fmgr->getSDFFMaterialType());
     mb = new irr::scene::SMeshBuffer();
   }
 

@@ -1,6 +1,8 @@
 #include "ExtendedCheckBox.h"
 #include "GUI.h"
 #include "IniFile.h"
+#include "NullDevice.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -12,13 +14,8 @@ using namespace irr;
 
 namespace {
 
-struct Device {
-  Device() : device(createDevice(video::EDT_NULL, core::dimension2d<u32>(800, 480))) {
-    env = device->getGUIEnvironment();
-  }
-  ~Device() { device->drop(); }
-  IrrlichtDevice* device;
-  gui::IGUIEnvironment* env;
+struct Device : NullScreen {
+  Device() : NullScreen(800, 480) {}
 };
 
 IniFile definition(const std::string& text) {
@@ -43,23 +40,6 @@ struct Forwarder : public IEventReceiver {
     return false;
   }
 };
-
-void click(IrrlichtDevice* device, gui::IGUIElement* e) {
-  const core::position2d<s32> p = e->getAbsolutePosition().getCenter();
-  SEvent ev;
-  ev.EventType = EET_MOUSE_INPUT_EVENT;
-  ev.MouseInput.X = p.X;
-  ev.MouseInput.Y = p.Y;
-  ev.MouseInput.Wheel = 0;
-  ev.MouseInput.ButtonStates = 0;
-  ev.MouseInput.Shift = ev.MouseInput.Control = false;
-  ev.MouseInput.Event = EMIE_MOUSE_MOVED;
-  device->postEventFromUser(ev);
-  ev.MouseInput.Event = EMIE_LMOUSE_PRESSED_DOWN;
-  device->postEventFromUser(ev);
-  ev.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
-  device->postEventFromUser(ev);
-}
 
 bool checked(GUI& gui, const char* id) {
   return static_cast<gui::IGUICheckBox*>(gui.getElement(id))->isChecked();

@@ -2,6 +2,8 @@
 #include "EmptyGUIElement.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
+#include "NullDevice.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -102,20 +104,12 @@ std::string storedZip(const std::string& name, const std::string& data) {
 class GUIUtilsGuiTest : public testing::Test {
  protected:
   void SetUp() override {
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_NULL;
-    p.WindowSize = core::dimension2du(800, 480);
-    p.LoggingLevel = ELL_NONE;
-    device = createDeviceEx(p);
+    device = openNullDevice(800, 480);
     ASSERT_NE(device, nullptr);
-    char tmpl[] = "/tmp/guiutilsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
   }
   void TearDown() override {
     font->drop();
     if (device) device->drop();
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
   std::string write(const std::string& name, const std::string& content) {
     const std::string path = dir + "/" + name;
@@ -125,7 +119,8 @@ class GUIUtilsGuiTest : public testing::Test {
 
   IrrlichtDevice* device = nullptr;
   FixedWidthFont* font = new FixedWidthFont();
-  std::string dir;
+  TempFolder folder;
+  const std::string dir = folder.path();
 };
 
 }  // namespace

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-#include <X11/Xlib.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace irr;
 
@@ -19,18 +15,7 @@ TEST(ShowState, OneFrameOfWhiteTextCentredOnBlack) {
   compat::beginScene(driver, compat::ECBF_COLOR, video::SColor(255, 0, 0, 255));
   driver->endScene();
 
-  // Without a window manager nobody gives the window the focus that makes it active.
-  const video::SExposedVideoData& xv = driver->getExposedVideoData();
-  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
-  ASSERT_NE(display, nullptr);
-  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
-  XSync(display, False);
-  const auto focusDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (device->run() && !device->isWindowActive() &&
-         std::chrono::steady_clock::now() < focusDeadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(device->isWindowActive());
+  ASSERT_TRUE(activateWindow(device));
   EXPECT_TRUE(showState(device, L"Copying files..."));
   video::IImage* img = captureFrame(driver, "GUIUtilsWindowTest_showState.png");
   ASSERT_NE(img, nullptr);

@@ -9,6 +9,7 @@
 #include "IAggregatableGUIElement.h"
 #include "IExtendableSkin.h"
 #include "IrrCompat.h"
+#include "UserInput.h"
 #include "Timing.h"
 #include "TouchMouseTranslator.h"
 
@@ -90,16 +91,7 @@ class LayoutTest : public testing::Test {
   }
 
   void mouse(irr::EMOUSE_INPUT_EVENT kind, s32 x, s32 y, float wheel = 0.f) {
-    irr::SEvent e;
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.Wheel = wheel;
-    e.MouseInput.Shift = false;
-    e.MouseInput.Control = false;
-    e.MouseInput.ButtonStates = kind == irr::EMIE_LMOUSE_LEFT_UP ? 0 : irr::EMBSM_LEFT;
-    device->postEventFromUser(e);
+    device->postEventFromUser(mouseEvent(kind, x, y, kind != irr::EMIE_LMOUSE_LEFT_UP, wheel));
   }
   void press(s32 x, s32 y) { mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y); }
   void move(s32 x, s32 y) { mouse(irr::EMIE_MOUSE_MOVED, x, y); }
@@ -155,7 +147,7 @@ class SkinnedLayoutTest : public LayoutTest {
     Drawer2D::initStaticVars();
     drawer = new Drawer2D(device);
     plain = env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
-    skin = new RecordingSkin(plain, drawer);
+    skin = makeSkin(plain, drawer);
     env->setSkin(skin);
     skin->drop();  // the environment holds it
   }
@@ -166,6 +158,10 @@ class SkinnedLayoutTest : public LayoutTest {
     }
     delete drawer;
     LayoutTest::TearDown();
+  }
+  // A fixture that records more gives its own skin here.
+  virtual RecordingSkin* makeSkin(irr::gui::IGUISkin* parent, Drawer2D* d) {
+    return new RecordingSkin(parent, d);
   }
   Drawer2D* drawer = nullptr;
   irr::gui::IGUISkin* plain = nullptr;

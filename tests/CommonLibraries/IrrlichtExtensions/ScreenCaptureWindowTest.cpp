@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -65,7 +66,12 @@ TEST_F(ScreenCaptureTest, BackBufferHoldsTheFrameBeforeAndAfterEndScene) {
 }
 
 TEST(DesktopSize, XvfbScreenWhenTheEngineReportsNone) {
-  // The test display is a 1280x800 Xvfb screen without XF86VidMode.
-  const irr::core::dimension2d<irr::u32> size = compat::desktopSize();
-  EXPECT_EQ(size, irr::core::dimension2d<irr::u32>(1280, 800));
+  // The test display is an Xvfb screen without XF86VidMode, of whatever size it was given.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "needs an X display";
+  const int screen = DefaultScreen(display);
+  const irr::core::dimension2d<irr::u32> screenSize(irr::u32(DisplayWidth(display, screen)),
+                                                    irr::u32(DisplayHeight(display, screen)));
+  XCloseDisplay(display);
+  EXPECT_EQ(compat::desktopSize(), screenSize);
 }

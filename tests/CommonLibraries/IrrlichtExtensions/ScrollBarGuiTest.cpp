@@ -32,14 +32,7 @@ class ScrollBarTest : public SkinnedLayoutTest {
     return new ScrollBar(env, 1.f, horizontal, id, nullptr, nullptr, r);
   }
   bool post(ScrollBar* b, irr::EMOUSE_INPUT_EVENT kind, s32 x, s32 y, float w = 0.f) {
-    irr::SEvent e;
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.Wheel = w;
-    e.MouseInput.ButtonStates = 0;
-    return b->OnEvent(e);
+    return b->OnEvent(mouseEvent(kind, x, y, false, w));
   }
 };
 

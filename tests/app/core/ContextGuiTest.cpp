@@ -1,3 +1,4 @@
+#include "AircraftManager.h"
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "EventReceiver.h"
@@ -5,6 +6,10 @@
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "Logger.h"
+#include "NullDevice.h"
+#include "SensorManager.h"
+#include "Skin.h"
+#include "StringUtils.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
 #include "ThreadInfo.h"
@@ -20,18 +25,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-irr::IrrlichtDevice* nullDevice(irr::u32 w = 640, irr::u32 h = 480) {
-  irr::IrrlichtDevice* device =
-      irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(w, h));
-  if (device) device->getLogger()->setLogLevel(irr::ELL_NONE);
-  return device;
-}
 
 // The generated fonts and their list, as the program directory has them.
 void copyFonts(const std::string& home) {
@@ -49,9 +49,8 @@ class ContextTest : public testing::Test {
  protected:
   void SetUp() override {
     home = folder.path() + "/";
-    device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(1280, 800));
+    device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
-    device->getLogger()->setLogLevel(irr::ELL_NONE);
     setTestClock(100.0);
     context = new Context(device, (home + "veltrin").c_str(), false);
   }
@@ -106,8 +105,11 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getPath("Screenshots/"), home + "Screenshots/");
   EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
+  // No fonts in this program directory: the built-in font draws, and the log says so.
   EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
-            home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\n");
+            home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\nThe font list " + home +
+                "media/sdff/fonts.ini is missing; text is drawn with the built-in font\n"
+                "cpp: Set Up Factories\n");
 
   delete context;
   context = nullptr;
@@ -123,7 +125,7 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
 TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   std::vector<std::string> created, deleted;
@@ -158,10 +160,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "systemManager", "mainLogger",
-                                               "unitConverter", "defaultFont", "eventReceiver"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "drawer",
-                                               "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "systemManager", "mainLogger"}));
+                                               "unitConverter", "defaultFont", "sensorManager",
+                                               "eventReceiver", "aircraftManager"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
+                                               "drawer", "aircraftManager", "eventReceiver",
+                                               "fontManager", "threadInfo", "imageLoader",
+                                               "systemManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
@@ -177,9 +181,9 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
   } cases[] = {
       {"DejaVu Sans Mono", "2", "DejaVuSansMono.fnt", 1.21, true},
       {"DejaVu Sans Bold", "-1", "DejaVuSans-Bold.fnt", 1.0 / 1.1, true},
-      {"Ubuntu (Regular)", "", "DejaVuSans.fnt", 1.0, true},
-      {"No such font", "0", "DejaVuSans.fnt", 1.0, true},
-      {"../sdff/DejaVuSans.fnt", "0", "DejaVuSans.fnt", 1.0, true},
+      {"Ubuntu (Regular)", "", "UbuntuRegular.fnt", 1.0, true},
+      {"No such font", "0", "Roboto.fnt", 1.0, true},
+      {"../sdff/DejaVuSans.fnt", "0", "Roboto.fnt", 1.0, true},
       {"DejaVu Sans", "99", "DejaVuSans.fnt", std::pow(1.1, 20), true},
       {"DejaVu Sans", "0", "", 0.0, false},
   };
@@ -191,7 +195,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
     writeFile(home + "data/config.ini", std::string("major=3\nminor=1\nfont=") + c.font +
                                             "\nfontOffset=" + c.offset + "\n");
     if (c.withFonts) copyFonts(home);
-    irr::IrrlichtDevice* device = nullDevice();
+    irr::IrrlichtDevice* device = openNullDevice(640, 480);
     ASSERT_NE(device, nullptr);
     irr::gui::IGUIFont* engineFont = device->getGUIEnvironment()->getSkin()->getFont();
     Context* context = new Context(device, (home + "veltrin").c_str(), false);
@@ -217,7 +221,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
 TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* first = new Context(device, (home + "veltrin").c_str(), true);
@@ -248,23 +252,44 @@ TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
   device->drop();
 }
 
-TEST(ContextConfigVersion, SettingsOfAnotherFormatAreReplacedAndKeptAsBackup) {
+TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsBackup) {
+  enum Outcome { KEPT, UPDATED, DAMAGED };
   struct Case {
-    const char* text;
-    bool replaced;
+    std::string text;
+    Outcome outcome;
   };
+  const char randomBytes[] = "\x8f[\x01\0major=3\nminor=1\n\xff=\x7f";
   const Case cases[] = {
-      {"major=3\nminor=1\nDISTANCE=km\n", false},
-      {"major=3\nminor=0\nDISTANCE=km\n", true},
-      {"major=2\nminor=1\nDISTANCE=km\n", true},  // minor is not looked at
-      {"major=4\nminor=1\nDISTANCE=km\n", true},
-      {"DISTANCE=km\n", true},  // no version at all
-      {"major=three\nminor=1\nDISTANCE=km\n", true},
-      {"", true},  // an empty file
+      {"major=3\nminor=1\nDISTANCE=km\n", KEPT},
+      {"major=3\nminor=0\nDISTANCE=km\n", UPDATED},
+      {"major=2\nminor=1\nDISTANCE=km\n", UPDATED},  // minor is not looked at
+      {"major=2\nDISTANCE=km\n", UPDATED},
+      {"major=4\nminor=1\nDISTANCE=km\n", UPDATED},
+      {"DISTANCE=km\n", DAMAGED},  // no version at all
+      {"major=3\nDISTANCE=km\n", DAMAGED},
+      {"major=three\nminor=1\nDISTANCE=km\n", DAMAGED},
+      {"", DAMAGED},  // an empty file
+      {std::string(randomBytes, sizeof(randomBytes) - 1), DAMAGED},  // random bytes
   };
-  irr::IrrlichtDevice* device = nullDevice();
+  const std::wstring damagedText =
+      L"The settings file data/config.ini was damaged and the default settings were restored; "
+      L"the damaged file is kept as data/config.ini.bak.";
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
+  {
+    // A folder in its place can be neither read nor kept: the defaults run from memory.
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    std::filesystem::create_directories(home + "data/config.ini");
+    Context* context = new Context(device, (home + "veltrin").c_str(), true);
+    EXPECT_EQ(context->updateMessage, L"The settings file data/config.ini could not be read and "
+                                      L"the default settings are used.");
+    delete context;
+    EXPECT_FALSE(exists(home + "data/config.ini.bak"));
+  }
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     TempFolder folder;
     const std::string home = folder.path() + "/";
     markStarted(home);
@@ -277,22 +302,27 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatAreReplacedAndKeptAsBackup) {
     delete context;
 
     const IniFile now(home + "data/config.ini");
-    EXPECT_EQ(now.get("", "major"), "3") << c.text;
-    EXPECT_EQ(now.get("", "minor"), "1") << c.text;
-    if (c.replaced) {
-      EXPECT_EQ(message, L"Veltrin has been updated to version 3.1") << c.text;
-      EXPECT_NE(log.find("Veltrin has been updated to version 3.1\n"), std::string::npos);
-      // The settings in use are the defaults, not the old file's.
-      EXPECT_FALSE(km) << c.text;
-      if (*c.text) {
-        EXPECT_EQ(readFile(home + "data/config.ini.bak"), c.text);
-      }
-    } else {
-      EXPECT_EQ(message, L"") << c.text;
+    EXPECT_EQ(now.get("", "major"), "3");
+    EXPECT_EQ(now.get("", "minor"), "1");
+    if (c.outcome == KEPT) {
+      EXPECT_EQ(message, L"");
       EXPECT_EQ(log.find("has been updated"), std::string::npos);
       EXPECT_TRUE(km);
       EXPECT_EQ(readFile(home + "data/config.ini"), c.text);
       EXPECT_FALSE(exists(home + "data/config.ini.bak"));
+      continue;
+    }
+    // The old file stays beside as the copy, and the settings in use are the defaults.
+    EXPECT_TRUE(exists(home + "data/config.ini.bak"));
+    EXPECT_EQ(readFile(home + "data/config.ini.bak"), c.text);
+    EXPECT_FALSE(km);
+    if (c.outcome == UPDATED) {
+      EXPECT_EQ(message, L"Veltrin has been updated to version 3.1");
+      EXPECT_NE(log.find("Veltrin has been updated to version 3.1\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(message, damagedText);
+      EXPECT_NE(log.find(convertWStringToUtf8String(damagedText) + "\n"), std::string::npos);
+      EXPECT_EQ(log.find("has been updated"), std::string::npos);
     }
   }
   device->drop();
@@ -315,6 +345,22 @@ TEST(ContextConfigVersion, VersionValuesAreReadAsUnsignedNumbers) {
   }
 }
 
+TEST(ContextConfigVersion, AFormatIsNamedByNumbers) {
+  struct Case {
+    const char* major;
+    const char* minor;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"3", "1", true}, {"3", "0", true},  {"2", "", true},   {"4", "x", true},
+      {"3", "", false}, {"3", "x", false}, {"", "1", false},  {"three", "1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Context::isConfigVersionReadable(c.major, c.minor), c.readable)
+        << "'" << c.major << "' '" << c.minor << "'";
+  }
+}
+
 TEST(ContextSettings, LoadedOnlyWhenAsked) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
@@ -322,7 +368,7 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
   writeFile(home + "data/config.ini",
             "major=3\nminor=1\npreLandingReminder=Fuel pump on, gear down \xC3\xA4\n"
             "DISTANCE=km\n");
-  irr::IrrlichtDevice* device = nullDevice();
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
   Context* plain = new Context(device, (home + "veltrin").c_str(), false);
@@ -338,6 +384,130 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
             std::string::npos);
   delete loaded;
   device->drop();
+}
+
+TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
+  ASSERT_NE(device, nullptr);
+
+  Context* plain = new Context(device, (home + "veltrin").c_str(), false);
+  ASSERT_NE(plain->sensorManager, nullptr);
+  EXPECT_TRUE(plain->sensorManager->getSensorFactories().empty());
+  EXPECT_EQ(plain->sensorManager->getDefaultSensor(ISensorData::POSITION_DATA), nullptr);
+  plain->sensorManager->Update();  // nothing loaded: nothing to do
+  delete plain;
+
+  // The first start's default set-up: the null sensor serves everything.
+  Context* loaded = new Context(device, (home + "veltrin").c_str(), true);
+  SensorManager* sensors = loaded->sensorManager;
+  EXPECT_EQ(sensors->getSensorFactories().size(), 8u);
+  EXPECT_NE(sensors->getSensorDataFactory(ISensorData::EXTENDED_HEADING_DATA), nullptr);
+  ASSERT_EQ(sensors->getSensorInterfaceCount(), 1);
+  EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(0));
+  sensors->Update();
+  EXPECT_EQ(sensors->getDefaultSensorsWarningLevel(), ISensor::WRONG);
+  ASSERT_NE(loaded->aircraftManager, nullptr);
+  const Aircraft* current =
+      loaded->aircraftManager->getAircraft(loaded->aircraftManager->getCurrentAircraftIndex());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->name, "Default");
+  EXPECT_NE(readFile(home + ".Veltrin/Logs/log.txt").find("Sensor 0: NullSensor\n"),
+            std::string::npos);
+
+  // Reloading the settings rebuilds the sensors from them.
+  IniFile gdl90;
+  gdl90.setFromString("major=3\nminor=1\nSensorCount=2\nD4=1\n[S1]\nFactoryIndex=6\n");
+  loaded->reloadAllSettings(gdl90, false);
+  ASSERT_EQ(sensors->getSensorInterfaceCount(), 2);
+  EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(1));
+  delete loaded;
+  device->drop();
+}
+
+TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsAndTheReminder) {
+  IniFile settings;
+  settings.setFromString("major=3\nminor=1\nDISTANCE=km\npreLandingReminder=Flaps\n");
+  context->reloadAllSettings(settings, false);
+  EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
+  EXPECT_EQ(context->preLandingReminder, L"Flaps");
+
+  settings.setFromString("DISTANCE=NM\npreLandingReminder=\n");
+  context->reloadAllSettings(settings, true);
+  EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::NAUTICAL_MILE));
+  EXPECT_EQ(context->preLandingReminder, L"");
+}
+
+TEST(ContextFont, AFontThatCannotBeLoadedIsSaidAndTheBuiltInFontDraws) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& sdff)> damage;
+    std::vector<std::string> lines;  // after the program directory
+  } cases[] = {
+      {"no list", [](const std::string& sdff) { std::filesystem::remove(sdff + "fonts.ini"); },
+       {"The font list $media/sdff/fonts.ini is missing; text is drawn with the built-in font"}},
+      {"a folder as the list",
+       [](const std::string& sdff) {
+         std::filesystem::remove(sdff + "fonts.ini");
+         std::filesystem::create_directory(sdff + "fonts.ini");
+       },
+       {"The font list $media/sdff/fonts.ini is not a readable file; text is drawn with the "
+        "built-in font"}},
+      {"font files missing",
+       [](const std::string& sdff) {
+         writeFile(sdff + "fonts.ini", "[Ubuntu\\ (Regular)]\nFile = Gone.fnt\n"
+                                       "[Roboto]\nFile = Roboto.fnt\n");
+         std::filesystem::remove(sdff + "Roboto.fnt");
+       },
+       {"The font file $media/sdff/Gone.fnt is missing; text is drawn with the built-in font",
+        "The font file $media/sdff/Roboto.fnt is missing; text is drawn with the built-in font"}},
+      {"a damaged font file",
+       [](const std::string& sdff) { writeFile(sdff + "UbuntuRegular.fnt", "info face=\"x"); },
+       {"The font file $media/sdff/UbuntuRegular.fnt cannot be loaded; \"Roboto\" is used "
+        "instead"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string home = folder.path() + "/";
+    markStarted(home);
+    writeFile(home + "data/config.ini", "major=3\nminor=1\nfont=Ubuntu (Regular)\n");
+    copyFonts(home);
+    c.damage(home + "media/sdff/");
+    irr::IrrlichtDevice* device = openNullDevice(640, 480);
+    ASSERT_NE(device, nullptr);
+
+    testing::internal::CaptureStderr();
+    Context* context = new Context(device, (home + "veltrin").c_str(), false);
+    std::string errors;  // the font lines of the error stream
+    std::istringstream stream(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(stream, line);)
+      if (line.find("The font") == 0) errors += line + "\n";
+    const std::string log = readFile(home + ".Veltrin/Logs/log.txt");
+    std::string expected;
+    for (std::string line : c.lines) {
+      line.replace(line.find('$'), 1, home);
+      expected += line + "\n";
+      EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(errors, expected);
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    if (context->getFlexibleFont()) {
+      EXPECT_EQ(env->getSkin()->getFont(), context->getFlexibleFont());
+    } else {
+      EXPECT_EQ(env->getSkin()->getFont(), env->getBuiltInFont());
+    }
+    delete context;
+    device->drop();
+  }
+}
+
+TEST_F(ContextTest, TheSkinIsOpaqueFromItsCreation) {
+  ASSERT_NE(context->skin, nullptr);
+  for (irr::s32 i = 0; i < irr::gui::EGDC_COUNT; ++i) {
+    EXPECT_EQ(context->skin->getColor(irr::gui::EGUI_DEFAULT_COLOR(i)).getAlpha(), 255u) << i;
+  }
 }
 
 TEST_F(ContextTest, FrameServiceDeliversDecodedImages) {

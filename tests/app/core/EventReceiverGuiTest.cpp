@@ -2,6 +2,9 @@
 #include "EventReceiver.h"
 #include "IrrCompat.h"
 #include "Logger.h"
+#include "UserInput.h"
+#include "NullDevice.h"
+#include "TempFolder.h"
 #include "Timing.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +16,6 @@
 #include <string>
 
 namespace {
-
-irr::SEvent keyEvent(irr::EKEY_CODE key, bool pressed, wchar_t ch = 0) {
-  irr::SEvent e;
-  std::memset(&e, 0, sizeof(e));
-  e.EventType = irr::EET_KEY_INPUT_EVENT;
-  e.KeyInput.Key = key;
-  e.KeyInput.PressedDown = pressed;
-  e.KeyInput.Char = ch;
-  return e;
-}
-
-irr::SEvent mouseEvent(irr::s32 x, irr::s32 y) {
-  irr::SEvent e;
-  std::memset(&e, 0, sizeof(e));
-  e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-  e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-  e.MouseInput.X = x;
-  e.MouseInput.Y = y;
-  return e;
-}
 
 irr::SEvent userEvent(int n) {
   irr::SEvent e;
@@ -55,12 +38,8 @@ struct KeyEater : irr::IEventReceiver {
 class EventReceiverTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/veltrin-events-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home = std::string(tmpl) + "/";
-    device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<irr::u32>(800, 480));
+    device = openNullDevice(800, 480);
     ASSERT_NE(device, nullptr);
-    device->getLogger()->setLogLevel(irr::ELL_NONE);
     context = new Context(device, (home + "veltrin").c_str(), false);
     receiver = context->eventReceiver;
     gui = device->getGUIEnvironment();
@@ -98,7 +77,8 @@ class EventReceiverTest : public testing::Test {
     while (receiver->isEventAvailable()) receiver->popEvent();
   }
 
-  std::string home;
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
   irr::IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
   EventReceiver* receiver = nullptr;
@@ -140,11 +120,11 @@ TEST_F(EventReceiverTest, NoMouseBoxKeepsMouseEventsFromTheGuiButQueuesThem) {
   const Case cases[] = {{10, 20, true}, {110, 70, true}, {60, 40, true},
                         {111, 40, false}, {60, 71, false}, {9, 20, false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(receiver->OnEvent(mouseEvent(c.x, c.y)), c.handled) << c.x << "," << c.y;
+    EXPECT_EQ(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, c.x, c.y, true)), c.handled) << c.x << "," << c.y;
   }
   EXPECT_EQ(queued(), 6u);
   receiver->setNoMouseEventBox(nullptr);
-  EXPECT_FALSE(receiver->OnEvent(mouseEvent(60, 40)));
+  EXPECT_FALSE(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 60, 40, true)));
 }
 
 TEST_F(EventReceiverTest, SubReceiversConsumeBeforeTheQueueButKeysAreStillTracked) {

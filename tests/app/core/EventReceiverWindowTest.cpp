@@ -1,6 +1,8 @@
 #include "Context.h"
 #include "EventReceiver.h"
 #include "IrrCompat.h"
+#include "TempFolder.h"
+#include "UserInput.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +15,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-irr::SEvent insertKey(bool pressed) {
-  irr::SEvent e;
-  std::memset(&e, 0, sizeof(e));
-  e.EventType = irr::EET_KEY_INPUT_EVENT;
-  e.KeyInput.Key = irr::KEY_INSERT;
-  e.KeyInput.PressedDown = pressed;
-  return e;
-}
-
-bool exists(const std::string& path) {
-  return access(path.c_str(), F_OK) == 0;
-}
-
-}  // namespace
-
 TEST(EventReceiverWindow, InsertReleaseWritesTheNextUnusedScreenshot) {
-  char tmpl[] = "/tmp/veltrin-shot-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string home = std::string(tmpl) + "/";
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
   // A folder that already holds "2.png": the first count-based name (2) is taken.
   ASSERT_EQ(mkdir((home + "Screenshots").c_str(), 0770), 0);
   std::ofstream(home + "Screenshots/2.png") << "keep";
@@ -48,9 +32,9 @@ TEST(EventReceiverWindow, InsertReleaseWritesTheNextUnusedScreenshot) {
   driver->endScene();
   device->run();
 
-  device->postEventFromUser(insertKey(true));
+  device->postEventFromUser(keyEvent(irr::KEY_INSERT, true));
   EXPECT_FALSE(exists(home + "Screenshots/3.png"));
-  device->postEventFromUser(insertKey(false));
+  device->postEventFromUser(keyEvent(irr::KEY_INSERT, false));
   EXPECT_EQ(context->eventReceiver->getEventQueue().size(), 2u);
   ASSERT_TRUE(exists(home + "Screenshots/3.png"));
 

@@ -1,4 +1,5 @@
 #include "Logger.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-std::string makeTempDir() {
-  char tmpl[] = "/tmp/veltrin-logger-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  return dir ? dir : "";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
-
 TEST(Logger, FileBeginsWithTheFolderAndHoldsEntriesExactly) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   testing::internal::CaptureStdout();
   {
     Logger log(dir);  // no trailing slash
@@ -65,8 +49,8 @@ TEST(Logger, ConsoleLineEnds) {
 }
 
 TEST(Logger, AdditionalFilesWriteDoublesInFixedNotation) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   testing::internal::CaptureStdout();
   {
     Logger log(dir + "/");
@@ -86,8 +70,8 @@ TEST(Logger, AdditionalFilesWriteDoublesInFixedNotation) {
 }
 
 TEST(Logger, ThreadsNeverInterleaveWithinAnEntry) {
-  const std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  TempFolder folder;
+  const std::string dir = folder.path();
   const std::string a(200, 'a');
   const std::string b(200, 'b');
   {

@@ -1,4 +1,5 @@
 #include "MissingFileScreen.h"
+#include "NullDevice.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,8 @@ using namespace irr;
 
 namespace {
 
-struct NullDevice {
-    NullDevice() : device(createDevice(video::EDT_NULL, core::dimension2d<u32>(320, 240))) {}
-    ~NullDevice()
-    {
-        if (device)
-            device->drop();
-    }
-    IrrlichtDevice* device;
+struct SmallScreen : NullScreen {
+    SmallScreen() : NullScreen(320, 240) {}
 };
 
 } // namespace
@@ -24,7 +19,7 @@ TEST(MissingFileScreen, PresentFileReturnsWithoutLoggingOrDrawing)
 {
     TempFolder t;
     writeFile(t / "chart.dat", "x");
-    NullDevice d;
+    SmallScreen d;
     ASSERT_NE(d.device, nullptr);
     int yields = 0, logs = 0;
     assertFileExists(d.device, t / "chart.dat", [&] { ++yields; },
@@ -38,7 +33,7 @@ TEST(MissingFileScreen, MissingFileLogsOnceAndEndsWithFailureWhenTheWindowCloses
     TempFolder t;
     const std::string missing = t / "charts/m\xc3\xbcnchen.dat";
     auto run = [&] {
-        NullDevice d;
+        SmallScreen d;
         int yields = 0;
         // The user has already closed the window: the screen ends at once.
         d.device->closeDevice();
@@ -53,7 +48,7 @@ TEST(MissingFileScreen, MissingFileLogsOnceAndEndsWithFailureWhenTheWindowCloses
 
     // Without a log function the line goes to the error output.
     auto runWithoutLog = [&] {
-        NullDevice d;
+        SmallScreen d;
         d.device->closeDevice();
         assertFileExists(d.device, missing, {}, {});
     };

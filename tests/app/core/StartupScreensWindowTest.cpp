@@ -1,22 +1,21 @@
-#include "BMFontLoader.h"
 #include "Context.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "LoadingProgressCallback.h"
+#include "UserInput.h"
 #include "ScreenCapture.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
+#include "TestFonts.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-#include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 using namespace irr;
 
@@ -31,40 +30,11 @@ uint64_t plentyOfMemory() {
   return 8589934592ull;
 }
 
-// Gives the window the focus (nobody does without a window manager) and waits until the
-// device sees it: screens outside the frame loop draw only into an active window.
-bool activate(IrrlichtDevice* device) {
-  const video::SExposedVideoData& xv = device->getVideoDriver()->getExposedVideoData();
-  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
-  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
-  XSync(display, False);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (device->run() && !device->isWindowActive() &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return device->isWindowActive();
-}
-
-IrrlichtDevice* openWindow() {
-  SIrrlichtCreationParameters p;
-  p.DriverType = video::EDT_OPENGL;
-  p.WindowSize = core::dimension2du(1280, 800);
-  p.LoggingLevel = ELL_NONE;
-  IrrlichtDevice* device = nullptr;
-  // Xvfb refuses connections while it resets after its last client left.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return device;
-}
-
-// Other window tests share the display and take the focus too: a frame counts when the window
-// was still active after drawing it (the draw looks at the focus once, when it begins).
+// A frame counts when the window was still active after drawing it (the draw looks at the focus
+// once, when it begins); a display run by hand may hold other windows that take the focus.
 bool drawWhileActive(IrrlichtDevice* device, const std::function<void()>& draw) {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    activate(device);
+    activateWindow(device);
     draw();
     if (device->isWindowActive()) return true;
   }
@@ -105,14 +75,11 @@ TEST(StartupScreensWindow, LoadingScreenShowsPhotoSplashBarAndHints) {
   e.systemMemory = plentyOfMemory;
   SystemManager sm(nullptr, nullptr, nullptr, e);
 
-  IrrlichtDevice* device = openWindow();
+  IrrlichtDevice* device = openTestWindow(1280, 800);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   video::IVideoDriver* driver = device->getVideoDriver();
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
-  FlexibleFontManager* fonts = new FlexibleFontManager(device);
-  IFontLoader* loader = new BMFontLoader(fonts);
-  fonts->addFontLoader(loader);
-  loader->drop();
+  FlexibleFontManager* fonts = makeFontManager(device);
 
   video::ITexture* splash = driver->getTexture(sm.getAbsolutePath("media/loading.png").c_str());
   video::ITexture* photo = driver->getTexture(sm.getAbsolutePath("media/photos/3.jpg").c_str());
@@ -193,7 +160,7 @@ TEST(StartupScreensWindow, FirstStartAsksForTheStorageLocations) {
   const std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", home.path().c_str(), 1);
 
-  IrrlichtDevice* device = openWindow();
+  IrrlichtDevice* device = openTestWindow(1280, 800);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   video::IVideoDriver* driver = device->getVideoDriver();
 
@@ -209,7 +176,7 @@ TEST(StartupScreensWindow, FirstStartAsksForTheStorageLocations) {
     }
     if (!device->isWindowActive()) {
       activePasses = 0;
-      activate(device);
+      activateWindow(device);
       if (pass > 500) device->closeDevice();
       return;
     }
@@ -234,19 +201,7 @@ TEST(StartupScreensWindow, FirstStartAsksForTheStorageLocations) {
     EXPECT_GT(text, 50u) << "no free-space text";
     img->drop();
 
-    const core::position2di p = sm.getLocationOkButton()->getAbsolutePosition().getCenter();
-    SEvent click;
-    click.EventType = EET_MOUSE_INPUT_EVENT;
-    click.MouseInput.X = p.X;
-    click.MouseInput.Y = p.Y;
-    click.MouseInput.Wheel = 0;
-    click.MouseInput.ButtonStates = 0;
-    click.MouseInput.Shift = click.MouseInput.Control = false;
-    for (EMOUSE_INPUT_EVENT kind :
-         {EMIE_MOUSE_MOVED, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP}) {
-      click.MouseInput.Event = kind;
-      device->postEventFromUser(click);
-    }
+    click(device, sm.getLocationOkButton());
   };
   Context* context = new Context(device, (program / "veltrin").c_str(), false);
   SystemManager::locationDialogObserver = nullptr;

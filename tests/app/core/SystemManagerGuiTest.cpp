@@ -1,17 +1,19 @@
-#include "BMFontLoader.h"
 #include "CMBox.h"
 #include "Context.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
+#include "UserInput.h"
 #include "Skin.h"
 #include "SystemManager.h"
 #include "TempFolder.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -72,21 +74,6 @@ void postGuiEvent(IrrlichtDevice* device, gui::IGUIElement* caller, gui::EGUI_EV
   device->postEventFromUser(e);
 }
 
-void click(IrrlichtDevice* device, gui::IGUIElement* element) {
-  const core::position2di p = element->getAbsolutePosition().getCenter();
-  SEvent e;
-  e.EventType = EET_MOUSE_INPUT_EVENT;
-  e.MouseInput.X = p.X;
-  e.MouseInput.Y = p.Y;
-  e.MouseInput.Wheel = 0;
-  e.MouseInput.ButtonStates = 0;
-  e.MouseInput.Shift = e.MouseInput.Control = false;
-  for (EMOUSE_INPUT_EVENT kind : {EMIE_MOUSE_MOVED, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP}) {
-    e.MouseInput.Event = kind;
-    device->postEventFromUser(e);
-  }
-}
-
 CMBox* findMessageBox(gui::IGUIEnvironment* env) {
   for (gui::IGUIElement* child : env->getRootGUIElement()->getChildren()) {
     if (CMBox* box = dynamic_cast<CMBox*>(child)) return box;
@@ -118,7 +105,9 @@ class StartedApplication : public testing::Test {
   void SetUp() override {
     installMedia(app);
     writeFile(app / "data/3.1_data_created", "");
-    writeFile(app / "data/data.ini", "Vendor = Veltrin\n");
+    writeFile(app / "data/data.ini", "Backgrounds = " + app.path() + "/\nData = " + app.path() +
+                                         "/\nLogs = " + app.path() + "/\nTerrain = " +
+                                         app.path() + "/\nVendor = Veltrin\n");
     device = createDevice(video::EDT_NULL, core::dimension2du(1280, 800));
     ASSERT_NE(device, nullptr);
     device->getLogger()->setLogLevel(ELL_NONE);
@@ -304,7 +293,9 @@ TEST_F(StartedApplication, TheDialogRunsOnlyWhenNeitherTheMarkerNorTheLocationsE
     // A new format with known locations: the defaults are written, nothing is asked.
     TempFolder program;
     installMedia(program);
-    writeFile(program / "data/data.ini", "Logs = " + program.path() + "/\n");
+    const std::string base = program.path() + "/";
+    writeFile(program / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
+                                             "\nLogs = " + base + "\nTerrain = " + base + "\n");
     SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
     EXPECT_TRUE(exists(program / "data/config.ini"));
   }
@@ -327,6 +318,107 @@ TEST_F(StartedApplication, TheDialogRunsOnlyWhenNeitherTheMarkerNorTheLocationsE
     EXPECT_FALSE(exists(program / "data/3.1_data_created"));
   }
   EXPECT_EQ(asked, 0);
+}
+
+// --- Storage settings that exist but cannot be used
+
+TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForAgain) {
+  TempFolder home;
+  HomeOverride homeOverride(home.path());
+  const std::string card = mounts / "card";
+  ASSERT_EQ(::mkdir(card.c_str(), 0700), 0);
+  writeFile(mounts / "mounts", "/dev/sdb1 " + card + " vfat rw 0 0\n");
+  const std::string full = "Backgrounds = " + card + "/\nData = " + card + "/\nLogs = " + card +
+                           "/\nSubId = \nTerrain = " + card + "/\nVendor = Veltrin\n";
+  const char randomBytes[] = "\x8f\x01[\0\xff=\nLogs = /x/\x7f";
+  struct Case {
+    const char* name;
+    std::string content;  // empty: a folder in place of the file
+  } cases[] = {
+      {"truncated", full.substr(0, 30)},
+      {"random bytes", std::string(randomBytes, sizeof(randomBytes) - 1)},
+      {"a relative location", "Backgrounds = store/\n" + full.substr(full.find("Data"))},
+      {"no location", "Vendor = Veltrin\n"},
+      {"a folder", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder program;
+    installMedia(program);
+    writeFile(program / "data/3.1_data_created", "");
+    if (c.content.empty())
+      ASSERT_EQ(::mkdir((program / "data/data.ini").c_str(), 0700), 0);
+    else
+      writeFile(program / "data/data.ini", c.content);
+
+    int passes = 0;
+    std::wstring notice;
+    SystemManager::locationDialogObserver = [&](SystemManager& sm) {
+      if (passes++ > 0) {
+        ADD_FAILURE() << "OK did not end the dialog";
+        device->closeDevice();
+        return;
+      }
+      // Nothing was made beside the program while the user is asked.
+      EXPECT_FALSE(exists(program / ".Veltrin"));
+      CMBox* box = findMessageBox(env);
+      ASSERT_NE(box, nullptr) << "no message box";
+      notice = box->getTextElement()->getText();
+      for (wchar_t& ch : notice) ch = ch == L'\n' ? L' ' : ch;  // wrapped to the box
+      click(device, box->getPositiveButton());
+      click(device, sm.getLocationOkButton());  // the card, the roomiest place
+    };
+    SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+    EXPECT_EQ(passes, 1);
+    EXPECT_NE(notice.find(L"storage settings in data/data.ini could not be read"), std::wstring::npos)
+        << std::string(notice.begin(), notice.end());
+    EXPECT_NE(notice.find(L"kept as data/data.ini.bak"), std::wstring::npos);
+
+    // The damaged file lies beside as it was; the new one holds the choice.
+    if (c.content.empty())
+      EXPECT_TRUE(isDirectory(program / "data/data.ini.bak"));
+    else
+      EXPECT_EQ(readFile(program / "data/data.ini.bak"), c.content);
+    const IniFile stored(program / "data/data.ini");
+    for (const char* key : {"Backgrounds", "Terrain", "Data", "Logs"})
+      EXPECT_EQ(stored.get("", key), card + "/") << key;
+    EXPECT_EQ(sm.getLogPath(), card + "/.Veltrin/");
+    EXPECT_TRUE(isDirectory(card + "/.Veltrin/Logs"));
+    EXPECT_FALSE(exists(program / ".Veltrin"));
+    std::filesystem::remove_all(card + "/.Veltrin");
+  }
+}
+
+TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) {
+  TempFolder program, home;
+  installMedia(program);
+  writeFile(mounts / "mounts", "");
+  HomeOverride homeOverride(home.path());
+  writeFile(program / "data/3.1_data_created", "");
+  writeFile(program / "data/data.ini", "Logs = /card/\nDa");
+  int asked = 0;
+  SystemManager::locationDialogObserver = [&](SystemManager&) {
+    ++asked;
+    device->closeDevice();
+  };
+  SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+  EXPECT_EQ(asked, 1);
+  // The next start asks again: the damaged file is still there, and its copy beside it.
+  EXPECT_EQ(readFile(program / "data/data.ini"), "Logs = /card/\nDa");
+  EXPECT_EQ(readFile(program / "data/data.ini.bak"), "Logs = /card/\nDa");
+  EXPECT_FALSE(exists(program / ".Veltrin"));
+  EXPECT_TRUE(isDirectory(program / "data/Packages"));
+
+  // A folder in place of the file, with the window already closed: it is moved aside only for
+  // as long as the question lasts.
+  TempFolder folderProgram;
+  installMedia(folderProgram);
+  writeFile(folderProgram / "data/3.1_data_created", "");
+  ASSERT_EQ(::mkdir((folderProgram / "data/data.ini").c_str(), 0700), 0);
+  SystemManager unanswered(context, context->drawer, nullptr, environmentFor(folderProgram));
+  EXPECT_TRUE(isDirectory(folderProgram / "data/data.ini"));
+  EXPECT_FALSE(exists(folderProgram / "data/data.ini.bak"));
+  EXPECT_FALSE(exists(folderProgram / ".Veltrin"));
 }
 
 TEST_F(StartedApplication, AWindowWithoutTheDialogsElementsDoesNotHoldTheStart) {
@@ -396,10 +488,7 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
   ASSERT_NE(device, nullptr);
   device->getLogger()->setLogLevel(ELL_NONE);
   {
-    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
-    IFontLoader* loader = new BMFontLoader(fonts.get());
-    fonts->addFontLoader(loader);
-    loader->drop();
+    std::unique_ptr<FlexibleFontManager> fonts(makeFontManager(device));
 
     FlexibleFont* sans = LoadFFont(&sm, fonts.get(), "Sans");
     ASSERT_NE(sans, nullptr);
@@ -422,12 +511,29 @@ TEST(LoadFFont, LoadsListedFontsOnceAndRefusesWhatIsNotThere) {
     writeFile(shipped / "data/3.1_data_created", "");
     e.programDirectory = shipped.path();
     SystemManager real(nullptr, nullptr, nullptr, e);
-    std::unique_ptr<FlexibleFontManager> fonts(new FlexibleFontManager(device));
-    IFontLoader* loader = new BMFontLoader(fonts.get());
-    fonts->addFontLoader(loader);
-    loader->drop();
+    std::unique_ptr<FlexibleFontManager> fonts(makeFontManager(device));
     for (const char* name : {"Roboto", "Ubuntu (Regular)", "DejaVu Sans Mono", "DejaVu Sans Bold"})
       EXPECT_NE(LoadFFont(&real, fonts.get(), name), nullptr) << name;
+
+    // Each name is a font object of its own: a scale set on the panels' font never changes
+    // the application font.
+    FlexibleFont* roboto = LoadFFont(&real, fonts.get(), "Roboto");
+    FlexibleFont* ubuntu = LoadFFont(&real, fonts.get(), "Ubuntu (Regular)");
+    FlexibleFont* sans = LoadFFont(&real, fonts.get(), "DejaVu Sans");
+    ASSERT_TRUE(roboto && ubuntu && sans);
+    EXPECT_NE(roboto, ubuntu);
+    EXPECT_NE(ubuntu, sans);
+    const core::vector2df ubuntuScale = ubuntu->getDefaultScale();
+    roboto->setDefaultScale(core::vector2df(3.f, 3.f));
+    EXPECT_EQ(ubuntu->getDefaultScale(), ubuntuScale);
+    EXPECT_EQ(sans->getDefaultScale(), ubuntuScale);
+    roboto->setDefaultScale(ubuntuScale);
+
+    // Roboto is the real Roboto: its own glyphs and metrics, not DejaVu Sans's.
+    EXPECT_NE(readFile(shipped / "media/sdff/Roboto.png"),
+              readFile(shipped / "media/sdff/DejaVuSans.png"));
+    EXPECT_NE(roboto->getDimension(L"Veltrin OOO").Width, sans->getDimension(L"Veltrin OOO").Width);
+    EXPECT_EQ(ubuntu->getDimension(L"Veltrin OOO"), sans->getDimension(L"Veltrin OOO"));
   }
   {
     // Without a list nothing loads.

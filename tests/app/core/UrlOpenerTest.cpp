@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "Timing.h"
 #include "UrlOpener.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,17 @@ protected:
     // The record once it holds `calls` complete calls, or what it holds after 10 s.
     std::string waitForRecord(int calls)
     {
-        const double deadline = getSecs() + 10.0;
         std::string text;
-        for (;;) {
-            text = readFile(record);
-            int ends = 0;
-            for (size_t p = text.find("end\n"); p != std::string::npos; p = text.find("end\n", p + 1))
-                ++ends;
-            if (ends >= calls || getSecs() > deadline)
-                return text;
-            delay(5);
-        }
+        waitUntil(
+            [&] {
+                text = readFile(record);
+                int ends = 0;
+                for (size_t p = text.find("end\n"); p != std::string::npos; p = text.find("end\n", p + 1))
+                    ++ends;
+                return ends >= calls;
+            },
+            10.0);
+        return text;
     }
 
     TempFolder t;

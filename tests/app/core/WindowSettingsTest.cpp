@@ -1,4 +1,5 @@
 #include "IrrCompat.h"
+#include "TempFolder.h"
 #include "WindowSettings.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +102,8 @@ TEST(WindowSettings, CreationParameters) {
 }
 
 TEST(WindowSettings, DesktopConfigFileTopSectionOnly) {
-  char tmpl[] = "/tmp/veltrin-desktop-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string file = std::string(tmpl) + "/desktopConfig.ini";
+  TempFolder folder;
+  const std::string file = folder / "desktopConfig.ini";
   const irr::core::dimension2d<irr::u32> desk(1280, 800);
 
   WindowSettings missing = WindowSettings::fromDesktopConfig(file, desk);

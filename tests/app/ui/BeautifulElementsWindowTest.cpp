@@ -1,4 +1,3 @@
-#include "BMFontLoader.h"
 #include "BeautifulCheckBox.h"
 #include "BeautifulGUIButton.h"
 #include "BeautifulGUIImage.h"
@@ -8,8 +7,11 @@
 #include "FlexibleFontManager.h"
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
+#include "UserInput.h"
 #include "Skin.h"
+#include "SkinnedWindowTest.h"
 #include "SpinningGUIImage.h"
+#include "TestFonts.h"
 #include "Timing.h"
 #include "WindowTestSupport.h"
 
@@ -37,48 +39,25 @@ bool isRed(SColor c) { return c.getRed() > 180 && c.getGreen() < 70 && c.getBlue
 bool isBlue(SColor c) { return c.getBlue() > 180 && c.getRed() < 70 && c.getGreen() < 70; }
 bool isMagenta(SColor c) { return c.getRed() > 200 && c.getBlue() > 200 && c.getGreen() < 60; }
 
-class BeautifulElementsWindowTest : public testing::Test {
+class BeautifulElementsWindowTest : public SkinnedWindowTest {
  protected:
   void SetUp() override {
-    device = openTestWindow(640, 400);
-    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
-    driver = device->getVideoDriver();
-    env = device->getGUIEnvironment();
-    Drawer2D::initStaticVars();
-    drawer = std::make_unique<Drawer2D>(device);
-    skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, drawer.get(),
-                    [](const std::string& name) { return std::string(VELTRIN_BIN_DIR) + "/" + name; },
-                    Skin::DARK);
-    env->setSkin(skin);
-    skin->setGUITransparency(255);
-
-    fmgr = new FlexibleFontManager(device);
-    BMFontLoader* loader = new BMFontLoader(fmgr);
-    fmgr->addFontLoader(loader);
-    loader->drop();
-    font = fmgr->getFont(VELTRIN_BIN_DIR "/media/sdff/DejaVuSans.fnt");
+    SkinnedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    fmgr = makeFontManager(device);
+    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt");
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
     ASSERT_NE(fmgr->getSDFFMaterialType(), video::EMT_TRANSPARENT_ALPHA_CHANNEL)
         << "the SDF shader did not build";
-    font->setDefaultMaterialType(fmgr->getSDFFMaterialType());
     // Text about 28 pixels from line to line.
     const f32 s = 28.f / f32(font->getFontDefintion().lineHeight);
     font->setDefaultScale(core::vector2df(s, s));
     skin->setFont(font);
   }
 
-  void TearDown() override {
-    if (!device) return;
-    env->clear();
-    gui::IGUISkin* plain = env->createSkin(gui::EGST_WINDOWS_CLASSIC);
-    env->setSkin(plain);
-    plain->drop();
-    skin->drop();
+  void beforeClose() override {
     delete fmgr;
-    drawer.reset();
     for (video::ITexture* t : textures) driver->removeTexture(t);
-    device->drop();
-    clearTestClock();
   }
 
   // A texture of w x h pixels coloured by fill(x, y).
@@ -94,32 +73,10 @@ class BeautifulElementsWindowTest : public testing::Test {
     return t;
   }
 
-  video::IImage* drawFrame(const char* png) {
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                       skin->getBackgroundColor(), 1.f, 0);
-    env->drawAll();
-    video::IImage* img = captureFrame(driver, png);
-    driver->endScene();
-    return img;
-  }
-
   void mouse(EMOUSE_INPUT_EVENT kind, s32 x, s32 y) {
-    SEvent e;
-    e.EventType = EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.Wheel = 0.f;
-    e.MouseInput.Shift = e.MouseInput.Control = false;
-    e.MouseInput.ButtonStates = kind == EMIE_LMOUSE_LEFT_UP ? 0 : EMBSM_LEFT;
-    device->postEventFromUser(e);
+    device->postEventFromUser(mouseEvent(kind, x, y, kind != EMIE_LMOUSE_LEFT_UP));
   }
 
-  IrrlichtDevice* device = nullptr;
-  video::IVideoDriver* driver = nullptr;
-  gui::IGUIEnvironment* env = nullptr;
-  std::unique_ptr<Drawer2D> drawer;
-  Skin* skin = nullptr;
   FlexibleFontManager* fmgr = nullptr;
   FlexibleFont* font = nullptr;
   std::vector<video::ITexture*> textures;

@@ -1,5 +1,6 @@
 #include "FindGUIElement.h"
 #include "InputDialog.h"
+#include "NullDevice.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -10,13 +11,8 @@ using namespace irr;
 
 namespace {
 
-struct Device {
-  Device() : device(createDevice(video::EDT_NULL, core::dimension2d<u32>(800, 480))) {
-    env = device->getGUIEnvironment();
-  }
-  ~Device() { device->drop(); }
-  IrrlichtDevice* device;
-  gui::IGUIEnvironment* env;
+struct Device : NullScreen {
+  Device() : NullScreen(800, 480) {}
 };
 
 gui::IGUIElement* childById(gui::IGUIElement* parent, s32 id) {

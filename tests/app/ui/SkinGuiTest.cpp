@@ -7,6 +7,7 @@
 #include "ScrollBarImageSkinExtension.h"
 #include "Skin.h"
 #include "SystemManager.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -322,9 +323,8 @@ TEST(Skin, WindowBackgroundWithAndWithoutTitleBar) {
 
 TEST(Skin, MediaNamesResolveThroughTheSystemManager) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/veltrin-skin-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path home(pattern);
+  TempFolder folder;
+  const fs::path home(folder.path());
   fs::create_directory_symlink(fs::path(VELTRIN_BIN_DIR) / "media", home / "media");
   {
     SystemManager::Environment environment;
@@ -347,5 +347,4 @@ TEST(Skin, MediaNamesResolveThroughTheSystemManager) {
     }
     device->drop();
   }
-  fs::remove_all(home);
 }

@@ -3,6 +3,7 @@
 #include "IrrCompat.h"
 #include "RectangularAggregation.h"
 #include "Skin.h"
+#include "SkinnedWindowTest.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +27,8 @@ int darkPixels(video::IImage* img, const core::rect<s32>& r) {
   });
 }
 
-class SkinWindowTest : public testing::Test {
+class SkinWindowTest : public SkinnedWindowTest {
  protected:
-  void SetUp() override {
-    device = openTestWindow(640, 400);
-    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
-    driver = device->getVideoDriver();
-    env = device->getGUIEnvironment();
-    Drawer2D::initStaticVars();
-    drawer = std::make_unique<Drawer2D>(device);
-    skin = new Skin(env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, drawer.get(),
-                    [](const std::string& name) { return std::string(VELTRIN_BIN_DIR) + "/" + name; },
-                    Skin::DARK);
-    env->setSkin(skin);
-    skin->setGUITransparency(255);
-  }
-  void TearDown() override {
-    if (!device) return;
-    env->clear();
-    gui::IGUISkin* plain = env->createSkin(gui::EGST_WINDOWS_CLASSIC);
-    env->setSkin(plain);
-    plain->drop();
-    skin->drop();
-    drawer.reset();
-    device->drop();
-  }
-
   // A window with the kinds of button the program uses, drawn in the current mode.
   video::IImage* drawScreen(const char* png) {
     env->clear();
@@ -76,19 +53,8 @@ class SkinWindowTest : public testing::Test {
     list->addItem(L"First");
     list->addItem(L"Second");
 
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                       skin->getBackgroundColor(), 1.f, 0);
-    env->drawAll();
-    video::IImage* img = captureFrame(driver, png);
-    driver->endScene();
-    return img;
+    return drawFrame(png);
   }
-
-  IrrlichtDevice* device = nullptr;
-  video::IVideoDriver* driver = nullptr;
-  gui::IGUIEnvironment* env = nullptr;
-  std::unique_ptr<Drawer2D> drawer;
-  Skin* skin = nullptr;
 };
 
 }  // namespace

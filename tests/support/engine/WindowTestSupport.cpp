@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
                                     irr::video::E_DRIVER_TYPE type) {
   irr::SIrrlichtCreationParameters p;
@@ -23,6 +25,20 @@ irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return device;
+}
+
+bool activateWindow(irr::IrrlichtDevice* device) {
+  const irr::video::SExposedVideoData& xv = device->getVideoDriver()->getExposedVideoData();
+  Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);
+  if (!display) return false;
+  XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
+  XSync(display, False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (device->run() && !device->isWindowActive() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return device->isWindowActive();
 }
 
 irr::video::IImage* captureFrame(irr::video::IVideoDriver* driver, const char* png) {

@@ -15,6 +15,11 @@
 irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
                                     irr::video::E_DRIVER_TYPE type = irr::video::EDT_OPENGL);
 
+// Gives the window the input focus (nobody does without a window manager) and waits up to
+// five seconds until the device sees it: screens outside the frame loop draw only into an
+// active window. Whether it is active.
+bool activateWindow(irr::IrrlichtDevice* device);
+
 // The frame being drawn, read back before endScene and written as `png` in the working
 // directory (the build's tests folder under ctest). nullptr when it cannot be read; the
 // caller drops it.

@@ -1,0 +1,17 @@
+#include "AirSpeed_Data.h"
+
+#include "SensorDataCodec.h"
+
+void AirSpeed_Data::write(ByteWriter& out) const {
+  out.f64(airSpeed);
+  out.u32(timeStamp);
+}
+
+void AirSpeed_Data::read(ByteReader& in) {
+  airSpeed = in.f64();
+  timeStamp = in.u32();
+}
+
+std::string AirSpeed_Data::printText() const {
+  return sensordata::printfText("AirSpeed: %f Knots    timeStamp: %i\n", airSpeed, int(timeStamp));
+}

@@ -1,0 +1,108 @@
+#include "SampleList.h"
+
+#include "Geodesy.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int capacityFor(double minStep, double blurWidth) {
+  const bool usable = std::isfinite(minStep) && minStep > 0 && std::isfinite(blurWidth) &&
+                      blurWidth > 0;
+  if (!usable) return 0;
+  const double samples = 3.0 * blurWidth / minStep;
+  if (!(samples < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  return int(samples);
+}
+
+}  // namespace
+
+template <typename Value, typename Time>
+SampleList<Value, Time>::SampleList(const Value& initialValue, Time initialTime,
+                                    std::unique_ptr<SampleList> integral,
+                                    std::unique_ptr<SampleList> derivative, Time minStep,
+                                    Time blurWidth, bool angle, Time secondWidth)
+    : capacity_(capacityFor(minStep, blurWidth)),
+      integral_(std::move(integral)),
+      derivative_(std::move(derivative)),
+      minStep_(minStep),
+      blurWidth_(blurWidth),
+      secondWidth_(secondWidth),
+      angle_(angle) {
+  if (capacity_ > 0) {
+    values_.push_back(initialValue);
+    times_.push_back(initialTime);
+  }
+}
+
+template <typename Value, typename Time>
+void SampleList<Value, Time>::addSample(const Value& v, Time t) {
+  const Time newest = getLastTime();
+  const Time distance = t >= newest ? t - newest : std::fabs(2 * t);
+  if (distance <= minStep_) return;
+  markStale();
+  values_.push_back(v);
+  times_.push_back(t);
+  while (getCount() > capacity_) {
+    values_.pop_front();
+    times_.pop_front();
+  }
+  feedAttachedLists();
+}
+
+template <typename Value, typename Time>
+void SampleList<Value, Time>::feedAttachedLists() {
+  const size_t n = values_.size();
+  if (n < 2) return;
+  const Time tn = times_[n - 1], tp = times_[n - 2];
+  if (tn == tp) return;
+  const Value& vn = values_[n - 1];
+  const Value& vp = values_[n - 2];
+  if (derivative_) {
+    Value dv = vn - vp;
+    if (angle_) dv = Angle180(dv);
+    derivative_->addSample(dv / (tn - tp), 0.5 * tp + 0.5 * tn);
+  }
+  if (integral_) integral_->addSample(integral_->getLastValue() + (vp + vn) * (0.5 * (tn - tp)), tn);
+}
+
+template <typename Value, typename Time>
+Value SampleList<Value, Time>::calcLastValueBlured() {
+  if (!blurStale_) return bluredValue_;
+  if (values_.empty()) return Value();
+  const Time tn = times_.back();
+  Value weighted = Value();
+  Time weightedTime = 0, weights = 0;
+  for (size_t i = 0; i < values_.size(); ++i) {
+    const Time g = gauss(tn - times_[i], blurWidth_);
+    weighted = weighted + values_[i] * g;
+    weightedTime += g * times_[i];
+    weights += g;
+  }
+  // The newest sample weighs 1, so the sum is never below 1.
+  bluredValue_ = weighted / weights;
+  bluredTime_ = weightedTime / weights;
+  blurStale_ = false;
+  return bluredValue_;
+}
+
+template <typename Value, typename Time>
+Time SampleList<Value, Time>::getBluredTime() {
+  calcLastValueBlured();
+  return bluredTime_;
+}
+
+template <typename Value, typename Time>
+bool SampleList<Value, Time>::popLastSample() {
+  if (getCount() <= 1) return false;
+  values_.pop_back();
+  times_.pop_back();
+  if (integral_) integral_->popLastSample();
+  if (derivative_) derivative_->popLastSample();
+  markStale();
+  return true;
+}
+
+template class SampleList<double, double>;
+template class SampleList<irr::core::vector3d<double>, double>;

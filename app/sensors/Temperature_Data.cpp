@@ -1,0 +1,18 @@
+#include "Temperature_Data.h"
+
+#include "SensorDataCodec.h"
+
+void Temperature_Data::write(ByteWriter& out) const {
+  out.f64(temperature);
+  out.u32(timeStamp);
+}
+
+void Temperature_Data::read(ByteReader& in) {
+  temperature = in.f64();
+  timeStamp = in.u32();
+}
+
+std::string Temperature_Data::printText() const {
+  return std::string(inside ? "Inside" : "Outside") +
+         sensordata::printfText("Temperature: %f \u00b0C    timeStamp: %i\n", temperature, int(timeStamp));
+}

@@ -1,0 +1,17 @@
+#include "VerticalSpeed_Data.h"
+
+#include "SensorDataCodec.h"
+
+void VerticalSpeed_Data::write(ByteWriter& out) const {
+  out.f64(verticalSpeed);
+  out.u32(timeStamp);
+}
+
+void VerticalSpeed_Data::read(ByteReader& in) {
+  verticalSpeed = in.f64();
+  timeStamp = in.u32();
+}
+
+std::string VerticalSpeed_Data::printText() const {
+  return sensordata::printfText("Vertical Speed: %f m/s    timeStamp: %i\n", verticalSpeed, int(timeStamp));
+}

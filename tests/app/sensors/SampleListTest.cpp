@@ -1,0 +1,127 @@
+// The sample list: capacity, the minimum step, derivative and integral lists, the blurred
+// value and removing the newest sample.
+#include <gtest/gtest.h>
+
+#include "SampleList.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Scalar = SampleList<double, double>;
+using Vector = SampleList<irr::core::vector3d<double>, double>;
+
+std::unique_ptr<Scalar> plainList(double minStep, double blur, double value = 0) {
+  return std::make_unique<Scalar>(value, 0.0, nullptr, nullptr, minStep, blur, false, blur);
+}
+
+}  // namespace
+
+TEST(SampleList, CapacityDropsTheOldest) {
+  auto list = plainList(0.025, 1);
+  EXPECT_EQ(list->getCapacity(), 120);
+  EXPECT_EQ(list->getCount(), 1);
+  for (int i = 1; i < 120; ++i) list->addSample(i, i * 0.05);
+  EXPECT_EQ(list->getCount(), 120);
+  EXPECT_EQ(list->getValues().front(), 0);
+  list->addSample(120, 6.0);
+  EXPECT_EQ(list->getCount(), 120);
+  EXPECT_EQ(list->getValues().front(), 1);
+  EXPECT_EQ(list->getTimes().front(), 0.05);
+  EXPECT_EQ(list->getLastValue(), 120);
+}
+
+TEST(SampleList, MinimumStepAndSamplesBackInTime) {
+  auto list = plainList(0.05, 3);  // initial sample at t = 0
+  list->addSample(1, 0.05);        // not more than the step after the newest
+  EXPECT_EQ(list->getCount(), 1);
+  list->addSample(2, 0.051);
+  EXPECT_EQ(list->getCount(), 2);
+  list->addSample(3, 1.0);
+  EXPECT_EQ(list->getLastTime(), 1.0);
+
+  list->addSample(4, 0.5);  // earlier: counted as |2 t|, taken, appended after the newest
+  EXPECT_EQ(list->getCount(), 4);
+  EXPECT_EQ(list->getLastValue(), 4);
+  EXPECT_EQ(list->getLastTime(), 0.5);
+  list->addSample(5, 0.02);  // within half the step of zero
+  EXPECT_EQ(list->getCount(), 4);
+}
+
+TEST(SampleList, DerivativeOfAnAngleWrapsAndIntegralSums) {
+  Scalar angle(170, 0, nullptr, plainList(0.01, 1), 0.01, 1, true, 1);
+  angle.addSample(-170, 1);
+  Scalar* derivative = angle.getDerivativeList();
+  ASSERT_EQ(derivative->getCount(), 2);
+  EXPECT_DOUBLE_EQ(derivative->getLastValue(), 20);
+  EXPECT_DOUBLE_EQ(derivative->getLastTime(), 0.5);
+
+  Scalar level(2, 0, plainList(0.01, 1), nullptr, 0.01, 1, false, 1);
+  level.addSample(2, 1);
+  EXPECT_DOUBLE_EQ(level.getIntegralList()->getLastValue(), 2);
+  EXPECT_DOUBLE_EQ(level.getIntegralList()->getLastTime(), 1);
+  level.addSample(2, 2);
+  EXPECT_DOUBLE_EQ(level.getIntegralList()->getLastValue(), 4);
+
+  // Vectors: per component, angles wrapped per component too.
+  auto vectorDerivative = std::make_unique<Vector>(irr::core::vector3d<double>(), 0.0, nullptr,
+                                                   nullptr, 0.01, 1.0, false, 1.0);
+  Vector heading({170, 10, 0}, 0, nullptr, std::move(vectorDerivative), 0.01, 1, true, 1);
+  heading.addSample({-170, 20, -90}, 2);
+  EXPECT_EQ(heading.getDerivativeList()->getLastValue(), irr::core::vector3d<double>(10, 5, -45));
+}
+
+TEST(SampleList, BluredValueWeighsAroundTheNewest) {
+  auto list = plainList(0.01, 1, 0);
+  EXPECT_DOUBLE_EQ(list->calcLastValueBlured(), 0);
+  list->addSample(10, 1);
+  const double g = std::exp(-0.5);
+  EXPECT_DOUBLE_EQ(list->calcLastValueBlured(), 10 / (1 + g));
+  EXPECT_DOUBLE_EQ(list->getBluredTime(), 1 / (1 + g));
+  EXPECT_TRUE(list->isSecondStale());
+  list->clearSecondStale();
+  list->addSample(10, 1.5);
+  EXPECT_TRUE(list->isSecondStale());
+
+  Vector vectors({0, 0, 0}, 0, nullptr, nullptr, 0.01, 1, false, 1);
+  vectors.addSample({10, 20, 30}, 1);
+  const auto blurred = vectors.calcLastValueBlured();
+  EXPECT_DOUBLE_EQ(blurred.Y, 20 / (1 + g));
+}
+
+TEST(SampleList, UnusableStepOrWidthKeepsNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double minStep, blur;
+  } cases[] = {{1.0, 0.3}, {0, 1}, {-1, 1}, {nan, 1}, {1, 0}, {1, -2}, {1, nan}, {inf, 1}, {0.1, inf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minStep << " " << c.blur);
+    Scalar list(5, 0, plainList(0.1, 1), plainList(0.1, 1), c.minStep, c.blur, false, 1);
+    EXPECT_EQ(list.getCapacity(), 0);
+    list.addSample(7, 10);
+    list.addSample(8, 20);
+    EXPECT_EQ(list.getCount(), 0);
+    EXPECT_EQ(list.calcLastValueBlured(), 0);
+    EXPECT_FALSE(list.popLastSample());
+  }
+}
+
+TEST(SampleList, PopLastSampleFollowsIntoTheAttachedLists) {
+  Scalar list(0, 0, plainList(0.01, 1), plainList(0.01, 1), 0.01, 1, false, 1);
+  EXPECT_FALSE(list.popLastSample());
+  EXPECT_EQ(list.getCount(), 1);
+  list.addSample(1, 1);
+  list.addSample(3, 2);
+  ASSERT_EQ(list.getIntegralList()->getCount(), 3);
+  ASSERT_EQ(list.getDerivativeList()->getCount(), 3);
+  list.calcLastValueBlured();
+  EXPECT_TRUE(list.popLastSample());
+  EXPECT_EQ(list.getCount(), 2);
+  EXPECT_EQ(list.getLastValue(), 1);
+  EXPECT_EQ(list.getIntegralList()->getCount(), 2);
+  EXPECT_DOUBLE_EQ(list.getIntegralList()->getLastValue(), 0.5);
+  EXPECT_EQ(list.getDerivativeList()->getCount(), 2);
+  EXPECT_DOUBLE_EQ(list.calcLastValueBlured(), 1 / (1 + std::exp(-0.5)));  // (0 g + 1) / (g + 1)
+}
