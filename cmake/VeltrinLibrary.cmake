@@ -13,4 +13,26 @@ function(veltrin_library)
   target_include_directories(${VL_NAME} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${VL_NAME} PUBLIC ${VL_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY VELTRIN_LIBRARIES ${VL_NAME})
+  # Tests find the library by the folder: tests/<folder>/... link the library of <folder>.
+  file(RELATIVE_PATH _folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(MAKE_C_IDENTIFIER "${_folder}" _key)
+  set_property(GLOBAL PROPERTY VELTRIN_LIBRARY_OF_${_key} ${VL_NAME})
+endfunction()
+
+# The library a file under tests/ links: the library of the source folder its folder mirrors
+# (tests/app/core/X.cpp -> the library of app/core), else of the nearest parent folder that
+# has one; empty where none does (tests/tools).
+function(veltrin_library_for_test src out)
+  file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${src}")
+  get_filename_component(_dir "${_rel}" DIRECTORY)
+  while(_dir)
+    string(MAKE_C_IDENTIFIER "${_dir}" _key)
+    get_property(_lib GLOBAL PROPERTY VELTRIN_LIBRARY_OF_${_key})
+    if(_lib)
+      set(${out} ${_lib} PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(_dir "${_dir}" DIRECTORY)
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
 endfunction()

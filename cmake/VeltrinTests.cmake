@@ -5,37 +5,93 @@
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
+#
+# A test program links the library its folder names (tests/app/core -> core, see
+# veltrin_library_for_test) with that library's own dependencies, so touching a header relinks
+# only the tests of the libraries that use it. A test that also uses another library's code
+# names it in a line "// Libraries: <target>..." (as the fuzz targets do). The test support is
+# split the same way:
+#   tests/support/*.cpp         veltrin_test_support, linked by every test and benchmark (no engine)
+#   tests/support/engine/*.cpp  veltrin_test_engine, linked by gui and window tests
+#   tests/support/<lib>/*.cpp   helpers that need library <lib> (ui: the skinned window), linked
+#                               by the gui and window tests of <lib>
+#   tests/support/*.h alone     header-only helpers (the HTTP peer), built only where included
+#   tests/support/fuzz/         the plain main that replays fuzz seeds (VeltrinFuzz.cmake)
 include(GoogleTest)
 
-function(veltrin_add_tests)
-  get_property(_libs GLOBAL PROPERTY VELTRIN_LIBRARIES)
-  # Shared test data lies beside the checkout; a git worktree elsewhere names it explicitly.
-  set(VELTRIN_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "shared test data")
-  if(NOT EXISTS "${VELTRIN_SHARED_TESTDATA}" AND EXISTS "/work/shared/testdata")
-    set(VELTRIN_SHARED_TESTDATA "/work/shared/testdata" CACHE PATH "shared test data" FORCE)
-  endif()
-  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
-  file(GLOB_RECURSE _support CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
-  add_library(veltrin_test_support STATIC ${_support} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
-  target_include_directories(veltrin_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests/support")
-  target_link_libraries(veltrin_test_support PUBLIC ${_libs} GTest::gtest GTest::gmock)
-  target_compile_definitions(veltrin_test_support PUBLIC
-    VELTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VELTRIN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    VELTRIN_SHARED_TESTDATA_DIR="${VELTRIN_SHARED_TESTDATA}"
-    VELTRIN_BIN_DIR="${VELTRIN_BIN_DIR}")
+# Shared test data (see each SOURCE.txt there) lies beside the checkout by default; another
+# place is given with -DVELTRIN_SHARED_TESTDATA=<folder>. Tests that read it skip where it is
+# missing.
+set(VELTRIN_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "shared test data")
 
+# Where tests find their files: compiled into every test, benchmark and fuzz program.
+add_library(veltrin_test_paths INTERFACE)
+# Every helper header can be included (shared test headers include engine helpers); only gui and
+# window tests link the engine helpers' code.
+target_include_directories(veltrin_test_paths INTERFACE "${CMAKE_SOURCE_DIR}/tests/support"
+                           "${CMAKE_SOURCE_DIR}/tests/support/engine")
+target_compile_definitions(veltrin_test_paths INTERFACE
+  VELTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  VELTRIN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+  VELTRIN_SHARED_TESTDATA_DIR="${VELTRIN_SHARED_TESTDATA}"
+  VELTRIN_BIN_DIR="${VELTRIN_BIN_DIR}")
+
+function(veltrin_add_tests)
+  if(NOT EXISTS "${VELTRIN_SHARED_TESTDATA}")
+    message(STATUS "No shared test data at ${VELTRIN_SHARED_TESTDATA}: the tests that read it skip")
+  endif()
+
+  file(GLOB _support CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/tests/support/*.cpp" "${CMAKE_SOURCE_DIR}/tests/support/*.h")
+  add_library(veltrin_test_support STATIC ${_support} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_link_libraries(veltrin_test_support PUBLIC veltrin_test_paths Common GTest::gtest GTest::gmock)
+
+  file(GLOB_RECURSE _engine CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/tests/support/engine/*.cpp" "${CMAKE_SOURCE_DIR}/tests/support/engine/*.h")
+  add_library(veltrin_test_engine STATIC ${_engine} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(veltrin_test_engine PUBLIC "${CMAKE_SOURCE_DIR}/tests/support/engine")
+  target_link_libraries(veltrin_test_engine PUBLIC veltrin_test_support IrrlichtExtensions Irrlicht::Irrlicht)
+
+  # Helpers that need a library of their own: tests/support/<lib>/ for each library <lib>.
+  file(GLOB _support_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/support/*")
+  foreach(_dir ${_support_dirs})
+    get_filename_component(_lib "${_dir}" NAME)
+    if(NOT IS_DIRECTORY "${_dir}" OR _lib STREQUAL "engine" OR _lib STREQUAL "fuzz")
+      continue()
+    endif()
+    if(NOT TARGET ${_lib})
+      message(FATAL_ERROR "tests/support/${_lib}/ names no library of this build")
+    endif()
+    file(GLOB_RECURSE _helpers CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.h")
+    add_library(veltrin_test_${_lib} STATIC ${_helpers} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+    target_include_directories(veltrin_test_${_lib} PUBLIC "${_dir}")
+    target_link_libraries(veltrin_test_${_lib} PUBLIC veltrin_test_engine ${_lib})
+  endforeach()
+
+  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
+  list(FILTER _tests EXCLUDE REGEX "/tests/support/")
   foreach(_src ${_tests})
     get_filename_component(_name "${_src}" NAME_WE)
     if(_name MATCHES "WindowTest$")
       set(_label window)
+      set(_support veltrin_test_engine)
     elseif(_name MATCHES "GuiTest$")
       set(_label gui)
+      set(_support veltrin_test_engine)
     else()
       set(_label unit)
+      set(_support veltrin_test_support)
+    endif()
+    veltrin_library_for_test("${_src}" _lib)
+    # A test that also uses another library's code names it in a line "// Libraries: core".
+    file(STRINGS "${_src}" _extra REGEX "^// Libraries: " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^// Libraries: *" "" _extra "${_extra}")
+    separate_arguments(_extra UNIX_COMMAND "${_extra}")
+    if(_lib AND _support STREQUAL "veltrin_test_engine" AND TARGET veltrin_test_${_lib})
+      set(_support veltrin_test_${_lib})
     endif()
     add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE veltrin_test_support GTest::gtest_main)
+    target_link_libraries(${_name} PRIVATE ${_support} ${_lib} ${_extra} GTest::gtest_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     gtest_discover_tests(${_name}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
@@ -48,8 +104,9 @@ function(veltrin_add_tests)
   file(GLOB_RECURSE _benches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Bench.cpp")
   foreach(_src ${_benches})
     get_filename_component(_name "${_src}" NAME_WE)
+    veltrin_library_for_test("${_src}" _lib)
     add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE veltrin_test_support benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()
 

@@ -1,15 +1,13 @@
-// libFuzzer target for the BMFont text reader. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -isystem /usr/include/irrlicht \
-//     -ICommonLibraries/Common -ICommonLibraries/IrrlichtExtensions tests/fuzz/BMFontLoaderFuzz.cpp \
-//     CommonLibraries/IrrlichtExtensions/{BMFontLoader,IFontLoader,FlexibleFont,FlexibleFontManager,SDFFCallback,SDFFWithShadowsCallback,Camera2DParameterCalculator,Transformation2DHelpers,IrrCompat}.cpp \
-//     -lIrrlicht -lX11 -lGL -o BMFontLoaderFuzz
-//   ./BMFontLoaderFuzz tests/fixtures/fonts
-// Each input is a description beside a 64 x 32 page ("page.png"). Besides memory errors it
-// checks that a font that loads has a space with an advance, glyphs inside the page, and
-// that laying out and measuring text with it stays within the mesh limit.
+// libFuzzer target for the BMFont text reader. Each input is a description beside a 64 x 32
+// page ("page.png"). Besides memory errors it checks that a font that loads has a space with
+// an advance, glyphs inside the page, and that laying out and measuring text with it stays
+// within the mesh limit.
+// Libraries: IrrlichtExtensions
+// Seeds: tests/fixtures/fonts
 #include "BMFontLoader.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "TempFolder.h"
 
 #include <irrlicht.h>
 
@@ -17,21 +15,22 @@
 #include <iostream>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 irr::IrrlichtDevice* device = nullptr;
 FlexibleFontManager* fmgr = nullptr;
 BMFontLoader* loader = nullptr;
+// Holds the page; removed at exit.
+TempFolder* folder = nullptr;
 std::string dir;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/bmfont-fuzz-XXXXXX";
-  if (!::mkdtemp(tmpl)) std::abort();
-  dir = tmpl;
+  folder = new TempFolder();
+  std::atexit([] { delete folder; });
+  dir = folder->path();
   irr::SIrrlichtCreationParameters p;
   p.DriverType = irr::video::EDT_NULL;
   p.LoggingLevel = irr::ELL_NONE;

@@ -1,9 +1,7 @@
-// libFuzzer target for the CSV parser. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -ICommonLibraries/Common \
-//     tests/fuzz/CSVParserFuzz.cpp CommonLibraries/Common/CSVParser.cpp -o CSVParserFuzz
-//   ./CSVParserFuzz tests/fixtures/csv
-// The first byte chooses the delimiter; the slot count of every returned line must be
-// the one its header fixed.
+// libFuzzer target for the CSV parser. The first byte chooses the delimiter; the slot count of
+// every returned line must be the one its header fixed.
+// Libraries: Common
+// Seeds: tests/fixtures/csv
 #include "CSVParser.h"
 
 #include <cstdint>

@@ -1,10 +1,8 @@
-// libFuzzer target for the compressed buffer file reader. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -ICommonLibraries/Common \
-//     tests/fuzz/CompressedBufferFileFuzz.cpp CommonLibraries/Common/CompressedBufferFile.cpp \
-//     -lz -o CompressedBufferFileFuzz
-//   ./CompressedBufferFileFuzz tests/fixtures/compressedbuffer
-// Besides memory errors it checks that a buffer the reader accepts has the length its file
-// states, and that writing it again reads back the same bytes.
+// libFuzzer target for the compressed buffer file reader. Besides memory errors it checks that
+// a buffer the reader accepts has the length its file states, and that writing it again reads
+// back the same bytes.
+// Libraries: Common
+// Seeds: tests/fixtures/compressedbuffer
 #include "CompressedBufferFile.h"
 
 #include <cstdint>

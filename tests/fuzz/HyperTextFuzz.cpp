@@ -1,13 +1,7 @@
-// libFuzzer target for the hypertext page parser, its HTML export and layout. Not part of the
-// normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -IHyperText \
-//     -ICommonLibraries/Common -ICommonLibraries/IrrlichtExtensions -isystem /usr/include/irrlicht \
-//     tests/fuzz/HyperTextFuzz.cpp HyperText/*.cpp CommonLibraries/Common/StringUtils.cpp \
-//     CommonLibraries/Common/UTF8Conversion.cpp CommonLibraries/Common/MathUtils.cpp \
-//     CommonLibraries/IrrlichtExtensions/{FlexibleFont,FlexibleFontManager,IFontLoader,SDFFCallback,SDFFWithShadowsCallback,Camera2DParameterCalculator,Transformation2DHelpers}.cpp \
-//     -lIrrlicht -o HyperTextFuzz
-//   ./HyperTextFuzz tests/fixtures/hypertext
-// Besides memory errors it checks that any bytes, escaped, come back as exactly one text.
+// libFuzzer target for the hypertext page parser, its HTML export and layout. Besides memory
+// errors it checks that any bytes, escaped, come back as exactly one text.
+// Libraries: HyperText
+// Seeds: tests/fixtures/hypertext
 #include "Document.h"
 #include "FlexibleFont.h"
 #include "HyperTextUtils.h"

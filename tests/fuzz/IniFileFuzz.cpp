@@ -1,10 +1,7 @@
-// libFuzzer target for the ini reader and writer. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -ICommonLibraries/Common \
-//     tests/fuzz/IniFileFuzz.cpp CommonLibraries/Common/IniFile.cpp \
-//     CommonLibraries/Common/IniParser.cpp CommonLibraries/Common/IniIterator.cpp -o IniFileFuzz
-//   ./IniFileFuzz tests/fixtures/ini
-// Besides memory errors it checks that whatever the reader makes of a text, the writer's
-// text of that model reads back as the same model.
+// libFuzzer target for the ini reader and writer. Besides memory errors it checks that whatever
+// the reader makes of a text, the writer's text of that model reads back as the same model.
+// Libraries: Common
+// Seeds: tests/fixtures/ini
 #include "IniFile.h"
 
 #include <cstdint>

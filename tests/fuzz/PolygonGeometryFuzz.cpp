@@ -1,13 +1,9 @@
 // libFuzzer target for the polygon code that chart outlines from data files pass through:
-// triangulation, polyline preparation and polygon thinning. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-//     -isystem /usr/include/irrlicht -ICommonLibraries/Common -ICommonLibraries/IrrlichtExtensions \
-//     tests/fuzz/PolygonGeometryFuzz.cpp CommonLibraries/IrrlichtExtensions/Triangulate.cpp \
-//     CommonLibraries/IrrlichtExtensions/Geometry2D.cpp CommonLibraries/Common/Geodesy.cpp \
-//     CommonLibraries/Common/MathUtils.cpp -o PolygonGeometryFuzz
-//   ./PolygonGeometryFuzz -max_len=4096
-// Input: one byte of flags and sizes, then (x, y) pairs of 16-bit signed coordinates in
-// tenths of a pixel. Besides memory errors it checks the counts each function promises.
+// triangulation, polyline preparation and polygon thinning. Input: one byte of flags and sizes,
+// then (x, y) pairs of 16-bit signed coordinates in tenths of a pixel. Besides memory errors it
+// checks the counts each function promises. Run it with -max_len=4096.
+// Libraries: IrrlichtExtensions
+// Seeds: tests/fixtures/polygons
 #include "Geometry2D.h"
 #include "Triangulate.h"
 

@@ -1,14 +1,10 @@
 // libFuzzer target for the sensor record payloads, as ".dat" logs, "SDat" datagrams and
-// sensor-box frames carry them. Not part of the normal build:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-//     -isystem /usr/include/irrlicht -ICommonLibraries/Common -Iapp/sensors \
-//     tests/fuzz/SensorDataFuzz.cpp $(ls app/sensors/*.cpp | grep -v SampleList) \
-//     CommonLibraries/Common/Matrix3x3.cpp CommonLibraries/Common/StringUtils.cpp \
-//     CommonLibraries/Common/UTF8Conversion.cpp -o SensorDataFuzz
-//   ./SensorDataFuzz -close_fd_mask=1 tests/fixtures/sensordata
-// Input: one byte choosing the record kind (modulo 21), then the payload. Besides memory
-// errors it checks that a refused payload leaves the record as it was, and that whatever a
-// record made of a payload serializes to bytes that read back as the same bytes.
+// sensor-box frames carry them. Input: one byte choosing the record kind (modulo 21), then the
+// payload. Besides memory errors it checks that a refused payload leaves the record as it was,
+// and that whatever a record made of a payload serializes to bytes that read back as the same
+// bytes. Run it with -close_fd_mask=1.
+// Libraries: sensors
+// Seeds: tests/fixtures/sensordata
 #include "SensorDataFactories.h"
 
 #include <cstdint>

@@ -3,14 +3,23 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: each path answers with a fixed response, a
 // stream of a given length, or never answers at all. One thread per connection; the destructor
-// ends and joins every thread.
+// ends and joins every thread. Header-only, so only the tests that use it build it.
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 class LoopbackHttpServer {
@@ -59,5 +68,161 @@ class LoopbackHttpServer {
   std::thread acceptThread_;
   std::vector<std::thread> connections_;
 };
+
+namespace loopback_http {
+
+inline const char* reasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+}  // namespace loopback_http
+
+inline LoopbackHttpServer::LoopbackHttpServer() {
+  if (pipe2(stopPipe_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof(addr);
+  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+      listen(listenFd_, 16) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    throw std::runtime_error("loopback listen failed");
+  }
+  port_ = ntohs(addr.sin_port);
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+inline LoopbackHttpServer::~LoopbackHttpServer() {
+  const char stop = 1;
+  (void)!write(stopPipe_[1], &stop, 1);
+  acceptThread_.join();
+  for (auto& t : connections_) {
+    t.join();
+  }
+  close(listenFd_);
+  close(stopPipe_[0]);
+  close(stopPipe_[1]);
+}
+
+inline void LoopbackHttpServer::route(const std::string& path, const Response& response) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[path] = response;
+}
+
+inline std::string LoopbackHttpServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+inline std::string LoopbackHttpServer::lastRequest() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastRequest_;
+}
+
+// Waits until `fd` is ready for `events`; false when the server stops or the peer hangs up.
+inline bool LoopbackHttpServer::waitFor(int fd, short events) const {
+  for (;;) {
+    pollfd fds[2] = {{fd, events, 0}, {stopPipe_[0], POLLIN, 0}};
+    const int n = poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents) return false;
+    if (fds[0].revents & (events)) return true;
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+  }
+}
+
+inline void LoopbackHttpServer::acceptLoop() {
+  while (waitFor(listenFd_, POLLIN)) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    open_.fetch_add(1);
+    connections_.emplace_back([this, fd] {
+      serve(fd);
+      close(fd);
+      open_.fetch_sub(1);
+    });
+  }
+}
+
+inline void LoopbackHttpServer::serve(int fd) {
+  std::string request;
+  char buf[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    if (request.size() > 65536 || !waitFor(fd, POLLIN)) return;
+    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0) return;
+    request.append(buf, size_t(n));
+  }
+  const size_t sp1 = request.find(' ');
+  const size_t sp2 = request.find(' ', sp1 + 1);
+  const std::string path = (sp1 == std::string::npos || sp2 == std::string::npos)
+                               ? std::string()
+                               : request.substr(sp1 + 1, sp2 - sp1 - 1);
+  Response response;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastRequest_ = request.substr(0, request.find("\r\n\r\n") + 4);
+    auto it = routes_.find(path);
+    if (it != routes_.end()) {
+      response = it->second;
+    } else {
+      response.status = 404;
+      response.body = "not found";
+    }
+  }
+  requests_.fetch_add(1);
+
+  if (response.hang) {
+    // Hold the connection until the client gives up or the server stops.
+    while (waitFor(fd, POLLIN)) {
+      if (recv(fd, buf, sizeof(buf), 0) <= 0) return;
+    }
+    return;
+  }
+
+  const uint64_t length = response.streamBytes > 0 ? response.streamBytes : response.body.size();
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + loopback_http::reasonPhrase(response.status) +
+                     "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+  if (response.declareLength) {
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
+  }
+  head += "\r\n";
+
+  auto sendAll = [&](const char* p, size_t n) {
+    while (n > 0) {
+      if (!waitFor(fd, POLLOUT)) return false;
+      const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+      if (w <= 0) return false;
+      p += w;
+      n -= size_t(w);
+    }
+    return true;
+  };
+  if (!sendAll(head.data(), head.size())) return;
+  if (response.streamBytes == 0) {
+    sendAll(response.body.data(), response.body.size());
+  } else {
+    const std::string block(65536, 'x');
+    for (uint64_t left = response.streamBytes; left > 0;) {
+      const size_t n = size_t(left < block.size() ? left : block.size());
+      if (!sendAll(block.data(), n)) return;
+      left -= n;
+    }
+  }
+  shutdown(fd, SHUT_WR);
+}
 
 #endif

@@ -1,3 +1,4 @@
+// Libraries: core
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "IniFile.h"

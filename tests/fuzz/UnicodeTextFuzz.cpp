@@ -1,16 +1,8 @@
-// libFuzzer target for the UTF-8 decoder/encoder and the record parser with the phrase
-// tables built on it. Build and run from the repository root:
-//
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-//     -isystem /usr/include/irrlicht -ICommonLibraries/Common \
-//     tools/fuzz/UnicodeTextFuzzer.cpp CommonLibraries/Common/UTF8Conversion.cpp \
-//     CommonLibraries/Common/StringUtils.cpp CommonLibraries/Common/MathUtils.cpp \
-//     CommonLibraries/Common/UnicodeCfgParser.cpp CommonLibraries/Common/ConstantLanguagePhrases.cpp \
-//     -o build/UnicodeTextFuzzer
-//   mkdir -p build/fuzz-corpus
-//   build/UnicodeTextFuzzer -close_fd_mask=2 build/fuzz-corpus tests/fixtures/phrases
-//
-// (-close_fd_mask=2 silences the parser's error lines; crash reports still appear.)
+// libFuzzer target for the UTF-8 decoder/encoder and the record parser with the phrase tables
+// built on it. Run it with -close_fd_mask=2: that silences the parser's error lines, crash
+// reports still appear.
+// Libraries: Common
+// Seeds: tests/fixtures/phrases
 
 #include "ConstantLanguagePhrases.h"
 #include "StringUtils.h"
