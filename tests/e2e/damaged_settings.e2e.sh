@@ -14,12 +14,8 @@
 # system inside the test's folder ("big") is the roomiest place.
 set -euo pipefail
 
-if ! unshare -m true 2>/dev/null; then
-  echo "SKIP: a private mount namespace (unshare -m, as root) is needed to offer the test's own places"
-  exit 77
-fi
-
 . "$(dirname "$0")/e2e_common.sh"
+need_private_mounts
 
 copy_program
 build_frame_recorder

@@ -23,6 +23,15 @@ fail() {
   exit 1
 }
 
+# Tests that offer their own places run the program in a private mount namespace: where one
+# cannot be made (not root, or forbidden), the test is skipped.
+need_private_mounts() {
+  if ! unshare -m true 2>/dev/null; then
+    echo "SKIP: a private mount namespace (unshare -m, as root) is needed to offer the test's own places"
+    exit 77
+  fi
+}
+
 # Runs "$@" every 50 ms until it succeeds, for at most $1 seconds; false when it never did.
 wait_for() {
   local end=$((SECONDS + $1))

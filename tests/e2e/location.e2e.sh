@@ -11,12 +11,8 @@
 # are the roomiest places: "big" comes first, "big2" second.
 set -euo pipefail
 
-if ! unshare -m true 2>/dev/null; then
-  echo "SKIP: a private mount namespace (unshare -m, as root) is needed to offer the test's own places"
-  exit 77
-fi
-
 . "$(dirname "$0")/e2e_common.sh"
+need_private_mounts
 
 copy_program
 # The home directory is one of the places offered; the test's own.
