@@ -410,7 +410,16 @@ TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForA
       notice = box->getTextElement()->getText();
       for (wchar_t& ch : notice) ch = ch == L'\n' ? L' ' : ch;  // wrapped to the box
       click(device, box->getPositiveButton());
-      click(device, sm.getLocationOkButton());  // the card, the roomiest place
+      // The card and the home lie on one file system here, so which comes first can change
+      // with other tests writing: choose the card in every list.
+      for (int kind = 0; kind < 4; ++kind) {
+        gui::IGUIComboBox* list = sm.getLocationList(kind);
+        ASSERT_NE(list, nullptr);
+        const s32 index = entryIndex(list, card);
+        ASSERT_GE(index, 0) << "the card is not offered";
+        list->setSelected(index);
+      }
+      click(device, sm.getLocationOkButton());
     };
     SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
     EXPECT_EQ(passes, 1);
