@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
+#include "MathUtils.h"
 #include "ScreenGeometry.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
@@ -39,11 +40,6 @@
 #include <vector>
 
 namespace {
-
-// Half away from zero.
-irr::s32 roundToInt(double x) {
-  return x >= 0 ? irr::s32(x + 0.5) : -irr::s32(0.5 - x);
-}
 
 void logBoth(const char* text) {
   logLine(text);
@@ -436,7 +432,7 @@ double Context::calculateScreenDependentParams() {
   const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
   recommendedButtonWidth = button.width;
   recommendedButtonHeight = button.height;
-  recommendedDialogWidth = roundToInt(0.37947 * s);
+  recommendedDialogWidth = roundHalfAwayFromZero<irr::s32>(0.37947 * s);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   return portrait ? 1.0 : 2.0;
 }
