@@ -41,10 +41,6 @@
 
 namespace {
 
-void logBoth(const char* text) {
-  logLine(text);
-}
-
 void told(const char* member, bool created) {
   if (Context::lifecycleObserver) Context::lifecycleObserver(member, created);
 }
@@ -125,10 +121,10 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
 
-  logBoth("cpp: Create Managers\n");
+  logLine("cpp: Create Managers\n");
 
   // The application font, where the panel manager will load it; the GUI draws with it.
-  logBoth("cpp: Load Font\n");
+  logLine("cpp: Load Font\n");
   std::vector<std::string> fontProblems;
   defaultFont = loadApplicationFontStandIn(systemManager, fontManager, settings.get("", "font"),
                                            settings.get("", "fontOffset"),
@@ -157,13 +153,13 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("aircraftManager", true);
 
   // The chart element factories and renderers come here.
-  logBoth("cpp: Set Up Factories\n");
+  logLine("cpp: Set Up Factories\n");
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
     registerSensorKinds(*sensorManager);
 
-    logBoth("cpp: Load Settings\n");
+    logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
@@ -182,7 +178,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     if (!updateMessage.empty()) {
       // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
       // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
-      logBoth((convertWStringToUtf8String(updateMessage) + "\n").c_str());
+      logLine(convertWStringToUtf8String(updateMessage) + "\n");
     }
   }
 
@@ -211,7 +207,7 @@ void Context::createSensorManager() {
     if (!aircraft) return std::nullopt;
     return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
   };
-  env.log = [](const std::string& line) { logBoth((line + "\n").c_str()); };
+  env.log = [](const std::string& line) { logLine(line + "\n"); };
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
 }
@@ -405,7 +401,7 @@ int Context::yieldAndUpdate() {
 
   const irr::core::dimension2d<irr::u32> size = device->getVideoDriver()->getScreenSize();
   if (size != lastScreenSize) {
-    logBoth("screen change detected\n");
+    logLine("screen change detected\n");
     lastScreenSize = size;
     screenChangePending = true;
     lastScreenChangeTime = getSecs();
@@ -417,7 +413,7 @@ int Context::yieldAndUpdate() {
 
   screenChangePending = false;
   calculateScreenDependentParams();
-  logBoth("processing screen change\n");
+  logLine("processing screen change\n");
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
