@@ -16,19 +16,63 @@ namespace {
 std::atomic<bool> initialized{false};
 }
 
+namespace {
+
+// System errors, per errno value: the first report carries a backtrace; later ones are at
+// most one line every REPORT_INTERVAL_MS, so a failing datagram stream cannot flood the
+// output. A report with its own message (bad address text, ...) is one line each time.
+constexpr int64_t REPORT_INTERVAL_MS = 10000;
+constexpr int TRACKED_ERRNOS = 256;
+std::atomic<int64_t> lastReportMs[TRACKED_ERRNOS];
+std::atomic<uint64_t> suppressedReports[TRACKED_ERRNOS];
+std::atomic<bool> reportedOnce[TRACKED_ERRNOS];
+
+int64_t monotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 void handleErrorMessage(const char* error) {
   const int err = errno;
-  char text[256];
-  const char* message = error;
-  if (message == nullptr) {
-    // GNU strerror_r returns the text, which may or may not be in our buffer.
-    message = strerror_r(err, text, sizeof(text));
+  if (error != nullptr) {
+    std::printf("errno: %d\nsocket error: %s\n", err, error);
+    std::fflush(stdout);
+    errno = err;
+    return;
   }
-  std::printf("errno: %d\nsocket error: %s\n", err, message);
+  const int slot = err >= 0 && err < TRACKED_ERRNOS ? err : 0;
+  const int64_t now = monotonicMs();
+  const bool first = !reportedOnce[slot].exchange(true);
+  if (!first) {
+    int64_t last = lastReportMs[slot].load();
+    if (now - last < REPORT_INTERVAL_MS ||
+        !lastReportMs[slot].compare_exchange_strong(last, now)) {
+      suppressedReports[slot].fetch_add(1);
+      errno = err;
+      return;
+    }
+  } else {
+    lastReportMs[slot].store(now);
+  }
+  char text[256];
+  // GNU strerror_r returns the text, which may or may not be in our buffer.
+  const char* message = strerror_r(err, text, sizeof(text));
+  const uint64_t suppressed = suppressedReports[slot].exchange(0);
+  if (suppressed > 0) {
+    std::printf("errno: %d\nsocket error: %s (%llu like it not shown)\n", err, message,
+                (unsigned long long)suppressed);
+  } else {
+    std::printf("errno: %d\nsocket error: %s\n", err, message);
+  }
   std::fflush(stdout);
-  void* frames[100];
-  const int count = backtrace(frames, 100);
-  backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+  if (first) {
+    void* frames[100];
+    const int count = backtrace(frames, 100);
+    backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+  }
   errno = err;
 }
 
