@@ -1,11 +1,17 @@
 // The NMEA 0183 parser: sentences in, one fix record out; the rest to the hook.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "NMEA_Parser.h"
 #include "SensorTestSupport.h"
 #include "Timing.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,4 +293,126 @@ TEST(NMEAChecksum, XorBetweenDollarAndStar) {
       0x47);
   EXPECT_EQ(calculateNMEAChecksum(""), 0);
   EXPECT_EQ(calculateNMEAChecksum("$*"), 0);
+}
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The number after "key": in a gpsd report line, NaN when the key is missing.
+double reportValue(const std::string& line, const std::string& key) {
+  const size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+std::string withoutLineEnd(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+// Real receiver captures fed byte by byte, compared with gpsd's report of the cycle of each
+// accepted GGA and RMC. The clock stands still, so no-fix sentences stay within the hold time.
+TEST_F(NMEAParser, GpsdCapturesAgreeWithGpsdReports) {
+  const std::filesystem::path folder =
+      std::filesystem::path(VELTRIN_SHARED_TESTDATA_DIR) / "nmea-gpsd";
+  if (!std::filesystem::exists(folder / "SOURCE.txt"))
+    GTEST_SKIP() << "no shared test data at " << folder;
+  int logs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".log") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++logs;
+    // The reports: each sentence line of the .chk with the first TPV line after it that
+    // comes before the next GGA or RMC (gpsd reports at the end of a cycle, which may be a
+    // GLL or GSA).
+    std::vector<std::pair<std::string, std::string>> reported;
+    std::istringstream chk(readFile(entry.path().string() + ".chk"));
+    size_t cycleStart = 0;
+    for (std::string line; std::getline(chk, line);) {
+      line = withoutLineEnd(line);
+      if (!line.empty() && line[0] == '$') {
+        if (line.compare(3, 3, "GGA") == 0 || line.compare(3, 3, "RMC") == 0)
+          cycleStart = reported.size();
+        reported.emplace_back(line, "");
+      }
+      if (line.rfind("{\"class\":\"TPV\"", 0) != 0) continue;
+      for (size_t i = cycleStart; i < reported.size(); ++i) {
+        if (reported[i].second.empty()) reported[i].second = line;
+      }
+      cycleStart = reported.size();
+    }
+    ASSERT_FALSE(reported.empty());
+
+    NMEA_Parser parser(NMEA_Parser::ANY_TALKER, 5000);
+    const std::string log = readFile(entry.path());
+    std::string current;
+    size_t next = 0;
+    int accepted = 0, compared = 0;
+    for (const char c : log) {
+      const bool done = parser.doStep(c);
+      if (c != '$' && c != '\n') {
+        current += c;
+        continue;
+      }
+      const std::string sentence = "$" + withoutLineEnd(current);
+      current.clear();
+      if (!done) continue;
+      ++accepted;
+      while (next < reported.size() && reported[next].first != sentence) ++next;
+      ASSERT_LT(next, reported.size()) << "accepted but not in gpsd's reports: " << sentence;
+      const std::string& tpv = reported[next++].second;
+      const bool gga = sentence.compare(3, 3, "GGA") == 0, rmc = sentence.compare(3, 3, "RMC") == 0;
+      if (tpv.empty() || !(gga || rmc)) continue;
+      SCOPED_TRACE(sentence + "\n" + tpv);
+      const GPS_Data fix = parser.getGPSData();
+      const double lat = reportValue(tpv, "lat");
+      if (!std::isnan(lat)) {
+        EXPECT_EQ(fix.positionAvailable, 1);
+        EXPECT_NEAR(fix.latitude, lat, 1e-9);
+        EXPECT_NEAR(fix.longitude, reportValue(tpv, "lon"), 1e-9);
+        ++compared;
+      }
+      if (gga && !std::isnan(reportValue(tpv, "altMSL"))) {
+        EXPECT_EQ(fix.altitudeAvailable, 1);
+        EXPECT_NEAR(fix.altitude, reportValue(tpv, "altMSL"), 1e-4);
+      }
+      if (rmc && !std::isnan(reportValue(tpv, "speed"))) {
+        EXPECT_EQ(fix.speedAvailable, 1);
+        EXPECT_NEAR(fix.groundSpeed * 0.514444, reportValue(tpv, "speed"), 0.0006);
+      }
+      if (rmc && !std::isnan(reportValue(tpv, "track"))) {
+        EXPECT_EQ(fix.groundTrackAvailable, 1);
+        EXPECT_NEAR(fix.groundTrack, reportValue(tpv, "track"), 1e-4);
+      }
+    }
+    EXPECT_GT(accepted, 0);
+    std::printf("%-24s %4d accepted, %3d compared with a report\n", entry.path().filename().c_str(),
+                accepted, compared);
+  }
+  EXPECT_EQ(logs, 12);
+}
+
+TEST_F(NMEAParser, LongLineWithoutLineEndLeavesMemoryFlat) {
+  // The parser holds at most one sentence of 256 bytes (as many as 257 fields); after that
+  // a longer line costs nothing more.
+  for (const char filler : {'x', ',', '*'}) {
+    SCOPED_TRACE(filler);
+    NMEA_Parser parser(NMEA_Parser::ANY_TALKER, 5000);
+    feed(parser, std::string(kClassicGGA) + "$");
+    const size_t before = mallinfo2().uordblks;
+    feed(parser, std::string(10240, filler));
+    const size_t after10k = mallinfo2().uordblks;
+    EXPECT_LT(after10k, before + 20000);
+    feed(parser, "\n$" + std::string(102400, filler));
+    EXPECT_EQ(mallinfo2().uordblks, after10k);
+    EXPECT_EQ(feed(parser, std::string("\n") + kClassicGGA), 1);  // and reads on afterwards
+  }
 }
