@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
+#include "ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
 
@@ -190,6 +191,8 @@ class Context : public ICommonAppContext {
   void runResizeCallbacks();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
+  // What the Zavude autopilot link needs of the program (its A/P dialog among it).
+  ZavUdeSensorFactory::Environment zavudeEnvironment();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);
