@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint32_t RECEIVE_BUFFER_BYTES = 65536;
+constexpr int SEND_TIMEOUT_MS = 1000;
 
 void append(SimpleQueuedBuffer*& head, SimpleQueuedBuffer*& tail, SimpleQueuedBuffer* buffer) {
   buffer->setNext(nullptr);
@@ -281,6 +282,9 @@ void SimpleTCPClient::TCPMain() {
                                    (timeoutMs % 1000) * 1000) == 0) {
         w.failedConnects = 0;
         w.lastReceived = now;
+        // A device that stops reading must not stall this thread (and the destructor's join)
+        // for ever: its send fails instead, and the link is renewed.
+        SetSocketSendTimeout(w.socket.get(), SEND_TIMEOUT_MS);
         std::printf("Connected\n");
         std::fflush(stdout);
         for (ISimpleTCPCallback* c : w.callbacks) {

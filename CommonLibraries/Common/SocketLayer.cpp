@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -283,6 +284,16 @@ int SetSocketAddressReusable(ASocket* s) {
 
 int SetSocketBlocking(ASocket* s, bool blocking) {
   return s != nullptr ? setBlockingFlag(s->getSocketHandle(), blocking) : -1;
+}
+
+int SetSocketSendTimeout(ASocket* s, int ms) {
+  if (s == nullptr || ms < 0) {
+    return -1;
+  }
+  timeval tv;
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = (ms % 1000) * 1000;
+  return setsockopt(s->getSocketHandle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
 bool isTCPSocketReadyToWrite(ASocket* s) {

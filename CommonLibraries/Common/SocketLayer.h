@@ -63,6 +63,9 @@ int AvailableBytes(ASocket* s);
 int SetSocketBuffer(ASocket* s, int receiveBytes, int sendBytes);
 int SetSocketAddressReusable(ASocket* s);
 int SetSocketBlocking(ASocket* s, bool blocking);
+// A blocking send that cannot hand on its bytes within ms fails instead of waiting for a
+// peer that stopped reading; 0 or -1.
+int SetSocketSendTimeout(ASocket* s, int ms);
 // Writable within 500 us and no pending error.
 bool isTCPSocketReadyToWrite(ASocket* s);
 // The first address of the list that connects in time (the others are closed), or null.

@@ -14,6 +14,7 @@
 #include "Position_Data.h"
 #include "Pressure_Data.h"
 #include "SocketFunctions.h"
+#include "SocketLayer.h"
 #include "Timing.h"
 #include "TurnRate_Data.h"
 #include "VerticalSpeed_Data.h"
@@ -34,6 +35,7 @@ constexpr double RECONNECT_DELAY = 2.0;
 constexpr double TURN_RATE_SMOOTHING = 1.3862943611198906;
 constexpr double MIN_SMOOTHING_STEP = 0.001;
 constexpr uint32_t RECEIVE_BUFFER = 65536;
+constexpr int SEND_TIMEOUT_MS = 500;
 // A unit's sea-level pressure outside this range is a fault, not weather.
 constexpr double MIN_SEA_LEVEL_PRESSURE = 850.0;
 constexpr double MAX_SEA_LEVEL_PRESSURE = 1100.0;
@@ -137,6 +139,10 @@ class Link {
       delete a;
     }
     sendPending = socket != nullptr;
+    if (socket) {
+      // A unit that stops reading must not block this thread, and so the sensor's end.
+      SetSocketSendTimeout(socket.get(), SEND_TIMEOUT_MS);
+    }
     lastAttempt = lastReceive = now;
   }
 

@@ -257,3 +257,20 @@ TEST(SocketErrorReport, RepeatedSystemErrorIsReportedOnce) {
   EXPECT_EQ(out.find("socket error"), out.rfind("socket error"));  // one report in 10 s
   EXPECT_NE(out.find("errno: 112"), std::string::npos);
 }
+
+TEST(SocketLayerTcp, SendToAPeerThatStoppedReadingGivesUp) {
+  Closer listener{CreateIpv4TCPSocket()};
+  ASSERT_EQ(BindSocket(listener.s, 0), 0);
+  ASSERT_EQ(ListenSocket(listener.s, 2), 0);
+  Closer client{CreateIpv4TCPSocket()};
+  ASSERT_EQ(SetSocketBuffer(client.s, 4096, 4096), 0);
+  ASSERT_EQ(ConnectSocketWithTimeout(client.s, "127.0.0.1", GetSocketPort(listener.s), 2, 0), 0);
+  Closer server{AcceptSocket(listener.s, 2000)};
+  ASSERT_NE(server.s, nullptr);
+  ASSERT_EQ(SetSocketSendTimeout(client.s, 50), 0);
+  // Far more than both buffers hold; the server never reads.
+  const std::string block(1 << 22, 'x');
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(hlp_send(client.s, block.data(), int(block.size())), -1);
+  testing::internal::GetCapturedStdout();
+}
