@@ -1,5 +1,6 @@
 #include "InputSystem.h"
 
+#include "GUI.h"
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
@@ -46,8 +47,8 @@ InputSystem::InputSystem(ICommonAppContext* c, const std::vector<KeyboardDefinit
     if (extra) input.push_back(extra);
   }
 
-  dfa[-1] = new InvalidIntDetector();
-  dfa[-2] = new InvalidDoubleDetector();
+  dfa[GUI::INT_EDIT] = new InvalidIntDetector();
+  dfa[GUI::DOUBLE_EDIT] = new InvalidDoubleDetector();
 
   setColor(white);
   if (IMultiEventReceiver* receiver = c->getEventReceiver()) receiver->addSubEventReceiver(this);
@@ -102,7 +103,10 @@ bool InputSystem::processEvent(const irr::SEvent& event) {
         break;
       }
       case irr::gui::EGET_EDITBOX_ENTER:
-        if (caller && caller->getID() != -5 && caller->getID() != -7) env->removeFocus(caller);
+        if (caller && caller->getID() != GUI::MULTILINE_STRING_EDIT &&
+            caller->getID() != GUI::TERMINAL_EDIT) {
+          env->removeFocus(caller);
+        }
         break;
       case irr::gui::EGET_ELEMENT_FOCUSED:
         if (caller && caller->getType() == irr::gui::EGUIET_EDIT_BOX) editState = 1;
@@ -118,7 +122,7 @@ void InputSystem::render() {
   const bool wasVisible = inputVisible;
   irr::gui::IGUIElement* focus = env->getFocus();
   const bool editing = focus && focus->getType() == irr::gui::EGUIET_EDIT_BOX &&
-                       focus->getID() != -4 && compat::isTrulyVisible(focus);
+                       focus->getID() != GUI::NO_EDIT && compat::isTrulyVisible(focus);
   // A method does not appear under a held button, but one that is shown stays.
   inputVisible = editing && (!mouseDown || wasVisible);
 
@@ -165,9 +169,12 @@ void InputSystem::handleEditBoxMarking() {
   irr::gui::IGUIEditBox* box = focusedEditBox(env);
   if (!box) return;
   const irr::s32 id = box->getID();
-  if (id != -6 && id != -3 && id != -1 && id != -2) return;
+  if (id != GUI::DESTINATION_EDIT && id != GUI::STRING_EDIT && id != GUI::INT_EDIT &&
+      id != GUI::DOUBLE_EDIT) {
+    return;
+  }
   postKey(irr::KEY_END, 0, false);
-  if (id != -3) postKey(irr::KEY_KEY_A, L'a', true);  // select all
+  if (id != GUI::STRING_EDIT) postKey(irr::KEY_KEY_A, L'a', true);  // select all
 }
 
 void InputSystem::setColor(irr::video::SColor color) {

@@ -1,6 +1,7 @@
 #include "TouchKeyboard.h"
 
 #include "FlexibleFont.h"
+#include "GUI.h"
 #include "ICommonAppContext.h"
 #include "MathUtils.h"
 
@@ -77,7 +78,7 @@ void TouchKeyboard::render() {
 
   // The edited text above the keys; never a password, and not the many lines of a text area.
   irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
-  if (font && box && box->getID() != -5 && !box->isPasswordBox()) {
+  if (font && box && box->getID() != GUI::MULTILINE_STRING_EDIT && !box->isPasswordBox()) {
     const irr::s32 textHeight = irr::s32(font->getDimension(L"O").Height);
     const irr::core::rect<irr::s32> strip(0, keyboardY - textHeight - 4, irr::s32(w), keyboardY);
     driver->draw2DRectangle(panel, strip);
