@@ -15,6 +15,14 @@
 #include <cstdlib>
 
 namespace {
+// Whether the element still hangs in the GUI: a removed one may keep the focus pointer.
+bool inGUI(const irr::gui::IGUIElement* el, const irr::gui::IGUIElement* root) {
+  for (; el; el = el->getParent()) {
+    if (el == root) return true;
+  }
+  return false;
+}
+
 // A colour channel from the settings: decimal, missing or unreadable as 0, held to 0..255.
 irr::u32 channel(const IniFile& ini, const char* key) {
   const std::string& text = ini.get("", key);
@@ -122,7 +130,8 @@ void InputSystem::render() {
   const bool wasVisible = inputVisible;
   irr::gui::IGUIElement* focus = env->getFocus();
   const bool editing = focus && focus->getType() == irr::gui::EGUIET_EDIT_BOX &&
-                       focus->getID() != GUI::NO_EDIT && compat::isTrulyVisible(focus);
+                       focus->getID() != GUI::NO_EDIT && compat::isTrulyVisible(focus) &&
+                       inGUI(focus, env->getRootGUIElement());
   // A method does not appear under a held button, but one that is shown stays.
   inputVisible = editing && (!mouseDown || wasVisible);
 

@@ -77,8 +77,8 @@ void TouchKeyboard::render() {
   panel.setAlpha(std::min(panel.getAlpha(), irr::u32(200)));
 
   // The edited text above the keys; never a password, and not the many lines of a text area.
-  irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
-  if (font && box && box->getID() != GUI::MULTILINE_STRING_EDIT && !box->isPasswordBox()) {
+  if (font && showsPreview()) {
+    irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
     const irr::s32 textHeight = irr::s32(font->getDimension(L"O").Height);
     const irr::core::rect<irr::s32> strip(0, keyboardY - textHeight - 4, irr::s32(w), keyboardY);
     driver->draw2DRectangle(panel, strip);
@@ -95,6 +95,11 @@ void TouchKeyboard::render() {
   }
 
   if (font) font->setDefaultScale(oldScale);
+}
+
+bool TouchKeyboard::showsPreview() const {
+  irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
+  return box && box->getID() != GUI::MULTILINE_STRING_EDIT && !box->isPasswordBox();
 }
 
 bool TouchKeyboard::processEvent(const irr::SEvent& event) {

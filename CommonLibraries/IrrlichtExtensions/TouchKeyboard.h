@@ -29,6 +29,9 @@ class TouchKeyboard : public IInput {
   double getPaddingX() const { return paddingX; }
   bool isShiftPressed() const { return shiftPressed; }
   const std::vector<std::vector<TouchKey>>& getKeys() const { return key; }
+  // Whether the preview line shows the focused box's text: not for a password box, and not
+  // for a box of several lines.
+  bool showsPreview() const;
 
  private:
   void emitEvent(TouchKey& k);
