@@ -432,12 +432,14 @@ TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
   device->drop();
 }
 
-TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsAndTheReminder) {
+TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsTheReminderAndTheInputColour) {
   IniFile settings;
-  settings.setFromString("major=3\nminor=1\nDISTANCE=km\npreLandingReminder=Flaps\n");
+  settings.setFromString("major=3\nminor=1\nDISTANCE=km\npreLandingReminder=Flaps\n"
+                         "inputColor.R=10\ninputColor.G=20\ninputColor.B=30\ninputColor.A=40\n");
   context->reloadAllSettings(settings, false);
   EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
   EXPECT_EQ(context->preLandingReminder, L"Flaps");
+  EXPECT_EQ(context->getInputSystem()->getColor(), irr::video::SColor(40, 10, 20, 30));
 
   settings.setFromString("DISTANCE=NM\npreLandingReminder=\n");
   context->reloadAllSettings(settings, true);
