@@ -176,7 +176,8 @@ TEST_P(InputSystemWindowTest, TheInputMethodIsDrawnOverTheGUI) {
 INSTANTIATE_TEST_SUITE_P(
     BothSkins, InputSystemWindowTest,
     testing::Values(
-        Case{800, 480, 100, 40, Skin::DARK, Method::Letters, "InputSystemWindowTest_letters_dark.png"},
+        Case{800, 480, 100, 40, Skin::DARK, Method::Letters,
+             "InputSystemWindowTest_letters_dark.png"},
         Case{800, 480, 100, 40, Skin::LIGHT, Method::Letters,
              "InputSystemWindowTest_letters_light.png"},
         Case{1280, 800, 128, 50, Skin::DARK, Method::Pad, "InputSystemWindowTest_pad_dark.png"},
