@@ -1,0 +1,181 @@
+// Decodes a capture and prints the messages as the program's receivers see them.
+//   capturedecode [--gdl90 | --dump978 | --uplink] [FILE]
+// Without FILE (or with "-") the bytes come from standard input, decoded as they arrive, so a
+// live stream can be piped in. A gzip-compressed FILE is read as its content.
+//   --gdl90    a GDL90 byte stream (UDP payloads or serial bytes): one dump per message; UAT
+//              uplink messages (0x07) with their decoded uplink
+//   --dump978  dump978 text lines: each uplink ("+" and hex) decoded as a receiver passes it on
+//   --uplink   one raw uplink payload
+// Without a format option it is taken from the first byte: "+" or "-" dump978, else GDL90.
+// Parser diagnostics (bad checksums) go to the error stream. At the end a line counts the
+// messages by kind. Exit status 1 when the input cannot be read, 2 on a wrong command line.
+#include "GDL90Messages.h"
+#include "GDL90Parser.h"
+#include "UATUplinkDecoding.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+enum class Format { Detect, GDL90, Dump978, Uplink };
+
+void out(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::vector<uint8_t> bytesOfHex(const std::string& hex) {
+  std::vector<uint8_t> bytes;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    bytes.push_back(uint8_t(hi << 4 | lo));
+  }
+  return bytes;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(Format format) : format_(format) {}
+
+  void feed(const uint8_t* bytes, size_t n) {
+    if (format_ == Format::Detect && n > 0) format_ = detect(bytes[0]);
+    switch (format_) {
+      case Format::GDL90: feedGDL90(bytes, n); break;
+      case Format::Dump978: feedLines(bytes, n); break;
+      default: uplink_.insert(uplink_.end(), bytes, bytes + n); break;
+    }
+  }
+
+  void finish() {
+    if (format_ == Format::Dump978 && !line_.empty()) dump978Line(line_);
+    if (format_ == Format::Uplink) {
+      printUplink(UATUplinkPackage{uplink_});
+    }
+    std::string summary;
+    for (const auto& [kind, count] : counts_)
+      summary += (summary.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+    out("-- " + (summary.empty() ? std::string("nothing decoded") : summary) + "\n");
+  }
+
+ private:
+  static Format detect(uint8_t first) {
+    return (first == '+' || first == '-') ? Format::Dump978 : Format::GDL90;
+  }
+
+  void feedGDL90(const uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!parser_.parse(bytes[i])) continue;
+      const auto message = parser_.createParsedMessage();
+      const auto type = message->getType();
+      ++counts_[type == IGDL90Message::UNKNOWN ? "UNKNOWN" : IGDL90Message::type2Name[type]];
+      out(message->printText());
+    }
+    std::fflush(stdout);
+  }
+
+  void feedLines(const uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (bytes[i] != '\n') {
+        // A dump978 line is under 1000 characters; anything longer is not one.
+        if (line_.size() < 4096) line_ += char(bytes[i]);
+        continue;
+      }
+      dump978Line(line_);
+      line_.clear();
+    }
+    std::fflush(stdout);
+  }
+
+  void dump978Line(const std::string& line) {
+    if (line.empty()) return;
+    const std::string hex = line.substr(1, line.find(';') - 1);
+    if (line[0] == '-') {
+      ++counts_["ADS-B downlinks (not decoded)"];
+      return;
+    }
+    if (line[0] != '+') {
+      ++counts_["other lines"];
+      return;
+    }
+    const auto bytes = bytesOfHex(hex);
+    if (bytes.size() != UATUplinkGDL90Message::PAYLOAD_LENGTH) {
+      ++counts_["uplinks of a wrong length"];
+      return;
+    }
+    printUplink(UATUplinkPackage{bytes});
+  }
+
+  void printUplink(const UATUplinkPackage& package) {
+    ++counts_["UAT_UPLINK"];
+    out(std::string("UAT uplink, ") + std::to_string(package.length()) + " bytes:\n" +
+        uatUplinkDumpText(package));
+  }
+
+  Format format_;
+  GDL90Parser parser_;
+  std::string line_;
+  std::vector<uint8_t> uplink_;
+  std::map<std::string, unsigned> counts_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Format format = Format::Detect;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--gdl90") format = Format::GDL90;
+    else if (arg == "--dump978") format = Format::Dump978;
+    else if (arg == "--uplink") format = Format::Uplink;
+    else if (!path && (arg == "-" || arg[0] != '-')) path = argv[i];
+    else {
+      std::fprintf(stderr, "usage: %s [--gdl90 | --dump978 | --uplink] [FILE]\n", argv[0]);
+      return 2;
+    }
+  }
+  Decoder decoder(format);
+  uint8_t buffer[4096];
+  const bool fromStdin = !path || std::strcmp(path, "-") == 0;
+  if (fromStdin) {
+    // Whatever has arrived is decoded at once.
+    ssize_t n;
+    while ((n = read(STDIN_FILENO, buffer, sizeof(buffer))) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::perror("standard input");
+        decoder.finish();
+        return 1;
+      }
+      decoder.feed(buffer, size_t(n));
+    }
+    decoder.finish();
+    return 0;
+  }
+  gzFile in = gzopen(path, "rb");
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 1;
+  }
+  int n;
+  while ((n = gzread(in, buffer, sizeof(buffer))) > 0) decoder.feed(buffer, size_t(n));
+  const bool failed = n < 0;
+  gzclose(in);
+  decoder.finish();
+  if (failed) {
+    std::fprintf(stderr, "read error in %s\n", path);
+    return 1;
+  }
+  return 0;
+}
