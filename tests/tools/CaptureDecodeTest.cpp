@@ -1,5 +1,6 @@
 // The capture decoder tool on real captures: a GDL90 stream made of the shared frame vectors,
-// the dump978 capture (gzip-compressed, uplinks decoded), and bytes piped into standard input.
+// the dump978 capture (gzip-compressed, uplinks decoded), a gpsd NMEA log, and bytes piped into
+// standard input.
 #include "RunProgram.h"
 #include "TempFolder.h"
 
@@ -96,6 +97,21 @@ TEST(CaptureDecode, DecodesTheUplinksOfADump978Capture) {
             std::string::npos);
   EXPECT_NE(run.output.find("-- 439 ADS-B downlinks (not decoded), 704 UAT_UPLINK\n"),
             std::string::npos);
+}
+
+TEST(CaptureDecode, PrintsTheFixesOfAnNmeaLog) {
+  TempFolder folder;
+  const std::string capture = std::string(VELTRIN_SHARED_TESTDATA_DIR) + "/nmea-gpsd/bu353s4.log";
+  if (::access(capture.c_str(), R_OK) != 0) GTEST_SKIP() << "no gpsd log at " << capture;
+  // The log begins with "#" comment lines; the sentences decide the format.
+  const ToolRun run = runTool(folder, {tool, capture});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(countOf(run.output, "Fix Quality: 1\n"), 75u);
+  EXPECT_NE(run.output.find("Latitude: 37\u00b0 47.08' S (-37.784795\u00b0)"), std::string::npos);
+  EXPECT_NE(run.output.find("-- 75 GPS fixes, 15 other sentences GPGSV\n"), std::string::npos)
+      << run.output.substr(run.output.size() - 200);
+  const ToolRun piped = runTool(folder, {"/bin/sh", "-c", "exec \"$0\" --nmea < \"$1\"", tool, capture});
+  EXPECT_EQ(piped.output, run.output);
 }
 
 TEST(CaptureDecode, CommandLineErrors) {

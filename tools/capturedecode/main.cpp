@@ -1,16 +1,21 @@
 // Decodes a capture and prints the messages as the program's receivers see them.
-//   capturedecode [--gdl90 | --dump978 | --uplink] [FILE]
+//   capturedecode [--gdl90 | --dump978 | --uplink | --nmea] [FILE]
 // Without FILE (or with "-") the bytes come from standard input, decoded as they arrive, so a
 // live stream can be piped in. A gzip-compressed FILE is read as its content.
 //   --gdl90    a GDL90 byte stream (UDP payloads or serial bytes): one dump per message; UAT
 //              uplink messages (0x07) with their decoded uplink
 //   --dump978  dump978 text lines: each uplink ("+" and hex) decoded as a receiver passes it on
 //   --uplink   one raw uplink payload
-// Without a format option it is taken from the first byte: "+" or "-" dump978, else GDL90.
+//   --nmea     NMEA 0183 sentences, as a serial GNSS receiver takes them (any talker, fix held
+//              for 5 s): the fix record after every accepted GGA, GSA or RMC; other sentences
+//              are only counted
+// Without a format option it is taken from the first character after blanks and "#" comment
+// lines: "$" or "!" NMEA, "+" or "-" dump978, anything else GDL90.
 // Parser diagnostics (bad checksums) go to the error stream. At the end a line counts the
 // messages by kind. Exit status 1 when the input cannot be read, 2 on a wrong command line.
 #include "GDL90Messages.h"
 #include "GDL90Parser.h"
+#include "NMEA_Parser.h"
 #include "UATUplinkDecoding.h"
 
 #include <zlib.h>
@@ -24,7 +29,7 @@
 
 namespace {
 
-enum class Format { Detect, GDL90, Dump978, Uplink };
+enum class Format { Detect, GDL90, Dump978, Uplink, NMEA };
 
 void out(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -44,20 +49,46 @@ std::vector<uint8_t> bytesOfHex(const std::string& hex) {
   return bytes;
 }
 
+// Counts the sentences the NMEA parser hands on, by name.
+class SentenceCounter : public IAdditionalParser {
+ public:
+  explicit SentenceCounter(std::map<std::string, unsigned>& counts) : counts_(counts) {}
+  bool parse(const std::vector<std::string>& fields, bool checksumOk) override {
+    // The parser also hands on the empty text between a line end and the next "$".
+    if (fields.empty() || fields[0].empty()) return false;
+    const std::string name = fields[0].substr(0, 10);
+    ++counts_["other sentences " + name + (checksumOk ? "" : " (bad checksum)")];
+    return false;
+  }
+  bool hasNewData() override { return false; }
+
+ private:
+  std::map<std::string, unsigned>& counts_;
+};
+
 class Decoder {
  public:
-  explicit Decoder(Format format) : format_(format) {}
+  explicit Decoder(Format format) : format_(format) { nmea_.setAdditionalParser(&sentences_); }
 
   void feed(const uint8_t* bytes, size_t n) {
-    if (format_ == Format::Detect && n > 0) format_ = detect(bytes[0]);
-    switch (format_) {
-      case Format::GDL90: feedGDL90(bytes, n); break;
-      case Format::Dump978: feedLines(bytes, n); break;
-      default: uplink_.insert(uplink_.end(), bytes, bytes + n); break;
+    if (format_ == Format::Detect) {
+      undecided_.insert(undecided_.end(), bytes, bytes + n);
+      format_ = detect(undecided_);
+      if (format_ == Format::Detect) return;
+      const std::vector<uint8_t> held = std::move(undecided_);
+      bytes = held.data();
+      n = held.size();
+      feedDecided(bytes, n);
+      return;
     }
+    feedDecided(bytes, n);
   }
 
   void finish() {
+    if (format_ == Format::Detect) {
+      // Only blanks and comments: nothing to decode.
+      format_ = Format::GDL90;
+    }
     if (format_ == Format::Dump978 && !line_.empty()) dump978Line(line_);
     if (format_ == Format::Uplink) {
       printUplink(UATUplinkPackage{uplink_});
@@ -69,8 +100,46 @@ class Decoder {
   }
 
  private:
-  static Format detect(uint8_t first) {
-    return (first == '+' || first == '-') ? Format::Dump978 : Format::GDL90;
+  // The format by the first character after blanks and comment lines; Detect while the bytes
+  // so far hold none (a comment of more than 64 kB is no comment: GDL90).
+  static Format detect(const std::vector<uint8_t>& bytes) {
+    bool comment = false, lineStart = true;
+    for (uint8_t b : bytes) {
+      if (comment) {
+        comment = b != '\n';
+        lineStart = !comment;
+        continue;
+      }
+      if (lineStart && b == '#') {
+        comment = true;
+        continue;
+      }
+      if (b == ' ' || b == '\t' || b == '\r' || b == '\n') {
+        lineStart = b == '\n';
+        continue;
+      }
+      if (b == '$' || b == '!') return Format::NMEA;
+      return (b == '+' || b == '-') ? Format::Dump978 : Format::GDL90;
+    }
+    return bytes.size() > 65536 ? Format::GDL90 : Format::Detect;
+  }
+
+  void feedDecided(const uint8_t* bytes, size_t n) {
+    switch (format_) {
+      case Format::GDL90: feedGDL90(bytes, n); break;
+      case Format::Dump978: feedLines(bytes, n); break;
+      case Format::NMEA: feedNMEA(bytes, n); break;
+      default: uplink_.insert(uplink_.end(), bytes, bytes + n); break;
+    }
+  }
+
+  void feedNMEA(const uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!nmea_.doStep(char(bytes[i]))) continue;
+      ++counts_["GPS fixes"];
+      out(nmea_.getGPSData().printText());
+    }
+    std::fflush(stdout);
   }
 
   void feedGDL90(const uint8_t* bytes, size_t n) {
@@ -123,10 +192,13 @@ class Decoder {
   }
 
   Format format_;
+  std::vector<uint8_t> undecided_;
   GDL90Parser parser_;
+  NMEA_Parser nmea_{NMEA_Parser::ANY_TALKER, 5000};
   std::string line_;
   std::vector<uint8_t> uplink_;
   std::map<std::string, unsigned> counts_;
+  SentenceCounter sentences_{counts_};
 };
 
 }  // namespace
@@ -139,9 +211,10 @@ int main(int argc, char** argv) {
     if (arg == "--gdl90") format = Format::GDL90;
     else if (arg == "--dump978") format = Format::Dump978;
     else if (arg == "--uplink") format = Format::Uplink;
+    else if (arg == "--nmea") format = Format::NMEA;
     else if (!path && (arg == "-" || arg[0] != '-')) path = argv[i];
     else {
-      std::fprintf(stderr, "usage: %s [--gdl90 | --dump978 | --uplink] [FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--gdl90 | --dump978 | --uplink | --nmea] [FILE]\n", argv[0]);
       return 2;
     }
   }
