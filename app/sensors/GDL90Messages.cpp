@@ -64,7 +64,8 @@ void TrafficGDL90Message::readFromRaw(const uint8_t* message, size_t length) {
   velocity = velocityAvailable ? speed : 0.0;
   const int vertical = int(m.u8(15) & 0x0F) << 8 | m.u8(16);
   verticalSpeedAvailable = vertical != 0x800;
-  verticalSpeed = verticalSpeedAvailable ? ((vertical & 0x800) ? vertical - 0x1000 : vertical) * 0.32512 : 0.0;
+  verticalSpeed =
+      verticalSpeedAvailable ? ((vertical & 0x800) ? vertical - 0x1000 : vertical) * 0.32512 : 0.0;
   track = m.u8(17) * 360.0 / 256.0;
   emitterCategory = m.u8(18);
   callSign = m.text(19, 8);
@@ -87,7 +88,9 @@ std::string TrafficGDL90Message::fieldsText() const {
       verticalSpeedAvailable, track, emitterCategory, callSign.c_str(), emergencyPriorityCode);
 }
 
-std::string TrafficGDL90Message::printText() const { return fieldsText(); }
+std::string TrafficGDL90Message::printText() const {
+  return fieldsText();
+}
 
 std::string OwnShipGDL90Message::printText() const {
   return "OwnShipGDL90Message:\n" + fieldsText();
@@ -145,8 +148,8 @@ std::string StratuxAHRSMessage::printText() const {
       "\t indicatedAirspeed: %.0f\n\t indicatedAirspeedValid: %d\n\t pressureAltitude: %.4f\n"
       "\t pressureAltitudeValid: %d\n\t verticalSpeed: %.5f\n\t verticalSpeedValid: %d\n",
       roll, rollValid, pitch, pitchValid, heading, headingValid, slipSkid, slipSkidValid, yawRate,
-      yawRateValid, gLoad, gLoadValid, indicatedAirspeed, indicatedAirspeedValid,
-      pressureAltitude, pressureAltitudeValid, verticalSpeed, verticalSpeedValid);
+      yawRateValid, gLoad, gLoadValid, indicatedAirspeed, indicatedAirspeedValid, pressureAltitude,
+      pressureAltitudeValid, verticalSpeed, verticalSpeedValid);
 }
 
 void FFIdMessage::readFromRaw(const uint8_t* message, size_t length) {
@@ -191,8 +194,8 @@ std::string FFAHRSMessage::printText() const {
       "\t heading: %.1f\n\t headingValid: %d\n\t isTrueHeading: %d\n"
       "\t indicatedAirspeed: %.0f\n\t indicatedAirspeedValid: %d\n\t trueAirspeed: %.0f\n"
       "\t trueAirspeedValid: %d\n",
-      roll, rollValid, pitch, pitchValid, heading, headingValid, isTrueHeading,
-      indicatedAirspeed, indicatedAirspeedValid, trueAirspeed, trueAirspeedValid);
+      roll, rollValid, pitch, pitchValid, heading, headingValid, isTrueHeading, indicatedAirspeed,
+      indicatedAirspeedValid, trueAirspeed, trueAirspeedValid);
 }
 
 void LevilAoAMessage::readFromRaw(const uint8_t* message, size_t length) {
@@ -237,8 +240,9 @@ void UATUplinkGDL90Message::readFromRaw(const uint8_t* message, size_t length) {
 }
 
 std::string UATUplinkGDL90Message::printText() const {
-  return printfText("UATUplinkGDL90Message:\n\t tor [80 ns]: %u torvalid: %d\n\t payloadLength: %u\n",
-                    tor, torvalid, payloadLength()) +
+  return printfText(
+             "UATUplinkGDL90Message:\n\t tor [80 ns]: %u torvalid: %d\n\t payloadLength: %u\n", tor,
+             torvalid, payloadLength()) +
          uatUplinkDumpText(payload);
 }
 

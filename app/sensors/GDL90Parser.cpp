@@ -31,15 +31,24 @@ std::unique_ptr<IGDL90Message> make(size_t length) {
 
 std::unique_ptr<IGDL90Message> makeTalos(uint8_t id, size_t length) {
   switch (id) {
-    case 0x3D: return make<TalosPressureMessage>(length);
-    case 0x41: return make<TalosTemperatureMessage>(length);
-    case 0x42: return make<TalosGPSMessage>(length);
-    case 0x3E: return make<TalosGyroMessage>(length);
-    case 0x3F: return make<TalosAccMessage>(length);
-    case 0x53: return make<TalosAoAMessage>(length);
-    case 0x47: return make<TalosAttitudeMessage>(length);
-    case 0x48: return make<TalosCompassMessage>(length);
-    default: return nullptr;
+    case 0x3D:
+      return make<TalosPressureMessage>(length);
+    case 0x41:
+      return make<TalosTemperatureMessage>(length);
+    case 0x42:
+      return make<TalosGPSMessage>(length);
+    case 0x3E:
+      return make<TalosGyroMessage>(length);
+    case 0x3F:
+      return make<TalosAccMessage>(length);
+    case 0x53:
+      return make<TalosAoAMessage>(length);
+    case 0x47:
+      return make<TalosAttitudeMessage>(length);
+    case 0x48:
+      return make<TalosCompassMessage>(length);
+    default:
+      return nullptr;
   }
 }
 
@@ -47,27 +56,39 @@ std::unique_ptr<IGDL90Message> makeTalos(uint8_t id, size_t length) {
 std::unique_ptr<IGDL90Message> makeExtension(const GDL90Bytes& m) {
   if (m.u8(1) != 0x45) return nullptr;
   switch (m.u8(2)) {
-    case 0x01: return m.u8(3) == 0x01 ? make<StratuxAHRSMessage>(m.length()) : nullptr;
-    case 0x02: return m.u8(3) == 0x00 ? make<LevilAoAMessage>(m.length()) : nullptr;
-    case 0x07: return make<LevilGPSStatus>(m.length());
-    default: return nullptr;
+    case 0x01:
+      return m.u8(3) == 0x01 ? make<StratuxAHRSMessage>(m.length()) : nullptr;
+    case 0x02:
+      return m.u8(3) == 0x00 ? make<LevilAoAMessage>(m.length()) : nullptr;
+    case 0x07:
+      return make<LevilGPSStatus>(m.length());
+    default:
+      return nullptr;
   }
 }
 
 std::unique_ptr<IGDL90Message> makeMessage(const GDL90Bytes& m) {
   switch (m.u8(0)) {
-    case 0x00: return make<HeartbeatGDL90Message>(m.length());
-    case 0x14: return make<TrafficGDL90Message>(m.length());
-    case 0x0A: return make<OwnShipGDL90Message>(m.length());
-    case 0x0B: return make<OwnShipGeoAltGDL90Message>(m.length());
-    case 0xCC: return make<StratuxHeartbeatMessage>(m.length());
-    case 0x4C: return makeExtension(m);
-    case 0x07: return make<UATUplinkGDL90Message>(m.length());
+    case 0x00:
+      return make<HeartbeatGDL90Message>(m.length());
+    case 0x14:
+      return make<TrafficGDL90Message>(m.length());
+    case 0x0A:
+      return make<OwnShipGDL90Message>(m.length());
+    case 0x0B:
+      return make<OwnShipGeoAltGDL90Message>(m.length());
+    case 0xCC:
+      return make<StratuxHeartbeatMessage>(m.length());
+    case 0x4C:
+      return makeExtension(m);
+    case 0x07:
+      return make<UATUplinkGDL90Message>(m.length());
     case 0x65:
       if (m.u8(1) == 0) return make<FFIdMessage>(m.length());
       if (m.u8(1) == 1) return make<FFAHRSMessage>(m.length());
       return nullptr;
-    default: return makeTalos(m.u8(0), m.length());
+    default:
+      return makeTalos(m.u8(0), m.length());
   }
 }
 

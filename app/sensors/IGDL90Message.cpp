@@ -15,11 +15,11 @@ std::string GDL90Bytes::text(size_t at, size_t count) const {
 }
 
 const char* const IGDL90Message::type2Name[IGDL90Message::UNKNOWN] = {
-    "HEARTBEAT",      "UPLINK",         "OWNSHIP",           "OWNSHIP_GEO_ALT",
-    "TRAFFIC",        "FFAHRS",         "FFID",              "STRATUX_HEARTBEAT",
-    "STRATUX_AHRS",   "UAT_UPLINK",     "TALOS_PRESSURE",    "TALOS_TEMPERATURE",
-    "TALOS_GPS",      "TALOS_GYRO",     "TALOS_ACC",         "TALOS_AOA",
-    "TALOS_ATTITUDE", "TALOS_COMPASS",  "LEVIL_AOA",         "LEVIL_GPS_STATUS"};
+    "HEARTBEAT",      "UPLINK",        "OWNSHIP",        "OWNSHIP_GEO_ALT",
+    "TRAFFIC",        "FFAHRS",        "FFID",           "STRATUX_HEARTBEAT",
+    "STRATUX_AHRS",   "UAT_UPLINK",    "TALOS_PRESSURE", "TALOS_TEMPERATURE",
+    "TALOS_GPS",      "TALOS_GYRO",    "TALOS_ACC",      "TALOS_AOA",
+    "TALOS_ATTITUDE", "TALOS_COMPASS", "LEVIL_AOA",      "LEVIL_GPS_STATUS"};
 
 void IGDL90Message::print() const {
   const std::string text = printText();

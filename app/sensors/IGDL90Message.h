@@ -19,13 +19,19 @@ class GDL90Bytes {
   uint16_t u16(size_t at) const { return uint16_t(u8(at) << 8 | u8(at + 1)); }
   int16_t s16(size_t at) const { return int16_t(u16(at)); }
   uint16_t u16le(size_t at) const { return uint16_t(u8(at) | u8(at + 1) << 8); }
-  uint32_t u24(size_t at) const { return uint32_t(u8(at)) << 16 | uint32_t(u8(at + 1)) << 8 | u8(at + 2); }
+  uint32_t u24(size_t at) const {
+    return uint32_t(u8(at)) << 16 | uint32_t(u8(at + 1)) << 8 | u8(at + 2);
+  }
   int32_t s24(size_t at) const {
     const uint32_t v = u24(at);
     return (v & 0x800000u) ? int32_t(v) - 0x1000000 : int32_t(v);
   }
-  uint32_t u24le(size_t at) const { return u8(at) | uint32_t(u8(at + 1)) << 8 | uint32_t(u8(at + 2)) << 16; }
-  uint64_t u64(size_t at) const { return uint64_t(u24(at)) << 40 | uint64_t(u24(at + 3)) << 16 | u16(at + 6); }
+  uint32_t u24le(size_t at) const {
+    return u8(at) | uint32_t(u8(at + 1)) << 8 | uint32_t(u8(at + 2)) << 16;
+  }
+  uint64_t u64(size_t at) const {
+    return uint64_t(u24(at)) << 40 | uint64_t(u24(at + 3)) << 16 | u16(at + 6);
+  }
   float f32(size_t at) const {
     const uint32_t bits = uint32_t(u16le(at)) | uint32_t(u16le(at + 2)) << 16;
     float v;

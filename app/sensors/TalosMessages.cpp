@@ -12,12 +12,18 @@ namespace {
 constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 constexpr double TWO_PI = 6.283185307179586;
 
-bool inside(float v, float low, float high) { return v > low && v < high; }
+bool inside(float v, float low, float high) {
+  return v > low && v < high;
+}
 
 // Angles of exactly zero are valid (a level, north-pointing device sends them); NaN and
 // infinity are not.
-bool usableAngle(float radians) { return std::fabs(double(radians)) < TWO_PI; }
-bool usableHeading(float degrees) { return std::fabs(double(degrees)) < 360.0; }
+bool usableAngle(float radians) {
+  return std::fabs(double(radians)) < TWO_PI;
+}
+bool usableHeading(float degrees) {
+  return std::fabs(double(degrees)) < 360.0;
+}
 
 RateLimitedLog& talosLog() {
   static RateLimitedLog log(stdout);
@@ -142,9 +148,10 @@ void TalosAoAMessage::readFromRaw(const uint8_t* message, size_t length) {
 }
 
 std::string TalosAoAMessage::printText() const {
-  return printAs("TalosAoAMessage",
-                 printfText("\t timeStamp: %.3f\n\t AoA: %.3f\n\t cleanAoA: %.3f\n\t dirtyAoA: %.3f\n",
-                            timeStamp, AoA, cleanAoA, dirtyAoA));
+  return printAs(
+      "TalosAoAMessage",
+      printfText("\t timeStamp: %.3f\n\t AoA: %.3f\n\t cleanAoA: %.3f\n\t dirtyAoA: %.3f\n",
+                 timeStamp, AoA, cleanAoA, dirtyAoA));
 }
 
 void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
@@ -166,11 +173,12 @@ void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
 }
 
 std::string TalosAttitudeMessage::printText() const {
-  return printAs("TalosAttitudeMessage",
-                 printfText("\t timeStamp: %.3f\n\t roll: %.5f\n\t pitch: %.5f\n\t yaw: %.5f\n"
-                            "\t slipBall: %.4f\n\t turnCoordinator: %.4f\n\t qx: %.5f\n"
-                            "\t qy: %.5f\n\t qz: %.5f\n\t qw: %.5f\n",
-                            timeStamp, roll, pitch, yaw, slipBall, turnCoordinator, qx, qy, qz, qw));
+  return printAs(
+      "TalosAttitudeMessage",
+      printfText("\t timeStamp: %.3f\n\t roll: %.5f\n\t pitch: %.5f\n\t yaw: %.5f\n"
+                 "\t slipBall: %.4f\n\t turnCoordinator: %.4f\n\t qx: %.5f\n"
+                 "\t qy: %.5f\n\t qz: %.5f\n\t qw: %.5f\n",
+                 timeStamp, roll, pitch, yaw, slipBall, turnCoordinator, qx, qy, qz, qw));
 }
 
 void TalosCompassMessage::readFromRaw(const uint8_t* message, size_t length) {

@@ -56,9 +56,9 @@ class TalosGPSMessage : public ATalosMessage {
   uint8_t seconds = 0;
   unsigned milliseconds = 0;
   bool timeValid = false;
-  float latitude = 0.0f;   // degrees
-  float longitude = 0.0f;  // degrees
-  float altitude = 0.0f;   // m
+  float latitude = 0.0f;     // degrees
+  float longitude = 0.0f;    // degrees
+  float altitude = 0.0f;     // m
   float groundspeed = 0.0f;  // m/s
   float groundtrack = 0.0f;  // degrees
 

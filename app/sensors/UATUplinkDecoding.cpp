@@ -40,7 +40,9 @@ class BitReader {
   unsigned bit_;
 };
 
-void writeOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void writeOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 }  // namespace
 
@@ -70,7 +72,9 @@ std::string UATUplinkHeader::printText() const {
       positionValid, utcCoupled, appDataValid, siteLongitude, siteLatitude, slotId, tisbSiteId);
 }
 
-void UATUplinkHeader::print() const { writeOut(printText()); }
+void UATUplinkHeader::print() const {
+  writeOut(printText());
+}
 
 unsigned getUATIFrameLength(unsigned offset, const UATUplinkPackage* package) {
   if (!headerInside(offset, package)) return 0;
@@ -137,8 +141,8 @@ const char* const FISBFormatText[8] = {
 
 std::string UATFISBHeader::printText() const {
   const int format = getFISBProductFormat(product_id);
-  return printfText("UATFISBHeader:\na_flag: %i g_flag: %i p_flag: %i s_flag: %i\n", a_flag,
-                    g_flag, p_flag, s_flag) +
+  return printfText("UATFISBHeader:\na_flag: %i g_flag: %i p_flag: %i s_flag: %i\n", a_flag, g_flag,
+                    p_flag, s_flag) +
          printfText("monthday_valid: %i seconds_valid: %i\n", monthday_valid, seconds_valid) +
          printfText("product_id: %i product name: %s format: %s\n", product_id,
                     getFISBProductName(product_id), FISBFormatText[format]) +
@@ -147,7 +151,9 @@ std::string UATFISBHeader::printText() const {
          printfText("length: %i\n", length);
 }
 
-void UATFISBHeader::print() const { writeOut(printText()); }
+void UATFISBHeader::print() const {
+  writeOut(printText());
+}
 
 int getFISBProductFormat(uint16_t id) {
   if (id <= 7) return FISB_TEXT;
@@ -155,17 +161,35 @@ int getFISBProductFormat(uint16_t id) {
   if (id >= 20 && id <= 27) return FISB_TEXT_DLAC;
   if ((id >= 51 && id <= 64) || (id >= 81 && id <= 83)) return FISB_GRAPHIC;
   switch (id) {
-    case 101: case 102: case 151: case 201: case 202: case 254: case 401: case 403: case 404:
+    case 101:
+    case 102:
+    case 151:
+    case 201:
+    case 202:
+    case 254:
+    case 401:
+    case 403:
+    case 404:
       return FISB_GRAPHIC;
-    case 351: case 352: case 353: case 402: case 405:
+    case 351:
+    case 352:
+    case 353:
+    case 402:
+    case 405:
       return FISB_TEXT;
-    case 411: case 413:
+    case 411:
+    case 413:
       return FISB_TEXT_DLAC;
     case 412:
       return FISB_GRAPHIC_DLAC;
-    case 600: case 2004:
+    case 600:
+    case 2004:
       return FISB_PROPRIETARY;
-    case 2000: case 2001: case 2002: case 2003: case 2005:
+    case 2000:
+    case 2001:
+    case 2002:
+    case 2003:
+    case 2005:
       return FISB_DEVELOPMENTAL;
     default:
       return FISB_UNKNOWN;
@@ -174,84 +198,148 @@ int getFISBProductFormat(uint16_t id) {
 
 const char* getFISBProductName(uint16_t id) {
   switch (id) {
-    case 0: return "METAR and SPECI";
-    case 20: return "METAR and SPECI";
-    case 1: return "TAF and Amended TAF";
-    case 21: return "TAF and Amended TAF";
-    case 2: return "SIGMET";
-    case 22: return "SIGMET";
-    case 3: return "Convective SIGMET";
-    case 23: return "Convective SIGMET";
-    case 4: return "AIRMET";
-    case 24: return "AIRMET";
-    case 5: return "PIREP";
-    case 25: return "PIREP";
-    case 6: return "AWW";
-    case 26: return "AWW";
-    case 7: return "Winds and Temperatures Aloft";
-    case 27: return "Winds and Temperatures Aloft";
-    case 8: return "NOTAM (Including TFRs) and Service Status";
-    case 9: return "Aerodrome and Airspace – D-ATIS";
-    case 10: return "Aerodrome and Airspace - TWIP";
-    case 11: return "Aerodrome and Airspace - AIRMET";
-    case 12: return "Aerodrome and Airspace - SIGMET/Convective SIGMET";
-    case 13: return "Aerodrome and Airspace - SUA Status";
-    case 51: return "National NEXRAD, Type 0 - 4 level";
-    case 52: return "National NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
-    case 53: return "National NEXRAD, Type 2 - 8 level";
-    case 54: return "National NEXRAD, Type 3 - 16 level";
-    case 55: return "Regional NEXRAD, Type 0 - low dynamic range";
-    case 56: return "Regional NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
-    case 57: return "Regional NEXRAD, Type 2 - 8 level";
-    case 58: return "Regional NEXRAD, Type 3 - 16 level";
-    case 59: return "Individual NEXRAD, Type 0 - low dynamic range";
-    case 60: return "Individual NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
-    case 61: return "Individual NEXRAD, Type 2 - 8 level";
-    case 62: return "Individual NEXRAD, Type 3 - 16 level";
-    case 63: return "Global Block Representation - Regional NEXRAD, Type 4 – 8 level";
-    case 64: return "Global Block Representation - CONUS NEXRAD, Type 4 - 8 level";
-    case 81: return "Radar echo tops graphic, scheme 1: 16-level";
-    case 82: return "Radar echo tops graphic, scheme 2: 8-level";
-    case 83: return "Storm tops and velocity";
-    case 101: return "Lightning strike type 1 (pixel level)";
-    case 102: return "Lightning strike type 2 (grid element level)";
-    case 151: return "Point phenomena, vector format";
-    case 201: return "Surface conditions/winter precipitation graphic";
-    case 202: return "Surface weather systems";
-    case 254: return "AIRMET, SIGMET: Bitmap encoding";
-    case 351: return "System Time";
-    case 352: return "Operational Status";
-    case 353: return "Ground Station Status";
-    case 401: return "Generic Raster Scan Data Product APDU Payload Format Type 1";
-    case 402: return "Generic Textual Data Product APDU Payload Format Type 1";
-    case 411: return "Generic Textual Data Product APDU Payload Format Type 1";
-    case 403: return "Generic Vector Data Product APDU Payload Format Type 1";
-    case 404: return "Generic Symbolic Product APDU Payload Format Type 1";
-    case 412: return "Generic Symbolic Product APDU Payload Format Type 1";
-    case 405: return "Generic Textual Data Product APDU Payload Format Type 2";
-    case 413: return "Generic Textual Data Product APDU Payload Format Type 2";
-    case 600: return "FISDL Products – Proprietary Encoding";
-    case 2000: return "FAA/FIS-B Product 1 – Developmental";
-    case 2001: return "FAA/FIS-B Product 2 – Developmental";
-    case 2002: return "FAA/FIS-B Product 3 – Developmental";
-    case 2003: return "FAA/FIS-B Product 4 – Developmental";
-    case 2004: return "WSI Products - Proprietary Encoding";
-    case 2005: return "WSI Developmental Products";
-    default: return "unknown";
+    case 0:
+      return "METAR and SPECI";
+    case 20:
+      return "METAR and SPECI";
+    case 1:
+      return "TAF and Amended TAF";
+    case 21:
+      return "TAF and Amended TAF";
+    case 2:
+      return "SIGMET";
+    case 22:
+      return "SIGMET";
+    case 3:
+      return "Convective SIGMET";
+    case 23:
+      return "Convective SIGMET";
+    case 4:
+      return "AIRMET";
+    case 24:
+      return "AIRMET";
+    case 5:
+      return "PIREP";
+    case 25:
+      return "PIREP";
+    case 6:
+      return "AWW";
+    case 26:
+      return "AWW";
+    case 7:
+      return "Winds and Temperatures Aloft";
+    case 27:
+      return "Winds and Temperatures Aloft";
+    case 8:
+      return "NOTAM (Including TFRs) and Service Status";
+    case 9:
+      return "Aerodrome and Airspace – D-ATIS";
+    case 10:
+      return "Aerodrome and Airspace - TWIP";
+    case 11:
+      return "Aerodrome and Airspace - AIRMET";
+    case 12:
+      return "Aerodrome and Airspace - SIGMET/Convective SIGMET";
+    case 13:
+      return "Aerodrome and Airspace - SUA Status";
+    case 51:
+      return "National NEXRAD, Type 0 - 4 level";
+    case 52:
+      return "National NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
+    case 53:
+      return "National NEXRAD, Type 2 - 8 level";
+    case 54:
+      return "National NEXRAD, Type 3 - 16 level";
+    case 55:
+      return "Regional NEXRAD, Type 0 - low dynamic range";
+    case 56:
+      return "Regional NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
+    case 57:
+      return "Regional NEXRAD, Type 2 - 8 level";
+    case 58:
+      return "Regional NEXRAD, Type 3 - 16 level";
+    case 59:
+      return "Individual NEXRAD, Type 0 - low dynamic range";
+    case 60:
+      return "Individual NEXRAD, Type 1 - 8 level (quasi 6-level VIP)";
+    case 61:
+      return "Individual NEXRAD, Type 2 - 8 level";
+    case 62:
+      return "Individual NEXRAD, Type 3 - 16 level";
+    case 63:
+      return "Global Block Representation - Regional NEXRAD, Type 4 – 8 level";
+    case 64:
+      return "Global Block Representation - CONUS NEXRAD, Type 4 - 8 level";
+    case 81:
+      return "Radar echo tops graphic, scheme 1: 16-level";
+    case 82:
+      return "Radar echo tops graphic, scheme 2: 8-level";
+    case 83:
+      return "Storm tops and velocity";
+    case 101:
+      return "Lightning strike type 1 (pixel level)";
+    case 102:
+      return "Lightning strike type 2 (grid element level)";
+    case 151:
+      return "Point phenomena, vector format";
+    case 201:
+      return "Surface conditions/winter precipitation graphic";
+    case 202:
+      return "Surface weather systems";
+    case 254:
+      return "AIRMET, SIGMET: Bitmap encoding";
+    case 351:
+      return "System Time";
+    case 352:
+      return "Operational Status";
+    case 353:
+      return "Ground Station Status";
+    case 401:
+      return "Generic Raster Scan Data Product APDU Payload Format Type 1";
+    case 402:
+      return "Generic Textual Data Product APDU Payload Format Type 1";
+    case 411:
+      return "Generic Textual Data Product APDU Payload Format Type 1";
+    case 403:
+      return "Generic Vector Data Product APDU Payload Format Type 1";
+    case 404:
+      return "Generic Symbolic Product APDU Payload Format Type 1";
+    case 412:
+      return "Generic Symbolic Product APDU Payload Format Type 1";
+    case 405:
+      return "Generic Textual Data Product APDU Payload Format Type 2";
+    case 413:
+      return "Generic Textual Data Product APDU Payload Format Type 2";
+    case 600:
+      return "FISDL Products – Proprietary Encoding";
+    case 2000:
+      return "FAA/FIS-B Product 1 – Developmental";
+    case 2001:
+      return "FAA/FIS-B Product 2 – Developmental";
+    case 2002:
+      return "FAA/FIS-B Product 3 – Developmental";
+    case 2003:
+      return "FAA/FIS-B Product 4 – Developmental";
+    case 2004:
+      return "WSI Products - Proprietary Encoding";
+    case 2005:
+      return "WSI Developmental Products";
+    default:
+      return "unknown";
   }
 }
 
 const char dlacAlphabet[64] = {
-    '\x03', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
-    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', '\x1A', '\t', '\x1E', '\n', '|',
-    ' ', '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/',
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', ';', '<', '=', '>', '?'};
+    '\x03', 'A', 'B', 'C', 'D', 'E', 'F', 'G',  'H', 'I', 'J', 'K',    'L',  'M',    'N',  'O',
+    'P',    'Q', 'R', 'S', 'T', 'U', 'V', 'W',  'X', 'Y', 'Z', '\x1A', '\t', '\x1E', '\n', '|',
+    ' ',    '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+',    ',',  '-',    '.',  '/',
+    '0',    '1', '2', '3', '4', '5', '6', '7',  '8', '9', ':', ';',    '<',  '=',    '>',  '?'};
 
 const char dlacAlphabetClean[64] = {
-    ' ', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
-    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', ' ', '\t', ' ', '\n', '|',
-    ' ', '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/',
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', ';', '<', '=', '>', '?'};
+    ' ', 'A', 'B', 'C', 'D', 'E', 'F', 'G',  'H', 'I', 'J', 'K', 'L',  'M', 'N',  'O',
+    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W',  'X', 'Y', 'Z', ' ', '\t', ' ', '\n', '|',
+    ' ', '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',',  '-', '.',  '/',
+    '0', '1', '2', '3', '4', '5', '6', '7',  '8', '9', ':', ';', '<',  '=', '>',  '?'};
 
 std::string decodeDlac(const uint8_t* in, unsigned length, const char* alphabet) {
   std::string out;
@@ -392,7 +480,8 @@ std::string uatUplinkDumpText(const UATUplinkPackage& package) {
         out << "text: " << std::string(reinterpret_cast<const char*>(header.payload), header.length)
             << "\n\n";
       } else if (format == FISB_TEXT_DLAC) {
-        out << "Dlac text:\n" << decodeDlac(header.payload, header.length, dlacAlphabetClean) << "\n";
+        out << "Dlac text:\n"
+            << decodeDlac(header.payload, header.length, dlacAlphabetClean) << "\n";
       }
     }
   }

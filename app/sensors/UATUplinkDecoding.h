@@ -50,7 +50,7 @@ struct UATFISBHeader {
   uint8_t hours = 0;
   uint8_t minutes = 0;
   uint8_t seconds = 0;
-  uint16_t length = 0;                // payload bytes
+  uint16_t length = 0;               // payload bytes
   const uint8_t* payload = nullptr;  // into the package, not owned
 
   std::string printText() const;

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GDL90Parser parser;
   for (size_t i = 0; i < size; ++i) {
     if (!parser.parse(data[i])) continue;
-    if (parser.getRawDataSize() < 5 || parser.getRawDataSize() > GDL90Parser::BUFFER_SIZE) std::abort();
+    if (parser.getRawDataSize() < 5 || parser.getRawDataSize() > GDL90Parser::BUFFER_SIZE)
+      std::abort();
     const auto message = parser.createParsedMessage();
-    if (message->getType() < IGDL90Message::HEARTBEAT || message->getType() > IGDL90Message::UNKNOWN)
+    if (message->getType() < IGDL90Message::HEARTBEAT ||
+        message->getType() > IGDL90Message::UNKNOWN)
       std::abort();
     message->printText();
   }

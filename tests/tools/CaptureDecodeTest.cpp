@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST(CaptureDecode, PrintsTheMessagesOfAGDL90Capture) {
        {"TrafficGDL90Message:\n", "\t callSign: N825V\n", "\t latitude: 44.9070668\n",
         "OwnShipGDL90Message:\nTrafficGDL90Message:\n", "\t callSign: N123ME\n",
         "FFAHRSMessage:\n\t roll: 45.0\n", "\t deviceName: TEST DEV\n",
-        "UnknownGDL90Message: 0x09 (9)\n", "UATUplinkGDL90Message:\n\t tor [80 ns]: 625000 torvalid: 1\n"})
+        "UnknownGDL90Message: 0x09 (9)\n",
+        "UATUplinkGDL90Message:\n\t tor [80 ns]: 625000 torvalid: 1\n"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line;
   EXPECT_NE(run.output.find("-- 1 FFAHRS, 1 FFID, 2 HEARTBEAT, 1 OWNSHIP, 1 OWNSHIP_GEO_ALT, "
                             "1 TRAFFIC, 1 UAT_UPLINK, 2 UNKNOWN\n"),
@@ -93,7 +94,8 @@ TEST(CaptureDecode, DecodesTheUplinksOfADump978Capture) {
   // The header is printed for the 133 uplinks that carry information frames.
   EXPECT_EQ(countOf(run.output, "UATUplinkHeader: \n"), 133u);
   EXPECT_EQ(countOf(run.output, "Dlac text:\n"), 224u);
-  EXPECT_NE(run.output.find("Dlac text:\nMETAR KCXP 240355Z AUTO 32003KT 10SM CLR 03/M10 A3051 RMK AO2=\n"),
+  EXPECT_NE(run.output.find(
+                "Dlac text:\nMETAR KCXP 240355Z AUTO 32003KT 10SM CLR 03/M10 A3051 RMK AO2=\n"),
             std::string::npos);
   EXPECT_NE(run.output.find("-- 439 ADS-B downlinks (not decoded), 704 UAT_UPLINK\n"),
             std::string::npos);
@@ -110,7 +112,8 @@ TEST(CaptureDecode, PrintsTheFixesOfAnNmeaLog) {
   EXPECT_NE(run.output.find("Latitude: 37\u00b0 47.08' S (-37.784795\u00b0)"), std::string::npos);
   EXPECT_NE(run.output.find("-- 75 GPS fixes, 15 other sentences GPGSV\n"), std::string::npos)
       << run.output.substr(run.output.size() - 200);
-  const ToolRun piped = runTool(folder, {"/bin/sh", "-c", "exec \"$0\" --nmea < \"$1\"", tool, capture});
+  const ToolRun piped =
+      runTool(folder, {"/bin/sh", "-c", "exec \"$0\" --nmea < \"$1\"", tool, capture});
   EXPECT_EQ(piped.output, run.output);
 }
 

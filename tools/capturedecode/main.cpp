@@ -20,18 +20,20 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 enum class Format { Detect, GDL90, Dump978, Uplink, NMEA };
 
-void out(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void out(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 std::vector<uint8_t> bytesOfHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
@@ -126,10 +128,18 @@ class Decoder {
 
   void feedDecided(const uint8_t* bytes, size_t n) {
     switch (format_) {
-      case Format::GDL90: feedGDL90(bytes, n); break;
-      case Format::Dump978: feedLines(bytes, n); break;
-      case Format::NMEA: feedNMEA(bytes, n); break;
-      default: uplink_.insert(uplink_.end(), bytes, bytes + n); break;
+      case Format::GDL90:
+        feedGDL90(bytes, n);
+        break;
+      case Format::Dump978:
+        feedLines(bytes, n);
+        break;
+      case Format::NMEA:
+        feedNMEA(bytes, n);
+        break;
+      default:
+        uplink_.insert(uplink_.end(), bytes, bytes + n);
+        break;
     }
   }
 
@@ -208,11 +218,16 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--gdl90") format = Format::GDL90;
-    else if (arg == "--dump978") format = Format::Dump978;
-    else if (arg == "--uplink") format = Format::Uplink;
-    else if (arg == "--nmea") format = Format::NMEA;
-    else if (!path && (arg == "-" || arg[0] != '-')) path = argv[i];
+    if (arg == "--gdl90")
+      format = Format::GDL90;
+    else if (arg == "--dump978")
+      format = Format::Dump978;
+    else if (arg == "--uplink")
+      format = Format::Uplink;
+    else if (arg == "--nmea")
+      format = Format::NMEA;
+    else if (!path && (arg == "-" || arg[0] != '-'))
+      path = argv[i];
     else {
       std::fprintf(stderr, "usage: %s [--gdl90 | --dump978 | --uplink | --nmea] [FILE]\n", argv[0]);
       return 2;

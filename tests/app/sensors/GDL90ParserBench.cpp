@@ -12,7 +12,8 @@ namespace {
 
 std::vector<uint8_t> receiverStream() {
   std::vector<uint8_t> stream;
-  for (const auto& v : readGDL90Vectors()) stream.insert(stream.end(), v.frame.begin(), v.frame.end());
+  for (const auto& v : readGDL90Vectors())
+    stream.insert(stream.end(), v.frame.begin(), v.frame.end());
   for (const auto& uplink : readUplinkFrames(uatDataFolder() + "/dump978-sample-data.txt.gz")) {
     std::vector<uint8_t> message{0x07, 0x68, 0x89, 0x09};
     message.insert(message.end(), uplink.begin(), uplink.end());

@@ -50,7 +50,9 @@ std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
   return all;
 }
 
-void putF32(std::vector<uint8_t>& m, size_t at, float v) { std::memcpy(&m[at], &v, 4); }
+void putF32(std::vector<uint8_t>& m, size_t at, float v) {
+  std::memcpy(&m[at], &v, 4);
+}
 
 // A Talos message of `length` bytes, validity byte 1, time stamp 12.5, f32 fields at the offsets.
 std::vector<uint8_t> talos(uint8_t id, size_t length, std::map<size_t, float> fields) {
@@ -217,7 +219,9 @@ TEST(GDL90Parser, FramingCases) {
       {"empty frames between flags", concat({{0x7E, 0x7E, 0x7E}, hb, {0x7E}}), {H}},
       {"escaped 7E in the data", withEscapedData, {IGDL90Message::STRATUX_HEARTBEAT}},
       {"CRC 0000 is taken as it is", zeroCrc, {H}},
-      {"bad CRC is dropped, the next frame decodes", concat({badCrc, hb}), {H},
+      {"bad CRC is dropped, the next frame decodes",
+       concat({badCrc, hb}),
+       {H},
        "Bad Checksum received: 35762 calculated: 35763\n"},
       {"escaped closing flag keeps the frame open", escapedFlag, {}},
   };
@@ -298,8 +302,7 @@ TEST(GDL90Parser, EachKindNeedsEveryByteItReads) {
       std::copy(c.head.begin(), c.head.end(), m.begin());
       const auto decoded = decodeOne(m);
       ASSERT_TRUE(decoded);
-      EXPECT_EQ(decoded->getType(), length < c.minimum ? IGDL90Message::UNKNOWN : c.type)
-          << length;
+      EXPECT_EQ(decoded->getType(), length < c.minimum ? IGDL90Message::UNKNOWN : c.type) << length;
     }
   }
   // Extension ids with other sub-ids are unknown.
@@ -342,7 +345,8 @@ TEST(GDL90Parser, FieldEdgeCases) {
   ahrs[19] = 0x88;
   auto stratux = decodeOne(ahrs);
   const auto& s = as<StratuxAHRSMessage>(stratux);
-  EXPECT_FALSE(s.rollValid || s.pitchValid || s.headingValid || s.gLoadValid || s.verticalSpeedValid);
+  EXPECT_FALSE(s.rollValid || s.pitchValid || s.headingValid || s.gLoadValid ||
+               s.verticalSpeedValid);
   EXPECT_TRUE(s.pressureAltitudeValid);
   EXPECT_NEAR(s.pressureAltitude, -0.1524, 1e-9);
   ahrs[18] = ahrs[19] = 0xFF;
@@ -418,15 +422,17 @@ TEST(GDL90Parser, DumpsNameTheirClassAndFields) {
        "HeartbeatGDL90Message:\n\t statusByte1: 0x81\n\t statusByte2: 0x41\n"
        "\t secondsSinceMidnight: 53467\n\t messageCount: 520\n"},
       {{0x09, 0x01, 0x00}, "UnknownGDL90Message: 0x09 (9)\n"},
-      {{0xCC, 0x07}, "StratuxHeartbeatMessage:\n\t isAHRSValid: 1\n\t isGPSValid: 1\n"
-                     "\t protocolVersion: 1\n"},
+      {{0xCC, 0x07},
+       "StratuxHeartbeatMessage:\n\t isAHRSValid: 1\n\t isGPSValid: 1\n"
+       "\t protocolVersion: 1\n"},
   };
   for (const auto& [message, text] : cases) EXPECT_EQ(decodeOne(message)->printText(), text);
 
   std::vector<uint8_t> ownship(28, 0);
   ownship[0] = 0x0A;
   const std::string own = decodeOne(ownship)->printText();
-  EXPECT_EQ(own.rfind("OwnShipGDL90Message:\nTrafficGDL90Message:\n\t trafficAlertStatus: 0\n", 0), 0u)
+  EXPECT_EQ(own.rfind("OwnShipGDL90Message:\nTrafficGDL90Message:\n\t trafficAlertStatus: 0\n", 0),
+            0u)
       << own;
   auto invalid = talos(0x41, 21, {});
   invalid[1] = 0;
@@ -440,10 +446,26 @@ TEST(GDL90Parser, DumpsNameTheirClassAndFields) {
 TEST(GDL90Parser, HostileMessageLengthsStayInsideTheMessage) {
   // Every kind over every length up to past its minimum, each message in a block of exactly its
   // size: a read past the end shows under ASan.
-  const std::vector<std::vector<uint8_t>> heads{
-      {0x00}, {0x14}, {0x0A}, {0x0B}, {0xCC}, {0x4C, 0x45, 0x01, 0x01}, {0x4C, 0x45, 0x02, 0x00},
-      {0x4C, 0x45, 0x07}, {0x07}, {0x65, 0x00}, {0x65, 0x01}, {0x3D}, {0x41}, {0x42}, {0x3E},
-      {0x3F}, {0x53}, {0x47}, {0x48}, {0x09}};
+  const std::vector<std::vector<uint8_t>> heads{{0x00},
+                                                {0x14},
+                                                {0x0A},
+                                                {0x0B},
+                                                {0xCC},
+                                                {0x4C, 0x45, 0x01, 0x01},
+                                                {0x4C, 0x45, 0x02, 0x00},
+                                                {0x4C, 0x45, 0x07},
+                                                {0x07},
+                                                {0x65, 0x00},
+                                                {0x65, 0x01},
+                                                {0x3D},
+                                                {0x41},
+                                                {0x42},
+                                                {0x3E},
+                                                {0x3F},
+                                                {0x53},
+                                                {0x47},
+                                                {0x48},
+                                                {0x09}};
   testing::internal::CaptureStdout();
   for (const auto& head : heads) {
     for (size_t length = 0; length <= 90; ++length) {

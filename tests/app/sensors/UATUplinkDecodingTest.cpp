@@ -32,7 +32,9 @@ std::string valueOf(const std::string& line) {
   return colon == std::string::npos ? "" : collapse(line.substr(colon + 1));
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 struct OracleFrame {
   unsigned length = 0;
@@ -76,30 +78,42 @@ std::vector<OracleUplink> readOracle(const std::string& path) {
     }
     auto& u = uplinks.back();
     const std::string v = valueOf(line);
-    if (line == "INFORMATION FRAME:") u.frames.emplace_back();
+    if (line == "INFORMATION FRAME:")
+      u.frames.emplace_back();
     else if (startsWith(line, " Site Latitude:")) {
       u.latitude = std::stod(v);
       u.possiblyInvalid = v.find("possibly invalid") != std::string::npos;
-    } else if (startsWith(line, " Site Longitude:")) u.longitude = std::stod(v);
-    else if (startsWith(line, " UTC coupled:")) u.utcCoupled = v == "yes";
-    else if (startsWith(line, " Slot ID:")) u.slot = std::stoi(v);
-    else if (startsWith(line, " TIS-B Site ID:")) u.tisb = std::stoi(v);
-    else if (startsWith(line, " Length:")) u.frames.back().length = std::stoul(v);
-    else if (startsWith(line, " Type:")) u.frames.back().type = std::stoul(v);
-    else if (line == "FIS-B:") u.frames.back().fisb = true;
-    else if (startsWith(line, " Product ID:")) u.frames.back().product = std::stoul(v);
-    else if (startsWith(line, " Product time:")) u.frames.back().time = v;
+    } else if (startsWith(line, " Site Longitude:"))
+      u.longitude = std::stod(v);
+    else if (startsWith(line, " UTC coupled:"))
+      u.utcCoupled = v == "yes";
+    else if (startsWith(line, " Slot ID:"))
+      u.slot = std::stoi(v);
+    else if (startsWith(line, " TIS-B Site ID:"))
+      u.tisb = std::stoi(v);
+    else if (startsWith(line, " Length:"))
+      u.frames.back().length = std::stoul(v);
+    else if (startsWith(line, " Type:"))
+      u.frames.back().type = std::stoul(v);
+    else if (line == "FIS-B:")
+      u.frames.back().fisb = true;
+    else if (startsWith(line, " Product ID:"))
+      u.frames.back().product = std::stoul(v);
+    else if (startsWith(line, " Product time:"))
+      u.frames.back().time = v;
     else if (startsWith(line, " Report type:") || startsWith(line, " Report location:") ||
              startsWith(line, " Report time:"))
       u.frames.back().report += (u.frames.back().report.empty() ? "" : " ") + v;
-    else if (line == " Text:") inText = true;
+    else if (line == " Text:")
+      inText = true;
   }
   endText();
   return uplinks;
 }
 
 std::string productTime(const UATFISBHeader& h) {
-  std::string t = h.monthday_valid ? std::to_string(h.month) + "/" + std::to_string(h.day) + " " : "";
+  std::string t =
+      h.monthday_valid ? std::to_string(h.month) + "/" + std::to_string(h.day) + " " : "";
   char hm[16];
   std::snprintf(hm, sizeof(hm), "%02d:%02d", h.hours, h.minutes);
   t += hm;
@@ -142,7 +156,9 @@ std::vector<uint8_t> apduPackage(unsigned product, const std::vector<uint8_t>& p
   return p;
 }
 
-UATUplinkPackage packageOf(std::vector<uint8_t> bytes) { return UATUplinkPackage{std::move(bytes)}; }
+UATUplinkPackage packageOf(std::vector<uint8_t> bytes) {
+  return UATUplinkPackage{std::move(bytes)};
+}
 
 }  // namespace
 
@@ -226,7 +242,9 @@ TEST(UATUplinkDecoding, UplinkHeaderFields) {
   std::vector<uint8_t> p(432, 0);
   // Latitude 135 degrees (reads as -45), longitude 270 degrees, position valid, UTC coupled,
   // application data valid, slot 21, TIS-B site 9.
-  BitWriter(p, 0).put(uint32_t(135.0 / 360 * (1 << 24)), 23).put(uint32_t(270.0 / 360 * (1 << 24)), 24);
+  BitWriter(p, 0)
+      .put(uint32_t(135.0 / 360 * (1 << 24)), 23)
+      .put(uint32_t(270.0 / 360 * (1 << 24)), 24);
   p[5] |= 1;
   p[6] = 0x80 | 0x20 | 21;
   p[7] = 9 << 4;
@@ -258,8 +276,14 @@ TEST(UATUplinkDecoding, ApduHeaderByTimeOption) {
     const char* error;
   };
   const std::vector<Case> cases{
-      {0, 4, true, 4, ""},  {0, 3, false, 0, ""}, {1, 4, false, 0, ""}, {1, 5, true, 5, ""},
-      {2, 4, false, 0, ""}, {2, 5, true, 5, ""},  {3, 5, false, 0, ""}, {3, 6, true, 6, ""},
+      {0, 4, true, 4, ""},
+      {0, 3, false, 0, ""},
+      {1, 4, false, 0, ""},
+      {1, 5, true, 5, ""},
+      {2, 4, false, 0, ""},
+      {2, 5, true, 5, ""},
+      {3, 5, false, 0, ""},
+      {3, 6, true, 6, ""},
       {3, 40, true, 6, ""},
       {0, 423, false, 0, "IFrame length > remaining uat uplink package length.\n"},
   };
@@ -341,8 +365,8 @@ TEST(UATUplinkDecoding, DlacText) {
       {{0x04, 0x20, 0xC4}, dlacAlphabetClean, "ABCD"},
       {{0x04}, dlacAlphabetClean, "A"},
       {{0x04, 0x20}, dlacAlphabetClean, "AB"},
-      {{0x70, 0x50}, dlacAlphabetClean, "     "},    // tab, 5
-      {{0x70, 0x00}, dlacAlphabetClean, ""},         // tab, 0
+      {{0x70, 0x50}, dlacAlphabetClean, "     "},     // tab, 5
+      {{0x70, 0x00}, dlacAlphabetClean, ""},          // tab, 0
       {{0x70, 0x00, 0x40}, dlacAlphabetClean, "A "},  // tab, 0, A, ETX
       {{0x01, 0xB7, 0x5F}, dlacAlphabet, "\x03\x1A\x1E|"},
       {{0x01, 0xB7, 0x5F}, dlacAlphabetClean, "   |"},
@@ -365,12 +389,9 @@ TEST(UATUplinkDecoding, NexradBlocks) {
     double latitude, longitude, latitudeSize, longitudeSize;
   };
   const std::vector<Location> locations{
-      {0, 0, 0, 1.0 / 15, 0, 1.0 / 15, 0.8},
-      {4505, 0, 0, 11.0 / 15, 4.0, 1.0 / 15, 0.8},
-      {4505, 1, 3, -10.0 / 15, 4.0, 1.0 / 15, 0.8},
-      {4505, 0, 1, 11.0 / 15, 4.0, 1.0 / 3, 4.0},
-      {4505, 0, 2, 11.0 / 15, 4.0, 0.6, 7.2},
-      {405001, 0, 0, 60 + 1.0 / 15, 0, 1.0 / 15, 1.6},
+      {0, 0, 0, 1.0 / 15, 0, 1.0 / 15, 0.8},        {4505, 0, 0, 11.0 / 15, 4.0, 1.0 / 15, 0.8},
+      {4505, 1, 3, -10.0 / 15, 4.0, 1.0 / 15, 0.8}, {4505, 0, 1, 11.0 / 15, 4.0, 1.0 / 3, 4.0},
+      {4505, 0, 2, 11.0 / 15, 4.0, 0.6, 7.2},       {405001, 0, 0, 60 + 1.0 / 15, 0, 1.0 / 15, 1.6},
   };
   for (const auto& l : locations) {
     double lat, lon, latSize, lonSize;
@@ -389,15 +410,24 @@ TEST(UATUplinkDecoding, NexradBlocks) {
   };
   const std::string zeros(128, '0'), ones(128, '1');
   const std::vector<Case> cases{
-      {"run-length block", 63, {0x80, 0x11, 0x99, 0x0B, 0x00},
+      {"run-length block",
+       63,
+       {0x80, 0x11, 0x99, 0x0B, 0x00},
        "NEXRAD Regional 04:10 0 44 240 4 48 330\n"},
-      {"empty blocks", 64, {0x00, 0x11, 0x99, 0x12, 0x01},
+      {"empty blocks",
+       64,
+       {0x00, 0x11, 0x99, 0x12, 0x01},
        "NEXRAD CONUS 04:10 0 44 240 4 48 " + ones + "\nNEXRAD CONUS 04:10 0 44 288 4 48 " + ones +
            "\nNEXRAD CONUS 04:10 0 44 480 4 48 " + ones + "\n"},
-      {"empty blocks wrap in their row", 63, {0x00, 0x13, 0x55, 0x11},
+      {"empty blocks wrap in their row",
+       63,
+       {0x00, 0x13, 0x55, 0x11},
        "NEXRAD Regional 04:10 0 44 21552 4 48 " + zeros + "\nNEXRAD Regional 04:10 0 44 0 4 48 " +
            zeros + "\n"},
-      {"bitmap longer than the payload", 63, {0x00, 0x11, 0x99, 0x0F}, "NEXRAD Regional 04:10 0 44 240 4 48 " + zeros + "\n"},
+      {"bitmap longer than the payload",
+       63,
+       {0x00, 0x11, 0x99, 0x0F},
+       "NEXRAD Regional 04:10 0 44 240 4 48 " + zeros + "\n"},
       {"no bitmap", 63, {0x00, 0x11, 0x99, 0x10}, ""},
       {"no block number", 63, {0x80, 0x11}, ""},
       {"no bitmap count", 63, {0x00, 0x11, 0x99}, ""},
@@ -452,7 +482,8 @@ TEST(UATUplinkDecoding, UplinkDump) {
     for (size_t at = d.find("\nNEXRAD Regional "); at != std::string::npos;
          at = d.find("\nNEXRAD Regional ", at + 1))
       ++nexrad;
-    for (size_t at = d.find("Dlac text:\n"); at != std::string::npos; at = d.find("Dlac text:\n", at + 1))
+    for (size_t at = d.find("Dlac text:\n"); at != std::string::npos;
+         at = d.find("Dlac text:\n", at + 1))
       ++dlac;
   }
   EXPECT_EQ(dlac, 224u);
