@@ -1,5 +1,7 @@
 #include "SocketSupport.h"
 
+#include "DiagnosticLimiter.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace {
 std::atomic<bool> initialized{false};
@@ -18,20 +22,12 @@ std::atomic<bool> initialized{false};
 
 namespace {
 
-// System errors, per errno value: the first report carries a backtrace; later ones are at
-// most one line every REPORT_INTERVAL_MS, so a failing datagram stream cannot flood the
-// output. A report with its own message (bad address text, ...) is one line each time.
-constexpr int64_t REPORT_INTERVAL_MS = 10000;
-constexpr int TRACKED_ERRNOS = 256;
-std::atomic<int64_t> lastReportMs[TRACKED_ERRNOS];
-std::atomic<uint64_t> suppressedReports[TRACKED_ERRNOS];
-std::atomic<bool> reportedOnce[TRACKED_ERRNOS];
-
-int64_t monotonicMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+// System errors, per errno value: one line every REPORT_INTERVAL seconds at most, so a
+// failing datagram stream cannot flood the output; the first report of a value carries a
+// backtrace. A report with its own message (bad address text, ...) is one line each time.
+constexpr double REPORT_INTERVAL = 10.0;
+std::mutex reportMutex;
+std::map<int, DiagnosticLimiter> limiters;
 
 }  // namespace
 
@@ -43,30 +39,25 @@ void handleErrorMessage(const char* error) {
     errno = err;
     return;
   }
-  const int slot = err >= 0 && err < TRACKED_ERRNOS ? err : 0;
-  const int64_t now = monotonicMs();
-  const bool first = !reportedOnce[slot].exchange(true);
-  if (!first) {
-    int64_t last = lastReportMs[slot].load();
-    if (now - last < REPORT_INTERVAL_MS ||
-        !lastReportMs[slot].compare_exchange_strong(last, now)) {
-      suppressedReports[slot].fetch_add(1);
+  bool first = false;
+  uint64_t suppressed = 0;
+  {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    auto found = limiters.find(err);
+    if (found == limiters.end()) {
+      first = true;
+      found = limiters.emplace(err, DiagnosticLimiter(1, REPORT_INTERVAL)).first;
+    }
+    if (!found->second.allow(suppressed)) {
       errno = err;
       return;
     }
-  } else {
-    lastReportMs[slot].store(now);
   }
   char text[256];
   // GNU strerror_r returns the text, which may or may not be in our buffer.
   const char* message = strerror_r(err, text, sizeof(text));
-  const uint64_t suppressed = suppressedReports[slot].exchange(0);
-  if (suppressed > 0) {
-    std::printf("errno: %d\nsocket error: %s (%llu like it not shown)\n", err, message,
-                (unsigned long long)suppressed);
-  } else {
-    std::printf("errno: %d\nsocket error: %s\n", err, message);
-  }
+  std::printf("%serrno: %d\nsocket error: %s\n",
+              DiagnosticLimiter::suppressedText(suppressed).c_str(), err, message);
   std::fflush(stdout);
   if (first) {
     void* frames[100];
