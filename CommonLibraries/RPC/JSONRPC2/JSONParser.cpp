@@ -3,6 +3,7 @@
 #include "StringUtils.h"
 #include "UTF8Conversion.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,17 @@ bool isSign(char c) {
 
 bool isExponent(char c) {
   return c == 'e' || c == 'E';
+}
+
+// The stream extraction of convertStringTo, with a fast path for the text a well-formed number
+// has (from_chars reads that the same way, without building a stream).
+template <typename Number>
+Number readNumber(const std::string& text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, value);
+  if (r.ec == std::errc() && r.ptr == end) return value;
+  return convertStringTo<Number>(text);
 }
 
 int hexValue(char c) {
@@ -274,9 +286,9 @@ IJSONParser::State JSONNumberParser::parse(char c, char lookahead) {
   if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.')
     return PARSING;
   if (isFloat) {
-    replaceResult(new FloatValue(convertStringTo<double>(ss)));
+    replaceResult(new FloatValue(readNumber<double>(ss)));
   } else {
-    replaceResult(new IntegerValue(convertStringTo<long>(ss)));
+    replaceResult(new IntegerValue(readNumber<long>(ss)));
   }
   return SUCCESS;
 }
