@@ -3,6 +3,9 @@
 #include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
+#include "BlockingProcedureCaller.h"
+#include "CURLRequestSender.h"
+#include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
 #include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
@@ -20,6 +23,8 @@
 #include "ScreenGeometry.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
+#include "ProcedureCallAdapter.h"
+#include "RequestBasedJSONRPC2Client.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 #include "Skin.h"
@@ -34,6 +39,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -113,6 +119,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
                                         LoadingProgressCallback::CONTEXT_STEP);
   loadingScreen.nextStep();
 
+  createRemoteCalls();
+
   IniFile settings;
   openCheckedSettings(settings);
 
@@ -148,6 +156,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
+
+  sendClientStats();
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
   told("aircraftManager", true);
@@ -185,6 +195,48 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   // The loading screen's images are not needed again.
   if (splash) driver->removeTexture(splash);
   if (photo) driver->removeTexture(photo);
+}
+
+void Context::createRemoteCalls() {
+  IniFile desktop(getPath("desktopConfig.ini"));
+  rpcEndpoint = desktop.get("", "rpcEndpoint");
+  storeURL = desktop.get("", "storeURL");
+  requestSender = new CURLRequestSender(rpcEndpoint, false);
+  told("requestSender", true);
+  rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
+  told("rpcClient", true);
+  irr::video::ITexture* busy = device->getVideoDriver()->getTexture(getPath("media/waiting.png").c_str());
+  blockingCaller = new BlockingProcedureCaller(rpcClient, device, drawer, busy);
+  told("blockingCaller", true);
+}
+
+void Context::sendClientStats() {
+  // Nothing is done with the answer: the adapter frees it and itself.
+  auto* adapter = new ProcedureCallAdapter([](IRPCValue* result, uint32_t) { delete result; },
+                                           [](int, const std::string&, IRPCValue* data, uint32_t) { delete data; });
+  ClientStats stats;
+  stats.os = "Linux";
+  stats.memory = SystemManager::getSystemMemory();
+  stats.cpuCount = uint32_t(std::max(0, SystemManager::getCPUCoreCount()));
+  rpcClient->callRemoteProcedure("sendClientStats", {ClientStats::create(stats)}, adapter, CLIENT_STATS_CALL_ID, true);
+}
+
+void Context::startRating() {
+  if (!storeURL.empty()) gotoURL(storeURL);
+}
+
+bool Context::sendFeedback(const std::string& text) {
+  rpcClient->callRemoteProcedure("sendFeedback", {createRPCValue(text)}, blockingCaller, FEEDBACK_CALL_ID, true);
+  return blockingCaller->blockForResult(
+      FEEDBACK_CALL_ID,
+      [](IRPCValue* result, uint32_t) {
+        delete result;
+        return true;
+      },
+      [](int32_t, const std::string&, IRPCValue* data, uint32_t) {
+        delete data;
+        return false;
+      });
 }
 
 void Context::createSensorManager() {
@@ -294,6 +346,11 @@ Context::~Context() {
     skin = nullptr;
     told("skin", false);
   }
+  // The blocking caller first, so that the client's ending of the open calls cannot reach it;
+  // the client joins its worker before the sender goes.
+  release(blockingCaller, "blockingCaller");
+  release(rpcClient, "rpcClient");
+  release(requestSender, "requestSender");
 
   // Last: everything above may log, and threads of managers log until they are joined.
   release(mainLogger, "mainLogger");
@@ -393,6 +450,8 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 }
 
 int Context::yieldAndUpdate() {
+  // Answers of remote calls first: their handlers may queue more work for this frame.
+  if (rpcClient) rpcClient->update();
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);

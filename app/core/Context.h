@@ -13,6 +13,9 @@
 #include <string>
 
 class AircraftManager;
+class BlockingProcedureCaller;
+class IRPC;
+class IRequestSender;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
@@ -131,6 +134,20 @@ class Context : public ICommonAppContext {
   // The loading-screen steps of the panel manager's first layout load.
   static constexpr int PANEL_LOAD_STEPS = 6;
 
+  // --- Remote calls
+  // The two actions of the rating prompt: open the product's store page ("storeURL"; nothing
+  // without one), and send the user's feedback and wait for the answer (true when the service
+  // took it).
+  void startRating();
+  bool sendFeedback(const std::string& text);
+  // The remote-call settings of the top section of "desktopConfig.ini" in the program
+  // directory (read, never written): "rpcEndpoint", the https URL of the JSON-RPC service,
+  // and "storeURL". Empty when missing.
+  std::string rpcEndpoint;
+  std::string storeURL;
+  static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;
+  static constexpr uint32_t FEEDBACK_CALL_ID = 10;
+
   // Told of every member the context creates or deletes, by member name, as it happens: the
   // fixed order of construction and teardown can be watched. Unset by default.
   static std::function<void(const char* member, bool created)> lifecycleObserver;
@@ -151,6 +168,10 @@ class Context : public ICommonAppContext {
   ConcurrentImageLoader* imageLoader = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
+  // The transport and the client of every remote call, and the modal wait on one call.
+  IRequestSender* requestSender = nullptr;
+  IRPC* rpcClient = nullptr;
+  BlockingProcedureCaller* blockingCaller = nullptr;
   // The banner the sensor manager posts to, until the panel manager shows it.
   PanelMessageStandIn* panelMessages = nullptr;
 
@@ -188,6 +209,10 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // The sender, the client and the blocking caller, for the endpoint of the desktop settings.
+  void createRemoteCalls();
+  // Reports the client statistics once; the answer is not waited for.
+  void sendClientStats();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the

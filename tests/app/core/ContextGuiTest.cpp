@@ -159,13 +159,15 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   device->drop();
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
-                                               "imageLoader", "skin", "systemManager", "mainLogger",
+                                               "imageLoader", "skin", "systemManager", "requestSender",
+                                               "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
                                                "eventReceiver", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "aircraftManager", "eventReceiver",
                                                "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "skin", "mainLogger"}));
+                                               "systemManager", "skin", "blockingCaller", "rpcClient",
+                                               "requestSender", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
