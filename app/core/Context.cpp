@@ -3,9 +3,11 @@
 #include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "BMFontLoader.h"
+#include "ChooseFromListDialog.h"
 #include "ConcurrentImageLoader.h"
 #include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
+#include "EditBoxDialog.h"
 #include "EventReceiver.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
@@ -396,7 +398,13 @@ int Context::yieldAndUpdate() {
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
-  if (wait > 0) delay(wait);
+  if (wait > 0) {
+    if (frameWait) {
+      frameWait(wait);
+    } else {
+      delay(wait);
+    }
+  }
   lastFrameTime = irr::u32(getMilliSecs());
 
   const irr::core::dimension2d<irr::u32> size = device->getVideoDriver()->getScreenSize();
@@ -479,6 +487,45 @@ void Context::dropResizeLock() {
 
 bool Context::isResizeLocked() const {
   return resizeLockCount != 0;
+}
+
+// --- Modal loops
+
+void Context::modalFrameUpdate() {
+  drawInputSystem();
+  if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
+  {
+    // The loop's frame is still open: a re-layout (with its own frame) waits until the loop
+    // is over, even for a caller that does not hold the lock itself.
+    const ResizeLockGuard hold(*this);
+    yieldAndUpdate();
+  }
+  if (eventReceiver) {
+    while (eventReceiver->isEventAvailable()) eventReceiver->popEvent();
+  }
+}
+
+void Context::drawInputSystem() {
+  // The input system (the on-screen keyboard of the focused edit box) draws here.
+}
+
+bool Context::runEditBoxDialog(std::wstring& out, const wchar_t* title,
+                               const wchar_t* positiveLabel, const wchar_t* negativeLabel,
+                               const wchar_t* defaultText, bool isPasswordBox) {
+  const ResizeLockGuard hold(*this);
+  return startEditBoxDialog(out, getBackgroundColor(), device, title, positiveLabel,
+                            negativeLabel, defaultText, true, isPasswordBox, L'\u00B7',
+                            [this] { modalFrameUpdate(); });
+}
+
+irr::s32 Context::runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                          const std::vector<std::wstring>& buttonLabels,
+                                          const std::wstring& headline, irr::s32 aggregationId,
+                                          irr::s32 aggregatableId) {
+  const ResizeLockGuard hold(*this);
+  return startChooseFromListDialog(device, buttonIds, buttonLabels, headline, aggregationId,
+                                   aggregatableId, getBackgroundColor(), true,
+                                   [this] { modalFrameUpdate(); });
 }
 
 void Context::setShallExit(bool exit) {

@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class AircraftManager;
 class ConcurrentImageLoader;
@@ -94,6 +95,38 @@ class Context : public ICommonAppContext {
   void dropResizeLock();
   bool isResizeLocked() const;
 
+  // Holds the resize lock for as long as it lives.
+  class ResizeLockGuard {
+   public:
+    explicit ResizeLockGuard(Context& context) : context(context) { context.grabResizeLock(); }
+    ~ResizeLockGuard() { context.dropResizeLock(); }
+    ResizeLockGuard(const ResizeLockGuard&) = delete;
+    ResizeLockGuard& operator=(const ResizeLockGuard&) = delete;
+
+   private:
+    Context& context;
+  };
+
+  // --- Modal loops
+  // The per-frame service of every toolkit modal loop (their update function), called after
+  // the GUI is drawn and before the frame is shown: draws the input system, updates the
+  // sensors (not while they load or unload: the profile chooser runs inside the load),
+  // paces and services the frame as yieldAndUpdate does (a size change waits until the loop
+  // is over) and drops the events queued meanwhile, so that no tap reaches the panels later.
+  void modalFrameUpdate();
+  // The text-entry dialog (modal) in a modal loop served by modalFrameUpdate, under the
+  // resize lock. True with the text in `out` when the positive answer was given; `out` is
+  // unchanged otherwise. A password box shows middle dots.
+  bool runEditBoxDialog(std::wstring& out, const wchar_t* title, const wchar_t* positiveLabel,
+                        const wchar_t* negativeLabel, const wchar_t* defaultText,
+                        bool isPasswordBox);
+  // The modal choose-from-list dialog the same way: the index of the chosen label, -1 for
+  // none (the program stops), which callers take as Cancel.
+  irr::s32 runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                   const std::vector<std::wstring>& buttonLabels,
+                                   const std::wstring& headline, irr::s32 aggregationId,
+                                   irr::s32 aggregatableId);
+
   void setShallExit(bool exit);
   bool shallExit() const;
 
@@ -172,6 +205,9 @@ class Context : public ICommonAppContext {
 
   // Frame service state
   irr::u32 lastFrameTime = 0;
+  // How the frame pacing waits the given milliseconds (delay); tests on the test clock
+  // advance it instead.
+  std::function<void(irr::u32)> frameWait;
   bool shallExitFlag = false;
   irr::s32 resizeLockCount = 0;
   irr::core::dimension2d<irr::u32> lastScreenSize;
@@ -188,6 +224,8 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // The input system over the GUI, for frames outside the main loop.
+  void drawInputSystem();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
