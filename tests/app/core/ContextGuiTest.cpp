@@ -161,11 +161,13 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
-                                               "eventReceiver", "aircraftManager"}));
+                                               "eventReceiver", "inputSystem", "shortcutManager",
+                                               "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
-                                               "drawer", "aircraftManager", "eventReceiver",
-                                               "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "skin", "mainLogger"}));
+                                               "drawer", "inputSystem", "aircraftManager",
+                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "imageLoader", "shortcutManager", "systemManager",
+                                               "skin", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
