@@ -533,7 +533,7 @@ bool Context::isResizeLocked() const {
 // --- Modal loops
 
 void Context::modalFrameUpdate() {
-  drawInputSystem();
+  renderInputSystem();
   if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
   {
     // The loop's frame is still open: a re-layout (with its own frame) waits until the loop
@@ -544,10 +544,6 @@ void Context::modalFrameUpdate() {
   if (eventReceiver) {
     while (eventReceiver->isEventAvailable()) eventReceiver->popEvent();
   }
-}
-
-void Context::drawInputSystem() {
-  // The input system (the on-screen keyboard of the focused edit box) draws here.
 }
 
 bool Context::runEditBoxDialog(std::wstring& out, const wchar_t* title,

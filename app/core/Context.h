@@ -236,8 +236,6 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
-  // The input system over the GUI, for frames outside the main loop.
-  void drawInputSystem();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
   // A new input system with the swipe input, as at start and after each size change.

@@ -3,6 +3,7 @@
 #include "EditBoxDialog.h"
 #include "EventReceiver.h"
 #include "ISensorDataReceiver.h"
+#include "InputSystem.h"
 #include "NullDevice.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
@@ -102,13 +103,16 @@ TEST_F(ContextModalLoop, TheTextEntryLoopUpdatesSensorsPacesFramesAndLeavesTheRe
   const int lastFrame = 40;  // 40 frames of 36 ms: the resize has been stable for a second
   hook.each = [&](int frame) {
     if (frame == 1) {
+      // The focused field has the on-screen keyboard, drawn by the same frame service.
+      ASSERT_NE(context->getInputSystem(), nullptr);
+      EXPECT_TRUE(context->getInputSystem()->isInputVisible());
       device->postEventFromUser(keyEvent(KEY_KEY_A, true, L'X'));
       device->postEventFromUser(keyEvent(KEY_KEY_A, false, L'X'));
     }
     if (frame == 2) {
       resize(1024, 600);
       // A tap outside the dialog: the panels must never see it.
-      clickAt(device, core::position2di(5, 780));
+      clickAt(device, core::position2di(5, 5));
     }
     if (frame == lastFrame) {
       ASSERT_EQ(editBoxDialogs().size(), 1u);
