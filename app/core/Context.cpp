@@ -5,10 +5,12 @@
 #include "BMFontLoader.h"
 #include "BlockingProcedureCaller.h"
 #include "CURLRequestSender.h"
+#include "ChooseFromListDialog.h"
 #include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
 #include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
+#include "EditBoxDialog.h"
 #include "EventReceiver.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
@@ -17,10 +19,13 @@
 #include "Geodesy.h"
 #include "HWInputManagerStandIn.h"
 #include "IniFile.h"
+#include "InputSystem.h"
+#include "KeyboardLayouts.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
+#include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
 #include "ProcedureCallAdapter.h"
@@ -35,6 +40,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WipeInput.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +80,10 @@ unsigned readUnsigned(const std::string& value) {
   unsigned number = 0;
   return readUnsigned(value, number) ? number : 0;
 }
+
+// The on-screen keyboards every input system gets; the number pad's margin follows the screen's
+// orientation.
+std::vector<KeyboardDefinition> keyBoardDefs = standardKeyboardLayouts();
 
 }  // namespace
 
@@ -157,6 +167,11 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
+  createInputSystem();
+  shortcutManager = new ShortcutManager(device);
+  told("shortcutManager", true);
+  eventReceiver->addSubEventReceiver(shortcutManager);
+
   sendClientStats();
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
@@ -173,6 +188,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
+    inputSystem->loadInputSettingsFromIni(settings);
     loadingScreen.nextStep();
 
     sensorManager->loadSensorSettingsFromIni(
@@ -264,6 +280,18 @@ void Context::createSensorManager() {
   told("sensorManager", true);
 }
 
+void Context::createInputSystem() {
+  // The input system owns the swipe input.
+  const std::vector<IInput*> additional = {
+      new WipeInput(this, irr::video::SColor(0xFFFFFFFF), 10)};
+  inputSystem = new InputSystem(this, keyBoardDefs, "media/change.png", additional, false);
+  told("inputSystem", true);
+}
+
+void Context::renderInputSystem() {
+  if (inputSystem) inputSystem->render();
+}
+
 void Context::openCheckedSettings(IniFile& settings) {
   const std::string path = getPath("data/config.ini");
   settings = IniFile(path);
@@ -327,6 +355,8 @@ Context::~Context() {
   delete panelMessages;
   panelMessages = nullptr;
   release(drawer, "drawer");
+  // Before the event receiver it unregisters from.
+  release(inputSystem, "inputSystem");
   release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
@@ -337,6 +367,8 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
+  // Detaches its removal elements from the buttons that outlive it.
+  release(shortcutManager, "shortcutManager");
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.
@@ -431,8 +463,10 @@ void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
   IniFile sensorSettings = settings;  // the profile chooser may rewrite and save them
   sensorManager->loadSensorSettingsFromIni(&sensorSettings, chooseProfile);
   device->run();
-  // The panel manager, the input system and the terrain grid reload here, each in its turn
-  // with one engine event pass between them.
+  // The panel manager reloads here, with one engine event pass after it.
+  inputSystem->loadInputSettingsFromIni(settings);
+  device->run();
+  // The terrain grid follows the distance unit here.
 }
 
 void Context::loadSettingFromIni(const IniFile& ini) {
@@ -455,7 +489,13 @@ int Context::yieldAndUpdate() {
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
-  if (wait > 0) delay(wait);
+  if (wait > 0) {
+    if (frameWait) {
+      frameWait(wait);
+    } else {
+      delay(wait);
+    }
+  }
   lastFrameTime = irr::u32(getMilliSecs());
 
   const irr::core::dimension2d<irr::u32> size = device->getVideoDriver()->getScreenSize();
@@ -476,6 +516,13 @@ int Context::yieldAndUpdate() {
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
+  {
+    const IniFile settings(getPath("data/config.ini"));
+    // The panels and procedures lay out again here. The keyboards follow the new size.
+    release(inputSystem, "inputSystem");
+    createInputSystem();
+    inputSystem->loadInputSettingsFromIni(settings);
+  }
   if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
 }
@@ -489,7 +536,9 @@ double Context::calculateScreenDependentParams() {
   recommendedButtonHeight = button.height;
   recommendedDialogWidth = roundHalfAwayFromZero<irr::s32>(0.37947 * s);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
-  return portrait ? 1.0 : 2.0;
+  const double padPadding = portrait ? 1.0 : 2.0;
+  keyBoardDefs[NUMBER_PAD].padding = padPadding;
+  return padPadding;
 }
 
 int Context::addResizeCallback(const std::function<void()>& callback) {
@@ -540,6 +589,41 @@ bool Context::isResizeLocked() const {
   return resizeLockCount != 0;
 }
 
+// --- Modal loops
+
+void Context::modalFrameUpdate() {
+  renderInputSystem();
+  if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
+  {
+    // The loop's frame is still open: a re-layout (with its own frame) waits until the loop
+    // is over, even for a caller that does not hold the lock itself.
+    const ResizeLockGuard hold(*this);
+    yieldAndUpdate();
+  }
+  if (eventReceiver) {
+    while (eventReceiver->isEventAvailable()) eventReceiver->popEvent();
+  }
+}
+
+bool Context::runEditBoxDialog(std::wstring& out, const wchar_t* title,
+                               const wchar_t* positiveLabel, const wchar_t* negativeLabel,
+                               const wchar_t* defaultText, bool isPasswordBox) {
+  const ResizeLockGuard hold(*this);
+  return startEditBoxDialog(out, getBackgroundColor(), device, title, positiveLabel,
+                            negativeLabel, defaultText, true, isPasswordBox, L'\u00B7',
+                            [this] { modalFrameUpdate(); });
+}
+
+irr::s32 Context::runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                          const std::vector<std::wstring>& buttonLabels,
+                                          const std::wstring& headline, irr::s32 aggregationId,
+                                          irr::s32 aggregatableId) {
+  const ResizeLockGuard hold(*this);
+  return startChooseFromListDialog(device, buttonIds, buttonLabels, headline, aggregationId,
+                                   aggregatableId, getBackgroundColor(), true,
+                                   [this] { modalFrameUpdate(); });
+}
+
 void Context::setShallExit(bool exit) {
   shallExitFlag = exit;
 }
@@ -573,6 +657,6 @@ void Context::drawFrame() {
                      getBackgroundColor(), 1.f, 0);
   // The panels render here, before the GUI.
   device->getGUIEnvironment()->drawAll();
-  // The update manager, the menu preview, the panels' overlays and the input system draw
-  // here, after the GUI.
+  // The update manager, the menu preview and the panels' overlays draw here, after the GUI.
+  renderInputSystem();
 }

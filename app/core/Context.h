@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class AircraftManager;
 class BlockingProcedureCaller;
@@ -21,6 +22,8 @@ class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
+class InputSystem;
+class ShortcutManager;
 class Logger;
 class PanelMessageStandIn;
 class SensorManager;
@@ -97,6 +100,38 @@ class Context : public ICommonAppContext {
   void dropResizeLock();
   bool isResizeLocked() const;
 
+  // Holds the resize lock for as long as it lives.
+  class ResizeLockGuard {
+   public:
+    explicit ResizeLockGuard(Context& context) : context(context) { context.grabResizeLock(); }
+    ~ResizeLockGuard() { context.dropResizeLock(); }
+    ResizeLockGuard(const ResizeLockGuard&) = delete;
+    ResizeLockGuard& operator=(const ResizeLockGuard&) = delete;
+
+   private:
+    Context& context;
+  };
+
+  // --- Modal loops
+  // The per-frame service of every toolkit modal loop (their update function), called after
+  // the GUI is drawn and before the frame is shown: draws the input system, updates the
+  // sensors (not while they load or unload: the profile chooser runs inside the load),
+  // paces and services the frame as yieldAndUpdate does (a size change waits until the loop
+  // is over) and drops the events queued meanwhile, so that no tap reaches the panels later.
+  void modalFrameUpdate();
+  // The text-entry dialog (modal) in a modal loop served by modalFrameUpdate, under the
+  // resize lock. True with the text in `out` when the positive answer was given; `out` is
+  // unchanged otherwise. A password box shows middle dots.
+  bool runEditBoxDialog(std::wstring& out, const wchar_t* title, const wchar_t* positiveLabel,
+                        const wchar_t* negativeLabel, const wchar_t* defaultText,
+                        bool isPasswordBox);
+  // The modal choose-from-list dialog the same way: the index of the chosen label, -1 for
+  // none (the program stops), which callers take as Cancel.
+  irr::s32 runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                   const std::vector<std::wstring>& buttonLabels,
+                                   const std::wstring& headline, irr::s32 aggregationId,
+                                   irr::s32 aggregatableId);
+
   void setShallExit(bool exit);
   bool shallExit() const;
 
@@ -123,6 +158,12 @@ class Context : public ICommonAppContext {
   // Whether those values name a format at all: "major" is a number and, when it is the
   // current one, "minor" too. A file without them is damaged rather than of another format.
   static bool isConfigVersionReadable(const std::string& major, const std::string& minor);
+
+  // --- Text input
+  // The input system in use now: a size change replaces it, so loops fetch it every frame.
+  InputSystem* getInputSystem() const { return inputSystem; }
+  // Draws the input system in use now (after the GUI); every frame loop calls it once.
+  void renderInputSystem();
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.
@@ -159,6 +200,10 @@ class Context : public ICommonAppContext {
   FlexibleFont* defaultFont = nullptr;
   Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
+  // The on-screen keyboards and the other input methods; replaced at each size change.
+  InputSystem* inputSystem = nullptr;
+  // Keys that click buttons; a sub-receiver of the event receiver.
+  ShortcutManager* shortcutManager = nullptr;
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
@@ -193,6 +238,9 @@ class Context : public ICommonAppContext {
 
   // Frame service state
   irr::u32 lastFrameTime = 0;
+  // How the frame pacing waits the given milliseconds (delay); tests on the test clock
+  // advance it instead.
+  std::function<void(irr::u32)> frameWait;
   bool shallExitFlag = false;
   irr::s32 resizeLockCount = 0;
   irr::core::dimension2d<irr::u32> lastScreenSize;
@@ -215,6 +263,8 @@ class Context : public ICommonAppContext {
   void sendClientStats();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
+  // A new input system with the swipe input, as at start and after each size change.
+  void createInputSystem();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

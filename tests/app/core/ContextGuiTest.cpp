@@ -162,12 +162,14 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "imageLoader", "skin", "systemManager", "requestSender",
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
-                                               "eventReceiver", "aircraftManager"}));
+                                               "eventReceiver", "inputSystem", "shortcutManager",
+                                               "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
-                                               "drawer", "aircraftManager", "eventReceiver",
-                                               "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "skin", "blockingCaller", "rpcClient",
-                                               "requestSender", "mainLogger"}));
+                                               "drawer", "inputSystem", "aircraftManager",
+                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "imageLoader", "shortcutManager", "systemManager",
+                                               "skin", "blockingCaller", "rpcClient", "requestSender",
+                                               "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
