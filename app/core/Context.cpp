@@ -29,6 +29,7 @@
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
 #include "ProcedureCallAdapter.h"
+#include "RateMeManager.h"
 #include "RequestBasedJSONRPC2Client.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
@@ -172,6 +173,10 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("shortcutManager", true);
   eventReceiver->addSubEventReceiver(shortcutManager);
 
+  rateMeManager = new RateMeManager(
+      getPath(RateMeManager::FILE_NAME), 20, 20, 5, device, [this] { startRating(); },
+      [this](const std::string& text) { return sendFeedback(text); });
+  told("rateMeManager", true);
   sendClientStats();
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
@@ -383,6 +388,7 @@ Context::~Context() {
   release(blockingCaller, "blockingCaller");
   release(rpcClient, "rpcClient");
   release(requestSender, "requestSender");
+  release(rateMeManager, "rateMeManager");
 
   // Last: everything above may log, and threads of managers log until they are joined.
   release(mainLogger, "mainLogger");

@@ -17,6 +17,7 @@ class AircraftManager;
 class BlockingProcedureCaller;
 class IRPC;
 class IRequestSender;
+class RateMeManager;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
@@ -217,6 +218,8 @@ class Context : public ICommonAppContext {
   IRequestSender* requestSender = nullptr;
   IRPC* rpcClient = nullptr;
   BlockingProcedureCaller* blockingCaller = nullptr;
+  // The rating prompt and the feedback dialog ("data/rateMe.ini"), with the two actions above.
+  RateMeManager* rateMeManager = nullptr;
   // The banner the sensor manager posts to, until the panel manager shows it.
   PanelMessageStandIn* panelMessages = nullptr;
 

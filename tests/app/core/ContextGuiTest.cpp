@@ -163,13 +163,13 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
                                                "eventReceiver", "inputSystem", "shortcutManager",
-                                               "aircraftManager"}));
+                                               "rateMeManager", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "fontManager", "threadInfo",
                                                "imageLoader", "shortcutManager", "systemManager",
                                                "skin", "blockingCaller", "rpcClient", "requestSender",
-                                               "mainLogger"}));
+                                               "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
