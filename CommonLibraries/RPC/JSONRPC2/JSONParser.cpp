@@ -116,7 +116,7 @@ IJSONParser::State JSONStringParser::parse(char c, char) {
         state = 2;
       } else if (c == '"') {
         flushPendingSurrogate();
-        replaceResult(new StringValue(ss));
+        replaceResult(new StringValue(ss));  // a copy: the accumulator keeps its room
         state = 3;
       } else {
         flushPendingSurrogate();
@@ -448,11 +448,13 @@ IJSONParser::State JSONObjectParser::parse(char c, char lookahead) {
       const State s = valueParser->parse(c, lookahead);
       if (s == SUCCESS) {
         auto* object = static_cast<ObjectValue*>(result);
-        const std::string& key = static_cast<StringValue*>(keyParser.getResult())->value;
-        if (object->values.count(key) != 0) {
+        std::string& key = static_cast<StringValue*>(keyParser.getResult())->value;
+        const auto at = object->values.lower_bound(key);
+        if (at != object->values.end() && at->first == key) {
           fail();  // a key given twice
         } else {
-          object->values.emplace(key, valueParser->stealResult());
+          // The key reader is reset before the next key: its text can move into the object.
+          object->values.emplace_hint(at, std::move(key), valueParser->stealResult());
           state = 7;
         }
       } else if (s == ERROR) {
