@@ -4,9 +4,14 @@
 #include "AppHomePath.h"
 #include "AutopilotDialog.h"
 #include "BMFontLoader.h"
+#include "BlockingProcedureCaller.h"
+#include "CURLRequestSender.h"
+#include "ChooseFromListDialog.h"
+#include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
 #include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
+#include "EditBoxDialog.h"
 #include "EventReceiver.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
@@ -24,6 +29,9 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
+#include "ProcedureCallAdapter.h"
+#include "RateMeManager.h"
+#include "RequestBasedJSONRPC2Client.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 #include "Skin.h"
@@ -39,6 +47,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -122,6 +131,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
                                         LoadingProgressCallback::CONTEXT_STEP);
   loadingScreen.nextStep();
 
+  createRemoteCalls();
+
   IniFile settings;
   openCheckedSettings(settings);
 
@@ -162,6 +173,12 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   shortcutManager = new ShortcutManager(device);
   told("shortcutManager", true);
   eventReceiver->addSubEventReceiver(shortcutManager);
+
+  rateMeManager = new RateMeManager(
+      getPath(RateMeManager::FILE_NAME), 20, 20, 5, device, [this] { startRating(); },
+      [this](const std::string& text) { return sendFeedback(text); });
+  told("rateMeManager", true);
+  sendClientStats();
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
   told("aircraftManager", true);
@@ -213,6 +230,48 @@ ZavUdeSensorFactory::Environment Context::zavudeEnvironment() {
     });
   };
   return env;
+}
+
+void Context::createRemoteCalls() {
+  IniFile desktop(getPath("desktopConfig.ini"));
+  rpcEndpoint = desktop.get("", "rpcEndpoint");
+  storeURL = desktop.get("", "storeURL");
+  requestSender = new CURLRequestSender(rpcEndpoint, false);
+  told("requestSender", true);
+  rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
+  told("rpcClient", true);
+  irr::video::ITexture* busy = device->getVideoDriver()->getTexture(getPath("media/waiting.png").c_str());
+  blockingCaller = new BlockingProcedureCaller(rpcClient, device, drawer, busy);
+  told("blockingCaller", true);
+}
+
+void Context::sendClientStats() {
+  // Nothing is done with the answer: the adapter frees it and itself.
+  auto* adapter = new ProcedureCallAdapter([](IRPCValue* result, uint32_t) { delete result; },
+                                           [](int, const std::string&, IRPCValue* data, uint32_t) { delete data; });
+  ClientStats stats;
+  stats.os = "Linux";
+  stats.memory = SystemManager::getSystemMemory();
+  stats.cpuCount = uint32_t(std::max(0, SystemManager::getCPUCoreCount()));
+  rpcClient->callRemoteProcedure("sendClientStats", {ClientStats::create(stats)}, adapter, CLIENT_STATS_CALL_ID, true);
+}
+
+void Context::startRating() {
+  if (!storeURL.empty()) gotoURL(storeURL);
+}
+
+bool Context::sendFeedback(const std::string& text) {
+  rpcClient->callRemoteProcedure("sendFeedback", {createRPCValue(text)}, blockingCaller, FEEDBACK_CALL_ID, true);
+  return blockingCaller->blockForResult(
+      FEEDBACK_CALL_ID,
+      [](IRPCValue* result, uint32_t) {
+        delete result;
+        return true;
+      },
+      [](int32_t, const std::string&, IRPCValue* data, uint32_t) {
+        delete data;
+        return false;
+      });
 }
 
 void Context::createSensorManager() {
@@ -338,6 +397,12 @@ Context::~Context() {
     skin = nullptr;
     told("skin", false);
   }
+  // The blocking caller first, so that the client's ending of the open calls cannot reach it;
+  // the client joins its worker before the sender goes.
+  release(blockingCaller, "blockingCaller");
+  release(rpcClient, "rpcClient");
+  release(requestSender, "requestSender");
+  release(rateMeManager, "rateMeManager");
 
   // Last: everything above may log, and threads of managers log until they are joined.
   release(mainLogger, "mainLogger");
@@ -439,10 +504,18 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 }
 
 int Context::yieldAndUpdate() {
+  // Answers of remote calls first: their handlers may queue more work for this frame.
+  if (rpcClient) rpcClient->update();
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
-  if (wait > 0) delay(wait);
+  if (wait > 0) {
+    if (frameWait) {
+      frameWait(wait);
+    } else {
+      delay(wait);
+    }
+  }
   lastFrameTime = irr::u32(getMilliSecs());
 
   const irr::core::dimension2d<irr::u32> size = device->getVideoDriver()->getScreenSize();
@@ -534,6 +607,41 @@ void Context::dropResizeLock() {
 
 bool Context::isResizeLocked() const {
   return resizeLockCount != 0;
+}
+
+// --- Modal loops
+
+void Context::modalFrameUpdate() {
+  renderInputSystem();
+  if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
+  {
+    // The loop's frame is still open: a re-layout (with its own frame) waits until the loop
+    // is over, even for a caller that does not hold the lock itself.
+    const ResizeLockGuard hold(*this);
+    yieldAndUpdate();
+  }
+  if (eventReceiver) {
+    while (eventReceiver->isEventAvailable()) eventReceiver->popEvent();
+  }
+}
+
+bool Context::runEditBoxDialog(std::wstring& out, const wchar_t* title,
+                               const wchar_t* positiveLabel, const wchar_t* negativeLabel,
+                               const wchar_t* defaultText, bool isPasswordBox) {
+  const ResizeLockGuard hold(*this);
+  return startEditBoxDialog(out, getBackgroundColor(), device, title, positiveLabel,
+                            negativeLabel, defaultText, true, isPasswordBox, L'\u00B7',
+                            [this] { modalFrameUpdate(); });
+}
+
+irr::s32 Context::runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                          const std::vector<std::wstring>& buttonLabels,
+                                          const std::wstring& headline, irr::s32 aggregationId,
+                                          irr::s32 aggregatableId) {
+  const ResizeLockGuard hold(*this);
+  return startChooseFromListDialog(device, buttonIds, buttonLabels, headline, aggregationId,
+                                   aggregatableId, getBackgroundColor(), true,
+                                   [this] { modalFrameUpdate(); });
 }
 
 void Context::setShallExit(bool exit) {

@@ -12,8 +12,13 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class AircraftManager;
+class BlockingProcedureCaller;
+class IRPC;
+class IRequestSender;
+class RateMeManager;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
@@ -97,6 +102,38 @@ class Context : public ICommonAppContext {
   void dropResizeLock();
   bool isResizeLocked() const;
 
+  // Holds the resize lock for as long as it lives.
+  class ResizeLockGuard {
+   public:
+    explicit ResizeLockGuard(Context& context) : context(context) { context.grabResizeLock(); }
+    ~ResizeLockGuard() { context.dropResizeLock(); }
+    ResizeLockGuard(const ResizeLockGuard&) = delete;
+    ResizeLockGuard& operator=(const ResizeLockGuard&) = delete;
+
+   private:
+    Context& context;
+  };
+
+  // --- Modal loops
+  // The per-frame service of every toolkit modal loop (their update function), called after
+  // the GUI is drawn and before the frame is shown: draws the input system, updates the
+  // sensors (not while they load or unload: the profile chooser runs inside the load),
+  // paces and services the frame as yieldAndUpdate does (a size change waits until the loop
+  // is over) and drops the events queued meanwhile, so that no tap reaches the panels later.
+  void modalFrameUpdate();
+  // The text-entry dialog (modal) in a modal loop served by modalFrameUpdate, under the
+  // resize lock. True with the text in `out` when the positive answer was given; `out` is
+  // unchanged otherwise. A password box shows middle dots.
+  bool runEditBoxDialog(std::wstring& out, const wchar_t* title, const wchar_t* positiveLabel,
+                        const wchar_t* negativeLabel, const wchar_t* defaultText,
+                        bool isPasswordBox);
+  // The modal choose-from-list dialog the same way: the index of the chosen label, -1 for
+  // none (the program stops), which callers take as Cancel.
+  irr::s32 runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
+                                   const std::vector<std::wstring>& buttonLabels,
+                                   const std::wstring& headline, irr::s32 aggregationId,
+                                   irr::s32 aggregatableId);
+
   void setShallExit(bool exit);
   bool shallExit() const;
 
@@ -140,6 +177,20 @@ class Context : public ICommonAppContext {
   // The loading-screen steps of the panel manager's first layout load.
   static constexpr int PANEL_LOAD_STEPS = 6;
 
+  // --- Remote calls
+  // The two actions of the rating prompt: open the product's store page ("storeURL"; nothing
+  // without one), and send the user's feedback and wait for the answer (true when the service
+  // took it).
+  void startRating();
+  bool sendFeedback(const std::string& text);
+  // The remote-call settings of the top section of "desktopConfig.ini" in the program
+  // directory (read, never written): "rpcEndpoint", the https URL of the JSON-RPC service,
+  // and "storeURL". Empty when missing.
+  std::string rpcEndpoint;
+  std::string storeURL;
+  static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;
+  static constexpr uint32_t FEEDBACK_CALL_ID = 10;
+
   // Told of every member the context creates or deletes, by member name, as it happens: the
   // fixed order of construction and teardown can be watched. Unset by default.
   static std::function<void(const char* member, bool created)> lifecycleObserver;
@@ -164,6 +215,12 @@ class Context : public ICommonAppContext {
   ConcurrentImageLoader* imageLoader = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
+  // The transport and the client of every remote call, and the modal wait on one call.
+  IRequestSender* requestSender = nullptr;
+  IRPC* rpcClient = nullptr;
+  BlockingProcedureCaller* blockingCaller = nullptr;
+  // The rating prompt and the feedback dialog ("data/rateMe.ini"), with the two actions above.
+  RateMeManager* rateMeManager = nullptr;
   // The banner the sensor manager posts to, until the panel manager shows it.
   PanelMessageStandIn* panelMessages = nullptr;
 
@@ -185,6 +242,9 @@ class Context : public ICommonAppContext {
 
   // Frame service state
   irr::u32 lastFrameTime = 0;
+  // How the frame pacing waits the given milliseconds (delay); tests on the test clock
+  // advance it instead.
+  std::function<void(irr::u32)> frameWait;
   bool shallExitFlag = false;
   irr::s32 resizeLockCount = 0;
   irr::core::dimension2d<irr::u32> lastScreenSize;
@@ -201,6 +261,10 @@ class Context : public ICommonAppContext {
 
  private:
   void runResizeCallbacks();
+  // The sender, the client and the blocking caller, for the endpoint of the desktop settings.
+  void createRemoteCalls();
+  // Reports the client statistics once; the answer is not waited for.
+  void sendClientStats();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
   // What the Zavude autopilot link needs of the program (its A/P dialog among it).

@@ -20,6 +20,18 @@ std::unique_ptr<SampleList<double, double>> batteryRateList() {
                                                       3.0);
 }
 
+// Counts a load or unload in progress for as long as it lives.
+class LoadScope {
+ public:
+  explicit LoadScope(int& depth) : depth(depth) { ++depth; }
+  ~LoadScope() { --depth; }
+  LoadScope(const LoadScope&) = delete;
+  LoadScope& operator=(const LoadScope&) = delete;
+
+ private:
+  int& depth;
+};
+
 }  // namespace
 
 SensorManager::SensorManager(Environment environment)
@@ -269,6 +281,7 @@ bool SensorManager::shouldChooseProfileAtStart(bool autoSelectPreviousSensors, c
 }
 
 void SensorManager::loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile) {
+  const LoadScope loading(loadDepth);
   // A second load on top of the first would leave the old sensors running unmapped.
   if (!sensors.empty()) unload();
   if (chooseProfile) chooseSensorConfigOverride(ini);
@@ -326,6 +339,7 @@ void SensorManager::loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile) 
 }
 
 void SensorManager::unload() {
+  const LoadScope unloading(loadDepth);
   for (auto& entry : forwarders) entry.first.reset();
   forwarders.clear();
   for (auto& sensor : sensors) sensor.reset();

@@ -151,6 +151,9 @@ class SensorManager {
   void loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile);
   // Removes all sensors and forwarders; factories, receivers and derived values stay.
   void unload();
+  // True while a load or an unload runs: the profile chooser's modal frames run inside the
+  // load, when the sensor list is half built, and must not update the sensors.
+  bool isLoadingOrUnloading() const { return loadDepth != 0; }
   int findUsedSensorFactory(IniFile* ini) const;
   void setAllPossibleDefaults(IniFile* ini, int sensor) const;
 
@@ -251,6 +254,7 @@ class SensorManager {
   const char lowBatteryMessageOwner = 0;
   const char trafficMessageOwner = 0;
   bool lowBatteryMessageShown = false;
+  int loadDepth = 0;
 };
 
 #endif

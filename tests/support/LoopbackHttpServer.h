@@ -2,15 +2,19 @@
 #define LOOPBACKHTTPSERVER_H_INCLUDED
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: each path answers with a fixed response, a
-// stream of a given length, or never answers at all. One thread per connection; the destructor
+// stream of a given length, never at all, or what a handler makes of the request body (read by
+// its Content-Length, for POST). One thread per connection; the destructor
 // ends and joins every thread. Header-only, so only the tests that use it build it.
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -33,7 +37,10 @@ class LoopbackHttpServer {
     bool declareLength = true;
     // Read the request and never answer, until the client goes away or the server stops.
     bool hang = false;
+    std::string contentType = "application/octet-stream";
   };
+  // Makes the response to a request body.
+  using Handler = std::function<Response(const std::string& body)>;
 
   LoopbackHttpServer();
   ~LoopbackHttpServer();
@@ -42,6 +49,9 @@ class LoopbackHttpServer {
 
   // Paths without a route answer 404 with the body "not found".
   void route(const std::string& path, const Response& response);
+  void handle(const std::string& path, const Handler& handler);
+  // Every request body received, in order.
+  std::vector<std::string> bodies() const;
 
   uint16_t port() const { return port_; }
   std::string url(const std::string& path) const;
@@ -64,6 +74,8 @@ class LoopbackHttpServer {
   std::atomic<int> open_{0};
   mutable std::mutex mutex_;
   std::map<std::string, Response> routes_;
+  std::map<std::string, Handler> handlers_;
+  std::vector<std::string> bodies_;
   std::string lastRequest_;
   std::thread acceptThread_;
   std::vector<std::thread> connections_;
@@ -120,6 +132,16 @@ inline void LoopbackHttpServer::route(const std::string& path, const Response& r
   routes_[path] = response;
 }
 
+inline void LoopbackHttpServer::handle(const std::string& path, const Handler& handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[path] = handler;
+}
+
+inline std::vector<std::string> LoopbackHttpServer::bodies() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bodies_;
+}
+
 inline std::string LoopbackHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -166,23 +188,47 @@ inline void LoopbackHttpServer::serve(int fd) {
     if (n <= 0) return;
     request.append(buf, size_t(n));
   }
+  // The body, as long as the header declares (at most 64 MiB).
+  const size_t headerEnd = request.find("\r\n\r\n") + 4;
+  size_t declared = 0;
+  {
+    std::string lower = request.substr(0, headerEnd);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find("\r\ncontent-length:");
+    if (at != std::string::npos) declared = size_t(std::strtoull(lower.c_str() + at + 17, nullptr, 10));
+  }
+  if (declared > (64u << 20)) return;
+  while (request.size() - headerEnd < declared) {
+    if (!waitFor(fd, POLLIN)) return;
+    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0) return;
+    request.append(buf, size_t(n));
+  }
+  const std::string body = request.substr(headerEnd, declared);
   const size_t sp1 = request.find(' ');
   const size_t sp2 = request.find(' ', sp1 + 1);
   const std::string path = (sp1 == std::string::npos || sp2 == std::string::npos)
                                ? std::string()
                                : request.substr(sp1 + 1, sp2 - sp1 - 1);
   Response response;
+  Handler handler;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    lastRequest_ = request.substr(0, request.find("\r\n\r\n") + 4);
+    lastRequest_ = request.substr(0, headerEnd);
+    bodies_.push_back(body);
     auto it = routes_.find(path);
-    if (it != routes_.end()) {
+    auto h = handlers_.find(path);
+    if (h != handlers_.end()) {
+      handler = h->second;
+    } else if (it != routes_.end()) {
       response = it->second;
     } else {
       response.status = 404;
       response.body = "not found";
     }
   }
+  // Outside the lock: a handler may look at the server.
+  if (handler) response = handler(body);
   requests_.fetch_add(1);
 
   if (response.hang) {
@@ -195,7 +241,7 @@ inline void LoopbackHttpServer::serve(int fd) {
 
   const uint64_t length = response.streamBytes > 0 ? response.streamBytes : response.body.size();
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + loopback_http::reasonPhrase(response.status) +
-                     "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+                     "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
   if (response.declareLength) {
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }

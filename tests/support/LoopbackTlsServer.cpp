@@ -15,7 +15,7 @@
 #include <vector>
 
 LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& name,
-                                     const std::string& subjectAltName) {
+                                     const std::string& subjectAltName, int forwardPort) {
   cert_ = dir + "/" + name + ".crt";
   const std::string key = dir + "/" + name + ".key";
   if (runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
@@ -26,31 +26,40 @@ LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& 
   }
 
   // Its output goes to a file (a pipe left unread would stop it); it prints
-  // "ACCEPT 127.0.0.1:<port>" once it listens.
+  // "ACCEPT 127.0.0.1:<port>" (socat: "listening on AF=2 127.0.0.1:<port>") once it listens.
   const std::string log = dir + "/" + name + ".log";
   const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (logFd < 0) {
     problem_ = "cannot create " + log;
     return;
   }
-  pid_ = spawnProgram({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert_, "-key", key, "-www"}, logFd);
+  if (forwardPort > 0) {
+    pid_ = spawnProgram({"socat", "-d", "-d",
+                         "OPENSSL-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,verify=0,cert=" + cert_ + ",key=" + key,
+                         "TCP:127.0.0.1:" + std::to_string(forwardPort)},
+                        logFd);
+  } else {
+    pid_ = spawnProgram({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert_, "-key", key, "-www"},
+                        logFd);
+  }
   close(logFd);
   if (pid_ < 0) {
-    problem_ = "openssl s_server could not be started";
+    problem_ = forwardPort > 0 ? "socat could not be started" : "openssl s_server could not be started";
     return;
   }
+  const std::string marker = forwardPort > 0 ? "listening on AF=2 127.0.0.1:" : "ACCEPT 127.0.0.1:";
   std::string text;
   waitUntil(
       [&] {
         std::ifstream in(log);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const size_t at = text.find("ACCEPT 127.0.0.1:");
+        const size_t at = text.find(marker);
         if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
-        port_ = std::atoi(text.c_str() + at + std::strlen("ACCEPT 127.0.0.1:"));
+        port_ = std::atoi(text.c_str() + at + marker.size());
         return true;
       },
       10.0);
-  if (port_ == 0) problem_ = "openssl s_server did not start listening: " + text;
+  if (port_ == 0) problem_ = "the TLS server did not start listening: " + text;
 }
 
 LoopbackTlsServer::~LoopbackTlsServer() {

@@ -1,8 +1,9 @@
 #ifndef LOOPBACKTLSSERVER_H_INCLUDED
 #define LOOPBACKTLSSERVER_H_INCLUDED
 
-// An HTTPS server on 127.0.0.1 for tests: `openssl s_server -www` with a freshly made self-signed
-// certificate, started by the constructor and ended (by its process id) by the destructor.
+// An HTTPS server on 127.0.0.1 for tests with a freshly made self-signed certificate, started by
+// the constructor and ended (by its process id) by the destructor: `openssl s_server -www`, or,
+// given a forward port, socat putting TLS in front of a plain HTTP server on that port.
 
 #include <string>
 #include <sys/types.h>
@@ -11,7 +12,8 @@ class LoopbackTlsServer {
  public:
   // `dir` is a writable folder for the key and certificate; `subjectAltName` as for openssl's
   // -addext, e.g. "IP:127.0.0.1" or "DNS:elsewhere.invalid".
-  LoopbackTlsServer(const std::string& dir, const std::string& name, const std::string& subjectAltName);
+  LoopbackTlsServer(const std::string& dir, const std::string& name, const std::string& subjectAltName,
+                    int forwardPort = 0);
   ~LoopbackTlsServer();
   LoopbackTlsServer(const LoopbackTlsServer&) = delete;
   LoopbackTlsServer& operator=(const LoopbackTlsServer&) = delete;

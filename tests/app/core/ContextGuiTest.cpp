@@ -163,15 +163,17 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   device->drop();
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
-                                               "imageLoader", "skin", "systemManager", "mainLogger",
+                                               "imageLoader", "skin", "systemManager", "requestSender",
+                                               "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "defaultFont", "sensorManager",
                                                "eventReceiver", "inputSystem", "shortcutManager",
-                                               "aircraftManager"}));
+                                               "rateMeManager", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "fontManager", "threadInfo",
                                                "imageLoader", "shortcutManager", "systemManager",
-                                               "skin", "mainLogger"}));
+                                               "skin", "blockingCaller", "rpcClient", "requestSender",
+                                               "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);

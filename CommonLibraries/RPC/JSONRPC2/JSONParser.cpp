@@ -1,0 +1,549 @@
+#include "JSONParser.h"
+
+#include "StringUtils.h"
+#include "UTF8Conversion.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isSign(char c) {
+  return c == '+' || c == '-';
+}
+
+bool isExponent(char c) {
+  return c == 'e' || c == 'E';
+}
+
+// The stream extraction of convertStringTo, with a fast path for the text a well-formed number
+// has (from_chars reads that the same way, without building a stream).
+template <typename Number>
+Number readNumber(const std::string& text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, value);
+  if (r.ec == std::errc() && r.ptr == end) return value;
+  return convertStringTo<Number>(text);
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// --- JSONParserWithResult
+
+JSONParserWithResult::~JSONParserWithResult() {
+  delete result;
+}
+
+IRPCValue* JSONParserWithResult::stealResult() {
+  IRPCValue* r = result;
+  result = nullptr;
+  return r;
+}
+
+void JSONParserWithResult::deleteResult() {
+  delete result;
+  result = nullptr;
+}
+
+void JSONParserWithResult::replaceResult(IRPCValue* node) {
+  delete result;
+  result = node;
+}
+
+// --- JSONStringParser
+
+void JSONStringParser::reset() {
+  deleteResult();
+  state = 0;
+  ss.clear();
+  pendingHighSurrogate = 0;
+}
+
+void JSONStringParser::encode(uint32_t cp) {
+  std::memset(utf8Char, 0, sizeof(utf8Char));
+  char* dst = utf8Char;
+  uint64_t room = sizeof(utf8Char);
+  UTF8Conversion::utf8fromcodepoint(cp, &dst, &room);
+  // By count, not up to the first NUL: \u0000 is a NUL byte of the text.
+  ss.append(utf8Char, size_t(dst - utf8Char));
+}
+
+void JSONStringParser::flushPendingSurrogate() {
+  if (pendingHighSurrogate == 0) return;
+  encode(pendingHighSurrogate);  // a lone half is encoded on its own
+  pendingHighSurrogate = 0;
+}
+
+void JSONStringParser::appendCodePoint(uint32_t cp) {
+  if (pendingHighSurrogate != 0 && cp >= 0xDC00 && cp <= 0xDFFF) {
+    // A surrogate pair is one character outside the basic plane: four UTF-8 bytes.
+    encode(0x10000 + ((pendingHighSurrogate - 0xD800) << 10) + (cp - 0xDC00));
+    pendingHighSurrogate = 0;
+    return;
+  }
+  flushPendingSurrogate();
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    pendingHighSurrogate = cp;
+    return;
+  }
+  encode(cp);
+}
+
+IJSONParser::State JSONStringParser::parse(char c, char) {
+  switch (state) {
+    case 0:
+      if (c == '"') {
+        state = 1;
+      } else if (!isJSONWhitespace(c)) {
+        deleteResult();
+        state = 4;
+      }
+      break;
+    case 1:
+      if (c == '\\') {
+        state = 2;
+      } else if (c == '"') {
+        flushPendingSurrogate();
+        replaceResult(new StringValue(ss));  // a copy: the accumulator keeps its room
+        state = 3;
+      } else {
+        flushPendingSurrogate();
+        ss.push_back(c);
+      }
+      break;
+    case 2:
+      if (c == 'u') {
+        state = 5;
+        break;
+      }
+      flushPendingSurrogate();
+      switch (c) {
+        case 'b': ss.push_back('\b'); break;
+        case 'f': ss.push_back('\f'); break;
+        case 'n': ss.push_back('\n'); break;
+        case 'r': ss.push_back('\r'); break;
+        case 't': ss.push_back('\t'); break;
+        default: ss.push_back(c); break;
+      }
+      state = 1;
+      break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+      const int v = hexValue(c);
+      if (v < 0) {
+        // Only a hexadecimal digit can continue a \u escape.
+        deleteResult();
+        state = 4;
+        break;
+      }
+      hexDigits[state - 5] = static_cast<unsigned char>(v);
+      if (state < 8) {
+        ++state;
+        break;
+      }
+      const uint32_t cp = (uint32_t(hexDigits[0]) << 12) | (uint32_t(hexDigits[1]) << 8) |
+                          (uint32_t(hexDigits[2]) << 4) | uint32_t(hexDigits[3]);
+      appendCodePoint(cp);
+      state = 1;
+      break;
+    }
+    case 3:
+      if (!isJSONWhitespace(c)) {
+        deleteResult();
+        state = 4;
+      }
+      break;
+    default:
+      break;
+  }
+  return state == 3 ? SUCCESS : state == 4 ? ERROR : PARSING;
+}
+
+// --- JSONSpecialTokenParser
+
+JSONSpecialTokenParser::JSONSpecialTokenParser(const std::string& token,
+                                               std::function<IRPCValue*()> createResult)
+    : token(token), createResult(std::move(createResult)) {}
+
+void JSONSpecialTokenParser::reset() {
+  deleteResult();
+  state = 0;
+}
+
+IJSONParser::State JSONSpecialTokenParser::parse(char c, char) {
+  const int length = int(token.size());
+  if (state == 0) {
+    if (c == token[0]) {
+      state = 1;
+    } else if (!isJSONWhitespace(c)) {
+      deleteResult();
+      state = -1;
+    }
+  } else if (state > 0 && state < length) {
+    if (c == token[size_t(state)]) {
+      ++state;
+    } else {
+      deleteResult();
+      state = -1;
+    }
+  } else if (state == length) {
+    if (!isJSONWhitespace(c)) {
+      deleteResult();
+      state = -1;
+    }
+  }
+  if (state == length && !result) result = createResult();
+  return state < 0 ? ERROR : state < length ? PARSING : SUCCESS;
+}
+
+// --- JSONNumberParser
+
+void JSONNumberParser::reset() {
+  deleteResult();
+  state = 0;
+  isFloat = false;
+  ss.clear();
+}
+
+void JSONNumberParser::fail() {
+  deleteResult();
+  state = 1;
+}
+
+IJSONParser::State JSONNumberParser::parse(char c, char lookahead) {
+  switch (state) {
+    case 0:
+      if (isSign(c) || isDigit(c)) {
+        ss.push_back(c);
+        state = 2;
+      } else if (c == '.') {
+        ss.push_back(c);
+        isFloat = true;
+        state = 3;
+      } else {
+        fail();
+      }
+      break;
+    case 2:
+      if (c == '.') {
+        ss.push_back(c);
+        isFloat = true;
+        state = 3;
+      } else if (isExponent(c)) {
+        ss.push_back(c);
+        isFloat = true;
+        state = 4;
+      } else if (isDigit(c)) {
+        ss.push_back(c);
+      } else {
+        fail();
+      }
+      break;
+    case 3:
+      if (isExponent(c)) {
+        ss.push_back(c);
+        state = 4;
+      } else if (isDigit(c)) {
+        ss.push_back(c);
+      } else {
+        fail();
+      }
+      break;
+    case 4:
+      if (isSign(c) || isDigit(c)) {
+        ss.push_back(c);
+        state = 5;
+      } else {
+        fail();
+      }
+      break;
+    case 5:
+      if (isDigit(c)) {
+        ss.push_back(c);
+      } else {
+        fail();
+      }
+      break;
+    default:
+      break;
+  }
+  if (state == 1) return ERROR;
+  if (state == 0) return PARSING;
+  if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.')
+    return PARSING;
+  if (isFloat) {
+    replaceResult(new FloatValue(readNumber<double>(ss)));
+  } else {
+    replaceResult(new IntegerValue(readNumber<long>(ss)));
+  }
+  return SUCCESS;
+}
+
+// --- JSONArrayParser
+
+JSONArrayParser::JSONArrayParser(int depth) : depth(depth) {}
+
+JSONArrayParser::~JSONArrayParser() {
+  reset();
+}
+
+void JSONArrayParser::deletePending() {
+  for (IRPCValue* v : results) delete v;
+  results.clear();
+}
+
+void JSONArrayParser::reset() {
+  deleteResult();
+  state = 0;
+  if (valueParser) valueParser->reset();
+  deletePending();
+}
+
+void JSONArrayParser::fail() {
+  deleteResult();
+  deletePending();
+  state = 4;
+}
+
+IJSONParser::State JSONArrayParser::element(char c, char lookahead) {
+  const State s = valueParser->parse(c, lookahead);
+  if (s == SUCCESS) {
+    results.push_back(valueParser->stealResult());
+    state = 2;
+  } else if (s == ERROR) {
+    fail();
+  } else {
+    state = 1;
+  }
+  return s;
+}
+
+IJSONParser::State JSONArrayParser::parse(char c, char lookahead) {
+  switch (state) {
+    case 0:
+      if (c == '[') {
+        if (!valueParser) valueParser.reset(new JSONParser(depth + 1));
+        state = 5;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    case 5:
+      if (c == ']') {
+        if (results.empty()) {
+          replaceResult(new ArrayValue());
+          state = 3;
+        } else {
+          fail();  // "]" right after ","
+        }
+      } else if (!isJSONWhitespace(c)) {
+        element(c, lookahead);
+      }
+      break;
+    case 1:
+      element(c, lookahead);
+      break;
+    case 2:
+      if (c == ',') {
+        valueParser->reset();
+        state = 5;
+      } else if (c == ']') {
+        ArrayValue* array = new ArrayValue();
+        array->values.reserve(results.size());
+        array->values.assign(results.begin(), results.end());
+        results.clear();
+        replaceResult(array);
+        state = 3;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    case 3:
+      if (!isJSONWhitespace(c)) fail();
+      break;
+    default:
+      break;
+  }
+  return state == 3 ? SUCCESS : state == 4 ? ERROR : PARSING;
+}
+
+// --- JSONObjectParser
+
+JSONObjectParser::JSONObjectParser(int depth) : depth(depth) {}
+
+JSONObjectParser::~JSONObjectParser() {
+  reset();
+}
+
+void JSONObjectParser::reset() {
+  deleteResult();
+  state = 0;
+  keyParser.reset();
+  valueParser.reset();
+}
+
+void JSONObjectParser::fail() {
+  deleteResult();
+  state = 3;
+}
+
+IJSONParser::State JSONObjectParser::parse(char c, char lookahead) {
+  switch (state) {
+    case 0:
+      if (c == '{') {
+        replaceResult(new ObjectValue());
+        state = 1;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    case 1:
+    case 8:
+      if (c == '}' && state == 1) {
+        state = 2;
+      } else if (c == '"') {
+        keyParser.reset();
+        keyParser.parse(c, lookahead);
+        state = 4;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    case 4: {
+      const State s = keyParser.parse(c, lookahead);
+      if (s == SUCCESS) {
+        state = 5;
+      } else if (s == ERROR) {
+        fail();
+      }
+      break;
+    }
+    case 5:
+      if (c == ':') {
+        if (valueParser) {
+          valueParser->reset();
+        } else {
+          valueParser.reset(new JSONParser(depth + 1));
+        }
+        state = 6;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    case 6: {
+      const State s = valueParser->parse(c, lookahead);
+      if (s == SUCCESS) {
+        auto* object = static_cast<ObjectValue*>(result);
+        std::string& key = static_cast<StringValue*>(keyParser.getResult())->value;
+        const auto at = object->values.lower_bound(key);
+        if (at != object->values.end() && at->first == key) {
+          fail();  // a key given twice
+        } else {
+          // The key reader is reset before the next key: its text can move into the object.
+          object->values.emplace_hint(at, std::move(key), valueParser->stealResult());
+          state = 7;
+        }
+      } else if (s == ERROR) {
+        fail();
+      }
+      break;
+    }
+    case 7:
+      if (c == '}') {
+        state = 2;
+      } else if (c == ',') {
+        state = 8;
+      } else if (!isJSONWhitespace(c)) {
+        fail();
+      }
+      break;
+    default:
+      break;
+  }
+  return state == 2 ? SUCCESS : state == 3 ? ERROR : PARSING;
+}
+
+// --- JSONParser
+
+JSONParser::JSONParser(int depth) : depth(depth) {
+  subParser.push_back(new JSONStringParser());
+  subParser.push_back(new JSONSpecialTokenParser("true", [] { return new BooleanValue(true); }));
+  subParser.push_back(new JSONSpecialTokenParser("false", [] { return new BooleanValue(false); }));
+  subParser.push_back(new JSONSpecialTokenParser("null", [] { return new NULLValue(); }));
+  subParser.push_back(new JSONNumberParser());
+  subParser.push_back(new JSONArrayParser(depth));
+  subParser.push_back(new JSONObjectParser(depth));
+}
+
+JSONParser::~JSONParser() {
+  for (IJSONParser* p : subParser) delete p;
+}
+
+void JSONParser::reset() {
+  // Only the sub-reader used since the last reset holds anything: resetting just that one keeps
+  // a reset after each value cheap however deep earlier values were.
+  if (active >= 0) subParser[size_t(active)]->reset();
+  active = -1;
+  state = -1;
+}
+
+IJSONParser::State JSONParser::parse(char c, char lookahead) {
+  if (state == -1) {
+    if (isJSONWhitespace(c)) return PARSING;
+    int selected;
+    switch (c) {
+      case '"': selected = 0; break;
+      case 't': selected = 1; break;
+      case 'f': selected = 2; break;
+      case 'n': selected = 3; break;
+      case '[': selected = 5; break;
+      case '{': selected = 6; break;
+      default: selected = (c == '-' || c == '.' || isDigit(c)) ? 4 : -1; break;
+    }
+    if (selected < 0) return ERROR;
+    if ((selected == 5 || selected == 6) && depth >= MAX_DEPTH) return ERROR;
+    state = selected;
+    active = selected;
+  } else if (state == -3) {
+    if (isJSONWhitespace(c)) return SUCCESS;
+    state = -2;
+    return ERROR;
+  } else if (state == -2) {
+    return ERROR;
+  }
+  const State s = subParser[size_t(state)]->parse(c, lookahead);
+  if (s == SUCCESS) state = -3;
+  return s;
+}
+
+IJSONParser::State JSONParser::parse(const std::string& s) {
+  State last = PARSING;
+  for (size_t i = 0; i < s.size(); ++i) {
+    last = parse(s[i], i + 1 < s.size() ? s[i + 1] : '\0');
+  }
+  return last;
+}
+
+IRPCValue* JSONParser::stealResult() {
+  if (active >= 0) return subParser[size_t(active)]->stealResult();
+  return nullptr;
+}
+
+IRPCValue* JSONParser::getResult() {
+  if (active >= 0) return subParser[size_t(active)]->getResult();
+  return nullptr;
+}

@@ -1,0 +1,154 @@
+#ifndef JSONPARSER_H_INCLUDED
+#define JSONPARSER_H_INCLUDED
+
+// The streaming JSON reader: fed one character at a time with the character after it, it says
+// after each whether a value has just ended (SUCCESS), needs more (PARSING) or cannot be read
+// (ERROR, until reset). Concatenated values need no separator: take the result, reset, go on.
+// Every call costs a bounded amount of work, so reading is linear in the input; nesting deeper
+// than JSONParser::MAX_DEPTH arrays and objects is refused.
+
+#include "IRPC.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IJSONParser {
+ public:
+  enum State { SUCCESS = 0, PARSING, ERROR, STATE_COUNT };
+
+  virtual void reset() = 0;
+  // `lookahead` is the next character of the input (NUL after the last one).
+  virtual State parse(char c, char lookahead) = 0;
+  // The finished value, now the caller's.
+  virtual IRPCValue* stealResult() = 0;
+  // The finished value, still the reader's.
+  virtual IRPCValue* getResult() = 0;
+  virtual ~IJSONParser() = default;
+};
+
+class JSONParserWithResult : public IJSONParser {
+ public:
+  ~JSONParserWithResult() override;
+  void reset() override { deleteResult(); }
+  IRPCValue* stealResult() override;
+  IRPCValue* getResult() override { return result; }
+  virtual void deleteResult();
+
+ protected:
+  void replaceResult(IRPCValue* node);
+  IRPCValue* result = nullptr;
+};
+
+class JSONStringParser : public JSONParserWithResult {
+ public:
+  void reset() override;
+  State parse(char c, char lookahead) override;
+
+ private:
+  // Appends a code point as UTF-8; a high surrogate waits for its low half.
+  void appendCodePoint(uint32_t cp);
+  void flushPendingSurrogate();
+  void encode(uint32_t cp);
+
+  int state = 0;
+  std::string ss;
+  char utf8Char[7] = {0};
+  unsigned char hexDigits[4] = {0};
+  uint32_t pendingHighSurrogate = 0;
+};
+
+class JSONSpecialTokenParser : public JSONParserWithResult {
+ public:
+  JSONSpecialTokenParser(const std::string& token, std::function<IRPCValue*()> createResult);
+  void reset() override;
+  State parse(char c, char lookahead) override;
+
+ private:
+  std::string token;
+  int state = 0;
+  std::function<IRPCValue*()> createResult;
+};
+
+class JSONNumberParser : public JSONParserWithResult {
+ public:
+  void reset() override;
+  State parse(char c, char lookahead) override;
+
+ private:
+  void fail();
+  int state = 0;
+  bool isFloat = false;
+  std::string ss;
+};
+
+class JSONParser;
+
+class JSONArrayParser : public JSONParserWithResult {
+ public:
+  explicit JSONArrayParser(int depth);
+  ~JSONArrayParser() override;
+  void reset() override;
+  State parse(char c, char lookahead) override;
+
+ private:
+  void fail();
+  State element(char c, char lookahead);
+  void deletePending();
+
+  int depth;
+  int state = 0;
+  std::unique_ptr<JSONParser> valueParser;
+  std::list<IRPCValue*> results;
+};
+
+class JSONObjectParser : public JSONParserWithResult {
+ public:
+  explicit JSONObjectParser(int depth);
+  ~JSONObjectParser() override;
+  void reset() override;
+  State parse(char c, char lookahead) override;
+
+ private:
+  void fail();
+  int depth;
+  int state = 0;
+  std::unique_ptr<JSONParser> valueParser;
+  JSONStringParser keyParser;
+};
+
+class JSONParser : public IJSONParser {
+ public:
+  // Arrays and objects nest at most this deep; the character that would open one more level
+  // answers ERROR.
+  static constexpr int MAX_DEPTH = 512;
+
+  // `depth`: the number of arrays and objects around the values this reader reads.
+  explicit JSONParser(int depth = 0);
+  ~JSONParser() override;
+  JSONParser(const JSONParser&) = delete;
+  JSONParser& operator=(const JSONParser&) = delete;
+
+  void reset() override;
+  State parse(char c, char lookahead) override;
+  IRPCValue* stealResult() override;
+  IRPCValue* getResult() override;
+  // Feeds every character of `s`; the answer to the last one (PARSING for an empty text).
+  virtual State parse(const std::string& s);
+
+ private:
+  std::vector<IJSONParser*> subParser;
+  int state = -1;
+  // The sub-reader used since the last reset (-1: none), the only one a reset must clear.
+  int active = -1;
+  int depth;
+};
+
+// True for the bytes the reader skips between values: NUL, TAB, LF, CR and space.
+inline bool isJSONWhitespace(char c) {
+  return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+#endif

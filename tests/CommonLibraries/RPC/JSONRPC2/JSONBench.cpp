@@ -1,0 +1,88 @@
+// Reading and writing speed of the JSON reader and writer on generated documents shaped like the
+// service's answers (a result array of package records), beside nlohmann::json on the same text.
+//   build/bench/JSONBench --benchmark_filter=.
+#include "JSONParser.h"
+#include "JSONWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// One answer of about `bytes` bytes.
+std::string serviceDocument(size_t bytes) {
+  std::mt19937 rng(7);
+  std::string text = "{\"jsonrpc\": \"2.0\", \"id\": 3, \"result\": [";
+  static const char hex[] = "0123456789abcdef";
+  for (int n = 0; text.size() < bytes; ++n) {
+    if (n) text += ", ";
+    std::string digest(64, '0');
+    for (char& c : digest) c = hex[rng() % 16];
+    text += "{\"name\": \"Package \\u00e9 " + std::to_string(n) + "\", \"file\": \"packages/region_" +
+            std::to_string(rng() % 1000) + ".zip\", \"size\": " + std::to_string(rng()) +
+            ", \"sha256\": \"" + digest + "\", \"price\": " + std::to_string(double(rng() % 10000) / 100.0) +
+            ", \"active\": " + (rng() % 2 ? "true" : "false") + ", \"tags\": [\"charts\", \"terrain\", null]}";
+  }
+  return text + "]}";
+}
+
+const std::string& document(int64_t megabytes) {
+  static std::string one = serviceDocument(1u << 20);
+  static std::string sixteen = serviceDocument(16u << 20);
+  return megabytes == 1 ? one : sixteen;
+}
+
+void readOwn(benchmark::State& state) {
+  const std::string& text = document(state.range(0));
+  for (auto _ : state) {
+    JSONParser p;
+    if (p.parse(text) != IJSONParser::SUCCESS) state.SkipWithError("not read");
+    std::unique_ptr<IRPCValue> v(p.stealResult());
+    benchmark::DoNotOptimize(v.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void readNlohmann(benchmark::State& state) {
+  const std::string& text = document(state.range(0));
+  for (auto _ : state) {
+    nlohmann::json j = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void writeOwn(benchmark::State& state) {
+  JSONParser p;
+  p.parse(document(state.range(0)));
+  std::unique_ptr<IRPCValue> v(p.stealResult());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = convertRPCValueToJSONString(*v, true);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void writeNlohmann(benchmark::State& state) {
+  const nlohmann::json j = nlohmann::json::parse(document(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = j.dump();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(readOwn)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(readNlohmann)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeOwn)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeNlohmann)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,124 @@
+#include "Context.h"
+#include "EditBoxDialog.h"
+#include "GUI.h"
+#include "IniFile.h"
+#include "InputSystem.h"
+#include "Skin.h"
+#include "TempFolder.h"
+#include "TouchKeyboard.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <unistd.h>
+
+#include <string>
+
+using namespace irr;
+
+// The text-entry dialog as the program shows it: the context's skin, its frame and its
+// on-screen keyboard, in a real OpenGL window under Xvfb; written as EditBoxDialog_*.png.
+
+namespace {
+
+// A program directory that has started before and knows its storage locations.
+struct Program {
+  Program() {
+    EXPECT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()),
+              0);
+    writeFile(dir / "data/3.1_data_created", "");
+    const std::string base = dir.path() + "/";
+    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
+                                         "\nLogs = " + base + "\nTerrain = " + base + "\n");
+  }
+  TempFolder dir;
+};
+
+struct Case {
+  u32 w, h;
+  Skin::Mode mode;
+  s32 editKind;  // the field's id: what the input system shows for it
+  const char* png;
+};
+
+void checkDialogWithKeyboard(const Case& c) {
+  SCOPED_TRACE(c.png);
+  IrrlichtDevice* device = openTestWindow(c.w, c.h);
+  ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+  {
+    Program program;
+    Context context(device, (program.dir / "veltrin").c_str(), false);
+    context.inputSystem->loadInputSettingsFromIni(IniFile(program.dir / "data/config.ini"));
+    context.skin->setMode(c.mode);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    const video::SColor bg = context.getBackgroundColor();
+    auto notBackground = [&](video::SColor p) { return !colourNear(p, bg, 8); };
+
+    EditBoxDialog* dialog = new EditBoxDialog(
+        [](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name of the new folder", L"OK",
+        L"Cancel", L"Alpine strips", true, false, L'\u00B7');
+    dialog->getEditBox()->setID(c.editKind);
+
+    // Two frames: the first shows the input method, the second is captured.
+    context.drawFrame();
+    driver->endScene();
+    context.drawFrame();
+    video::IImage* frame = captureFrame(driver, c.png);
+    driver->endScene();
+    ASSERT_NE(frame, nullptr);
+
+    ASSERT_TRUE(context.inputSystem->isInputVisible());
+    auto* keyboard = dynamic_cast<TouchKeyboard*>(context.inputSystem->getActiveInput());
+    ASSERT_NE(keyboard, nullptr);
+    // The letters have a Q key, the pad has none.
+    bool hasQ = false;
+    for (const auto& row : keyboard->getKeys()) {
+      for (const TouchKey& key : row) hasQ = hasQ || key.getEvent().Char == L'q';
+    }
+    EXPECT_EQ(hasQ, c.editKind != GUI::INT_EDIT);
+
+    // The window stands out from the background, above the keyboard; the field shows its text.
+    const core::recti win = dialog->getWindow()->getAbsolutePosition();
+    EXPECT_LE(win.LowerRightCorner.Y, keyboard->getKeyboardY());
+    // (A patch at the left edge between title and field: the corners are rounded.)
+    const core::vector2di edge(win.UpperLeftCorner.X + 6, win.UpperLeftCorner.Y + win.getHeight() * 3 / 8);
+    const core::recti inset(edge, edge + core::vector2di(10, 10));
+    EXPECT_EQ(countPixels(frame, inset, notBackground), 100) << "window";
+    const core::recti field = dialog->getEditBox()->getAbsolutePosition();
+    const video::SColor fieldColour = frame->getPixel(u32(field.UpperLeftCorner.X + 3),
+                                                      u32(field.getCenter().Y));
+    EXPECT_GT(countPixels(frame, field,
+                          [&](video::SColor p) { return !colourNear(p, fieldColour, 40); }),
+              50)
+        << "the field's text";
+    // The keys fill the band below the window.
+    const core::recti band(0, keyboard->getKeyboardY(), s32(c.w), s32(c.h));
+    EXPECT_GT(countPixels(frame, band, notBackground), band.getArea() / 4) << "keyboard";
+    frame->drop();
+
+    // Without the focus the keyboard goes and the band shows the background.
+    device->getGUIEnvironment()->removeFocus(dialog->getEditBox());
+    context.drawFrame();
+    frame = captureFrame(driver, (std::string("unfocused_") + c.png).c_str());
+    driver->endScene();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(context.inputSystem->isInputVisible());
+    EXPECT_LT(countPixels(frame, band, notBackground), band.getArea() / 100);
+    frame->drop();
+  }
+  device->closeDevice();
+  device->run();
+  device->drop();
+}
+
+}  // namespace
+
+TEST(EditBoxDialogWindowTest, TheDialogSitsAboveTheKeyboardOfItsField) {
+  const Case cases[] = {
+      {800, 480, Skin::DARK, GUI::STRING_EDIT, "EditBoxDialog_letters_dark.png"},
+      {800, 480, Skin::LIGHT, GUI::STRING_EDIT, "EditBoxDialog_letters_light.png"},
+      {1280, 800, Skin::DARK, GUI::INT_EDIT, "EditBoxDialog_pad_dark.png"},
+  };
+  for (const Case& c : cases) checkDialogWithKeyboard(c);
+}
