@@ -55,7 +55,7 @@ class ContextModalLoop : public testing::Test {
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
     context = std::make_unique<Context>(device, (folder.path() + "/veltrin").c_str(), false);
-    context->frameWait = [](u32 ms) { advanceTestClock(ms / 1000.0); };
+    context->frameSleep = [](u32 ms) { advanceTestClock(ms / 1000.0); };
     SensorManager* sensors = context->sensorManager;
     registerRecordFactories(*sensors);
     auto factory = std::make_unique<HookedSensorFactory>(&journal);
