@@ -12,10 +12,15 @@ namespace {
 std::vector<irr::EKEY_CODE> codesOf(const std::wstring& characters) {
   std::vector<irr::EKEY_CODE> codes;
   for (wchar_t ch : characters) {
-    if (ch >= L'A' && ch <= L'Z') codes.push_back(irr::EKEY_CODE(irr::KEY_KEY_A + (ch - L'A')));
-    else if (ch >= L'0' && ch <= L'9') codes.push_back(irr::EKEY_CODE(irr::KEY_KEY_0 + (ch - L'0')));
-    else if (ch == L'-') codes.push_back(irr::KEY_MINUS);
-    else codes.push_back(irr::KEY_PERIOD);
+    if (ch >= L'A' && ch <= L'Z') {
+      codes.push_back(irr::EKEY_CODE(irr::KEY_KEY_A + (ch - L'A')));
+    } else if (ch >= L'0' && ch <= L'9') {
+      codes.push_back(irr::EKEY_CODE(irr::KEY_KEY_0 + (ch - L'0')));
+    } else if (ch == L'-') {
+      codes.push_back(irr::KEY_MINUS);
+    } else {
+      codes.push_back(irr::KEY_PERIOD);
+    }
   }
   return codes;
 }

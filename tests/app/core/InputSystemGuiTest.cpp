@@ -68,13 +68,7 @@ class InputSystemTest : public testing::Test {
     device->postEventFromUser(keyEvent(key, true, ch));
     device->postEventFromUser(keyEvent(key, false, ch));
   }
-  std::vector<irr::SEvent::SKeyInput> keysPassed() {
-    std::vector<irr::SEvent::SKeyInput> keys;
-    for (const irr::SEvent& e : context->receiver.passed) {
-      if (e.EventType == irr::EET_KEY_INPUT_EVENT) keys.push_back(e.KeyInput);
-    }
-    return keys;
-  }
+  std::vector<irr::SEvent::SKeyInput> keysPassed() { return context->receiver.keysPassed(); }
   int clicksPassed() {
     int n = 0;
     for (const irr::SEvent& e : context->receiver.passed) {

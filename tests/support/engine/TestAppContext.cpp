@@ -14,6 +14,14 @@ bool TestEventReceiver::OnEvent(const irr::SEvent& event) {
   return false;
 }
 
+std::vector<irr::SEvent::SKeyInput> TestEventReceiver::keysPassed() const {
+  std::vector<irr::SEvent::SKeyInput> keys;
+  for (const irr::SEvent& e : passed) {
+    if (e.EventType == irr::EET_KEY_INPUT_EVENT) keys.push_back(e.KeyInput);
+  }
+  return keys;
+}
+
 void TestEventReceiver::addSubEventReceiver(irr::IEventReceiver* receiver) {
   subs.push_back(receiver);
 }

@@ -24,6 +24,8 @@ class TestEventReceiver : public IMultiEventReceiver {
 
   // Events no sub-receiver took, in order (the GUI sees them after this receiver).
   std::vector<irr::SEvent> passed;
+  // The key events among them.
+  std::vector<irr::SEvent::SKeyInput> keysPassed() const;
   std::vector<irr::IEventReceiver*> subs;
 };
 
