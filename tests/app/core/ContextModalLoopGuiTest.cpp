@@ -7,6 +7,7 @@
 #include "NullDevice.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
+#include "TouchKeyboard.h"
 #include "Timing.h"
 #include "UserInput.h"
 #include "../sensors/SensorManagerTestSupport.h"
@@ -118,6 +119,7 @@ TEST_F(ContextModalLoop, TheTextEntryLoopUpdatesSensorsPacesFramesAndLeavesTheRe
       ASSERT_EQ(editBoxDialogs().size(), 1u);
       click(device, editBoxDialogs()[0]->getPositiveButton());
     }
+    if (frame == lastFrame + 5) device->closeDevice();  // it did not answer
     EXPECT_EQ(resizes, 0) << "no re-layout under the dialog, frame " << frame;
     EXPECT_TRUE(context->isResizeLocked());
   };
@@ -138,8 +140,34 @@ TEST_F(ContextModalLoop, TheTextEntryLoopUpdatesSensorsPacesFramesAndLeavesTheRe
   EXPECT_EQ(context->screenSize, core::dimension2d<u32>(1024, 600));
 }
 
+TEST_F(ContextModalLoop, AFingerTypesOnTheKeyboardAndItsEnterAnswersTheDialog) {
+  auto tapKey = [&](wchar_t ch, EKEY_CODE code) {
+    auto* keyboard = dynamic_cast<TouchKeyboard*>(context->getInputSystem()->getActiveInput());
+    ASSERT_NE(keyboard, nullptr);
+    for (const auto& row : keyboard->getKeys()) {
+      for (const TouchKey& key : row) {
+        if (key.getEvent().Key != code || (ch && key.getEvent().Char != ch)) continue;
+        clickAt(device, key.getRectangle().getCenter());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no key " << int(ch);
+  };
+  hook.each = [&](int frame) {
+    if (frame == 2) tapKey(L'a', KEY_KEY_A);
+    if (frame == 3) tapKey(0, KEY_RETURN);
+    if (frame == 10) device->closeDevice();  // it did not answer
+  };
+  std::wstring out;
+  EXPECT_TRUE(context->runEditBoxDialog(out, L"Name", L"OK", L"Cancel", L"EDD", false));
+  EXPECT_EQ(out, L"EDDa");
+  EXPECT_EQ(hook.times.size(), 3u);
+  EXPECT_FALSE(context->eventReceiver->isEventAvailable());
+}
+
 TEST_F(ContextModalLoop, TheChoiceLoopIsServedTheSameWay) {
   hook.each = [&](int frame) {
+    if (frame == 10) device->closeDevice();  // it did not answer
     if (frame != 3) return;
     auto* receiver = static_cast<ChooseFromListEventReceiver*>(device->getEventReceiver());
     click(device, receiver->buttons[1]);
