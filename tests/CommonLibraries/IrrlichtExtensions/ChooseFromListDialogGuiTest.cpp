@@ -179,7 +179,8 @@ TEST(StartChooseFromListDialog, ReturnsThePressedIndexAndGivesTheReceiverBack) {
   const s32 chosen = startChooseFromListDialog(
       s.device, {-1, -1, 5}, labels(3), L"Profile", 4, 0, video::SColor(255, 40, 40, 40), true,
       [&] {
-        if (++frames != 3) return;
+        if (++frames == 20) s.device->closeDevice();  // it did not answer
+        if (frames != 3) return;
         // The application's receiver hears nothing while the dialog runs.
         EXPECT_NE(s.device->getEventReceiver(), &s.app);
         auto* receiver = static_cast<ChooseFromListEventReceiver*>(s.device->getEventReceiver());

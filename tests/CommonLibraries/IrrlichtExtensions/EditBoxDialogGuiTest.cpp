@@ -192,6 +192,7 @@ TEST(StartEditBoxDialog, RunsFramesUntilAnsweredAndFillsOutOnlyOnOk) {
         false, L'\u00B7', [&] {
           // The user types during the third frame and answers in the fifth.
           ++frames;
+          if (frames == 20) s.device->closeDevice();  // it did not answer
           if (frames == 3) s.type(L"!");
           if (frames != 5) return;
           EditBoxDialog* d = s.openDialog();
