@@ -1,3 +1,4 @@
+#include "../sensors/SensorManagerTestSupport.h"
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "EditBoxDialog.h"
@@ -7,10 +8,9 @@
 #include "NullDevice.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
-#include "TouchKeyboard.h"
 #include "Timing.h"
+#include "TouchKeyboard.h"
 #include "UserInput.h"
-#include "../sensors/SensorManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -174,7 +174,7 @@ TEST_F(ContextModalLoop, TheChoiceLoopIsServedTheSameWay) {
   };
   const int updatesBefore = sensorUpdates();
   EXPECT_EQ(context->runChooseFromListDialog({-1, -1}, {L"Use Last Settings", L"Custom"},
-                                            L"Profile", 4, 0),
+                                             L"Profile", 4, 0),
             1);
   EXPECT_EQ(sensorUpdates() - updatesBefore, 3);
   EXPECT_EQ(device->getEventReceiver(), context->eventReceiver);
