@@ -41,8 +41,7 @@ OutsideCancelWindow::OutsideCancelWindow(IGUIEnvironment* environment, IGUIWindo
 OutsideCancelWindow::~OutsideCancelWindow() = default;
 
 bool OutsideCancelWindow::OnEvent(const SEvent& event) {
-  if (event.EventType == EET_MOUSE_INPUT_EVENT &&
-      event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP &&
+  if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP &&
       !win->getAbsolutePosition().isPointInside(
           core::position2di(event.MouseInput.X, event.MouseInput.Y))) {
     grab();
@@ -143,8 +142,7 @@ IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<IGUIB
                               aggregationId, nullptr, win, content);
   auto addSpacer = [&] {
     column->addSubElement(new EmptyGUIElement(env, 0.2f * lineYPart, 1.f, false, false,
-                                              aggregatableId, nullptr, nullptr,
-                                              core::rect<s32>()));
+                                              aggregatableId, nullptr, nullptr, core::rect<s32>()));
   };
   addSpacer();
   for (size_t i = 0; i < buttonLabels.size(); ++i) {
@@ -152,9 +150,9 @@ IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<IGUIB
     IGUIButton* button =
         env->addButton(core::rect<s32>(), nullptr, id, buttonLabels[i].c_str(), nullptr);
     buttonsOut.push_back(button);
-    column->addSubElement(new AggregatableGUIElementAdapter(
-        env, lineYPart, 4.f, false, button, false, aggregatableId, nullptr, nullptr,
-        core::rect<s32>()));
+    column->addSubElement(new AggregatableGUIElementAdapter(env, lineYPart, 4.f, false, button,
+                                                            false, aggregatableId, nullptr, nullptr,
+                                                            core::rect<s32>()));
     addSpacer();
   }
 
@@ -178,8 +176,8 @@ bool ChooseFromListEventReceiver::OnEvent(const SEvent& event) {
 
 s32 startChooseFromListDialog(IrrlichtDevice* device, const std::vector<s32>& buttonIds,
                               const std::vector<std::wstring>& buttonLabels,
-                              const std::wstring& headline, s32 aggregationId,
-                              s32 aggregatableId, video::SColor bgColor, bool modal,
+                              const std::wstring& headline, s32 aggregationId, s32 aggregatableId,
+                              video::SColor bgColor, bool modal,
                               const std::function<void()>& updateFunc) {
   IEventReceiver* previous = device->getEventReceiver();
   ChooseFromListEventReceiver receiver;
@@ -192,9 +190,9 @@ s32 startChooseFromListDialog(IrrlichtDevice* device, const std::vector<s32>& bu
 
   auto build = [&] {
     receiver.buttons.clear();
-    IGUIWindow* win = createChooseFromListDialog(device, receiver.buttons, buttonIds,
-                                                 buttonLabels, headline, aggregationId,
-                                                 aggregatableId, modal, false);
+    IGUIWindow* win =
+        createChooseFromListDialog(device, receiver.buttons, buttonIds, buttonLabels, headline,
+                                   aggregationId, aggregatableId, modal, false);
     win->getParent()->sendToBack(win);
     return win;
   };

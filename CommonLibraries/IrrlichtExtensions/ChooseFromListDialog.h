@@ -53,11 +53,13 @@ class OutsideCancelWindow : public irr::gui::IGUIWindow {
 // list is shorter) and goes into buttonsOut. It does not block: the choice arrives as the
 // buttons' click events. Returns the window to keep: with cancelByClickOutside the
 // OutsideCancelWindow around it.
-irr::gui::IGUIWindow* createChooseFromListDialog(
-    irr::IrrlichtDevice* device, std::vector<irr::gui::IGUIButton*>& buttonsOut,
-    const std::vector<irr::s32>& buttonIds, const std::vector<std::wstring>& buttonLabels,
-    const std::wstring& headline, irr::s32 aggregationId, irr::s32 aggregatableId, bool modal,
-    bool cancelByClickOutside);
+irr::gui::IGUIWindow* createChooseFromListDialog(irr::IrrlichtDevice* device,
+                                                 std::vector<irr::gui::IGUIButton*>& buttonsOut,
+                                                 const std::vector<irr::s32>& buttonIds,
+                                                 const std::vector<std::wstring>& buttonLabels,
+                                                 const std::wstring& headline,
+                                                 irr::s32 aggregationId, irr::s32 aggregatableId,
+                                                 bool modal, bool cancelByClickOutside);
 
 // While the modal choice runs it is the device's event receiver: it learns which button
 // was pressed and lets every event through to the GUI.
@@ -80,7 +82,7 @@ irr::s32 startChooseFromListDialog(irr::IrrlichtDevice* device,
                                    const std::vector<irr::s32>& buttonIds,
                                    const std::vector<std::wstring>& buttonLabels,
                                    const std::wstring& headline, irr::s32 aggregationId,
-                                   irr::s32 aggregatableId, irr::video::SColor bgColor,
-                                   bool modal, const std::function<void()>& updateFunc = {});
+                                   irr::s32 aggregatableId, irr::video::SColor bgColor, bool modal,
+                                   const std::function<void()>& updateFunc = {});
 
 #endif

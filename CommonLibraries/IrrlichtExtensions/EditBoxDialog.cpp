@@ -56,8 +56,8 @@ void moveRect(IGUIElement* e, s32 dTop, s32 dBottom) {
 
 EditBoxDialog::EditBoxDialog(IEditBoxDialogCallback* cbk, IrrlichtDevice* device,
                              const wchar_t* title, const wchar_t* positiveLabel,
-                             const wchar_t* negativeLabel, const wchar_t* defaultText,
-                             bool isModal, bool isPasswordBox, wchar_t passwordChar)
+                             const wchar_t* negativeLabel, const wchar_t* defaultText, bool isModal,
+                             bool isPasswordBox, wchar_t passwordChar)
     : IGUIElement(EGUIET_ELEMENT, device->getGUIEnvironment(),
                   device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device)),
       device(device),
@@ -67,8 +67,8 @@ EditBoxDialog::EditBoxDialog(IEditBoxDialogCallback* cbk, IrrlichtDevice* device
 
 EditBoxDialog::EditBoxDialog(EditBoxResultFunction onResult, IrrlichtDevice* device,
                              const wchar_t* title, const wchar_t* positiveLabel,
-                             const wchar_t* negativeLabel, const wchar_t* defaultText,
-                             bool isModal, bool isPasswordBox, wchar_t passwordChar)
+                             const wchar_t* negativeLabel, const wchar_t* defaultText, bool isModal,
+                             bool isPasswordBox, wchar_t passwordChar)
     : IGUIElement(EGUIET_ELEMENT, device->getGUIEnvironment(),
                   device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device)),
       device(device),
@@ -166,8 +166,8 @@ bool EditBoxDialog::OnEvent(const SEvent& event) {
 void EditBoxDialog::enableMultLineEditing(f32 resizeFactor) {
   eeedit->setMultiLine(true);
   eeedit->setWordWrap(true);
-  const s32 dh = roundHalfAwayFromZero<s32>(
-      double(eeedit->getRelativePosition().getHeight()) * (double(resizeFactor) - 1.0));
+  const s32 dh = roundHalfAwayFromZero<s32>(double(eeedit->getRelativePosition().getHeight()) *
+                                            (double(resizeFactor) - 1.0));
   moveRect(win, 0, dh);
   moveRect(eeedit, 0, dh);
   moveRect(ebok, dh, dh);
@@ -186,9 +186,8 @@ bool startEditBoxDialog(std::wstring& out, video::SColor bgColor, IrrlichtDevice
     okPressed = ok;
     if (ok) out = text;
   });
-  EditBoxDialog* dialog =
-      new EditBoxDialog(&callback, device, title, positiveLabel, negativeLabel, defaultText,
-                        isModal, isPasswordBox, passwordChar);
+  EditBoxDialog* dialog = new EditBoxDialog(&callback, device, title, positiveLabel, negativeLabel,
+                                            defaultText, isModal, isPasswordBox, passwordChar);
   // The dialog may go while a frame runs: an own reference tells whether it is still there.
   dialog->grab();
   while (!finished && device->run()) runModalFrame(device, bgColor, updateFunc);

@@ -53,12 +53,10 @@ class EditBoxDialog : public irr::gui::IGUIElement {
   // when isPasswordBox (callers pass U+00B7).
   EditBoxDialog(IEditBoxDialogCallback* cbk, irr::IrrlichtDevice* device, const wchar_t* title,
                 const wchar_t* positiveLabel, const wchar_t* negativeLabel,
-                const wchar_t* defaultText, bool isModal, bool isPasswordBox,
-                wchar_t passwordChar);
-  EditBoxDialog(EditBoxResultFunction onResult, irr::IrrlichtDevice* device,
-                const wchar_t* title, const wchar_t* positiveLabel,
-                const wchar_t* negativeLabel, const wchar_t* defaultText, bool isModal,
-                bool isPasswordBox, wchar_t passwordChar);
+                const wchar_t* defaultText, bool isModal, bool isPasswordBox, wchar_t passwordChar);
+  EditBoxDialog(EditBoxResultFunction onResult, irr::IrrlichtDevice* device, const wchar_t* title,
+                const wchar_t* positiveLabel, const wchar_t* negativeLabel,
+                const wchar_t* defaultText, bool isModal, bool isPasswordBox, wchar_t passwordChar);
   ~EditBoxDialog() override;
 
   bool OnEvent(const irr::SEvent& event) override;

@@ -49,8 +49,8 @@ NumberEditBox::NumberEditBox(IGUIEnvironment* env, IGUIElement* parent, s32 id,
   const s32 w = rectangle.getWidth();
   const s32 h = rectangle.getHeight();
   const s32 b = buttonWidth;
-  etext = env->addStaticText(std::to_wstring(value).c_str(), core::rect<s32>(2 * b, 0, w - 2 * b, h),
-                             false, true, this, -1, false);
+  etext = env->addStaticText(std::to_wstring(value).c_str(),
+                             core::rect<s32>(2 * b, 0, w - 2 * b, h), false, true, this, -1, false);
   etext->setTextAlignment(EGUIA_CENTER, EGUIA_CENTER);
   ldbut = env->addButton(core::rect<s32>(0, 0, b, h), this, -1, L"--", nullptr);
   dbut = env->addButton(core::rect<s32>(b, 0, 2 * b, h), this, -1, L"-", nullptr);
@@ -76,8 +76,7 @@ NumberEditBox::~NumberEditBox() {
 
 bool NumberEditBox::OnEvent(const SEvent& event) {
   const bool res = IGUIElement::OnEvent(event);
-  if (res || event.EventType != EET_GUI_EVENT ||
-      event.GUIEvent.EventType != EGET_BUTTON_CLICKED) {
+  if (res || event.EventType != EET_GUI_EVENT || event.GUIEvent.EventType != EGET_BUTTON_CLICKED) {
     return res;
   }
   const s32 old = value;

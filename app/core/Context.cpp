@@ -510,8 +510,8 @@ int Context::yieldAndUpdate() {
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);
   if (wait > 0) {
-    if (frameWait) {
-      frameWait(wait);
+    if (frameSleep) {
+      frameSleep(wait);
     } else {
       delay(wait);
     }

@@ -244,7 +244,7 @@ class Context : public ICommonAppContext {
   irr::u32 lastFrameTime = 0;
   // How the frame pacing waits the given milliseconds (delay); tests on the test clock
   // advance it instead.
-  std::function<void(irr::u32)> frameWait;
+  std::function<void(irr::u32)> frameSleep;
   bool shallExitFlag = false;
   irr::s32 resizeLockCount = 0;
   irr::core::dimension2d<irr::u32> lastScreenSize;

@@ -97,22 +97,20 @@ TEST(ChooseFromListDialog, SizesFollowTheScreenAndTheWidestText) {
   // On a screen twice as wide only the padding (10) changes the width.
   Screen wide(2048, 600);
   std::vector<IGUIButton*> more;
-  IGUIWindow* w2 = createChooseFromListDialog(wide.device, more, {}, choices, headline, 4, 0,
-                                              false, false);
+  IGUIWindow* w2 =
+      createChooseFromListDialog(wide.device, more, {}, choices, headline, 4, 0, false, false);
   EXPECT_EQ(w2->getRelativePosition().getWidth(),
             (4 * 11 + s.width(L"A rather long simulator name")) / 2 * 2);
   EXPECT_EQ(more[0]->getID(), -1);  // no id given
 }
 
 TEST(ChooseFromListDialog, FortyChoicesStayOnTheScreenAndScroll) {
-  const struct {
-    u32 w, h;
-  } screens[] = {{800, 480}, {1280, 800}, {480, 800}};
+  const struct { u32 w, h; } screens[] = {{800, 480}, {1280, 800}, {480, 800}};
   for (const auto& sc : screens) {
     Screen s(sc.w, sc.h);
     std::vector<IGUIButton*> buttons;
-    IGUIWindow* win =
-        createChooseFromListDialog(s.device, buttons, {}, labels(40), L"Waypoint", 4, 0, true, false);
+    IGUIWindow* win = createChooseFromListDialog(s.device, buttons, {}, labels(40), L"Waypoint", 4,
+                                                 0, true, false);
     const core::rect<s32> r = win->getAbsolutePosition();
     const s32 padding = s32(std::sqrt(double(sc.w * sc.h)) * 0.01 + 0.5);
     EXPECT_EQ(r.UpperLeftCorner.Y, padding) << sc.w << "x" << sc.h;
@@ -136,8 +134,8 @@ TEST(ChooseFromListDialog, FortyChoicesStayOnTheScreenAndScroll) {
 TEST(ChooseFromListDialog, AReleaseOutsideCancelsOnceAndOneInsideDoesNot) {
   Screen s(1024, 600);
   std::vector<IGUIButton*> buttons;
-  IGUIWindow* kept = createChooseFromListDialog(s.device, buttons, {1, 2}, labels(2), L"Menu", 4,
-                                                0, true, true);
+  IGUIWindow* kept =
+      createChooseFromListDialog(s.device, buttons, {1, 2}, labels(2), L"Menu", 4, 0, true, true);
   auto* wrapper = dynamic_cast<OutsideCancelWindow*>(kept);
   ASSERT_NE(wrapper, nullptr);
   EXPECT_EQ(wrapper->getParent(), s.env->getRootGUIElement());
@@ -179,7 +177,8 @@ TEST(StartChooseFromListDialog, ReturnsThePressedIndexAndGivesTheReceiverBack) {
   const s32 chosen = startChooseFromListDialog(
       s.device, {-1, -1, 5}, labels(3), L"Profile", 4, 0, video::SColor(255, 40, 40, 40), true,
       [&] {
-        if (++frames != 3) return;
+        if (++frames == 20) s.device->closeDevice();  // it did not answer
+        if (frames != 3) return;
         // The application's receiver hears nothing while the dialog runs.
         EXPECT_NE(s.device->getEventReceiver(), &s.app);
         auto* receiver = static_cast<ChooseFromListEventReceiver*>(s.device->getEventReceiver());

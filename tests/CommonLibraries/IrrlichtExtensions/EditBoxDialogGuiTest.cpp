@@ -152,11 +152,13 @@ TEST(EditBoxDialog, MultiLineEditingGrowsFieldWindowAndButtonsAndEnterBreaksTheL
   ASSERT_GT(h, 0);
 
   d->enableMultLineEditing(3.f);
-  EXPECT_EQ(d->getEditBox()->getRelativePosition(),
-            core::rect<s32>(field.UpperLeftCorner, field.LowerRightCorner + core::vector2di(0, 2 * h)));
+  EXPECT_EQ(
+      d->getEditBox()->getRelativePosition(),
+      core::rect<s32>(field.UpperLeftCorner, field.LowerRightCorner + core::vector2di(0, 2 * h)));
   EXPECT_EQ(d->getEditBox()->getRelativePosition().getHeight(), 3 * h);
-  EXPECT_EQ(d->getWindow()->getRelativePosition(),
-            core::rect<s32>(window.UpperLeftCorner, window.LowerRightCorner + core::vector2di(0, 2 * h)));
+  EXPECT_EQ(
+      d->getWindow()->getRelativePosition(),
+      core::rect<s32>(window.UpperLeftCorner, window.LowerRightCorner + core::vector2di(0, 2 * h)));
   EXPECT_EQ(d->getPositiveButton()->getRelativePosition(), ok + core::vector2di(0, 2 * h));
   EXPECT_EQ(d->getNegativeButton()->getRelativePosition(), cancel + core::vector2di(0, 2 * h));
   EXPECT_TRUE(d->getEditBox()->isMultiLineEnabled());
@@ -180,9 +182,7 @@ TEST(EditBoxDialog, TheFunctionObjectGetsTheResult) {
 }
 
 TEST(StartEditBoxDialog, RunsFramesUntilAnsweredAndFillsOutOnlyOnOk) {
-  const struct {
-    bool ok;
-  } cases[] = {{true}, {false}};
+  const struct { bool ok; } cases[] = {{true}, {false}};
   for (const auto& c : cases) {
     Screen s;
     std::wstring out = L"unchanged";
@@ -192,6 +192,7 @@ TEST(StartEditBoxDialog, RunsFramesUntilAnsweredAndFillsOutOnlyOnOk) {
         false, L'\u00B7', [&] {
           // The user types during the third frame and answers in the fifth.
           ++frames;
+          if (frames == 20) s.device->closeDevice();  // it did not answer
           if (frames == 3) s.type(L"!");
           if (frames != 5) return;
           EditBoxDialog* d = s.openDialog();
@@ -210,8 +211,8 @@ TEST(StartEditBoxDialog, AStoppedDeviceEndsItWithoutAResultAndTheDialogGoesFirst
   EditBoxDialog* dialog = nullptr;
   int frames = 0;
   const bool result = startEditBoxDialog(
-      out, video::SColor(255, 0, 0, 0), s.device, L"Title", L"OK", L"Cancel", L"typed", true,
-      false, L'\u00B7', [&] {
+      out, video::SColor(255, 0, 0, 0), s.device, L"Title", L"OK", L"Cancel", L"typed", true, false,
+      L'\u00B7', [&] {
         if (++frames == 2) {
           dialog = s.openDialog();
           dialog->grab();  // kept beyond the loop, to see that it can no longer answer

@@ -83,8 +83,10 @@ TEST(NumberEditBox, ButtonsStepWithinTheBoundsAndReportOnlyChanges) {
   const struct {
     IGUIElement* button;
     s32 value;
-  } steps[] = {{b.box->getDecrementButton(), 49},       {b.box->getLargeDecrementButton(), 44},
-               {b.box->getIncrementButton(), 45},       {b.box->getLargeDecrementButton(), 40}};
+  } steps[] = {{b.box->getDecrementButton(), 49},
+               {b.box->getLargeDecrementButton(), 44},
+               {b.box->getIncrementButton(), 45},
+               {b.box->getLargeDecrementButton(), 40}};
   for (const auto& s : steps) {
     click(b.device, s.button);
     EXPECT_EQ(b.box->getValue(), s.value);

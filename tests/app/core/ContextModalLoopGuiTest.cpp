@@ -1,3 +1,4 @@
+#include "../sensors/SensorManagerTestSupport.h"
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "EditBoxDialog.h"
@@ -8,8 +9,8 @@
 #include "SensorManager.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "TouchKeyboard.h"
 #include "UserInput.h"
-#include "../sensors/SensorManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -55,7 +56,7 @@ class ContextModalLoop : public testing::Test {
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
     context = std::make_unique<Context>(device, (folder.path() + "/veltrin").c_str(), false);
-    context->frameWait = [](u32 ms) { advanceTestClock(ms / 1000.0); };
+    context->frameSleep = [](u32 ms) { advanceTestClock(ms / 1000.0); };
     SensorManager* sensors = context->sensorManager;
     registerRecordFactories(*sensors);
     auto factory = std::make_unique<HookedSensorFactory>(&journal);
@@ -118,6 +119,7 @@ TEST_F(ContextModalLoop, TheTextEntryLoopUpdatesSensorsPacesFramesAndLeavesTheRe
       ASSERT_EQ(editBoxDialogs().size(), 1u);
       click(device, editBoxDialogs()[0]->getPositiveButton());
     }
+    if (frame == lastFrame + 5) device->closeDevice();  // it did not answer
     EXPECT_EQ(resizes, 0) << "no re-layout under the dialog, frame " << frame;
     EXPECT_TRUE(context->isResizeLocked());
   };
@@ -138,15 +140,41 @@ TEST_F(ContextModalLoop, TheTextEntryLoopUpdatesSensorsPacesFramesAndLeavesTheRe
   EXPECT_EQ(context->screenSize, core::dimension2d<u32>(1024, 600));
 }
 
+TEST_F(ContextModalLoop, AFingerTypesOnTheKeyboardAndItsEnterAnswersTheDialog) {
+  auto tapKey = [&](wchar_t ch, EKEY_CODE code) {
+    auto* keyboard = dynamic_cast<TouchKeyboard*>(context->getInputSystem()->getActiveInput());
+    ASSERT_NE(keyboard, nullptr);
+    for (const auto& row : keyboard->getKeys()) {
+      for (const TouchKey& key : row) {
+        if (key.getEvent().Key != code || (ch && key.getEvent().Char != ch)) continue;
+        clickAt(device, key.getRectangle().getCenter());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no key " << int(ch);
+  };
+  hook.each = [&](int frame) {
+    if (frame == 2) tapKey(L'a', KEY_KEY_A);
+    if (frame == 3) tapKey(0, KEY_RETURN);
+    if (frame == 10) device->closeDevice();  // it did not answer
+  };
+  std::wstring out;
+  EXPECT_TRUE(context->runEditBoxDialog(out, L"Name", L"OK", L"Cancel", L"EDD", false));
+  EXPECT_EQ(out, L"EDDa");
+  EXPECT_EQ(hook.times.size(), 3u);
+  EXPECT_FALSE(context->eventReceiver->isEventAvailable());
+}
+
 TEST_F(ContextModalLoop, TheChoiceLoopIsServedTheSameWay) {
   hook.each = [&](int frame) {
+    if (frame == 10) device->closeDevice();  // it did not answer
     if (frame != 3) return;
     auto* receiver = static_cast<ChooseFromListEventReceiver*>(device->getEventReceiver());
     click(device, receiver->buttons[1]);
   };
   const int updatesBefore = sensorUpdates();
   EXPECT_EQ(context->runChooseFromListDialog({-1, -1}, {L"Use Last Settings", L"Custom"},
-                                            L"Profile", 4, 0),
+                                             L"Profile", 4, 0),
             1);
   EXPECT_EQ(sensorUpdates() - updatesBefore, 3);
   EXPECT_EQ(device->getEventReceiver(), context->eventReceiver);

@@ -55,9 +55,9 @@ void checkDialogWithKeyboard(const Case& c) {
     const video::SColor bg = context.getBackgroundColor();
     auto notBackground = [&](video::SColor p) { return !colourNear(p, bg, 8); };
 
-    EditBoxDialog* dialog = new EditBoxDialog(
-        [](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name of the new folder", L"OK",
-        L"Cancel", L"Alpine strips", true, false, L'\u00B7');
+    EditBoxDialog* dialog = new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device,
+                                              L"Name of the new folder", L"OK", L"Cancel",
+                                              L"Alpine strips", true, false, L'\u00B7');
     dialog->getEditBox()->setID(c.editKind);
 
     // Two frames: the first shows the input method, the second is captured.
@@ -82,15 +82,16 @@ void checkDialogWithKeyboard(const Case& c) {
     const core::recti win = dialog->getWindow()->getAbsolutePosition();
     EXPECT_LE(win.LowerRightCorner.Y, keyboard->getKeyboardY());
     // (A patch at the left edge between title and field: the corners are rounded.)
-    const core::vector2di edge(win.UpperLeftCorner.X + 6, win.UpperLeftCorner.Y + win.getHeight() * 3 / 8);
+    const core::vector2di edge(win.UpperLeftCorner.X + 6,
+                               win.UpperLeftCorner.Y + win.getHeight() * 3 / 8);
     const core::recti inset(edge, edge + core::vector2di(10, 10));
     EXPECT_EQ(countPixels(frame, inset, notBackground), 100) << "window";
     const core::recti field = dialog->getEditBox()->getAbsolutePosition();
-    const video::SColor fieldColour = frame->getPixel(u32(field.UpperLeftCorner.X + 3),
-                                                      u32(field.getCenter().Y));
-    EXPECT_GT(countPixels(frame, field,
-                          [&](video::SColor p) { return !colourNear(p, fieldColour, 40); }),
-              50)
+    const video::SColor fieldColour =
+        frame->getPixel(u32(field.UpperLeftCorner.X + 3), u32(field.getCenter().Y));
+    EXPECT_GT(
+        countPixels(frame, field, [&](video::SColor p) { return !colourNear(p, fieldColour, 40); }),
+        50)
         << "the field's text";
     // The keys fill the band below the window.
     const core::recti band(0, keyboard->getKeyboardY(), s32(c.w), s32(c.h));
