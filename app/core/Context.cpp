@@ -428,11 +428,10 @@ int Context::yieldAndUpdate() {
 double Context::calculateScreenDependentParams() {
   screenSize = device->getVideoDriver()->getScreenSize();
   screenArea = irr::s32(screenSize.Width * screenSize.Height);
-  const double s = std::sqrt(double(screenArea));
   const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
   recommendedButtonWidth = button.width;
   recommendedButtonHeight = button.height;
-  recommendedDialogWidth = roundHalfAwayFromZero<irr::s32>(0.37947 * s);
+  recommendedDialogWidth = ::recommendedDialogWidth(screenSize.Width, screenSize.Height);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   return portrait ? 1.0 : 2.0;
 }

@@ -1,10 +1,10 @@
 #include "ConstantLanguagePhrases.h"
-#include "ICommonAppContext.h"
 #include "IGUIDefinition.h"
 #include "IniFile.h"
 #include "LanguageManager.h"
 #include "NullDevice.h"
 #include "TempFolder.h"
+#include "TestAppContext.h"
 #include "UTF8Conversion.h"
 #include "UnicodeCfgParser.h"
 
@@ -20,24 +20,9 @@
 
 namespace {
 
-// What the manager needs of the application: the device.
-struct DeviceContext : ICommonAppContext {
-  explicit DeviceContext(irr::IrrlichtDevice* device) : device(device) {}
-  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
-  Drawer2D* getDrawer() override { return nullptr; }
-  irr::IrrlichtDevice* getIrrlichtDevice() override { return device; }
-  FlexibleFont* getFlexibleFont() override { return nullptr; }
-  irr::s32 getRecommendedButtonWidth() override { return 100; }
-  irr::s32 getRecommendedButtonHeight() override { return 40; }
-  std::string getPath(const std::string& relPath) override { return relPath; }
-  void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
-  irr::IrrlichtDevice* device;
-};
-
 struct Languages : ::testing::Test {
   NullScreen screen;
-  DeviceContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
   TempFolder folder;
   const std::string dir = folder.path() + "/lang";
   const std::string ini = folder.path() + "/language.ini";
