@@ -5,7 +5,7 @@
 #include "IniEditorGUIElement.h"
 #include "IniFile.h"
 #include "NullDevice.h"
-#include "TestAppContext.h"
+#include "QueuedTestContext.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -34,7 +34,7 @@ using VT = CommonIniEditor::ValueType;
 
 struct Editor : ::testing::Test {
   NullScreen screen{800, 480};
-  TestAppContext ctx{screen.device};
+  QueuedTestContext ctx{screen.device};
   TestCustomization custom;
   IniFile ini;
 

@@ -1,5 +1,5 @@
-#ifndef TESTAPPCONTEXT_H_INCLUDED
-#define TESTAPPCONTEXT_H_INCLUDED
+#ifndef QUEUEDTESTCONTEXT_H_INCLUDED
+#define QUEUEDTESTCONTEXT_H_INCLUDED
 
 // What the GUI toolkit needs of the application, for tests of dialogs without the program's
 // context: the device, a drawer when given, the standard button size of the screen, media
@@ -13,7 +13,7 @@
 #include <deque>
 #include <string>
 
-class TestEventQueue : public IMultiEventReceiver {
+class QueuedTestEvents : public IMultiEventReceiver {
  public:
   bool OnEvent(const irr::SEvent& event) override;
   void addSubEventReceiver(irr::IEventReceiver*) override {}
@@ -24,9 +24,9 @@ class TestEventQueue : public IMultiEventReceiver {
   std::deque<irr::SEvent> events;
 };
 
-class TestAppContext : public ICommonAppContext {
+class QueuedTestContext : public ICommonAppContext {
  public:
-  explicit TestAppContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr)
+  explicit QueuedTestContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr)
       : device(device), drawer(drawer) {}
 
   IMultiEventReceiver* getEventReceiver() override { return &queue; }
@@ -45,7 +45,7 @@ class TestAppContext : public ICommonAppContext {
 
   irr::IrrlichtDevice* device;
   Drawer2D* drawer;
-  TestEventQueue queue;
+  QueuedTestEvents queue;
 };
 
 // The GUI event of that type from that element, as the engine posts it.
