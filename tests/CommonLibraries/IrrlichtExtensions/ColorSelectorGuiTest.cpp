@@ -1,6 +1,6 @@
 #include "ColorSelector.h"
 #include "NullDevice.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -13,7 +13,7 @@ namespace {
 
 struct Selector : ::testing::Test {
   NullScreen screen{800, 480};
-  QueuedTestContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
   ColorSelector sel{&ctx, nullptr, video::SColor(0, 10, 20, 30)};
 
   void type(int component, const wchar_t* text) {
@@ -96,7 +96,7 @@ TEST_F(Selector, TheFocusComesBackToTheWindowWhileItIsOpen) {
 
 TEST(SelectorScreen, OnASmallScreenTheWindowCoversTheWholeHeight) {
   NullScreen screen(800, 100);
-  QueuedTestContext ctx(screen.device);
+  TestAppContext ctx(screen.device);
   ColorSelector sel(&ctx, nullptr, video::SColor(255, 0, 0, 0));
   const core::recti r = sel.getWindow()->getAbsolutePosition();
   EXPECT_EQ(r.UpperLeftCorner.Y, 0);
@@ -105,7 +105,7 @@ TEST(SelectorScreen, OnASmallScreenTheWindowCoversTheWholeHeight) {
 
 TEST(SelectorScreen, TheDestructorRemovesTheWindow) {
   NullScreen screen(800, 480);
-  QueuedTestContext ctx(screen.device);
+  TestAppContext ctx(screen.device);
   const size_t before = screen.env->getRootGUIElement()->getChildren().size();
   { ColorSelector sel(&ctx, nullptr, video::SColor(255, 0, 0, 0)); }
   EXPECT_EQ(screen.env->getRootGUIElement()->getChildren().size(), before);

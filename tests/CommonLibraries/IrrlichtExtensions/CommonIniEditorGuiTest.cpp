@@ -5,7 +5,7 @@
 #include "IniEditorGUIElement.h"
 #include "IniFile.h"
 #include "NullDevice.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -34,7 +34,7 @@ using VT = CommonIniEditor::ValueType;
 
 struct Editor : ::testing::Test {
   NullScreen screen{800, 480};
-  QueuedTestContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
   TestCustomization custom;
   IniFile ini;
 

@@ -5,7 +5,7 @@
 #include "ManualWindowStandIn.h"
 #include "NullDevice.h"
 #include "Skin.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -22,7 +22,7 @@ struct SkinnedScreen : ::testing::Test {
   NullScreen screen{800, 480};
   std::unique_ptr<Drawer2D> drawer;
   Skin* skin = nullptr;
-  QueuedTestContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
 
   void SetUp() override {
     Drawer2D::initStaticVars();
@@ -60,7 +60,7 @@ TEST_F(SkinnedScreen, TheCustomisationGivesTheSkinsStylesAndTextures) {
 }
 
 TEST_F(SkinnedScreen, TwoEditorsShareTheCustomisationOfTheLastOne) {
-  QueuedTestContext other(screen.device, drawer.get());
+  TestAppContext other(screen.device, drawer.get());
   IniEditor first(&ctx, "S", L"a,A,1,INT;", "Details.hti");
   IniEditor second(&other, "S", 1, new std::string[1]{"a"}, new std::string[1]{"A"},
                    new std::string[1]{"1"}, new CommonIniEditor::ValueType[1]{CommonIniEditor::INT},

@@ -4,7 +4,7 @@
 #include "LanguageManager.h"
 #include "NullDevice.h"
 #include "TempFolder.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 #include "UTF8Conversion.h"
 #include "UnicodeCfgParser.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 struct Languages : ::testing::Test {
   NullScreen screen;
-  QueuedTestContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
   TempFolder folder;
   const std::string dir = folder.path() + "/lang";
   const std::string ini = folder.path() + "/language.ini";

@@ -1,6 +1,6 @@
 #include "NullDevice.h"
 #include "ProgressDialog.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 #include "Timing.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 struct Progress : ::testing::Test {
   NullScreen screen{800, 480};
-  QueuedTestContext ctx{screen.device};
+  TestAppContext ctx{screen.device};
 
   Progress() { setTestClock(100.0); }
   ~Progress() override { clearTestClock(); }

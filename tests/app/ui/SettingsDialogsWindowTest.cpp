@@ -7,7 +7,7 @@
 #include "ScreenCapture.h"
 #include "Skin.h"
 #include "SkinnedWindowTest.h"
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 #include "Timing.h"
 #include "WindowTestSupport.h"
 
@@ -55,7 +55,7 @@ class SettingsDialogsWindowTest : public SkinnedWindowTest {
 }  // namespace
 
 TEST_F(SettingsDialogsWindowTest, AnEditorOfEveryKindWithItsScrollBarInBothSkins) {
-  QueuedTestContext ctx(device, drawer.get());
+  TestAppContext ctx(device, drawer.get());
   IniFile ini;
   IniEditor editor(&ctx, "S", EVERY_KIND, "Details.hti");
   SColor background[2];
@@ -89,7 +89,7 @@ TEST_F(SettingsDialogsWindowTest, AnEditorOfEveryKindWithItsScrollBarInBothSkins
 }
 
 TEST_F(SettingsDialogsWindowTest, TheColourSelectorOpenOverTheEditor) {
-  QueuedTestContext ctx(device, drawer.get());
+  TestAppContext ctx(device, drawer.get());
   IniFile ini;
   IniEditor editor(&ctx, "S", EVERY_KIND, nullptr);
   editor.edit(&ini);
@@ -121,7 +121,7 @@ TEST_F(SettingsDialogsWindowTest, TheColourSelectorOpenOverTheEditor) {
 
 TEST_F(SettingsDialogsWindowTest, AProgressFrameAtHalfWithItsRemainingTime) {
   ASSERT_TRUE(activateWindow(device));
-  QueuedTestContext ctx(device, drawer.get());
+  TestAppContext ctx(device, drawer.get());
   setTestClock(1000.0);
   ProgressDialog dialog(&ctx);
   dialog.setGUIVisible(true);

@@ -1,13 +1,13 @@
-#include "QueuedTestContext.h"
+#include "TestAppContext.h"
 
 #include "ScreenGeometry.h"
 
-bool QueuedTestEvents::OnEvent(const irr::SEvent& event) {
+bool TestEventQueue::OnEvent(const irr::SEvent& event) {
   events.push_back(event);
   return false;
 }
 
-irr::SEvent QueuedTestEvents::popEvent() {
+irr::SEvent TestEventQueue::popEvent() {
   irr::SEvent event{};
   event.EventType = irr::EET_USER_EVENT;
   if (events.empty()) return event;
@@ -16,22 +16,22 @@ irr::SEvent QueuedTestEvents::popEvent() {
   return event;
 }
 
-irr::s32 QueuedTestContext::getRecommendedButtonWidth() {
+irr::s32 TestAppContext::getRecommendedButtonWidth() {
   const irr::core::dimension2du s = device->getVideoDriver()->getScreenSize();
   return recommendedButtonSize(s.Width, s.Height).width;
 }
 
-irr::s32 QueuedTestContext::getRecommendedButtonHeight() {
+irr::s32 TestAppContext::getRecommendedButtonHeight() {
   const irr::core::dimension2du s = device->getVideoDriver()->getScreenSize();
   return recommendedButtonSize(s.Width, s.Height).height;
 }
 
-std::string QueuedTestContext::getPath(const std::string& relPath) {
+std::string TestAppContext::getPath(const std::string& relPath) {
   if (!relPath.empty() && relPath[0] == '/') return relPath;
   return std::string(VELTRIN_BIN_DIR) + "/" + relPath;
 }
 
-void QueuedTestContext::queueClick(irr::gui::IGUIElement* button) {
+void TestAppContext::queueClick(irr::gui::IGUIElement* button) {
   queue.events.push_back(guiEvent(irr::gui::EGET_BUTTON_CLICKED, button));
 }
 

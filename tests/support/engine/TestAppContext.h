@@ -1,9 +1,10 @@
-#ifndef QUEUEDTESTCONTEXT_H_INCLUDED
-#define QUEUEDTESTCONTEXT_H_INCLUDED
+#ifndef TESTAPPCONTEXT_H_INCLUDED
+#define TESTAPPCONTEXT_H_INCLUDED
 
 // What the GUI toolkit needs of the application, for tests of dialogs without the program's
 // context: the device, a drawer when given, the standard button size of the screen, media
-// paths in the built program directory and an input queue the test fills.
+// paths in the built program directory, an input queue the test fills and the web addresses
+// it was asked to open.
 
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
@@ -12,8 +13,9 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
-class QueuedTestEvents : public IMultiEventReceiver {
+class TestEventQueue : public IMultiEventReceiver {
  public:
   bool OnEvent(const irr::SEvent& event) override;
   void addSubEventReceiver(irr::IEventReceiver*) override {}
@@ -24,9 +26,9 @@ class QueuedTestEvents : public IMultiEventReceiver {
   std::deque<irr::SEvent> events;
 };
 
-class QueuedTestContext : public ICommonAppContext {
+class TestAppContext : public ICommonAppContext {
  public:
-  explicit QueuedTestContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr)
+  explicit TestAppContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr)
       : device(device), drawer(drawer) {}
 
   IMultiEventReceiver* getEventReceiver() override { return &queue; }
@@ -38,14 +40,16 @@ class QueuedTestContext : public ICommonAppContext {
   // Relative paths in the built program directory.
   std::string getPath(const std::string& relPath) override;
   void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
+  // Recorded, never opened.
+  void gotoURL(const std::string& url) override { urls.push_back(url); }
 
   // Queues a click of the button, as the engine reports it.
   void queueClick(irr::gui::IGUIElement* button);
 
   irr::IrrlichtDevice* device;
   Drawer2D* drawer;
-  QueuedTestEvents queue;
+  TestEventQueue queue;
+  std::vector<std::string> urls;
 };
 
 // The GUI event of that type from that element, as the engine posts it.
