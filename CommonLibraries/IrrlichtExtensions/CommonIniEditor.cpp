@@ -16,7 +16,6 @@
 #include "UnicodeCfgParser.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace irr;
 
@@ -40,6 +39,18 @@ std::vector<std::string> choicesOf(const std::string& defaultValue) {
     }
   }
   return choices;
+}
+
+// Whether the leading decimal integer (blanks, sign, digits, as atoi reads it) is not 0;
+// read without converting, so no length of digits can overflow.
+bool leadingIntegerIsNonZero(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (text[i] != '0') return true;
+  }
+  return false;
 }
 
 AggregateGUIElement* newContainer(gui::IGUIEnvironment* env, f32 space, bool horizontal,
@@ -282,7 +293,7 @@ void CommonIniEditor::edit(IniFile* Ini) {
         input[n]->setText(lastContent[n].c_str());
         break;
       case BOOLEAN:
-        static_cast<BeautifulCheckBox*>(input[n])->setChecked(std::atoi(value.c_str()) != 0);
+        static_cast<BeautifulCheckBox*>(input[n])->setChecked(leadingIntegerIsNonZero(value));
         break;
       case ONE_OF: {
         auto* combo = static_cast<gui::IGUIComboBox*>(input[n]);

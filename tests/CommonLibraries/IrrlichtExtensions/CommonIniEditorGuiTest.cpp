@@ -169,6 +169,21 @@ TEST_F(Editor, ValuesLoadAndOkWritesEveryField) {
   EXPECT_EQ(ini.get("S", "m"), "a") << "no match writes the first choice";
 }
 
+TEST_F(Editor, ACheckBoxIsCheckedByALeadingNonZeroInteger) {
+  const struct {
+    const char* stored;
+    bool checked;
+  } cases[] = {{"1", true},  {"0", false},  {" -2x", true}, {"00", false}, {"yes", false},
+               {"", false},  {"0.5", false}, {"99999999999999999999", true}};
+  auto e = make(L"b,B,0,BOOLEAN;");
+  for (const auto& c : cases) {
+    ini.set("S", "b", c.stored);
+    e->edit(&ini);
+    EXPECT_EQ(static_cast<BeautifulCheckBox*>(e->getInput(0))->isChecked(), c.checked) << c.stored;
+    e->cancelEdit();
+  }
+}
+
 TEST_F(Editor, CancelWritesNothing) {
   auto e = make(L"n,N: ,10,INT;");
   e->edit(&ini);
