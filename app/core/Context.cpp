@@ -125,6 +125,13 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   createLanguageManager();
   // The settings editors' help window runs its loop on the program's frame service.
   ManualWindowStandIn::frameService = [this] { return yieldAndUpdate() == 0; };
+  ManualWindowStandIn::holdResizes = [this](bool hold) {
+    if (hold) {
+      grabResizeLock();
+    } else {
+      dropResizeLock();
+    }
+  };
 
   logLine("cpp: Create Managers\n");
 
@@ -293,6 +300,7 @@ Context::~Context() {
   release(languageManager, "languageManager");
   lmgr = nullptr;
   ManualWindowStandIn::frameService = nullptr;
+  ManualWindowStandIn::holdResizes = nullptr;
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.

@@ -9,6 +9,7 @@
 using namespace irr;
 
 std::function<bool()> ManualWindowStandIn::frameService;
+std::function<void(bool)> ManualWindowStandIn::holdResizes;
 
 void ManualWindowStandIn::showAndWait(ICommonAppContext* ctx, const std::string& page) {
   IrrlichtDevice* device = ctx->getIrrlichtDevice();
@@ -33,6 +34,7 @@ void ManualWindowStandIn::showAndWait(ICommonAppContext* ctx, const std::string&
                                        OK_BUTTON_ID, L"Ok");
   env->setFocus(win);
 
+  if (holdResizes) holdResizes(true);
   IMultiEventReceiver* events = ctx->getEventReceiver();
   while (device->run() && win->isVisible()) {
     while (events != nullptr && events->isEventAvailable()) {
@@ -53,4 +55,5 @@ void ManualWindowStandIn::showAndWait(ICommonAppContext* ctx, const std::string&
     }
   }
   win->remove();
+  if (holdResizes) holdResizes(false);
 }

@@ -17,6 +17,9 @@ class ManualWindowStandIn {
   // program's frame service answers false for a processed size change). Without it the
   // loop only yields the processor between frames.
   static std::function<bool()> frameService;
+  // Holds (true) and releases (false) the program's resize lock around the loop, so a size
+  // change waits until the window is closed and its caller sees it.
+  static std::function<void(bool)> holdResizes;
 
   // Shows `page` of the help pages and returns when the user has closed it.
   static void showAndWait(ICommonAppContext* ctx, const std::string& page);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -40,6 +41,7 @@ struct SkinnedScreen : ::testing::Test {
     replacement->drop();
     skin->drop();  // with the engine skin it wraps
     ManualWindowStandIn::frameService = nullptr;
+    ManualWindowStandIn::holdResizes = nullptr;
   }
 };
 
@@ -74,6 +76,8 @@ TEST_F(SkinnedScreen, TwoEditorsShareTheCustomisationOfTheLastOne) {
 TEST_F(SkinnedScreen, HelpShowsThePageUntilOkAndTheEditorStaysAsItWas) {
   screen.device->setEventReceiver(&ctx.queue);
   int frames = 0;
+  std::vector<bool> holds;
+  ManualWindowStandIn::holdResizes = [&](bool hold) { holds.push_back(hold); };
   ManualWindowStandIn::frameService = [&] {
     ++frames;
     gui::IGUIElement* ok =
@@ -87,6 +91,7 @@ TEST_F(SkinnedScreen, HelpShowsThePageUntilOkAndTheEditorStaysAsItWas) {
   editor.edit(&ini);
   editor.processEvent(guiEvent(gui::EGET_BUTTON_CLICKED, editor.getHelpButton()));
   EXPECT_EQ(frames, 1);
+  EXPECT_EQ(holds, (std::vector<bool>{true, false})) << "size changes wait for the window";
   EXPECT_EQ(screen.env->getRootGUIElement()->getElementFromId(ManualWindowStandIn::OK_BUTTON_ID, true),
             nullptr)
       << "the help window is gone";
