@@ -22,7 +22,9 @@
 #include "IniFile.h"
 #include "InputSystem.h"
 #include "KeyboardLayouts.h"
+#include "LanguageManager.h"
 #include "LoadingProgressCallback.h"
+#include "ManualWindowStandIn.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -140,6 +142,16 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("mainLogger", true);
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
+  createLanguageManager();
+  // The settings editors' help window runs its loop on the program's frame service.
+  ManualWindowStandIn::frameService = [this] { return yieldAndUpdate() == 0; };
+  ManualWindowStandIn::holdResizes = [this](bool hold) {
+    if (hold) {
+      grabResizeLock();
+    } else {
+      dropResizeLock();
+    }
+  };
 
   logLine("cpp: Create Managers\n");
 
@@ -386,6 +398,10 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
+  release(languageManager, "languageManager");
+  lmgr = nullptr;
+  ManualWindowStandIn::frameService = nullptr;
+  ManualWindowStandIn::holdResizes = nullptr;
   // Detaches its removal elements from the buttons that outlive it.
   release(shortcutManager, "shortcutManager");
   release(systemManager, "systemManager");
@@ -550,11 +566,10 @@ int Context::yieldAndUpdate() {
 double Context::calculateScreenDependentParams() {
   screenSize = device->getVideoDriver()->getScreenSize();
   screenArea = irr::s32(screenSize.Width * screenSize.Height);
-  const double s = std::sqrt(double(screenArea));
   const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
   recommendedButtonWidth = button.width;
   recommendedButtonHeight = button.height;
-  recommendedDialogWidth = roundHalfAwayFromZero<irr::s32>(0.37947 * s);
+  recommendedDialogWidth = ::recommendedDialogWidth(screenSize.Width, screenSize.Height);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   const double padPadding = portrait ? 1.0 : 2.0;
   keyBoardDefs[NUMBER_PAD].padding = padPadding;
@@ -654,6 +669,14 @@ bool Context::shallExit() const {
 
 void Context::OnMustFreeMemory() {
   // The chart database of the panel manager is what holds memory that can be freed.
+}
+
+void Context::createLanguageManager() {
+  languageManager = new LanguageManager(this, getPath("media/GUI/lang"),
+                                        getPath("data/language.ini"), 0);
+  languageManager->setLogFunction([](const std::string& text) { logLine(text + "\n"); });
+  lmgr = languageManager;
+  told("languageManager", true);
 }
 
 void Context::OnLanguageChanged() {

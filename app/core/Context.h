@@ -25,6 +25,7 @@ class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
 class InputSystem;
+class LanguageManager;
 class ShortcutManager;
 class Logger;
 class PanelMessageStandIn;
@@ -213,6 +214,8 @@ class Context : public ICommonAppContext {
   Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
+  // The user-interface languages and the current phrase table (also the global lmgr).
+  LanguageManager* languageManager = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
   // The transport and the client of every remote call, and the modal wait on one call.
@@ -269,6 +272,8 @@ class Context : public ICommonAppContext {
   void createSensorManager();
   // What the Zavude autopilot link needs of the program (its A/P dialog among it).
   ZavUdeSensorFactory::Environment zavudeEnvironment();
+  // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
+  void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.
   void createInputSystem();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the

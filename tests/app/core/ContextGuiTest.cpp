@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "InputSystem.h"
 #include "IrrCompat.h"
+#include "LanguageManager.h"
 #include "Logger.h"
 #include "NullDevice.h"
 #include "SensorManager.h"
@@ -154,7 +155,10 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   ASSERT_NE(context->getFlexibleFont(), nullptr);
   EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
+  ASSERT_NE(context->languageManager, nullptr);
+  EXPECT_EQ(lmgr, context->languageManager);
   delete context;
+  EXPECT_EQ(lmgr, nullptr);
   // The application skin has gone; the engine skin it wrapped is back.
   EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(),
             device->getGUIEnvironment()->getBuiltInFont())
@@ -165,15 +169,15 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "requestSender",
                                                "rpcClient", "blockingCaller", "mainLogger",
-                                               "unitConverter", "defaultFont", "sensorManager",
-                                               "eventReceiver", "inputSystem", "shortcutManager",
-                                               "rateMeManager", "aircraftManager"}));
+                                               "unitConverter", "languageManager", "defaultFont",
+                                               "sensorManager", "eventReceiver", "inputSystem",
+                                               "shortcutManager", "rateMeManager", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "shortcutManager", "systemManager",
-                                               "skin", "blockingCaller", "rpcClient", "requestSender",
-                                               "rateMeManager", "mainLogger"}));
+                                               "imageLoader", "languageManager", "shortcutManager",
+                                               "systemManager", "skin", "blockingCaller", "rpcClient",
+                                               "requestSender", "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
