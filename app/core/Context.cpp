@@ -18,7 +18,7 @@
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "Geodesy.h"
-#include "HWInputManagerStandIn.h"
+#include "HWInputManager.h"
 #include "IniFile.h"
 #include "InputSystem.h"
 #include "KeyboardLayouts.h"
@@ -182,6 +182,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   device->setEventReceiver(eventReceiver);
 
   createInputSystem();
+  createHWInputManager();
   shortcutManager = new ShortcutManager(device);
   told("shortcutManager", true);
   eventReceiver->addSubEventReceiver(shortcutManager);
@@ -211,7 +212,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
     sensorManager->loadSensorSettingsFromIni(
         &settings, SensorManager::shouldChooseProfileAtStart(
-                       HWInputManagerStandIn::shouldAutoSelectPreviousSensors(), settings));
+                       hwInputManager->shouldAutoSelectPreviousSensors(), settings));
     loadingScreen.nextStep();
     // The panel layout loads here. It steps the loading screen six times itself: three steps
     // of the layout and three of the chart database its first load creates. Until the panel
@@ -319,6 +320,11 @@ void Context::createInputSystem() {
   told("inputSystem", true);
 }
 
+void Context::createHWInputManager() {
+  hwInputManager = new HWInputManager(this);
+  told("hwInputManager", true);
+}
+
 void Context::renderInputSystem() {
   if (inputSystem) inputSystem->render();
 }
@@ -402,6 +408,8 @@ Context::~Context() {
   lmgr = nullptr;
   ManualWindowStandIn::frameService = nullptr;
   ManualWindowStandIn::holdResizes = nullptr;
+  // Closes the input board's line.
+  release(hwInputManager, "hwInputManager");
   // Detaches its removal elements from the buttons that outlive it.
   release(shortcutManager, "shortcutManager");
   release(systemManager, "systemManager");
@@ -522,6 +530,8 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 int Context::yieldAndUpdate() {
   // Answers of remote calls first: their handlers may queue more work for this frame.
   if (rpcClient) rpcClient->update();
+  // The input board's keys and knob reach this frame's event handling.
+  if (hwInputManager) hwInputManager->update();
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);

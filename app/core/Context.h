@@ -23,6 +23,7 @@ class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
+class HWInputManager;
 class IniFile;
 class InputSystem;
 class LanguageManager;
@@ -207,6 +208,8 @@ class Context : public ICommonAppContext {
   InputSystem* inputSystem = nullptr;
   // Keys that click buttons; a sub-receiver of the event receiver.
   ShortcutManager* shortcutManager = nullptr;
+  // The serial input board: function keys, knob and backlight.
+  HWInputManager* hwInputManager = nullptr;
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
@@ -276,6 +279,7 @@ class Context : public ICommonAppContext {
   void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.
   void createInputSystem();
+  void createHWInputManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);
