@@ -44,6 +44,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WifiControl.h"
 #include "WipeInput.h"
 
 #include <sys/stat.h>
@@ -195,6 +196,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
   told("aircraftManager", true);
+  wifiControl = new WifiControl(this);
+  told("wifiControl", true);
 
   // The chart element factories and renderers come here.
   logLine("cpp: Set Up Factories\n");
@@ -396,6 +399,7 @@ Context::~Context() {
   release(inputSystem, "inputSystem");
   release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
+  release(wifiControl, "wifiControl");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
     fontManager->drop();

@@ -34,6 +34,7 @@ class SensorManager;
 class Skin;
 class SystemManager;
 class ThreadInfo;
+class WifiControl;
 namespace units {
 class UnitConverter;
 }
@@ -221,6 +222,8 @@ class Context : public ICommonAppContext {
   LanguageManager* languageManager = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
+  // The device's Wi-Fi and the network set-up dialog of the UDP links.
+  WifiControl* wifiControl = nullptr;
   // The transport and the client of every remote call, and the modal wait on one call.
   IRequestSender* requestSender = nullptr;
   IRPC* rpcClient = nullptr;

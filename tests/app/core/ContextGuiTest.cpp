@@ -171,10 +171,11 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "languageManager", "defaultFont",
                                                "sensorManager", "eventReceiver", "inputSystem",
-                                               "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager"}));
+                                               "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
+                                               "wifiControl"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
-                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "eventReceiver", "wifiControl", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",
                                                "shortcutManager",
                                                "systemManager", "skin", "blockingCaller", "rpcClient",
