@@ -1,5 +1,6 @@
 #include "CMBox.h"
 #include "Context.h"
+#include "GuiSearch.h"
 #include "EventReceiver.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
@@ -35,19 +36,6 @@ struct HotspotPlatform : DesktopWifiPlatform {
   bool starts = true;
   std::vector<std::string> calls;
 };
-
-void collect(gui::IGUIElement* start, gui::EGUI_ELEMENT_TYPE type, std::vector<gui::IGUIElement*>& out) {
-  for (gui::IGUIElement* child : start->getChildren()) {
-    if (child->getType() == type) out.push_back(child);
-    collect(child, type, out);
-  }
-}
-
-bool shown(gui::IGUIElement* e) {
-  for (; e; e = e->getParent())
-    if (!e->isVisible()) return false;
-  return true;
-}
 
 // The set-up dialog on a null device; each frame of its loop runs the next step of a script.
 class WifiSetup : public testing::Test {
@@ -88,40 +76,22 @@ class WifiSetup : public testing::Test {
 
   // The visible window's elements (the dialog's two windows are the only windows).
   gui::IGUIWindow* visibleWindow() {
-    std::vector<gui::IGUIElement*> windows;
-    collect(env->getRootGUIElement(), gui::EGUIET_WINDOW, windows);
-    for (gui::IGUIElement* w : windows)
-      if (shown(w) && !dynamic_cast<CMBox*>(w->getParent())) return static_cast<gui::IGUIWindow*>(w);
+    for (gui::IGUIElement* w : elementsOfType(env->getRootGUIElement(), gui::EGUIET_WINDOW))
+      if (isShown(w) && !dynamic_cast<CMBox*>(w->getParent())) return static_cast<gui::IGUIWindow*>(w);
     return nullptr;
   }
   gui::IGUIButton* button(const wchar_t* text) {
     gui::IGUIWindow* w = visibleWindow();
-    if (!w) return nullptr;
-    std::vector<gui::IGUIElement*> buttons;
-    collect(w, gui::EGUIET_BUTTON, buttons);
-    for (gui::IGUIElement* b : buttons)
-      if (std::wstring(b->getText()) == text) return static_cast<gui::IGUIButton*>(b);
-    return nullptr;
+    return w ? shownButton(w, text) : nullptr;
   }
   std::vector<gui::IGUIEditBox*> editBoxes() {
-    std::vector<gui::IGUIElement*> boxes;
-    if (gui::IGUIWindow* w = visibleWindow()) collect(w, gui::EGUIET_EDIT_BOX, boxes);
     std::vector<gui::IGUIEditBox*> out;
-    for (gui::IGUIElement* b : boxes) out.push_back(static_cast<gui::IGUIEditBox*>(b));
+    if (gui::IGUIWindow* w = visibleWindow())
+      for (gui::IGUIElement* b : elementsOfType(w, gui::EGUIET_EDIT_BOX))
+        out.push_back(static_cast<gui::IGUIEditBox*>(b));
     return out;
   }
-  // The texts of the open message boxes; closes them.
-  std::vector<std::wstring> takeMessages() {
-    std::vector<std::wstring> texts;
-    std::vector<CMBox*> boxes;
-    for (gui::IGUIElement* child : env->getRootGUIElement()->getChildren())
-      if (auto* box = dynamic_cast<CMBox*>(child)) boxes.push_back(box);
-    for (CMBox* box : boxes) {
-      texts.push_back(box->getTextElement()->getText());
-      box->remove();
-    }
-    return texts;
-  }
+  std::vector<std::wstring> takeMessages() { return takeMessageBoxTexts(env); }
   std::function<void()> press(const wchar_t* text) {
     return [this, text] {
       gui::IGUIButton* b = button(text);

@@ -1,6 +1,6 @@
 #include "BluetoothDiscovery.h"
 #include "BluetoothHelpers.h"
-#include "CMBox.h"
+#include "GuiSearch.h"
 #include "IComSocket.h"
 #include "IniFile.h"
 #include "NullDevice.h"
@@ -40,18 +40,7 @@ class BluetoothDialog : public testing::Test {
       : context(screen.device, 128, 50),
         list(screen.env->addListBox(core::recti(10, 10, 500, 300))) {}
 
-  // The texts of the open message boxes; closes them.
-  std::vector<std::wstring> takeMessages() {
-    std::vector<std::wstring> texts;
-    std::vector<CMBox*> boxes;
-    for (gui::IGUIElement* child : screen.env->getRootGUIElement()->getChildren())
-      if (auto* box = dynamic_cast<CMBox*>(child)) boxes.push_back(box);
-    for (CMBox* box : boxes) {
-      texts.push_back(box->getTextElement()->getText());
-      box->remove();
-    }
-    return texts;
-  }
+  std::vector<std::wstring> takeMessages() { return takeMessageBoxTexts(screen.env); }
   std::vector<std::wstring> items() const {
     std::vector<std::wstring> out;
     for (u32 i = 0; i < list->getItemCount(); ++i) out.push_back(list->getListItem(i));
