@@ -13,6 +13,11 @@ ButtonSize recommendedButtonSize(irr::u32 screenWidth, irr::u32 screenHeight) {
   return ButtonSize{s32(std::floor(0.12649 * s + 0.5)), s32(std::floor(0.049410625 * s + 0.5))};
 }
 
+s32 recommendedDialogWidth(irr::u32 screenWidth, irr::u32 screenHeight) {
+  const double s = std::sqrt(double(screenWidth) * double(screenHeight));
+  return s32(std::floor(0.37947 * s + 0.5));
+}
+
 rect<s32> makeQuadratic(const rect<s32>& viewPort) {
   const s32 w = viewPort.getWidth();
   const s32 h = viewPort.getHeight();

@@ -15,6 +15,9 @@ struct ButtonSize {
 };
 ButtonSize recommendedButtonSize(irr::u32 screenWidth, irr::u32 screenHeight);
 
+// The width of dialogs and wide elements: round(0.37947 s), halves away from zero.
+irr::s32 recommendedDialogWidth(irr::u32 screenWidth, irr::u32 screenHeight);
+
 // Outcodes of ComputeOutCode, or-ed together.
 namespace OutCode {
 constexpr int INSIDE = 0;

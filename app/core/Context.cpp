@@ -14,6 +14,7 @@
 #include "Geodesy.h"
 #include "HWInputManagerStandIn.h"
 #include "IniFile.h"
+#include "LanguageManager.h"
 #include "LoadingProgressCallback.h"
 #include "Logger.h"
 #include "MathUtils.h"
@@ -120,6 +121,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("mainLogger", true);
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
+  createLanguageManager();
 
   logLine("cpp: Create Managers\n");
 
@@ -285,6 +287,8 @@ Context::~Context() {
   }
   release(threadInfo, "threadInfo");
   release(imageLoader, "imageLoader");  // joins its thread
+  release(languageManager, "languageManager");
+  lmgr = nullptr;
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.
@@ -424,11 +428,10 @@ int Context::yieldAndUpdate() {
 double Context::calculateScreenDependentParams() {
   screenSize = device->getVideoDriver()->getScreenSize();
   screenArea = irr::s32(screenSize.Width * screenSize.Height);
-  const double s = std::sqrt(double(screenArea));
   const ButtonSize button = recommendedButtonSize(screenSize.Width, screenSize.Height);
   recommendedButtonWidth = button.width;
   recommendedButtonHeight = button.height;
-  recommendedDialogWidth = roundHalfAwayFromZero<irr::s32>(0.37947 * s);
+  recommendedDialogWidth = ::recommendedDialogWidth(screenSize.Width, screenSize.Height);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
   return portrait ? 1.0 : 2.0;
 }
@@ -491,6 +494,14 @@ bool Context::shallExit() const {
 
 void Context::OnMustFreeMemory() {
   // The chart database of the panel manager is what holds memory that can be freed.
+}
+
+void Context::createLanguageManager() {
+  languageManager = new LanguageManager(this, getPath("media/GUI/lang"),
+                                        getPath("data/language.ini"), 0);
+  languageManager->setLogFunction([](const std::string& text) { logLine(text + "\n"); });
+  lmgr = languageManager;
+  told("languageManager", true);
 }
 
 void Context::OnLanguageChanged() {

@@ -18,6 +18,7 @@ class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
+class LanguageManager;
 class Logger;
 class PanelMessageStandIn;
 class SensorManager;
@@ -149,6 +150,8 @@ class Context : public ICommonAppContext {
   Skin* skin = nullptr;
   units::UnitConverter* unitConverter = nullptr;
   ConcurrentImageLoader* imageLoader = nullptr;
+  // The user-interface languages and the current phrase table (also the global lmgr).
+  LanguageManager* languageManager = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
   // The banner the sensor manager posts to, until the panel manager shows it.
@@ -190,6 +193,8 @@ class Context : public ICommonAppContext {
   void runResizeCallbacks();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
+  // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
+  void createLanguageManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

@@ -27,11 +27,11 @@ class EventReceiver : public IMultiEventReceiver {
   void addSubEventReceiver(irr::IEventReceiver* receiver) override;
   void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
 
-  bool isEventAvailable() const;
+  bool isEventAvailable() const override;
   // The oldest event, left in the queue. An empty queue gives a zeroed user event.
   irr::SEvent getEvent() const;
   // Removes and returns the oldest event. An empty queue gives a zeroed user event.
-  irr::SEvent popEvent();
+  irr::SEvent popEvent() override;
   const std::deque<irr::SEvent>& getEventQueue() const;
 
   // False for codes outside the key table.

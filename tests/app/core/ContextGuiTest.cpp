@@ -5,6 +5,7 @@
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
+#include "LanguageManager.h"
 #include "Logger.h"
 #include "NullDevice.h"
 #include "SensorManager.h"
@@ -150,7 +151,10 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   ASSERT_NE(context->getFlexibleFont(), nullptr);
   EXPECT_EQ(skin->getFont(), context->getFlexibleFont()) << "the GUI draws with it";
+  ASSERT_NE(context->languageManager, nullptr);
+  EXPECT_EQ(lmgr, context->languageManager);
   delete context;
+  EXPECT_EQ(lmgr, nullptr);
   // The application skin has gone; the engine skin it wrapped is back.
   EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(),
             device->getGUIEnvironment()->getBuiltInFont())
@@ -160,12 +164,12 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "mainLogger",
-                                               "unitConverter", "defaultFont", "sensorManager",
+                                               "unitConverter", "languageManager", "defaultFont", "sensorManager",
                                                "eventReceiver", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
                                                "drawer", "aircraftManager", "eventReceiver",
                                                "fontManager", "threadInfo", "imageLoader",
-                                               "systemManager", "skin", "mainLogger"}));
+                                               "languageManager", "systemManager", "skin", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
