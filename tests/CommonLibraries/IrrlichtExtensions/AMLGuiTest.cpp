@@ -9,6 +9,7 @@
 #include "ScrollBar.h"
 #include "StringUtils.h"
 #include "TempFolder.h"
+#include "TestAppContext.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class AMLTest : public testing::Test {
     ASSERT_NE(device, nullptr);
     screen = std::make_unique<AMLTestScreen>(device);
     screen->useFont(screen->makeHandFont());
-    ctx = std::make_unique<AMLTestContext>(screen->context());
+    ctx = std::make_unique<TestAppContext>(device, screen->drawer);
     env = device->getGUIEnvironment();
   }
   void TearDown() override {
@@ -86,7 +87,7 @@ class AMLTest : public testing::Test {
   TempFolder dir;
   IrrlichtDevice* device = nullptr;
   std::unique_ptr<AMLTestScreen> screen;
-  std::unique_ptr<AMLTestContext> ctx;
+  std::unique_ptr<TestAppContext> ctx;
   gui::IGUIEnvironment* env = nullptr;
 };
 

@@ -1,50 +1,18 @@
 #ifndef AMLTESTSUPPORT_H_INCLUDED
 #define AMLTESTSUPPORT_H_INCLUDED
 
-// What the AML page tests share: an application context that records the web addresses it
-// is asked to open, and a screen (null device or real window) with an extendable skin, a
-// 2D drawer and an SDF font as the skin's default font.
+// What the AML page tests share: a screen (null device or real window) with an extendable
+// skin, a 2D drawer and an SDF font as the skin's default font.
 
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
-#include "ICommonAppContext.h"
 #include "IExtendableSkin.h"
 
 #include <irrlicht.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
-#include <vector>
-
-class AMLTestContext : public ICommonAppContext {
- public:
-  AMLTestContext(irr::IrrlichtDevice* device, Drawer2D* drawer, FlexibleFont* font)
-      : device(device), drawer(drawer), font(font) {}
-  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
-  Drawer2D* getDrawer() override { return drawer; }
-  irr::IrrlichtDevice* getIrrlichtDevice() override { return device; }
-  FlexibleFont* getFlexibleFont() override { return font; }
-  irr::s32 getRecommendedButtonWidth() override { return irr::s32(std::lround(0.12649 * side())); }
-  irr::s32 getRecommendedButtonHeight() override {
-    return irr::s32(std::lround(0.049410625 * side()));
-  }
-  std::string getPath(const std::string& relPath) override { return relPath; }
-  void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string& url) override { urls.push_back(url); }
-
-  std::vector<std::string> urls;
-
- private:
-  double side() const {
-    const auto s = device->getVideoDriver()->getScreenSize();
-    return std::sqrt(double(s.Width) * double(s.Height));
-  }
-  irr::IrrlichtDevice* device;
-  Drawer2D* drawer;
-  FlexibleFont* font;
-};
 
 // The device's GUI with an extendable skin over the classic one and `font` as its font.
 class AMLTestScreen {
@@ -90,7 +58,6 @@ class AMLTestScreen {
     font = f;
     skin->setFont(f);
   }
-  AMLTestContext context() { return AMLTestContext(device, drawer, font); }
 
   irr::IrrlichtDevice* device;
   irr::gui::IGUIEnvironment* env;

@@ -3,7 +3,8 @@
 
 // What the GUI toolkit needs of the application, for tests of dialogs without the program's
 // context: the device, a drawer when given, the standard button size of the screen, media
-// paths in the built program directory and an input queue the test fills.
+// paths in the built program directory, an input queue the test fills and the web addresses
+// it was asked to open.
 
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
@@ -12,6 +13,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 class TestEventQueue : public IMultiEventReceiver {
  public:
@@ -38,7 +40,8 @@ class TestAppContext : public ICommonAppContext {
   // Relative paths in the built program directory.
   std::string getPath(const std::string& relPath) override;
   void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
+  // Recorded, never opened.
+  void gotoURL(const std::string& url) override { urls.push_back(url); }
 
   // Queues a click of the button, as the engine reports it.
   void queueClick(irr::gui::IGUIElement* button);
@@ -46,6 +49,7 @@ class TestAppContext : public ICommonAppContext {
   irr::IrrlichtDevice* device;
   Drawer2D* drawer;
   TestEventQueue queue;
+  std::vector<std::string> urls;
 };
 
 // The GUI event of that type from that element, as the engine posts it.
