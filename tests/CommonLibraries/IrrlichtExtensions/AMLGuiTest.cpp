@@ -10,6 +10,7 @@
 #include "StringUtils.h"
 #include "TempFolder.h"
 #include "TestAppContext.h"
+#include "UnicodeCfgParser.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -375,4 +376,27 @@ TEST_F(AMLTest, BoxBackKeyButtonAndScreenChange) {
   device->postEventFromUser(keyEvent(KEY_KEY_A, false));
   ASSERT_EQ(root->getChildren().getSize(), 1u);
   EXPECT_EQ(*root->getChildren().begin(), stays);
+}
+
+TEST_F(AMLTest, EveryShippedPageParsesInEveryLanguage) {
+  UnicodeCfgParser languages(2);
+  ASSERT_TRUE(languages.parseFromUTF8File(device->getFileSystem(),
+                                          ctx->getPath("media/GUI/lang/languages.cfg")))
+      << "the program directory is incomplete: build the program_media target";
+  ASSERT_FALSE(languages.getResult().empty());
+  const std::string folder = ctx->getPath("media/amlDoc/");
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".aml") pages.push_back(entry.path().string());
+  ASSERT_FALSE(pages.empty());
+  for (const auto& record : languages.getResult()) {
+    const std::string language = convertWStringToUtf8String(record[0]);
+    for (const std::string& page : pages) {
+      AMLGUIElement* v = viewer(language);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(v->setCodeFromFile(page)) << page << " in " << language << ": " << textOf(v->getContent());
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << page << " in " << language;
+      v->remove();
+    }
+  }
 }
