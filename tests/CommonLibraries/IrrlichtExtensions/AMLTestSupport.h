@@ -8,6 +8,7 @@
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IExtendableSkin.h"
+#include "TestFonts.h"
 
 #include <irrlicht.h>
 
@@ -26,7 +27,7 @@ class AMLTestScreen {
     skin = new IExtendableSkin(plain, drawer);
     env->setSkin(skin);
     skin->drop();
-    fmgr = new FlexibleFontManager(device);
+    fmgr = makeFontManager(device);
   }
   ~AMLTestScreen() {
     env->clear();  // the pages, before skin and fonts go
