@@ -248,7 +248,7 @@ void AMLGUIElement::draw() {
   AggregateGUIElement::draw();
 }
 
-bool AMLGUIElement::onLinkClicked(IAggregatableGUIElement* button) {
+bool AMLGUIElement::onLinkClicked(gui::IGUIElement* button) {
   const ButtonParams params = button2Params[button];
   if (!params.action.empty()) {
     later([this, action = params.action] {
@@ -274,7 +274,7 @@ bool AMLGUIElement::OnEvent(const SEvent& event) {
     gui::IGUIElement* caller = event.GUIEvent.Caller;
     auto link = button2Params.find(caller);
     if (link != button2Params.end()) {
-      if (onLinkClicked(static_cast<IAggregatableGUIElement*>(caller))) return true;
+      if (onLinkClicked(caller)) return true;
     } else if (caller && caller == back) {
       later([this] { goBack(); });
     } else if (caller && caller == fwd) {

@@ -122,7 +122,7 @@ class AMLGUIElement : public AggregateGUIElement {
   void showMessage(const std::wstring& text, bool wrap);
   void load(const std::string& path);
   void later(std::function<void()> f);
-  bool onLinkClicked(IAggregatableGUIElement* button);
+  bool onLinkClicked(irr::gui::IGUIElement* button);
 
   std::string language;
   bool printParsingErrors = true;
