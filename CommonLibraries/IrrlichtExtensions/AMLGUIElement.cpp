@@ -95,7 +95,6 @@ AMLGUIElement::~AMLGUIElement() {
 
 bool AMLGUIElement::setCode(const std::string& code, bool printErrors) {
   if (navGUI) navGUI->setVisible(true);
-  Environment->setFocus(nullptr);
   utf8Code = code;
   printParsingErrors = printErrors;
   contentSet = true;
@@ -103,7 +102,6 @@ bool AMLGUIElement::setCode(const std::string& code, bool printErrors) {
 }
 
 bool AMLGUIElement::setCodeFromFile(const std::string& path, bool printErrors, bool adaptSearchPath) {
-  Environment->setFocus(nullptr);
   releasePageTextures();
   char* buffer = nullptr;
   std::size_t size = 0;
@@ -122,7 +120,13 @@ bool AMLGUIElement::setCodeFromFile(const std::string& path, bool printErrors, b
   return setCode(code, printErrors);
 }
 
+void AMLGUIElement::releaseFocusInContent() {
+  gui::IGUIElement* focus = Environment->getFocus();
+  if (focus && content && (focus == content || content->isMyChild(focus))) Environment->setFocus(nullptr);
+}
+
 void AMLGUIElement::clear() {
+  releaseFocusInContent();
   id2element.clear();
   button2Params.clear();
   id2ScrollLink.clear();
@@ -235,6 +239,9 @@ void AMLGUIElement::changeZoom(f32 newZoom) {
 // ---- Events
 
 void AMLGUIElement::later(std::function<void()> f) {
+  // The focus leaves the page now, while that is safe: a focus change during the draw would
+  // let the engine's window reorder its parent's children while they are being drawn.
+  releaseFocusInContent();
   pending.push_back(std::move(f));
 }
 

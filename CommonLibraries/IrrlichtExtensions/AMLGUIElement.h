@@ -29,7 +29,7 @@ class IAMLActionCallback {
 //
 // A page change started by an event (a link, the navigation buttons, goBackLater) takes
 // effect at the next draw: the element that sent the event may belong to the content that
-// the change replaces.
+// the change replaces. The keyboard focus is taken away only from elements of the page.
 class AMLGUIElement : public AggregateGUIElement {
  public:
   struct ButtonParams {
@@ -82,7 +82,7 @@ class AMLGUIElement : public AggregateGUIElement {
   void changeZoom(irr::f32 newZoom);
   bool parseAndCreateGUI();
   // Empties the page's tables and removes the content (the base's clear would also take
-  // the navigation bar).
+  // the navigation bar). A focus inside the content is taken away first.
   void clear();
 
   const std::string& getVariable(const std::string& name) const;
@@ -122,6 +122,10 @@ class AMLGUIElement : public AggregateGUIElement {
   void showMessage(const std::wstring& text, bool wrap);
   void load(const std::string& path);
   void later(std::function<void()> f);
+  // Takes the keyboard focus away when it is inside the page (which is about to go). A
+  // focus elsewhere stays: a page change can run while the GUI is drawn, and a focus change
+  // then reorders the engine's windows under the drawing loop.
+  void releaseFocusInContent();
   bool onLinkClicked(irr::gui::IGUIElement* button);
 
   std::string language;

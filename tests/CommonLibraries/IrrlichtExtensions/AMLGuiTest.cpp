@@ -351,12 +351,20 @@ TEST_F(AMLTest, BoxGeometryOnAFullHDScreen) {
 }
 
 TEST_F(AMLTest, BoxBackKeyButtonAndScreenChange) {
-  const std::string a = write("a.aml", "<text>a</text>");
+  const std::string a = write("a.aml", "<link id=\"l\" href=\"b.aml\"><text>to b</text></link>");
   const std::string b = write("b.aml", "<text>b</text>");
   gui::IGUIElement* root = env->getRootGUIElement();
   auto* box = new AMLBox(ctx.get(), 9, 4, 11, nullptr, "English", 1.f, 1.f, L"OK", -1, true, -1);
   box->gotoFile(a);
-  box->gotoFile(b);
+  draw();
+  click(device, box->getViewer()->getElementById("l"));
+  // The focus left the page at the click: changing it while the GUI is drawn would reorder
+  // the modal window's list of children under the drawing loop.
+  gui::IGUIElement* focus = env->getFocus();
+  EXPECT_FALSE(box->getViewer()->getContent()->isMyChild(focus));
+  draw();
+  EXPECT_EQ(env->getFocus(), focus);
+  EXPECT_EQ(box->getViewer()->getCurrentFile(), b);
   device->postEventFromUser(keyEvent(compat::KEY_BROWSER_BACK, true));
   draw();
   EXPECT_EQ(box->getViewer()->getCurrentFile(), b) << "a press does nothing";
