@@ -185,6 +185,17 @@ TEST_F(AMLTest, AutoTextInColumnAndRow) {
   EXPECT_FLOAT_EQ(fixed->getRecommendedSpace(), 0.5f);
 }
 
+TEST_F(AMLTest, ANoughtSpaceEstimateGivesNoInfiniteShares) {
+  AMLGUIElement* v = viewer();
+  ASSERT_TRUE(v->setCode("<aggregate space=\"0\"><text id=\"t\">abc</text><aggregate id=\"a\" "
+                         "align=\"horizontal\" space=\"child\"><text>x</text></aggregate></aggregate>"));
+  for (const char* id : {"t", "a"}) {
+    auto* e = dynamic_cast<IAggregatableGUIElement*>(v->getElementById(id));
+    ASSERT_NE(e, nullptr) << id;
+    EXPECT_EQ(e->getRecommendedSpace(), 0.f) << id;
+  }
+}
+
 TEST_F(AMLTest, LanguageBlocksEnableIfIdsAndScrollLinks) {
   const std::string page =
       "<translation><lang label=\"English\"><text id=\"en\">a</text></lang>"
