@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LanguageManager.h"
 #include "LoadingProgressCallback.h"
+#include "ManualWindowStandIn.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -122,6 +123,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
   createLanguageManager();
+  // The settings editors' help window runs its loop on the program's frame service.
+  ManualWindowStandIn::frameService = [this] { return yieldAndUpdate() == 0; };
 
   logLine("cpp: Create Managers\n");
 
@@ -289,6 +292,7 @@ Context::~Context() {
   release(imageLoader, "imageLoader");  // joins its thread
   release(languageManager, "languageManager");
   lmgr = nullptr;
+  ManualWindowStandIn::frameService = nullptr;
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.

@@ -1,13 +1,22 @@
 #include "TestAppContext.h"
 
+#include "Drawer2D.h"
 #include "ScreenGeometry.h"
 
-bool TestEventQueue::OnEvent(const irr::SEvent& event) {
+#include <algorithm>
+
+bool TestEventReceiver::OnEvent(const irr::SEvent& event) {
+  // A sub-receiver may remove itself while it runs.
+  const std::vector<irr::IEventReceiver*> copy = subs;
+  for (irr::IEventReceiver* sub : copy) {
+    if (sub->OnEvent(event)) return true;
+  }
+  passed.push_back(event);
   events.push_back(event);
   return false;
 }
 
-irr::SEvent TestEventQueue::popEvent() {
+irr::SEvent TestEventReceiver::popEvent() {
   irr::SEvent event{};
   event.EventType = irr::EET_USER_EVENT;
   if (events.empty()) return event;
@@ -16,14 +25,45 @@ irr::SEvent TestEventQueue::popEvent() {
   return event;
 }
 
-irr::s32 TestAppContext::getRecommendedButtonWidth() {
-  const irr::core::dimension2du s = device->getVideoDriver()->getScreenSize();
-  return recommendedButtonSize(s.Width, s.Height).width;
+std::vector<irr::SEvent::SKeyInput> TestEventReceiver::keysPassed() const {
+  std::vector<irr::SEvent::SKeyInput> keys;
+  for (const irr::SEvent& e : passed) {
+    if (e.EventType == irr::EET_KEY_INPUT_EVENT) keys.push_back(e.KeyInput);
+  }
+  return keys;
 }
 
-irr::s32 TestAppContext::getRecommendedButtonHeight() {
+void TestEventReceiver::addSubEventReceiver(irr::IEventReceiver* receiver) {
+  subs.push_back(receiver);
+}
+
+void TestEventReceiver::removeSubEventReceiver(irr::IEventReceiver* receiver) {
+  subs.erase(std::remove(subs.begin(), subs.end(), receiver), subs.end());
+}
+
+TestAppContext::TestAppContext(irr::IrrlichtDevice* device, irr::s32 buttonWidth,
+                               irr::s32 buttonHeight, FlexibleFont* font)
+    : device(device), font(font), buttonWidth(buttonWidth), buttonHeight(buttonHeight) {
+  Drawer2D::initStaticVars();
+  ownDrawer.reset(new Drawer2D(device));
+  device->setEventReceiver(&receiver);
+  installed = true;
+}
+
+TestAppContext::TestAppContext(irr::IrrlichtDevice* device, Drawer2D* drawer)
+    : device(device), drawer(drawer) {
   const irr::core::dimension2du s = device->getVideoDriver()->getScreenSize();
-  return recommendedButtonSize(s.Width, s.Height).height;
+  const ButtonSize size = recommendedButtonSize(s.Width, s.Height);
+  buttonWidth = size.width;
+  buttonHeight = size.height;
+}
+
+TestAppContext::~TestAppContext() {
+  if (installed) device->setEventReceiver(nullptr);
+}
+
+Drawer2D* TestAppContext::getDrawer() {
+  return drawer != nullptr ? drawer : ownDrawer.get();
 }
 
 std::string TestAppContext::getPath(const std::string& relPath) {
@@ -31,8 +71,13 @@ std::string TestAppContext::getPath(const std::string& relPath) {
   return std::string(VELTRIN_BIN_DIR) + "/" + relPath;
 }
 
+void TestAppContext::setSoftInputVisibility(bool visible) {
+  if (visible) ++softInputShown;
+  softInputVisible = visible;
+}
+
 void TestAppContext::queueClick(irr::gui::IGUIElement* button) {
-  queue.events.push_back(guiEvent(irr::gui::EGET_BUTTON_CLICKED, button));
+  receiver.events.push_back(guiEvent(irr::gui::EGET_BUTTON_CLICKED, button));
 }
 
 irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {

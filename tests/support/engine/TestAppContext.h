@@ -1,10 +1,11 @@
 #ifndef TESTAPPCONTEXT_H_INCLUDED
 #define TESTAPPCONTEXT_H_INCLUDED
 
-// What the GUI toolkit needs of the application, for tests of dialogs without the program's
-// context: the device, a drawer when given, the standard button size of the screen, media
-// paths in the built program directory, an input queue the test fills and the web addresses
-// it was asked to open.
+// An application context for toolkit tests (needs the engine): the device, a drawer, a font
+// that may be null, recommended button sizes, paths into the program directory the build
+// fills (media among them), the web addresses it was asked to open, and an event receiver
+// that offers every event to its sub-receivers in registration order, keeps what none of them
+// took, and queues it for the dialogs that drain the application's input queue.
 
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
@@ -12,34 +13,51 @@
 #include <irrlicht.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
-class TestEventQueue : public IMultiEventReceiver {
+class Drawer2D;
+
+class TestEventReceiver : public IMultiEventReceiver {
  public:
   bool OnEvent(const irr::SEvent& event) override;
-  void addSubEventReceiver(irr::IEventReceiver*) override {}
-  void removeSubEventReceiver(irr::IEventReceiver*) override {}
+  void addSubEventReceiver(irr::IEventReceiver* receiver) override;
+  void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
   bool isEventAvailable() const override { return !events.empty(); }
   irr::SEvent popEvent() override;
 
+  // Events no sub-receiver took, in order (the GUI sees them after this receiver).
+  std::vector<irr::SEvent> passed;
+  // The key events among them.
+  std::vector<irr::SEvent::SKeyInput> keysPassed() const;
+  std::vector<irr::IEventReceiver*> subs;
+  // The input queue: what no sub-receiver took and nobody popped yet; tests also fill it.
   std::deque<irr::SEvent> events;
 };
+using TestEventQueue = TestEventReceiver;
 
 class TestAppContext : public ICommonAppContext {
  public:
-  explicit TestAppContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr)
-      : device(device), drawer(drawer) {}
+  // Fixed button sizes, a drawer of its own; installs its receiver as the device's, and the
+  // destructor takes it away again.
+  TestAppContext(irr::IrrlichtDevice* device, irr::s32 buttonWidth, irr::s32 buttonHeight,
+                 FlexibleFont* font = nullptr);
+  // The standard button size of the device's screen and the given drawer (may be null, not
+  // owned); the device's receiver stays as it is.
+  explicit TestAppContext(irr::IrrlichtDevice* device, Drawer2D* drawer = nullptr);
+  ~TestAppContext() override;
 
-  IMultiEventReceiver* getEventReceiver() override { return &queue; }
-  Drawer2D* getDrawer() override { return drawer; }
+  IMultiEventReceiver* getEventReceiver() override { return &receiver; }
+  Drawer2D* getDrawer() override;
   irr::IrrlichtDevice* getIrrlichtDevice() override { return device; }
-  FlexibleFont* getFlexibleFont() override { return nullptr; }
-  irr::s32 getRecommendedButtonWidth() override;
-  irr::s32 getRecommendedButtonHeight() override;
-  // Relative paths in the built program directory.
+  FlexibleFont* getFlexibleFont() override { return font; }
+  irr::s32 getRecommendedButtonWidth() override { return buttonWidth; }
+  irr::s32 getRecommendedButtonHeight() override { return buttonHeight; }
+  // The build's program directory followed by the path; an absolute path stays.
   std::string getPath(const std::string& relPath) override;
-  void setSoftInputVisibility(bool) override {}
+  // Counts the calls: +1 for show, and records the last.
+  void setSoftInputVisibility(bool visible) override;
   // Recorded, never opened.
   void gotoURL(const std::string& url) override { urls.push_back(url); }
 
@@ -47,9 +65,19 @@ class TestAppContext : public ICommonAppContext {
   void queueClick(irr::gui::IGUIElement* button);
 
   irr::IrrlichtDevice* device;
-  Drawer2D* drawer;
-  TestEventQueue queue;
+  // Owned by the first form; the second form's drawer (not owned) wins when set.
+  std::unique_ptr<Drawer2D> ownDrawer;
+  Drawer2D* drawer = nullptr;
+  FlexibleFont* font = nullptr;
+  irr::s32 buttonWidth, buttonHeight;
+  TestEventReceiver receiver;
+  TestEventReceiver& queue = receiver;
+  int softInputShown = 0;
+  bool softInputVisible = false;
   std::vector<std::string> urls;
+
+ private:
+  bool installed = false;
 };
 
 // The GUI event of that type from that element, as the engine posts it.
