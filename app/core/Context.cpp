@@ -15,11 +15,14 @@
 #include "HWInputManagerStandIn.h"
 #include "IniFile.h"
 #include "LanguageManager.h"
+#include "InputSystem.h"
+#include "KeyboardLayouts.h"
 #include "LoadingProgressCallback.h"
 #include "ManualWindowStandIn.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
+#include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
 #include "SensorManager.h"
@@ -32,6 +35,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WipeInput.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +74,10 @@ unsigned readUnsigned(const std::string& value) {
   unsigned number = 0;
   return readUnsigned(value, number) ? number : 0;
 }
+
+// The on-screen keyboards every input system gets; the number pad's margin follows the screen's
+// orientation.
+std::vector<KeyboardDefinition> keyBoardDefs = standardKeyboardLayouts();
 
 }  // namespace
 
@@ -154,6 +162,11 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("eventReceiver", true);
   device->setEventReceiver(eventReceiver);
 
+  createInputSystem();
+  shortcutManager = new ShortcutManager(device);
+  told("shortcutManager", true);
+  eventReceiver->addSubEventReceiver(shortcutManager);
+
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
   told("aircraftManager", true);
 
@@ -168,6 +181,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
     loadingScreen.nextStep();
     loadSettingFromIni(settings);
     unitConverter->readDefaultUnitsFromIni(settings, "");
+    inputSystem->loadInputSettingsFromIni(settings);
     loadingScreen.nextStep();
 
     sensorManager->loadSensorSettingsFromIni(
@@ -215,6 +229,18 @@ void Context::createSensorManager() {
   env.log = [](const std::string& line) { logLine(line + "\n"); };
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
+}
+
+void Context::createInputSystem() {
+  // The input system owns the swipe input.
+  const std::vector<IInput*> additional = {
+      new WipeInput(this, irr::video::SColor(0xFFFFFFFF), 10)};
+  inputSystem = new InputSystem(this, keyBoardDefs, "media/change.png", additional, false);
+  told("inputSystem", true);
+}
+
+void Context::renderInputSystem() {
+  if (inputSystem) inputSystem->render();
 }
 
 void Context::openCheckedSettings(IniFile& settings) {
@@ -280,6 +306,8 @@ Context::~Context() {
   delete panelMessages;
   panelMessages = nullptr;
   release(drawer, "drawer");
+  // Before the event receiver it unregisters from.
+  release(inputSystem, "inputSystem");
   release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   if (fontManager) {
@@ -293,6 +321,8 @@ Context::~Context() {
   release(languageManager, "languageManager");
   lmgr = nullptr;
   ManualWindowStandIn::frameService = nullptr;
+  // Detaches its removal elements from the buttons that outlive it.
+  release(shortcutManager, "shortcutManager");
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.
@@ -382,8 +412,10 @@ void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
   IniFile sensorSettings = settings;  // the profile chooser may rewrite and save them
   sensorManager->loadSensorSettingsFromIni(&sensorSettings, chooseProfile);
   device->run();
-  // The panel manager, the input system and the terrain grid reload here, each in its turn
-  // with one engine event pass between them.
+  // The panel manager reloads here, with one engine event pass after it.
+  inputSystem->loadInputSettingsFromIni(settings);
+  device->run();
+  // The terrain grid follows the distance unit here.
 }
 
 void Context::loadSettingFromIni(const IniFile& ini) {
@@ -425,6 +457,13 @@ int Context::yieldAndUpdate() {
   showState(device, L"Please wait...");
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
+  {
+    const IniFile settings(getPath("data/config.ini"));
+    // The panels and procedures lay out again here. The keyboards follow the new size.
+    release(inputSystem, "inputSystem");
+    createInputSystem();
+    inputSystem->loadInputSettingsFromIni(settings);
+  }
   if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
 }
@@ -437,7 +476,9 @@ double Context::calculateScreenDependentParams() {
   recommendedButtonHeight = button.height;
   recommendedDialogWidth = ::recommendedDialogWidth(screenSize.Width, screenSize.Height);
   portrait = irr::s32(screenSize.Height) > irr::s32(screenSize.Width);
-  return portrait ? 1.0 : 2.0;
+  const double padPadding = portrait ? 1.0 : 2.0;
+  keyBoardDefs[NUMBER_PAD].padding = padPadding;
+  return padPadding;
 }
 
 int Context::addResizeCallback(const std::function<void()>& callback) {
@@ -529,6 +570,6 @@ void Context::drawFrame() {
                      getBackgroundColor(), 1.f, 0);
   // The panels render here, before the GUI.
   device->getGUIEnvironment()->drawAll();
-  // The update manager, the menu preview, the panels' overlays and the input system draw
-  // here, after the GUI.
+  // The update manager, the menu preview and the panels' overlays draw here, after the GUI.
+  renderInputSystem();
 }

@@ -19,6 +19,8 @@ class EventReceiver;
 class FlexibleFontManager;
 class IniFile;
 class LanguageManager;
+class InputSystem;
+class ShortcutManager;
 class Logger;
 class PanelMessageStandIn;
 class SensorManager;
@@ -122,6 +124,12 @@ class Context : public ICommonAppContext {
   // current one, "minor" too. A file without them is damaged rather than of another format.
   static bool isConfigVersionReadable(const std::string& major, const std::string& minor);
 
+  // --- Text input
+  // The input system in use now: a size change replaces it, so loops fetch it every frame.
+  InputSystem* getInputSystem() const { return inputSystem; }
+  // Draws the input system in use now (after the GUI); every frame loop calls it once.
+  void renderInputSystem();
+
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.
   irr::video::SColor getBackgroundColor() const;
@@ -143,6 +151,10 @@ class Context : public ICommonAppContext {
   FlexibleFont* defaultFont = nullptr;
   Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
+  // The on-screen keyboards and the other input methods; replaced at each size change.
+  InputSystem* inputSystem = nullptr;
+  // Keys that click buttons; a sub-receiver of the event receiver.
+  ShortcutManager* shortcutManager = nullptr;
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
@@ -195,6 +207,8 @@ class Context : public ICommonAppContext {
   void createSensorManager();
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
   void createLanguageManager();
+  // A new input system with the swipe input, as at start and after each size change.
+  void createInputSystem();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

@@ -101,27 +101,11 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
     }
   }
 
-  // A sub-receiver may remove itself or others while it runs: ask a copy of the list.
-  const std::vector<irr::IEventReceiver*> subs = subReceivers;
-  for (irr::IEventReceiver* sub : subs) {
-    if (sub->OnEvent(event)) return true;
-  }
+  if (compat::isTouch(event)) return handleTouch(event);
+
+  if (offerToSubReceivers(event)) return true;
 
   enqueue(event);
-
-  if (compat::isTouch(event)) {
-    // The GUI elements answer the mouse only: a finger drives them as the left button does,
-    // and like the mouse it is kept from the GUI inside the no-mouse box. The translator
-    // follows the finger either way, so a release in the box still ends its press.
-    const compat::STouch touch = compat::getTouch(event);
-    if (inNoMouseBox(touch.X, touch.Y)) {
-      irr::SEvent unused;
-      touchTranslator.translate(event, unused);
-    } else {
-      touchTranslator.postToGUI(device->getGUIEnvironment(), event);
-    }
-    return true;
-  }
 
   if (event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
       inNoMouseBox(event.MouseInput.X, event.MouseInput.Y)) {
@@ -135,6 +119,34 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
     return true;
   }
   return false;
+}
+
+bool EventReceiver::offerToSubReceivers(const irr::SEvent& event) {
+  // A sub-receiver may remove itself or others while it runs: ask a copy of the list.
+  const std::vector<irr::IEventReceiver*> subs = subReceivers;
+  for (irr::IEventReceiver* sub : subs) {
+    if (sub->OnEvent(event)) return true;
+  }
+  return false;
+}
+
+bool EventReceiver::handleTouch(const irr::SEvent& event) {
+  // A finger drives the input methods and the GUI as the left button does: the sub-receivers
+  // (an on-screen keyboard among them) get the mouse event it stands for first, and what one
+  // of them takes reaches neither the queue nor the GUI. Like the mouse, a finger is kept from
+  // the GUI inside the no-mouse box. The translator follows the finger either way, so a
+  // release in the box still ends its press.
+  irr::SEvent mouse;
+  if (!touchTranslator.translate(event, mouse)) {
+    enqueue(event);
+    return true;
+  }
+  if (offerToSubReceivers(mouse)) return true;
+  enqueue(event);
+  if (!inNoMouseBox(mouse.MouseInput.X, mouse.MouseInput.Y)) {
+    if (irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->postEventFromUser(mouse);
+  }
+  return true;
 }
 
 bool EventReceiver::handleJoystick(const irr::SEvent::SJoystickEvent& joystick) {

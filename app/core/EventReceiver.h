@@ -15,8 +15,9 @@ class Context;
 
 // The window's one event receiver. In the engine's callback it tracks keys and
 // joysticks, takes a screenshot on Insert, gives the back key its meaning, asks the
-// sub-receivers, and queues the rest for the main and modal loops to drain. Touches are
-// queued as they came and also handed to the GUI as left-button mouse events.
+// sub-receivers, and queues the rest for the main and modal loops to drain. A touch is offered
+// to the sub-receivers as the left-button mouse event it stands for; unless one takes it, it is
+// queued as it came and handed to the GUI as that mouse event.
 class EventReceiver : public IMultiEventReceiver {
  public:
   // queueLimit: when this many events wait unread, the next one replaces them all.
@@ -62,6 +63,9 @@ class EventReceiver : public IMultiEventReceiver {
  private:
   void init();
   bool handleJoystick(const irr::SEvent::SJoystickEvent& joystick);
+  // True when a sub-receiver took the event.
+  bool offerToSubReceivers(const irr::SEvent& event);
+  bool handleTouch(const irr::SEvent& event);
   // True when the back key was used up.
   bool handleBackKey();
   void enqueue(const irr::SEvent& event);

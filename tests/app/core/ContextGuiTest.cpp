@@ -4,8 +4,11 @@
 #include "EventReceiver.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "GUI.h"
 #include "IniFile.h"
 #include "LanguageManager.h"
+#include "InputSystem.h"
+#include "IrrCompat.h"
 #include "Logger.h"
 #include "NullDevice.h"
 #include "SensorManager.h"
@@ -15,6 +18,7 @@
 #include "TempFolder.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
+#include "TouchKeyboard.h"
 #include "UnitConverter.h"
 
 #include <gtest/gtest.h>
@@ -164,12 +168,14 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "mainLogger",
-                                               "unitConverter", "languageManager", "defaultFont", "sensorManager",
-                                               "eventReceiver", "aircraftManager"}));
+                                               "unitConverter", "languageManager", "defaultFont",
+                                               "sensorManager", "eventReceiver", "inputSystem",
+                                               "shortcutManager", "aircraftManager"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
-                                               "drawer", "aircraftManager", "eventReceiver",
-                                               "fontManager", "threadInfo", "imageLoader",
-                                               "languageManager", "systemManager", "skin", "mainLogger"}));
+                                               "drawer", "inputSystem", "aircraftManager",
+                                               "eventReceiver", "fontManager", "threadInfo",
+                                               "imageLoader", "languageManager", "shortcutManager",
+                                               "systemManager", "skin", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);
@@ -430,12 +436,14 @@ TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
   device->drop();
 }
 
-TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsAndTheReminder) {
+TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsTheReminderAndTheInputColour) {
   IniFile settings;
-  settings.setFromString("major=3\nminor=1\nDISTANCE=km\npreLandingReminder=Flaps\n");
+  settings.setFromString("major=3\nminor=1\nDISTANCE=km\npreLandingReminder=Flaps\n"
+                         "inputColor.R=10\ninputColor.G=20\ninputColor.B=30\ninputColor.A=40\n");
   context->reloadAllSettings(settings, false);
   EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
   EXPECT_EQ(context->preLandingReminder, L"Flaps");
+  EXPECT_EQ(context->getInputSystem()->getColor(), irr::video::SColor(40, 10, 20, 30));
 
   settings.setFromString("DISTANCE=NM\npreLandingReminder=\n");
   context->reloadAllSettings(settings, true);
@@ -600,6 +608,58 @@ TEST_F(ContextTest, ResizeIsProcessedOnceAfterASecondOfStableSize) {
   const std::string log = readFile(home + ".Veltrin/Logs/log.txt");
   EXPECT_NE(log.find("screen change detected\n"), std::string::npos);
   EXPECT_NE(log.find("processing screen change\n"), std::string::npos);
+}
+
+TEST_F(ContextTest, TheKeyboardsAreBuiltAgainForTheNewScreenWithTheSettingsColour) {
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  env->setFocus(env->addEditBox(L"", irr::core::recti(10, 10, 300, 40), true, nullptr,
+                                GUI::INT_EDIT));
+  context->renderInputSystem();
+  InputSystem* before = context->getInputSystem();
+  ASSERT_TRUE(before->isInputVisible());
+  auto* pad = dynamic_cast<TouchKeyboard*>(before->getActiveInput());
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->getPaddingX(), 1280.0 / 8 * 2);
+
+  resize(600, 1000);
+  int r;
+  while ((r = frame()) == 2) ASSERT_LT(getSecs(), 1000.0);
+  ASSERT_EQ(r, 1);
+  InputSystem* after = context->getInputSystem();
+  after->render();
+  pad = dynamic_cast<TouchKeyboard*>(after->getActiveInput());
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->getPaddingX(), 600.0 / 6) << "one unit of margin in portrait";
+  EXPECT_EQ(pad->getKeys()[3][3].getRectangle().LowerRightCorner,
+            irr::core::position2di(500, 1000));
+  EXPECT_EQ(after->getColor(), irr::video::SColor(255, 200, 200, 200))
+      << "the colour of data/config.ini";
+}
+
+TEST_F(ContextTest, AFingerTypesOnTheKeyboardAndNeverReachesTheGUIBehindIt) {
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIEditBox* box =
+      env->addEditBox(L"", irr::core::recti(10, 10, 300, 40), true, nullptr, GUI::STRING_EDIT);
+  irr::gui::IGUIButton* behind = env->addButton(irr::core::recti(0, 400, 1280, 800));
+  env->setFocus(box);
+  context->renderInputSystem();
+  auto* letters = dynamic_cast<TouchKeyboard*>(context->getInputSystem()->getActiveInput());
+  ASSERT_NE(letters, nullptr);
+  ASSERT_LT(letters->getKeyboardY(), 500);
+  const irr::core::position2di q = letters->getKeys()[1][0].getRectangle().getCenter();
+  device->postEventFromUser(compat::makeTouch(compat::ETIE_PRESSED_DOWN, 0, q.X, q.Y));
+  device->postEventFromUser(compat::makeTouch(compat::ETIE_LEFT_UP, 0, q.X, q.Y));
+  EXPECT_EQ(std::wstring(box->getText()), L"q");
+  EXPECT_EQ(env->getFocus(), box);
+  EXPECT_FALSE(behind->isPressed());
+  // Only the typed keys are queued for the loops, not the touches the keyboard took.
+  EventReceiver* receiver = context->eventReceiver;
+  while (receiver->isEventAvailable()) {
+    const irr::SEvent e = receiver->popEvent();
+    EXPECT_FALSE(compat::isTouch(e));
+    EXPECT_FALSE(e.EventType == irr::EET_GUI_EVENT &&
+                 e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED);
+  }
 }
 
 TEST_F(ContextTest, ResizeLockDelaysProcessing) {

@@ -237,7 +237,9 @@ TEST_F(EventReceiverTest, JoystickEventsAreNeverQueued) {
 }
 
 TEST_F(EventReceiverTest, CharacterKeysWithoutACodeReachEditBoxesAsText) {
-  irr::gui::IGUIEditBox* edit = gui->addEditBox(L"ab", irr::core::rect<irr::s32>(0, 0, 200, 20));
+  // A plain edit box: the engine's default id -1 is an integer box, which refuses letters.
+  irr::gui::IGUIEditBox* edit =
+      gui->addEditBox(L"ab", irr::core::rect<irr::s32>(0, 0, 200, 20), true, nullptr, 0);
   gui->setFocus(edit);
   // A key X11 has no engine code for arrives as its raw code, here that of Backspace.
   EXPECT_TRUE(post(keyEvent(irr::KEY_BACK, true, L'\u00e4')));

@@ -1,30 +1,13 @@
 // The UAT uplink record: its frames, its buffer, cut payloads and real uplink frames.
 #include <gtest/gtest.h>
 
-#include "SensorTestSupport.h"
+#include "GDL90TestSupport.h"
 #include "UATUplink_Data.h"
-
-#include <zlib.h>
 
 namespace {
 
 UATUplinkPackage package(size_t length, uint8_t fill) {
   return {std::vector<uint8_t>(length, fill)};
-}
-
-// The uplink frames ('+' and 864 hex digits) of a dump978 capture.
-std::vector<std::vector<uint8_t>> readUplinkFrames(const std::string& path) {
-  std::vector<std::vector<uint8_t>> frames;
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) return frames;
-  char line[4096];
-  while (gzgets(file, line, sizeof(line))) {
-    std::string text(line);
-    if (text.empty() || text[0] != '+') continue;
-    frames.push_back(bytesOf(text.substr(1, text.find(';') - 1)));
-  }
-  gzclose(file);
-  return frames;
 }
 
 }  // namespace

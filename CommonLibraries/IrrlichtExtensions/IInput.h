@@ -1,0 +1,27 @@
+#ifndef IINPUT_H_INCLUDED
+#define IINPUT_H_INCLUDED
+
+#include <IEventReceiver.h>
+#include <SColor.h>
+#include <irrTypes.h>
+
+// One way of typing into the focused edit box: an on-screen keyboard, the hardware keyboard or
+// an input method the application adds. The input system shows at most one at a time.
+// No method ever shows the text of a password box in clear.
+class IInput {
+ public:
+  // Draws the method; once a frame while it is shown.
+  virtual void render() = 0;
+  // True lets the event go on, false consumes it.
+  virtual bool processEvent(const irr::SEvent& event) = 0;
+  // The method is shown.
+  virtual void OnSelect() = 0;
+  virtual void setColor(irr::video::SColor color) = 0;
+  // The method is hidden.
+  virtual void OnDeSelect() = 0;
+  // Whether the method wants to serve edit boxes of this kind (their id).
+  virtual bool isPreferredInput(irr::s32 /*editBoxId*/) { return false; }
+  virtual ~IInput() {}
+};
+
+#endif
