@@ -169,9 +169,12 @@ void XMLParser::parse(char c) {
       }
       break;
     case 1:
-      if (c == '/') mode = 8;
-      else if (c == '?') mode = 10;
-      else if (c == '!') mode = 12;
+      if (c == '/')
+        mode = 8;
+      else if (c == '?')
+        mode = 10;
+      else if (c == '!')
+        mode = 12;
       else if (!ws) {
         startToken(c);
         mode = 2;
@@ -284,8 +287,10 @@ void XMLParser::parse(char c) {
       break;
     case 14:
       addToken(c);
-      if (c == '[') mode = 15;
-      else if (c < 'A' || c > 'Z') mode = 2;
+      if (c == '[')
+        mode = 15;
+      else if (c < 'A' || c > 'Z')
+        mode = 2;
       break;
     case 15:
       if (c == ']') {

@@ -25,7 +25,8 @@ AMLBox::AMLBox(ICommonAppContext* c, s32 aggregationStyleID, s32 invisibleAggreg
   screenSize = driver->getScreenSize();
   w = static_cast<int>(screenSize.Width);
   h = static_cast<int>(screenSize.Height);
-  const int height = static_cast<int>(std::floor(std::sqrt(static_cast<double>(w) * h)) * 0.049410625);
+  const int height =
+      static_cast<int>(std::floor(std::sqrt(static_cast<double>(w) * h)) * 0.049410625);
   const int ww = static_cast<int>(w * maxW);
   const int wh = static_cast<int>(h * maxH);
 

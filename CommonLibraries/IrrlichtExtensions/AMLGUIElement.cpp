@@ -32,7 +32,6 @@ EmptyGUIElement* spacer(gui::IGUIEnvironment* env, f32 space) {
   return new EmptyGUIElement(env, space, 1.f, false, false, -1, nullptr, nullptr, kNoRect);
 }
 
-
 }  // namespace
 
 AMLGUIElement::AMLGUIElement(ICommonAppContext* c, f32 recommendedSpace, f32 aspectRatio,
@@ -58,7 +57,8 @@ AMLGUIElement::AMLGUIElement(ICommonAppContext* c, f32 recommendedSpace, f32 asp
   }
   if (navButtons) {
     buttonSpace = navButtons->buttonSpace;
-    const s32 barId = navButtons->buttonBarId == -1.f ? id : static_cast<s32>(navButtons->buttonBarId);
+    const s32 barId =
+        navButtons->buttonBarId == -1.f ? id : static_cast<s32>(navButtons->buttonBarId);
     navGUI = new AggregateGUIElement(Environment, buttonSpace, 1.f, buttonSpace, 1.f, false, true,
                                      false, {}, {}, false, barId, nullptr, nullptr, kNoRect);
     const struct {
@@ -101,7 +101,8 @@ bool AMLGUIElement::setCode(const std::string& code, bool printErrors) {
   return parseAndCreateGUI();
 }
 
-bool AMLGUIElement::setCodeFromFile(const std::string& path, bool printErrors, bool adaptSearchPath) {
+bool AMLGUIElement::setCodeFromFile(const std::string& path, bool printErrors,
+                                    bool adaptSearchPath) {
   releasePageTextures();
   char* buffer = nullptr;
   std::size_t size = 0;
@@ -122,7 +123,8 @@ bool AMLGUIElement::setCodeFromFile(const std::string& path, bool printErrors, b
 
 void AMLGUIElement::releaseFocusInContent() {
   gui::IGUIElement* focus = Environment->getFocus();
-  if (focus && content && (focus == content || content->isMyChild(focus))) Environment->setFocus(nullptr);
+  if (focus && content && (focus == content || content->isMyChild(focus)))
+    Environment->setFocus(nullptr);
 }
 
 void AMLGUIElement::clear() {
@@ -149,9 +151,9 @@ void AMLGUIElement::showMessage(const std::wstring& text, bool wrap) {
 
 bool AMLGUIElement::parseAndCreateGUI() {
   clear();
-  auto* root = new AggregateGUIElement(Environment, 1.f - buttonSpace, 1.f, 1.f, 1.f, false, false,
-                                       false, {}, {}, false, invisibleAggregationId, nullptr,
-                                       nullptr, kNoRect);
+  auto* root =
+      new AggregateGUIElement(Environment, 1.f - buttonSpace, 1.f, 1.f, 1.f, false, false, false,
+                              {}, {}, false, invisibleAggregationId, nullptr, nullptr, kNoRect);
   content = root;
   addSubElement(root);
   updateAbsolutePosition();
@@ -170,8 +172,8 @@ bool AMLGUIElement::parseAndCreateGUI() {
       if (ch == '\n') ++line;
       parser.parse(ch);
       if (!cbk.succeeded() || parser.isOverLimit()) {
-        const std::wstring reason =
-            cbk.succeeded() ? L"The page is too large or too deeply nested." : cbk.getErrorMessage();
+        const std::wstring reason = cbk.succeeded() ? L"The page is too large or too deeply nested."
+                                                    : cbk.getErrorMessage();
         const std::wstring message = reason + L"\nIn line: " + std::to_wstring(line);
         clear();
         std::cerr << "Error: " << convertWStringToUtf8String(message) << std::endl;
@@ -232,7 +234,8 @@ void AMLGUIElement::changeZoom(f32 newZoom) {
   parseAndCreateGUI();
   for (const auto& kv : positions) {
     auto it = id2ScrollLink.find(kv.first);
-    if (it != id2ScrollLink.end() && it->second.scrollbar) it->second.scrollbar->setPos(kv.second, true);
+    if (it != id2ScrollLink.end() && it->second.scrollbar)
+      it->second.scrollbar->setPos(kv.second, true);
   }
 }
 

@@ -80,10 +80,18 @@ bool AMLParseCallback::getBooleanValue(const std::string& value, bool defaultVal
 void AMLParseCallback::setColorValue(video::SColor& color, std::size_t index, long value) {
   const u32 v = static_cast<u32>(value) & 0xFFu;
   switch (index) {
-    case 0: color.setRed(v); break;
-    case 1: color.setGreen(v); break;
-    case 2: color.setBlue(v); break;
-    default: color.setAlpha(v); break;
+    case 0:
+      color.setRed(v);
+      break;
+    case 1:
+      color.setGreen(v);
+      break;
+    case 2:
+      color.setBlue(v);
+      break;
+    default:
+      color.setAlpha(v);
+      break;
   }
 }
 
@@ -221,16 +229,17 @@ void AMLParseCallback::openAggregate(const XMLTag* tag, bool isLink) {
   const bool horizontal = attr(tag, "align") == "horizontal";
   const bool scrollable = getBooleanValue(attr(tag, "scrollable"), !isLink);
   if (useChildSpace && prev.isHorizontal == horizontal) {
-    fail(L"Previous aggregation has same alignment as current aggregation.\nThis is not "
-         L"possible in combination with automatically using the children's size for the "
-         L"current aggregation size.");
+    fail(
+        L"Previous aggregation has same alignment as current aggregation.\nThis is not "
+        L"possible in combination with automatically using the children's size for the "
+        L"current aggregation size.");
     return;
   }
   gui::IGUIEnvironment* env = ele->Environment;
   AggregateGUIElement* agg;
   if (isLink) {
-    agg = new BeautifulGUIButton(env, factor, aspectRatio, maintain, horizontal, scrollable, {},
-                                 {}, ele->buttonId);
+    agg = new BeautifulGUIButton(env, factor, aspectRatio, maintain, horizontal, scrollable, {}, {},
+                                 ele->buttonId);
     ele->button2Params[agg] = AMLGUIElement::ButtonParams{attr(tag, "href"), attr(tag, "action")};
   } else {
     agg = new AggregateGUIElement(env, factor, aspectRatio, 1.f, 1.f, maintain, horizontal,
@@ -282,9 +291,9 @@ void AMLParseCallback::addImage(const XMLTag* tag) {
     fail(L"Image could not be loaded, please check the src attribute.");
     return;
   }
-  auto* img = new BeautifulGUIImage(ele->drawer, tex, ele->Environment,
-                                    getF32Value(attr(tag, "space"), 1.f), true, -1,
-                                    getColorValue(attr(tag, "color"), video::SColor(255, 255, 255, 255)));
+  auto* img = new BeautifulGUIImage(
+      ele->drawer, tex, ele->Environment, getF32Value(attr(tag, "space"), 1.f), true, -1,
+      getColorValue(attr(tag, "color"), video::SColor(255, 255, 255, 255)));
   placeLeaf(img, tag);
 }
 
@@ -333,7 +342,8 @@ void AMLParseCallback::addText(const XMLTag* tag) {
   const f32 w = static_cast<f32>(size.Width);
   const f32 h = static_cast<f32>(size.Height);
   f32 recommended = spaceNumber;
-  if (!spaceAvailable) recommended = prev.isHorizontal ? share(w, prev.spaceX) : share(h, prev.spaceY);
+  if (!spaceAvailable)
+    recommended = prev.isHorizontal ? share(w, prev.spaceX) : share(h, prev.spaceY);
 
   auto* label = new BeautifulGUIText(
       text.c_str(), getColorValue(attr(tag, "color"), ele->getDefaultTextColor()),

@@ -110,7 +110,8 @@ class Generator {
 
   // Text without markup, entities, '-' or '?' (those would end comments early).
   std::string plain(int maxLen) {
-    static const char* pieces[] = {"a", "Z", "0", " ", "  ", ".", ",", ";", "=", "'", "/", "ä", "€", "*"};
+    static const char* pieces[] = {"a", "Z", "0", " ", "  ", ".", ",",
+                                   ";", "=", "'", "/", "ä",  "€", "*"};
     std::string t;
     for (int i = pick(maxLen + 1); i > 0; --i) t += pieces[pick(sizeof pieces / sizeof *pieces)];
     return t;
@@ -148,10 +149,18 @@ class Generator {
     for (int i = (depth < 6 ? pick(5) : 0); i >= 0; --i) {
       switch (pick(6)) {
         case 0:
-        case 1: doc += text(); break;
-        case 2: doc += "<![CDATA[" + plain(8) + "<&>" + "]]>"; break;
-        case 3: doc += "<!--" + plain(8) + "-->"; break;
-        case 4: doc += "<?pi " + plain(6) + "?>"; break;
+        case 1:
+          doc += text();
+          break;
+        case 2:
+          doc += "<![CDATA[" + plain(8) + "<&>" + "]]>";
+          break;
+        case 3:
+          doc += "<!--" + plain(8) + "-->";
+          break;
+        case 4:
+          doc += "<?pi " + plain(6) + "?>";
+          break;
         default:
           if (depth < 6) element(doc, depth + 1);
       }

@@ -21,7 +21,8 @@ class Recorder : public IParsingCallback {
     if (depth > maxDepth) maxDepth = depth;
   }
   void OnCloseTag(XMLParser* p) override {
-    events.push_back("close " + p->getCurrentDOM()->name + " |" + p->getCurrentDOM()->intermediate + "|");
+    events.push_back("close " + p->getCurrentDOM()->name + " |" + p->getCurrentDOM()->intermediate +
+                     "|");
     --depth;
   }
   void OnFinishFile(XMLParser*) override { finished = true; }
@@ -84,7 +85,10 @@ TEST(XMLParser, EdgeCases) {
        "<a\r\n></a>",
        {"open a\r", "close a\r ||"},
        "WARNING: Closing tag </a> closes <a\r> line: 2\n  See inheritance: a\r\n"},
-      {"repeated attribute keeps the last", "<a k=\"1\" k=\"2\"/>", {"open a k=2", "close a ||"}, ""},
+      {"repeated attribute keeps the last",
+       "<a k=\"1\" k=\"2\"/>",
+       {"open a k=2", "close a ||"},
+       ""},
       {"DOCTYPE opens an element its bare word feeds",
        "<!DOCTYPE page><a x=\"1\">t</a>",
        {"open !DOCTYPE page><ax=1", "close !DOCTYPE |t|"},

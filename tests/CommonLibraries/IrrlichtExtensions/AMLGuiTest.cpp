@@ -114,8 +114,8 @@ TEST(AMLValues, Readers) {
   const struct {
     const char* text;
     f32 expected;
-  } numbers[] = {{"", 3.f}, {"auto", 3.f}, {"0.25", 0.25f}, {"2x", 2.f}, {"abc", 0.f},
-                 {"1e999", 3.f}, {"-1e999", 3.f}, {"1e39", 3.f}, {"-0.5", -0.5f}};
+  } numbers[] = {{"", 3.f},      {"auto", 3.f},   {"0.25", 0.25f}, {"2x", 2.f},    {"abc", 0.f},
+                 {"1e999", 3.f}, {"-1e999", 3.f}, {"1e39", 3.f},   {"-0.5", -0.5f}};
   for (const auto& n : numbers)
     EXPECT_EQ(AMLParseCallback::getF32Value(n.text, 3.f), n.expected) << n.text;
 
@@ -142,7 +142,8 @@ TEST_F(AMLTest, PageErrorsStopThePageWithTheirLine) {
        "aggregation size.\nIn line: 1"},
       {"missing image", "<img src=\"none.png\"/>",
        "Image could not be loaded, please check the src attribute.\nIn line: 1"},
-      {"image outside the page's folder", "<img src=\"../" + std::filesystem::path(dir.path()).filename().string() + "/pic.png\"/>",
+      {"image outside the page's folder",
+       "<img src=\"../" + std::filesystem::path(dir.path()).filename().string() + "/pic.png\"/>",
        "Image could not be loaded, please check the src attribute.\nIn line: 1"},
       {"absolute image", "<img src=\"" + (dir / "pic.png") + "\"/>",
        "Image could not be loaded, please check the src attribute.\nIn line: 1"},
@@ -187,8 +188,9 @@ TEST_F(AMLTest, AutoTextInColumnAndRow) {
 
 TEST_F(AMLTest, ANoughtSpaceEstimateGivesNoInfiniteShares) {
   AMLGUIElement* v = viewer();
-  ASSERT_TRUE(v->setCode("<aggregate space=\"0\"><text id=\"t\">abc</text><aggregate id=\"a\" "
-                         "align=\"horizontal\" space=\"child\"><text>x</text></aggregate></aggregate>"));
+  ASSERT_TRUE(
+      v->setCode("<aggregate space=\"0\"><text id=\"t\">abc</text><aggregate id=\"a\" "
+                 "align=\"horizontal\" space=\"child\"><text>x</text></aggregate></aggregate>"));
   for (const char* id : {"t", "a"}) {
     auto* e = dynamic_cast<IAggregatableGUIElement*>(v->getElementById(id));
     ASSERT_NE(e, nullptr) << id;
@@ -209,7 +211,8 @@ TEST_F(AMLTest, LanguageBlocksEnableIfIdsAndScrollLinks) {
     AMLGUIElement* v = viewer(l.language);
     ASSERT_TRUE(v->setCode(page));
     for (const char* id : {"en", "de", "def"})
-      EXPECT_EQ(v->getElementById(id) != nullptr, std::string(id) == l.built) << l.language << " " << id;
+      EXPECT_EQ(v->getElementById(id) != nullptr, std::string(id) == l.built)
+          << l.language << " " << id;
     v->remove();
   }
 
@@ -241,14 +244,16 @@ TEST_F(AMLTest, LanguageBlocksEnableIfIdsAndScrollLinks) {
   ASSERT_EQ(links.count("s"), 1u);
   EXPECT_EQ(links.at("s").scrollbar->getLinkedScrollable(),
             dynamic_cast<IScrollable*>(v->getElementById("list")));
-  EXPECT_EQ(static_cast<ScrollBar*>(v->getElementById("lonelyBar"))->getLinkedScrollable(), nullptr);
+  EXPECT_EQ(static_cast<ScrollBar*>(v->getElementById("lonelyBar"))->getLinkedScrollable(),
+            nullptr);
 }
 
 TEST_F(AMLTest, HistoryLinksAndActions) {
-  const std::string a = write("media/x/a.aml",
-                              "<link id=\"b\" href=\"b.aml\" action=\"act\"><text>B</text></link>"
-                              "<link id=\"web\" href=\"https://example.org/p?q=1\"><text>W</text></link>"
-                              "<link id=\"out\" href=\"../y/c.aml\"><text>O</text></link>");
+  const std::string a =
+      write("media/x/a.aml",
+            "<link id=\"b\" href=\"b.aml\" action=\"act\"><text>B</text></link>"
+            "<link id=\"web\" href=\"https://example.org/p?q=1\"><text>W</text></link>"
+            "<link id=\"out\" href=\"../y/c.aml\"><text>O</text></link>");
   const std::string b = write("media/x/b.aml", "<text id=\"here\">b</text>");
   const std::string c = write("media/x/c.aml", "<text>c</text>");
   write("media/y/c.aml", "<text>outside</text>");
@@ -300,9 +305,10 @@ TEST_F(AMLTest, ZoomKeepsScrollPositions) {
   AMLGUIElement* v = viewer("English", &AMLGUIElement::defaultNavButtons);
   std::string rows;
   for (int i = 0; i < 60; ++i) rows += "<text space=\"0.1\">row</text>";
-  ASSERT_TRUE(v->setCode("<aggregate align=\"horizontal\"><aggregate scrollId=\"s\" space=\"0.9\">" +
-                         rows + "</aggregate><scrollbar scrollId=\"s\" space=\"0.1\"/></aggregate>"
-                         "<text id=\"t\">zoomed</text>"));
+  ASSERT_TRUE(
+      v->setCode("<aggregate align=\"horizontal\"><aggregate scrollId=\"s\" space=\"0.9\">" + rows +
+                 "</aggregate><scrollbar scrollId=\"s\" space=\"0.1\"/></aggregate>"
+                 "<text id=\"t\">zoomed</text>"));
   ASSERT_NE(v->getNavigationBar(), nullptr);
   EXPECT_TRUE(v->getNavigationBar()->isVisible());
   EXPECT_EQ(v->getNavigationBar()->getSubElementCount(), 9u) << "five buttons, four spacers";
@@ -353,8 +359,8 @@ TEST_F(AMLTest, BoxGeometryOnAFullHDScreen) {
   EXPECT_EQ(box->getViewer()->getAbsolutePosition(), recti(10, 10, 1910, 989));
   EXPECT_EQ(env->getFocus(), box->getButton());
 
-  auto* floating = new AMLBox(ctx.get(), 9, 4, 11, nullptr, "English", 0.5f, 0.5f, L"OK", -1,
-                              false, -1);
+  auto* floating =
+      new AMLBox(ctx.get(), 9, 4, 11, nullptr, "English", 0.5f, 0.5f, L"OK", -1, false, -1);
   // Empty, as far as the engine's least size of an element lets it be.
   EXPECT_LE(floating->getRelativePosition().getArea(), 1);
   EXPECT_EQ(floating->getWindow()->getAbsolutePosition(), recti(480, 270, 1440, 810));
@@ -413,7 +419,8 @@ TEST_F(AMLTest, EveryShippedPageParsesInEveryLanguage) {
     for (const std::string& page : pages) {
       AMLGUIElement* v = viewer(language);
       testing::internal::CaptureStderr();
-      EXPECT_TRUE(v->setCodeFromFile(page)) << page << " in " << language << ": " << textOf(v->getContent());
+      EXPECT_TRUE(v->setCodeFromFile(page))
+          << page << " in " << language << ": " << textOf(v->getContent());
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << page << " in " << language;
       v->remove();
     }

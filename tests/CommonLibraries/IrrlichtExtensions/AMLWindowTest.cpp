@@ -27,12 +27,22 @@ const SColor kBackground(255, 240, 240, 240);
 const SColor kBlack(255, 0, 0, 0);
 const irr::s32 kScrollBarStyle = 11;
 
-bool isDark(SColor c) { return c.getRed() < 90 && c.getGreen() < 90 && c.getBlue() < 90; }
-bool isRed(SColor c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; }
-bool isBlue(SColor c) { return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() < 60; }
-bool isGreen(SColor c) { return c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60; }
+bool isDark(SColor c) {
+  return c.getRed() < 90 && c.getGreen() < 90 && c.getBlue() < 90;
+}
+bool isRed(SColor c) {
+  return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60;
+}
+bool isBlue(SColor c) {
+  return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() < 60;
+}
+bool isGreen(SColor c) {
+  return c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60;
+}
 // The map's ocean.
-bool isOcean(SColor c) { return colourNear(c, SColor(255, 0x1d, 0x3b, 0x5c), 12); }
+bool isOcean(SColor c) {
+  return colourNear(c, SColor(255, 0x1d, 0x3b, 0x5c), 12);
+}
 
 class AMLWindowTest : public testing::Test {
  protected:
@@ -110,19 +120,21 @@ TEST_F(AMLWindowTest, FollowALinkGoBackAndZoom) {
   writePng(dir / "green.png", SColor(255, 20, 230, 20));
   std::string rows;
   for (int i = 1; i <= 30; ++i) rows += "<text space=\"0.12\">Row " + std::to_string(i) + "</text>";
-  writeTextFile(dir / "a.aml",
-                "<text id=\"title\" scale=\"1.5\" hcenter=\"yes\">Page A</text>"
-                "<link id=\"next\" href=\"b.aml\" space=\"0.1\"><text hcenter=\"yes\" vcenter=\"yes\">"
-                "Next page</text></link>"
-                "<img src=\"red.png\" space=\"0.2\"/>"
-                "<aggregate align=\"horizontal\" space=\"0.5\"><aggregate scrollId=\"s\" space=\"0.9\">" +
-                    rows + "</aggregate><scrollbar scrollId=\"s\" space=\"0.1\"/></aggregate>");
-  writeTextFile(dir / "b.aml", "<text scale=\"1.5\" hcenter=\"yes\">Page B</text>"
-                               "<img src=\"green.png\" space=\"0.3\"/>");
+  writeTextFile(
+      dir / "a.aml",
+      "<text id=\"title\" scale=\"1.5\" hcenter=\"yes\">Page A</text>"
+      "<link id=\"next\" href=\"b.aml\" space=\"0.1\"><text hcenter=\"yes\" vcenter=\"yes\">"
+      "Next page</text></link>"
+      "<img src=\"red.png\" space=\"0.2\"/>"
+      "<aggregate align=\"horizontal\" space=\"0.5\"><aggregate scrollId=\"s\" space=\"0.9\">" +
+          rows + "</aggregate><scrollbar scrollId=\"s\" space=\"0.1\"/></aggregate>");
+  writeTextFile(dir / "b.aml",
+                "<text scale=\"1.5\" hcenter=\"yes\">Page B</text>"
+                "<img src=\"green.png\" space=\"0.3\"/>");
   // A blue handle on a grey track.
   screen->skin->registerExtension(
-      new ScrollBarSkinExtension(screen->skin, {SColor(255, 20, 20, 230), SColor(255, 160, 160, 160)},
-                                 0.1f, 0.3f),
+      new ScrollBarSkinExtension(
+          screen->skin, {SColor(255, 20, 20, 230), SColor(255, 160, 160, 160)}, 0.1f, 0.3f),
       kScrollBarStyle);
   AMLBox* b = box();
   AMLGUIElement* v = b->getViewer();
