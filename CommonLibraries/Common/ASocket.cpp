@@ -12,7 +12,7 @@
 ASocket::ASocket() : ASocket(-1) {}
 
 ASocket::ASocket(int handle)
-    : socketHandle(handle), shallTryRestore(true), restoreReceiveSize(-1), droppedDatagrams(0) {
+    : socketHandle(handle), shallTryRestore(true), restoreReceiveSize(-1), restoreSendSize(-1), droppedDatagrams(0) {
   checkAndInitGlobally();
 }
 
@@ -38,10 +38,10 @@ bool ASocket::tryRestoreOnce() {
 }
 
 bool ASocket::restore() {
-  if (restoreReceiveSize < 0) {
-    return true;
+  if (restoreReceiveSize >= 0 && !setReceiveBufferSize(uint32_t(restoreReceiveSize))) {
+    return false;
   }
-  return setReceiveBufferSize(uint32_t(restoreReceiveSize));
+  return restoreSendSize < 0 || setSendBufferSize(uint32_t(restoreSendSize));
 }
 
 uint64_t ASocket::getDroppedDatagramCount() const {
@@ -61,6 +61,18 @@ bool ASocket::setReceiveBufferSize(uint32_t size) {
     return false;
   }
   restoreReceiveSize = int32_t(size);
+  return true;
+}
+
+bool ASocket::setSendBufferSize(uint32_t size) {
+  if (size > uint32_t(INT32_MAX)) {
+    return false;
+  }
+  const int value = int(size);
+  if (setsockopt(socketHandle, SOL_SOCKET, SO_SNDBUF, &value, sizeof(value)) != 0) {
+    return false;
+  }
+  restoreSendSize = int32_t(size);
   return true;
 }
 
@@ -103,13 +115,16 @@ int64_t ASocket::receiveWithRestore(char* buf, uint32_t bufSize, bool readBlocki
   return -1;
 }
 
-uint32_t ASocket::recv(char* buf, uint32_t bufSize, bool readBlocking) {
-  const int64_t n = receiveWithRestore(buf, bufSize, readBlocking, nullptr, nullptr, 0);
-  if (n <= 0) {
-    return 0;
-  }
+int64_t ASocket::receive(char* buf, uint32_t bufSize, bool readBlocking, bool peek) {
+  const int64_t n =
+      receiveWithRestore(buf, bufSize, readBlocking, nullptr, nullptr, peek ? MSG_PEEK : 0);
   // A stream receive never reports more than it was given room for.
-  return n > int64_t(bufSize) ? bufSize : uint32_t(n);
+  return n > int64_t(bufSize) ? int64_t(bufSize) : n;
+}
+
+uint32_t ASocket::recv(char* buf, uint32_t bufSize, bool readBlocking) {
+  const int64_t n = receive(buf, bufSize, readBlocking, false);
+  return n <= 0 ? 0 : uint32_t(n);
 }
 
 bool ASocket::send(const char* buf, uint32_t bufSize) {

@@ -27,12 +27,17 @@ class ASocket : public ISocket {
   uint32_t getAvailableBytes() const override;
   uint32_t recv(char* buf, uint32_t bufSize, bool readBlocking) override;
 
+  // The receive with the system's count: bytes (0 at the end of a stream or for an empty
+  // datagram), -1 when nothing waits or on failure. With peek the bytes stay waiting.
+  virtual int64_t receive(char* buf, uint32_t bufSize, bool readBlocking, bool peek);
+
   // Binds to the wildcard address at the low 16 bits of port.
   virtual bool bind(int port, bool reusePort) = 0;
   // Re-applies the remembered set-up to a fresh handle; true on success.
   virtual bool restore();
   virtual int getSocketHandle() const;
   virtual bool setReceiveBufferSize(uint32_t size);
+  bool setSendBufferSize(uint32_t size);
 
   // Restores at most until the first failure: one failed restore ends all further tries.
   bool tryRestoreOnce();
@@ -70,6 +75,7 @@ class ASocket : public ISocket {
   int socketHandle;
   bool shallTryRestore;
   int32_t restoreReceiveSize;
+  int32_t restoreSendSize;
   uint64_t droppedDatagrams;
 };
 

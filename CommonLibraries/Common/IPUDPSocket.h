@@ -27,25 +27,30 @@ class IPUDPSocket : public FamilySocket {
   bool send(const char* buf, uint32_t bufSize) override;
   // One datagram; one larger than bufSize is dropped (counted) and 0 returned.
   uint32_t recv(char* buf, uint32_t bufSize, bool readBlocking) override;
+  // The same with the count: -1 when nothing waits; a dropped datagram counts as 0 bytes.
+  int64_t receive(char* buf, uint32_t bufSize, bool readBlocking, bool peek) override;
   bool bind(int port, bool reusePort) override;
   bool restore() override;
 
   // Creates the system socket when socketHandle is -1, else adopts it; sets the options.
   void init(int socketHandle);
   void setUDPTarget(const Address& address);
+  // No target: send sends nothing and fails until a target is set again.
+  void clearUDPTarget();
   const Address& getUDPTarget() const;
   // The sender of the last datagram received (see RECORDS_EMPTY_DATAGRAM_SENDER).
   const Address& getLastDatagramAddress() const;
 
  protected:
   // The concrete class calls init in its constructor: init uses its setFamilyOptions.
-  IPUDPSocket() : FamilySocket(-1), boundOrSent(false) {}
+  IPUDPSocket() : FamilySocket(-1), boundOrSent(false), hasTarget(true) {}
 
  private:
   using typename FamilySocket::Sockaddr;
   using FamilySocket::FAMILY;
 
   bool boundOrSent;
+  bool hasTarget;
   Address targetAddress;        // the wildcard address, port 0, until set
   Address lastReceivedAddress;  // likewise until a datagram came
 };
@@ -80,6 +85,9 @@ bool IPUDPSocket<Concrete, FamilySocket>::restore() {
 
 template <class Concrete, class FamilySocket>
 bool IPUDPSocket<Concrete, FamilySocket>::send(const char* buf, uint32_t bufSize) {
+  if (!hasTarget) {
+    return false;
+  }
   boundOrSent = true;
   const Sockaddr& to = targetAddress.getInternalRepresentation();
   return this->sendDatagramWithRestore(buf, bufSize, reinterpret_cast<const sockaddr*>(&to),
@@ -88,15 +96,23 @@ bool IPUDPSocket<Concrete, FamilySocket>::send(const char* buf, uint32_t bufSize
 
 template <class Concrete, class FamilySocket>
 uint32_t IPUDPSocket<Concrete, FamilySocket>::recv(char* buf, uint32_t bufSize, bool readBlocking) {
+  const int64_t n = receive(buf, bufSize, readBlocking, false);
+  return n <= 0 ? 0 : uint32_t(n);
+}
+
+template <class Concrete, class FamilySocket>
+int64_t IPUDPSocket<Concrete, FamilySocket>::receive(char* buf, uint32_t bufSize,
+                                                     bool readBlocking, bool peek) {
   if (!boundOrSent) {
-    return 0;
+    return -1;
   }
   Sockaddr from;
   socklen_t fromLen = sizeof(from);
-  const int64_t n = this->receiveWithRestore(
-      buf, bufSize, readBlocking, reinterpret_cast<sockaddr*>(&from), &fromLen, MSG_TRUNC);
+  const int64_t n =
+      this->receiveWithRestore(buf, bufSize, readBlocking, reinterpret_cast<sockaddr*>(&from),
+                               &fromLen, MSG_TRUNC | (peek ? MSG_PEEK : 0));
   if (n < 0) {
-    return 0;
+    return -1;
   }
   if (n > int64_t(bufSize)) {
     this->reportDroppedDatagram(n, bufSize);
@@ -106,12 +122,18 @@ uint32_t IPUDPSocket<Concrete, FamilySocket>::recv(char* buf, uint32_t bufSize, 
       familyOf(from) == FAMILY) {
     lastReceivedAddress.setInternalRepresentation(from);
   }
-  return uint32_t(n);
+  return n;
 }
 
 template <class Concrete, class FamilySocket>
 void IPUDPSocket<Concrete, FamilySocket>::setUDPTarget(const Address& address) {
   targetAddress = address;
+  hasTarget = true;
+}
+
+template <class Concrete, class FamilySocket>
+void IPUDPSocket<Concrete, FamilySocket>::clearUDPTarget() {
+  hasTarget = false;
 }
 
 template <class Concrete, class FamilySocket>

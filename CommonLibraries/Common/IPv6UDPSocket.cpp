@@ -23,13 +23,31 @@ void IPv6UDPSocket::setFamilyOptions() {
 }
 
 void IPv6UDPSocket::joinLinkLocalMulticastGroup(uint32_t multicastInterfaceIndex) {
-  ipv6_mreq group;
-  std::memset(&group, 0, sizeof(group));
-  inet_pton(AF_INET6, "FF02::1", &group.ipv6mr_multiaddr);
-  group.ipv6mr_interface = multicastInterfaceIndex;
-  // ENODEV: no such interface (for example a network that went away); nothing to join.
-  if (setsockopt(socketHandle, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP, &group, sizeof(group)) != 0 &&
-      errno != ENODEV) {
+  joinMulticastGroup(IPv6Address("FF02::1"), multicastInterfaceIndex);
+}
+
+bool IPv6UDPSocket::joinMulticastGroup(const IPv6Address& group,
+                                       uint32_t multicastInterfaceIndex) {
+  return changeMembership(IPV6_ADD_MEMBERSHIP, group, multicastInterfaceIndex);
+}
+
+bool IPv6UDPSocket::leaveMulticastGroup(const IPv6Address& group,
+                                        uint32_t multicastInterfaceIndex) {
+  return changeMembership(IPV6_DROP_MEMBERSHIP, group, multicastInterfaceIndex);
+}
+
+bool IPv6UDPSocket::changeMembership(int option, const IPv6Address& group,
+                                     uint32_t multicastInterfaceIndex) {
+  ipv6_mreq request;
+  std::memset(&request, 0, sizeof(request));
+  request.ipv6mr_multiaddr = group.getInternalRepresentation().sin6_addr;
+  request.ipv6mr_interface = multicastInterfaceIndex;
+  if (setsockopt(socketHandle, IPPROTO_IPV6, option, &request, sizeof(request)) == 0) {
+    return true;
+  }
+  // ENODEV: no such interface (for example a network that went away); nothing to change.
+  if (errno != ENODEV) {
     handleErrorMessage(nullptr);
   }
+  return false;
 }

@@ -17,6 +17,10 @@ class IPv6UDPSocket : public IPUDPSocket<IPv6UDPSocket, IPv6Socket> {
 
   // Joins the link-local all-nodes group ff02::1 on that interface.
   void joinLinkLocalMulticastGroup(uint32_t multicastInterfaceIndex);
+  // Joins or leaves a multicast group on that interface (0: the default one); true on
+  // success. A missing interface is not reported.
+  bool joinMulticastGroup(const IPv6Address& group, uint32_t multicastInterfaceIndex);
+  bool leaveMulticastGroup(const IPv6Address& group, uint32_t multicastInterfaceIndex);
 
  private:
   friend class IPUDPSocket<IPv6UDPSocket, IPv6Socket>;
@@ -25,6 +29,8 @@ class IPv6UDPSocket : public IPUDPSocket<IPv6UDPSocket, IPv6Socket> {
   void setFamilyOptions();
   // Only the sender of a datagram of at least one byte is recorded.
   static constexpr bool RECORDS_EMPTY_DATAGRAM_SENDER = false;
+
+  bool changeMembership(int option, const IPv6Address& group, uint32_t multicastInterfaceIndex);
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "SocketSupport.h"
 
+#include "DiagnosticLimiter.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,24 +13,57 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace {
 std::atomic<bool> initialized{false};
 }
 
+namespace {
+
+// System errors, per errno value: one line every REPORT_INTERVAL seconds at most, so a
+// failing datagram stream cannot flood the output; the first report of a value carries a
+// backtrace. A report with its own message (bad address text, ...) is one line each time.
+constexpr double REPORT_INTERVAL = 10.0;
+std::mutex reportMutex;
+std::map<int, DiagnosticLimiter> limiters;
+
+}  // namespace
+
 void handleErrorMessage(const char* error) {
   const int err = errno;
-  char text[256];
-  const char* message = error;
-  if (message == nullptr) {
-    // GNU strerror_r returns the text, which may or may not be in our buffer.
-    message = strerror_r(err, text, sizeof(text));
+  if (error != nullptr) {
+    std::printf("errno: %d\nsocket error: %s\n", err, error);
+    std::fflush(stdout);
+    errno = err;
+    return;
   }
-  std::printf("errno: %d\nsocket error: %s\n", err, message);
+  bool first = false;
+  uint64_t suppressed = 0;
+  {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    auto found = limiters.find(err);
+    if (found == limiters.end()) {
+      first = true;
+      found = limiters.emplace(err, DiagnosticLimiter(1, REPORT_INTERVAL)).first;
+    }
+    if (!found->second.allow(suppressed)) {
+      errno = err;
+      return;
+    }
+  }
+  char text[256];
+  // GNU strerror_r returns the text, which may or may not be in our buffer.
+  const char* message = strerror_r(err, text, sizeof(text));
+  std::printf("%serrno: %d\nsocket error: %s\n",
+              DiagnosticLimiter::suppressedText(suppressed).c_str(), err, message);
   std::fflush(stdout);
-  void* frames[100];
-  const int count = backtrace(frames, 100);
-  backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+  if (first) {
+    void* frames[100];
+    const int count = backtrace(frames, 100);
+    backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+  }
   errno = err;
 }
 

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
-// The socket layer's error report on standard output: the errno value, the message
-// (or the system's text for errno when error is null) and a backtrace. Never stops
-// the program.
+// The socket layer's error report on standard output: the errno value and the message
+// (or the system's text for errno when error is null). System errors are rate-limited:
+// the first report of each errno value adds a backtrace, later ones come at most every
+// 10 s with the count of those not shown. Never stops the program.
 void handleErrorMessage(const char* error);
 
 // Process-wide socket start-up; nothing is needed on this platform beyond the flag.

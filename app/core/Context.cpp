@@ -2,6 +2,7 @@
 
 #include "AircraftManager.h"
 #include "AppHomePath.h"
+#include "AutopilotDialog.h"
 #include "BMFontLoader.h"
 #include "ConcurrentImageLoader.h"
 #include "DefaultFontStandIn.h"
@@ -175,7 +176,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager);
+    registerSensorKinds(*sensorManager, zavudeEnvironment());
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
@@ -204,6 +205,19 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   // The loading screen's images are not needed again.
   if (splash) driver->removeTexture(splash);
   if (photo) driver->removeTexture(photo);
+}
+
+ZavUdeSensorFactory::Environment Context::zavudeEnvironment() {
+  // The product's link targets. No flight plan exists yet, so there is never an active leg:
+  // the unit gets the no-guidance sentence.
+  ZavUdeSensorFactory::Environment env = ZavUdeSensorFactory::defaultEnvironment();
+  env.askAutopilot = [this]() {
+    return AutopilotDialog::run(device, [this]() {
+      if (sensorManager) sensorManager->Update();
+      return yieldAndUpdate() == 0;
+    });
+  };
+  return env;
 }
 
 void Context::createSensorManager() {

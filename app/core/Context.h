@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
+#include "ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
 
@@ -207,6 +208,8 @@ class Context : public ICommonAppContext {
   void createSensorManager();
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
   void createLanguageManager();
+  // What the Zavude autopilot link needs of the program (its A/P dialog among it).
+  ZavUdeSensorFactory::Environment zavudeEnvironment();
   // A new input system with the swipe input, as at start and after each size change.
   void createInputSystem();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the

@@ -237,6 +237,13 @@ IRadioManager* SensorManager::getActiveRadioManager() const {
   return activeRadioManager;
 }
 
+void SensorManager::showMessage(const void* owner, const std::wstring& text, int level,
+                                int durationMs) const {
+  if (env.setMessage) {
+    env.setMessage(owner, text, level, durationMs);
+  }
+}
+
 irr::IrrlichtDevice* SensorManager::getIrrlichtDevice() const {
   return env.device;
 }

@@ -134,6 +134,8 @@ class SensorManager {
   void setActiveRadioManager(IRadioManager* radioManager);
   IRadioManager* getActiveRadioManager() const;
   irr::IrrlichtDevice* getIrrlichtDevice() const;
+  // The timed banner of the environment, for sensors: one message per owner.
+  void showMessage(const void* owner, const std::wstring& text, int level, int durationMs) const;
 
   // Calls OnCalibrate of every configured sensor; true when any handled it.
   bool OnCalibrationButtonPressed();

@@ -9,9 +9,9 @@
 #include "SensorManager.h"
 #include "UDPSensorFactoryStandIn.h"
 #include "XPlaneSensorFactoryStandIn.h"
-#include "ZavUdeSensorFactoryStandIn.h"
+#include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager) {
+void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
@@ -20,7 +20,7 @@ void registerSensorKinds(SensorManager& manager) {
   manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
   manager.addSensorFactory(std::make_unique<LogFileSensorFactoryStandIn>(m));        // 1
   manager.addSensorFactory(std::make_unique<UDPSensorFactoryStandIn>(m));            // 2
-  manager.addSensorFactory(std::make_unique<ZavUdeSensorFactoryStandIn>(m));         // 3
+  manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
   manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5
   manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6

@@ -391,6 +391,11 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_EQ(factories[i]->getName(), sensorNames[i]);
         EXPECT_EQ(factories[i]->getSupportedDataTypes().size(), typeCounts[i]);
         IniFile ini;
+        if (i == 3) {
+            // The Zavude link is built (its own tests); it has no settings to edit.
+            EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
+            continue;
+        }
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor yet
         EXPECT_EQ(factories[i]->Create()->getName(), "NullSensor");
     }
