@@ -8,7 +8,6 @@
 #include "NMEA_Parser.h"
 #include "NullDevice.h"
 #include "PtyPair.h"
-#include "StringUtils.h"
 #include "TempFolder.h"
 #include "Timing.h"
 
@@ -183,14 +182,13 @@ TEST_F(InputBoard, NoneOpensNoPortAndStillKeepsTheBrightness) {
   EXPECT_FALSE(manager->shouldAutoSelectPreviousSensors()) << "autoSensors defaults to 0";
 }
 
-TEST_F(InputBoard, EditorOkSavesTheFileAndAppliesIt) {
-  writeConfig("serialPort = None\nautoSensors = 0\n");
+TEST_F(InputBoard, EditorOkSavesTheFileAndReopensThePort) {
   HWInputManager later(context.get());
+  EXPECT_EQ(receive(&later, sentence("EVBTN,1,1")).size(), 1u) << "the board's port is open";
   EXPECT_FALSE(later.shouldAutoSelectPreviousSensors());
   later.edit();
-  gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
   IniEditorGUIElement* element = nullptr;
-  for (gui::IGUIElement* child : root->getChildren())
+  for (gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
     if (auto* e = dynamic_cast<IniEditorGUIElement*>(child)) element = e;
   ASSERT_NE(element, nullptr);
   CommonIniEditor* editor = element->getEditor();
@@ -205,12 +203,14 @@ TEST_F(InputBoard, EditorOkSavesTheFileAndAppliesIt) {
   ok.GUIEvent.Element = nullptr;
   ok.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
   element->OnEvent(ok);
-  EXPECT_TRUE(later.shouldAutoSelectPreviousSensors()) << "applied at once";
+
+  // A pty is none of the offered ports: the editor's choice is "None", and it holds at once.
   const IniFile saved(configPath());
   EXPECT_EQ(saved.get("", "serialPort"), "None");
-  EXPECT_NE(convertStringTo<int>(saved.get("", "autoSensors")), 0);
+  EXPECT_EQ(saved.get("", "autoSensors"), "1");
+  EXPECT_TRUE(later.shouldAutoSelectPreviousSensors());
   drain();  // the editor's own GUI events
-  EXPECT_TRUE(receive(&later, sentence("EVBTN,1,1")).empty()) << "still no port";
+  EXPECT_TRUE(receive(&later, sentence("EVBTN,1,1")).empty()) << "the port was closed";
 }
 
 }  // namespace

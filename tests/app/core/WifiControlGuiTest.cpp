@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -244,6 +245,24 @@ TEST_F(WifiSetup, KeysAreCheckedAndAValidCreateSavesAndStartsTheHotspot) {
   struct stat st {};
   ASSERT_EQ(stat(hotspotFile().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(WifiSetup, AFileThatCannotBeSavedIsSaidAndTheHotspotStillStarts) {
+  HotspotPlatform* platform = useHotspots();
+  // A folder in the file's place cannot be replaced.
+  std::remove(hotspotFile().c_str());
+  ASSERT_EQ(mkdir(hotspotFile().c_str(), 0700), 0);
+  writeFile(hotspotFile() + "/keep", "");
+  EXPECT_EQ(run({press(L"Create a hotspot"),
+                 [this] {
+                   std::vector<gui::IGUIEditBox*> boxes = editBoxes();
+                   ASSERT_EQ(boxes.size(), 2u);
+                   EXPECT_EQ(std::wstring(boxes[0]->getText()), L"") << "nothing could be read";
+                 },
+                 type(L"Cockpit", L"12345678"), press(L"Create")}),
+            1);
+  EXPECT_EQ(takeMessages(), std::vector<std::wstring>{L"Error: Settings could not be saved."});
+  EXPECT_EQ(platform->calls, std::vector<std::string>{"Cockpit|12345678"});
 }
 
 }  // namespace
