@@ -21,7 +21,7 @@ NMEAEventParser::NMEAEventParser(IrrlichtDevice* device, HWInputManager* manager
       manager(manager) {
   keyEvent.EventType = EET_KEY_INPUT_EVENT;
   keyEvent.KeyInput.Char = 0;
-  keyEvent.KeyInput.Key = KEY_KEY_CODES_COUNT;
+  keyEvent.KeyInput.Key = EKEY_CODE(0);
   keyEvent.KeyInput.PressedDown = false;
   keyEvent.KeyInput.Shift = false;
   keyEvent.KeyInput.Control = false;
