@@ -260,7 +260,10 @@ ItemSelectElement::ItemSelectElement(IrrlichtDevice* device, Drawer2D* drawer,
   originalPath = organizer->pwd();
 }
 
-ItemSelectElement::~ItemSelectElement() { delete cbk; }
+ItemSelectElement::~ItemSelectElement() {
+  delete cbk;
+  delete ownedCallback;
+}
 
 IAggregatableGUIElement* ItemSelectElement::label(const std::wstring& text, f32 space,
                                                   bool hcenter) {
@@ -409,6 +412,7 @@ void ItemSelectElement::finish(IItemSelectCallback::Action action, IItemOrganize
                                const std::string& absolutePath) {
   organizer->cd(originalPath);
   grab();
+  ownedCallback = nullptr;  // it ends itself with this report
   report(action, item, absolutePath);
   remove();
   drop();
@@ -599,7 +603,9 @@ ItemSelectElement* createItemSelectElement(IrrlichtDevice* device, Drawer2D* dra
                                            const ILanguagePhrases* phrases, bool modal,
                                            const std::regex& regex) {
   EasyWindowItemSelectCallback* cbk = new EasyWindowItemSelectCallback(device, OnItemSelect);
-  return new ItemSelectElement(device, drawer, defaultPath, &cbk->organizer, cbk, aggregationID,
-                               listElementAggregationID, invisibleAggregationID, mkdirButtonID,
-                               isSaveDialog, source, {}, w, h, phrases, modal, regex);
+  ItemSelectElement* ele = new ItemSelectElement(
+      device, drawer, defaultPath, &cbk->organizer, cbk, aggregationID, listElementAggregationID,
+      invisibleAggregationID, mkdirButtonID, isSaveDialog, source, {}, w, h, phrases, modal, regex);
+  ele->ownedCallback = cbk;
+  return ele;
 }

@@ -172,6 +172,14 @@ class ItemSelectElement : public irr::gui::IGUIElement {
   std::string originalPath;
   std::regex regex;
   std::vector<irr::gui::IGUIElement*> toRemove;
+  // The callback createItemSelectElement made: it ends itself with the final report, and
+  // the element ends it when it goes without one (the GUI cleared while it was open).
+  IItemSelectCallback* ownedCallback = nullptr;
+
+  friend ItemSelectElement* createItemSelectElement(
+      irr::IrrlichtDevice*, Drawer2D*, const std::string&, irr::s32, irr::s32, irr::s32, irr::s32,
+      bool, const ItemSelectCallbackFunction&, IItemSelectIconSource*, irr::f32, irr::f32,
+      const ILanguagePhrases*, bool, const std::regex&);
 };
 
 // A file browser of the local file system as a dialog; results go to OnItemSelect. The GUI
