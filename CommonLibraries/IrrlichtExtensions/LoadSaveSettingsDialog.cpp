@@ -176,6 +176,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(
 }
 
 LoadSaveSettingsDialog::~LoadSaveSettingsDialog() {
+  *alive = false;
   delete gui;
   delete nameCbk;
 }
@@ -408,10 +409,12 @@ bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {
       }
       if (caller == ebimport || caller == ebexport) {
         const bool save = caller == ebexport;
+        std::shared_ptr<bool> stillHere = alive;
         createItemSelectElement(
             device, drawer, exportPath, regularAggId, noBorderAggId, invisibleAggId, -1, save,
-            [this, save](IItemSelectCallback::Action action, IItemOrganizer::Item*,
-                         const std::string& path, ItemSelectElement*, IItemOrganizer*) {
+            [this, save, stillHere](IItemSelectCallback::Action action, IItemOrganizer::Item*,
+                                    const std::string& path, ItemSelectElement*, IItemOrganizer*) {
+              if (!*stillHere) return;
               if (save && action == IItemSelectCallback::SAVE) exportFile(path);
               if (!save && action == IItemSelectCallback::OPEN) importFile(path);
             },

@@ -7,6 +7,7 @@
 #include <IrrlichtDevice.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,8 @@ class LoadSaveSettingsDialog : public irr::gui::IGUIElement {
   irr::core::rect<irr::s32> slist;
   const ILanguagePhrases* phrases = nullptr;
   bool finished = false;
+  // Cleared when the dialog goes: a file browser still open then reports into nothing.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 #endif

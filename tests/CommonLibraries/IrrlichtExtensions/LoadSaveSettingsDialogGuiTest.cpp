@@ -365,6 +365,16 @@ TEST(LoadSaveSettingsDialog, ImportMergesAndExportWritesOrSaysItFailed) {
   s.press(b->getPositiveButton());
   EXPECT_EQ(s.takeMessage(), L"Error: The file could not be written.");
   EXPECT_TRUE(s.isOpen());
+
+  // A browser still open when the dialog has gone reports into nothing.
+  s.press(s.dialog->getButton("bexport"));
+  b = browser(s);
+  ASSERT_NE(b, nullptr);
+  s.dialog->OnEvent(keyEvent(compat::KEY_BROWSER_BACK, false));
+  EXPECT_FALSE(s.isOpen());
+  b->getNameEdit()->setText(L"late.ini");
+  s.press(b->getPositiveButton());
+  EXPECT_FALSE(exists(tmp / "late.ini"));
 }
 
 }  // namespace
