@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -180,6 +181,10 @@ TEST_F(FileSystemItemOrganizerTest, DanglingLinkIsListedWithZeroSizeAndAMessage)
 TEST_F(FileSystemItemOrganizerTest, PlacesAndLabelsFollowTheLanguageWithFallback) {
   const char* home = std::getenv("HOME");
   const std::string saved = home ? home : "";
+  ::unsetenv("HOME");
+  const struct passwd* user = ::getpwuid(::getuid());
+  EXPECT_EQ(FileSystemItemOrganizer().getPlaces()[0].path,
+            user && user->pw_dir ? std::string(user->pw_dir) : std::string("/"));
   ::setenv("HOME", "/home/pilot", 1);
   FileSystemItemOrganizer org;
   if (home)
