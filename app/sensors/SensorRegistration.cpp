@@ -1,7 +1,6 @@
 #include "SensorRegistration.h"
 
 #include "FlightGearSensorFactoryStandIn.h"
-#include "FlightStateIMUFactoryStandIn.h"
 #include "GDL90SensorFactoryStandIn.h"
 #include "LogFileSensorFactoryStandIn.h"
 #include "PositionSimulationSensorFactoryStandIn.h"
@@ -11,13 +10,14 @@
 #include "XPlaneSensorFactoryStandIn.h"
 #include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude) {
+void registerSensorKinds(SensorManager& manager, std::unique_ptr<ISensorFactory> flightState,
+                         ZavUdeSensorFactory::Environment zavude) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
 
   SensorManager* m = &manager;
-  manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
+  manager.addSensorFactory(std::move(flightState));                                 // 0
   manager.addSensorFactory(std::make_unique<LogFileSensorFactoryStandIn>(m));        // 1
   manager.addSensorFactory(std::make_unique<UDPSensorFactoryStandIn>(m));            // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3

@@ -1,3 +1,5 @@
+// Libraries: ahrs
+#include "FlightStateIMUFactory.h"
 #include "ISensorDataReceiver.h"
 #include "NullSensor.h"
 #include "SensorRegistration.h"
@@ -362,7 +364,7 @@ TEST_F(ForwarderTest, AForwarderThatCannotBeSavedLastsThisRun)
 TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
 {
     SensorManager manager{SensorManager::Environment()};
-    registerSensorKinds(manager);
+    registerSensorKinds(manager, std::make_unique<FlightStateIMUFactory>(FlightStateEnvironment()));
     const char* const recordNames[] = {
         "GPS",           "Attitude",          "Heading",           "Acceleration",
         "Position",      "Altitude",          "GroundSpeed",       "VerticalSpeed",
@@ -397,6 +399,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
             continue;
         }
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor yet
+        if (i == 0) continue;  // the flight-state sensor is built (its own tests)
         EXPECT_EQ(factories[i]->Create()->getName(), "NullSensor");
     }
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(12)));
