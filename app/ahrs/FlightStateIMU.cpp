@@ -98,8 +98,13 @@ bool FlightStateIMU::Update() {
       radioRecords[record->getType()] = record;
     }
   }
+  if (inDialog) return false;
   if (!sensorFusion) {
-    if (env.chooseSource) env.chooseSource(*this);
+    if (env.chooseSource) {
+      inDialog = true;
+      env.chooseSource(*this);
+      inDialog = false;
+    }
     return false;
   }
   std::string message;
@@ -112,9 +117,11 @@ bool FlightStateIMU::Update() {
   if (updated && ahrsActive && !sensorFusion->manualGyroCalibrationDone() &&
       !gyroCalibrationAsked) {
     gyroCalibrationAsked = true;
+    inDialog = true;
     if (env.askGyroCalibration && env.askGyroCalibration()) {
       sensorFusion->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
     }
+    inDialog = false;
   }
   return updated;
 }
@@ -146,7 +153,11 @@ std::string FlightStateIMU::getSensorDetails() {
 }
 
 bool FlightStateIMU::OnCalibrate() {
-  return env.calibrate ? env.calibrate(*this) : false;
+  if (!env.calibrate || inDialog) return false;
+  inDialog = true;
+  const bool handled = env.calibrate(*this);
+  inDialog = false;
+  return handled;
 }
 
 std::unique_ptr<SensorFusionClient> tryConnectToVarnexo(const FlightStateEnvironment& env,

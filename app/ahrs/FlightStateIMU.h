@@ -108,6 +108,8 @@ class FlightStateIMU : public ISensor {
   bool ahrsActive = false;
   bool gyroCalibrationAsked = false;
   bool inSetup = false;
+  // A dialog of this sensor runs: the modal frames it drives update the sensors again.
+  bool inDialog = false;
   std::unique_ptr<RadioClient> radioClient;
   std::array<ISensorData*, ISensorData::TYPE_COUNT> radioRecords{};
   std::unique_ptr<ISensorFusion> sensorFusion;

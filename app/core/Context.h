@@ -281,6 +281,8 @@ class Context : public ICommonAppContext {
   ZavUdeSensorFactory::Environment zavudeEnvironment();
   // What the flight-state sensor, its factory and its dialogs need of the program.
   FlightStateEnvironment flightStateEnvironment();
+  // The sensor-choice dialog of a flight-state sensor without engine.
+  void chooseFlightStateSource(FlightStateIMU& sensor);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
   void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.

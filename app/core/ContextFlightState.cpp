@@ -6,9 +6,25 @@
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "CMBox.h"
+#include "EventReceiver.h"
+#include "FlightStateIMUFactory.h"
+#include "GUIUtils.h"
+#include "IniFile.h"
+#include "ManualWindowStandIn.h"
+#include "SensorChoiceDialog.h"
+#include "SensorFusionClient.h"
+#include "Skin.h"
+#include "WifiControl.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
 #include "SensorManager.h"
+
+namespace {
+
+// The maker's page for the Varnexo sensor box.
+const char* const VARNEXO_SHOP_URL = "https://veltrin.example/varnexo";
+
+}  // namespace
 
 FlightStateEnvironment Context::flightStateEnvironment() {
   FlightStateEnvironment env;
@@ -33,5 +49,43 @@ FlightStateEnvironment Context::flightStateEnvironment() {
     drawFatalFrame(device, text);
   };
   env.log = [](const std::string& line) { logLine(line); };
+  env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
   return env;
+}
+
+void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
+  const ResizeLockGuard hold(*this);
+  const FlightStateEnvironment& env = sensor.getEnvironment();
+  IniFile definition;
+  readIniWithAssetSupport(device->getFileSystem(), getPath(SensorChoiceDialog::GUI_FILE).c_str(),
+                          definition);
+  SensorChoiceDialog::Availability found;
+  checkInternalSensorAvailability(env, sensor.getFactory(), found.gyro, found.acc, found.mag,
+                                  found.gnss);
+  found.rawGyro = isRawGyro();
+
+  SensorChoiceDialog::Hooks hooks;
+  hooks.eachFrame = [this]() {
+    modalFrameUpdate();
+    return true;
+  };
+  hooks.connectVarnexo = [&]() {
+    std::unique_ptr<SensorFusionClient> client = tryConnectToVarnexo(env, sensor.getFallbackSpeed());
+    if (!client) return false;
+    sensor.useSensorBox(std::move(client));
+    return true;
+  };
+  hooks.openWifiSettings = [this]() {
+    if (wifiControl) wifiControl->gotoWifiSettings();
+  };
+  hooks.openShop = [this]() { gotoURL(VARNEXO_SHOP_URL); };
+  hooks.openHelp = [this]() { ManualWindowStandIn::showAndWait(this, "Accuracy.hti"); };
+  hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
+  hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
+    if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+  };
+  const int choice = SensorChoiceDialog::run(device, definition, found, hooks);
+  if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
+  if (choice == SensorChoiceDialog::GNSS_ONLY) sensor.useInternalEngine(false, false, true);
+  drawFatalFrame(device, L"Please wait...");
 }
