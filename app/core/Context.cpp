@@ -200,7 +200,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager, zavudeEnvironment());
+    registerSensorKinds(*sensorManager, zavudeEnvironment(), sensorKindServices());
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();

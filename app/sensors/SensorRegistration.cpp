@@ -7,11 +7,12 @@
 #include "PositionSimulationSensorFactoryStandIn.h"
 #include "SensorDataFactories.h"
 #include "SensorManager.h"
-#include "UDPSensorFactoryStandIn.h"
+#include "UDPSensorFactory.h"
 #include "XPlaneSensorFactoryStandIn.h"
 #include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude) {
+void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude,
+                         SensorKindServices services) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
@@ -19,7 +20,8 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
   SensorManager* m = &manager;
   manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
   manager.addSensorFactory(std::make_unique<LogFileSensorFactoryStandIn>(m));        // 1
-  manager.addSensorFactory(std::make_unique<UDPSensorFactoryStandIn>(m));            // 2
+  manager.addSensorFactory(
+      std::make_unique<UDPSensorFactory>(m, services.settingsDialog, services.network));  // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
   manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5

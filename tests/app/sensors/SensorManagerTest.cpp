@@ -384,6 +384,9 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         "GDL90 compatible device",     "Position Simulation",
     };
     const size_t typeCounts[] = {16, 21, 21, 11, 12, 17, 17, 21};
+    // What each kind creates: the built kinds their sensor, the others a null sensor.
+    const char* const createdNames[] = {"NullSensor", "NullSensor", "UDPSensor", nullptr,
+                                        "NullSensor", "NullSensor", "NullSensor", "NullSensor"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
     for (size_t i = 0; i < factories.size(); ++i) {
@@ -396,8 +399,8 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
         }
-        EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor yet
-        EXPECT_EQ(factories[i]->Create()->getName(), "NullSensor");
+        EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor given here
+        EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(12)));
     EXPECT_TRUE(factories[6]->isDataTypeSupported(T(20)));

@@ -1,0 +1,46 @@
+// The settings dialogs of the sensor and forwarder kinds, and what the network kinds need.
+#include "Context.h"
+
+#include "IMultiEventReceiver.h"
+#include "IniEditor.h"
+#include "IniFile.h"
+#include "SensorManager.h"
+
+using namespace irr;
+
+bool Context::runSensorSettingsDialog(IniFile& ini, const std::string& section,
+                                      const std::wstring& fieldCode, const char* helpPage,
+                                      bool keepSensorsUpdated) {
+  if (device == nullptr) return false;
+  IniEditor editor(this, section, fieldCode, helpPage);
+  editor.edit(&ini);
+  video::IVideoDriver* driver = device->getVideoDriver();
+  gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  IMultiEventReceiver* events = getEventReceiver();
+  while (device->run() && editor.isVisible()) {
+    if (keepSensorsUpdated && sensorManager && !sensorManager->isLoadingOrUnloading()) {
+      sensorManager->Update();
+    }
+    while (events != nullptr && events->isEventAvailable()) {
+      editor.processEvent(events->popEvent());
+    }
+    if (yieldAndUpdate() != 0) editor.cancelEdit();
+    if (!editor.isVisible()) break;
+    driver->beginScene(true, true, video::SColor(0xff7f7f7f));
+    env->drawAll();
+    renderInputSystem();
+    driver->endScene();
+  }
+  return editor.lastSuccess();
+}
+
+SensorKindServices Context::sensorKindServices() {
+  SensorKindServices services;
+  services.settingsDialog = [this](IniFile& ini, const std::string& section,
+                                   const std::wstring& fieldCode, const char* helpPage,
+                                   bool keepSensorsUpdated) {
+    return runSensorSettingsDialog(ini, section, fieldCode, helpPage, keepSensorsUpdated);
+  };
+  // The desktop's network control: no set-up dialog, broadcast to 255.255.255.255.
+  return services;
+}
