@@ -1,6 +1,8 @@
 // The settings dialogs of the sensor and forwarder kinds, and what the network kinds need.
 #include "Context.h"
 
+#include "CMBox.h"
+
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "IniFile.h"
@@ -42,5 +44,13 @@ SensorKindServices Context::sensorKindServices() {
     return runSensorSettingsDialog(ini, section, fieldCode, helpPage, keepSensorsUpdated);
   };
   // The desktop's network control: no set-up dialog, broadcast to 255.255.255.255.
+  services.logsFolder = getPath("Logs/");
+  services.askText = [this](const std::wstring& prompt, std::wstring& text) {
+    return runEditBoxDialog(text, prompt.c_str(), L"Ok", L"Cancel", text.c_str(), false);
+  };
+  services.messageBox = [this](const std::wstring& text) {
+    // Not modal: the box closes itself on Ok; the GUI environment owns it.
+    if (device) new CMBox(device, text, 0.75f, 0.75f, L"Ok", nullptr);
+  };
   return services;
 }

@@ -3,10 +3,12 @@
 #include "FlightGearSensorFactoryStandIn.h"
 #include "FlightStateIMUFactoryStandIn.h"
 #include "GDL90SensorFactoryStandIn.h"
-#include "LogFileSensorFactoryStandIn.h"
+#include "LogFileForwarder.h"
+#include "LogFileSensor.h"
 #include "PositionSimulationSensorFactoryStandIn.h"
 #include "SensorDataFactories.h"
 #include "SensorManager.h"
+#include "UDPForwarderFactory.h"
 #include "UDPSensorFactory.h"
 #include "XPlaneSensorFactoryStandIn.h"
 #include "ZavUdeSensorFactory.h"
@@ -19,7 +21,8 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
 
   SensorManager* m = &manager;
   manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
-  manager.addSensorFactory(std::make_unique<LogFileSensorFactoryStandIn>(m));        // 1
+  manager.addSensorFactory(std::make_unique<LogFileSensorFactory>(
+      m, services.logsFolder, services.settingsDialog, services.messageBox));  // 1
   manager.addSensorFactory(
       std::make_unique<UDPSensorFactory>(m, services.settingsDialog, services.network));  // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
@@ -27,4 +30,9 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5
   manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
+
+  manager.addSensorForwarderFactory(
+      std::make_unique<LogFileForwarderFactory>(m, services.logsFolder, services.askText));  // 0
+  manager.addSensorForwarderFactory(
+      std::make_unique<UDPForwarderFactory>(m, services.settingsDialog, services.network));  // 1
 }

@@ -385,7 +385,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
     };
     const size_t typeCounts[] = {16, 21, 21, 11, 12, 17, 17, 21};
     // What each kind creates: the built kinds their sensor, the others a null sensor.
-    const char* const createdNames[] = {"NullSensor", "NullSensor", "UDPSensor", nullptr,
+    const char* const createdNames[] = {"NullSensor", "LogFile: ", "UDPSensor", nullptr,
                                         "NullSensor", "NullSensor", "NullSensor", "NullSensor"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
@@ -402,6 +402,9 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor given here
         EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
+    ASSERT_EQ(manager.getForwarderFactoryCount(), 2);
+    EXPECT_EQ(manager.getForwarderFactory(0)->getName(), "LogFile");
+    EXPECT_EQ(manager.getForwarderFactory(1)->getName(), "UDP");
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(12)));
     EXPECT_TRUE(factories[6]->isDataTypeSupported(T(20)));
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(21)));
