@@ -10,7 +10,7 @@
 #include "SensorManager.h"
 #include "UDPForwarderFactory.h"
 #include "UDPSensorFactory.h"
-#include "XPlaneSensorFactoryStandIn.h"
+#include "XPlaneSensor.h"
 #include "ZavUdeSensorFactory.h"
 
 void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude,
@@ -27,7 +27,7 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
       std::make_unique<UDPSensorFactory>(m, services.settingsDialog, services.network));  // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
   manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
-  manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5
+  manager.addSensorFactory(std::make_unique<XPlaneSensorFactory>(m, services.messageBox));  // 5
   manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
 

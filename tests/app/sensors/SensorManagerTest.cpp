@@ -386,7 +386,8 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
     const size_t typeCounts[] = {16, 21, 21, 11, 12, 17, 17, 21};
     // What each kind creates: the built kinds their sensor, the others a null sensor.
     const char* const createdNames[] = {"NullSensor", "LogFile: ", "UDPSensor", nullptr,
-                                        "NullSensor", "NullSensor", "NullSensor", "NullSensor"};
+                                        "NullSensor", "XPlane Flight Simulator", "NullSensor",
+                                        "NullSensor"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
     for (size_t i = 0; i < factories.size(); ++i) {
@@ -394,8 +395,8 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_EQ(factories[i]->getName(), sensorNames[i]);
         EXPECT_EQ(factories[i]->getSupportedDataTypes().size(), typeCounts[i]);
         IniFile ini;
-        if (i == 3) {
-            // The Zavude link is built (its own tests); it has no settings to edit.
+        if (i == 3 || i == 5) {
+            // Built kinds without settings to edit (their own tests).
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
         }
