@@ -1,6 +1,6 @@
 #include "SensorRegistration.h"
 
-#include "FlightGearSensorFactoryStandIn.h"
+#include "FlightGearSensor.h"
 #include "FlightStateIMUFactoryStandIn.h"
 #include "GDL90SensorFactoryStandIn.h"
 #include "LogFileForwarder.h"
@@ -26,7 +26,7 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
   manager.addSensorFactory(
       std::make_unique<UDPSensorFactory>(m, services.settingsDialog, services.network));  // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
-  manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
+  manager.addSensorFactory(std::make_unique<FlightGearSensorFactory>(m, services.messageBox));  // 4
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactory>(m, services.messageBox));  // 5
   manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7

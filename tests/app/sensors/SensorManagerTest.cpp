@@ -395,7 +395,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_EQ(factories[i]->getName(), sensorNames[i]);
         EXPECT_EQ(factories[i]->getSupportedDataTypes().size(), typeCounts[i]);
         IniFile ini;
-        if (i == 3 || i == 5) {
+        if (i == 3 || i == 4 || i == 5) {
             // Built kinds without settings to edit (their own tests).
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
