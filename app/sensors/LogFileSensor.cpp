@@ -137,7 +137,11 @@ bool LogFileSensor::Update() {
   const int next = std::min(c + 1, n - 1);
   const int64_t away = std::llabs(int64_t(playTime) - int64_t(t[size_t(c)]));
   const int64_t gap = std::llabs(int64_t(t[size_t(c)]) - int64_t(t[size_t(next)]));
-  if (away <= gap) return false;
+  // Nothing new is due while the play time is nearer the record read last than that record's
+  // gap to the next one; a play time that reached the next record's time reads it (else the
+  // last record would never play where playback stops at the end).
+  const bool reachedNext = next != c && playTime >= t[size_t(next)];
+  if (away <= gap && !reachedNext) return false;
   currentRecord = findRecord(t, playTime, c);
   return readSample();
 }

@@ -7,8 +7,11 @@
 #include "LogFileSensor.h"
 #include "SensorLogFile.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorTestSupport.h"
+#include "SocketLayer.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "XPlaneSensor.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +359,53 @@ TEST(SensorLogFile, NamesAndSettings) {
   EXPECT_TRUE(isLogFile("flight.Dat", false));
   EXPECT_FALSE(isLogFile("flight.dat", true));
   EXPECT_FALSE(isLogFile("dat", false));
+}
+
+// A simulator session over loopback, recorded as the program records it and played back in
+// steps shorter than the record spacing: every frame once, in order, byte for byte.
+TEST(SensorLogFile, RecordedSimulatorSessionPlaysBackByteForByte) {
+  TempFolder dir;
+  setTestClock(500.0);
+  ASocket* probe = CreateIpv4UDPSocket(false);
+  BindSocket(probe, 0);
+  const int port = GetSocketPort(probe);
+  CloseSocket(probe);
+  XPlaneSensor sim(nullptr, ISensor::GOOD, port);
+  ASocket* sender = CreateIpv4UDPSocket(false);
+  SetUDPSocketTarget(sender, "127.0.0.1", port);
+
+  std::vector<std::string> recorded;
+  {
+    LogFileForwarder recorder(dir / "sim.dat", {{T::GPS_DATA, &sim},
+                                                {T::POSITION_DATA, &sim},
+                                                {T::ALTITUDE_DATA, &sim}});
+    for (int i = 0; i < 30; ++i) {
+      advanceTestClock(0.05);
+      std::string d = std::string("DATA") + '\0';
+      const int32_t group = 20;
+      const float v[8] = {47.0f + 0.001f * float(i), 8.5f, 1000.0f + float(i), 0, 0, 0, 0, 0};
+      d.append(reinterpret_cast<const char*>(&group), 4);
+      d.append(reinterpret_cast<const char*>(v), 32);
+      hlp_send(sender, d.data(), int(d.size()));
+      ASSERT_TRUE(sim.Update());
+      recorder.forward(&sim);
+      recorded.push_back(hexOf(payloadOf(*sim.getData(T::POSITION_DATA))));
+    }
+  }
+  CloseSocket(sender);
+
+  Playback p;
+  p.manager.setPlaybackLoop(false);
+  LogFileSensor player(&p.manager, dir / "sim.dat", ISensor::GOOD);
+  std::vector<std::string> played;
+  for (int i = 0; i < 120; ++i) {
+    if (player.Update()) {
+      EXPECT_TRUE(player.lastTimeUpdated(T::ALTITUDE_DATA));  // the frame's group together
+      if (player.lastTimeUpdated(T::POSITION_DATA))
+        played.push_back(hexOf(payloadOf(*player.getData(T::POSITION_DATA))));
+    }
+    advanceTestClock(0.02);
+  }
+  EXPECT_EQ(played, recorded);
+  clearTestClock();
 }
