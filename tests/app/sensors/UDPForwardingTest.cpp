@@ -8,6 +8,8 @@
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "UDPForwarder.h"
+#include "UDPForwarderFactory.h"
+#include "UDPSensorFactory.h"
 #include "UDPSensor.h"
 
 #include <gtest/gtest.h>
@@ -282,4 +284,37 @@ TEST(UDPForwarding, TwoInstancesExchangeRecordsAndWarnings) {
   EXPECT_EQ(sensor.getWarning(ISensorData::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(sensor.getSensorDetails().rfind("Timeout: 600 ms", 0), 0u);
   clearTestClock();
+}
+
+TEST(UDPForwarding, SettingsAndDestinations) {
+  EXPECT_EQ(std::wstring(UDPSensorFactory::FIELD_CODE),
+            L"ipv6,Use IPv6,0,BOOLEAN;bindPort,Bind to port:,1991,INT;bufferSize,Buffer Size:,"
+            L"1048576,INT;timeOut,Timeout (milliseconds):,500,INT;");
+  // The forwarder's keys round trip; a section without "Broadcast" restores no broadcast.
+  UDPForwarderFactory f(nullptr, nullptr, NetworkControl{});
+  IniFile ini = iniOf("[F0]\nIpv6=1\nTargetAddress=10.0.0.7\nTargetPort=2001x\n");
+  EXPECT_TRUE(f.loadSetupFromIni(&ini, "F0"));
+  EXPECT_TRUE(f.getUseIpv6());
+  EXPECT_FALSE(f.getUseBroadcast());
+  EXPECT_EQ(f.getTargetPort(), 2001);
+  IniFile saved;
+  EXPECT_TRUE(f.saveSetupToIni(&saved, "F3"));
+  EXPECT_EQ(saved.get("F3", "Broadcast"), "0");
+  EXPECT_EQ(saved.get("F3", "TargetAddress"), "10.0.0.7");
+  EXPECT_FALSE(f.setup());  // no dialog given
+
+  struct Case {
+    bool ipv6;
+    bool broadcast;
+    const char* expected;
+  };
+  const Case cases[] = {{true, true, "FF02::1"},
+                        {false, true, "255.255.255.255"},
+                        {false, false, "127.0.0.1"},
+                        {true, false, "127.0.0.1"}};
+  for (const Case& c : cases) {
+    UDPForwarder fw(nullptr, NetworkControl{}, c.ipv6, c.broadcast, "127.0.0.1", 1991, {});
+    fw.setupSocket();
+    EXPECT_EQ(fw.getFinalTargetAddress(), c.expected);
+  }
 }
