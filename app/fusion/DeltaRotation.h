@@ -23,7 +23,8 @@ class DeltaRotationList {
  public:
   explicit DeltaRotationList(double maxAge);
 
-  // Appends a copy, then forgets the samples that ended more than maxAge (+1 ms) before the new
+  // Appends a copy (not a sample with a value that is not finite, nor one whose matrix is no
+  // rotation within 1e-3), then forgets the samples that ended more than maxAge (+1 ms) before the new
   // one started.
   void addSample(const DeltaRotation& sample);
   // The product, oldest first, of the samples inside [from - 1 ms, to + 1 ms]; the identity

@@ -71,7 +71,7 @@ void GPSLowPassFilter::recalculateLowPass() {
   current.altitude = altitude / weights;
   if (velocityWeights > 0) {
     const double e = east / velocityWeights, n = north / velocityWeights;
-    current.groundSpeed = std::sqrt(n * n + e * e);
+    current.groundSpeed = std::hypot(n, e);  // no overflow for huge speeds
     current.groundTrack = Angle0to360(std::atan2(e, n) * RAD2DEG);
   } else {
     current.groundSpeed = -1;

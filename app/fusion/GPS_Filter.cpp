@@ -4,6 +4,8 @@
 #include "IGPS_Subfilter.h"
 #include "Timing.h"
 
+#include <cmath>
+
 GPS_Filter::GPS_Filter() = default;
 
 GPS_Filter::~GPS_Filter() = default;
@@ -20,6 +22,10 @@ GPS_Filter::FilterResult GPS_Filter::filter(GPS_Data* fix, double time) {
         std::isnan(fix->longitude) || std::isnan(fix->latitude) || std::isnan(fix->altitude);
     return hasNaN ? NO_NEW_FIX : ACCEPTED;
   }
+  // Not a position at all: neither a new fix nor one the 3.5 s rule may force through.
+  if (!std::isfinite(fix->longitude) || !std::isfinite(fix->latitude) ||
+      !std::isfinite(fix->altitude))
+    return NO_NEW_FIX;
   if (fix->longitude == currentData->longitude && fix->latitude == currentData->latitude &&
       fix->altitude == currentData->altitude) {
     *currentData = *fix;

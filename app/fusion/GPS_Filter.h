@@ -26,7 +26,8 @@ class GPS_Filter {
   // Appends to the chain and takes ownership.
   void addSubFilter(IGPS_Subfilter* subfilter);
 
-  // time: seconds of the fusion clock when the fix is processed.
+  // time: seconds of the fusion clock when the fix is processed. A fix whose position or
+  // altitude is not finite is no new fix (the first one is still kept as the current fix).
   FilterResult filter(GPS_Data* fix, double time);
 
   // The last accepted fix; null before the first call.
