@@ -3,6 +3,7 @@
 // tracks.
 #include <gtest/gtest.h>
 
+#include "Acceleration_Subfilter.h"
 #include "Extended_Acceleration_Subfilter.h"
 #include "GPS_Filter.h"
 #include "Geodesy.h"
@@ -191,5 +192,28 @@ TEST(ExtendedAccelerationSubfilter, MagnitudeDifferenceLimitScalesWithThePeriod)
       filter.setRelativeAcceleration(V(0, -c.imuMagnitude, 0), start + i * 0.01);
     const auto accepted = feedTrack(filter, {V(0, 0, 0)}, c.period, start);
     EXPECT_EQ(accepted[2], c.accepted) << c.period << " " << c.imuMagnitude;
+  }
+}
+
+TEST(AccelerationSubfilter, RejectsAJumpAndRatesGoodAgainOnTheNextSoundFix) {
+  Acceleration_Subfilter filter(50, 20);
+  const ChartPosition origin(8.0, 47.0);
+  const struct {
+    double east;
+    bool accepted;
+    GPS_Filter::QualityRating rating;
+  } steps[] = {
+      {0, true, GPS_Filter::QUALITY_GOOD},     // history
+      {0, true, GPS_Filter::QUALITY_GOOD},     // history
+      {1000, false, GPS_Filter::QUALITY_BAD},  // 1000 m in 1 s from standing
+      {0, true, GPS_Filter::QUALITY_GOOD},     // still standing: sound again
+  };
+  double t = 10;
+  for (const auto& s : steps) {
+    const ChartPosition pos = Vector3df642ChartPosition(origin, V(s.east, 500, 0));
+    GPS_Data f = fixAt(0, pos.longitude, pos.latitude, 500);
+    EXPECT_EQ(filter.accept(t, &f), s.accepted) << t;
+    EXPECT_EQ(filter.getGPSQualityRating(), s.rating) << t;
+    t += 1;
   }
 }
