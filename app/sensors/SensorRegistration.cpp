@@ -2,7 +2,7 @@
 
 #include "FlightGearSensorFactoryStandIn.h"
 #include "FlightStateIMUFactoryStandIn.h"
-#include "GDL90SensorFactoryStandIn.h"
+#include "GDL90SensorFactory.h"
 #include "LogFileSensorFactoryStandIn.h"
 #include "PositionSimulationSensorFactoryStandIn.h"
 #include "SensorDataFactories.h"
@@ -11,7 +11,8 @@
 #include "XPlaneSensorFactoryStandIn.h"
 #include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude) {
+void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude,
+                         SensorGUIHooks gui, std::function<void(GDL90Sensor&)> gdl90Calibrate) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
@@ -23,6 +24,6 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
   manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5
-  manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
+  manager.addSensorFactory(std::make_unique<GDL90SensorFactory>(m, gui, std::move(gdl90Calibrate)));  // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
 }
