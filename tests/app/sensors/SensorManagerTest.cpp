@@ -396,6 +396,12 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
         }
+        if (i == 6) {
+            // The GDL90 receiver is built (its own tests); without the program's settings
+            // editor its setup is refused.
+            EXPECT_FALSE(factories[i]->setup(&ini, "S1"));
+            continue;
+        }
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor yet
         EXPECT_EQ(factories[i]->Create()->getName(), "NullSensor");
     }
