@@ -9,6 +9,7 @@
 #include "GDL90TestSupport.h"
 #include "Geodesy.h"
 #include "IniFile.h"
+#include "PtyPair.h"
 #include "SensorManagerTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
@@ -17,7 +18,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -405,11 +405,9 @@ TEST_F(GDL90SensorTest, TalosTakesItsSecondPortAndTcpOnlyFromTheDevice) {
 TEST_F(GDL90SensorTest, TheSameStreamOverAPtyAt230400Baud) {
   const auto states = readAdsbStates();
   if (states.empty()) GTEST_SKIP() << "no dump978 decodes in " << uatDataFolder();
-  int master = -1, slave = -1;
-  char name[256] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  Rig rig({{"useSerial", "1"}, {"deviceNode", name}, {"baudRate", "230400"}});
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty());
+  Rig rig({{"useSerial", "1"}, {"deviceNode", pty.name}, {"baudRate", "230400"}});
   EXPECT_TRUE(rig.boxes.empty());
   std::vector<uint8_t> stream;
   for (const auto& [key, s] : states) {
@@ -418,15 +416,10 @@ TEST_F(GDL90SensorTest, TheSameStreamOverAPtyAt230400Baud) {
   }
   size_t written = 0;
   ASSERT_TRUE(rig.updateUntil([&] {
-    if (written < stream.size()) {
-      const ssize_t n = write(master, stream.data() + written, stream.size() - written);
-      if (n > 0) written += size_t(n);
-    }
+    if (written < stream.size()) written += pty.write(stream.data() + written, stream.size() - written);
     return rig.targetCount() == states.size();
   }));
   expectTargetsMatch(rig.gdl(), states);
-  close(master);
-  close(slave);
 
   Rig missing({{"useSerial", "1"}, {"deviceNode", "/nonexistent/tty"}, {"baudRate", "230400"}});
   ASSERT_EQ(missing.boxes.size(), 1u);
