@@ -201,7 +201,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager, zavudeEnvironment(), makeSensorGUIHooks(*this));
+    registerSensorKinds(*sensorManager, zavudeEnvironment(), makeSensorGUIHooks(*this),
+                        makeGDL90Calibration(*this));
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
