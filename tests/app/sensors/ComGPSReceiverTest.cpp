@@ -50,12 +50,11 @@ struct Line {
   // Sends the text and updates until the receiver has read all of it; whether a sentence of
   // it was accepted.
   bool send(const std::string& text) {
-    size_t written = 0;
+    EXPECT_TRUE(pty.sendToSlave(text));
     bool any = false;
     waitUntil([&] {
-      if (written < text.size()) written += pty.write(text.data() + written, text.size() - written);
       any = sensor->Update() || any;
-      return written == text.size() && pty.pending() == 0;
+      return pty.pending() == 0;
     }, 10.0);
     return any;
   }

@@ -416,7 +416,7 @@ TEST_F(GDL90SensorTest, TheSameStreamOverAPtyAt230400Baud) {
   }
   size_t written = 0;
   ASSERT_TRUE(rig.updateUntil([&] {
-    if (written < stream.size()) written += pty.write(stream.data() + written, stream.size() - written);
+    if (written < stream.size()) written += pty.writeSome(stream.data() + written, stream.size() - written);
     return rig.targetCount() == states.size();
   }));
   expectTargetsMatch(rig.gdl(), states);

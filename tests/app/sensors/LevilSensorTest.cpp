@@ -28,13 +28,12 @@ struct Unit {
   }
   // Sends the text and updates until the unit has read all of it; whether a sentence applied.
   bool send(const std::string& text) {
-    size_t written = 0;
+    EXPECT_TRUE(pty.sendToSlave(text));
     bool applied = false;
     waitUntil([&] {
-      if (written < text.size()) written += pty.write(text.data() + written, text.size() - written);
       applied = sensor->Update() || applied;
-      return written == text.size() && pty.pending() == 0;
-    }, 5.0);
+      return pty.pending() == 0;
+    }, 10.0);
     return applied;
   }
   double heading() { return static_cast<Heading_Data*>(sensor->getData(T::HEADING_DATA))->heading; }
