@@ -31,6 +31,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
+#include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
 #include "RequestBasedJSONRPC2Client.h"

@@ -6,6 +6,7 @@
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "IniFile.h"
+#include "SensorGUI.h"
 #include "SensorManager.h"
 
 using namespace irr;
@@ -30,6 +31,7 @@ bool Context::runSensorSettingsDialog(IniFile& ini, const std::string& section,
     if (!editor.isVisible()) break;
     driver->beginScene(true, true, video::SColor(0xff7f7f7f));
     env->drawAll();
+    editor.render();
     renderInputSystem();
     driver->endScene();
   }
@@ -52,5 +54,6 @@ SensorKindServices Context::sensorKindServices() {
     // Not modal: the box closes itself on Ok; the GUI environment owns it.
     if (device) new CMBox(device, text, 0.75f, 0.75f, L"Ok", nullptr);
   };
+  services.gdl90Calibrate = makeGDL90Calibration(*this);
   return services;
 }

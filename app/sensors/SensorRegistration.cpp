@@ -2,7 +2,7 @@
 
 #include "FlightGearSensor.h"
 #include "FlightStateIMUFactoryStandIn.h"
-#include "GDL90SensorFactoryStandIn.h"
+#include "GDL90SensorFactory.h"
 #include "LogFileForwarder.h"
 #include "LogFileSensor.h"
 #include "PositionSimulationSensorFactoryStandIn.h"
@@ -28,7 +28,9 @@ void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environmen
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
   manager.addSensorFactory(std::make_unique<FlightGearSensorFactory>(m, services.messageBox));  // 4
   manager.addSensorFactory(std::make_unique<XPlaneSensorFactory>(m, services.messageBox));  // 5
-  manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
+  manager.addSensorFactory(std::make_unique<GDL90SensorFactory>(
+      m, SensorGUIHooks{services.settingsDialog, services.messageBox},
+      services.gdl90Calibrate));  // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
 
   manager.addSensorForwarderFactory(

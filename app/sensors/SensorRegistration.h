@@ -4,6 +4,7 @@
 #include "SensorSettingsDialog.h"
 #include "ZavUdeSensorFactory.h"
 
+class GDL90Sensor;
 class SensorManager;
 
 // Registers with the manager, in their fixed orders, the record factory of every type 0 .. 20
@@ -20,6 +21,8 @@ struct SensorKindServices {
   std::function<bool(const std::wstring& prompt, std::wstring& text)> askText;
   // A message box with one "Ok" button. Unset: none.
   std::function<void(const std::wstring& text)> messageBox;
+  // Opens the GDL90 calibration dialog on the sensor. Unset: none.
+  std::function<void(GDL90Sensor&)> gdl90Calibrate;
 };
 void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude =
                                                       ZavUdeSensorFactory::defaultEnvironment(),

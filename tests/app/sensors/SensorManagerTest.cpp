@@ -386,7 +386,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
     const size_t typeCounts[] = {16, 21, 21, 11, 12, 17, 17, 21};
     // What each kind creates: the built kinds their sensor, the others a null sensor.
     const char* const createdNames[] = {"NullSensor", "LogFile: ", "UDPSensor", nullptr,
-                                        "NullSensor", "XPlane Flight Simulator", "NullSensor",
+                                        "NullSensor", "XPlane Flight Simulator", nullptr,
                                         "NullSensor"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
@@ -401,6 +401,8 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
             continue;
         }
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor given here
+        // The GDL90 receiver would open its port: its own tests create it.
+        if (i == 6) continue;
         EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
     ASSERT_EQ(manager.getForwarderFactoryCount(), 2);
