@@ -32,6 +32,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
+#include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
 #include "RequestBasedJSONRPC2Client.h"
@@ -207,7 +208,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   if (registerAndLoad) {
     registerSensorKinds(*sensorManager,
                         std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
-                        zavudeEnvironment());
+                        zavudeEnvironment(), sensorKindServices());
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
