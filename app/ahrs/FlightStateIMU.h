@@ -4,6 +4,7 @@
 #include "ISensor.h"
 #include "ISensorFusion.h"
 #include "InternalSensorFusionStandIn.h"
+#include "SensorSettingsDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -40,8 +41,8 @@ struct FlightStateEnvironment {
   std::function<void(FlightStateIMU&)> chooseSource;
   // The calibration dialog; true when it ran.
   std::function<bool(FlightStateIMU&)> calibrate;
-  // The settings dialog of the factory; true when accepted.
-  std::function<bool(class IniFile*, const std::string& section)> editSettings;
+  // The settings editor the factory's settings open in. Unset: settings cannot be edited.
+  SensorSettingsDialog settingsDialog;
   std::function<void(const std::wstring&)> showCountdownFrame;
   std::function<void(const std::string&)> log;
 

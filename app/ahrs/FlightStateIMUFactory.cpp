@@ -53,8 +53,72 @@ void FlightStateIMUFactory::loadSetupFromIni(IniFile* ini, std::string section) 
   }
 }
 
+namespace {
+
+// Keys the settings editor shows, in its order; configMode is the sensor profiles' business.
+const char* const SETTING_KEYS[] = {
+    "timeout",  "slerpPerSecond", "RollContribution", "FallbackSpeed",   "AccSigma",
+    "MagSigma", "AngularSigma",   "UseGPSFilter",     "MaxAcc",          "gpsK",
+    "lmodeSelected", "autoCalibFactor", "restAccThreshhold", "restGyrThreshhold",
+    "autoCalibRecoveryTime"};
+
+std::wstring escaped(const std::string& text) {
+  std::wstring out;
+  for (char c : text) {
+    if (c == ',' || c == ';' || c == '\\') out.push_back(L'\\');
+    out.push_back(wchar_t(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::wstring FlightStateIMUFactory::settingsFieldCode() const {
+  std::wstring choices;
+  for (const std::string& c : estimationChoices()) {
+    if (!choices.empty()) choices += L"\\;";
+    choices += escaped(c);
+  }
+  auto field = [](const char* key, const char* label, const char* value, const wchar_t* type) {
+    return escaped(key) + L"," + escaped(label) + L"," + escaped(value) + L"," + type + L";";
+  };
+  return field("timeout", "TimeOut [ms]: ", "2000", L"INT") +
+         field("slerpPerSecond", "Gyro recovery [0,1]=[fast,slow]: ", "0.7", L"DOUBLE") +
+         field("RollContribution", "RollRate->TurnRate contrib. [0,1]: ", "0.25", L"DOUBLE") +
+         field("FallbackSpeed", "Fallback Cruising Speed [knots]: ", "120", L"DOUBLE") +
+         field("AccSigma", "Acceleration: Sigma [s] (Low pass):", "0.33", L"DOUBLE") +
+         field("MagSigma", "Magnetic Field: Sigma [s] (Low pass):", "0.33", L"DOUBLE") +
+         field("AngularSigma", "Angular Velocity: Sigma [s] (Low pass):", "1.5", L"DOUBLE") +
+         field("UseGPSFilter", "GPS Filter:", "1", L"BOOLEAN") +
+         field("MaxAcc", "Max. acc. [g]: ", "1.0", L"DOUBLE") +
+         field("gpsK", "GPS Sigma/T: ", "1.0", L"DOUBLE") +
+         L"lmodeSelected,Mode: ," + choices + L",ONE_OF;" +
+         field("autoCalibFactor", "AutoCalib factor:", "0.4", L"DOUBLE") +
+         field("restAccThreshhold", "Acceleration: Rest threshholds:", ".1", L"DOUBLE") +
+         field("restGyrThreshhold", "Angular Velocity: Rest threshholds:", ".24", L"DOUBLE") +
+         field("autoCalibRecoveryTime", "AutoCalib min time [s]:", "36000", L"DOUBLE");
+}
+
+// The editor keeps the mode as its text; the file keeps the position in the choice list.
 bool FlightStateIMUFactory::setup(IniFile* ini, std::string section) {
-  return env.editSettings ? env.editSettings(ini, section) : false;
+  if (!env.settingsDialog || ini == nullptr) return false;
+  const std::vector<std::string> choices = estimationChoices();
+  IniFile work;
+  for (const char* key : SETTING_KEYS) {
+    if (ini->isAvailable(section, key)) work.set(section, key, ini->get(section, key));
+  }
+  if (work.isAvailable(section, "lmodeSelected")) {
+    const long e = std::strtol(work.get(section, "lmodeSelected").c_str(), nullptr, 10);
+    work.set(section, "lmodeSelected", e >= 0 && e < long(choices.size()) ? choices[e] : choices[0]);
+  }
+  if (!env.settingsDialog(work, section, settingsFieldCode(), "Accuracy.hti", true)) return false;
+  for (const char* key : SETTING_KEYS) ini->set(section, key, work.get(section, key));
+  const std::string mode = work.get(section, "lmodeSelected");
+  size_t entry = 0;
+  while (entry < choices.size() && choices[entry] != mode) ++entry;
+  ini->set(section, "lmodeSelected", std::to_string(entry < choices.size() ? entry : 0));
+  loadSetupFromIni(ini, section);
+  return true;
 }
 
 void FlightStateIMUFactory::estimationFor(int e, int& mode,

@@ -42,6 +42,9 @@ class FlightStateIMUFactory : public ISensorFactory {
   // The texts of the choice list ("automatic", "gyro+(...)", ...).
   std::vector<std::string> estimationChoices() const;
 
+  // The settings editor's field table: the keys with their labels and defaults.
+  std::wstring settingsFieldCode() const;
+
   const Record& getRecord() const { return record; }
   void setRecord(const Record& r) { record = r; }
   const FlightStateEnvironment& getEnvironment() const { return env; }

@@ -50,6 +50,11 @@ FlightStateEnvironment Context::flightStateEnvironment() {
   };
   env.log = [](const std::string& line) { logLine(line); };
   env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
+  env.settingsDialog = [this](IniFile& ini, const std::string& section,
+                              const std::wstring& fieldCode, const char* helpPage,
+                              bool keepSensorsUpdated) {
+    return runSensorSettingsDialog(ini, section, fieldCode, helpPage, keepSensorsUpdated);
+  };
   return env;
 }
 

@@ -84,3 +84,41 @@ TEST(FlightStateIMUFactory, SupportedTypesListAndAnswersDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlightStateIMUFactory, SettingsEditorKeepsTheModeAsItsPosition) {
+  FlightStateEnvironment env;
+  std::wstring code;
+  bool accept = true;
+  env.settingsDialog = [&](IniFile& ini, const std::string& section, const std::wstring& fieldCode,
+                           const char*, bool) {
+    code = fieldCode;
+    EXPECT_EQ(ini.get(section, "lmodeSelected"), "gyro+(acc+mag at v=0)");  // stored 1
+    ini.set(section, "UseGPSFilter", "0");
+    ini.set(section, "lmodeSelected", "Particle-like filter");
+    ini.set(section, "timeout", "2000");
+    return accept;
+  };
+  FlightStateIMUFactory factory(env);
+  IniFile ini;
+  ini.set("S1", "lmodeSelected", "1");
+  ini.set("S1", "configMode", "VARNEXO");
+  accept = false;
+  EXPECT_FALSE(factory.setup(&ini, "S1"));
+  EXPECT_EQ(ini.get("S1", "lmodeSelected"), "1");
+
+  accept = true;
+  ASSERT_TRUE(factory.setup(&ini, "S1"));
+  EXPECT_EQ(ini.get("S1", "UseGPSFilter"), "0");
+  EXPECT_EQ(ini.get("S1", "lmodeSelected"), "23");
+  EXPECT_EQ(ini.get("S1", "configMode"), "VARNEXO");
+  EXPECT_EQ(factory.getRecord().lmodeSelected, 23);
+  EXPECT_FALSE(factory.getRecord().tuning.UseGPSFilter);
+  EXPECT_NE(code.find(L"slerpPerSecond,Gyro recovery [0\\,1]=[fast\\,slow]: ,0.7,DOUBLE;"),
+            std::wstring::npos);
+  EXPECT_NE(code.find(L"GPS\\, Gyro DeltaRotations combi.\\;Particle Deltarotations,ONE_OF;"),
+            std::wstring::npos);
+}
+
+}  // namespace
