@@ -707,6 +707,8 @@ void PanelManager::hideAllPanelGUI() {
 
 void PanelManager::setManualVisible() {
   manualWindow->setVisible(true);
+  // Over the menu's buttons and every window opened after it.
+  guienv->getRootGUIElement()->bringToFront(manualWindow);
   savedBackButton = env.getBackButton ? env.getBackButton() : nullptr;
   if (env.setBackButton) env.setBackButton(manualOk);
   guienv->setFocus(manualWindow);
