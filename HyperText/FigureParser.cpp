@@ -1,6 +1,7 @@
 #include "FigureParser.h"
 
 #include "FigureElement.h"
+#include "FileUtils.h"
 #include "HyperTextUtils.h"
 #include "TextElement.h"
 
@@ -25,7 +26,7 @@ ISubParser::State FigureParser::acceptChar(char c) {
       break;
     default:
       if (c != 'n') return fail();
-      if (isSafeHTITarget(file))
+      if (isSafeRelativePath(file))
         res = std::make_unique<FigureElement>(doc, file, readHTIDecimal(hspace),
                                               readHTIDecimal(vspace));
       else

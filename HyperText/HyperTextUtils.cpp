@@ -82,19 +82,6 @@ std::string makeHTIText(const std::string& text) {
   return "\\T\"\\\"" + escapeHTIText(text) + "\\\"\"\\n";
 }
 
-bool isSafeHTITarget(const std::string& target) {
-  if (target.empty() || target[0] == '/') return false;
-  if (target.find('\\') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= target.size()) {
-    size_t end = target.find('/', start);
-    if (end == std::string::npos) end = target.size();
-    if (target.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 int readHTIInteger(const std::string& text) {
   size_t i = 0;
   bool negative = false;

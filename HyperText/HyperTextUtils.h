@@ -41,9 +41,6 @@ std::string escapeHTIText(const std::string& text);
 // trailing quotes included.
 std::string makeHTIText(const std::string& text);
 
-// Whether a figure or link target may be opened: a relative path without ".." components
-// and without backslashes. Anything else could reach files outside the program directory.
-bool isSafeHTITarget(const std::string& target);
 
 // Integer field: optional sign, then decimal digits up to the first other byte; no digits
 // give 0. Values beyond the range of int are held at its limits.

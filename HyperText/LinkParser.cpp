@@ -1,6 +1,7 @@
 #include "LinkParser.h"
 
 #include "Document.h"
+#include "FileUtils.h"
 #include "HyperTextUtils.h"
 #include "LinkElement.h"
 
@@ -27,7 +28,7 @@ ISubParser::State LinkParser::acceptChar(char c) {
       break;
     default:
       if (c != 'n') return fail();
-      if (isSafeHTITarget(file))
+      if (isSafeRelativePath(file))
         res = std::make_unique<LinkElement>(doc, file, std::move(child));
       else
         res = std::move(child);

@@ -179,3 +179,16 @@ void syncDirectory(const std::string& dir) {
   ::fsync(fd);
   ::close(fd);
 }
+
+bool isSafeRelativePath(const std::string& target) {
+  if (target.empty() || target[0] == '/') return false;
+  if (target.find('\\') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    if (target.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}

@@ -60,6 +60,11 @@ class AtomicFileWriter {
 // The absolute path with every link and "." or ".." resolved; empty when it does not exist.
 std::string realPathOf(const std::string& path);
 
+// Whether a target named by a document (a link, an image) may be opened: a relative path
+// without ".." components and without backslashes. Anything else could reach files outside
+// the folder of the documents.
+bool isSafeRelativePath(const std::string& target);
+
 // Writes all `size` bytes to the open descriptor, going on after short and interrupted
 // writes; false on any other failure.
 bool writeAllBytes(int fd, const void* data, size_t size);

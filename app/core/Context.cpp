@@ -217,9 +217,10 @@ ZavUdeSensorFactory::Environment Context::zavudeEnvironment() {
   // the unit gets the no-guidance sentence.
   ZavUdeSensorFactory::Environment env = ZavUdeSensorFactory::defaultEnvironment();
   env.askAutopilot = [this]() {
+    const ResizeLockGuard hold(*this);
     return AutopilotDialog::run(device, [this]() {
-      if (sensorManager) sensorManager->Update();
-      return yieldAndUpdate() == 0;
+      modalFrameUpdate();
+      return true;
     });
   };
   return env;

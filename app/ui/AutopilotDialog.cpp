@@ -1,7 +1,7 @@
 #include "AutopilotDialog.h"
 
 #include "CMBox.h"
-#include "Timing.h"
+#include "ModalFrame.h"
 
 #include <irrlicht.h>
 
@@ -53,14 +53,13 @@ int AutopilotDialog::run(IrrlichtDevice* device, const std::function<bool()>& ea
       result = catcher->answer;
       break;
     }
-    if (eachFrame && !eachFrame()) {
+    bool carryOn = true;
+    runModalFrame(device, video::SColor(255, 128, 128, 128),
+                  [&] { carryOn = !eachFrame || eachFrame(); });
+    if (!carryOn) {
       result = LEFT_FOR_CHANGE;
       break;
     }
-    driver->beginScene(true, true, video::SColor(255, 128, 128, 128));
-    env->drawAll();
-    driver->endScene();
-    delay(10);
   }
   if (result < 0 && catcher->answer >= 0) {
     result = catcher->answer;

@@ -10,7 +10,7 @@ using namespace irr;
 using namespace gui;
 
 const ILanguagePhrases& RateMeGUIElement::builtInPhrases() {
-  static const ConstantLanguagePhrases phrases = {
+  static const ConstantLanguagePhrases defaultPhrases = {
       {L"RateMeGUIElement::LIKE", L"Do you enjoy this application?"},
       {L"RateMeGUIElement::YES", L"Yes"},
       {L"RateMeGUIElement::NO", L"No"},
@@ -25,7 +25,7 @@ const ILanguagePhrases& RateMeGUIElement::builtInPhrases() {
       {L"RateMeGUIElement::SEND_SUCCESS", L"Feedback successfully sent. Thank you for your feedback."},
       {L"RateMeGUIElement::FEEDBACK_TOO_SHORT", L"Feedback too short (less than 10 characters)."},
   };
-  return phrases;
+  return defaultPhrases;
 }
 
 RateMeGUIElement::RateMeGUIElement(IrrlichtDevice* device, RateMeManager::StartRating startRating,

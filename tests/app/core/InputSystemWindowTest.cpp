@@ -48,6 +48,11 @@ struct Case {
   const char* png;
 };
 
+// Names each case by its picture: the default printer would dump the bytes, pointer included.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.png;
+}
+
 class InputSystemWindowTest : public testing::TestWithParam<Case> {};
 
 TEST_P(InputSystemWindowTest, TheInputMethodIsDrawnOverTheGUI) {
