@@ -1,5 +1,6 @@
 #include "PanelManager.h"
 
+#include "AMLBox.h"
 #include "CHyperTextElement.h"
 #include "FlexibleFont.h"
 #include "GUIUtils.h"
@@ -10,6 +11,8 @@
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "IrrCompat.h"
+#include "ILanguagePhrases.h"
+#include "LanguageManager.h"
 #include "MainMenuStandIn.h"
 #include "Skin.h"
 #include "StdProgressCallback.h"
@@ -737,6 +740,33 @@ void PanelManager::blockForManualExit() {
   }
   acceptMessages = accepted;
   if (env.holdResizes) env.holdResizes(false);
+}
+
+bool PanelManager::isAMLManualPageName(const std::string& page) {
+  const std::string suffix = ".aml";
+  if (page.size() <= suffix.size() || page.compare(page.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  return page.find('/') == std::string::npos && page.find('\\') == std::string::npos &&
+         page.find('\0') == std::string::npos && page[0] != '.';
+}
+
+void PanelManager::gotoAMLManualPage(const std::string& page) const {
+  if (!isAMLManualPageName(page)) {
+    std::fprintf(stderr, "Veltrin: \"%s\" is no help page name\n", page.c_str());
+    return;
+  }
+  std::string language;
+  std::wstring ok = L"OK";
+  if (lmgr) {
+    language = lmgr->getLanguageDirectoryName(lmgr->getCurrentLanguageIndex());
+    if (const ILanguagePhrases* phrases = lmgr->getPhrases()) ok = phrases->getPhrase(L"OK", nullptr);
+  }
+  const irr::video::SColor black(0xff000000);
+  auto* box = new AMLBox(context, 9, 4, 11, nullptr, language, 1.f, 1.f, ok, -1, true,
+                         env.skin ? env.skin->getButtonStyle("lightNormal") : -1, &black);
+  box->gotoFile(context->getPath("media/amlDoc/" + page));
+  box->setNotClipped(true);
+  std::printf("goto aml: %s\n", page.c_str());
 }
 
 void PanelManager::showDetails(int elementIndex) {

@@ -173,6 +173,10 @@ class PanelManager {
   void setManualVisible();
   bool isManualVisible() const;
   void blockForManualExit();
+  // Opens an AML help page of "media/amlDoc/" in a box of its own, which the GUI owns. Only a
+  // bare file name ending in ".aml" is opened: a name cannot reach outside the folder.
+  void gotoAMLManualPage(const std::string& page) const;
+  static bool isAMLManualPageName(const std::string& page);
   // Without a details page no details view runs.
   void showDetails(int elementIndex);
   irr::gui::IGUIWindow* getManualWindow() const { return manualWindow; }

@@ -492,3 +492,19 @@ TEST_F(PanelManagerTest, ScreenChangeKeepsThePage) {
   manager->OnScreenChanged(&ini);
   EXPECT_EQ(manager->getCurrentPage(), 0) << "a page the new layout lacks is not kept";
 }
+
+TEST_F(PanelManagerTest, AMLHelpPagesAreOpenedByBareNamesOnly) {
+  irr::gui::IGUIElement* root = screen->env->getRootGUIElement();
+  const std::size_t before = root->getChildren().size();
+  testing::internal::CaptureStderr();
+  for (const char* name : {"../secret.aml", "sub/page.aml", "page.txt", ".aml", "", ".hidden.aml"})
+    manager->gotoAMLManualPage(name);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(root->getChildren().size(), before);
+
+  testing::internal::CaptureStdout();
+  manager->gotoAMLManualPage("worldmap.aml");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "goto aml: worldmap.aml\n");
+  ASSERT_EQ(root->getChildren().size(), before + 1);
+  EXPECT_TRUE((*root->getChildren().getLast())->isNotClipped());
+}
