@@ -506,5 +506,8 @@ TEST_F(PanelManagerTest, AMLHelpPagesAreOpenedByBareNamesOnly) {
   manager->gotoAMLManualPage("worldmap.aml");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "goto aml: worldmap.aml\n");
   ASSERT_EQ(root->getChildren().size(), before + 1);
-  EXPECT_TRUE((*root->getChildren().getLast())->isNotClipped());
+  irr::gui::IGUIElement* box = *root->getChildren().getLast();
+  EXPECT_TRUE(box->isNotClipped());
+  // Closed before the device goes: the box's page textures belong to its driver.
+  box->remove();
 }
