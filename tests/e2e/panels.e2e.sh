@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The instrument screen of the default layout: page 0 shows its panels as framed, labelled
 # boxes between the menu bars; F8 steps through the nine pages and back to page 0, F7 steps
-# back; a PNG of every page is kept beside the test's log (panels-page<N>.png in the
-# build's Testing folder). A change of the window size keeps the page. $1 is the program
-# directory.
+# back; a PNG of every page is kept in the working directory (panels-page<N>.png, or in
+# VELTRIN_E2E_OUTPUT). A change of the window size keeps the page. Damaged settings are replaced
+# and the banner says so until tapped. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -14,6 +14,8 @@ start_xvfb
 mkdir -p "$WORK/data"
 printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
   "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+printf 'PanelCount = 1\n' >"$WORK/data/config.ini"
+touch "$WORK/data/3.1_data_created"  # not a first start: the damaged file is found
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
@@ -37,6 +39,25 @@ settled() {
   [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ]
 }
 shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
+
+# Settings that name no format are replaced by the defaults, which the banner above the bottom
+# bar says, centred; a tap on it dismisses it. The banner is translucent: the program's own
+# screenshots (Insert) show it where a grab of the X screen does not.
+written() { [ -s "$1" ]; }
+xdotool key --window "$WIN" Insert 2>/dev/null
+wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
+banner="$(pixel "$WORK/Screenshots/1.png" 300 740)"
+read -r r g b <<<"$banner"
+[ "$r" -ge 120 ] && [ "$g" -ge 120 ] && [ "$b" -ge 120 ] || fail "no grey banner at the first frames ($banner)"
+xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
+gone() {
+  rm -f "$WORK/Screenshots/2.png"
+  xdotool key --window "$WIN" Insert 2>/dev/null
+  wait_for 15 written "$WORK/Screenshots/2.png" || return 1
+  [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
+}
+wait_for 15 gone || fail "a tap on the banner did not dismiss it"
 
 # The frame of every box is light grey (200,200,200): page 0's left box (the 3D map) has its
 # frame at x = 1 and the right one (the 2D map) at x = 641, both below the warning lamp.
