@@ -18,7 +18,7 @@
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "Geodesy.h"
-#include "HWInputManagerStandIn.h"
+#include "HWInputManager.h"
 #include "IniFile.h"
 #include "InputSystem.h"
 #include "KeyboardLayouts.h"
@@ -44,6 +44,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WifiControl.h"
 #include "WipeInput.h"
 
 #include <sys/stat.h>
@@ -167,6 +168,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   device->setEventReceiver(eventReceiver);
 
   createInputSystem();
+  createHWInputManager();
   shortcutManager = new ShortcutManager(device);
   told("shortcutManager", true);
   eventReceiver->addSubEventReceiver(shortcutManager);
@@ -179,6 +181,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
   told("aircraftManager", true);
+  wifiControl = new WifiControl(this);
+  told("wifiControl", true);
 
   // The chart element factories and renderers come here.
   logLine("cpp: Set Up Factories\n");
@@ -196,7 +200,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
     sensorManager->loadSensorSettingsFromIni(
         &settings, SensorManager::shouldChooseProfileAtStart(
-                       HWInputManagerStandIn::shouldAutoSelectPreviousSensors(), settings));
+                       hwInputManager->shouldAutoSelectPreviousSensors(), settings));
     loadingScreen.nextStep();
     loadPanels(settings, &loadingScreen);
     loadingScreen.nextStep();
@@ -362,6 +366,11 @@ void Context::createInputSystem() {
   told("inputSystem", true);
 }
 
+void Context::createHWInputManager() {
+  hwInputManager = new HWInputManager(this);
+  told("hwInputManager", true);
+}
+
 void Context::renderInputSystem() {
   if (inputSystem) inputSystem->render();
 }
@@ -427,6 +436,7 @@ Context::~Context() {
   release(inputSystem, "inputSystem");
   release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
+  release(wifiControl, "wifiControl");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
     fontManager->drop();
@@ -439,6 +449,8 @@ Context::~Context() {
   lmgr = nullptr;
   ManualWindowStandIn::frameService = nullptr;
   ManualWindowStandIn::holdResizes = nullptr;
+  // Closes the input board's line.
+  release(hwInputManager, "hwInputManager");
   // Detaches its removal elements from the buttons that outlive it.
   release(shortcutManager, "shortcutManager");
   release(systemManager, "systemManager");
@@ -561,6 +573,8 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 int Context::yieldAndUpdate() {
   // Answers of remote calls first: their handlers may queue more work for this frame.
   if (rpcClient) rpcClient->update();
+  // The input board's keys and knob reach this frame's event handling.
+  if (hwInputManager) hwInputManager->update();
   imageLoader->update();
 
   const irr::u32 wait = frameWaitMs(irr::u32(getMilliSecs()), lastFrameTime);

@@ -23,6 +23,7 @@ class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFontManager;
+class HWInputManager;
 class IniFile;
 class IProgressCallback;
 class InputSystem;
@@ -34,6 +35,7 @@ class SensorManager;
 class Skin;
 class SystemManager;
 class ThreadInfo;
+class WifiControl;
 namespace units {
 class UnitConverter;
 }
@@ -212,6 +214,8 @@ class Context : public ICommonAppContext {
   InputSystem* inputSystem = nullptr;
   // Keys that click buttons; a sub-receiver of the event receiver.
   ShortcutManager* shortcutManager = nullptr;
+  // The serial input board: function keys, knob and backlight.
+  HWInputManager* hwInputManager = nullptr;
   Logger* mainLogger = nullptr;
   ThreadInfo* threadInfo = nullptr;
   SystemManager* systemManager = nullptr;
@@ -223,6 +227,8 @@ class Context : public ICommonAppContext {
   LanguageManager* languageManager = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
+  // The device's Wi-Fi and the network set-up dialog of the UDP links.
+  WifiControl* wifiControl = nullptr;
   // The transport and the client of every remote call, and the modal wait on one call.
   IRequestSender* requestSender = nullptr;
   IRPC* rpcClient = nullptr;
@@ -285,6 +291,7 @@ class Context : public ICommonAppContext {
   void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.
   void createInputSystem();
+  void createHWInputManager();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

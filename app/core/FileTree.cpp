@@ -111,25 +111,3 @@ bool getFileSystemSpace(const std::string& path, uint64_t& available, uint64_t& 
     total = uint64_t(st.f_frsize) * uint64_t(st.f_blocks);
     return true;
 }
-
-std::string getHumanReadableSpace(double space, double unit)
-{
-    if (!(unit > 0.0) || !std::isfinite(unit))
-        unit = 1024.0;
-    double value;
-    const char* suffix;
-    if (space < 102400.0) {
-        value = space / unit;
-        suffix = "KB";
-    } else if (space < 104857600.0) {
-        value = space / (unit * unit);
-        suffix = "MB";
-    } else {
-        value = space / (unit * unit * unit);
-        suffix = "GB";
-    }
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(2) << value << suffix;
-    return out.str();
-}

@@ -1,6 +1,7 @@
 #ifndef FILETREE_H_INCLUDED
 #define FILETREE_H_INCLUDED
 
+#include "HumanReadableSpace.h"
 #include "IFileOperator.h"
 
 #include <cstdint>
@@ -33,10 +34,5 @@ uint64_t getFileSystemBlockSize(const std::string& path);
 // user may still write (as df shows it; blocks reserved for root do not count), `total` its
 // size. False when the file system cannot be asked.
 bool getFileSystemSpace(const std::string& path, uint64_t& available, uint64_t& total);
-
-// A byte count for people, with two decimals: below 102400 bytes in K (space / unit), below
-// 104857600 bytes in M (space / unit²), else in G (space / unit³), followed by "B", as in
-// "12.34MB". A unit that is not a positive number is taken as 1024.
-std::string getHumanReadableSpace(double space, double unit);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +92,19 @@ template <typename Value, typename Time>
 Time SampleList<Value, Time>::getBluredTime() {
   calcLastValueBlured();
   return bluredTime_;
+}
+
+template <typename Value, typename Time>
+Value SampleList<Value, Time>::getValueAt(Time t) const {
+  const size_t n = values_.size();
+  if (n == 0) return Value();
+  if (n == 1) return values_.front();
+  // The first sample after t, kept inside [1, n - 1] so that the pair extrapolates at both ends.
+  size_t i = size_t(std::upper_bound(times_.begin(), times_.end(), t) - times_.begin());
+  i = std::min(std::max(i, size_t(1)), n - 1);
+  const Time t0 = times_[i - 1], t1 = times_[i];
+  if (!(t1 != t0)) return values_[i];
+  return values_[i - 1] + (values_[i] - values_[i - 1]) * ((t - t0) / (t1 - t0));
 }
 
 template <typename Value, typename Time>

@@ -31,6 +31,11 @@ class SampleList {
   Value calcLastValueBlured();
   Time getBluredTime();
 
+  // The value at a time: linear between the two samples around it, extrapolated from the two
+  // oldest (newest) samples before (after) the series; the only sample's value when one is held,
+  // zero when none. Two samples at the same time give the newer one's value.
+  Value getValueAt(Time t) const;
+
   // Removes the newest sample here and in the attached lists (those only while they hold more
   // than one); false, changing nothing, when one sample or none is held.
   bool popLastSample();

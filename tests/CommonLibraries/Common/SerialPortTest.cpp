@@ -1,4 +1,5 @@
 #include "HexDump.h"
+#include "PtyPair.h"
 #include "RS232.h"
 #include "RunForAllFiles.h"
 #include "SerialPort.h"
@@ -25,36 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A pty pair stands in for the serial line: the program opens the slave device by
-// name, the test plays the far end on the master.
-struct PtyPair {
-  int master = -1;
-  int slave = -1;
-  std::string name;
-  PtyPair() {
-    char path[256] = {};
-    if (openpty(&master, &slave, path, nullptr, nullptr) == 0) name = path;
-  }
-  ~PtyPair() {
-    if (master != -1) close(master);
-    if (slave != -1) close(slave);
-  }
-};
-
-// Reads from fd until `want` bytes came or 5 s passed.
-std::string readFd(int fd, size_t want) {
-  std::string got;
-  const auto start = std::chrono::steady_clock::now();
-  while (got.size() < want && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) != 1) continue;
-    char buf[4096];
-    const ssize_t n = read(fd, buf, sizeof(buf));
-    if (n > 0) got.append(buf, size_t(n));
-  }
-  return got;
-}
 
 std::string readLine(RS232& line, size_t want) {
   std::string got;

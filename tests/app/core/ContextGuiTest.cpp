@@ -171,11 +171,13 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "languageManager", "panelManager",
                                                "sensorManager", "eventReceiver", "inputSystem",
-                                               "shortcutManager", "rateMeManager", "aircraftManager"}));
+                                               "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
+                                               "wifiControl"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
-                                               "eventReceiver", "fontManager", "threadInfo",
-                                               "imageLoader", "languageManager", "shortcutManager",
+                                               "eventReceiver", "wifiControl", "fontManager", "threadInfo",
+                                               "imageLoader", "languageManager", "hwInputManager",
+                                               "shortcutManager",
                                                "systemManager", "skin", "blockingCaller", "rpcClient",
                                                "requestSender", "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);

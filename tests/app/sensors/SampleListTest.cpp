@@ -125,3 +125,28 @@ TEST(SampleList, PopLastSampleFollowsIntoTheAttachedLists) {
   EXPECT_EQ(list.getDerivativeList()->getCount(), 2);
   EXPECT_DOUBLE_EQ(list.calcLastValueBlured(), 1 / (1 + std::exp(-0.5)));  // (0 g + 1) / (g + 1)
 }
+
+TEST(SampleList, ValueAtInterpolatesAndExtrapolates) {
+  auto one = plainList(0.01, 1, 7.0);
+  EXPECT_EQ(one->getValueAt(-5), 7.0);
+  EXPECT_EQ(one->getValueAt(5), 7.0);
+
+  auto list = plainList(0.01, 10, 0.0);  // (0, 0)
+  list->addSample(10, 1.0);
+  list->addSample(40, 2.0);
+  const struct {
+    double time, value;
+  } cases[] = {
+      {-1.0, -10},  // before the first sample: from the first two
+      {0.0, 0},     {0.25, 2.5}, {1.0, 10}, {1.5, 25}, {2.0, 40},
+      {3.0, 70},    // after the newest: from the last two
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(list->getValueAt(c.time), c.value) << c.time;
+
+  Vector vectors({0, 0, 0}, 0.0, nullptr, nullptr, 0.01, 10, false, 10);
+  vectors.addSample({2, -4, 6}, 2.0);
+  const irr::core::vector3d<double> mid = vectors.getValueAt(0.5);
+  EXPECT_DOUBLE_EQ(mid.X, 0.5);
+  EXPECT_DOUBLE_EQ(mid.Y, -1);
+  EXPECT_DOUBLE_EQ(mid.Z, 1.5);
+}

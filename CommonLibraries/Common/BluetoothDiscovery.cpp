@@ -1,0 +1,5 @@
+#include "BluetoothDiscovery.h"
+
+int BluetoothDiscovery(std::vector<BluetoothDevice>* /*devices*/) {
+  return 1;
+}

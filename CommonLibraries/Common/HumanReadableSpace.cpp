@@ -1,0 +1,26 @@
+#include "HumanReadableSpace.h"
+
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+std::string getHumanReadableSpace(double space, double unit) {
+  if (!(unit > 0.0) || !std::isfinite(unit)) unit = 1024.0;
+  double value;
+  const char* suffix;
+  if (space < 102400.0) {
+    value = space / unit;
+    suffix = "KB";
+  } else if (space < 104857600.0) {
+    value = space / (unit * unit);
+    suffix = "MB";
+  } else {
+    value = space / (unit * unit * unit);
+    suffix = "GB";
+  }
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(2) << value << suffix;
+  return out.str();
+}
