@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -58,6 +59,11 @@ bool isMouse(const irr::SEvent& event) {
 bool isPointer(const irr::SEvent& event) {
   return event.EventType == irr::EET_MOUSE_INPUT_EVENT ||
          compat::isTouch(event);
+}
+
+// Milliseconds from `since` to `now` on the wrapping 32-bit clock; negative when `since` is later.
+std::int32_t elapsedMs(unsigned now, unsigned since) {
+  return std::int32_t(now - since);
 }
 
 bool containsInclusive(const irr::core::rect<int>& r, int x, int y) {
@@ -860,7 +866,7 @@ void PanelManager::composeAndDrawBanner() {
     int level = 0;
     for (auto it = messages.begin(); it != messages.end();) {
       const MessageContent& m = it->second;
-      if (m.durationMs >= 0 && std::int64_t(unsigned(now - m.startMs)) > m.durationMs) {
+      if (m.durationMs >= 0 && elapsedMs(now, m.startMs) > m.durationMs) {
         it = messages.erase(it);
         continue;
       }
@@ -872,7 +878,8 @@ void PanelManager::composeAndDrawBanner() {
     setMessage(joined, messageBackground(level), irr::video::SColor(0xff000000), 1000);
   }
   if (!bannerVisible) return;
-  const std::int64_t elapsed = std::int64_t(unsigned(now - bannerStart));
+  // Signed: the banner may have been set a millisecond after `now` was read.
+  const std::int32_t elapsed = elapsedMs(now, bannerStart);
   if (elapsed > bannerDuration) {
     hideBanner();
     return;

@@ -16,6 +16,7 @@ printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVend
   "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
 printf 'PanelCount = 1\n' >"$WORK/data/config.ini"
 touch "$WORK/data/3.1_data_created"  # not a first start: the damaged file is found
+started=$SECONDS
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
@@ -31,12 +32,17 @@ set_area
 
 # Differing pixels of two PNGs.
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
-# The screen once it stopped changing (the "Please wait..." frame of a page change is over).
+# The screen once it stopped changing and shows a page: every page of the default layout has a
+# box frame (light grey) at the left edge half way down, which the "Please wait..." frame of a
+# page change has not.
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
   grab_screen "$AREA" "$1"
-  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ]
+  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ] || return 1
+  local height="${AREA%%+*}"
+  height="${height#*x}"
+  [ "$(pixel "$1" 1 $((height / 2)))" = "200 200 200" ]
 }
 shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
 
@@ -48,16 +54,23 @@ xdotool key --window "$WIN" Insert 2>/dev/null
 wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
 cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
 banner="$(pixel "$WORK/Screenshots/1.png" 300 740)"
-read -r r g b <<<"$banner"
-[ "$r" -ge 120 ] && [ "$g" -ge 120 ] && [ "$b" -ge 120 ] || fail "no grey banner at the first frames ($banner)"
+if [ $((SECONDS - started)) -ge 25 ]; then
+  # The banner lasts 30 s from the start-up: a start that slow (a loaded machine) saw it go.
+  echo "banner not checked: the first screenshot came $((SECONDS - started)) s after the start"
+else
+  read -r r g b <<<"$banner"
+  [ "$r" -ge 120 ] && [ "$g" -ge 120 ] && [ "$b" -ge 120 ] || fail "no grey banner at the first frames ($banner)"
+  xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
+  gone() {
+    rm -f "$WORK/Screenshots/2.png"
+    xdotool key --window "$WIN" Insert 2>/dev/null
+    wait_for 15 written "$WORK/Screenshots/2.png" || return 1
+    [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
+  }
+  wait_for 15 gone || fail "a tap on the banner did not dismiss it"
+fi
+# Whatever the banner did, it is gone for the pages below.
 xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
-gone() {
-  rm -f "$WORK/Screenshots/2.png"
-  xdotool key --window "$WIN" Insert 2>/dev/null
-  wait_for 15 written "$WORK/Screenshots/2.png" || return 1
-  [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
-}
-wait_for 15 gone || fail "a tap on the banner did not dismiss it"
 
 # The frame of every box is light grey (200,200,200): page 0's left box (the 3D map) has its
 # frame at x = 1 and the right one (the 2D map) at x = 641, both below the warning lamp.

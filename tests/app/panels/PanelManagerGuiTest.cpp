@@ -511,3 +511,15 @@ TEST_F(PanelManagerTest, AMLHelpPagesAreOpenedByBareNamesOnly) {
   // Closed before the device goes: the box's page textures belong to its driver.
   box->remove();
 }
+
+TEST_F(PanelManagerTest, ABannerSetAfterTheFrameReadTheClockStillShows) {
+  // The composition reads the clock before it renews the banner: a tick in between must not
+  // look like a banner that ran out long ago.
+  load("PanelCount=0\n");
+  manager->setMessage(std::wstring(L"Later"), PanelManager::messageBackground(1),
+                      irr::video::SColor(0xff000000), 1000);
+  setTestClock(1000.0 - 0.002);
+  manager->RenderAfterGUI();
+  EXPECT_TRUE(manager->isBannerVisible());
+  EXPECT_EQ(manager->getBannerBackground().getAlpha(), 0xc8u);
+}
