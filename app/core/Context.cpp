@@ -31,6 +31,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
 #include "RequestBasedJSONRPC2Client.h"
@@ -189,7 +190,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerFactories(*sensorManager, zavudeEnvironment(), *panelManager, this);
+    registerFactories(*sensorManager, zavudeEnvironment(), sensorKindServices(), *panelManager,
+                      this);
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();

@@ -51,7 +51,8 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
 }
 
 void registerFactories(SensorManager& sensors, ZavUdeSensorFactory::Environment zavude,
-                       PanelManager& panels, ICommonAppContext* context) {
-  registerSensorKinds(sensors, std::move(zavude));
+                       SensorKindServices services, PanelManager& panels,
+                       ICommonAppContext* context) {
+  registerSensorKinds(sensors, std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

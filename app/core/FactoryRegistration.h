@@ -1,6 +1,7 @@
 #ifndef FACTORYREGISTRATION_H_INCLUDED
 #define FACTORYREGISTRATION_H_INCLUDED
 
+#include "SensorRegistration.h"
 #include "ZavUdeSensorFactory.h"
 
 #include <cstddef>
@@ -26,9 +27,11 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext*
 extern const PanelKindEntry PANEL_KINDS[];
 extern const std::size_t PANEL_KIND_COUNT;
 
-// Every list in order: sensor record factories, sensor factories, panel factories.
+// Every list in order: sensor record factories, sensor factories, forwarder factories, panel
+// factories.
 void registerFactories(SensorManager& sensors, ZavUdeSensorFactory::Environment zavude,
-                       PanelManager& panels, ICommonAppContext* context);
+                       SensorKindServices services, PanelManager& panels,
+                       ICommonAppContext* context);
 void registerPanelKinds(PanelManager& panels, ICommonAppContext* context);
 
 #endif
