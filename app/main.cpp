@@ -3,6 +3,7 @@
 #include "EventReceiver.h"
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
+#include "PanelManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
 
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
-      (void)event;  // the panels, the aircraft and the update manager take it
+      // The panels first; the aircraft and the update manager take the rest here.
+      context->panelManager->processEvent(event);
     }
 
     context->yieldAndUpdate();

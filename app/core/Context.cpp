@@ -9,10 +9,10 @@
 #include "ChooseFromListDialog.h"
 #include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
-#include "DefaultFontStandIn.h"
 #include "Drawer2D.h"
 #include "EditBoxDialog.h"
 #include "EventReceiver.h"
+#include "FactoryRegistration.h"
 #include "FlexibleFont.h"
 #include "FlightStateIMUFactory.h"
 #include "FlexibleFontManager.h"
@@ -31,7 +31,7 @@
 #include "ScreenGeometry.h"
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
-#include "PanelMessageStandIn.h"
+#include "PanelManager.h"
 #include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -158,25 +158,10 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   logLine("cpp: Create Managers\n");
 
-  // The application font, where the panel manager will load it; the GUI draws with it.
+  // The panel manager, and with it the application font: the GUI draws with it.
+  createPanelManager();
   logLine("cpp: Load Font\n");
-  std::vector<std::string> fontProblems;
-  defaultFont = loadApplicationFontStandIn(systemManager, fontManager, settings.get("", "font"),
-                                           settings.get("", "fontOffset"),
-                                           recommendedButtonWidth, recommendedButtonHeight,
-                                           &fontProblems);
-  for (const std::string& problem : fontProblems) {
-    // Without any font the engine's built-in one draws, so text is never missing.
-    const std::string line = problem + (defaultFont ? "; \"Roboto\" is used instead\n"
-                                                    : "; text is drawn with the built-in font\n");
-    logLine(line, 1, 0);
-    std::fputs(line.c_str(), stderr);
-  }
-  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
-  if (irr::gui::IGUISkin* guiSkin = env->getSkin())
-    guiSkin->setFont(defaultFont ? static_cast<irr::gui::IGUIFont*>(defaultFont)
-                                 : env->getBuiltInFont());
-  if (defaultFont) told("defaultFont", true);
+  panelManager->loadFontSettingsFromIni(&settings);
 
   createSensorManager();
 
@@ -206,9 +191,9 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager,
-                        std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
-                        zavudeEnvironment(), sensorKindServices());
+    registerFactories(*sensorManager,
+                      std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
+                      zavudeEnvironment(), sensorKindServices(), *panelManager, this);
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
@@ -221,16 +206,12 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
         &settings, SensorManager::shouldChooseProfileAtStart(
                        hwInputManager->shouldAutoSelectPreviousSensors(), settings));
     loadingScreen.nextStep();
-    // The panel layout loads here. It steps the loading screen six times itself: three steps
-    // of the layout and three of the chart database its first load creates. Until the panel
-    // manager exists the steps are taken here, so that the bar ends full.
-    for (int step = 0; step < PANEL_LOAD_STEPS; ++step) loadingScreen.nextStep();
+    loadPanels(settings, &loadingScreen);
     loadingScreen.nextStep();
 
     if (!updateMessage.empty()) {
-      // Banner: the panel manager's setMessage with this context as owner, level 1 (grey)
-      // and 30000 ms, once the panels are loaded. Until the banner exists the log says it.
       logLine(convertWStringToUtf8String(updateMessage) + "\n");
+      panelManager->setMessage(this, updateMessage, PanelManager::MC_GREY, 30000);
     }
   }
 
@@ -295,18 +276,79 @@ bool Context::sendFeedback(const std::string& text) {
       });
 }
 
+void Context::createPanelManager() {
+  PanelManager::Environment env;
+  env.context = this;
+  env.skin = skin;
+  env.shortcuts = [this] { return shortcutManager; };
+  env.isPortrait = [this] { return portrait; };
+  env.loadFont = [this](const std::string& name, std::string* problem) {
+    return LoadFFont(systemManager, fontManager, name, problem);
+  };
+  env.reportFontProblem = [](const std::string& problem) {
+    const std::string line = problem + "\n";
+    logLine(line, 1, 0);
+    std::fputs(line.c_str(), stderr);
+  };
+  // Fonts stay in the font manager's cache: windows that outlive a layout may still draw
+  // with the one they were made with.
+  env.yieldAndUpdate = [this] { return yieldAndUpdate(); };
+  env.holdResizes = [this](bool hold) {
+    if (hold) {
+      grabResizeLock();
+    } else {
+      dropResizeLock();
+    }
+  };
+  env.updateSensors = [this] {
+    if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
+  };
+  env.renderInputSystem = [this] { renderInputSystem(); };
+  env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) {
+    if (eventReceiver) eventReceiver->setNoMouseEventBox(box);
+  };
+  env.getBackButton = [this] { return eventReceiver ? eventReceiver->getBackButton() : nullptr; };
+  env.setBackButton = [this](irr::gui::IGUIButton* button) {
+    if (eventReceiver) eventReceiver->setBackButton(button);
+  };
+  panelManager = new PanelManager(std::move(env));
+  told("panelManager", true);
+}
+
+void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
+  panelManager->loadPanelSettingsFromIni(&settings, loadingScreen, true, false);
+  // The chart database's first load steps the bar too; until it exists its steps are taken
+  // here, so that the bar ends full.
+  for (int step = LAYOUT_LOAD_STEPS; step < PANEL_LOAD_STEPS; ++step) loadingScreen->nextStep();
+}
+
+void Context::drawFPS() {
+  if (!panelManager || !panelManager->isShowFrameRate()) return;
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  if (!font) font = env->getBuiltInFont();
+  const std::wstring text = L"FPS: " + std::to_wstring(device->getVideoDriver()->getFPS());
+  const irr::core::dimension2du size = font->getDimension(text.c_str());
+  const irr::core::rect<irr::s32> box(0, 0, irr::s32(size.Width) + 10, irr::s32(size.Height) + 6);
+  device->getVideoDriver()->draw2DRectangle(irr::video::SColor(200, 0, 0, 0), box);
+  font->draw(text.c_str(), box, irr::video::SColor(255, 255, 255, 255), true, true);
+}
+
 void Context::createSensorManager() {
-  // The banner's stand-in, which the sensor manager's messages reach until the panels exist.
-  panelMessages = new PanelMessageStandIn();
   SensorManager::Environment env;
   env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
   env.device = device;
   env.unitConverter = unitConverter;
   env.setMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
-    if (panelMessages) panelMessages->setMessage(owner, text, level, ms);
+    if (panelManager)
+      panelManager->setMessage(const_cast<void*>(owner), text, PanelManager::MESSAGECOLOR(level),
+                               ms);
   };
   env.removeMessage = [this](const void* owner) {
-    if (panelMessages) panelMessages->removeMessage(owner);
+    if (panelManager) panelManager->removeMessage(const_cast<void*>(owner));
+  };
+  env.onSensorsChanged = [this] {
+    if (panelManager) panelManager->OnSensorChanged();
   };
   env.currentAircraft = [this]() -> std::optional<OwnAircraft> {
     const Aircraft* aircraft =
@@ -387,18 +429,12 @@ Context::~Context() {
   device->setEventReceiver(nullptr);
 
   release(unitConverter, "unitConverter");
-  if (defaultFont) {
-    // Nothing may draw with the font once its manager has gone: the skin gets the engine's
-    // own font back. The font manager's cache holds the font.
-    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
-    irr::gui::IGUISkin* skin = env->getSkin();
-    if (skin && skin->getFont() == defaultFont) skin->setFont(env->getBuiltInFont());
-    defaultFont = nullptr;
-    told("defaultFont", false);
-  }
+  // The sensors take their messages back while the banner still exists. The panel manager
+  // gives the skin the engine's own font back: nothing may draw with the font once its
+  // manager has gone.
+  if (sensorManager) sensorManager->unload();
+  release(panelManager, "panelManager");
   release(sensorManager, "sensorManager");
-  delete panelMessages;
-  panelMessages = nullptr;
   release(drawer, "drawer");
   // Before the event receiver it unregisters from.
   release(inputSystem, "inputSystem");
@@ -470,7 +506,7 @@ irr::IrrlichtDevice* Context::getIrrlichtDevice() {
 }
 
 FlexibleFont* Context::getFlexibleFont() {
-  return defaultFont;
+  return panelManager ? panelManager->getFlexibleFont() : nullptr;
 }
 
 irr::s32 Context::getRecommendedButtonWidth() {
@@ -510,13 +546,15 @@ void Context::assertExistance(std::string path) {
 void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
   unitConverter->readDefaultUnitsFromIni(settings, "");
   loadSettingFromIni(settings);
-  // The panel manager unloads here.
+  panelManager->unload(false);
   sensorManager->unload();
   device->run();
   IniFile sensorSettings = settings;  // the profile chooser may rewrite and save them
   sensorManager->loadSensorSettingsFromIni(&sensorSettings, chooseProfile);
   device->run();
-  // The panel manager reloads here, with one engine event pass after it.
+  IniFile layout = settings;
+  panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, true);
+  device->run();
   inputSystem->loadInputSettingsFromIni(settings);
   device->run();
   // The terrain grid follows the distance unit here.
@@ -572,8 +610,10 @@ int Context::yieldAndUpdate() {
   if (skin) skin->OnScreenChanged();
   runResizeCallbacks();
   {
-    const IniFile settings(getPath("data/config.ini"));
-    // The panels and procedures lay out again here. The keyboards follow the new size.
+    IniFile settings(getPath("data/config.ini"));
+    // The panels lay out again, keeping their page; the procedures follow here. The keyboards
+    // follow the new size.
+    if (panelManager) panelManager->OnScreenChanged(&settings);
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);
@@ -687,7 +727,7 @@ bool Context::shallExit() const {
 }
 
 void Context::OnMustFreeMemory() {
-  // The chart database of the panel manager is what holds memory that can be freed.
+  if (panelManager) panelManager->OnMustFreeMemory();
 }
 
 void Context::createLanguageManager() {
@@ -717,8 +757,13 @@ irr::video::SColor Context::getBackgroundColor() const {
 void Context::drawFrame() {
   compat::beginScene(device->getVideoDriver(), compat::ECBF_COLOR | compat::ECBF_DEPTH,
                      getBackgroundColor(), 1.f, 0);
-  // The panels render here, before the GUI.
+  if (panelManager) panelManager->Render();
   device->getGUIEnvironment()->drawAll();
-  // The update manager, the menu preview and the panels' overlays draw here, after the GUI.
+  // The update manager's overlay draws here.
+  if (panelManager) {
+    panelManager->renderInMenuPreview();
+    panelManager->RenderAfterGUI();
+  }
+  drawFPS();
   renderInputSystem();
 }

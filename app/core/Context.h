@@ -27,11 +27,12 @@ class EventReceiver;
 class FlexibleFontManager;
 class HWInputManager;
 class IniFile;
+class IProgressCallback;
 class InputSystem;
 class LanguageManager;
 class ShortcutManager;
 class Logger;
-class PanelMessageStandIn;
+class PanelManager;
 class SensorManager;
 class Skin;
 class SystemManager;
@@ -188,8 +189,13 @@ class Context : public ICommonAppContext {
   // colour, then everything drawn. The caller ends the scene (endScene), which shows it.
   void drawFrame();
 
-  // The loading-screen steps of the panel manager's first layout load.
+  // The loading-screen steps of the panel manager's first layout load: three of the layout
+  // and three of the chart database its first load creates.
   static constexpr int PANEL_LOAD_STEPS = 6;
+  static constexpr int LAYOUT_LOAD_STEPS = 3;
+
+  // The frame rate in a box at the upper left corner, when the layout asks for it ("drawFPS").
+  void drawFPS();
 
   // --- Remote calls
   // The two actions of the rating prompt: open the product's store page ("storeURL"; nothing
@@ -212,8 +218,7 @@ class Context : public ICommonAppContext {
   // --- Members (null until created; the context owns all but the device)
   irr::IrrlichtDevice* device = nullptr;
   FlexibleFontManager* fontManager = nullptr;
-  // The application font, the GUI skin's default font; held by the font manager's cache.
-  FlexibleFont* defaultFont = nullptr;
+  // The application font is the panel manager's (getFlexibleFont).
   Drawer2D* drawer = nullptr;
   EventReceiver* eventReceiver = nullptr;
   // The on-screen keyboards and the other input methods; replaced at each size change.
@@ -241,8 +246,8 @@ class Context : public ICommonAppContext {
   BlockingProcedureCaller* blockingCaller = nullptr;
   // The rating prompt and the feedback dialog ("data/rateMe.ini"), with the two actions above.
   RateMeManager* rateMeManager = nullptr;
-  // The banner the sensor manager posts to, until the panel manager shows it.
-  PanelMessageStandIn* panelMessages = nullptr;
+  // The instrument screen: panels, pages, the message banner, the manual.
+  PanelManager* panelManager = nullptr;
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names
@@ -293,6 +298,10 @@ class Context : public ICommonAppContext {
   FlightStateEnvironment flightStateEnvironment();
   // The sensor-choice dialog of a flight-state sensor without engine.
   void chooseFlightStateSource(FlightStateIMU& sensor);
+  // The panel manager with what it needs of the application (its fonts among it).
+  void createPanelManager();
+  // The panel layout of the settings, with the loading screen stepped by it.
+  void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
   void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.

@@ -169,11 +169,11 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "requestSender",
                                                "rpcClient", "blockingCaller", "mainLogger",
-                                               "unitConverter", "languageManager", "defaultFont",
+                                               "unitConverter", "languageManager", "panelManager",
                                                "sensorManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
                                                "wifiControl"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "defaultFont", "sensorManager",
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "wifiControl", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",

@@ -1,0 +1,53 @@
+#include "IPanelFactory.h"
+
+#include "CommonIniEditor.h"
+#include "Drawer2D.h"
+#include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
+#include "IrrCompat.h"
+#include "ScreenGeometry.h"
+
+#include <sys/stat.h>
+
+IPanelFactory::IPanelFactory(ICommonAppContext* context, const std::string& previewPath)
+    : context(context) {
+  if (previewPath.empty() || !context) return;
+  const std::string path = context->getPath(previewPath);
+  struct stat st;
+  // The engine logs a missing texture as an error: a kind without a picture is no error.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+  preview = context->getIrrlichtDevice()->getVideoDriver()->getTexture(path.c_str());
+}
+
+void IPanelFactory::renderPreview(irr::core::rect<int> rect) {
+  if (!preview || !context || !context->getDrawer()) return;
+  const irr::core::rect<int> square = makeQuadratic(rect);
+  context->getDrawer()->draw(preview, square.UpperLeftCorner,
+                             irr::core::vector2di(square.getWidth(), square.getHeight()));
+}
+
+bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,
+                         const PanelSetupLoop& loop) {
+  irr::IrrlichtDevice* device = context->getIrrlichtDevice();
+  IMultiEventReceiver* receiver = context->getEventReceiver();
+  editor->edit(ini);
+  while (device->run() && editor->isVisible()) {
+    if (loop.updateSensors) loop.updateSensors();
+    while (receiver && receiver->isEventAvailable()) editor->processEvent(receiver->popEvent());
+    if (loop.yieldAndUpdate && loop.yieldAndUpdate() != 0) {
+      editor->cancelEdit();
+      break;
+    }
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                       irr::video::SColor(0xFF808080), 1.f, 0);
+    device->getGUIEnvironment()->drawAll();
+    editor->render();
+    if (loop.renderAfterGUI) loop.renderAfterGUI();
+    if (loop.renderInputSystem) loop.renderInputSystem();
+    driver->endScene();
+  }
+  const bool success = editor->lastSuccess();
+  delete editor;
+  return success;
+}

@@ -1,0 +1,49 @@
+#ifndef MAINMENUSTANDIN_H_INCLUDED
+#define MAINMENUSTANDIN_H_INCLUDED
+
+#include "IPanel.h"
+
+#include <irrlicht.h>
+
+class PanelManager;
+class ShortcutManager;
+
+// Stands in for the main menu until it exists: the two bar edges the layout is placed
+// between (a top bar of one button height in portrait only, a bottom bar of one button
+// height) and nothing but the previous-page and next-page buttons at their places in the
+// bottom bar, with F7 and F8. The menu's other parts do nothing.
+class MainMenuStandIn : public IPanel {
+ public:
+  // styleId: the skin's index of the buttons' style ("stdRow"), -1 without a skin.
+  MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* device, ShortcutManager* shortcuts,
+                  irr::s32 buttonHeight, irr::s32 styleId, bool portrait);
+  ~MainMenuStandIn() override;
+
+  void OnPageChange() override {}
+  void render(irr::core::rect<int> rect) override { (void)rect; }
+  bool processEvent(irr::SEvent event) override;
+  std::string getName() override { return "Menu"; }
+  void OnProcedureChanged() override {}
+
+  void showAltimeterSettings() {}
+  void showPlaybackGUI() {}
+  void renderAfterGUI() {}
+  void renderInMenuPreview() {}
+  void OnSensorChanged() {}
+  void setVisible(bool visible);
+
+  irr::gui::IGUIButton* getPrevPageButton() const { return prevPageButton; }
+  irr::gui::IGUIButton* getNextPageButton() const { return nextPageButton; }
+
+  // Lower edge of the top bar (0 without one) and upper edge of the bottom bar.
+  int topBarBottom;
+  int bottomBarTop;
+
+ private:
+  PanelManager* manager;
+  ShortcutManager* shortcuts;
+  irr::gui::IGUIButton* prevPageButton = nullptr;
+  irr::gui::IGUIButton* nextPageButton = nullptr;
+};
+
+#endif

@@ -1,0 +1,291 @@
+#ifndef PANELMANAGER_H_INCLUDED
+#define PANELMANAGER_H_INCLUDED
+
+#include "ChartPosition.h"
+#include "IPanel.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class CHyperTextElement;
+class FlexibleFont;
+class ICommonAppContext;
+class IPanelFactory;
+class IProgressCallback;
+class IniFile;
+class MainMenuStandIn;
+class ShortcutManager;
+class Skin;
+
+// The instrument screen: owns the registered panel factories, the panels of the loaded
+// layout with their rectangles and pages, the main menu, the font of all panels, the
+// message banner, the manual window and the pool of render targets.
+class PanelManager {
+ public:
+  // What the manager needs of the application. Every callback may be empty.
+  struct Environment {
+    ICommonAppContext* context = nullptr;
+    // The application skin (mode, colours, button styles); may be null.
+    Skin* skin = nullptr;
+    std::function<ShortcutManager*()> shortcuts;
+    // True when the screen is taller than wide.
+    std::function<bool()> isPortrait;
+    // A font by its listed name; null when it cannot be loaded, with the reason in one line
+    // naming the file. Fonts stay in the font manager until releaseFont.
+    std::function<FlexibleFont*(const std::string& name, std::string* problem)> loadFont;
+    // Told of every font that could not be loaded, with what draws instead.
+    std::function<void(const std::string& line)> reportFontProblem;
+    std::function<void(FlexibleFont*)> releaseFont;
+    // The context's per-frame service: 0 nothing pending, non-zero a size change waits or ran.
+    std::function<int()> yieldAndUpdate;
+    std::function<void(bool hold)> holdResizes;
+    std::function<void()> updateSensors;
+    std::function<void()> renderInputSystem;
+    // The event receiver's box that keeps mouse events from the GUI elements (null clears).
+    std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
+    std::function<irr::gui::IGUIButton*()> getBackButton;
+    std::function<void(irr::gui::IGUIButton*)> setBackButton;
+    // The upper edge of the update manager's download line; empty: none.
+    std::function<int()> downloadIndicationY;
+  };
+
+  enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
+
+  struct MessageContent {
+    std::wstring text;
+    MESSAGECOLOR level = MC_GREEN;
+    unsigned startMs = 0;
+    int durationMs = 0;
+  };
+
+  struct PanelQueueElement {
+    IPanel* panel;
+    irr::core::rect<int> rect;
+  };
+
+  explicit PanelManager(Environment environment);
+  ~PanelManager();
+  PanelManager(const PanelManager&) = delete;
+  PanelManager& operator=(const PanelManager&) = delete;
+
+  // --- Factories; the manager owns them, the position is the stored "FactoryIndex".
+  void addPanelFactory(IPanelFactory* factory);
+  const std::vector<IPanelFactory*>& getPanelFactories() const { return panelFactories; }
+
+  // --- Screen, font, layout
+  void initScreenRelated();
+  void loadFontSettingsFromIni(IniFile* ini);
+  void OnScreenChanged(IniFile* ini);
+  void unload(bool deleteChart);
+  // Builds the layout of ini for the current orientation. callback may be null.
+  void loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* callback, bool startUp,
+                                bool loadFonts);
+
+  // --- Pages
+  void nextPage();
+  void previousPage();
+  int getCurrentPage() const { return currentPage; }
+  int getPageCount() const { return pageCount; }
+  void setFullScreenPanel(IPanel* panel);
+  IPanel* getFullScreenPanel() const { return fullScreenPanel; }
+  void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x);
+  void updateNonMessageYArea(int top, int bottom);
+  void clearNonMessageYArea();
+  void setLock(bool value) { lock = value; }
+  void setAccidentalChangeLock(bool value) { accidentalChangeLock = value; }
+  bool isAccidentalChangeLocked() const { return accidentalChangeLock; }
+  void setInterestingPoint(ChartPosition* point);
+  ChartPosition* getInterestingPoint();
+  FlexibleFont* getFlexibleFont() const { return flexibleFont; }
+  int getTerrainDetailLevel() const { return terrainLevel; }
+  bool isIrrelevantAirspace(const std::string& name) const;
+  IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
+  bool isShowFrameRate() const { return showFrameRate; }
+  bool isLayoutLoaded() const { return layoutLoaded; }
+
+  // The loaded layout, for the layout editor and the tests.
+  const std::vector<IPanel*>& getPanels() const { return panels; }
+  const std::vector<irr::core::rect<int>>& getPanelRects() const { return panelRects; }
+  int getPanelPage(IPanel* panel) const;
+  int getPanelSection(IPanel* panel) const;
+  const std::vector<irr::core::rect<int>>& getOverlappingRects(IPanel* panel) const;
+  MainMenuStandIn* getMenu() const { return menu; }
+  // The free area between the menu bars; (0, screen height) without a menu.
+  int getTopBarBottom() const;
+  int getBottomBarTop() const;
+
+  // --- The layout in the settings file
+  int calcPageCountFromIni(IniFile* ini);
+  std::vector<int> settings_readCurrentPagePanels(IniFile* ini, int page);
+  struct FractionRect {
+    double left, top, right, bottom;
+  };
+  std::vector<FractionRect> settings_readCurrentRectangles(IniFile* ini,
+                                                          const std::vector<int>& sections);
+  bool cleanPage(IniFile* ini, int page);
+  // Lets the panels write their state into "data/config.ini", calls callback for every section
+  // whose keys match all pairs, saves, and reloads the layout when asked.
+  void applyToConfiguration(const std::vector<std::pair<std::string, std::string>>& pairs,
+                            const std::function<void(IniFile*, const std::string&)>& callback,
+                            bool reload);
+  void applyToConfiguration();
+  // The panels' names of the edited page, as the layout editor lists them.
+  const std::vector<std::wstring>& getEditorPagePanels() const { return editorPagePanels; }
+
+  // --- Drawing
+  void Render();
+  void RenderAfterGUI();
+  void renderInMenuPreview();
+  void renderPagePreview(irr::core::rect<int> target, int offset);
+  void drawPanelSeperator(const irr::core::rect<int>& rect, irr::video::SColor colour);
+
+  // --- Notifications
+  void OnChartChanged();
+  void OnChartStyleChanged();
+  void OnProcedureChanged();
+  void OnFISDataChanged(bool changed);
+  void applyOptimizedSettings(IPanel::OptimizedSettings settings);
+  void OnTerrainNodesDelete();
+  void OnTerrainMeshExchanged();
+  void OnWideTerrainNodesDelete();
+  void OnWideTerrainMeshExchanged();
+  void OnProcedureNodesDelete();
+  void OnProcedureMeshExchanged();
+  void OnSensorChanged();
+  void emitPanelEvent(const std::string& name,
+                      const std::unordered_map<std::string, std::string>& values,
+                      bool currentPageOnly);
+
+  // --- Events, manual, details
+  // False when the event was consumed.
+  bool processEvent(const irr::SEvent& event);
+  bool isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element,
+                                          const irr::core::vector2d<int>& pos);
+  void hideAllPanelGUI();
+  void setManualVisible();
+  bool isManualVisible() const;
+  void blockForManualExit();
+  // Opens an AML help page of "media/amlDoc/" in a box of its own, which the GUI owns. Only a
+  // bare file name ending in ".aml" is opened: a name cannot reach outside the folder.
+  void gotoAMLManualPage(const std::string& page) const;
+  static bool isAMLManualPageName(const std::string& page);
+  // Without a details page no details view runs.
+  void showDetails(int elementIndex);
+  irr::gui::IGUIWindow* getManualWindow() const { return manualWindow; }
+  irr::gui::IGUIButton* getManualOkButton() const { return manualOk; }
+  CHyperTextElement* getManualView() const { return manualView; }
+
+  // --- Messages
+  void setMessage(void* owner, std::wstring text, MESSAGECOLOR level, int durationMs);
+  void setMessage(void* owner, std::string utf8Text, MESSAGECOLOR level, int durationMs);
+  void removeMessage(void* owner);
+  void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }
+  bool isAcceptMessagesEnabled() const { return acceptMessages; }
+  // Shows the banner itself.
+  void setMessage(std::wstring text, irr::video::SColor background, irr::video::SColor textColour,
+                  int durationMs);
+  static irr::video::SColor messageBackground(int level);
+  const std::map<void*, MessageContent>& getMessages() const { return messages; }
+  bool isBannerVisible() const { return bannerVisible; }
+  const irr::core::rect<int>& getBannerRect() const { return bannerRect; }
+  const irr::core::rect<int>& getBannerTextRect() const { return bannerTextRect; }
+  const std::wstring& getBannerText() const { return bannerText; }
+  irr::video::SColor getBannerBackground() const { return bannerBackground; }
+
+  // --- Render targets and meshes
+  irr::video::ITexture* requestRTT(void* owner, int key, int size);
+  void removeRequest(irr::video::ITexture* texture, void* owner, int key);
+  irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
+  bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+  void OnMustFreeMemory();
+  std::size_t getRTTCount() const { return rttPool.size(); }
+
+ private:
+  void composeAndDrawBanner();
+  void hideBanner();
+  void deleteAllMessages();
+  void pumpWindowEvents();
+  bool isPortrait() const;
+  void removeScreenRelatedGUI();
+
+  Environment env;
+  ICommonAppContext* context;
+  irr::IrrlichtDevice* device;
+  irr::gui::IGUIEnvironment* guienv;
+  irr::video::IVideoDriver* driver;
+
+  std::vector<IPanelFactory*> panelFactories;
+  std::vector<IPanel*> panels;
+  std::vector<irr::core::rect<int>> panelRects;
+  std::map<IPanel*, int> panelPages;
+  std::map<IPanel*, int> panelIndices;
+  std::map<IPanel*, int> panelSections;
+  std::map<IPanel*, std::vector<irr::core::rect<int>>> overlappingRects;
+  int currentPage = 0;
+  int pageCount = 1;
+  bool layoutLoaded = false;
+  std::unordered_set<std::string> irrelevantAirspaces;
+  int terrainLevel = 0;
+  bool showFrameRate = false;
+
+  MainMenuStandIn* menu = nullptr;
+  IProgressCallback* standardLoadingCallback = nullptr;
+  FlexibleFont* flexibleFont = nullptr;
+
+  int screenWidth = 0;
+  int screenHeight = 0;
+  irr::core::rect<int> screenRect;
+  irr::core::rect<int> fullScreenRect;
+  IPanel* fullScreenPanel = nullptr;
+  int nonMessageTop = 0;
+  int nonMessageBottom = 0;
+  irr::gui::IGUIWindow* manualWindow = nullptr;
+  irr::gui::IGUIButton* manualOk = nullptr;
+  CHyperTextElement* manualView = nullptr;
+  irr::gui::IGUIButton* savedBackButton = nullptr;
+  std::vector<std::wstring> editorPagePanels;
+
+  bool lock = false;
+  bool accidentalChangeLock = false;
+  ChartPosition interestingPoint;
+  bool hasInterestingPoint = false;
+
+  std::vector<PanelQueueElement> panelQueue;
+
+  // Input state
+  bool overlayPressed = false;
+  irr::core::vector2d<int> lastMousePos{-1, -1};
+  bool pointerOverGUI = false;
+
+  // Messages and banner
+  std::map<void*, MessageContent> messages;
+  bool acceptMessages = true;
+  bool bannerDisabled = false;
+  bool bannerVisible = false;
+  bool bannerPressed = false;
+  std::wstring bannerText;
+  irr::core::rect<int> bannerRect;
+  irr::core::rect<int> bannerTextRect;
+  unsigned bannerStart = 0;
+  int bannerDuration = 0;
+  irr::video::SColor bannerBackground;
+  irr::video::SColor bannerTextColour;
+
+  // Render targets
+  struct RTTEntry {
+    int size;
+    std::list<std::pair<int, void*>> holders;
+  };
+  std::map<irr::video::ITexture*, RTTEntry> rttPool;
+  bool mirrorRTTs = false;
+};
+
+#endif

@@ -1,0 +1,94 @@
+// The panel kinds in their fixed order, and the default layout that depends on it.
+#include "FactoryRegistration.h"
+#include "IPanelFactory.h"
+#include "IniFile.h"
+#include "IniIterator.h"
+#include "PanelManager.h"
+#include "engine/NullDevice.h"
+#include "engine/TestAppContext.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> PANEL_KIND_NAMES = {
+    "AttitudeIndicator", "TurnCoordinator", "2D-Map", "3D-Map", "Altimeter", "Compass",
+    "OneSegmentPanel", "WarningLamp", "VerticalSpeedIndicator", "Ground/AirSpeedIndicator",
+    "Slip/Skid Indicator", "G-Meter", "BatteryPanel", "CheckListPanel", "GliderPanel", "Details",
+    "SideViewPanel", "GlideInfoPanel"};
+
+struct Registered {
+  Registered() : screen(1280, 800), context(screen.device, 100, 40) {
+    PanelManager::Environment env;
+    env.context = &context;
+    manager = std::make_unique<PanelManager>(env);
+    registerPanelKinds(*manager, &context);
+  }
+  NullScreen screen;
+  TestAppContext context;
+  std::unique_ptr<PanelManager> manager;
+};
+
+}  // namespace
+
+TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
+  Registered r;
+  const auto& factories = r.manager->getPanelFactories();
+  ASSERT_EQ(factories.size(), PANEL_KIND_NAMES.size());
+  for (std::size_t i = 0; i < factories.size(); ++i) {
+    EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
+    IPanel* panel = factories[i]->Create();
+    EXPECT_EQ(panel->factory, factories[i]);
+    EXPECT_EQ(panel->getName(), PANEL_KIND_NAMES[i]);
+    delete panel;
+  }
+}
+
+TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
+  NullScreen screen;
+  TestAppContext context(screen.device, 100, 40);
+  const PanelKindEntry wrong{"Compass", [](ICommonAppContext* c) -> IPanelFactory* {
+                               return createPanelFactory(PANEL_KINDS[0], c);
+                             }};
+  EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
+}
+
+TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {
+  const IniFile ini(std::string(VELTRIN_FIXTURES_DIR) + "/startup/config.ini");
+  std::set<int> used;
+  int sections = 0;
+  const std::unique_ptr<IniIterator> it(ini.createNewIterator());
+  for (; it->isSectionAvail(); it->gotoNextSection()) {
+    const std::string section = it->getCurrentSection();
+    if (!ini.isAvailable(section, "FactoryIndex")) continue;
+    ++sections;
+    const int index = std::stoi(ini.get(section, "FactoryIndex"));
+    ASSERT_GE(index, 0) << section;
+    ASSERT_LT(index, int(PANEL_KIND_NAMES.size())) << section;
+    EXPECT_EQ(ini.get(section, "FactoryName"), PANEL_KIND_NAMES[std::size_t(index)]) << section;
+    used.insert(index);
+  }
+  EXPECT_EQ(sections, 160);
+  EXPECT_TRUE(used.count(3) && used.count(16)) << "the 3D map and the vertical profile";
+
+  // Built in landscape: nine pages, the sections P117 .. P125 that are missing build nothing.
+  Registered r;
+  IniFile layout = ini;
+  r.manager->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+  EXPECT_EQ(r.manager->getPageCount(), 9);
+  std::map<int, int> perPage;
+  for (IPanel* panel : r.manager->getPanels()) {
+    const int section = r.manager->getPanelSection(panel);
+    EXPECT_TRUE(section < 117 || section > 125) << section;
+    EXPECT_EQ(panel->getName(), ini.get("P" + std::to_string(section), "FactoryName"));
+    ++perPage[r.manager->getPanelPage(panel)];
+  }
+  EXPECT_EQ(perPage.size(), 9u);
+  EXPECT_EQ(perPage[2], 3) << "page 2: the 3D map, the warning lamp and the battery";
+}

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The instrument screen of the default layout: page 0 shows its panels as framed, labelled
+# boxes between the menu bars; F8 steps through the nine pages and back to page 0, F7 steps
+# back; a PNG of every page is kept in the working directory (panels-page<N>.png, or in
+# VELTRIN_E2E_OUTPUT). A change of the window size keeps the page. Damaged settings are replaced
+# and the banner says so until tapped. $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+copy_program
+start_xvfb
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+printf 'PanelCount = 1\n' >"$WORK/data/config.ini"
+touch "$WORK/data/3.1_data_created"  # not a first start: the damaged file is found
+started=$SECONDS
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+
+AREA=""
+set_area() {
+  local pos size
+  pos="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
+  size="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
+  AREA="${size}+${pos% *}+${pos#* }"
+}
+set_area
+
+# Differing pixels of two PNGs.
+diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
+# The screen once it stopped changing and shows a page: every page of the default layout has a
+# box frame (light grey) at the left edge half way down, which the "Please wait..." frame of a
+# page change has not.
+settled() {
+  grab_screen "$AREA" "$WORK/a.png"
+  sleep 0.3
+  grab_screen "$AREA" "$1"
+  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ] || return 1
+  local height="${AREA%%+*}"
+  height="${height#*x}"
+  [ "$(pixel "$1" 1 $((height / 2)))" = "200 200 200" ]
+}
+shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
+
+# Settings that name no format are replaced by the defaults, which the banner above the bottom
+# bar says, centred; a tap on it dismisses it. The banner is translucent: the program's own
+# screenshots (Insert) show it where a grab of the X screen does not.
+written() { [ -s "$1" ]; }
+xdotool key --window "$WIN" Insert 2>/dev/null
+wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
+banner="$(pixel "$WORK/Screenshots/1.png" 300 740)"
+if [ $((SECONDS - started)) -ge 25 ]; then
+  # The banner lasts 30 s from the start-up: a start that slow (a loaded machine) saw it go.
+  echo "banner not checked: the first screenshot came $((SECONDS - started)) s after the start"
+else
+  read -r r g b <<<"$banner"
+  [ "$r" -ge 120 ] && [ "$g" -ge 120 ] && [ "$b" -ge 120 ] || fail "no grey banner at the first frames ($banner)"
+  xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
+  gone() {
+    rm -f "$WORK/Screenshots/2.png"
+    xdotool key --window "$WIN" Insert 2>/dev/null
+    wait_for 15 written "$WORK/Screenshots/2.png" || return 1
+    [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
+  }
+  wait_for 15 gone || fail "a tap on the banner did not dismiss it"
+fi
+# Whatever the banner did, it is gone for the pages below.
+xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
+
+# The frame of every box is light grey (200,200,200): page 0's left box (the 3D map) has its
+# frame at x = 1 and the right one (the 2D map) at x = 641, both below the warning lamp.
+shot "$WORK/page0.png"
+cp "$WORK/page0.png" "$OUT/panels-page0.png"
+[ "$(pixel "$WORK/page0.png" 1 400)" = "200 200 200" ] || fail "page 0 shows no box at the left edge"
+[ "$(pixel "$WORK/page0.png" 641 400)" = "200 200 200" ] || fail "page 0 shows no box at x 641"
+# Nothing is drawn into the bottom bar but its two page buttons.
+[ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
+
+prev="$WORK/page0.png"
+for page in 1 2 3 4 5 6 7 8; do
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not change from page $((page - 1))"
+  shot "$WORK/page$page.png"
+  cp "$WORK/page$page.png" "$OUT/panels-page$page.png"
+  prev="$WORK/page$page.png"
+done
+# Pages 2 and 7 are single boxes over the free area: the one label in the middle differs.
+[ "$(diff_pixels "$WORK/page2.png" "$WORK/page7.png")" != 0 ] || fail "pages 2 and 7 look alike"
+
+# After the last page comes page 0 again.
+xdotool key --window "$WIN" F8 2>/dev/null
+wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not leave the last page"
+shot "$WORK/wrapped.png"
+[ "$(diff_pixels "$WORK/page0.png" "$WORK/wrapped.png")" = 0 ] || fail "F8 on the last page does not show page 0"
+# F7 goes back to the last page.
+xdotool key --window "$WIN" F7 2>/dev/null
+wait_screen_change "$AREA" "$WORK/wrapped.png" 15 || fail "F7 did not change the page"
+shot "$WORK/back.png"
+[ "$(diff_pixels "$WORK/page8.png" "$WORK/back.png")" = 0 ] || fail "F7 on page 0 does not show page 8"
+
+# On page 2 a new window size keeps the page: afterwards two F7 reach page 0, which looks
+# different.
+xdotool key --window "$WIN" F8 2>/dev/null
+xdotool key --window "$WIN" F8 2>/dev/null
+xdotool key --window "$WIN" F8 2>/dev/null
+shot "$WORK/before.png"
+LOG="$WORK/.Veltrin/Logs/log.txt"
+logged() { grep -q "processing screen change" "$LOG" 2>/dev/null; }
+xdotool windowsize "$WIN" 1000 700 2>/dev/null
+wait_for 20 logged || fail "the size change was not processed"
+set_area
+[ "${AREA%%+*}" = "1000x700" ] || fail "window area $AREA after the size change"
+shot "$WORK/resized.png"
+cp "$WORK/resized.png" "$OUT/panels-resized.png"
+xdotool key --window "$WIN" F7 2>/dev/null
+wait_screen_change "$AREA" "$WORK/resized.png" 15 || fail "F7 did not change the page after the size change"
+xdotool key --window "$WIN" F7 2>/dev/null
+sleep 0.5
+shot "$WORK/resized0.png"
+[ "$(diff_pixels "$WORK/resized.png" "$WORK/resized0.png")" != 0 ] || fail "the size change went back to page 0"
+[ "$(pixel "$WORK/resized0.png" 1 300)" = "200 200 200" ] || fail "page 0 after the size change shows no box at the left edge"
+
+close_program
+echo "panels: pages shown and kept"
