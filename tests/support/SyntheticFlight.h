@@ -73,7 +73,8 @@ class Flight {
   double duration() const { return truth.back().t; }
   double step() const { return 1 / options.imuRate; }
   const std::vector<TruthSample>& samples() const { return truth; }
-  const Phase& phaseAt(double t) const { return phases[at(t).phase]; }
+  const Phase& phaseAt(double t) const { return phases[size_t(at(t).phase)]; }
+  const std::vector<Phase>& getPhases() const { return phases; }
   int phaseIndexAt(double t) const { return at(t).phase; }
   // The nearest IMU step's true attitude.
   const Matrix3x3& attitude(double t) const { return at(t).attitude; }
@@ -132,14 +133,11 @@ class Flight {
       double accel = ph.kind == Phase::ACCELERATE ? ph.value : 0;
       vertical = ph.kind == Phase::CLIMB ? ph.value : ph.kind == Phase::TURN ? ph.climb : 0;
       if (ph.kind == Phase::STANDSTILL) speed = 0;
+      // Every phase begins by rolling from the bank it found to its own over 2 s.
+      double fromBank = bank, toBank = ph.kind == Phase::TURN ? ph.value : 0;
       for (long i = 0; i < n; ++i) {
-        // Bank rolls in and out over the first and last 2 s of a turn.
-        if (ph.kind == Phase::TURN) {
-          double in = std::min(1.0, std::min(i * dt, (n - i) * dt) / 2);
-          bank = ph.value * in;
-        } else {
-          bank = 0;
-        }
+        double in = std::min(1.0, i * dt / 2);
+        bank = fromBank + (toBank - fromBank) * in;
         push(int(p), accel);
         t += dt;
       }
@@ -342,11 +340,10 @@ class FlightDriver {
   V previousVelocity;
 };
 
-// The angle between the true and the estimated tilt: the up axes' angle, degrees.
+// The angle between the true and the estimated attitude with the heading removed from both,
+// degrees: pitch and roll errors only.
 inline double tiltError(const Matrix3x3& truth, const Matrix3x3& estimate) {
-  V a = truth.getColumn(1), b = estimate.getColumn(1);
-  double c = a.dotProduct(b) / (a.getLength() * b.getLength());
-  return std::acos(std::max(-1.0, std::min(1.0, c))) * DEG;
+  return Quaternion(removeHeadingFromMatrix(truth)).angleWith(Quaternion(removeHeadingFromMatrix(estimate))) * DEG;
 }
 
 // The heading difference of the forward axes projected on the horizon, degrees 0..180.

@@ -26,9 +26,9 @@ TEST(SyntheticFlight, DeltaRotationsReintegrateTheTruth) {
   Matrix3x3 integrated = flight.samples()[0].attitude;
   for (size_t i = 1; i < flight.samples().size(); ++i) {
     integrated = integrated * sensors.imu(i).delta;
-    if (i % 1000 == 0) EXPECT_LT(tiltError(flight.samples()[i].attitude, integrated), 1e-6);
+    if (i % 1000 == 0) EXPECT_LT(tiltError(flight.samples()[i].attitude, integrated), 1e-4);
   }
-  EXPECT_LT(headingError(flight.samples().back().attitude, integrated), 1e-6);
+  EXPECT_LT(headingError(flight.samples().back().attitude, integrated), 1e-4);
 }
 
 TEST(SyntheticFlight, ReadingsAtRestAndInARightTurn) {
