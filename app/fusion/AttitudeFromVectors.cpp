@@ -1,6 +1,7 @@
 #include "AttitudeFromVectors.h"
 
 #include "Geodesy.h"
+#include "Quaternion.h"
 
 #include <cmath>
 
@@ -36,4 +37,16 @@ bool alignAccelerations(const V& s, const V& a, double heading, Matrix3x3& out) 
   Matrix3x3 world(s / s.getLength(), F);
   out = world * device.getTranspose();
   return true;
+}
+
+void halfRotation(const Matrix3x3& m, Matrix3x3& half, Matrix3x3& halfTransposed, double* angle) {
+  Quaternion q(m);
+  Quaternion h;
+  h.slerp(Quaternion(), q, 0.5, 0.05);
+  half = h.toMatrix();
+  halfTransposed = half.getTranspose();
+  if (angle) {
+    double x, y, z;
+    q.toAngleAxis(x, y, z, *angle);
+  }
 }

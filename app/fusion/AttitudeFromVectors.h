@@ -19,6 +19,11 @@ double RotationAndMag2Heading(Matrix3x3 m, const irr::core::vector3d<double>& ma
 bool alignAccelerations(const irr::core::vector3d<double>& s, const irr::core::vector3d<double>& a,
                         double heading, Matrix3x3& out);
 
+// Half of the rotation m (slerp from the identity at 0.5, threshold 0.05) and its transpose;
+// the rotation angle of m in radians when angle is given.
+void halfRotation(const Matrix3x3& m, Matrix3x3& half, Matrix3x3& halfTransposed,
+                  double* angle = nullptr);
+
 // v / |v|, or v itself when its length is zero.
 inline irr::core::vector3d<double> unitOrSelf(const irr::core::vector3d<double>& v) {
   double l = v.getLength();

@@ -1,7 +1,6 @@
 #include "GPSAccDelta_RotationEstimation.h"
 
 #include "Geodesy.h"
-#include "Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +29,9 @@ bool GPSAccDelta_RotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
   V dN = unitOrSelf(velN), dO = unitOrSelf(velO);
   Matrix3x3 older(upAcross(dO), dO);
   V e = unitOrSelf(older.getTranspose() * dN);
-  Quaternion q(Matrix3x3(upAcross(e), e));
-  Quaternion half;
-  half.slerp(Quaternion(), q, 0.5, 0.05);
-  Matrix3x3 H = half.toMatrix();
-  V startVelocity = H.getTranspose() * V(0, 0, 1) * vO;
+  Matrix3x3 H, HT;
+  halfRotation(Matrix3x3(upAcross(e), e), H, HT);
+  V startVelocity = HT * V(0, 0, 1) * vO;
   V endVelocity = H * V(0, 0, 1) * vN;
 
   double t0 = std::min(tN, tO), t1 = std::max(tN, tO);

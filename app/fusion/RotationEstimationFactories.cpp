@@ -1,6 +1,8 @@
 #include "RotationEstimationFactories.h"
 
 #include "Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
+#include "DeltaRotationEstimation.h"
+#include "FixedVelocityDeltaRotationEstimation.h"
 #include "GPSAccDelta_RotationEstimation.h"
 #include "GPSAccHighVelLowSD_RotationEstimation.h"
 #include "GPSAccHighVelNoBlur_RotationEstimation.h"
@@ -16,12 +18,10 @@ std::vector<std::unique_ptr<IRotationEstimationFactory>> createRotationEstimatio
   f.emplace_back(new Gps_and_Acc_at_high_velocities_RotationEstimationFactory());
   f.emplace_back(new Gyro_acc_mag_at_Vno_RotationEstimationFactory());
   f.emplace_back(new GPSAccHighVelNoBlur_RotationEstimationFactory());
-  f.emplace_back(new RotationEstimationFactoryStandIn(F::DELTA_ROTATION,
-                                                      "DeltaRotations: acc+gps+mag+gyro"));
+  f.emplace_back(new DeltaRotationEstimationFactory());
   f.emplace_back(new GPSAccHighVelLowSD_RotationEstimationFactory());
   f.emplace_back(new GPSAccDelta_RotationEstimationFactory());
-  f.emplace_back(new RotationEstimationFactoryStandIn(
-      F::FIXED_VELOCITY_DELTA_ROTATION, "Fixed Velocity DeltaRotations: acc+gps+mag+gyro"));
+  f.emplace_back(new FixedVelocityDeltaRotationEstimationFactory());
   f.emplace_back(new RotationEstimationFactoryStandIn(
       F::DELTA_ROTATION_PARTICLE, "Particle DeltaRotations: acc+gps+mag+gyro"));
   f.emplace_back(new RotationEstimationFactoryStandIn(F::NO_DELTA_ROTATION, "No DeltaRotations"));
