@@ -113,32 +113,36 @@ class Flight {
     double t = 0, vertical = 0, bank = 0;
     V pos(0, 300, 0);
     truth.reserve(size_t(options.imuRate * 3600));
-    auto push = [&](int phase, double accel) {
+    auto push = [&](int phase, double accel, double verticalAccel) {
       double horizontal = speed;
       double path = std::atan2(vertical, horizontal);
-      V vel(horizontal * std::sin(heading / DEG), vertical, horizontal * std::cos(heading / DEG));
+      V track(std::sin(heading / DEG), 0, std::cos(heading / DEG));
+      V vel = track * horizontal + V(0, vertical, 0);
       double turn = horizontal > 1 ? G * std::tan(bank / DEG) / horizontal : 0;
-      // Kinematic acceleration: along the track plus the centripetal part of the turn.
-      V along = vel.getLength() > 0 ? V(vel).normalize() * accel : V();
+      // Kinematic acceleration: along the track, vertical, and the centripetal part of the turn.
       V right(std::cos(heading / DEG), 0, -std::sin(heading / DEG));
-      V a = along + right * (turn * horizontal);
+      V a = track * accel + V(0, verticalAccel, 0) + right * (turn * horizontal);
       truth.push_back({t, attitudeOf(heading, path, bank), pos, vel, a + V(0, G, 0), phase});
       pos += vel * dt;
       speed += accel * dt;
+      vertical += verticalAccel * dt;
       heading += turn * DEG * dt;
     };
     for (size_t p = 0; p < phases.size(); ++p) {
       const Phase& ph = phases[p];
       long n = std::lround(ph.duration * options.imuRate);
       double accel = ph.kind == Phase::ACCELERATE ? ph.value : 0;
-      vertical = ph.kind == Phase::CLIMB ? ph.value : ph.kind == Phase::TURN ? ph.climb : 0;
-      if (ph.kind == Phase::STANDSTILL) speed = 0;
-      // Every phase begins by rolling from the bank it found to its own over 2 s.
+      if (ph.kind == Phase::STANDSTILL) speed = 0, vertical = 0;
+      // Every phase begins by rolling from the bank it found to its own, and by changing from
+      // the vertical speed it found to its own, over 2 s.
       double fromBank = bank, toBank = ph.kind == Phase::TURN ? ph.value : 0;
+      double fromVertical = vertical;
+      double toVertical = ph.kind == Phase::CLIMB ? ph.value : ph.kind == Phase::TURN ? ph.climb : 0;
       for (long i = 0; i < n; ++i) {
         double in = std::min(1.0, i * dt / 2);
         bank = fromBank + (toBank - fromBank) * in;
-        push(int(p), accel);
+        double verticalAccel = in < 1 ? (toVertical - fromVertical) / 2 : 0;
+        push(int(p), accel, verticalAccel);
         t += dt;
       }
     }

@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{IRotationEstimationFactory::GPS_ACC_HIGH_VEL_LOW_SD, 3, 3, 4},
                     Case{IRotationEstimationFactory::GPS_ACC_DELTA, 3, 3, 4},
                     Case{IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATION, 2, 3, 4},
-                    Case{IRotationEstimationFactory::DELTA_ROTATION_PARTICLE, 2, 3, 4},
+                    Case{IRotationEstimationFactory::DELTA_ROTATION_PARTICLE, 2, 3, 4,
+                         "at hypothesis (0, 0) the speed change is dropped whenever the newest "
+                         "fix-interval middle is over 1 s old, half of every second at 1 Hz: "
+                         "1 m/s² along the track shows as a 5.7° pitch error"},
                     Case{IRotationEstimationFactory::NO_DELTA_ROTATION, 3, 3, 7}),
     [](const testing::TestParamInfo<Case>& info) {
       return "type" + std::to_string(int(info.param.type));
