@@ -1,5 +1,4 @@
 #include "RotationEstimationFactories.h"
-#include "RotationEstimationStandIn.h"
 #include "SyntheticFlight.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +123,6 @@ class EstimatorFlight : public testing::TestWithParam<Case> {};
 
 TEST_P(EstimatorFlight, InItsDomain) {
   const Case& c = GetParam();
-  auto factories = createRotationEstimationFactories();
-  std::unique_ptr<IRotationEstimation> probe(factories[c.type]->create());
-  if (dynamic_cast<RotationEstimationStandIn*>(probe.get())) GTEST_SKIP() << "not built yet";
   Options options;
   options.seed = 7 + unsigned(c.type);
   if (c.type == IRotationEstimationFactory::ACC_AND_MAG_AT_0_VELOCITY) {
@@ -166,13 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Measured, not gated: the same flights with a 30° turn.
 TEST(EstimatorFlight, ThirtyDegreeTurnIsMeasured) {
-  auto factories = createRotationEstimationFactories();
   Flight flight(60, 30, {{Phase::STRAIGHT, 20}, {Phase::TURN, 40, 30, 1}, {Phase::STRAIGHT, 20}});
-  for (int type = 1; type < 10; ++type) {
-    std::unique_ptr<IRotationEstimation> probe(factories[size_t(type)]->create());
-    if (dynamic_cast<RotationEstimationStandIn*>(probe.get())) continue;
+  for (int type = 1; type < 10; ++type)
     fly(IRotationEstimationFactory::Type(type), flight, 60, type == 9 ? 7 : 4, "30° turn");
-  }
 }
 
 // A whole flight through all eleven with no debug stream writes nothing to standard output.
