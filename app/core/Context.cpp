@@ -31,6 +31,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelMessageStandIn.h"
+#include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
 #include "RequestBasedJSONRPC2Client.h"
@@ -204,7 +205,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager, zavudeEnvironment());
+    registerSensorKinds(*sensorManager, zavudeEnvironment(), sensorKindServices());
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();

@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
+#include "SensorRegistration.h"
 #include "ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
@@ -169,6 +170,15 @@ class Context : public ICommonAppContext {
   InputSystem* getInputSystem() const { return inputSystem; }
   // Draws the input system in use now (after the GUI); every frame loop calls it once.
   void renderInputSystem();
+
+  // --- Sensor and forwarder settings
+  // The modal settings editor of a sensor or forwarder kind on a section; true on OK.
+  // keepSensorsUpdated: the sensors and forwarders keep working while it is open.
+  bool runSensorSettingsDialog(IniFile& ini, const std::string& section,
+                               const std::wstring& fieldCode, const char* helpPage,
+                               bool keepSensorsUpdated);
+  // What the sensor kinds with settings or a network link need of the program.
+  SensorKindServices sensorKindServices();
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.

@@ -249,6 +249,10 @@ IRadioManager* SensorManager::getActiveRadioManager() const {
   return activeRadioManager;
 }
 
+void SensorManager::removeMessage(const void* owner) const {
+  if (env.removeMessage) env.removeMessage(owner);
+}
+
 void SensorManager::showMessage(const void* owner, const std::wstring& text, int level,
                                 int durationMs) const {
   if (env.setMessage) {

@@ -136,6 +136,10 @@ class SensorManager {
   irr::IrrlichtDevice* getIrrlichtDevice() const;
   // The timed banner of the environment, for sensors: one message per owner.
   void showMessage(const void* owner, const std::wstring& text, int level, int durationMs) const;
+  // Takes the owner's banner down (an owner that goes away).
+  void removeMessage(const void* owner) const;
+  // A line for the program's log (no line end), for sensors and forwarders.
+  void log(const std::string& line) const;
 
   // Calls OnCalibrate of every configured sensor; true when any handled it.
   bool OnCalibrationButtonPressed();
@@ -196,7 +200,6 @@ class SensorManager {
   static bool isUsablePressure(double hPa);
 
  private:
-  void log(const std::string& line) const;
   void runDevice() const;
   // The profile chooser, once there is one.
   void chooseSensorConfigOverride(IniFile* ini);

@@ -1,28 +1,40 @@
 #include "SensorRegistration.h"
 
-#include "FlightGearSensorFactoryStandIn.h"
+#include "FlightGearSensor.h"
 #include "FlightStateIMUFactoryStandIn.h"
-#include "GDL90SensorFactoryStandIn.h"
-#include "LogFileSensorFactoryStandIn.h"
+#include "GDL90SensorFactory.h"
+#include "LogFileForwarder.h"
+#include "LogFileSensor.h"
 #include "PositionSimulationSensorFactoryStandIn.h"
 #include "SensorDataFactories.h"
 #include "SensorManager.h"
-#include "UDPSensorFactoryStandIn.h"
-#include "XPlaneSensorFactoryStandIn.h"
+#include "UDPForwarderFactory.h"
+#include "UDPSensorFactory.h"
+#include "XPlaneSensor.h"
 #include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude) {
+void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude,
+                         SensorKindServices services) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
 
   SensorManager* m = &manager;
   manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
-  manager.addSensorFactory(std::make_unique<LogFileSensorFactoryStandIn>(m));        // 1
-  manager.addSensorFactory(std::make_unique<UDPSensorFactoryStandIn>(m));            // 2
+  manager.addSensorFactory(std::make_unique<LogFileSensorFactory>(
+      m, services.logsFolder, services.settingsDialog, services.messageBox));  // 1
+  manager.addSensorFactory(
+      std::make_unique<UDPSensorFactory>(m, services.settingsDialog, services.network));  // 2
   manager.addSensorFactory(std::make_unique<ZavUdeSensorFactory>(m, std::move(zavude)));  // 3
-  manager.addSensorFactory(std::make_unique<FlightGearSensorFactoryStandIn>(m));     // 4
-  manager.addSensorFactory(std::make_unique<XPlaneSensorFactoryStandIn>(m));         // 5
-  manager.addSensorFactory(std::make_unique<GDL90SensorFactoryStandIn>(m));          // 6
+  manager.addSensorFactory(std::make_unique<FlightGearSensorFactory>(m, services.messageBox));  // 4
+  manager.addSensorFactory(std::make_unique<XPlaneSensorFactory>(m, services.messageBox));  // 5
+  manager.addSensorFactory(std::make_unique<GDL90SensorFactory>(
+      m, SensorGUIHooks{services.settingsDialog, services.messageBox},
+      services.gdl90Calibrate));  // 6
   manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
+
+  manager.addSensorForwarderFactory(
+      std::make_unique<LogFileForwarderFactory>(m, services.logsFolder, services.askText));  // 0
+  manager.addSensorForwarderFactory(
+      std::make_unique<UDPForwarderFactory>(m, services.settingsDialog, services.network));  // 1
 }

@@ -1,15 +1,31 @@
 #ifndef SENSORREGISTRATION_H_INCLUDED
 #define SENSORREGISTRATION_H_INCLUDED
 
+#include "SensorSettingsDialog.h"
 #include "ZavUdeSensorFactory.h"
 
+class GDL90Sensor;
 class SensorManager;
 
 // Registers with the manager, in their fixed orders, the record factory of every type 0 .. 20
-// and the sensor factories 0 .. 7. The positions are stored in "data/config.ini" and sent to
+// the sensor factories 0 .. 7 and the forwarder factories 0 .. 1. The positions are stored in "data/config.ini" and sent to
 // other instances: a kind may only ever be appended.
 // zavude: what the Zavude autopilot link needs of the program.
+// services: the settings dialog and network control of the kinds that have them.
+struct SensorKindServices {
+  SensorSettingsDialog settingsDialog;
+  NetworkControl network;
+  // The absolute folder of the recordings, with its trailing slash ("Logs/" of the program).
+  std::string logsFolder = "Logs/";
+  // A modal text entry (prompt, text in and out); false when cancelled. Unset: none.
+  std::function<bool(const std::wstring& prompt, std::wstring& text)> askText;
+  // A message box with one "Ok" button. Unset: none.
+  std::function<void(const std::wstring& text)> messageBox;
+  // Opens the GDL90 calibration dialog on the sensor. Unset: none.
+  std::function<void(GDL90Sensor&)> gdl90Calibrate;
+};
 void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude =
-                                                      ZavUdeSensorFactory::defaultEnvironment());
+                                                      ZavUdeSensorFactory::defaultEnvironment(),
+                         SensorKindServices services = {});
 
 #endif

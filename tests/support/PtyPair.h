@@ -1,8 +1,10 @@
 #ifndef PTYPAIR_H_INCLUDED
 #define PTYPAIR_H_INCLUDED
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +33,18 @@ struct PtyPair {
     if (write(master, bytes.data(), bytes.size()) != ssize_t(bytes.size())) return false;
     pollfd p{slave, POLLIN, 0};
     return poll(&p, 1, 5000) == 1;
+  }
+  // Bytes on the slave side that the program has not read yet.
+  int pending() const {
+    int n = 0;
+    return ioctl(slave, FIONREAD, &n) == 0 ? n : 0;
+  }
+  // Writes what the far end takes now without waiting (the master turns non-blocking); the
+  // count written. For streams larger than the line's buffer, written while the program reads.
+  size_t writeSome(const void* data, size_t n) const {
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    const ssize_t w = write(master, data, n);
+    return w > 0 ? size_t(w) : 0;
   }
 };
 

@@ -384,6 +384,10 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         "GDL90 compatible device",     "Position Simulation",
     };
     const size_t typeCounts[] = {16, 21, 21, 11, 12, 17, 17, 21};
+    // What each kind creates: the built kinds their sensor, the others a null sensor.
+    const char* const createdNames[] = {"NullSensor", "LogFile: ", "UDPSensor", nullptr,
+                                        "NullSensor", "XPlane Flight Simulator", nullptr,
+                                        "NullSensor"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
     for (size_t i = 0; i < factories.size(); ++i) {
@@ -391,14 +395,19 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_EQ(factories[i]->getName(), sensorNames[i]);
         EXPECT_EQ(factories[i]->getSupportedDataTypes().size(), typeCounts[i]);
         IniFile ini;
-        if (i == 3) {
-            // The Zavude link is built (its own tests); it has no settings to edit.
+        if (i == 3 || i == 4 || i == 5) {
+            // Built kinds without settings to edit (their own tests).
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
         }
-        EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor yet
-        EXPECT_EQ(factories[i]->Create()->getName(), "NullSensor");
+        EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor given here
+        // The GDL90 receiver would open its port: its own tests create it.
+        if (i == 6) continue;
+        EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
+    ASSERT_EQ(manager.getForwarderFactoryCount(), 2);
+    EXPECT_EQ(manager.getForwarderFactory(0)->getName(), "LogFile");
+    EXPECT_EQ(manager.getForwarderFactory(1)->getName(), "UDP");
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(12)));
     EXPECT_TRUE(factories[6]->isDataTypeSupported(T(20)));
     EXPECT_FALSE(factories[6]->isDataTypeSupported(T(21)));

@@ -1,0 +1,88 @@
+#ifndef SINGLESENDERFILTER_H_INCLUDED
+#define SINGLESENDERFILTER_H_INCLUDED
+
+#include <cstdint>
+#include <string>
+
+class ASocket;
+
+// A UDP receiver that listens on a shared port follows one sender at a time: while the
+// followed sender is live (a datagram of it within the hold time) the datagrams of every other
+// sender are dropped and counted, so two devices or simulators on one network never mix into
+// one set of readings. When the followed sender falls silent, the next sender heard is taken.
+// A sender is its address and port. Time comes from getSecs (test clock).
+//
+// It also bounds the work of one frame: receive() reads at most bytesPerUpdate bytes, each
+// datagram counting at least MIN_DATAGRAM_COST so that a flood of tiny datagrams is bounded
+// too; what is left waits in the socket for the next frame.
+class SingleSenderFilter {
+ public:
+  static constexpr double DEFAULT_HOLD_SECS = 1.0;
+  static constexpr uint32_t DEFAULT_BYTES_PER_UPDATE = 256 * 1024;
+  static constexpr uint32_t MIN_DATAGRAM_COST = 256;
+
+  explicit SingleSenderFilter(double holdSecs = DEFAULT_HOLD_SECS,
+                              uint32_t bytesPerUpdate = DEFAULT_BYTES_PER_UPDATE);
+
+  // Decides on one datagram of the sender (address text and port): true when it is to be
+  // used. A sender becomes the followed one when no sender is live.
+  bool accept(const std::string& address, int port);
+
+  // Reads the datagrams waiting on a UDP socket into buf (bufSize bytes), never waiting, until
+  // none waits or this frame's budget is spent, and calls handle(const char* data, int length)
+  // for each non-empty datagram of the followed sender. Returns the number handed on.
+  template <class Handler>
+  int receive(ASocket* socket, char* buf, int bufSize, Handler&& handle);
+
+  // Whether a sender is followed and was heard within the hold time.
+  bool isSenderLive() const;
+  // The followed (or last followed) sender's address text, "" before the first datagram.
+  const std::string& getSenderAddress() const;
+  int getSenderPort() const;
+  // Datagrams of other senders dropped so far.
+  uint64_t getDroppedCount() const;
+  // For a sensor's details: "from <address>:<port>" (IPv6 in brackets), then
+  // ", <n> datagrams of other senders ignored" when any were; "no sender" before the first.
+  std::string describe() const;
+  // Forgets the followed sender (e.g. when the socket is made anew).
+  void reset();
+
+ private:
+  // Sender address and port of the socket's last datagram.
+  static std::string lastAddress(ASocket* socket);
+  static int lastPort(ASocket* socket);
+  // -1 when nothing waits.
+  static int receiveOne(ASocket* socket, char* buf, int bufSize);
+
+  double holdSecs;
+  uint32_t bytesPerUpdate;
+  std::string senderAddress;
+  int senderPort = 0;
+  bool hasSender = false;
+  double lastHeard = 0.0;
+  uint64_t dropped = 0;
+};
+
+template <class Handler>
+int SingleSenderFilter::receive(ASocket* socket, char* buf, int bufSize, Handler&& handle) {
+  if (socket == nullptr || buf == nullptr || bufSize <= 0) {
+    return 0;
+  }
+  int handed = 0;
+  uint64_t spent = 0;
+  while (spent < bytesPerUpdate) {
+    const int n = receiveOne(socket, buf, bufSize);
+    if (n < 0) {
+      break;
+    }
+    spent += n < int(MIN_DATAGRAM_COST) ? MIN_DATAGRAM_COST : uint32_t(n);
+    // An empty result is an empty datagram or one too large for buf; its sender is not known.
+    if (n > 0 && accept(lastAddress(socket), lastPort(socket))) {
+      handle(static_cast<const char*>(buf), n);
+      ++handed;
+    }
+  }
+  return handed;
+}
+
+#endif

@@ -1,0 +1,59 @@
+// The settings dialogs of the sensor and forwarder kinds, and what the network kinds need.
+#include "Context.h"
+
+#include "CMBox.h"
+
+#include "IMultiEventReceiver.h"
+#include "IniEditor.h"
+#include "IniFile.h"
+#include "SensorGUI.h"
+#include "SensorManager.h"
+
+using namespace irr;
+
+bool Context::runSensorSettingsDialog(IniFile& ini, const std::string& section,
+                                      const std::wstring& fieldCode, const char* helpPage,
+                                      bool keepSensorsUpdated) {
+  if (device == nullptr) return false;
+  IniEditor editor(this, section, fieldCode, helpPage);
+  editor.edit(&ini);
+  video::IVideoDriver* driver = device->getVideoDriver();
+  gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  IMultiEventReceiver* events = getEventReceiver();
+  while (device->run() && editor.isVisible()) {
+    if (keepSensorsUpdated && sensorManager && !sensorManager->isLoadingOrUnloading()) {
+      sensorManager->Update();
+    }
+    while (events != nullptr && events->isEventAvailable()) {
+      editor.processEvent(events->popEvent());
+    }
+    if (yieldAndUpdate() != 0) editor.cancelEdit();
+    if (!editor.isVisible()) break;
+    driver->beginScene(true, true, video::SColor(0xff7f7f7f));
+    env->drawAll();
+    editor.render();
+    renderInputSystem();
+    driver->endScene();
+  }
+  return editor.lastSuccess();
+}
+
+SensorKindServices Context::sensorKindServices() {
+  SensorKindServices services;
+  services.settingsDialog = [this](IniFile& ini, const std::string& section,
+                                   const std::wstring& fieldCode, const char* helpPage,
+                                   bool keepSensorsUpdated) {
+    return runSensorSettingsDialog(ini, section, fieldCode, helpPage, keepSensorsUpdated);
+  };
+  // The desktop's network control: no set-up dialog, broadcast to 255.255.255.255.
+  services.logsFolder = getPath("Logs/");
+  services.askText = [this](const std::wstring& prompt, std::wstring& text) {
+    return runEditBoxDialog(text, prompt.c_str(), L"Ok", L"Cancel", text.c_str(), false);
+  };
+  services.messageBox = [this](const std::wstring& text) {
+    // Not modal: the box closes itself on Ok; the GUI environment owns it.
+    if (device) new CMBox(device, text, 0.75f, 0.75f, L"Ok", nullptr);
+  };
+  services.gdl90Calibrate = makeGDL90Calibration(*this);
+  return services;
+}

@@ -1,0 +1,146 @@
+// The FlightGear link: a loopback sender packs the record big-endian in the chunk order and
+// types of the shipped protocol file (media/FlightGear/Veltrin.xml).
+#include "FlightGearSensor.h"
+#include "Matrix3x3.h"
+#include "SensorManagerTestSupport.h"
+#include "SocketLayer.h"
+#include "Timing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = ISensorData::Type;
+
+// The chunk types of the shipped protocol file, in order.
+std::vector<std::string> protocolTypes() {
+  std::ifstream in(std::string(VELTRIN_SOURCE_DIR) + "/media/FlightGear/Veltrin.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> types;
+  const std::regex chunk("<chunk>.*?<type>(\\w+)</type>");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), chunk); it != std::sregex_iterator(); ++it)
+    types.push_back((*it)[1]);
+  return types;
+}
+
+// Packs the 24 values as the protocol file says: doubles 8 bytes, ints 4, network order.
+std::string pack(const std::vector<double>& values) {
+  const std::vector<std::string> types = protocolTypes();
+  std::string out;
+  for (size_t i = 0; i < types.size() && i < values.size(); ++i) {
+    if (types[i] == "double") {
+      uint64_t bits;
+      std::memcpy(&bits, &values[i], 8);
+      for (int b = 7; b >= 0; --b) out += char(bits >> (8 * b));
+    } else {
+      const uint32_t v = uint32_t(int32_t(values[i]));
+      for (int b = 3; b >= 0; --b) out += char(v >> (8 * b));
+    }
+  }
+  return out;
+}
+
+std::vector<double> flight(double heading) {
+  // pitch, heading, roll, 3 rates, acc z x y, track, gs, alt, lat, lon, vs, temp,
+  // h m s, d m y, pressure, kias
+  return {0.1, heading, 0, 0, 0, 0, -9.81, 0.5, 0.25, 91, 120, 500, 47.5, 8.5, 2.5, 15,
+          13, 30, 5, 14, 12, 2026, 1013.25, 110};
+}
+
+struct Link {
+  Link() : sensor(&playback.manager, port(), [this](const std::wstring&) { ++boxes; }) {
+    sim = CreateIpv4UDPSocket(false);
+    SetUDPSocketTarget(sim, "127.0.0.1", boundPort);
+  }
+  ~Link() { CloseSocket(sim); }
+  int port() {
+    ASocket* probe = CreateIpv4UDPSocket(false);
+    BindSocket(probe, 0);
+    boundPort = GetSocketPort(probe);
+    CloseSocket(probe);
+    return boundPort;
+  }
+  void send(const std::string& d) { hlp_send(sim, d.data(), int(d.size())); }
+  struct Logged {
+    Logged() : manager(env()) {}
+    SensorManager::Environment env() {
+      SensorManager::Environment e;
+      e.log = [this](const std::string& l) { lines.push_back(l); };
+      return e;
+    }
+    std::vector<std::string> lines;
+    SensorManager manager;
+  } playback;
+  int boundPort = 0;
+  int boxes = 0;
+  FlightGearSensor sensor;
+  ASocket* sim;
+};
+
+}  // namespace
+
+TEST(FlightGearSensor, ProtocolFileDescribesThe168ByteRecord) {
+  const std::vector<std::string> types = protocolTypes();
+  ASSERT_EQ(types.size(), 24u);
+  EXPECT_EQ(pack(flight(0)).size(), size_t(FlightGearData::SIZE));
+  for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(types[i], i >= 16 && i < 22 ? "int" : "double") << i;
+}
+
+TEST(FlightGearSensor, RecordsFromTheSimulator) {
+  setTestClock(50.0);
+  Link l;
+  l.send(pack(flight(M_PI / 2)));
+  ASSERT_TRUE(l.sensor.Update());
+  EXPECT_EQ(l.boxes, 1);
+  EXPECT_NEAR(static_cast<Heading_Data*>(l.sensor.getData(T::HEADING_DATA))->heading, 90.0, 1e-7);
+  const Matrix3x3 expected = createYawMatrix(M_PI / 2) * createPitchMatrix(-0.1) * createRollMatrix(0);
+  const Matrix3x3& m = static_cast<Attitude_Data*>(l.sensor.getData(T::ATTITUDE_DATA))->m;
+  const double got[] = {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12, m.e20, m.e21, m.e22};
+  const double want[] = {expected.e00, expected.e01, expected.e02, expected.e10, expected.e11,
+                         expected.e12, expected.e20, expected.e21, expected.e22};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+  const GPS_Data* gps = static_cast<GPS_Data*>(l.sensor.getData(T::GPS_DATA));
+  EXPECT_EQ(gps->year * 10000 + gps->month * 100 + gps->day, 20261214);
+  EXPECT_EQ(gps->hour * 10000 + gps->minute * 100 + gps->second, 133005);
+  EXPECT_DOUBLE_EQ(gps->latitude, 47.5);
+  const Acceleration_Data* acc = static_cast<Acceleration_Data*>(l.sensor.getData(T::ACCELERATION_DATA));
+  EXPECT_DOUBLE_EQ(acc->x, -0.5);
+  EXPECT_DOUBLE_EQ(acc->y, -0.25);
+  EXPECT_DOUBLE_EQ(acc->z, -9.81);
+  EXPECT_DOUBLE_EQ(static_cast<Pressure_Data*>(l.sensor.getData(T::OUTSIDE_PRESSURE_DATA))->pressure, 1013.25);
+  for (int t : {10, 12, 14, 15, 16, 17, 18, 19, 20}) EXPECT_EQ(l.sensor.getData(T(t)), nullptr) << t;
+
+  // Two in one frame: the second one's values.
+  l.send(pack(flight(0.5)));
+  l.send(pack(flight(1.0)));
+  ASSERT_TRUE(l.sensor.Update());
+  EXPECT_NEAR(static_cast<Heading_Data*>(l.sensor.getData(T::HEADING_DATA))->heading, 1.0 * 180 / M_PI, 1e-7);
+
+  // Wrong lengths are logged and change nothing.
+  const std::string good = pack(flight(2.0));
+  for (size_t len : {good.size() - 1, good.size() + 1}) {
+    l.playback.lines.clear();
+    std::string d = good;
+    d.resize(len, '\0');
+    l.send(d);
+    EXPECT_FALSE(l.sensor.Update());
+    ASSERT_EQ(l.playback.lines.size(), 1u);
+    EXPECT_EQ(l.playback.lines[0],
+              "FlightGearSocket #read bytes does not match the protocol: " + std::to_string(len));
+  }
+  EXPECT_NEAR(static_cast<Heading_Data*>(l.sensor.getData(T::HEADING_DATA))->heading, 1.0 * 180 / M_PI, 1e-7);
+
+  advanceTestClock(0.999);
+  EXPECT_EQ(l.sensor.getWarning(T::GPS_DATA), ISensor::GOOD);
+  advanceTestClock(0.001);
+  EXPECT_EQ(l.sensor.getWarning(T::GPS_DATA), ISensor::WRONG);
+  EXPECT_EQ(l.boxes, 1);
+  clearTestClock();
+}

@@ -1,0 +1,359 @@
+// GDL90 messages into sensor records: the flavours' tables, Talos blending and ordering, AHRS
+// signs and scales, altitude interpretation, traffic targets and their ageing, freshness.
+#include <gtest/gtest.h>
+
+#include "GDL90Messages.h"
+#include "Geodesy.h"
+#include "GDL90RecordMapper.h"
+#include "TalosMessages.h"
+
+#include <cmath>
+
+namespace {
+
+using T = ISensorData;
+constexpr double FEET = 0.3048;
+
+template <class M>
+struct Valid : M {
+  Valid() { this->valid = true; }
+};
+
+std::unique_ptr<IGDL90Message> compass(double stamp, float heading, float trueHeading) {
+  auto m = std::make_unique<Valid<TalosCompassMessage>>();
+  m->timeStamp = stamp;
+  m->heading = heading;
+  m->trueHeading = trueHeading;
+  return m;
+}
+
+std::unique_ptr<StratuxAHRSMessage> ahrs(double roll, double pitch) {
+  auto m = std::make_unique<StratuxAHRSMessage>();
+  m->roll = roll;
+  m->pitch = pitch;
+  m->rollValid = m->pitchValid = true;
+  m->heading = 90;
+  m->headingValid = true;
+  return m;
+}
+
+std::unique_ptr<TrafficGDL90Message> traffic(uint8_t addressType, uint32_t address) {
+  auto m = std::make_unique<TrafficGDL90Message>();
+  m->addressType = addressType;
+  m->address = address;
+  m->posAvail = true;
+  m->latitude = 47.25;
+  m->longitude = -8.5;
+  m->pressureAltitude = 3500 * FEET;
+  m->altitudeValid = true;
+  m->velocity = 120;
+  m->velocityAvailable = true;
+  m->verticalSpeed = 640 * FEET / 60;
+  m->verticalSpeedAvailable = true;
+  m->track = 45;
+  m->navigationAccuracyCategoryPosition = 14;
+  m->callSign = "N123AB";
+  return m;
+}
+
+template <class R>
+R& rec(GDL90RecordMapper& m, T::Type t) {
+  return *static_cast<R*>(m.record(t));
+}
+
+const std::map<uint32_t, TrafficElement>& targets(GDL90RecordMapper& m) {
+  return rec<Traffic_Data>(m, T::TRAFFIC_DATA).targets;
+}
+
+}  // namespace
+
+TEST(GDL90RecordMapper, TalosCompassBlendsAcrossNorthAndDropsOldOrRepeatedStamps) {
+  GDL90RecordMapper m(GDL90Flavor::Talos);
+  m.processMessage(compass(10.0, 350, 350), 100.0);
+  m.processMessage(compass(10.1, 10, 10), 100.1);
+  auto* stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 100.1));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_NEAR(stored->heading, 356.0, 1e-4);
+
+  // The same device stamp within half the limit (1.5 s) is a repeat; later it is blended.
+  m.processMessage(compass(10.1, 20, 20), 101.0);
+  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.0));
+  EXPECT_NEAR(stored->heading, 356.0, 1e-4);
+  m.processMessage(compass(10.1, 20, 20), 101.7);
+  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.7));
+  EXPECT_NEAR(stored->heading, Angle0to360(0.3 * 20 + 0.7 * -4), 1e-4);
+
+  // Past its limit (3 s) the stored one is replaced, not blended.
+  m.processMessage(compass(9.0, 180, 180), 105.0);
+  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 105.0));
+  EXPECT_NEAR(stored->heading, 180.0, 1e-4);
+  EXPECT_EQ(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 108.0), nullptr);
+}
+
+TEST(GDL90RecordMapper, WrappedBlendTakesTheShortWay) {
+  const struct {
+    double newer, previous, expected;
+  } cases[] = {{10, 350, -4}, {350, 10, 4}, {-170, 170, 176}, {370, 0, 3}, {90, 90, 90}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(GDL90RecordMapper::wrappedBlend(c.newer, c.previous), c.expected, 1e-9)
+        << c.newer << " after " << c.previous;
+}
+
+TEST(GDL90RecordMapper, StratuxAhrsBankRightShowsRightWingDownAndScales) {
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  auto a = ahrs(30, 10);
+  a->gLoad = 9.81 * 1.2;
+  a->gLoadValid = true;
+  a->slipSkid = 0.5;
+  a->slipSkidValid = true;
+  a->yawRate = 3;
+  a->yawRateValid = true;
+  a->indicatedAirspeed = 95;
+  a->indicatedAirspeedValid = true;
+  a->pressureAltitude = 1000;
+  a->pressureAltitudeValid = true;
+  a->verticalSpeed = 2.5;
+  a->verticalSpeedValid = true;
+  m.beginUpdate();
+  m.processMessage(std::move(a), 10.0);
+  m.updateDataExceptTrafficAndUAT(10.0, 1234);
+
+  const Matrix3x3& att = rec<Attitude_Data>(m, T::ATTITUDE_DATA).m;
+  const auto right = att.getColumn(0), forward = att.getColumn(2);
+  EXPECT_LT(right.Y, -0.49);  // right wing down by 30°
+  EXPECT_NEAR(right.Y, -std::sin(30 / 57.29577950560105) * std::cos(10 / 57.29577950560105), 1e-6);
+  EXPECT_NEAR(forward.Y, std::sin(10 / 57.29577950560105), 1e-9);  // nose up
+  EXPECT_GT(forward.X, 0.9);                                        // heading 90: east
+  EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::GOOD);
+  EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 90);
+  EXPECT_EQ(rec<Heading_Data>(m, T::HEADING_DATA).timeStamp, 1234u);
+  EXPECT_DOUBLE_EQ(rec<Acceleration_Data>(m, T::ACCELERATION_DATA).y, 9.81 * 1.2);
+  EXPECT_DOUBLE_EQ(rec<Acceleration_Data>(m, T::ACCELERATION_DATA).x, 0.5);
+  EXPECT_DOUBLE_EQ(rec<TurnRate_Data>(m, T::TURNRATE_DATA).turnRate, 3);
+  EXPECT_DOUBLE_EQ(rec<AirSpeed_Data>(m, T::AIRSPEED_DATA).airSpeed, 95);
+  EXPECT_NEAR(rec<Pressure_Data>(m, T::INSIDE_PRESSURE_DATA).pressure, 898.75, 0.05);
+  EXPECT_DOUBLE_EQ(rec<VerticalSpeed_Data>(m, T::VERTICALSPEED_DATA).verticalSpeed, 2.5);
+  for (auto t : {T::ACCELERATION_DATA, T::TURNRATE_DATA, T::AIRSPEED_DATA, T::INSIDE_PRESSURE_DATA,
+                 T::VERTICALSPEED_DATA, T::EXTENDED_HEADING_DATA})
+    EXPECT_TRUE(m.updated(t) && m.warning(t) == ISensor::GOOD) << t;
+
+  // Trims add in the record's sense: +2° roll trim lifts the right wing by 2°.
+  m.rollTrim = 2;
+  m.beginUpdate();
+  m.processMessage(ahrs(0, 0), 10.2);
+  m.updateDataExceptTrafficAndUAT(10.2, 1300);
+  EXPECT_NEAR(rec<Attitude_Data>(m, T::ATTITUDE_DATA).m.getColumn(0).Y, std::sin(2 / 57.29577950560105), 1e-9);
+}
+
+TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  m.beginUpdate();
+  m.processMessage(ahrs(5, 0), 10.0);
+  m.updateDataExceptTrafficAndUAT(10.0, 1);
+  EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::GOOD);
+
+  // Another message keeps data coming, but the AHRS (limit 1 s) has gone quiet.
+  auto own = std::make_unique<OwnShipGDL90Message>();
+  m.beginUpdate();
+  m.processMessage(std::move(own), 11.5);
+  m.updateDataExceptTrafficAndUAT(11.5, 2);
+  EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::WRONG);
+  EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::WRONG);
+  EXPECT_EQ(m.warning(T::EXTENDED_HEADING_DATA), ISensor::MAYBE_WRONG);
+  // Level attitude while none is known.
+  const Matrix3x3& att = rec<Attitude_Data>(m, T::ATTITUDE_DATA).m;
+  EXPECT_NEAR(att.getColumn(1).Y, 1.0, 1e-12);
+
+  // A magnetic heading alone is a fallback, never good.
+  auto ff = std::make_unique<FFAHRSMessage>();
+  ff->heading = 270;
+  ff->headingValid = true;
+  ff->rollValid = ff->pitchValid = true;
+  m.beginUpdate();
+  m.processMessage(std::move(ff), 12.0);
+  m.updateDataExceptTrafficAndUAT(12.0, 3);
+  EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 270);
+  EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::MAYBE_WRONG);
+  EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::MAYBE_WRONG);
+}
+
+TEST(GDL90RecordMapper, OwnshipReportsAreIgnoredWithTalos) {
+  for (GDL90Flavor flavor : {GDL90Flavor::Generic, GDL90Flavor::Talos}) {
+    GDL90RecordMapper m(flavor);
+    auto own = std::make_unique<OwnShipGDL90Message>();
+    *static_cast<TrafficGDL90Message*>(own.get()) = *traffic(0, 0xABCDEF);
+    own->miscId = 1;
+    m.beginUpdate();
+    m.processMessage(std::move(own), 5.0);
+    m.updateDataExceptTrafficAndUAT(5.0, 1);
+    const bool used = flavor != GDL90Flavor::Talos;
+    EXPECT_EQ(m.updated(T::POSITION_DATA), used);
+    EXPECT_EQ(m.updated(T::GROUNDSPEED_DATA), used);
+    EXPECT_EQ(m.updated(T::VERTICALSPEED_DATA), used);
+    EXPECT_EQ(m.updated(T::INSIDE_PRESSURE_DATA), used);
+    EXPECT_EQ(m.warning(T::HEADING_DATA), used ? ISensor::GOOD : ISensor::WRONG);
+    if (used) {
+      EXPECT_DOUBLE_EQ(rec<Position_Data>(m, T::POSITION_DATA).longitude, 351.5);
+      EXPECT_DOUBLE_EQ(rec<GroundSpeed_Data>(m, T::GROUNDSPEED_DATA).groundSpeed, 120);
+      EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 45);
+    }
+  }
+}
+
+TEST(GDL90RecordMapper, GeometricAltitudeByFlavourAndInterpretation) {
+  const struct {
+    GDL90Flavor flavor;
+    int interpretation;
+    bool ffidSaysMSL;  // with a ForeFlight identification
+    bool ffid;
+    double altitude;
+    bool taken;
+    ISensor::WarningLevel level;
+  } cases[] = {
+      {GDL90Flavor::Levil, GDL90RecordMapper::MSL, true, false, 6240.78, false, ISensor::WRONG},
+      {GDL90Flavor::Generic, GDL90RecordMapper::MSL, true, false, 6240.78, true, ISensor::GOOD},
+      {GDL90Flavor::Levil, GDL90RecordMapper::MSL, true, false, 1000, true, ISensor::GOOD},
+      // Auto: MSL only when the device says so; else a height above the ellipsoid, which
+      // without the geoid is flagged.
+      {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, true, true, 1000, true, ISensor::GOOD},
+      {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, false, true, 1000, true, ISensor::MAYBE_WRONG},
+      {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, true, false, 1000, true, ISensor::MAYBE_WRONG},
+      {GDL90Flavor::Generic, GDL90RecordMapper::ELLIPSOID, true, true, 1000, true, ISensor::MAYBE_WRONG},
+  };
+  for (const auto& c : cases) {
+    GDL90RecordMapper m(c.flavor);
+    m.altitudeInterpretation = c.interpretation;
+    if (c.ffid) {
+      auto id = std::make_unique<FFIdMessage>();
+      id->isOwnShipMSLAltitude = c.ffidSaysMSL;
+      id->deviceLongName = "Test Box";
+      m.processMessage(std::move(id), 1.0);
+    }
+    auto alt = std::make_unique<OwnShipGeoAltGDL90Message>();
+    alt->altitude = c.altitude;
+    m.beginUpdate();
+    m.processMessage(std::move(alt), 1.0);
+    m.updateDataExceptTrafficAndUAT(1.0, 1);
+    EXPECT_EQ(m.updated(T::ALTITUDE_DATA), c.taken) << int(c.flavor) << " " << c.interpretation;
+    EXPECT_EQ(m.warning(T::ALTITUDE_DATA), c.level) << int(c.flavor) << " " << c.interpretation;
+    if (c.taken) EXPECT_DOUBLE_EQ(rec<Altitude_Data>(m, T::ALTITUDE_DATA).altitude, c.altitude);
+    if (c.ffid) EXPECT_EQ(m.details(), "Test Box");
+  }
+}
+
+TEST(GDL90RecordMapper, TrafficTargetsTheirValuesAndAgeing) {
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  m.processMessage(traffic(0, 0x123456), 0.0);
+  auto other = traffic(1, 0x123456);
+  other->pressureAltitude = -1000 * FEET;
+  other->verticalSpeed = -64 * FEET / 60;
+  other->velocityAvailable = false;
+  other->posAvail = false;
+  other->navigationAccuracyCategoryPosition = 9;
+  m.processMessage(std::move(other), 0.0);
+  ASSERT_EQ(targets(m).size(), 2u);
+  EXPECT_TRUE(m.updated(T::TRAFFIC_DATA));
+  EXPECT_EQ(m.warning(T::TRAFFIC_DATA), ISensor::GOOD);
+
+  const TrafficElement& a = targets(m).at(0x123456);
+  EXPECT_EQ(a.icaoAddress, 0x123456);
+  EXPECT_DOUBLE_EQ(a.longitude, 351.5);
+  EXPECT_DOUBLE_EQ(a.latitude, 47.25);
+  EXPECT_EQ(a.altitude, 3500);
+  EXPECT_EQ(a.velocity, 120);
+  EXPECT_EQ(a.climbRate, 640);
+  EXPECT_EQ(a.capabilityIndex, 9);
+  EXPECT_FLOAT_EQ(a.track, 45);
+  EXPECT_EQ(a.name, "N123AB");
+  const TrafficElement& b = targets(m).at(0x1123456);
+  EXPECT_EQ(b.altitude, -1000);
+  EXPECT_EQ(b.climbRate, -64);
+  EXPECT_EQ(b.velocity, -100000);
+  EXPECT_EQ(b.capabilityIndex, 100000);
+  EXPECT_DOUBLE_EQ(b.latitude, -360);
+
+  // One target reported every 19 s stays; the other goes after 21 s.
+  m.processMessage(traffic(0, 0x123456), 19.0);
+  m.ageTraffic(19.0);
+  EXPECT_EQ(targets(m).size(), 2u);
+  m.ageTraffic(21.0);
+  EXPECT_EQ(targets(m).size(), 1u);
+  m.processMessage(traffic(0, 0x123456), 38.0);
+  m.ageTraffic(38.0);
+  EXPECT_EQ(targets(m).count(0x123456), 1u);
+}
+
+TEST(GDL90RecordMapper, TrafficIsCappedDroppingTheLongestUnreported) {
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  for (uint32_t i = 0; i < GDL90RecordMapper::MAX_TRAFFIC; ++i) m.processMessage(traffic(0, i), 1.0 + i * 0.01);
+  m.processMessage(traffic(0, 0), 10.0);  // the first one is fresh again
+  m.processMessage(traffic(0, 0xFFFF), 10.5);
+  EXPECT_EQ(targets(m).size(), GDL90RecordMapper::MAX_TRAFFIC);
+  EXPECT_EQ(targets(m).count(0), 1u);
+  EXPECT_EQ(targets(m).count(1), 0u);
+  EXPECT_EQ(targets(m).count(0xFFFF), 1u);
+}
+
+TEST(GDL90RecordMapper, UplinksLiveForOneUpdateAndInvalidMessagesAreDropped) {
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  auto up = std::make_unique<UATUplinkGDL90Message>();
+  up->payload.bytes.assign(432, 0x5A);
+  m.beginUpdate();
+  m.processMessage(std::move(up), 1.0);
+  auto& packages = rec<UATUplink_Data>(m, T::UAT_UPLINK_DATA).packages;
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_EQ(packages[0].length(), 432u);
+  EXPECT_TRUE(m.updated(T::UAT_UPLINK_DATA));
+  m.beginUpdate();
+  EXPECT_TRUE(packages.empty());
+
+  m.processMessage(std::make_unique<TalosCompassMessage>(), 1.0);  // not valid
+  EXPECT_EQ(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 1.0), nullptr);
+  m.processMessage(std::make_unique<UnknownGDL90Message>(), 1.0);
+  EXPECT_EQ(m.getMsgIfValid(IGDL90Message::UNKNOWN, 1.0), nullptr);
+}
+
+TEST(GDL90RecordMapper, TalosRecordsFromPressureGpsAndAngleOfAttack) {
+  GDL90RecordMapper m(GDL90Flavor::Talos);
+  auto press = [](double stamp, float p) {
+    auto msg = std::make_unique<Valid<TalosPressureMessage>>();
+    msg->timeStamp = stamp;
+    msg->staticPressure = p;
+    msg->airspeed = 51.4444444f;
+    return msg;
+  };
+  auto gps = std::make_unique<Valid<TalosGPSMessage>>();
+  gps->hasFix = true;
+  gps->latitude = 47;
+  gps->longitude = -122;
+  gps->groundspeed = 51.4444444f;
+  gps->groundtrack = 200;
+  gps->numberOfSatellites = 9;
+  auto aoa = std::make_unique<Valid<TalosAoAMessage>>();
+  aoa->AoA = 5;
+  aoa->cleanAoA = 15;
+  aoa->dirtyAoA = -1;
+  m.beginUpdate();
+  m.processMessage(press(1.0, 1000.0f), 1.0);
+  m.processMessage(std::move(gps), 1.0);
+  m.processMessage(std::move(aoa), 1.0);
+  m.updateDataExceptTrafficAndUAT(1.0, 7);
+  EXPECT_DOUBLE_EQ(rec<Position_Data>(m, T::POSITION_DATA).longitude, 238);
+  EXPECT_NEAR(rec<GroundSpeed_Data>(m, T::GROUNDSPEED_DATA).groundSpeed, 100, 1e-4);
+  EXPECT_NEAR(rec<GPS_Data>(m, T::GPS_DATA).groundSpeed, 100, 1e-4);
+  EXPECT_EQ(m.warning(T::GPS_DATA), ISensor::GOOD);
+  EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 200);
+  EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::GOOD);
+  EXPECT_NEAR(rec<AirSpeed_Data>(m, T::AIRSPEED_DATA).airSpeed, 100, 1e-4);
+  EXPECT_DOUBLE_EQ(rec<Pressure_Data>(m, T::OUTSIDE_PRESSURE_DATA).pressure, 1000);
+  EXPECT_FALSE(m.updated(T::VERTICALSPEED_DATA));  // one pressure gives no rate yet
+  EXPECT_FLOAT_EQ(rec<AngleOfAttack_Data>(m, T::ANGLE_OF_ATTACK_DATA).maxAngle, 15);
+  EXPECT_EQ(rec<AngleOfAttack_Data>(m, T::ANGLE_OF_ATTACK_DATA).unit, AngleOfAttack_Data::DEGREES);
+
+  // A falling pressure is a climb.
+  m.beginUpdate();
+  m.processMessage(press(3.0, 999.0f), 3.0);
+  m.updateDataExceptTrafficAndUAT(3.0, 8);
+  EXPECT_TRUE(m.updated(T::VERTICALSPEED_DATA));
+  EXPECT_GT(rec<VerticalSpeed_Data>(m, T::VERTICALSPEED_DATA).verticalSpeed, 0.0);
+}

@@ -1,0 +1,320 @@
+// SDat records between the UDP forwarder and the UDP sensor: the record bytes, the batching of
+// datagrams, the receiver's checks against hostile lengths and sequence numbers, and two
+// instances exchanging records over loopback. Time is the test clock.
+#include "Heading_Data.h"
+#include "SDat.h"
+#include "SensorManagerTestSupport.h"
+#include "SensorTestSupport.h"
+#include "SocketLayer.h"
+#include "Timing.h"
+#include "UDPForwarder.h"
+#include "UDPForwarderFactory.h"
+#include "UDPSensorFactory.h"
+#include "UDPSensor.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// A record whose payload is `size` bytes of its type number.
+class FakeRecord : public ISensorData {
+ public:
+  FakeRecord(Type type, int size) : type(type), bytes(size_t(size), uint8_t(type)) {}
+  Type getType() const override { return type; }
+  const uint8_t* serialize(int* length) override {
+    *length = int(bytes.size());
+    return bytes.data();
+  }
+  bool deserialize(const void*, int) override { return false; }
+  std::string printText() const override { return ""; }
+  Type type;
+  std::vector<uint8_t> bytes;
+};
+
+struct Closer {
+  ASocket* s;
+  ~Closer() {
+    if (s != nullptr) CloseSocket(s);
+  }
+};
+
+// A bound loopback receiver and the datagram sizes it got.
+struct Receiver {
+  Receiver() : socket(CreateIpv4UDPSocket(false)) {
+    BindSocket(socket, 0);
+    port = GetSocketPort(socket);
+  }
+  ~Receiver() { CloseSocket(socket); }
+  std::vector<std::string> drain() {
+    std::vector<std::string> got;
+    pollfd p{socket->getSocketHandle(), POLLIN, 0};
+    if (poll(&p, 1, 300) != 1) return got;  // nothing came
+    char buf[70000];
+    int n;
+    while ((n = hlp_recv(socket, buf, sizeof(buf), false)) >= 0) got.emplace_back(buf, size_t(n));
+    return got;
+  }
+  ASocket* socket;
+  int port;
+};
+
+std::map<ISensorData::Type, ISensor*> allTypesOf(FakeSensor& s) {
+  std::map<ISensorData::Type, ISensor*> m;
+  for (auto t : s.types) m[t] = &s;
+  return m;
+}
+
+std::unique_ptr<UDPForwarder> forwarderTo(const Receiver& r, FakeSensor& s) {
+  auto f = std::make_unique<UDPForwarder>(nullptr, NetworkControl{}, false, false, "127.0.0.1",
+                                          r.port, allTypesOf(s));
+  f->forward(&s);  // the first call only makes the socket
+  return f;
+}
+
+std::string datagram(int type, int length, int seq, const std::vector<uint8_t>& payload,
+                     bool goodChecksum = true) {
+  std::string d(size_t(sdat::HEADER_SIZE) + payload.size(), '\0');
+  writeSDatRecord(&d[0], type, 0, uint8_t(seq), payload.data(), int(payload.size()));
+  std::memcpy(&d[8], &length, 4);
+  if (!goodChecksum) d[12] = char(d[12] + 1);
+  return d;
+}
+
+std::vector<uint8_t> headingPayload(double heading) {
+  Heading_Data h(heading, 1000);
+  return payloadOf(h);
+}
+
+}  // namespace
+
+TEST(SDatRecord, HeadingRecordBytesAndSequenceNumber) {
+  EXPECT_EQ(hexOf(headingPayload(90.0)), "0000000000805640e8030000");
+  const std::string d = datagram(2, 12, 0, headingPayload(90.0));
+  EXPECT_EQ(hexOf(reinterpret_cast<const uint8_t*>(d.data()), int(d.size())),
+            "53446174020000000c0000007b00000000000000805640e8030000");
+  EXPECT_EQ(UDPForwarder::sequenceNumber(1000000, 37), 147);
+  EXPECT_EQ(calcCheckSum("abc", 0, 0), 0);
+  EXPECT_EQ(calcCheckSum("\x01\x02\x03", 3, 7), 6);
+  EXPECT_EQ(calcCheckSum("\x01\x02\x03", 3, 1), 4);
+}
+
+TEST(UDPForwarder, BatchesRecordsIntoDatagramsAndGrowsTheBuffer) {
+  struct Case {
+    int records;
+    int payload;
+    std::vector<size_t> datagrams;
+    int bufferAfter;
+  };
+  const Case cases[] = {
+      {8, 128, {1001, 143}, 1024},
+      {1, 2000, {2015}, 2048},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload);
+    setTestClock(1000.0);
+    Receiver r;
+    std::vector<ISensorData::Type> types;
+    for (int t = 0; t < c.records; ++t) types.push_back(ISensorData::Type(t));
+    FakeSensor s("s", types, nullptr);
+    for (auto t : types) s.set(std::make_unique<FakeRecord>(t, c.payload));
+    s.hasNewData = true;
+    auto f = forwarderTo(r, s);
+    f->forward(&s);
+    std::vector<size_t> sizes;
+    for (const auto& d : r.drain()) sizes.push_back(d.size());
+    EXPECT_EQ(sizes, c.datagrams);
+    EXPECT_EQ(f->getSendBufferSize(), c.bufferAfter);
+  }
+  clearTestClock();
+}
+
+TEST(UDPForwarder, SendsOncePerPeriodAndNotWhilePaused) {
+  struct Case {
+    double gapSecs;
+    bool paused;
+    size_t expected;
+  };
+  const Case cases[] = {{0.037, false, 1}, {0.038, false, 2}, {0.5, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gapSecs);
+    setTestClock(50.0);
+    Receiver r;
+    FakeSensor s("s", {ISensorData::HEADING_DATA}, nullptr);
+    s.set(std::make_unique<Heading_Data>(90.0, 1000));
+    s.hasNewData = true;
+    auto f = forwarderTo(r, s);
+    f->setPause(c.paused);
+    f->forward(&s);
+    advanceTestClock(c.gapSecs);
+    f->forward(&s);
+    EXPECT_EQ(r.drain().size(), c.expected);
+  }
+  clearTestClock();
+}
+
+TEST(SDatReceiver, HostileLengthsNeitherHangNorReadOutside) {
+  const std::vector<uint8_t> heading = headingPayload(45.0);
+  struct Case {
+    int length;
+    std::vector<uint8_t> payload;
+  };
+  const Case cases[] = {
+      {-15, heading}, {-1, heading}, {INT_MAX, heading}, {13, heading},  // past the datagram
+      {8, std::vector<uint8_t>(heading.begin(), heading.begin() + 8)},   // shorter than the type
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SDatReceiver rx(500);
+    rx.startFrame();
+    std::string d = datagram(2, c.length, 0, c.payload);
+    // Exactly the datagram's bytes on the heap, so a read past them is caught under ASan.
+    std::unique_ptr<char[]> exact(new char[d.size()]);
+    std::memcpy(exact.get(), d.data(), d.size());
+    EXPECT_TRUE(rx.scanDatagram(exact.get(), int(d.size())));
+    EXPECT_FALSE(rx.lastTimeUpdated(ISensorData::HEADING_DATA));
+  }
+}
+
+TEST(SDatReceiver, FindsRecordsAndChecksChecksumBeforeSequence) {
+  setTestClock(10.0);
+  SDatReceiver rx(500);
+  rx.startFrame();
+  EXPECT_FALSE(rx.scanDatagram("SDat", 4));
+  GroundSpeed_Data gs;
+  const std::string two = "xyz" + datagram(2, 12, 5, headingPayload(45.0)) +
+                          datagram(6, int(payloadOf(gs).size()), 5, payloadOf(gs));
+  EXPECT_TRUE(rx.scanDatagram(two.data(), int(two.size())));
+  EXPECT_TRUE(rx.lastTimeUpdated(ISensorData::HEADING_DATA));
+  EXPECT_TRUE(rx.lastTimeUpdated(ISensorData::GROUNDSPEED_DATA));
+  EXPECT_DOUBLE_EQ(static_cast<Heading_Data*>(rx.getData(ISensorData::HEADING_DATA))->heading, 45.0);
+  EXPECT_EQ(rx.getWarning(ISensorData::ALTITUDE_DATA), ISensor::WRONG);  // never received
+  EXPECT_EQ(rx.getData(ISensorData::Type(21)), nullptr);
+
+  // A damaged record does not move the sequence reference; type 21 is dropped.
+  rx.startFrame();
+  const std::string bad = datagram(2, 12, 200, headingPayload(1.0), false) +
+                          datagram(21, 12, 6, headingPayload(1.0));
+  EXPECT_TRUE(rx.scanDatagram(bad.data(), int(bad.size())));
+  EXPECT_EQ(rx.getLastSequenceNumber(), 6);
+  EXPECT_FALSE(rx.lastTimeUpdated(ISensorData::HEADING_DATA));
+  clearTestClock();
+}
+
+TEST(SDatReceiver, SequenceNumbersComparedModulo256) {
+  struct Case {
+    int last;
+    int seq;
+    bool passes;
+  };
+  // Ahead (also across the wrap) passes, a little behind passes, further behind is late.
+  const Case cases[] = {{250, 3, true}, {240, 11, true}, {100, 98, true},
+                        {100, 95, false}, {200, 50, true}, {10, 250, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.last) + " -> " + std::to_string(c.seq));
+    setTestClock(10.0);
+    std::vector<std::string> lines;
+    SDatReceiver rx(500, [&](const std::string& l) { lines.push_back(l); });
+    const std::string first = datagram(2, 12, c.last, headingPayload(1.0));
+    rx.scanDatagram(first.data(), int(first.size()));
+    rx.startFrame();
+    const std::string next = datagram(2, 12, c.seq, headingPayload(2.0));
+    rx.scanDatagram(next.data(), int(next.size()));
+    EXPECT_EQ(rx.lastTimeUpdated(ISensorData::HEADING_DATA), c.passes);
+    EXPECT_EQ(lines.empty(), c.passes);
+  }
+  // 27 late records in a row: the 28th passes whatever its number; a time-out forgets the
+  // reference.
+  SDatReceiver rx(500);
+  const std::string ref = datagram(2, 12, 100, headingPayload(1.0));
+  rx.scanDatagram(ref.data(), int(ref.size()));
+  const std::string late = datagram(2, 12, 50, headingPayload(1.0));
+  for (int i = 0; i < 27; ++i) rx.scanDatagram(late.data(), int(late.size()));
+  EXPECT_EQ(rx.getRejectCount(), 27);
+  rx.scanDatagram(late.data(), int(late.size()));
+  EXPECT_EQ(rx.getRejectCount(), 0);
+  EXPECT_EQ(rx.getLastSequenceNumber(), 50);
+  advanceTestClock(0.6);
+  const std::string older = datagram(2, 12, 10, headingPayload(1.0));
+  rx.startFrame();
+  rx.scanDatagram(older.data(), int(older.size()));
+  EXPECT_TRUE(rx.lastTimeUpdated(ISensorData::HEADING_DATA));
+  clearTestClock();
+}
+
+TEST(UDPForwarding, TwoInstancesExchangeRecordsAndWarnings) {
+  setTestClock(100.0);
+  // A free port for the receiving instance.
+  int port;
+  {
+    Receiver probe;
+    port = probe.port;
+  }
+  UDPSensor sensor(nullptr, NetworkControl{}, false, port, 65536,
+                   {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA}, 500);
+  EXPECT_FALSE(sensor.Update());  // makes and binds the socket
+  ASSERT_TRUE(sensor.isSocketReady());
+
+  FakeSensor source("s", {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA}, nullptr);
+  source.set(std::make_unique<Heading_Data>(123.5, 77));
+  source.set(std::make_unique<Altitude_Data>());
+  source.warnings[ISensorData::HEADING_DATA] = ISensor::MAYBE_WRONG;
+  source.hasNewData = true;
+  UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", port,
+                         allTypesOf(source));
+  forwarder.forward(&source);
+  advanceTestClock(0.1);
+  forwarder.forward(&source);
+
+  bool got = false;
+  for (int i = 0; i < 200 && !got; ++i) got = sensor.Update();
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(sensor.lastTimeUpdated(ISensorData::HEADING_DATA));
+  EXPECT_DOUBLE_EQ(static_cast<Heading_Data*>(sensor.getData(ISensorData::HEADING_DATA))->heading,
+                   123.5);
+  EXPECT_EQ(sensor.getWarning(ISensorData::HEADING_DATA), ISensor::MAYBE_WRONG);
+  EXPECT_EQ(sensor.getWarning(ISensorData::ALTITUDE_DATA), ISensor::GOOD);
+  EXPECT_EQ(sensor.getSensorDetails().rfind("Last Update: 0 ms, from 127.0.0.1:", 0), 0u);
+  advanceTestClock(0.6);
+  EXPECT_EQ(sensor.getWarning(ISensorData::HEADING_DATA), ISensor::WRONG);
+  EXPECT_EQ(sensor.getSensorDetails().rfind("Timeout: 600 ms", 0), 0u);
+  clearTestClock();
+}
+
+TEST(UDPForwarding, SettingsAndDestinations) {
+  EXPECT_EQ(std::wstring(UDPSensorFactory::FIELD_CODE),
+            L"ipv6,Use IPv6,0,BOOLEAN;bindPort,Bind to port:,1991,INT;bufferSize,Buffer Size:,"
+            L"1048576,INT;timeOut,Timeout (milliseconds):,500,INT;");
+  // The forwarder's keys round trip; a section without "Broadcast" restores no broadcast.
+  UDPForwarderFactory f(nullptr, nullptr, NetworkControl{});
+  IniFile ini = iniOf("[F0]\nIpv6=1\nTargetAddress=10.0.0.7\nTargetPort=2001x\n");
+  EXPECT_TRUE(f.loadSetupFromIni(&ini, "F0"));
+  EXPECT_TRUE(f.getUseIpv6());
+  EXPECT_FALSE(f.getUseBroadcast());
+  EXPECT_EQ(f.getTargetPort(), 2001);
+  IniFile saved;
+  EXPECT_TRUE(f.saveSetupToIni(&saved, "F3"));
+  EXPECT_EQ(saved.get("F3", "Broadcast"), "0");
+  EXPECT_EQ(saved.get("F3", "TargetAddress"), "10.0.0.7");
+  EXPECT_FALSE(f.setup());  // no dialog given
+
+  struct Case {
+    bool ipv6;
+    bool broadcast;
+    const char* expected;
+  };
+  const Case cases[] = {{true, true, "FF02::1"},
+                        {false, true, "255.255.255.255"},
+                        {false, false, "127.0.0.1"},
+                        {true, false, "127.0.0.1"}};
+  for (const Case& c : cases) {
+    UDPForwarder fw(nullptr, NetworkControl{}, c.ipv6, c.broadcast, "127.0.0.1", 1991, {});
+    fw.setupSocket();
+    EXPECT_EQ(fw.getFinalTargetAddress(), c.expected);
+  }
+}

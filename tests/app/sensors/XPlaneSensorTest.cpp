@@ -1,0 +1,176 @@
+// The X-Plane link: a loopback sender writes "DATA" datagrams byte for byte as the simulator
+// does (5-byte header, 36-byte rows of a group number and eight floats, little-endian).
+#include "Altitude_Data.h"
+#include "GPS_Data.h"
+#include "LocGs_Data.h"
+#include "Position_Data.h"
+#include "Pressure_Data.h"
+#include "SocketLayer.h"
+#include "Timing.h"
+#include "Traffic_Data.h"
+#include "XPlaneSensor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = ISensorData::Type;
+
+struct Row {
+  int32_t group;
+  std::vector<float> v;
+};
+
+std::string datagramOf(const std::vector<Row>& rows) {
+  std::string d = std::string("DATA") + '\0';
+  for (const Row& r : rows) {
+    char row[36] = {};
+    std::memcpy(row, &r.group, 4);
+    for (size_t i = 0; i < r.v.size() && i < 8; ++i) std::memcpy(row + 4 + 4 * i, &r.v[i], 4);
+    d.append(row, 36);
+  }
+  return d;
+}
+
+// A simulator on loopback and the sensor listening on a free port.
+struct Link {
+  Link() {
+    ASocket* probe = CreateIpv4UDPSocket(false);
+    BindSocket(probe, 0);
+    port = GetSocketPort(probe);
+    CloseSocket(probe);
+    sensor = std::make_unique<XPlaneSensor>(nullptr, ISensor::GOOD, port,
+                                            [this](const std::wstring&) { ++boxes; });
+    sim = CreateIpv4UDPSocket(false);
+    SetUDPSocketTarget(sim, "127.0.0.1", port);
+  }
+  ~Link() { CloseSocket(sim); }
+  bool send(const std::string& d) {
+    hlp_send(sim, d.data(), int(d.size()));
+    return sensor->Update();
+  }
+  template <class R>
+  R* get(T type) {
+    return static_cast<R*>(sensor->getData(type));
+  }
+  int port;
+  int boxes = 0;
+  std::unique_ptr<XPlaneSensor> sensor;
+  ASocket* sim;
+};
+
+}  // namespace
+
+TEST(XPlaneSensor, GroupsBecomeRecords) {
+  setTestClock(100.0);
+  Link l;
+  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  EXPECT_EQ(l.boxes, 1);
+  EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->longitude, 11.25);
+  EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 47.5);
+  EXPECT_NEAR(l.get<Altitude_Data>(T::ALTITUDE_DATA)->altitude, 304.8, 1e-9);
+  EXPECT_NEAR(l.get<GPS_Data>(T::GPS_DATA)->altitude, 304.8, 1e-9);
+  for (T t : {T::GPS_DATA, T::POSITION_DATA, T::ALTITUDE_DATA}) EXPECT_TRUE(l.sensor->lastTimeUpdated(t));
+  EXPECT_FALSE(l.sensor->lastTimeUpdated(T::HEADING_DATA));
+
+  // Rows cut short or overlong: dropped whole, yet the datagram counts as received.
+  const std::string d41 = datagramOf({{20, {1, 2, 3}}});
+  for (size_t len : {d41.size() - 1, d41.size() + 1}) {
+    std::string d = d41;
+    d.resize(len, '\0');
+    EXPECT_TRUE(l.send(d));
+    EXPECT_FALSE(l.sensor->lastTimeUpdated(T::POSITION_DATA));
+  }
+
+  ASSERT_TRUE(l.send(datagramOf({{1, {0, 0, 0, 0, 0, 13.5f}}, {6, {29.92f, 0, 15.0f}}})));
+  const GPS_Data* gps = l.get<GPS_Data>(T::GPS_DATA);
+  EXPECT_EQ(gps->hour * 10000 + gps->minute * 100 + gps->second, 133000);
+  EXPECT_EQ(gps->millisecond, 0);
+  EXPECT_DOUBLE_EQ(l.get<Pressure_Data>(T::OUTSIDE_PRESSURE_DATA)->pressure, 1013.2059795966366);
+  EXPECT_DOUBLE_EQ(l.get<Pressure_Data>(T::INSIDE_PRESSURE_DATA)->pressure, 1013.2059795966366);
+  EXPECT_EQ(l.boxes, 1);  // once per sensor
+
+  // A datagram longer than the simulator's old 512-byte limit: 17 rows, 617 bytes.
+  std::vector<Row> many(17, Row{99, {0, 0, 0, 0, 0, 0, 0, 0}});
+  many.back() = Row{21, {0, 0, 0, 0, 3.5f}};
+  ASSERT_TRUE(l.send(datagramOf(many)));
+  EXPECT_TRUE(l.sensor->lastTimeUpdated(T::VERTICALSPEED_DATA));
+
+  EXPECT_EQ(l.sensor->getWarning(T::GPS_DATA), ISensor::GOOD);
+  advanceTestClock(1.0);
+  EXPECT_EQ(l.sensor->getWarning(T::GPS_DATA), ISensor::WRONG);
+  clearTestClock();
+}
+
+TEST(XPlaneSensor, LocalizerAndGlideslope) {
+  struct Case {
+    float dots;
+    float a90;
+    float a150;
+  };
+  const Case cases[] = {{0.0f, 0.62f, 0.5f}, {-3.0f, 0.0f, 1.0f}, {3.0f, 1.24f, 0.0f}};
+  XPlaneSensor s(nullptr, ISensor::GOOD, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dots);
+    const std::string d = datagramOf({{99, {0, 0, 0, 0, 0, c.dots, c.dots}}});
+    ASSERT_TRUE(s.handleDatagram(d.data(), int(d.size()), 0, 0.0));
+    for (T t : {T::LOCALIZER_DATA, T::GLIDESLOPE_DATA}) {
+      EXPECT_FLOAT_EQ(static_cast<LocGs_Data*>(s.getData(t))->amplitude90Hz, c.a90);
+      EXPECT_FLOAT_EQ(static_cast<LocGs_Data*>(s.getData(t))->amplitude150Hz, c.a150);
+    }
+  }
+}
+
+TEST(XPlaneSensor, TrafficTargetsAndTracks) {
+  setTestClock(100.0);
+  Link l;
+  auto targets = [&] { return l.get<Traffic_Data>(T::TRAFFIC_DATA)->targets; };
+  ASSERT_TRUE(l.send(datagramOf({{22, {47.0f, 47.1f}}, {24, {-0.5f, 2.5f}}})));
+  ASSERT_EQ(targets().size(), 2u);
+  EXPECT_DOUBLE_EQ(targets()[1].latitude, double(47.1f));
+  EXPECT_EQ(targets()[1].icaoAddress, 1);
+  EXPECT_EQ(targets()[0].altitude, -1);
+  EXPECT_EQ(targets()[1].altitude, 3);
+  ASSERT_TRUE(l.send(datagramOf({{23, {11.0f, 11.0f, 12.0f}}})));  // three: made anew
+  ASSERT_EQ(targets().size(), 3u);
+  EXPECT_EQ(targets()[0].latitude, TrafficElement::NO_POSITION);
+
+  // One target flies north, weaving a little either side of 0 degrees: its track stays near
+  // north (a plain mean of 359 and 1 would give 180).
+  l.send(datagramOf({{22, {47.0f}}, {23, {11.0f}}}));
+  EXPECT_EQ(targets()[0].track, -360.0f);  // one position: no track yet
+  for (int i = 1; i <= 20; ++i) {
+    advanceTestClock(0.1);
+    const float lon = 11.0f + (i % 2 ? 0.0001f : -0.0001f);
+    ASSERT_TRUE(l.send(datagramOf({{22, {47.0f + 0.01f * float(i)}}, {23, {lon}}})));
+  }
+  const float track = targets()[0].track;
+  EXPECT_TRUE(track < 5.0f || track > 355.0f) << track;
+  clearTestClock();
+}
+
+TEST(XPlaneSensor, FollowsOneSimulator) {
+  setTestClock(100.0);
+  Link l;
+  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  ASocket* other = CreateIpv4UDPSocket(false);
+  SetUDPSocketTarget(other, "127.0.0.1", l.port);
+  const std::string elsewhere = datagramOf({{20, {10.0f, 10.0f, 0}}});
+  hlp_send(other, elsewhere.data(), int(elsewhere.size()));
+  EXPECT_FALSE(l.sensor->Update());
+  EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 47.5);
+  const std::string details = l.sensor->getSensorDetails();
+  EXPECT_NE(details.find("from 127.0.0.1:"), std::string::npos) << details;
+  EXPECT_NE(details.find("1 datagrams of other senders ignored"), std::string::npos) << details;
+  // Once the first falls silent, the other is taken.
+  advanceTestClock(1.0);
+  hlp_send(other, elsewhere.data(), int(elsewhere.size()));
+  EXPECT_TRUE(l.sensor->Update());
+  EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 10.0);
+  CloseSocket(other);
+  clearTestClock();
+}
