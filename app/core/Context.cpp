@@ -14,6 +14,7 @@
 #include "EditBoxDialog.h"
 #include "EventReceiver.h"
 #include "FlexibleFont.h"
+#include "FlightStateIMUFactory.h"
 #include "FlexibleFontManager.h"
 #include "GUIUtils.h"
 #include "IrrCompat.h"
@@ -205,7 +206,9 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
-    registerSensorKinds(*sensorManager, zavudeEnvironment(), sensorKindServices());
+    registerSensorKinds(*sensorManager,
+                        std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
+                        zavudeEnvironment(), sensorKindServices());
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();

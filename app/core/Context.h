@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
+#include "FlightStateIMU.h"
 #include "SensorRegistration.h"
 #include "ZavUdeSensorFactory.h"
 
@@ -288,6 +289,10 @@ class Context : public ICommonAppContext {
   void createSensorManager();
   // What the Zavude autopilot link needs of the program (its A/P dialog among it).
   ZavUdeSensorFactory::Environment zavudeEnvironment();
+  // What the flight-state sensor, its factory and its dialogs need of the program.
+  FlightStateEnvironment flightStateEnvironment();
+  // The sensor-choice dialog of a flight-state sensor without engine.
+  void chooseFlightStateSource(FlightStateIMU& sensor);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".
   void createLanguageManager();
   // A new input system with the swipe input, as at start and after each size change.

@@ -1,7 +1,6 @@
 #include "SensorRegistration.h"
 
 #include "FlightGearSensor.h"
-#include "FlightStateIMUFactoryStandIn.h"
 #include "GDL90SensorFactory.h"
 #include "LogFileForwarder.h"
 #include "LogFileSensor.h"
@@ -13,14 +12,14 @@
 #include "XPlaneSensor.h"
 #include "ZavUdeSensorFactory.h"
 
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude,
-                         SensorKindServices services) {
+void registerSensorKinds(SensorManager& manager, std::unique_ptr<ISensorFactory> flightState,
+                         ZavUdeSensorFactory::Environment zavude, SensorKindServices services) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     manager.addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
   }
 
   SensorManager* m = &manager;
-  manager.addSensorFactory(std::make_unique<FlightStateIMUFactoryStandIn>(m));       // 0
+  manager.addSensorFactory(std::move(flightState));                                 // 0
   manager.addSensorFactory(std::make_unique<LogFileSensorFactory>(
       m, services.logsFolder, services.settingsDialog, services.messageBox));  // 1
   manager.addSensorFactory(

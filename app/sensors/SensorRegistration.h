@@ -1,8 +1,11 @@
 #ifndef SENSORREGISTRATION_H_INCLUDED
 #define SENSORREGISTRATION_H_INCLUDED
 
+#include "ISensorFactory.h"
 #include "SensorSettingsDialog.h"
 #include "ZavUdeSensorFactory.h"
+
+#include <memory>
 
 class GDL90Sensor;
 class SensorManager;
@@ -10,7 +13,8 @@ class SensorManager;
 // Registers with the manager, in their fixed orders, the record factory of every type 0 .. 20
 // the sensor factories 0 .. 7 and the forwarder factories 0 .. 1. The positions are stored in "data/config.ini" and sent to
 // other instances: a kind may only ever be appended.
-// zavude: what the Zavude autopilot link needs of the program.
+// flightState: the flight-state sensor's factory (position 0), built where the flight-state
+// sensor lives. zavude: what the Zavude autopilot link needs of the program.
 // services: the settings dialog and network control of the kinds that have them.
 struct SensorKindServices {
   SensorSettingsDialog settingsDialog;
@@ -24,8 +28,9 @@ struct SensorKindServices {
   // Opens the GDL90 calibration dialog on the sensor. Unset: none.
   std::function<void(GDL90Sensor&)> gdl90Calibrate;
 };
-void registerSensorKinds(SensorManager& manager, ZavUdeSensorFactory::Environment zavude =
-                                                      ZavUdeSensorFactory::defaultEnvironment(),
+void registerSensorKinds(SensorManager& manager, std::unique_ptr<ISensorFactory> flightState,
+                         ZavUdeSensorFactory::Environment zavude =
+                             ZavUdeSensorFactory::defaultEnvironment(),
                          SensorKindServices services = {});
 
 #endif

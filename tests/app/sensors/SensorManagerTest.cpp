@@ -1,3 +1,5 @@
+// Libraries: ahrs
+#include "FlightStateIMUFactory.h"
 #include "ISensorDataReceiver.h"
 #include "NullSensor.h"
 #include "SensorRegistration.h"
@@ -362,7 +364,7 @@ TEST_F(ForwarderTest, AForwarderThatCannotBeSavedLastsThisRun)
 TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
 {
     SensorManager manager{SensorManager::Environment()};
-    registerSensorKinds(manager);
+    registerSensorKinds(manager, std::make_unique<FlightStateIMUFactory>(FlightStateEnvironment()));
     const char* const recordNames[] = {
         "GPS",           "Attitude",          "Heading",           "Acceleration",
         "Position",      "Altitude",          "GroundSpeed",       "VerticalSpeed",
@@ -403,6 +405,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_FALSE(factories[i]->setup(&ini, "S1"));  // no settings editor given here
         // The GDL90 receiver would open its port: its own tests create it.
         if (i == 6) continue;
+        if (i == 0) continue;  // the flight-state sensor is built (its own tests)
         EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
     ASSERT_EQ(manager.getForwarderFactoryCount(), 2);
