@@ -27,7 +27,7 @@ InternalSensorFusionStandIn::EstimatorTable buildEstimatorTable(FlightStateIMUFa
     IRotationEstimationFactory* f = factory->getRotationEstimationFactory(i);
     if (f == nullptr) continue;
     const int type = f->getType();
-    if (type >= 0 && type < IRotationEstimationFactory::TYPE_COUNT) table[type] = f->create();
+    if (type >= 0 && type < IRotationEstimationFactory::TYPE_COUNT) table[type].reset(f->create());
   }
   return table;
 }

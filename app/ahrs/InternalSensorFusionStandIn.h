@@ -1,8 +1,8 @@
 #ifndef INTERNALSENSORFUSIONSTANDIN_H_INCLUDED
 #define INTERNALSENSORFUSIONSTANDIN_H_INCLUDED
 
-#include "IRotationEstimationFactory.h"
 #include "ISensorFusion.h"
+#include "RotationEstimationFactories.h"
 
 #include <array>
 #include <memory>
@@ -68,40 +68,5 @@ class InternalSensorFusionStandIn : public ISensorFusion {
   bool firstUpdateSourceDialog;
   bool externalSource;
 };
-
-// Stand-ins for the eleven estimator kinds: their names and types; create gives null.
-template <IRotationEstimationFactory::Type TYPE>
-class RotationEstimationFactoryStandIn : public IRotationEstimationFactory {
- public:
-  std::unique_ptr<IRotationEstimation> create() override { return nullptr; }
-  std::string getName() override;
-  Type getType() override { return TYPE; }
-};
-
-using Acc_And_Mag_At_0_Velocity_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::ACC_AND_MAG_AT_0_VELOCITY>;
-using Gps_and_Acc_at_high_velocities_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::GPS_AND_ACC_AT_HIGH_VELOCITIES>;
-using Gyro_acc_mag_at_Vno_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::GYRO_ACC_MAG_AT_VNO>;
-using GPSAccHighVelNoBlur_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::GPS_ACC_HIGH_VEL_NO_BLUR>;
-using DeltaRotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::DELTA_ROTATION>;
-using GPSAccHighVelLowSD_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::GPS_ACC_HIGH_VEL_LOW_SD>;
-using GPSAccDelta_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::GPS_ACC_DELTA>;
-using FixedVelocityDeltaRotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATION>;
-using DeltaRotationParticleEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::DELTA_ROTATION_PARTICLE>;
-using NoDeltaRotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::NO_DELTA_ROTATION>;
-using UnitMatrix_RotationEstimationFactory =
-    RotationEstimationFactoryStandIn<IRotationEstimationFactory::UNIT_MATRIX>;
-
-// The eleven estimator factories, position = type.
-std::vector<std::unique_ptr<IRotationEstimationFactory>> createRotationEstimationFactories();
 
 #endif

@@ -1,3 +1,4 @@
+#include "FlightStateIMU.h"
 #include "FlightStateIMUFactory.h"
 
 #include "IniFile.h"
@@ -22,6 +23,9 @@ TEST(FlightStateIMUFactory, ChoiceListEntriesGiveModeAndEstimatorType) {
   }
   ASSERT_EQ(factory.getRotationEstimationCount(), 11);
   for (int i = 0; i < 11; ++i) EXPECT_EQ(factory.getRotationEstimationFactory(i)->getType(), i);
+  // Every position makes a real estimator of its type.
+  InternalSensorFusionStandIn::EstimatorTable table = buildEstimatorTable(&factory);
+  for (int i = 0; i < 11; ++i) EXPECT_NE(table[size_t(i)], nullptr) << i;
   const std::vector<std::string> choices = factory.estimationChoices();
   ASSERT_EQ(choices.size(), size_t(FlightStateIMUFactory::CHOICE_COUNT));
   EXPECT_EQ(choices[1], "gyro+(acc+mag at v=0)");
