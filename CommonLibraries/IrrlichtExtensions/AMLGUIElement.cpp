@@ -51,6 +51,8 @@ AMLGUIElement::AMLGUIElement(ICommonAppContext* c, f32 recommendedSpace, f32 asp
       searchPath(appendMissingPathDelimeter<char>(searchPath)),
       c(c),
       drawer(c->getDrawer()) {
+  textureDriver = Environment->getVideoDriver();
+  textureDriver->grab();
   if (textColor) {
     useOverrideTextColor = true;
     overrideTextColor = *textColor;
@@ -89,6 +91,7 @@ AMLGUIElement::AMLGUIElement(ICommonAppContext* c, f32 recommendedSpace, f32 asp
 
 AMLGUIElement::~AMLGUIElement() {
   releasePageTextures();
+  textureDriver->drop();
 }
 
 // ---- Page source
@@ -351,9 +354,8 @@ video::ITexture* AMLGUIElement::getPageTexture(const std::string& path) {
 }
 
 void AMLGUIElement::releasePageTextures() {
-  video::IVideoDriver* driver = Environment->getVideoDriver();
   for (const auto& kv : textures) {
-    if (kv.second) driver->removeTexture(kv.first);
+    if (kv.second) textureDriver->removeTexture(kv.first);
     kv.first->drop();
   }
   textures.clear();

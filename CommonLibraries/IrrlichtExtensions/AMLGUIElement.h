@@ -156,6 +156,9 @@ class AMLGUIElement : public AggregateGUIElement {
   // Each texture the page shows, held by the viewer, and whether the page put it into the
   // cache (only those leave the cache with the page).
   std::map<irr::video::ITexture*, bool> textures;
+  // Held for those textures: the environment lets go of the driver before it removes its
+  // elements, so a viewer still open when the device goes must not reach the driver through it.
+  irr::video::IVideoDriver* textureDriver = nullptr;
   irr::video::SColor overrideTextColor;
   bool useOverrideTextColor = false;
   bool contentSet = false;

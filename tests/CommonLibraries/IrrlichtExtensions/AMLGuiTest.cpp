@@ -349,6 +349,19 @@ TEST_F(AMLTest, LeavingAPageRemovesOnlyTheTexturesItLoaded) {
   EXPECT_EQ(skinTex->getName().getPath(), io::path((dir / "skin.png").c_str()));
 }
 
+TEST_F(AMLTest, AViewerStillShowingAPageWhenTheDeviceGoesLeavesCleanly) {
+  writePng(dir / "own.png", SColor(255, 0, 255, 0));
+  viewer()->gotoFile(write("p.aml", "<img src=\"own.png\"/>"));
+  draw();
+  ctx.reset();
+  screen.reset();
+  // Someone still holds the environment, so the device takes its driver down first.
+  env->grab();
+  device->drop();
+  device = nullptr;
+  env->drop();
+}
+
 TEST_F(AMLTest, BoxGeometryOnAFullHDScreen) {
   open(1920, 1080);
   auto* box = new AMLBox(ctx.get(), 9, 4, 11, nullptr, "English", 1.f, 1.f, L"OK", -1, true, -1);
