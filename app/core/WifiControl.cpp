@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "Logger.h"
+#include "PanelManager.h"
 #include "StringUtils.h"
 
 using namespace irr;
@@ -167,7 +168,8 @@ int WifiControl::setup(Context* ctx) {
 
     while (open && receiver->isEventAvailable()) {
       const SEvent event = receiver->popEvent();
-      // The panels see every event first, once the panel manager exists.
+      // The panels see every event first.
+      if (ctx->panelManager) ctx->panelManager->processEvent(event);
       if (event.EventType != EET_GUI_EVENT || event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED)
         continue;
       gui::IGUIElement* caller = event.GUIEvent.Caller;
@@ -217,8 +219,9 @@ int WifiControl::setup(Context* ctx) {
 
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        video::SColor(0xFF808080), 1.f, 0);
-    // The panels render here, before the GUI, and their overlays after it.
+    if (ctx->panelManager) ctx->panelManager->Render();
     env->drawAll();
+    if (ctx->panelManager) ctx->panelManager->RenderAfterGUI();
     ctx->renderInputSystem();
     driver->endScene();
   }
