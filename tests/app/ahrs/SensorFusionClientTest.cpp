@@ -62,8 +62,11 @@ class SensorFusionClientTest : public testing::Test {
 };
 
 TEST_F(SensorFusionClientTest, DiscoveryRedirectsAndTheCommandLinkRunsItsCourse) {
-  box->announce(SensorFusionClient::DEFAULT_DISCOVERY_PORT);
-  connect(SensorFusionClient::DEFAULT_DISCOVERY_PORT, "192.168.3.1");
+  // A port of the test's own: another test announcing at the same time must not redirect it.
+  EXPECT_EQ(SensorFusionClient::DEFAULT_DISCOVERY_PORT, 27815);
+  const int discoveryPort = freeUdpPort();
+  box->announce(discoveryPort);
+  connect(discoveryPort, "192.168.3.1");
   box->stopAnnouncing();
   EXPECT_EQ(client->getIPAddress(), "127.0.0.1");
   const BannerMessage* hint = banner.find(L"Hint: Enter 127.0.0.1 in your browsers address");
@@ -98,7 +101,7 @@ TEST_F(SensorFusionClientTest, WithoutADiscoveryAnswerTheGivenAddressStays) {
   SensorFusionClient::Environment env;
   env.sensors = banner.manager.get();
   client = std::make_unique<SensorFusionClient>(env, "127.0.0.1", box->commandPort(FakeSensorBox::FLIGHT_STATE), udpPort,
-                                                SensorFusionClient::DEFAULT_DISCOVERY_PORT, 0.05);
+                                                freeUdpPort(), 0.05);
   EXPECT_EQ(client->getIPAddress(), "127.0.0.1");
   EXPECT_EQ(banner.find(L"Hint"), nullptr);
   EXPECT_TRUE(SensorFusionClient::isOnAttachedSubnet("127.0.0.1"));

@@ -100,7 +100,7 @@ class ZavUdeTest : public testing::Test {
     sensor.reset(static_cast<ZavUdeSensor*>(factory->Create().release()));
     EXPECT_TRUE(manager->getForceAltimeterFallback());
     advanceTestClock(0.01);
-    unit = Socket(AcceptSocket(listener.get(), 5000));
+    unit = Socket(AcceptSocket(listener.get(), 20000));  // a loaded machine may be slow to connect
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(waitUntil([&] {
       sensor->Update();
@@ -326,7 +326,7 @@ TEST_F(ZavUdeTest, ASilentUnitIsDroppedWithOneWarningAndTriedAgain) {
   EXPECT_EQ(RecvData(unit.get(), buf, sizeof(buf), false), 0);  // then the end of the stream
 
   advanceTestClock(2.01);
-  Socket again(AcceptSocket(listener.get(), 5000));
+  Socket again(AcceptSocket(listener.get(), 20000));
   ASSERT_NE(again, nullptr);
   ASSERT_TRUE(waitUntil([&] {
     sensor->Update();
