@@ -39,10 +39,9 @@ int leadingInt(const std::string& s) {
   return leadingInt(s.data(), s.data() + s.size());
 }
 
-// The leading floating-point number of the text; 0 when there is none.
-double leadingDouble(const std::string& s) {
-  const char* b = skipBlanks(s.data(), s.data() + s.size());
-  const char* e = s.data() + s.size();
+// The leading floating-point number of [b, e); 0 when there is none.
+double leadingDouble(const char* b, const char* e) {
+  b = skipBlanks(b, e);
   if (b < e && *b == '+') ++b;
   // Only digit forms: "inf" and "nan" are no numbers in a sentence.
   const char* first = (b < e && *b == '-') ? b + 1 : b;
@@ -54,6 +53,10 @@ double leadingDouble(const std::string& s) {
   if (result.ec == std::errc::result_out_of_range)
     return convertStringTo<double>(std::string(b, e));
   return 0.0;
+}
+
+double leadingDouble(const std::string& s) {
+  return leadingDouble(s.data(), s.data() + s.size());
 }
 
 // Hexadecimal digits of either case up to the first other character; an empty text reads
@@ -309,7 +312,7 @@ bool readDegreesMinutes(const std::string& f, double& out) {
   const size_t p = dot == std::string::npos ? f.size() : dot;
   if (p <= 1) return false;
   const int degrees = leadingInt(f.data(), f.data() + p - 2);
-  out = degrees + leadingDouble(f.substr(p - 2)) / 60.0;
+  out = degrees + leadingDouble(f.data() + p - 2, f.data() + f.size()) / 60.0;
   return true;
 }
 
