@@ -178,7 +178,6 @@ class Decoder {
 
   void dump978Line(const std::string& line) {
     if (line.empty()) return;
-    const std::string hex = line.substr(1, line.find(';') - 1);
     if (line[0] == '-') {
       ++counts_["ADS-B downlinks (not decoded)"];
       return;
@@ -187,7 +186,7 @@ class Decoder {
       ++counts_["other lines"];
       return;
     }
-    const auto bytes = bytesOfHex(hex);
+    const auto bytes = bytesOfHex(line.substr(1, line.find(';') - 1));
     if (bytes.size() != UATUplinkGDL90Message::PAYLOAD_LENGTH) {
       ++counts_["uplinks of a wrong length"];
       return;
