@@ -11,8 +11,9 @@ const uint8_t kEnd[4] = {'P', 'O', 'S', 'T'};
 }  // namespace
 
 std::vector<uint8_t> makeSFFrame(uint8_t type, const uint8_t* payload, size_t length) {
-  std::vector<uint8_t> frame(kStart, kStart + 4);
+  std::vector<uint8_t> frame;
   frame.reserve(length + FusionProtocolParser::MIN_FRAME);
+  frame.insert(frame.end(), kStart, kStart + 4);
   frame.push_back(type);
   if (payload) frame.insert(frame.end(), payload, payload + length);
   frame.push_back(0);
