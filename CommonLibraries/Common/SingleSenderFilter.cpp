@@ -1,7 +1,11 @@
 #include "SingleSenderFilter.h"
 
+#include "IPv4UDPSocket.h"
+#include "IPv6UDPSocket.h"
 #include "SocketLayer.h"
 #include "Timing.h"
+
+#include <cstring>
 
 SingleSenderFilter::SingleSenderFilter(double holdSecs, uint32_t bytesPerUpdate)
     : holdSecs(holdSecs), bytesPerUpdate(bytesPerUpdate == 0 ? 1 : bytesPerUpdate) {}
@@ -18,6 +22,7 @@ bool SingleSenderFilter::accept(const std::string& address, int port) {
   }
   senderAddress = address;
   senderPort = port;
+  senderRaw = RawSender();
   hasSender = true;
   lastHeard = now;
   return true;
@@ -56,6 +61,38 @@ void SingleSenderFilter::reset() {
   senderAddress.clear();
   senderPort = 0;
   lastHeard = 0.0;
+  senderRaw = RawSender();
+}
+
+bool SingleSenderFilter::acceptLast(ASocket* socket) {
+  const RawSender raw = lastRawSender(socket);
+  if (hasSender && raw.size > 0 && raw == senderRaw) {
+    lastHeard = getSecs();
+    return true;
+  }
+  if (!accept(lastAddress(socket), lastPort(socket))) {
+    return false;
+  }
+  senderRaw = raw;
+  return true;
+}
+
+SingleSenderFilter::RawSender SingleSenderFilter::lastRawSender(ASocket* socket) {
+  RawSender raw;
+  if (auto* v4 = dynamic_cast<IPv4UDPSocket*>(socket)) {
+    const sockaddr_in& a = v4->getLastDatagramAddress().getInternalRepresentation();
+    raw.bytes[0] = 4;
+    std::memcpy(&raw.bytes[1], &a.sin_port, sizeof(a.sin_port));
+    std::memcpy(&raw.bytes[3], &a.sin_addr, sizeof(a.sin_addr));
+    raw.size = uint8_t(3 + sizeof(a.sin_addr));
+  } else if (auto* v6 = dynamic_cast<IPv6UDPSocket*>(socket)) {
+    const sockaddr_in6& a = v6->getLastDatagramAddress().getInternalRepresentation();
+    raw.bytes[0] = 6;
+    std::memcpy(&raw.bytes[1], &a.sin6_port, sizeof(a.sin6_port));
+    std::memcpy(&raw.bytes[3], &a.sin6_addr, sizeof(a.sin6_addr));
+    raw.size = uint8_t(3 + sizeof(a.sin6_addr));
+  }
+  return raw;
 }
 
 std::string SingleSenderFilter::lastAddress(ASocket* socket) { return GetLastDatagramIp(socket); }

@@ -1,6 +1,7 @@
 #ifndef SINGLESENDERFILTER_H_INCLUDED
 #define SINGLESENDERFILTER_H_INCLUDED
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,18 @@ class SingleSenderFilter {
   void reset();
 
  private:
+  // The raw sender (family, address bytes, port) of a UDP socket's last datagram, so that the
+  // followed sender's datagrams are known without formatting its address text each time.
+  // Empty (size 0) for a socket that is not a UDP socket.
+  struct RawSender {
+    std::array<uint8_t, 20> bytes{};
+    uint8_t size = 0;
+    bool operator==(const RawSender& o) const { return size == o.size && bytes == o.bytes; }
+  };
+  static RawSender lastRawSender(ASocket* socket);
+  // accept() for the socket's last datagram, taking the fast way for the followed sender.
+  bool acceptLast(ASocket* socket);
+
   // Sender address and port of the socket's last datagram.
   static std::string lastAddress(ASocket* socket);
   static int lastPort(ASocket* socket);
@@ -61,6 +74,8 @@ class SingleSenderFilter {
   bool hasSender = false;
   double lastHeard = 0.0;
   uint64_t dropped = 0;
+  // The followed sender's raw form while known (set by receive()); empty otherwise.
+  RawSender senderRaw;
 };
 
 template <class Handler>
@@ -77,7 +92,7 @@ int SingleSenderFilter::receive(ASocket* socket, char* buf, int bufSize, Handler
     }
     spent += n < int(MIN_DATAGRAM_COST) ? MIN_DATAGRAM_COST : uint32_t(n);
     // An empty result is an empty datagram or one too large for buf; its sender is not known.
-    if (n > 0 && accept(lastAddress(socket), lastPort(socket))) {
+    if (n > 0 && acceptLast(socket)) {
       handle(static_cast<const char*>(buf), n);
       ++handed;
     }
