@@ -78,8 +78,8 @@ int SensorChoiceDialog::run(IrrlichtDevice* device, const IniFile& ini, const Av
   int result = LEFT;
   bool running = true;
   while (running && device->run()) {
+    // setRelativePosition lays out the window and its children again itself.
     window->setRelativePosition(created);
-    window->updateAbsolutePosition();
     gui::IGUIElement* clicked = backdrop->clicked;
     backdrop->clicked = nullptr;
     if (clicked != nullptr && clicked == butInternal) {
