@@ -5,6 +5,8 @@
 
 #include <vector3d.h>
 
+#include <cmath>
+
 // The tilt-only attitude for a unit acceleration vector (device frame, along gravity): up is
 // -acc, forward the device's z axis projected perpendicular to it. Not normalised: a rotation
 // only for a unit input.
@@ -28,6 +30,16 @@ void halfRotation(const Matrix3x3& m, Matrix3x3& half, Matrix3x3& halfTransposed
 inline irr::core::vector3d<double> unitOrSelf(const irr::core::vector3d<double>& v) {
   double l = v.getLength();
   return l != 0 ? v / l : v;
+}
+
+// Whether every component is finite.
+inline bool isFinite(const irr::core::vector3d<double>& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
+inline bool isFinite(const Matrix3x3& m) {
+  return isFinite(irr::core::vector3d<double>(m.e00, m.e01, m.e02)) &&
+         isFinite(irr::core::vector3d<double>(m.e10, m.e11, m.e12)) &&
+         isFinite(irr::core::vector3d<double>(m.e20, m.e21, m.e22));
 }
 
 #endif

@@ -60,7 +60,10 @@ void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
   t1 = now - 1;
   t0 = t1 - 1;
   middle = 0.5 * t0 + 0.5 * t1;
+  Matrix3x3 half, halfT;
   halfRotation(deltaRotations.integrate(t0, t1, t0), half, halfT);
+  w0 = halfT * V(0, 0, 1);
+  w1 = half * V(0, 0, 1);
   s0 = groundSpeed.getValueAt(t0);
   s1 = groundSpeed.getValueAt(t1);
   if (groundSpeed.getLastTime() < now - 1 || !gnssGood) s0 = s1 = groundSpeed.getLastValue();
@@ -87,7 +90,6 @@ void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
 bool DeltaRotationParticleEstimation::calculateRotationMatrix(Matrix3x3& out) {
   double k = 0.05 * c1;
   double v0 = s0 * k + s0, v1 = s1 * k + s1;
-  V w0 = halfT * V(0, 0, 1), w1 = half * V(0, 0, 1);
   V linear = t1 != t0 ? (w1 * v1 - w0 * v0) / (t1 - t0) : V();
   V g = linear + meanAcceleration;
   g.Z += 2 * c0 * std::min(std::fabs(g.Z), largestSpeedStep);

@@ -36,7 +36,9 @@ class DeltaRotationParticleEstimation : public IRotationEstimation {
   double c0 = 0, c1 = 0;
   double t0 = 0, t1 = 0;
   double s0 = 0, s1 = 0;
-  Matrix3x3 half, halfT;
+  // The forward axis at the window's ends, turned by the half rotations of the window: the same
+  // for every hypothesis of a pass.
+  irr::core::vector3d<double> w0{0, 0, 1}, w1{0, 0, 1};
   double largestSpeedStep = 0;
   Matrix3x3 groundYaw;
   bool useGroundVector = false;

@@ -1,5 +1,6 @@
 #include "Extended_Acceleration_Subfilter.h"
 
+#include "AttitudeFromVectors.h"
 #include "FusionDebug.h"
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr double RAD2DEG = 57.29577950560105;
-
-bool isFinite(const irr::core::vector3d<double>& v) {
-  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
 
 }  // namespace
 

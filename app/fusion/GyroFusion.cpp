@@ -1,5 +1,7 @@
 #include "GyroFusion.h"
 
+#include "AttitudeFromVectors.h"
+
 #include "Timing.h"
 
 #include <algorithm>
@@ -11,15 +13,6 @@ constexpr double NO_RATE = 99999.0;
 constexpr double RAD2DEG = 57.29577950560105;
 constexpr double SLERP_THRESHOLD = 0.05;
 constexpr double MIN_STEP = 0.025;
-
-bool isFinite(const Matrix3x3& m) {
-  const double e[] = {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12, m.e20, m.e21, m.e22};
-  return std::all_of(std::begin(e), std::end(e), [](double v) { return std::isfinite(v); });
-}
-
-bool isFinite(const GyroFusion::Vector& v) {
-  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
 
 // A weight that is not a number counts as none.
 GyroFusion::Vector finiteOrZero(GyroFusion::Vector v) {

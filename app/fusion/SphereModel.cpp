@@ -1,5 +1,6 @@
 #include "SphereModel.h"
 
+#include "AttitudeFromVectors.h"
 #include "FusionDebug.h"
 
 #include <cmath>
@@ -17,8 +18,6 @@ V meetOnSecondLine(const V& p, const V& u, const V& q, const V& v) {
   const double s = (uv * u.dotProduct(d) - uu * v.dotProduct(d)) / (uu * vv - uv * uv);
   return q + v * s;
 }
-
-bool isFinite(const V& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
 
 }  // namespace
 

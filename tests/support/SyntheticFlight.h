@@ -10,6 +10,7 @@
 // (device x right, y up, z forward; world x east, y up, z north).
 
 #include "GPS_Data.h"
+#include "Geodesy.h"
 #include "IRotationEstimation.h"
 #include "Matrix3x3.h"
 #include "Quaternion.h"
@@ -353,9 +354,7 @@ inline double tiltError(const Matrix3x3& truth, const Matrix3x3& estimate) {
 // The heading difference of the forward axes projected on the horizon, degrees 0..180.
 inline double headingError(const Matrix3x3& truth, const Matrix3x3& estimate) {
   V a = truth.getColumn(2), b = estimate.getColumn(2);
-  double d = (std::atan2(a.X, a.Z) - std::atan2(b.X, b.Z)) * DEG;
-  d = std::fmod(std::fabs(d), 360);
-  return d > 180 ? 360 - d : d;
+  return headingDiff(std::atan2(a.X, a.Z) * DEG, std::atan2(b.X, b.Z) * DEG);
 }
 
 }  // namespace synthetic
