@@ -6,6 +6,8 @@
 #include "ScreenGeometry.h"
 #include "Timing.h"
 
+#include <SMeshBuffer.h>
+
 #include <algorithm>
 
 namespace {
@@ -97,9 +99,10 @@ bool TouchKey::render(FlexibleFont* font, bool drawBox, irr::video::SColor colou
       drawer->setTextureWrap(irr::video::ETC_REPEAT, irr::video::ETC_REPEAT);
     }
   } else if (font) {
-    const wchar_t* label = event.Shift ? cShiftedString : cString;
-    if (label[0] != 0) {
-      font->draw(label, rectangle, irr::video::SColor(255, 0, 0, 0), true, true, &rectangle);
+    const wchar_t* text = event.Shift ? cShiftedString : cString;
+    if (text[0] != 0) {
+      drawLabel(font, event.Shift ? shiftedLabel : label, text,
+                irr::video::SColor(255, 0, 0, 0), rectangle, &rectangle);
     }
     // Keys whose shifted character is not simply the capital show it small in a corner.
     if (!event.Shift && !(ch >= L'a' && ch <= L'z') && cShifted != 0) {
@@ -112,7 +115,7 @@ bool TouchKey::render(FlexibleFont* font, bool drawBox, irr::video::SColor colou
           cShiftedString, irr::core::dimension2du(irr::u32(std::max(0, quarter.getWidth())),
                                                   irr::u32(std::max(0, quarter.getHeight()))));
       font->setDefaultScale(irr::core::vector2df(scale, scale));
-      font->draw(cShiftedString, quarter, half, true, true, &quarter);
+      drawLabel(font, cornerLabel, cShiftedString, half, quarter, &quarter);
       font->setDefaultScale(oldScale);
     }
   }
@@ -124,6 +127,34 @@ bool TouchKey::render(FlexibleFont* font, bool drawBox, irr::video::SColor colou
     return true;
   }
   return false;
+}
+
+void TouchKey::drawLabel(FlexibleFont* font, Label& l, const wchar_t* text,
+                         irr::video::SColor colour, const irr::core::rect<irr::s32>& position,
+                         const irr::core::rect<irr::s32>* clip) {
+  irr::video::ITexture* page = font->getFontDefintion().page;
+  const irr::s32 tabSize = font->getDefaultTabSize();
+  const irr::f32 italicGradient = font->getDefaultItalicGradient();
+  const irr::video::E_MATERIAL_TYPE materialType = font->getDefaultMaterialType();
+  if (!l.mb || l.font != font || l.page != page || l.colour != colour || l.tabSize != tabSize ||
+      l.italicGradient != italicGradient || l.materialType != materialType) {
+    if (!l.mb) {
+      l.mb.reset(new irr::scene::SMeshBuffer());
+      l.mb->setHardwareMappingHint(irr::scene::EHM_NEVER, irr::scene::EBT_VERTEX_AND_INDEX);
+    }
+    l.mb->Vertices.set_used(0);
+    l.mb->Indices.set_used(0);
+    font->fillMeshBuffer(l.mb.get(), text, tabSize, true, colour, italicGradient, nullptr,
+                         materialType, true, true);
+    l.size = font->getDimensionWithTabs(text, tabSize, irr::core::vector2df(1.f, 1.f));
+    l.font = font;
+    l.page = page;
+    l.colour = colour;
+    l.tabSize = tabSize;
+    l.italicGradient = italicGradient;
+    l.materialType = materialType;
+  }
+  font->drawFontMeshBuffer(l.mb.get(), l.size, position, true, true, clip);
 }
 
 void TouchKey::setShiftPressed(bool pressed) {

@@ -3,6 +3,7 @@
 
 #include <irrlicht.h>
 
+#include <memory>
 #include <string>
 
 class ICommonAppContext;
@@ -42,6 +43,26 @@ class TouchKey {
   static double repeatInterval(double holdTime);
 
  private:
+  // A label's mesh, built once and drawn every frame; rebuilt only when the font, the colour
+  // or the font defaults the mesh depends on change.
+  struct Label {
+    struct Drop {
+      void operator()(irr::scene::SMeshBuffer* b) const { b->drop(); }
+    };
+    std::unique_ptr<irr::scene::SMeshBuffer, Drop> mb;
+    irr::core::dimension2du size;
+    FlexibleFont* font = nullptr;
+    irr::video::ITexture* page = nullptr;
+    irr::video::SColor colour;
+    irr::s32 tabSize = 0;
+    irr::f32 italicGradient = 0.f;
+    irr::video::E_MATERIAL_TYPE materialType = irr::video::EMT_SOLID;
+  };
+  // Draws `text` like font->draw(text, position, colour, true, true, clip), from l's mesh.
+  static void drawLabel(FlexibleFont* font, Label& l, const wchar_t* text,
+                        irr::video::SColor colour, const irr::core::rect<irr::s32>& position,
+                        const irr::core::rect<irr::s32>* clip);
+
   ICommonAppContext* c;
   Drawer2D* drawer;
   irr::IrrlichtDevice* device;
@@ -58,6 +79,7 @@ class TouchKey {
   double lastPressedEventTime = 0.0;
   irr::SEvent::SKeyInput event;
   bool wasPressedOutside = false;
+  Label label, shiftedLabel, cornerLabel;
 };
 
 // The edit box that has the GUI focus, or null.
