@@ -20,11 +20,6 @@ using namespace irr::gui;
 
 namespace {
 
-core::rect<s32> screenRect(IrrlichtDevice* device) {
-  const core::dimension2d<u32> s = device->getVideoDriver()->getScreenSize();
-  return core::rect<s32>(0, 0, s32(s.Width), s32(s.Height));
-}
-
 // Float to int, truncating; a share that is no number gives 0.
 s32 truncate(f32 v) {
   if (!(v == v)) return 0;
@@ -39,7 +34,7 @@ CMBox::CMBox(IrrlichtDevice* device, std::wstring text, f32 maxW, f32 maxH, cons
              const wchar_t* negative, s32 posId, s32 negId, bool modal, EGUI_ALIGNMENT horizontal,
              EGUI_ALIGNMENT vertical)
     : IGUIElement(EGUIET_ELEMENT, device->getGUIEnvironment(), nullptr, -1,
-                  modal ? screenRect(device) : core::rect<s32>(0, 0, 0, 0)),
+                  modal ? screenRect(device->getVideoDriver()) : core::rect<s32>(0, 0, 0, 0)),
       screenSize(0, 0),
       env(device->getGUIEnvironment()),
       driver(device->getVideoDriver()) {

@@ -6,6 +6,8 @@
 #include "ModalFrame.h"
 #include "Timing.h"
 
+#include "GUIUtils.h"
+
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
@@ -21,18 +23,13 @@ using namespace irr::gui;
 
 namespace {
 
-core::rect<s32> screenRect(IGUIEnvironment* env) {
-  const core::dimension2d<u32> s = env->getVideoDriver()->getScreenSize();
-  return core::rect<s32>(0, 0, s32(s.Width), s32(s.Height));
-}
-
 // How long the screen size must stay put before the modal dialog is built for it.
 constexpr double REBUILD_AFTER_SECS = 0.33;
 
 }  // namespace
 
 OutsideCancelWindow::OutsideCancelWindow(IGUIEnvironment* environment, IGUIWindow* win, s32 id)
-    : IGUIWindow(environment, environment->getRootGUIElement(), id, screenRect(environment)),
+    : IGUIWindow(environment, environment->getRootGUIElement(), id, screenRect(environment->getVideoDriver())),
       win(win) {
   addChild(win);
   drop();  // the GUI root holds it

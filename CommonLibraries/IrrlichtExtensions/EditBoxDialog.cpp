@@ -5,6 +5,8 @@
 #include "MathUtils.h"
 #include "ModalFrame.h"
 
+#include "GUIUtils.h"
+
 #include <IGUIButton.h>
 #include <IGUIEditBox.h>
 #include <IGUIEnvironment.h>
@@ -33,11 +35,6 @@ const char* const EditBoxDialog::DEFINITION =
 
 namespace {
 
-core::rect<s32> screenRect(IrrlichtDevice* device) {
-  const core::dimension2d<u32> s = device->getVideoDriver()->getScreenSize();
-  return core::rect<s32>(0, 0, s32(s.Width), s32(s.Height));
-}
-
 template <typename T>
 T* elementOf(GUI& gui, const char* id, EGUI_ELEMENT_TYPE type) {
   IGUIElement* e = gui.getElement(id);
@@ -59,7 +56,7 @@ EditBoxDialog::EditBoxDialog(IEditBoxDialogCallback* cbk, IrrlichtDevice* device
                              const wchar_t* negativeLabel, const wchar_t* defaultText, bool isModal,
                              bool isPasswordBox, wchar_t passwordChar)
     : IGUIElement(EGUIET_ELEMENT, device->getGUIEnvironment(),
-                  device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device)),
+                  device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device->getVideoDriver())),
       device(device),
       cbk(cbk) {
   build(title, positiveLabel, negativeLabel, defaultText, isModal, isPasswordBox, passwordChar);
@@ -70,7 +67,7 @@ EditBoxDialog::EditBoxDialog(EditBoxResultFunction onResult, IrrlichtDevice* dev
                              const wchar_t* negativeLabel, const wchar_t* defaultText, bool isModal,
                              bool isPasswordBox, wchar_t passwordChar)
     : IGUIElement(EGUIET_ELEMENT, device->getGUIEnvironment(),
-                  device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device)),
+                  device->getGUIEnvironment()->getRootGUIElement(), -1, screenRect(device->getVideoDriver())),
       device(device),
       onResult(std::move(onResult)) {
   build(title, positiveLabel, negativeLabel, defaultText, isModal, isPasswordBox, passwordChar);

@@ -234,3 +234,8 @@ bool showState(IrrlichtDevice* device, const core::stringw& text) {
   }
   return running;
 }
+
+irr::core::recti screenRect(irr::video::IVideoDriver* driver) {
+  const irr::core::dimension2d<irr::u32> s = driver->getScreenSize();
+  return irr::core::recti(0, 0, irr::s32(s.Width), irr::s32(s.Height));
+}

@@ -57,6 +57,9 @@ irr::core::stringw calculateUnderlineDashes(irr::gui::IGUIFont* font,
 // r shrunk symmetrically where it is larger than limit, then moved inside it.
 irr::core::recti limitRect(irr::core::recti r, const irr::core::recti& limit);
 
+// The whole screen of the driver, from (0, 0).
+irr::core::recti screenRect(irr::video::IVideoDriver* driver);
+
 // The largest file the readers below accept; a larger one counts as not readable.
 constexpr long MAX_ASSET_FILE_SIZE = 256L * 1024 * 1024;
 
