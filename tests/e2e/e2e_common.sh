@@ -133,3 +133,7 @@ wait_for_output() {
   done
   fail "the program did not write $1"
 }
+
+# Passes the sensor profile chooser that a start may show (window WIN). Every e2e calls it once
+# the program's window is found; the program shows no chooser yet, so there is nothing to pass.
+pass_sensor_chooser() { :; }
