@@ -959,3 +959,5 @@ irr::scene::IMesh* PanelManager::getMeshHWMapped(const irr::core::stringc& path)
 void PanelManager::OnMustFreeMemory() {
   if (manualView) manualView->gotoFile("index.hti", context->getPath("media/doc/").c_str());
 }
+
+void PanelManager::selectPanelSettings() {}

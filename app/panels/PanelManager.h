@@ -82,6 +82,8 @@ class PanelManager {
 
   // --- Screen, font, layout
   void initScreenRelated();
+  // The layout editor: arranges the panels of "data/config.ini" on their pages; modal.
+  void selectPanelSettings();
   void loadFontSettingsFromIni(IniFile* ini);
   void OnScreenChanged(IniFile* ini);
   void unload(bool deleteChart);
