@@ -301,8 +301,9 @@ void AircraftManager::OnLanguageChanged() {
 void AircraftManager::processEvent(const irr::SEvent& event) {
   if (!window || !window->isVisible()) return;
   if (const auto& setBack = host.panels->getEnvironment().setBackButton) setBack(cancelButton);
-  if (event.EventType != irr::EET_GUI_EVENT) return;
+  // The list opens on a press: its items get the button height before they can be hit.
   fitDropDownItemHeight(aircraftList, host.context->getRecommendedButtonHeight());
+  if (event.EventType != irr::EET_GUI_EVENT) return;
   const irr::gui::EGUI_EVENT_TYPE type = event.GUIEvent.EventType;
   if (isClick(event, deleteButton)) {
     onDelete();

@@ -235,6 +235,21 @@ TEST_F(AircraftGui, NewAfterAnUnsavedDeleteStartsFromTheDefaults) {
   EXPECT_EQ(aircraft->getAircraft(2)->Vno, 145);
 }
 
+TEST_F(AircraftGui, AFailedWriteShowsARedBannerAndKeepsTheEditedProfiles) {
+  // A folder where the file should be: nothing can be written there.
+  aircraft = std::make_unique<AircraftManager>(folder.path(), context.get(), panels.get());
+  aircraft->addAircraft(std::make_unique<Aircraft>());
+  aircraft->setSetupVisible();
+  send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getOkButton());
+  ASSERT_EQ(panels->getMessages().size(), 1u);
+  const PanelManager::MessageContent& message = panels->getMessages().begin()->second;
+  EXPECT_EQ(message.level, PanelManager::MC_RED);
+  EXPECT_EQ(message.text, L"The aircraft profiles could not be saved to data/aircrafts.ini.");
+  EXPECT_EQ(aircraft->getAircraftCount(), 1);
+  EXPECT_FALSE(aircraft->importData(aircraft->exportData(), false));
+  EXPECT_EQ(aircraft->getAircraftCount(), 1);
+}
+
 TEST_F(AircraftGui, AScreenChangeRebuildsTheWindowOpenWithTheLastLoadedProfiles) {
   aircraft->setSetupVisible();
   aircraft->getAircraftList()->setSelected(0);
