@@ -1007,6 +1007,8 @@ void PanelManager::OnMustFreeMemory() {
 }
 
 bool PanelManager::selectPanelSettings() {
+  // The menu still sees events while the editor runs: one editor at a time.
+  if (layoutEditor) return false;
   PanelLayoutEditor editor(*this);
   return editor.run();
 }

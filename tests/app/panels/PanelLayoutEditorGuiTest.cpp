@@ -159,6 +159,7 @@ TEST_F(PanelLayoutEditorTest, CancelLeavesTheFileUntouchedAfterEditsAndEveryExit
     SCOPED_TRACE(exit.name);
     manager->setAcceptMessagesEnabled(true);
     then([this] {
+      EXPECT_FALSE(manager->selectPanelSettings()) << "one editor at a time";
       EXPECT_TRUE(manager->isLocked());
       EXPECT_FALSE(manager->isAcceptMessagesEnabled());
       EXPECT_TRUE(ui().window->isVisible());
