@@ -318,7 +318,7 @@ void AircraftManager::processEvent(const irr::SEvent& event) {
   } else if (isClick(event, cancelButton)) {
     onCancel();
   } else if (isClick(event, helpButton)) {
-    showManualPage(*host.panels, "AircraftData.hti");
+    host.panels->showManualPage("AircraftData.hti");
   } else if (isClick(event, okButton)) {
     onOk();
   } else if (type == irr::gui::EGET_COMBO_BOX_CHANGED && event.GUIEvent.Caller == aircraftList) {

@@ -93,7 +93,7 @@ bool CheckListEditor::edit(CheckList& list) {
         return true;
       }
       if (caller == helpButton) {
-        showManualPage(*panels, "Checklists.hti");
+        panels->showManualPage("Checklists.hti");
         done = true;
       } else if (caller == cancelButton) {
         done = true;

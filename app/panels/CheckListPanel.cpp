@@ -179,7 +179,7 @@ void CheckListPanel::onButton(const irr::gui::IGUIElement* caller) {
   } else if (caller == editButton && chosen) {
     if (chosen->editCheckList(checkListBox->getSelected())) saveAndRefresh();
   } else if (caller == helpButton && aircraft && aircraft->getEditorHost().panels) {
-    showManualPage(*aircraft->getEditorHost().panels, "Checklists.hti");
+    aircraft->getEditorHost().panels->showManualPage("Checklists.hti");
   } else if (caller == removeButton) {
     pendingConfirmation = new CMBox(context->getIrrlichtDevice(),
                                     L"Do you really want to delete the selected Checklist?", 0.75f,

@@ -4,8 +4,6 @@
 #include "IPanelFactory.h"
 #include "PanelManager.h"
 
-#include <string>
-
 // What the modal editors of panels and aircraft profiles take from the panel manager's
 // services.
 
@@ -27,8 +25,5 @@ class ResizeHold {
 
 // The frame services of a modal editor: sensors, pacing, the after-GUI layer, the keyboard.
 PanelSetupLoop panelSetupLoopOf(PanelManager& panels);
-
-// Shows the help page of "media/doc/" in the manual and waits until the manual is closed.
-void showManualPage(PanelManager& panels, const std::string& page);
 
 #endif
