@@ -32,6 +32,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -164,6 +165,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   panelManager->loadFontSettingsFromIni(&settings);
 
   createSensorManager();
+  createProcedureManager();
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
@@ -315,6 +317,14 @@ void Context::createPanelManager() {
   told("panelManager", true);
 }
 
+void Context::createProcedureManager() {
+  procedureManager = new ProcedureManager();
+  procedureManager->onProcedureChanged = [this] {
+    if (panelManager) panelManager->OnProcedureChanged();
+  };
+  told("procedureManager", true);
+}
+
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
   panelManager->loadPanelSettingsFromIni(&settings, loadingScreen, true, false);
   // The chart database's first load steps the bar too; until it exists its steps are taken
@@ -434,6 +444,7 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   release(panelManager, "panelManager");
+  release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
   release(drawer, "drawer");
   // Before the event receiver it unregisters from.

@@ -1,0 +1,7 @@
+#include "PanelServices.h"
+
+#include "ICommonAppContext.h"
+
+PanelServices* panelServices(ICommonAppContext* context) {
+  return dynamic_cast<PanelServices*>(context);
+}
