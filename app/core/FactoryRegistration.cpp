@@ -1,11 +1,21 @@
 #include "FactoryRegistration.h"
 
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
+#include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 
 #include <cstdio>
+
+namespace {
+template <typename Factory>
+IPanelFactory* make(ICommonAppContext* context) {
+  return new Factory(context);
+}
+}  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
     {"AttitudeIndicator", nullptr},         // 0
@@ -14,7 +24,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"3D-Map", nullptr},                    // 3
     {"Altimeter", nullptr},                 // 4
     {"Compass", nullptr},                   // 5
-    {"OneSegmentPanel", nullptr},           // 6
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
     {"WarningLamp", nullptr},               // 7
     {"VerticalSpeedIndicator", nullptr},    // 8
     {"Ground/AirSpeedIndicator", nullptr},  // 9
@@ -22,10 +32,10 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"G-Meter", nullptr},                   // 11
     {"BatteryPanel", nullptr},              // 12
     {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", nullptr},               // 14
+    {"GliderPanel", make<GliderPanelFactory>},  // 14
     {"Details", nullptr},                   // 15
     {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", nullptr},            // 17
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
