@@ -140,6 +140,9 @@ GlideInfoPanel::~GlideInfoPanel() {
 
 void GlideInfoPanel::OnPageChange() {
   ratioButton->setVisible(false);
+  // Only the panels of the page shown hear the dialog's buttons: left open on another page, the
+  // modal dialog could never be closed.
+  dialog->setVisible(false);
 }
 
 void GlideInfoPanel::OnHideGUI() {

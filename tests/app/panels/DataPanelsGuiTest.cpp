@@ -135,8 +135,13 @@ TEST_F(DataPanels, TheRatioDialogSetsTheGlideRatioOnOkOnly) {
     EXPECT_EQ(first.getEnteredRatio(), s.ratio);
     EXPECT_EQ(isShown(first.getDialog()), s.open);
   }
+  first.processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, first.getRatioButton()));
+  first.OnHideGUI();
+  EXPECT_TRUE(isShown(first.getDialog())) << "hiding the GUI keeps an entry going";
   first.OnPageChange();
   EXPECT_FALSE(first.getRatioButton()->isVisible());
+  EXPECT_FALSE(isShown(first.getDialog()))
+      << "on another page the panel no longer hears the dialog's buttons";
 }
 
 TEST_F(DataPanels, APanelGoingTakesItsButtonAndDialogWithIt) {
