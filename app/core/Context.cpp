@@ -32,6 +32,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -155,6 +156,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   panelManager->loadFontSettingsFromIni(&settings);
 
   createSensorManager();
+  createProcedureManager();
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
@@ -309,6 +311,18 @@ void Context::createPanelManager() {
   ManualPage::setOpener([this](const std::string& page) { panelManager->showManualPage(page); });
 }
 
+void Context::writeLog(const std::string& text) {
+  logLine(text);
+}
+
+void Context::createProcedureManager() {
+  procedureManager = new ProcedureManager();
+  procedureManager->onProcedureChanged = [this] {
+    if (panelManager) panelManager->OnProcedureChanged();
+  };
+  told("procedureManager", true);
+}
+
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
   panelManager->loadPanelSettingsFromIni(&settings, loadingScreen, true, false);
   // The chart database's first load steps the bar too; until it exists its steps are taken
@@ -429,6 +443,7 @@ Context::~Context() {
   if (sensorManager) sensorManager->unload();
   ManualPage::setOpener(nullptr);
   release(panelManager, "panelManager");
+  release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
   release(drawer, "drawer");
   // Before the event receiver it unregisters from.

@@ -1,8 +1,10 @@
 #include "FactoryRegistration.h"
 
-#include "AircraftManager.h"
 #include "CheckListPanel.h"
-#include "Context.h"
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
+#include "OneSegmentPanel.h"
+#include "PanelServices.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -12,9 +14,14 @@
 
 namespace {
 
+template <typename Factory>
+IPanelFactory* make(ICommonAppContext* context) {
+  return new Factory(context);
+}
+
 IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
-  auto* app = dynamic_cast<Context*>(context);
-  return new CheckListPanelFactory(context, app ? app->aircraftManager : nullptr);
+  PanelServices* services = panelServices(context);
+  return new CheckListPanelFactory(context, services ? services->getAircraftManager() : nullptr);
 }
 
 }  // namespace
@@ -26,7 +33,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"3D-Map", nullptr},                    // 3
     {"Altimeter", nullptr},                 // 4
     {"Compass", nullptr},                   // 5
-    {"OneSegmentPanel", nullptr},           // 6
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
     {"WarningLamp", nullptr},               // 7
     {"VerticalSpeedIndicator", nullptr},    // 8
     {"Ground/AirSpeedIndicator", nullptr},  // 9
@@ -34,10 +41,10 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"G-Meter", nullptr},                   // 11
     {"BatteryPanel", nullptr},              // 12
     {"CheckListPanel", createCheckListPanelFactory},  // 13
-    {"GliderPanel", nullptr},               // 14
+    {"GliderPanel", make<GliderPanelFactory>},  // 14
     {"Details", nullptr},                   // 15
     {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", nullptr},            // 17
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 

@@ -80,6 +80,15 @@ PanelManager::~PanelManager() {
   if (env.setNoMouseEventBox) env.setNoMouseEventBox(nullptr);
 }
 
+PanelSetupLoop PanelManager::getSetupLoop() {
+  PanelSetupLoop loop;
+  loop.updateSensors = env.updateSensors;
+  loop.yieldAndUpdate = env.yieldAndUpdate;
+  loop.renderAfterGUI = [this] { RenderAfterGUI(); };
+  loop.renderInputSystem = env.renderInputSystem;
+  return loop;
+}
+
 void PanelManager::addPanelFactory(IPanelFactory* factory) {
   panelFactories.push_back(factory);
 }

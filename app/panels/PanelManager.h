@@ -23,6 +23,7 @@ class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
 class PanelLayoutEditor;
+struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
 
@@ -84,6 +85,9 @@ class PanelManager {
   // --- Factories; the manager owns them, the position is the stored "FactoryIndex".
   void addPanelFactory(IPanelFactory* factory);
   const std::vector<IPanelFactory*>& getPanelFactories() const { return panelFactories; }
+  // The modal loop of the factories' settings dialogs (runPanelSetupEditor): the sensors, the
+  // frame service, this manager's after-GUI layer and the on-screen keyboard.
+  PanelSetupLoop getSetupLoop();
 
   // --- Screen, font, layout
   void initScreenRelated();
