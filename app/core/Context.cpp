@@ -32,6 +32,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -164,6 +165,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   panelManager->loadFontSettingsFromIni(&settings);
 
   createSensorManager();
+  createProcedureManager();
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
@@ -279,7 +281,6 @@ bool Context::sendFeedback(const std::string& text) {
 void Context::createPanelManager() {
   PanelManager::Environment env;
   env.context = this;
-  env.panels = this;
   env.skin = skin;
   env.shortcuts = [this] { return shortcutManager; };
   env.isPortrait = [this] { return portrait; };
@@ -314,6 +315,18 @@ void Context::createPanelManager() {
   };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
+}
+
+void Context::writeLog(const std::string& text) {
+  logLine(text);
+}
+
+void Context::createProcedureManager() {
+  procedureManager = new ProcedureManager();
+  procedureManager->onProcedureChanged = [this] {
+    if (panelManager) panelManager->OnProcedureChanged();
+  };
+  told("procedureManager", true);
 }
 
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
@@ -435,6 +448,7 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   release(panelManager, "panelManager");
+  release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
   release(drawer, "drawer");
   // Before the event receiver it unregisters from.

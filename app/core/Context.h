@@ -3,8 +3,8 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
-#include "IPanelContext.h"
 #include "FlightStateIMU.h"
+#include "PanelServices.h"
 #include "SensorRegistration.h"
 #include "ZavUdeSensorFactory.h"
 
@@ -34,6 +34,7 @@ class LanguageManager;
 class ShortcutManager;
 class Logger;
 class PanelManager;
+class ProcedureManager;
 class SensorManager;
 class Skin;
 class SystemManager;
@@ -46,7 +47,7 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext, public IPanelContext {
+class Context : public ICommonAppContext, public PanelServices {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -71,12 +72,14 @@ class Context : public ICommonAppContext, public IPanelContext {
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
 
-  // --- IPanelContext: what the panel kinds reach
-  ICommonAppContext* getAppContext() override { return this; }
+  // --- PanelServices: the managers the instruments read
   SensorManager* getSensorManager() override { return sensorManager; }
-  Skin* getSkin() override { return skin; }
-  const units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  ProcedureManager* getProcedureManager() override { return procedureManager; }
+  AircraftManager* getAircraftManager() override { return aircraftManager; }
   PanelManager* getPanelManager() override { return panelManager; }
+  units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  bool isPortrait() override { return portrait; }
+  void writeLog(const std::string& text) override;
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system
@@ -256,6 +259,8 @@ class Context : public ICommonAppContext, public IPanelContext {
   RateMeManager* rateMeManager = nullptr;
   // The instrument screen: panels, pages, the message banner, the manual.
   PanelManager* panelManager = nullptr;
+  // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
+  ProcedureManager* procedureManager = nullptr;
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names
@@ -308,6 +313,8 @@ class Context : public ICommonAppContext, public IPanelContext {
   void chooseFlightStateSource(FlightStateIMU& sensor);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // The procedure manager, telling the panel manager of every leg change.
+  void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

@@ -5,7 +5,9 @@
 #include "BatteryPanel.h"
 #include "Compass.h"
 #include "GMeter.h"
-#include "IPanelContext.h"
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
+#include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -14,12 +16,10 @@
 #include <cstdio>
 
 namespace {
-
-template <class Factory>
-IPanelFactory* make(IPanelContext* context) {
+template <typename Factory>
+IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
 }
-
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
@@ -29,7 +29,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"3D-Map", nullptr},                    // 3
     {"Altimeter", make<AltimeterFactory>},  // 4
     {"Compass", make<CompassFactory>},  // 5
-    {"OneSegmentPanel", nullptr},           // 6
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
     {"WarningLamp", nullptr},               // 7
     {"VerticalSpeedIndicator", nullptr},    // 8
     {"Ground/AirSpeedIndicator", nullptr},  // 9
@@ -37,16 +37,16 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"G-Meter", make<GMeterFactory>},  // 11
     {"BatteryPanel", make<BatteryPanelFactory>},  // 12
     {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", nullptr},               // 14
+    {"GliderPanel", make<GliderPanelFactory>},  // 14
     {"Details", nullptr},                   // 15
     {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", nullptr},            // 17
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
-IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context) {
-  IPanelFactory* factory = kind.create ? kind.create(context)
-                                       : new PanelKindStandInFactory(context->getAppContext(), kind.name);
+IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext* context) {
+  IPanelFactory* factory =
+      kind.create ? kind.create(context) : new PanelKindStandInFactory(context, kind.name);
   if (factory && factory->getName() != kind.name) {
     // A kind in the wrong place would build other panels from every stored layout.
     std::fprintf(stderr, "Veltrin: the panel kind \"%s\" is registered where \"%s\" belongs\n",
@@ -57,19 +57,18 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* con
   return factory;
 }
 
-void registerPanelKinds(PanelManager& panels, IPanelContext* context) {
+void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
   for (std::size_t i = 0; i < PANEL_KIND_COUNT; ++i) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
-    panels.addPanelFactory(
-        factory ? factory : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
+    panels.addPanelFactory(factory ? factory : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude,
                        SensorKindServices services, PanelManager& panels,
-                       IPanelContext* context) {
+                       ICommonAppContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

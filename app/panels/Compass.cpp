@@ -4,7 +4,6 @@
 #include "GPS_Data.h"
 #include "Heading_Data.h"
 #include "SensorManager.h"
-#include "Skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,25 +37,20 @@ double compassTapAngle(int dx, int dy) {
   return dy < 0 ? 90.0 - a : 270.0 - a;
 }
 
-Compass::Compass(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
-  ICommonAppContext* app = panels->getAppContext();
-  plateTexture = loadMediaTexture(app, "media/gauge_back_back.png");
-  plateAlphaTexture = loadMediaTexture(app, "media/gauge_back_alpha.png");
-  cardTexture = loadMediaTexture(app, "media/comp_bg.png");
-  bugTexture = loadMediaTexture(app, "media/comp_bug.png");
-  planeTexture = loadMediaTexture(app, "media/comp_plane.png");
-  irr::gui::IGUISkin* guiSkin = app->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-  Skin* skin = panels->getSkin();
-  style.tint = skin ? skin->getColor("bg") : guiSkin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
-  style.second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+Compass::Compass(ICommonAppContext* context) : InstrumentBase(context) {
+  plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
+  plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
+  cardTexture = loadMediaTexture(context, "media/comp_bg.png");
+  bugTexture = loadMediaTexture(context, "media/comp_bug.png");
+  planeTexture = loadMediaTexture(context, "media/comp_plane.png");
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  style.tint = skinBackground(gui);
+  if (gui->getSkin()) style.second = gui->getSkin()->getColor(irr::gui::EGDC_BUTTON_TEXT);
 }
 
 void Compass::render(irr::core::rect<int> rect) {
   tapRect = rect;
-  SensorManager* sensors = panels->getSensorManager();
-  if (sensors) readCompassHeading(sensors->getDefaultSensor(ISensorData::HEADING_DATA), heading);
+  readCompassHeading(defaultSensor(ISensorData::HEADING_DATA), heading);
   const DialSquare dial(rect);
   {
     const SquareViewport viewport(driver, dial.square);

@@ -93,6 +93,15 @@ PanelManager::~PanelManager() {
   if (env.setNoMouseEventBox) env.setNoMouseEventBox(nullptr);
 }
 
+PanelSetupLoop PanelManager::getSetupLoop() {
+  PanelSetupLoop loop;
+  loop.updateSensors = env.updateSensors;
+  loop.yieldAndUpdate = env.yieldAndUpdate;
+  loop.renderAfterGUI = [this] { RenderAfterGUI(); };
+  loop.renderInputSystem = env.renderInputSystem;
+  return loop;
+}
+
 void PanelManager::addPanelFactory(IPanelFactory* factory) {
   panelFactories.push_back(factory);
 }
@@ -553,9 +562,8 @@ void PanelManager::RenderAfterGUI() {
 
 void PanelManager::createOverlays() {
   deleteOverlays();
-  if (!env.panels) return;
-  attitudeOverlay = new AttitudeIndicator(env.panels);
-  compassOverlay = new Compass(env.panels);
+  attitudeOverlay = new AttitudeIndicator(context);
+  compassOverlay = new Compass(context);
   styleOverlays();
 }
 

@@ -20,11 +20,11 @@ class CHyperTextElement;
 class Compass;
 class FlexibleFont;
 class ICommonAppContext;
-class IPanelContext;
 class IPanelFactory;
 class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
+struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
 
@@ -36,8 +36,6 @@ class PanelManager {
   // What the manager needs of the application. Every callback may be empty.
   struct Environment {
     ICommonAppContext* context = nullptr;
-    // What the overlay instruments read; null: no overlays.
-    IPanelContext* panels = nullptr;
     // The application skin (mode, colours, button styles); may be null.
     Skin* skin = nullptr;
     std::function<ShortcutManager*()> shortcuts;
@@ -84,6 +82,9 @@ class PanelManager {
   // --- Factories; the manager owns them, the position is the stored "FactoryIndex".
   void addPanelFactory(IPanelFactory* factory);
   const std::vector<IPanelFactory*>& getPanelFactories() const { return panelFactories; }
+  // The modal loop of the factories' settings dialogs (runPanelSetupEditor): the sensors, the
+  // frame service, this manager's after-GUI layer and the on-screen keyboard.
+  PanelSetupLoop getSetupLoop();
 
   // --- Screen, font, layout
   void initScreenRelated();

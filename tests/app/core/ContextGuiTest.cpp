@@ -170,10 +170,10 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "imageLoader", "skin", "systemManager", "requestSender",
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "languageManager", "panelManager",
-                                               "sensorManager", "eventReceiver", "inputSystem",
+                                               "sensorManager", "procedureManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
                                                "wifiControl"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "sensorManager",
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "procedureManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "wifiControl", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",
