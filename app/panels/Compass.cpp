@@ -3,6 +3,7 @@
 #include "Drawer2D.h"
 #include "GPS_Data.h"
 #include "Heading_Data.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ void Compass::render(irr::core::rect<int> rect) {
     drawer->draw(planeTexture, dial.centre, dial.face, 0.f, middle);
     drawer->setColor(irr::video::SColor(0xffff8600));
     drawer->draw(bugTexture, dial.centre, dial.face, float(heading + bug), middle);
+    ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
+    IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
+    if (leg && leg != procedures->getNullProcedure()) {
+      drawer->setColor(irr::video::SColor(0xffff50ff));
+      drawer->draw(bugTexture, dial.centre, dial.face, float(heading - leg->getBearing()), middle);
+    }
     const irr::core::vector2di whole(dial.w, dial.h);
     if (style.hasSecond) {
       drawer->setColor(style.tint);
