@@ -4,28 +4,42 @@
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SlipIndicator.h"
+#include "SpeedIndicator.h"
+#include "TurnRateIndicator.h"
+#include "VerticalSpeedIndicator.h"
+#include "WarningLamp.h"
 
 #include <cstdio>
 
+namespace {
+
+template <class Factory>
+IPanelFactory* make(ICommonAppContext* context) {
+  return new Factory(context);
+}
+
+}  // namespace
+
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", nullptr},         // 0
-    {"TurnCoordinator", nullptr},           // 1
-    {"2D-Map", nullptr},                    // 2
-    {"3D-Map", nullptr},                    // 3
-    {"Altimeter", nullptr},                 // 4
-    {"Compass", nullptr},                   // 5
-    {"OneSegmentPanel", nullptr},           // 6
-    {"WarningLamp", nullptr},               // 7
-    {"VerticalSpeedIndicator", nullptr},    // 8
-    {"Ground/AirSpeedIndicator", nullptr},  // 9
-    {"Slip/Skid Indicator", nullptr},       // 10
-    {"G-Meter", nullptr},                   // 11
-    {"BatteryPanel", nullptr},              // 12
-    {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", nullptr},               // 14
-    {"Details", nullptr},                   // 15
-    {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", nullptr},            // 17
+    {"AttitudeIndicator", nullptr},                                   // 0
+    {"TurnCoordinator", make<TurnRateIndicatorFactory>},              // 1
+    {"2D-Map", nullptr},                                              // 2
+    {"3D-Map", nullptr},                                              // 3
+    {"Altimeter", nullptr},                                           // 4
+    {"Compass", nullptr},                                             // 5
+    {"OneSegmentPanel", nullptr},                                     // 6
+    {"WarningLamp", make<WarningLampFactory>},                        // 7
+    {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},  // 8
+    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},        // 9
+    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},              // 10
+    {"G-Meter", nullptr},                                             // 11
+    {"BatteryPanel", nullptr},                                        // 12
+    {"CheckListPanel", nullptr},                                      // 13
+    {"GliderPanel", nullptr},                                         // 14
+    {"Details", nullptr},                                             // 15
+    {"SideViewPanel", nullptr},                                       // 16
+    {"GlideInfoPanel", nullptr},                                      // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
@@ -46,14 +60,14 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
   for (std::size_t i = 0; i < PANEL_KIND_COUNT; ++i) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
-    panels.addPanelFactory(factory ? factory : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
+    panels.addPanelFactory(factory ? factory
+                                   : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
-                       ZavUdeSensorFactory::Environment zavude,
-                       SensorKindServices services, PanelManager& panels,
-                       ICommonAppContext* context) {
+                       ZavUdeSensorFactory::Environment zavude, SensorKindServices services,
+                       PanelManager& panels, ICommonAppContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

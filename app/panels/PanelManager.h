@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "IPanel.h"
+#include "IPanelFactory.h"
 
 #include <irrlicht.h>
 
@@ -108,6 +109,11 @@ class PanelManager {
   int getTerrainDetailLevel() const { return terrainLevel; }
   bool isIrrelevantAirspace(const std::string& name) const;
   IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
+  // The application skin; null when the application gave none.
+  Skin* getSkin() const { return env.skin; }
+  // The modal loop of the panel factories' settings dialogs: sensors, the size-change service,
+  // this manager's after-GUI layer and the input system.
+  PanelSetupLoop setupLoop();
   bool isShowFrameRate() const { return showFrameRate; }
   bool isLayoutLoaded() const { return layoutLoaded; }
 
@@ -205,6 +211,8 @@ class PanelManager {
   void removeRequest(irr::video::ITexture* texture, void* owner, int key);
   irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
   bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+  // Set from the driver; tests take the OpenGL ES path on the desktop driver with it.
+  void setMirrorRTTsVertically(bool mirror) { mirrorRTTs = mirror; }
   void OnMustFreeMemory();
   std::size_t getRTTCount() const { return rttPool.size(); }
 
