@@ -317,6 +317,10 @@ void Context::createPanelManager() {
   told("panelManager", true);
 }
 
+void Context::writeLog(const std::string& text) {
+  logLine(text);
+}
+
 void Context::createProcedureManager() {
   procedureManager = new ProcedureManager();
   procedureManager->onProcedureChanged = [this] {

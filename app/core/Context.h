@@ -79,6 +79,7 @@ class Context : public ICommonAppContext, public PanelServices {
   PanelManager* getPanelManager() override { return panelManager; }
   units::UnitConverter* getUnitConverter() override { return unitConverter; }
   bool isPortrait() override { return portrait; }
+  void writeLog(const std::string& text) override;
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system

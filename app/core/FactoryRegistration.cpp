@@ -1,5 +1,8 @@
 #include "FactoryRegistration.h"
 
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
+#include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -13,33 +16,31 @@
 #include <cstdio>
 
 namespace {
-
-template <class Factory>
+template <typename Factory>
 IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
 }
-
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", nullptr},                                   // 0
-    {"TurnCoordinator", make<TurnRateIndicatorFactory>},              // 1
-    {"2D-Map", nullptr},                                              // 2
-    {"3D-Map", nullptr},                                              // 3
-    {"Altimeter", nullptr},                                           // 4
-    {"Compass", nullptr},                                             // 5
-    {"OneSegmentPanel", nullptr},                                     // 6
-    {"WarningLamp", make<WarningLampFactory>},                        // 7
+    {"AttitudeIndicator", nullptr},         // 0
+    {"TurnCoordinator", make<TurnRateIndicatorFactory>},  // 1
+    {"2D-Map", nullptr},                    // 2
+    {"3D-Map", nullptr},                    // 3
+    {"Altimeter", nullptr},                 // 4
+    {"Compass", nullptr},                   // 5
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
+    {"WarningLamp", make<WarningLampFactory>},  // 7
     {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},  // 8
-    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},        // 9
-    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},              // 10
-    {"G-Meter", nullptr},                                             // 11
-    {"BatteryPanel", nullptr},                                        // 12
-    {"CheckListPanel", nullptr},                                      // 13
-    {"GliderPanel", nullptr},                                         // 14
-    {"Details", nullptr},                                             // 15
-    {"SideViewPanel", nullptr},                                       // 16
-    {"GlideInfoPanel", nullptr},                                      // 17
+    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},  // 9
+    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},  // 10
+    {"G-Meter", nullptr},                   // 11
+    {"BatteryPanel", nullptr},              // 12
+    {"CheckListPanel", nullptr},            // 13
+    {"GliderPanel", make<GliderPanelFactory>},  // 14
+    {"Details", nullptr},                   // 15
+    {"SideViewPanel", nullptr},             // 16
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 

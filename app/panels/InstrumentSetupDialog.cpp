@@ -23,7 +23,7 @@ bool runInstrumentSetupDialog(ICommonAppContext* context, IniFile* ini, const st
   auto* editor = new IniEditor(context, section, count, keys, labels, defaults, types, nullptr);
   PanelSetupLoop loop;
   PanelServices* services = panelServices(context);
-  if (services && services->getPanelManager()) loop = services->getPanelManager()->setupLoop();
+  if (services && services->getPanelManager()) loop = services->getPanelManager()->getSetupLoop();
   if (!screenChangeCancels && loop.yieldAndUpdate) {
     std::function<int()> yield = loop.yieldAndUpdate;
     loop.yieldAndUpdate = [yield] {

@@ -95,6 +95,15 @@ PanelManager::~PanelManager() {
   if (env.setNoMouseEventBox) env.setNoMouseEventBox(nullptr);
 }
 
+PanelSetupLoop PanelManager::getSetupLoop() {
+  PanelSetupLoop loop;
+  loop.updateSensors = env.updateSensors;
+  loop.yieldAndUpdate = env.yieldAndUpdate;
+  loop.renderAfterGUI = [this] { RenderAfterGUI(); };
+  loop.renderInputSystem = env.renderInputSystem;
+  return loop;
+}
+
 void PanelManager::addPanelFactory(IPanelFactory* factory) {
   panelFactories.push_back(factory);
 }
@@ -532,15 +541,6 @@ void PanelManager::Render() {
     }
     if (done) break;
   }
-}
-
-PanelSetupLoop PanelManager::setupLoop() {
-  PanelSetupLoop loop;
-  loop.updateSensors = env.updateSensors;
-  loop.yieldAndUpdate = env.yieldAndUpdate;
-  loop.renderAfterGUI = [this] { RenderAfterGUI(); };
-  loop.renderInputSystem = env.renderInputSystem;
-  return loop;
 }
 
 void PanelManager::RenderAfterGUI() {

@@ -3,7 +3,6 @@
 
 #include "ChartPosition.h"
 #include "IPanel.h"
-#include "IPanelFactory.h"
 
 #include <irrlicht.h>
 
@@ -23,6 +22,7 @@ class IPanelFactory;
 class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
+struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
 
@@ -80,6 +80,9 @@ class PanelManager {
   // --- Factories; the manager owns them, the position is the stored "FactoryIndex".
   void addPanelFactory(IPanelFactory* factory);
   const std::vector<IPanelFactory*>& getPanelFactories() const { return panelFactories; }
+  // The modal loop of the factories' settings dialogs (runPanelSetupEditor): the sensors, the
+  // frame service, this manager's after-GUI layer and the on-screen keyboard.
+  PanelSetupLoop getSetupLoop();
 
   // --- Screen, font, layout
   void initScreenRelated();
@@ -111,9 +114,6 @@ class PanelManager {
   IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
   // The application skin; null when the application gave none.
   Skin* getSkin() const { return env.skin; }
-  // The modal loop of the panel factories' settings dialogs: sensors, the size-change service,
-  // this manager's after-GUI layer and the input system.
-  PanelSetupLoop setupLoop();
   bool isShowFrameRate() const { return showFrameRate; }
   bool isLayoutLoaded() const { return layoutLoaded; }
 

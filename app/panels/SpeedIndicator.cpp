@@ -120,7 +120,7 @@ SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int sca
   if (!face) return;
   if (services && services->getPanelManager()) {
     // The face is drawn between two frames of the loop.
-    PanelSetupLoop loop = services->getPanelManager()->setupLoop();
+    PanelSetupLoop loop = services->getPanelManager()->getSetupLoop();
     if (loop.yieldAndUpdate) loop.yieldAndUpdate();
   }
   compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
