@@ -1,7 +1,13 @@
 #include "FactoryRegistration.h"
 
+#include "Altimeter.h"
+#include "AttitudeIndicator.h"
+#include "BatteryPanel.h"
+#include "Compass.h"
+#include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "IPanelContext.h"
 #include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
@@ -17,36 +23,42 @@
 
 namespace {
 template <typename Factory>
-IPanelFactory* make(ICommonAppContext* context) {
+IPanelFactory* make(IPanelContext* context) {
   return new Factory(context);
+}
+// The kinds that reach the application through the toolkit's context (and its PanelServices).
+template <typename Factory>
+IPanelFactory* makeFromApp(IPanelContext* context) {
+  return new Factory(context->getAppContext());
 }
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", nullptr},         // 0
-    {"TurnCoordinator", make<TurnRateIndicatorFactory>},  // 1
-    {"2D-Map", nullptr},                    // 2
-    {"3D-Map", nullptr},                    // 3
-    {"Altimeter", nullptr},                 // 4
-    {"Compass", nullptr},                   // 5
-    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
-    {"WarningLamp", make<WarningLampFactory>},  // 7
-    {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},  // 8
-    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},  // 9
-    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},  // 10
-    {"G-Meter", nullptr},                   // 11
-    {"BatteryPanel", nullptr},              // 12
-    {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", make<GliderPanelFactory>},  // 14
-    {"Details", nullptr},                   // 15
-    {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                   // 0
+    {"TurnCoordinator", makeFromApp<TurnRateIndicatorFactory>},              // 1
+    {"2D-Map", nullptr},                                                     // 2
+    {"3D-Map", nullptr},                                                     // 3
+    {"Altimeter", make<AltimeterFactory>},                                   // 4
+    {"Compass", make<CompassFactory>},                                       // 5
+    {"OneSegmentPanel", makeFromApp<OneSegmentPanelFactory>},                // 6
+    {"WarningLamp", makeFromApp<WarningLampFactory>},                        // 7
+    {"VerticalSpeedIndicator", makeFromApp<VerticalSpeedIndicatorFactory>},  // 8
+    {"Ground/AirSpeedIndicator", makeFromApp<SpeedIndicatorFactory>},        // 9
+    {"Slip/Skid Indicator", makeFromApp<SlipIndicatorFactory>},              // 10
+    {"G-Meter", make<GMeterFactory>},                                        // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},                             // 12
+    {"CheckListPanel", nullptr},                                             // 13
+    {"GliderPanel", makeFromApp<GliderPanelFactory>},                        // 14
+    {"Details", nullptr},                                                    // 15
+    {"SideViewPanel", nullptr},                                              // 16
+    {"GlideInfoPanel", makeFromApp<GlideInfoPanelFactory>},                  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
-IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext* context) {
-  IPanelFactory* factory =
-      kind.create ? kind.create(context) : new PanelKindStandInFactory(context, kind.name);
+IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context) {
+  IPanelFactory* factory = kind.create
+                               ? kind.create(context)
+                               : new PanelKindStandInFactory(context->getAppContext(), kind.name);
   if (factory && factory->getName() != kind.name) {
     // A kind in the wrong place would build other panels from every stored layout.
     std::fprintf(stderr, "Veltrin: the panel kind \"%s\" is registered where \"%s\" belongs\n",
@@ -57,18 +69,19 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext*
   return factory;
 }
 
-void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
+void registerPanelKinds(PanelManager& panels, IPanelContext* context) {
   for (std::size_t i = 0; i < PANEL_KIND_COUNT; ++i) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
-    panels.addPanelFactory(factory ? factory
-                                   : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
+    panels.addPanelFactory(
+        factory ? factory
+                : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude, SensorKindServices services,
-                       PanelManager& panels, ICommonAppContext* context) {
+                       PanelManager& panels, IPanelContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

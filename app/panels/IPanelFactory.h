@@ -38,11 +38,6 @@ class IPanelFactory {
   irr::video::ITexture* preview = nullptr;
 };
 
-// A picture of the program's "media/" folder (relPath relative to the program directory) from
-// the video driver's cache; null when the path is empty or the file is missing (the engine is
-// not asked then, so a missing picture leaves no error in its log).
-irr::video::ITexture* loadPanelTexture(ICommonAppContext* context, const std::string& relPath);
-
 // The modal loop every factory with options shares: edits the section of ini with the editor
 // until it closes, keeping the sensors, the after-GUI layer and the on-screen keyboard alive.
 // True when the edit ended with OK and the values were written. The editor is deleted.

@@ -3,6 +3,7 @@
 #include "Drawer2D.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
+#include "Instrument.h"
 #include "InstrumentReadings.h"
 #include "InstrumentSetupDialog.h"
 #include "PanelServices.h"
@@ -42,9 +43,9 @@ SlipIndicator::SlipIndicator(ICommonAppContext* context, bool drawText,
       guienv(context->getIrrlichtDevice()->getGUIEnvironment()),
       drawer(context->getDrawer()),
       sensors(panelServices(context) ? panelServices(context)->getSensorManager() : nullptr),
-      scale(loadPanelTexture(context, "media/slip_bg.png")),
-      marker(loadPanelTexture(context, "media/slip_bot.png")),
-      ball(loadPanelTexture(context, "media/slip_top.png")),
+      scale(loadMediaTexture(context, "media/slip_bg.png")),
+      marker(loadMediaTexture(context, "media/slip_bot.png")),
+      ball(loadMediaTexture(context, "media/slip_top.png")),
       drawText(drawText),
       textColour(textColour),
       backgroundColour(backgroundColour) {}

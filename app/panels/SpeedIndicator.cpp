@@ -7,12 +7,12 @@
 #include "GroundSpeed_Data.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
+#include "Instrument.h"
 #include "InstrumentReadings.h"
 #include "InstrumentSetupDialog.h"
 #include "IrrCompat.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ScreenGeometry.h"
 #include "Skin.h"
 #include "UnitConverter.h"
 
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double DIAL_SCALE = 0.839344262295082;
 // Ticks every 5 units: more than this many means speeds no aircraft flies (a damaged profile),
 // and the face stops there rather than hang the frame.
 constexpr int MAX_TICKS = 2000;
@@ -88,11 +87,11 @@ SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int sca
       driver(device->getVideoDriver()),
       fallOff(fallOff),
       labelStep(labelStep > 0 ? labelStep : 20),
-      bezelBack(loadPanelTexture(context, "media/gauge_back_back.png")),
-      bezel(loadPanelTexture(context, "media/gauge_back_alpha.png")),
-      needle(loadPanelTexture(context, "media/alt_100.png")),
-      arc(loadPanelTexture(context, "media/white.png")),
-      tick(loadPanelTexture(context, "media/roundline.png")),
+      bezelBack(loadMediaTexture(context, "media/gauge_back_back.png")),
+      bezel(loadMediaTexture(context, "media/gauge_back_alpha.png")),
+      needle(loadMediaTexture(context, "media/alt_100.png")),
+      arc(loadMediaTexture(context, "media/white.png")),
+      tick(loadMediaTexture(context, "media/roundline.png")),
       bezelTint(0xFFFFFFFF) {
   PanelServices* services = panelServices(context);
   units::UnitConverter* converter = services ? services->getUnitConverter() : nullptr;
@@ -100,7 +99,8 @@ SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int sca
     sensors = services->getSensorManager();
     panels = services->getPanelManager();
   }
-  factor = knotsFactor(converter ? converter->getDefaultUnit(units::SPEED) : unsigned(units::KNOTS));
+  factor =
+      knotsFactor(converter ? converter->getDefaultUnit(units::SPEED) : unsigned(units::KNOTS));
   this->Vs = toSpeed(Vs * factor);
   this->Vno = toSpeed(Vno * factor);
   this->Vne = toSpeed(Vne * factor);
@@ -197,11 +197,12 @@ void SpeedIndicator::renderGauge(irr::core::rect<int> rect) {
 }
 
 void SpeedIndicator::render(irr::core::rect<int> panelRect) {
-  const irr::core::rect<int> square = makeQuadratic(panelRect);
-  const int w = square.getWidth();
-  const int h = square.getHeight();
-  const irr::core::vector2di P(int(0.5 * w), int(0.5 * h));
-  const irr::core::vector2di S(int(w * DIAL_SCALE), int(h * DIAL_SCALE));
+  const DialSquare d(panelRect);
+  const irr::core::rect<int>& square = d.square;
+  const int w = d.w;
+  const int h = d.h;
+  const irr::core::vector2di& P = d.centre;
+  const irr::core::vector2di& S = d.face;
   const irr::core::vector2df middle(0.5f, 0.5f);
   const Reading reading =
       choose(static_cast<AirSpeed_Data*>(defaultRecord(sensors, ISensorData::AIRSPEED_DATA)),

@@ -3,30 +3,23 @@
 #include "Drawer2D.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
+#include "Instrument.h"
 #include "InstrumentReadings.h"
 #include "InstrumentSetupDialog.h"
 #include "PanelServices.h"
-#include "ScreenGeometry.h"
 
 #include <cmath>
 #include <cstdlib>
-
-namespace {
-
-// The dial art fills 256 of 305 units of the bezel.
-constexpr double DIAL_SCALE = 0.839344262295082;
-
-}  // namespace
 
 TurnRateIndicator::TurnRateIndicator(ICommonAppContext* context, bool drawText)
     : context(context),
       drawer(context->getDrawer()),
       sensors(panelServices(context) ? panelServices(context)->getSensorManager() : nullptr),
       driver(context->getIrrlichtDevice()->getVideoDriver()),
-      bezel(loadPanelTexture(context, "media/gauge_back_alpha.png")),
-      dial(loadPanelTexture(context, "media/turn_bg.png")),
-      ball(loadPanelTexture(context, "media/turn_ball.png")),
-      symbol(loadPanelTexture(context, "media/turn_plane.png")),
+      bezel(loadMediaTexture(context, "media/gauge_back_alpha.png")),
+      dial(loadMediaTexture(context, "media/turn_bg.png")),
+      ball(loadMediaTexture(context, "media/turn_ball.png")),
+      symbol(loadMediaTexture(context, "media/turn_plane.png")),
       drawText(drawText) {}
 
 double TurnRateIndicator::deflection(double rate) {
@@ -58,22 +51,23 @@ void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
   double lateral = 0.0;
   const bool hasBall = currentLateralFraction(sensors, lateral);
 
-  const irr::core::rect<int> square = makeQuadratic(panelRect);
-  driver->setViewPort(square);
-  const int w = square.getWidth();
-  const int h = square.getHeight();
-  const irr::core::vector2di centre(int(0.5 * w), int(0.5 * h));
-  const irr::core::vector2di size(int(w * DIAL_SCALE), int(h * DIAL_SCALE));
+  const DialSquare d(panelRect);
+  const irr::core::rect<int>& square = d.square;
+  const int w = d.w;
+  const int h = d.h;
+  const irr::core::vector2di& centre = d.centre;
+  const irr::core::vector2di& size = d.face;
   const irr::core::vector2df middle(0.5f, 0.5f);
-  if (bezel) drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(w, h));
-  if (dial) drawer->draw(dial, centre, size, 0.f, middle);
-  if (hasBall && ball) {
-    const irr::core::vector2di at(centre.X + int(w * ballFraction(lateral)), centre.Y);
-    drawer->draw(ball, at, size, 0.f, middle);
+  {
+    const SquareViewport inSquare(driver, square);
+    if (bezel) drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(w, h));
+    if (dial) drawer->draw(dial, centre, size, 0.f, middle);
+    if (hasBall && ball) {
+      const irr::core::vector2di at(centre.X + int(w * ballFraction(lateral)), centre.Y);
+      drawer->draw(ball, at, size, 0.f, middle);
+    }
+    if (symbol) drawer->draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
   }
-  if (symbol) drawer->draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
-  const irr::core::dimension2du screen = driver->getScreenSize();
-  driver->setViewPort(irr::core::rect<int>(0, 0, int(screen.Width), int(screen.Height)));
 
   if (!drawText) return;
   irr::gui::IGUIFont* font =

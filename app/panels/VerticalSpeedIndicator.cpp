@@ -3,8 +3,8 @@
 #include "Drawer2D.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
+#include "Instrument.h"
 #include "PanelServices.h"
-#include "ScreenGeometry.h"
 #include "SensorManager.h"
 #include "UnitConverter.h"
 
@@ -13,8 +13,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr double DIAL_SCALE = 0.839344262295082;
 
 unsigned verticalSpeedUnit(units::UnitConverter* converter) {
   return converter ? converter->getDefaultUnit(units::VERTICAL_SPEED)
@@ -30,9 +28,9 @@ VerticalSpeedIndicator::VerticalSpeedIndicator(ICommonAppContext* context)
       converter(panelServices(context) ? panelServices(context)->getUnitConverter() : nullptr),
       driver(context->getIrrlichtDevice()->getVideoDriver()),
       metricFace(verticalSpeedUnit(converter) == units::METER_PER_SEC),
-      bezel(loadPanelTexture(context, "media/gauge_back_alpha.png")),
-      face(loadPanelTexture(context, metricFace ? "media/vsi_bg_m.png" : "media/vsi_bg.png")),
-      needle(loadPanelTexture(context, "media/alt_100.png")) {}
+      bezel(loadMediaTexture(context, "media/gauge_back_alpha.png")),
+      face(loadMediaTexture(context, metricFace ? "media/vsi_bg_m.png" : "media/vsi_bg.png")),
+      needle(loadMediaTexture(context, "media/alt_100.png")) {}
 
 double VerticalSpeedIndicator::feetPerMinute(double metresPerSecond) {
   return metresPerSecond / 0.3048 * 60.0;
@@ -62,17 +60,14 @@ std::wstring VerticalSpeedIndicator::valueText(double fpm, unsigned speedUnit) {
 
 void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {
   const double fpm = feetPerMinute(sensors ? sensors->getFilteredVerticalSpeed() : 0.0);
-  const irr::core::rect<int> square = makeQuadratic(panelRect);
-  driver->setViewPort(square);
-  const int w = square.getWidth();
-  const int h = square.getHeight();
-  const irr::core::vector2di P(int(0.5 * w), int(0.5 * h));
-  const irr::core::vector2di S(int(w * DIAL_SCALE), int(h * DIAL_SCALE));
+  const DialSquare d(panelRect);
+  const irr::core::rect<int>& square = d.square;
   const irr::core::vector2df middle(0.5f, 0.5f);
-  if (face) drawer->draw(face, P, S, 0.f, middle);
-  if (needle) drawer->draw(needle, P, S, needleRotation(fpm), middle);
-  const irr::core::dimension2du screen = driver->getScreenSize();
-  driver->setViewPort(irr::core::rect<int>(0, 0, int(screen.Width), int(screen.Height)));
+  {
+    const SquareViewport inSquare(driver, square);
+    if (face) drawer->draw(face, d.centre, d.face, 0.f, middle);
+    if (needle) drawer->draw(needle, d.centre, d.face, needleRotation(fpm), middle);
+  }
 
   irr::gui::IGUIFont* font =
       context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
@@ -85,7 +80,7 @@ void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {
                                    cx + int(size.Width / 2), cy + int(size.Height / 2));
     font->draw(text.c_str(), box, irr::video::SColor(0xFFFFFFFF), true, true, &square);
   }
-  if (bezel) drawer->draw(bezel, square.UpperLeftCorner, irr::core::vector2di(w, h));
+  if (bezel) drawer->draw(bezel, square.UpperLeftCorner, irr::core::vector2di(d.w, d.h));
 }
 
 bool VerticalSpeedIndicator::processEvent(irr::SEvent event) {
@@ -102,8 +97,7 @@ void VerticalSpeedIndicatorFactory::loadSetupFromIni(IniFile* ini, std::string s
 }
 
 bool VerticalSpeedIndicatorFactory::setup(IniFile* ini, std::string section) {
-  ini->set(section, "SensorCount", "1");
-  ini->set(section, "Sensor0", "-1");
+  writeInstrumentSensorKeys(ini, section, 1);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "ISensor.h"
 #include "ISensorDataFactory.h"
 #include "IniFile.h"
+#include "Instrument.h"
 #include "InstrumentSetupDialog.h"
 #include "PanelServices.h"
 #include "ProcedureManagerStandIn.h"
@@ -68,8 +69,8 @@ WarningLamp::WarningLamp(ICommonAppContext* context, WarningType type)
     : context(context),
       drawer(context->getDrawer()),
       device(context->getIrrlichtDevice()),
-      lamp(loadPanelTexture(context, texturePath(type))),
-      overlay(type == DEFAULTSENSORS ? loadPanelTexture(context, "media/lamp.png") : nullptr),
+      lamp(loadMediaTexture(context, texturePath(type))),
+      overlay(type == DEFAULTSENSORS ? loadMediaTexture(context, "media/lamp.png") : nullptr),
       type(type) {}
 
 irr::video::SColor WarningLamp::currentColour() const {
@@ -133,9 +134,7 @@ bool WarningLamp::processEvent(irr::SEvent event) {
     return true;
   const int x = event.MouseInput.X;
   const int y = event.MouseInput.Y;
-  if (x < square.UpperLeftCorner.X || x > square.LowerRightCorner.X ||
-      y < square.UpperLeftCorner.Y || y > square.LowerRightCorner.Y)
-    return true;
+  if (!containsInclusive(square, x, y)) return true;
   PanelServices* services = panelServices(context);
   const std::string report = sensorReport(services ? services->getSensorManager() : nullptr);
   // The box belongs to the GUI environment, which removes it when OK is pressed.
@@ -146,12 +145,12 @@ bool WarningLamp::processEvent(irr::SEvent event) {
 
 WarningLampFactory::WarningLampFactory(ICommonAppContext* context)
     : IPanelFactory(context, "media/lamp_bg.png"),
-      overlay(loadPanelTexture(context, "media/lamp.png")) {}
+      overlay(loadMediaTexture(context, "media/lamp.png")) {}
 
 void WarningLampFactory::loadSetupFromIni(IniFile* ini, std::string section) {
   type = WarningLamp::DEFAULTSENSORS;
   WarningLamp::typeOfName(ini->get(section, "Type"), type);
-  preview = loadPanelTexture(context, WarningLamp::texturePath(type));
+  preview = loadMediaTexture(context, WarningLamp::texturePath(type));
 }
 
 bool WarningLampFactory::setup(IniFile* ini, std::string section) {

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "PanelManager.h"
+#include "TestPanelContext.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
 
@@ -24,14 +25,15 @@ const std::vector<std::string> PANEL_KIND_NAMES = {
     "SideViewPanel", "GlideInfoPanel"};
 
 struct Registered {
-  Registered() : screen(1280, 800), context(screen.device, 100, 40) {
+  Registered() : screen(1280, 800), context(screen.device, 100, 40), panels(&context) {
     PanelManager::Environment env;
     env.context = &context;
     manager = std::make_unique<PanelManager>(env);
-    registerPanelKinds(*manager, &context);
+    registerPanelKinds(*manager, &panels);
   }
   NullScreen screen;
   TestAppContext context;
+  TestPanelContext panels;
   std::unique_ptr<PanelManager> manager;
 };
 
@@ -45,9 +47,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
     IPanel* panel = factories[i]->Create();
     EXPECT_EQ(panel->factory, factories[i]);
-    // The glide information panel calls itself shorter than its kind.
-    EXPECT_EQ(panel->getName(),
-              PANEL_KIND_NAMES[i] == "GlideInfoPanel" ? "GlideInfo" : PANEL_KIND_NAMES[i]);
+    // A few panels call themselves otherwise than their kind.
+    const std::map<std::string, std::string> panelNames = {
+        {"GlideInfoPanel", "GlideInfo"}, {"AttitudeIndicator", "Attitude Indicator"}};
+    const auto own = panelNames.find(PANEL_KIND_NAMES[i]);
+    EXPECT_EQ(panel->getName(), own == panelNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
 }
@@ -55,10 +59,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
 TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
   NullScreen screen;
   TestAppContext context(screen.device, 100, 40);
-  const PanelKindEntry wrong{"Compass", [](ICommonAppContext* c) -> IPanelFactory* {
+  TestPanelContext panels(&context);
+  const PanelKindEntry wrong{"Compass", [](IPanelContext* c) -> IPanelFactory* {
                                return createPanelFactory(PANEL_KINDS[0], c);
                              }};
-  EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
+  EXPECT_EQ(createPanelFactory(wrong, &panels), nullptr);
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {
