@@ -12,6 +12,11 @@
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SlipIndicator.h"
+#include "SpeedIndicator.h"
+#include "TurnRateIndicator.h"
+#include "VerticalSpeedIndicator.h"
+#include "WarningLamp.h"
 
 #include <cstdio>
 
@@ -23,24 +28,24 @@ IPanelFactory* make(ICommonAppContext* context) {
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},  // 0
-    {"TurnCoordinator", nullptr},           // 1
-    {"2D-Map", nullptr},                    // 2
-    {"3D-Map", nullptr},                    // 3
-    {"Altimeter", make<AltimeterFactory>},  // 4
-    {"Compass", make<CompassFactory>},  // 5
-    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
-    {"WarningLamp", nullptr},               // 7
-    {"VerticalSpeedIndicator", nullptr},    // 8
-    {"Ground/AirSpeedIndicator", nullptr},  // 9
-    {"Slip/Skid Indicator", nullptr},       // 10
-    {"G-Meter", make<GMeterFactory>},  // 11
-    {"BatteryPanel", make<BatteryPanelFactory>},  // 12
-    {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", make<GliderPanelFactory>},  // 14
-    {"Details", nullptr},                   // 15
-    {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                 // 0
+    {"TurnCoordinator", make<TurnRateIndicatorFactory>},                   // 1
+    {"2D-Map", nullptr},                                                   // 2
+    {"3D-Map", nullptr},                                                   // 3
+    {"Altimeter", make<AltimeterFactory>},                                 // 4
+    {"Compass", make<CompassFactory>},                                     // 5
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},                     // 6
+    {"WarningLamp", make<WarningLampFactory>},                             // 7
+    {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},       // 8
+    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},             // 9
+    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},                   // 10
+    {"G-Meter", make<GMeterFactory>},                                      // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
+    {"CheckListPanel", nullptr},                                           // 13
+    {"GliderPanel", make<GliderPanelFactory>},                             // 14
+    {"Details", nullptr},                                                  // 15
+    {"SideViewPanel", nullptr},                                            // 16
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 

@@ -114,6 +114,8 @@ class PanelManager {
   int getTerrainDetailLevel() const { return terrainLevel; }
   bool isIrrelevantAirspace(const std::string& name) const;
   IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
+  // The application skin; null when the application gave none.
+  Skin* getSkin() const { return env.skin; }
   bool isShowFrameRate() const { return showFrameRate; }
   bool isLayoutLoaded() const { return layoutLoaded; }
 
@@ -222,6 +224,8 @@ class PanelManager {
   void removeRequest(irr::video::ITexture* texture, void* owner, int key);
   irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
   bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+  // Set from the driver; tests take the OpenGL ES path on the desktop driver with it.
+  void setMirrorRTTsVertically(bool mirror) { mirrorRTTs = mirror; }
   void OnMustFreeMemory();
   std::size_t getRTTCount() const { return rttPool.size(); }
 
