@@ -326,4 +326,13 @@ TEST_F(InstrumentsWindowTest, OverlaysInBothSkinsMoveTogetherOnATap) {
   manager.processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 80, 80, true));
   manager.processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 80, 80, false));
   EXPECT_FALSE(manager.areOverlaysAlternate());
+
+  // The manual window shows both all the same, side by side below its top right corner.
+  manager.setManualVisible();
+  const recti manualAttitude(519, 55, 625, 161), manualCompass(412, 55, 519, 161);
+  EXPECT_EQ(manager.getAttitudeOverlayRect(), manualAttitude);
+  EXPECT_EQ(manager.getCompassOverlayRect(), manualCompass);
+  frame("overlays_manual.png", [&] { manager.RenderAfterGUI(); });
+  EXPECT_TRUE(tinted(manualAttitude));
+  EXPECT_TRUE(tinted(manualCompass));
 }
