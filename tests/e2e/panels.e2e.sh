@@ -32,17 +32,14 @@ set_area
 
 # Differing pixels of two PNGs.
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
-# The screen once it stopped changing and shows a page: every page of the default layout has a
-# box frame (light grey) at the left edge half way down, which the "Please wait..." frame of a
-# page change has not.
+# The screen once it stopped changing: the "Please wait..." frame of a page change lasts one
+# frame, a page stays. The UTC field of some pages changes its digits every second: a few
+# hundred pixels may differ.
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
   grab_screen "$AREA" "$1"
-  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ] || return 1
-  local height="${AREA%%+*}"
-  height="${height#*x}"
-  [ "$(pixel "$1" 1 $((height / 2)))" = "200 200 200" ]
+  [ "$(diff_pixels "$WORK/a.png" "$1")" -lt 600 ] 2>/dev/null
 }
 shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
 
