@@ -1,13 +1,13 @@
 #ifndef INSTRUMENT_H_INCLUDED
 #define INSTRUMENT_H_INCLUDED
 
-// What the round instruments share: their textures, the dial square they draw in, and the
-// factory of a kind without options.
+// What the round instruments share: their textures, the application's services, the dial
+// square they draw in, and the factory of a kind without options.
 
 #include "ICommonAppContext.h"
 #include "IPanel.h"
-#include "PanelServices.h"
 #include "IPanelFactory.h"
+#include "PanelServices.h"
 
 #include <irrlicht.h>
 
