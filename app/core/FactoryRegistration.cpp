@@ -1,9 +1,12 @@
 #include "FactoryRegistration.h"
 
+#include "AircraftManager.h"
 #include "Altimeter.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
+#include "CheckListPanel.h"
 #include "Compass.h"
+#include "Context.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
@@ -25,6 +28,12 @@ template <typename Factory>
 IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
 }
+
+IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
+  auto* app = dynamic_cast<Context*>(context);
+  return new CheckListPanelFactory(context, app ? app->aircraftManager : nullptr);
+}
+
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
@@ -41,7 +50,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"Slip/Skid Indicator", make<SlipIndicatorFactory>},                   // 10
     {"G-Meter", make<GMeterFactory>},                                      // 11
     {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
-    {"CheckListPanel", nullptr},                                           // 13
+    {"CheckListPanel", createCheckListPanelFactory},                       // 13
     {"GliderPanel", make<GliderPanelFactory>},                             // 14
     {"Details", nullptr},                                                  // 15
     {"SideViewPanel", nullptr},                                            // 16
