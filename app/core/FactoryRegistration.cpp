@@ -1,19 +1,28 @@
 #include "FactoryRegistration.h"
 
+#include "Altimeter.h"
+#include "AttitudeIndicator.h"
+#include "BatteryPanel.h"
 #include "CheckListPanel.h"
+#include "Compass.h"
+#include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "OneSegmentPanel.h"
-#include "PanelServices.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
+#include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SlipIndicator.h"
+#include "SpeedIndicator.h"
+#include "TurnRateIndicator.h"
+#include "VerticalSpeedIndicator.h"
+#include "WarningLamp.h"
 
 #include <cstdio>
 
 namespace {
-
 template <typename Factory>
 IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
@@ -27,24 +36,24 @@ IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", nullptr},         // 0
-    {"TurnCoordinator", nullptr},           // 1
-    {"2D-Map", nullptr},                    // 2
-    {"3D-Map", nullptr},                    // 3
-    {"Altimeter", nullptr},                 // 4
-    {"Compass", nullptr},                   // 5
-    {"OneSegmentPanel", make<OneSegmentPanelFactory>},  // 6
-    {"WarningLamp", nullptr},               // 7
-    {"VerticalSpeedIndicator", nullptr},    // 8
-    {"Ground/AirSpeedIndicator", nullptr},  // 9
-    {"Slip/Skid Indicator", nullptr},       // 10
-    {"G-Meter", nullptr},                   // 11
-    {"BatteryPanel", nullptr},              // 12
-    {"CheckListPanel", createCheckListPanelFactory},  // 13
-    {"GliderPanel", make<GliderPanelFactory>},  // 14
-    {"Details", nullptr},                   // 15
-    {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", make<GlideInfoPanelFactory>},  // 17
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                 // 0
+    {"TurnCoordinator", make<TurnRateIndicatorFactory>},                   // 1
+    {"2D-Map", nullptr},                                                   // 2
+    {"3D-Map", nullptr},                                                   // 3
+    {"Altimeter", make<AltimeterFactory>},                                 // 4
+    {"Compass", make<CompassFactory>},                                     // 5
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},                     // 6
+    {"WarningLamp", make<WarningLampFactory>},                             // 7
+    {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},       // 8
+    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},             // 9
+    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},                   // 10
+    {"G-Meter", make<GMeterFactory>},                                      // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
+    {"CheckListPanel", createCheckListPanelFactory},                       // 13
+    {"GliderPanel", make<GliderPanelFactory>},                             // 14
+    {"Details", nullptr},                                                  // 15
+    {"SideViewPanel", nullptr},                                            // 16
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 

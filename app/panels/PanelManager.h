@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+class AttitudeIndicator;
 class CHyperTextElement;
+class Compass;
 class FlexibleFont;
 class ICommonAppContext;
 class IPanelFactory;
@@ -142,6 +144,8 @@ class PanelManager {
   int getTerrainDetailLevel() const { return terrainLevel; }
   bool isIrrelevantAirspace(const std::string& name) const;
   IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
+  // The application skin; null when the application gave none.
+  Skin* getSkin() const { return env.skin; }
   bool isShowFrameRate() const { return showFrameRate; }
   bool isLayoutLoaded() const { return layoutLoaded; }
 
@@ -180,6 +184,17 @@ class PanelManager {
   void renderInMenuPreview();
   void renderPagePreview(irr::core::rect<int> target, int offset);
   void drawPanelSeperator(const irr::core::rect<int>& rect, irr::video::SColor colour);
+
+  // --- The overlay instruments, built by every layout load
+  // Switch an overlay on or off and restyle it; a rect replaces its normal rectangle.
+  void setAttitudeIndicatorOverlay(bool on, const irr::core::rect<int>* rect);
+  void setCompassOverlay(bool on, const irr::core::rect<int>* rect);
+  AttitudeIndicator* getAttitudeOverlay() const { return attitudeOverlay; }
+  Compass* getCompassOverlay() const { return compassOverlay; }
+  // Where each overlay is drawn now (alternate, manual or normal rectangle).
+  irr::core::rect<int> getAttitudeOverlayRect() const;
+  irr::core::rect<int> getCompassOverlayRect() const;
+  bool areOverlaysAlternate() const { return overlaysAlternate; }
 
   // --- Notifications
   void OnChartChanged();
@@ -241,6 +256,8 @@ class PanelManager {
   void removeRequest(irr::video::ITexture* texture, void* owner, int key);
   irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
   bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+  // Set from the driver; tests take the OpenGL ES path on the desktop driver with it.
+  void setMirrorRTTsVertically(bool mirror) { mirrorRTTs = mirror; }
   void OnMustFreeMemory();
   std::size_t getRTTCount() const { return rttPool.size(); }
 
@@ -253,6 +270,18 @@ class PanelManager {
   void pumpWindowEvents();
   bool isPortrait() const;
   void removeScreenRelatedGUI();
+  void createOverlays();
+  void deleteOverlays();
+  void styleOverlays();
+  bool isOverlayDrawn(bool on) const;
+
+  // One overlay's rectangles (set by initScreenRelated and the callers that switch it on).
+  struct OverlayPlace {
+    irr::core::rect<int> normal;
+    irr::core::rect<int> manual;
+    irr::core::rect<int> alternate;
+  };
+  irr::core::rect<int> currentRect(const OverlayPlace& place) const;
 
   Environment env;
   ICommonAppContext* context;
@@ -299,6 +328,15 @@ class PanelManager {
   bool hasInterestingPoint = false;
 
   std::vector<PanelQueueElement> panelQueue;
+
+  // Overlays
+  AttitudeIndicator* attitudeOverlay = nullptr;
+  Compass* compassOverlay = nullptr;
+  bool attitudeOverlayOn = false;
+  bool compassOverlayOn = false;
+  bool overlaysAlternate = false;
+  OverlayPlace attitudePlace;
+  OverlayPlace compassPlace;
 
   // Input state
   bool overlayPressed = false;

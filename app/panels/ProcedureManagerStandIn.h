@@ -21,6 +21,15 @@ class IProcedure {
   // The chart element of the leg's location (meaningful for location type 2).
   virtual uint32_t getLocationChartIndex() const = 0;
   virtual ChartPosition getLocationPosition() const = 0;
+  // The leg's check switches (its keys "checkAltitude", "checkCourse", "checkGroundSpeed").
+  virtual bool getCheckAltitude() const = 0;
+  virtual bool getCheckCourse() const = 0;
+  virtual bool getCheckGroundSpeed() const = 0;
+  // True when that check is on and the last guidance update found the deviation beyond the
+  // leg's tolerance.
+  virtual bool getAltitudeWarning() const = 0;
+  virtual bool getCourseWarning() const = 0;
+  virtual bool getGroundSpeedWarning() const = 0;
 };
 
 // A leg given by its values, as a test or a caller scripts it; the defaults are those of no
@@ -33,6 +42,13 @@ class FixedLeg : public IProcedure {
   int locationType = 0;
   uint32_t locationChartIndex = 0;
   ChartPosition locationPosition;
+  bool checkAltitude = false;
+  bool checkCourse = false;
+  bool checkGroundSpeed = false;
+  // The deviations found; they warn only while their check is on.
+  bool altitudeDeviates = false;
+  bool courseDeviates = false;
+  bool groundSpeedDeviates = false;
 
   double getBearing() const override { return bearing; }
   double getLength() const override { return length; }
@@ -40,6 +56,12 @@ class FixedLeg : public IProcedure {
   int getLocationType() const override { return locationType; }
   uint32_t getLocationChartIndex() const override { return locationChartIndex; }
   ChartPosition getLocationPosition() const override { return locationPosition; }
+  bool getCheckAltitude() const override { return checkAltitude; }
+  bool getCheckCourse() const override { return checkCourse; }
+  bool getCheckGroundSpeed() const override { return checkGroundSpeed; }
+  bool getAltitudeWarning() const override { return checkAltitude && altitudeDeviates; }
+  bool getCourseWarning() const override { return checkCourse && courseDeviates; }
+  bool getGroundSpeedWarning() const override { return checkGroundSpeed && groundSpeedDeviates; }
 };
 
 // Stands in for the flight-plan guidance until flight plans exist: there is never a flight

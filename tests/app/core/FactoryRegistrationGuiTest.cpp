@@ -45,9 +45,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
     IPanel* panel = factories[i]->Create();
     EXPECT_EQ(panel->factory, factories[i]);
-    // The glide information panel calls itself shorter than its kind.
-    EXPECT_EQ(panel->getName(),
-              PANEL_KIND_NAMES[i] == "GlideInfoPanel" ? "GlideInfo" : PANEL_KIND_NAMES[i]);
+    // Two panels call themselves other than their kind.
+    const std::map<std::string, std::string> ownNames = {
+        {"GlideInfoPanel", "GlideInfo"}, {"AttitudeIndicator", "Attitude Indicator"}};
+    const auto own = ownNames.find(PANEL_KIND_NAMES[i]);
+    EXPECT_EQ(panel->getName(), own == ownNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
 }
