@@ -262,6 +262,21 @@ TEST_F(Chooser, ATileRunsItsProfileUntilOneSucceedsWhichIsSaved) {
   EXPECT_EQ(IniFile(saved()).get("S1", "FactoryIndex"), "1");
 }
 
+TEST_F(Chooser, ASetUpThatCannotBeSavedStillRunsAndSaysSo) {
+  addProfile(L"One", true);
+  std::vector<std::wstring> warnings;
+  services.warn = [&](const std::wstring& text) { warnings.push_back(text); };
+  writeFile(folder / "data", "a file where the folder belongs");
+  ProfileChooser run(*manager, services);
+  chooser = &run;
+  step([this] { chooser->getTile(0)->setActive(true, false); });
+  IniFile ini = iniOf("SensorCount = 1\n");
+  run.run(&ini);
+  EXPECT_EQ(ini.get("", "chosen"), "One") << "the new set-up is loaded all the same";
+  EXPECT_EQ(warnings, std::vector<std::wstring>{L"The sensor settings could not be saved to data/config.ini."});
+  EXPECT_TRUE(script.empty());
+}
+
 TEST_F(Chooser, UseLastSettingsChangesNothing) {
   FakeProfile* profile = addProfile(L"One", true);
   ProfileChooser run(*manager, services);
