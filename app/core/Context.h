@@ -316,6 +316,9 @@ class Context : public ICommonAppContext {
   void chooseFlightStateSource(FlightStateIMU& sensor);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // What the menu button opens until the main menu exists: a chooser of the panel layout
+  // editor and the aircraft selection window.
+  void openMainMenuStandIn();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

@@ -1,11 +1,23 @@
 #include "FactoryRegistration.h"
 
+#include "AircraftManager.h"
+#include "CheckListPanel.h"
+#include "Context.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 
 #include <cstdio>
+
+namespace {
+
+IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
+  auto* app = dynamic_cast<Context*>(context);
+  return new CheckListPanelFactory(context, app ? app->aircraftManager : nullptr);
+}
+
+}  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
     {"AttitudeIndicator", nullptr},         // 0
@@ -21,7 +33,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"Slip/Skid Indicator", nullptr},       // 10
     {"G-Meter", nullptr},                   // 11
     {"BatteryPanel", nullptr},              // 12
-    {"CheckListPanel", nullptr},            // 13
+    {"CheckListPanel", createCheckListPanelFactory},  // 13
     {"GliderPanel", nullptr},               // 14
     {"Details", nullptr},                   // 15
     {"SideViewPanel", nullptr},             // 16
