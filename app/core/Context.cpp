@@ -373,6 +373,7 @@ void Context::createSensorManager() {
     return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
   };
   env.log = [](const std::string& line) { logLine(line + "\n"); };
+  addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
 }

@@ -6,7 +6,9 @@
 #include "IPanelContext.h"
 #include "FlightStateIMU.h"
 #include "PanelServices.h"
+#include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SensorSetupServices.h"
 #include "ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
@@ -195,6 +197,20 @@ class Context : public ICommonAppContext, public PanelServices, public IPanelCon
                                bool keepSensorsUpdated);
   // What the sensor kinds with settings or a network link need of the program.
   SensorKindServices sensorKindServices();
+
+  // --- Sensor set-up (ContextSensorSetup.cpp)
+  // What the configuration profiles and the position simulation need of the program.
+  void addSensorSetupServices(SensorKindServices& services);
+  // The profile chooser, the set-up dialog and the rebuild of its window.
+  void addSensorSetupHooks(SensorManager::Environment& env);
+  // What the set-up windows need; withPanels: the panels are drawn under them.
+  SensorSetupServices sensorSetupServices(bool withPanels);
+  // The current aircraft's Vno in knots; none without a current aircraft.
+  std::optional<double> currentAircraftVno() const;
+  // Replaces the interactive profile chooser when set (tests that start a whole context).
+  static std::function<void(IniFile* ini)>& profileChooserOverride();
+  // The maker's page of the Varnexo sensor box.
+  static constexpr const char* SENSOR_BOX_PAGE = "https://veltrin.example/varnexo";
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.

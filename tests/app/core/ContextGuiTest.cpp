@@ -38,6 +38,13 @@
 
 namespace {
 
+// A whole context asks for a sensor profile first; these tests start with the stored set-up, as
+// "Use Last Settings" does.
+const bool storedSensorsKept = [] {
+  Context::profileChooserOverride() = [](IniFile*) {};
+  return true;
+}();
+
 // The generated fonts and their list, as the program directory has them.
 void copyFonts(const std::string& home) {
   std::filesystem::create_directories(home + "media");
