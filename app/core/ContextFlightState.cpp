@@ -10,7 +10,7 @@
 #include "FlightStateIMUFactory.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "SensorChoiceDialog.h"
 #include "SensorFusionClient.h"
 #include "Skin.h"
@@ -71,7 +71,7 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
   hooks.openShop = [this]() { gotoURL(SENSOR_BOX_PAGE); };
-  hooks.openHelp = [this]() { ManualWindowStandIn::showAndWait(this, "Accuracy.hti"); };
+  hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
     if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
