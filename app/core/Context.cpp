@@ -174,7 +174,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("rateMeManager", true);
   sendClientStats();
 
-  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
+  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"), this, panelManager);
   told("aircraftManager", true);
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
@@ -304,6 +304,7 @@ void Context::createPanelManager() {
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
+  env.openMainMenu = [this] { openMainMenuStandIn(); };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
   // The dialogs' help buttons open the manual window of the instrument screen.
@@ -622,6 +623,7 @@ int Context::yieldAndUpdate() {
     // The panels lay out again, keeping their page; the procedures follow here. The keyboards
     // follow the new size.
     if (panelManager) panelManager->OnScreenChanged(&settings);
+    if (aircraftManager) aircraftManager->OnScreenChanged();
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);

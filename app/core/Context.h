@@ -329,6 +329,9 @@ class Context : public ICommonAppContext, public PanelServices {
   void chooseFlightStateSource(FlightStateIMU& sensor);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // What the menu button opens until the main menu exists: a chooser of the panel layout
+  // editor and the aircraft selection window.
+  void openMainMenuStandIn();
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.

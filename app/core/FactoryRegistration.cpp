@@ -3,11 +3,13 @@
 #include "Altimeter.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
+#include "CheckListPanel.h"
 #include "Compass.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "OneSegmentPanel.h"
+#include "PanelServices.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -21,10 +23,17 @@
 #include <cstdio>
 
 namespace {
+
 template <typename Factory>
 IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
 }
+
+IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
+  PanelServices* services = panelServices(context);
+  return new CheckListPanelFactory(context, services ? services->getAircraftManager() : nullptr);
+}
+
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
@@ -41,7 +50,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"Slip/Skid Indicator", make<SlipIndicatorFactory>},                   // 10
     {"G-Meter", make<GMeterFactory>},                                      // 11
     {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
-    {"CheckListPanel", nullptr},                                           // 13
+    {"CheckListPanel", createCheckListPanelFactory},                      // 13
     {"GliderPanel", make<GliderPanelFactory>},                             // 14
     {"Details", nullptr},                                                  // 15
     {"SideViewPanel", nullptr},                                            // 16

@@ -59,6 +59,8 @@ class PanelManager {
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
+    // What the menu button opens until the main menu exists; empty: nothing.
+    std::function<void()> openMainMenu;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -77,6 +79,8 @@ class PanelManager {
 
   explicit PanelManager(Environment environment);
   ~PanelManager();
+  // The application's services, for the modal editors of the panels and profiles.
+  const Environment& getEnvironment() const { return env; }
   PanelManager(const PanelManager&) = delete;
   PanelManager& operator=(const PanelManager&) = delete;
 

@@ -78,7 +78,7 @@ shot "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 [ "$(pixel "$WORK/page0.png" 1 400)" = "200 200 200" ] || fail "page 0 shows no box at the left edge"
 [ "$(pixel "$WORK/page0.png" 641 400)" = "200 200 200" ] || fail "page 0 shows no box at x 641"
-# Nothing is drawn into the bottom bar but its two page buttons.
+# Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
 
 prev="$WORK/page0.png"
