@@ -49,6 +49,7 @@ FlightStateEnvironment Context::flightStateEnvironment() {
     drawFatalFrame(device, text);
   };
   env.log = [](const std::string& line) { logLine(line); };
+  env.screenOrientationRoll = [this]() { return getScreenOrientationRoll(threadInfo); };
   env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
   env.settingsDialog = [this](IniFile& ini, const std::string& section,
                               const std::wstring& fieldCode, const char* helpPage,
