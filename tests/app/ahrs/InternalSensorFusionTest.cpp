@@ -387,13 +387,14 @@ TEST_F(FusionTest, FirstUpdateStartsSecondTakesOver) {
   EXPECT_TRUE(gyro && acc && mag && gps);
   ASSERT_TRUE(waitUntil([&] {
     fusion->takeOver(message, duration, warning);
-    return static_cast<Raw_Data*>(fusion->getData(ISensorData::RAW_DATA))->gpsAvail;
+    return static_cast<Raw_Data*>(fusion->getData(ISensorData::RAW_DATA))->gpsAvail &&
+           fusion->getSensorDetails() != "-";
   }));
   EXPECT_TRUE(fusion->Update(message, duration, warning));
   auto* raw = static_cast<Raw_Data*>(fusion->getData(ISensorData::RAW_DATA));
   EXPECT_TRUE(raw->accAvail && raw->gyrAvail && raw->magAvail);
   EXPECT_NEAR(raw->acc.Y, -9.81, 0.3);
-  EXPECT_NE(fusion->getSensorDetails(), "-");
+  EXPECT_NE(fusion->getSensorDetails().find("Raw Gyroscope: available\n"), std::string::npos);
   fusion.reset();  // before the flight the source reads
 }
 
