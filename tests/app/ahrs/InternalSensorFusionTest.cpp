@@ -97,6 +97,7 @@ class FusionTest : public testing::Test {
  protected:
   void SetUp() override { setTestClock(1000.0); }
   void TearDown() override {
+    work.reset();
     fusion.reset();
     InternalSensorFusion::setRawSourceFactory(nullptr);
     clearTestClock();
