@@ -473,6 +473,12 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   EXPECT_EQ(after.get("", "Pitch"), "5");
   EXPECT_EQ(after.get("", "Other"), "kept");
   EXPECT_EQ(after.get("", "magCount"), "2");
+
+  // A count no file of ours holds is capped, not allocated.
+  std::ofstream(file) << "magCount=4294967295\n";
+  make(0, {}, true, file);
+  fusion->Update(message, duration, warning);
+  EXPECT_EQ(fusion->getMagSamples().size(), InternalSensorFusion::MAX_MAG_SAMPLES);
 }
 
 TEST_F(FusionTest, GyroCalibrationAtRest) {
@@ -483,9 +489,10 @@ TEST_F(FusionTest, GyroCalibrationAtRest) {
   struct Case {
     bool gyro;
     V expected;
-  } cases[] = {{true, V(-0.01, 0.02, 0)}, {false, V(0, 0, 0)}};
+  } cases[] = {{true, V(-0.01, 0.02, 0)}, {false, V(0.003, 0, 0)}};
   for (const Case& c : cases) {
     setTestClock(1000.0);
+    std::ofstream(folder.path() + "/cal.ini") << "GyroBias.X=0.003\n";
     SyntheticRawSource::Delivers delivers;
     delivers.gyro = c.gyro;
     InternalSensorFusion::setRawSourceFactory([&](ThreadInfo*, int) {
@@ -510,7 +517,7 @@ TEST_F(FusionTest, GyroCalibrationAtRest) {
       EXPECT_EQ(file.get("", "GyroBias.X"), "-0.01");
       EXPECT_EQ(file.get("", "GyroBias.Y"), "0.02");
     } else {
-      EXPECT_EQ(file.get("", "GyroBias.X"), "");
+      EXPECT_EQ(file.get("", "GyroBias.X"), "0.003") << "the old calibration stays";
     }
     fusion.reset();
     std::remove((folder.path() + "/cal.ini").c_str());
