@@ -25,7 +25,7 @@
 #include "KeyboardLayouts.h"
 #include "LanguageManager.h"
 #include "LoadingProgressCallback.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -146,15 +146,6 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
   createLanguageManager();
-  // The settings editors' help window runs its loop on the program's frame service.
-  ManualWindowStandIn::frameService = [this] { return yieldAndUpdate() == 0; };
-  ManualWindowStandIn::holdResizes = [this](bool hold) {
-    if (hold) {
-      grabResizeLock();
-    } else {
-      dropResizeLock();
-    }
-  };
 
   logLine("cpp: Create Managers\n");
 
@@ -314,6 +305,8 @@ void Context::createPanelManager() {
   };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
+  // The dialogs' help buttons open the manual window of the instrument screen.
+  ManualPage::setOpener([this](const std::string& page) { panelManager->showManualPage(page); });
 }
 
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
@@ -434,6 +427,7 @@ Context::~Context() {
   // gives the skin the engine's own font back: nothing may draw with the font once its
   // manager has gone.
   if (sensorManager) sensorManager->unload();
+  ManualPage::setOpener(nullptr);
   release(panelManager, "panelManager");
   release(sensorManager, "sensorManager");
   release(drawer, "drawer");
@@ -452,8 +446,6 @@ Context::~Context() {
   release(imageLoader, "imageLoader");  // joins its thread
   release(languageManager, "languageManager");
   lmgr = nullptr;
-  ManualWindowStandIn::frameService = nullptr;
-  ManualWindowStandIn::holdResizes = nullptr;
   // Closes the input board's line.
   release(hwInputManager, "hwInputManager");
   // Detaches its removal elements from the buttons that outlive it.

@@ -11,7 +11,7 @@
 #include "GUIUtils.h"
 #include "GpsSourceDialog.h"
 #include "IniFile.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "SensorChoiceDialog.h"
 #include "SensorFusionClient.h"
 #include "Skin.h"
@@ -100,7 +100,7 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
   hooks.openShop = [this]() { gotoURL(VARNEXO_SHOP_URL); };
-  hooks.openHelp = [this]() { ManualWindowStandIn::showAndWait(this, "Accuracy.hti"); };
+  hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
     if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));

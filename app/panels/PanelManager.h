@@ -25,6 +25,7 @@ class IPanelFactory;
 class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
+class PanelLayoutEditor;
 class ShortcutManager;
 class Skin;
 
@@ -87,6 +88,31 @@ class PanelManager {
 
   // --- Screen, font, layout
   void initScreenRelated();
+  // The layout editor: arranges the panels of "data/config.ini" on their pages; modal. True
+  // when the edited layout was saved.
+  bool selectPanelSettings();
+  // The layout editor's window and controls, built with the screen-dependent GUI.
+  struct LayoutEditorWindow {
+    irr::gui::IGUIWindow* window = nullptr;
+    irr::gui::IGUIListBox* available = nullptr;
+    irr::gui::IGUIButton* add = nullptr;
+    irr::gui::IGUIButton* previousPage = nullptr;
+    irr::gui::IGUIStaticText* pageLabel = nullptr;
+    irr::gui::IGUIButton* nextPage = nullptr;
+    irr::gui::IGUIListBox* pagePanels = nullptr;
+    irr::gui::IGUIButton* pageDown = nullptr;
+    irr::gui::IGUIButton* pageUp = nullptr;
+    irr::gui::IGUIButton* moveToTop = nullptr;
+    irr::gui::IGUIButton* remove = nullptr;
+    irr::gui::IGUIButton* edit = nullptr;
+    irr::gui::IGUIButton* cancel = nullptr;
+    irr::gui::IGUIButton* help = nullptr;
+    irr::gui::IGUIButton* ok = nullptr;
+  };
+  const LayoutEditorWindow& getLayoutEditorWindow() const { return editorWindow; }
+  // The running layout editor, null while none runs.
+  const PanelLayoutEditor* getLayoutEditor() const { return layoutEditor; }
+  bool isLocked() const { return lock; }
   void loadFontSettingsFromIni(IniFile* ini);
   void OnScreenChanged(IniFile* ini);
   void unload(bool deleteChart);
@@ -189,6 +215,8 @@ class PanelManager {
   void setManualVisible();
   bool isManualVisible() const;
   void blockForManualExit();
+  // Shows a page of "media/doc" in the manual window and returns when it is closed again.
+  void showManualPage(const std::string& page);
   // Opens an AML help page of "media/amlDoc/" in a box of its own, which the GUI owns. Only a
   // bare file name ending in ".aml" is opened: a name cannot reach outside the folder.
   void gotoAMLManualPage(const std::string& page) const;
@@ -225,6 +253,8 @@ class PanelManager {
   std::size_t getRTTCount() const { return rttPool.size(); }
 
  private:
+  friend class PanelLayoutEditor;
+  void buildLayoutEditorWindow();
   void composeAndDrawBanner();
   void hideBanner();
   void deleteAllMessages();
@@ -280,6 +310,8 @@ class PanelManager {
   CHyperTextElement* manualView = nullptr;
   irr::gui::IGUIButton* savedBackButton = nullptr;
   std::vector<std::wstring> editorPagePanels;
+  LayoutEditorWindow editorWindow;
+  PanelLayoutEditor* layoutEditor = nullptr;
 
   bool lock = false;
   bool accidentalChangeLock = false;

@@ -66,18 +66,6 @@ class RecordingFactory : public IPanelFactory {
   bool answer = true;
 };
 
-// A context whose "data/" is a temporary folder.
-class FolderContext : public TestAppContext {
- public:
-  FolderContext(irr::IrrlichtDevice* device, std::string home)
-      : TestAppContext(device, 100, 40), home(std::move(home)) {}
-  std::string getPath(const std::string& relPath) override {
-    if (relPath.rfind("data/", 0) == 0) return home + relPath;
-    return TestAppContext::getPath(relPath);
-  }
-  std::string home;
-};
-
 class PanelManagerTest : public ::testing::Test {
  protected:
   void open(irr::u32 width, irr::u32 height) {
@@ -85,7 +73,7 @@ class PanelManagerTest : public ::testing::Test {
     context.reset();
     screen.reset();
     screen = std::make_unique<NullScreen>(width, height);
-    context = std::make_unique<FolderContext>(screen->device, folder.path() + "/");
+    context = std::make_unique<FolderAppContext>(screen->device, folder.path() + "/");
     PanelManager::Environment env;
     env.context = context.get();
     env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) { noMouseBox = box != nullptr; };
@@ -112,7 +100,7 @@ class PanelManagerTest : public ::testing::Test {
 
   TempFolder folder;
   std::unique_ptr<NullScreen> screen;
-  std::unique_ptr<FolderContext> context;
+  std::unique_ptr<FolderAppContext> context;
   std::unique_ptr<PanelManager> manager;
   Journal journal;
   IniFile ini;
