@@ -7,7 +7,9 @@
 // rotation, magnetometer offset), integrates the corrected gyro from the last
 // setInterpolatedMatrix and keeps the rotation since the previous read. Fixes come once a
 // second of flight time, stamped with the clock's milliseconds. Thread-safe as the fusion uses
-// a source: the getters between receiveAndLockData and unLock, the setters from any thread.
+// a source: the getters between receiveAndLockData and unLock, the setters from any thread
+// (under a lock of their own, taken inside the data lock only: the fusion calls them while it
+// holds its calibration lock, which it also takes inside the data lock).
 
 #include "IRawSource.h"
 #include "Quaternion.h"
@@ -32,6 +34,13 @@ class SyntheticRawSource : public IRawSource {
 
   void receiveAndLockData(ThreadInfo*, unsigned) override {
     mutex.lock();
+    Calibration c;
+    {
+      std::lock_guard<std::mutex> lock(settingsMutex);
+      c = calibration;
+      calibration.restart = false;
+    }
+    if (c.restart) integrated = c.interpolated;
     const double t = getSecs() - start;
     deltaSinceRead = Matrix3x3();
     readStart = newestTime;
@@ -39,11 +48,12 @@ class SyntheticRawSource : public IRawSource {
     const size_t perFix = size_t(flight.getOptions().imuRate);
     while (next < samples.size() && samples[next].t <= t + 1e-9) {
       synthetic::ImuReading r = sensors.imu(next);
-      gyro = installation * (r.gyro + bias);
-      V a = installation * r.acc;
+      gyro = c.installation * (r.gyro + c.bias);
+      V a = c.installation * r.acc;
       const double length = a.getLength();
-      acc = length > 0 ? a * ((length + accLenBias) / length) : a;
-      magRaw = installation * r.magUncalibrated;
+      acc = length > 0 ? a * ((length + c.accLenBias) / length) : a;
+      magRaw = c.installation * r.magUncalibrated;
+      magOffset = c.magOffset;
       const double rate = gyro.getLength();
       Quaternion q;
       q.fromAngleAxis(rate ? gyro.X / rate : 0, rate ? gyro.Y / rate : 1, rate ? gyro.Z / rate : 0,
@@ -87,22 +97,24 @@ class SyntheticRawSource : public IRawSource {
     return delivers.gyro && hasSample;
   }
   std::string getRawNMEA() override { return ""; }
+  // The integration restarts from m at the next read.
   void setInterpolatedMatrix(ThreadInfo*, const Matrix3x3& m) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    integrated = m;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    calibration.interpolated = m;
+    calibration.restart = true;
   }
   void setCalibrationBias(ThreadInfo*, double gx, double gy, double gz, double accLen) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    bias = V(gx, gy, gz);
-    accLenBias = accLen;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    calibration.bias = V(gx, gy, gz);
+    calibration.accLenBias = accLen;
   }
   void setMagCalibration(ThreadInfo*, double dx, double dy, double dz) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    magOffset = V(dx, dy, dz);
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    calibration.magOffset = V(dx, dy, dz);
   }
   void setCalibrationMatrix(ThreadInfo*, const Matrix3x3& m) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    installation = m;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    calibration.installation = m;
   }
   bool receiveUnCorrectedAcc(ThreadInfo*, V&) override { return false; }
   bool getConnectivity() override { return true; }
@@ -111,8 +123,8 @@ class SyntheticRawSource : public IRawSource {
   // The clock time of the newest read (for a test that waits until the thread has seen a time).
   double lastReadAt() const { return readAt.load(); }
   V getBias() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return bias;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return calibration.bias;
   }
 
  private:
@@ -125,12 +137,21 @@ class SyntheticRawSource : public IRawSource {
   synthetic::Sensors sensors;
   double start;
   Delivers delivers;
+  // What the fusion hands over, applied from the next read on.
+  struct Calibration {
+    V bias, magOffset;
+    double accLenBias = 0;
+    Matrix3x3 installation, interpolated;
+    bool restart = false;
+  };
+
   std::mutex mutex;
+  std::mutex settingsMutex;
+  Calibration calibration;
   size_t next = 0;
   bool hasSample = false, hasFix = false;
-  V acc, gyro, magRaw, magOffset, bias;
-  double accLenBias = 0;
-  Matrix3x3 installation, integrated, deltaSinceRead;
+  V acc, gyro, magRaw, magOffset;
+  Matrix3x3 integrated, deltaSinceRead;
   double readStart = 0, newestTime = 0;
   GPS_Data fix;
   std::atomic<double> readAt{-1e9};
