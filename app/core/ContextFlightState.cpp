@@ -9,6 +9,7 @@
 #include "EventReceiver.h"
 #include "FlightStateIMUFactory.h"
 #include "GUIUtils.h"
+#include "GpsSourceDialog.h"
 #include "IniFile.h"
 #include "ManualPage.h"
 #include "SensorChoiceDialog.h"
@@ -17,6 +18,7 @@
 #include "WifiControl.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
+#include "PanelManager.h"
 #include "SensorManager.h"
 
 FlightStateEnvironment Context::flightStateEnvironment() {
@@ -36,6 +38,20 @@ FlightStateEnvironment Context::flightStateEnvironment() {
     drawFatalFrame(device, text);
   };
   env.log = [](const std::string& line) { logLine(line); };
+  env.screenOrientationRoll = [this]() { return getScreenOrientationRoll(threadInfo); };
+  env.chooseGnssSource = [this](bool& useExternal, bool& deviceChosen, BluetoothDevice& btDevice) {
+    GpsSourceDialog::Hooks hooks;
+    hooks.yieldAndUpdate = [this]() { return yieldAndUpdate(); };
+    hooks.panelEvent = [this](const irr::SEvent& event) {
+      if (panelManager) panelManager->processEvent(event);
+    };
+    hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
+    hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
+      if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+    };
+    return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
+                                deviceChosen, btDevice, hooks);
+  };
   env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
   env.settingsDialog = [this](IniFile& ini, const std::string& section,
                               const std::wstring& fieldCode, const char* helpPage,
