@@ -17,7 +17,6 @@
 #include "SyntheticRawSource.h"
 #include "TempFolder.h"
 #include "TestAppContext.h"
-#include "TestPanelContext.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "WindowTestSupport.h"
@@ -124,9 +123,7 @@ TEST_F(FusionFlightWindowTest, FliesTheSyntheticFlight) {
   ASSERT_NE(fusion, nullptr);
 
   TestAppContext app(device, 120, 40);
-  TestPanelContext panels(&app);
-  panels.sensors = manager.get();
-  AttitudeIndicator indicator(&panels);
+  AttitudeIndicator indicator(&app);
   indicator.setSensor(sensor);
   irr::video::IVideoDriver* driver = device->getVideoDriver();
 
