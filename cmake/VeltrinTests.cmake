@@ -110,6 +110,11 @@ function(veltrin_add_tests)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()
 
+  # The e2e scripts' datagram sender, found by them beside the test programs.
+  add_executable(datagram_sender "${CMAKE_SOURCE_DIR}/tests/e2e/datagram_sender.cpp")
+  target_link_libraries(datagram_sender PRIVATE veltrin_test_paths sensors)
+  set_target_properties(datagram_sender PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})
     get_filename_component(_name "${_script}" NAME)

@@ -32,16 +32,6 @@ for page in 1 2 3 4 5; do
 done
 cp "$WORK/page5.png" "$OUT/dials-page5.png"
 
-# The panels of page 5 as the layout places them: the free area between the menu bars is
-# 0 .. 750 (a 50-pixel bar at 1280 x 800), each dial is the square centred in its rectangle
-# and its face 256/305 of that square. Prints the centre and the face's radius.
-dial() {
-  awk -v sx="$1" -v sy="$2" -v tx="$3" -v ty="$4" 'BEGIN {
-    x1 = int(1280 * sx); x2 = int(1280 * tx); y1 = int(750 * sy); y2 = int(750 * ty)
-    w = x2 - x1; h = y2 - y1; m = w < h ? w : h
-    x1 += int(w / 2) - int(m / 2); y1 += int(h / 2) - int(m / 2)
-    print x1 + int(m / 2), y1 + int(m / 2), int(0.5 * m * 0.839344262295082) }'
-}
 bright() {
   local pr pg pb
   read -r pr pg pb <<<"$(pixel "$PAGE" "$1" "$2")"

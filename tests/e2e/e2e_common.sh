@@ -1,7 +1,7 @@
 # Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
 # directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
 # defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change and
-# close_program. What the test started (Xvfb and
+# close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
 # the program, by pid) is ended at exit.
 
 BIN_DIR="$(cd "$1" && pwd)"
@@ -9,8 +9,10 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WORK="$(mktemp -d)"
 XVFB_PID=""
 APP_PID=""
+SENDER_PID=""
 
 cleanup() {
+  [ -n "$SENDER_PID" ] && kill "$SENDER_PID" 2>/dev/null || true
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -185,4 +187,43 @@ pass_sensor_chooser() {
     chosen || fail "the sensor profile chooser did not take the click at $x,$y"
   fi
   find_window '^Veltrin \[.*\] FPS:'
+}
+
+# A dial panel at the viewport fractions $1 $2 $3 $4 of the default layout at 1280 x 800,
+# as the layout places it: the free area between the menu bars is
+# 0 .. 750 (a 50-pixel bar at 1280 x 800), each dial is the square centred in its rectangle
+# and its face 256/305 of that square. Prints the centre and the face's radius.
+dial() {
+  awk -v sx="$1" -v sy="$2" -v tx="$3" -v ty="$4" 'BEGIN {
+    x1 = int(1280 * sx); x2 = int(1280 * tx); y1 = int(750 * sy); y2 = int(750 * ty)
+    w = x2 - x1; h = y2 - y1; m = w < h ? w : h
+    x1 += int(w / 2) - int(m / 2); y1 += int(h / 2) - int(m / 2)
+    print x1 + int(m / 2), y1 + int(m / 2), int(0.5 * m * 0.839344262295082) }'
+}
+
+# The datagram sender (tests/e2e/datagram_sender.cpp), built beside the test programs.
+SENDER="$BIN_DIR/../tests/datagram_sender"
+
+# A UDP port that was free a moment ago.
+free_udp_port() {
+  [ -x "$SENDER" ] || fail "no datagram sender at $SENDER"
+  "$SENDER" freeport
+}
+
+# Starts the datagram sender of kind $1 to loopback port $2; send_state writes its next state
+# line, stop_sender ends its input and waits for it.
+start_sender() {
+  [ -x "$SENDER" ] || fail "no datagram sender at $SENDER"
+  rm -f "$WORK/sender.in"
+  mkfifo "$WORK/sender.in"
+  "$SENDER" "$1" "$2" <"$WORK/sender.in" >"$WORK/sender.out" 2>&1 &
+  SENDER_PID=$!
+  exec 5>"$WORK/sender.in"
+}
+send_state() { echo "$*" >&5; }
+stop_sender() {
+  exec 5>&-
+  set +e; wait "$SENDER_PID"; local status=$?; set -e
+  SENDER_PID=""
+  [ "$status" -eq 0 ] || fail "the datagram sender ended with status $status: $(cat "$WORK/sender.out")"
 }

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The real program on the default layout with the forwarded-data (UDP) sensor on a free port,
+# fed "SDat" records on loopback by the datagram sender through the program's own forwarder:
+# level flight at 1000 ft heading north, then a climbing right turn (30° bank, 5° nose up,
+# 3500 ft, heading east). On the dial page the horizon tilts, the altimeter's hundreds hand
+# turns from 12 to 6 o'clock and the compass card turns. A PNG of every page in the turn is
+# kept as udp-page<N>.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+copy_program
+start_xvfb
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+
+start_program() {
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+}
+
+# The first start writes the default settings; sensor 1 then becomes the UDP sensor, which
+# serves every record kind (D<n> = 1).
+start_program
+close_program
+PORT="$(free_udp_port)"
+config="$WORK/data/config.ini"
+awk '/^\[/ { skip = ($0 == "[S1]") } !skip' "$config" >"$WORK/config.new"
+printf '\n[S1]\nFactoryIndex = 2\nFactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500\n' \
+  "$PORT" >>"$WORK/config.new"
+mv "$WORK/config.new" "$config"
+grep -q '^SensorCount = 2$' "$config" || fail "the default settings have no second sensor"
+
+start_sender sdat "$PORT"
+send_state 0 0 1000 0 90 0 0
+start_program
+grep -q '^Sensor 1: UDPSensor' "$WORK/app.out" || fail "the UDP sensor is not sensor 1"
+AREA=1280x800+0+0
+
+# Waits for a page change away from the PNG $1, then keeps the settled page as $2.
+next_page() {
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$1" 15 || fail "F8 did not change the page"
+  sleep 0.5
+  grab_screen "$AREA" "$2"
+}
+grab_screen "$AREA" "$WORK/page0.png"
+prev="$WORK/page0.png"
+for page in 1 2 3 4 5; do
+  next_page "$prev" "$WORK/page$page.png"
+  prev="$WORK/page$page.png"
+done
+cp "$WORK/page5.png" "$WORK/level.png"
+cp "$WORK/page5.png" "$OUT/udp-level-page5.png"
+
+# "r g b" of pixel x, y of the PNG $1; near: two colours within 30 per channel.
+near() {
+  local a b i
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  for i in 0 1 2; do
+    [ $((a[i] - b[i])) -le 30 ] && [ $((b[i] - a[i])) -le 30 ] || return 1
+  done
+}
+at() { pixel "$WORK/$1.png" "$2" "$3"; }
+
+# Each check of the turn sets WHY when it fails.
+# The attitude indicator: level, the points left and right of the middle a fifth of the radius
+# above it are both sky; banked 30° right the horizon rises to the right, so the right one is
+# ground and the left one still sky.
+horizon_tilts() {
+  local x y r
+  read -r x y r <<<"$(dial 0.414 0 0.707 0.494667)"
+  local lx=$((x - r / 2)) rx=$((x + r / 2)) hy=$((y - r / 5))
+  WHY="the horizon does not rise to the right"
+  near "$(at level "$lx" "$hy")" "$(at level "$rx" "$hy")" || { WHY="level, the horizon is not level"; return 1; }
+  near "$(at level "$lx" "$hy")" "$(at turn "$lx" "$hy")" && ! near "$(at level "$rx" "$hy")" "$(at turn "$rx" "$hy")"
+}
+# The altimeter: the hundreds hand stands at 12 o'clock at 1000 ft and at 6 o'clock at 3500 ft.
+altimeter_turns() {
+  local x y r
+  read -r x y r <<<"$(dial 0.707 0 1 0.494667)"
+  local up=$((y - r * 6 / 10)) down=$((y + r * 6 / 10))
+  WHY="the altimeter's hundreds hand did not turn from 12 to 6 o'clock"
+  ! near "$(at level "$x" "$up")" "$(at level "$x" "$down")" &&
+    near "$(at level "$x" "$up")" "$(at turn "$x" "$down")" &&
+    near "$(at level "$x" "$down")" "$(at turn "$x" "$up")"
+}
+# The vertical speed needle leaves 9 o'clock in the climb.
+vsi_climbs() {
+  local x y r
+  read -r x y r <<<"$(dial 0.707 0.494667 1 1)"
+  WHY="the vertical speed needle stayed at 9 o'clock"
+  near "$(at level $((x - r * 6 / 10)) "$y")" "255 255 255" &&
+    ! near "$(at turn $((x - r * 6 / 10)) "$y")" "255 255 255"
+}
+# The compass card turns with the heading: a twentieth of the square of the face's diameter
+# differs at least.
+card_turns() {
+  local x y r
+  read -r x y r <<<"$(dial 0.414 0.494667 0.707 1)"
+  local box="$((2 * r))x$((2 * r))+$((x - r))+$((y - r))"
+  convert "$WORK/level.png" -crop "$box" +repage "$WORK/card-level.png"
+  convert "$WORK/turn.png" -crop "$box" +repage "$WORK/card-turn.png"
+  local changed
+  changed="$(compare -metric AE "$WORK/card-level.png" "$WORK/card-turn.png" null: 2>&1 >/dev/null || true)"
+  WHY="the compass card did not turn ($changed pixels differ)"
+  [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt $((r * r / 5)) ]
+}
+turn_shows() {
+  grab_screen "$AREA" "$WORK/turn.png"
+  horizon_tilts && altimeter_turns && vsi_climbs && card_turns
+}
+
+send_state 5 30 3500 90 100 500 3
+wait_for 15 turn_shows || fail "in the climbing turn, $WHY"
+cp "$WORK/turn.png" "$OUT/udp-page5.png"
+
+# Every page in the climbing turn.
+prev="$WORK/turn.png"
+for page in 6 7 8 0 1 2 3 4; do
+  next_page "$prev" "$WORK/page$page.png"
+  cp "$WORK/page$page.png" "$OUT/udp-page$page.png"
+  prev="$WORK/page$page.png"
+done
+
+close_program
+stop_sender
+echo "udp_instruments: the instruments follow the forwarded records; PNGs of the nine pages"
