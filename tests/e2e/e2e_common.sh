@@ -227,3 +227,14 @@ stop_sender() {
   SENDER_PID=""
   [ "$status" -eq 0 ] || fail "the datagram sender ended with status $status: $(cat "$WORK/sender.out")"
 }
+
+# Makes sensor 1 of "data/config.ini" the kind of FactoryIndex $1 with the settings $2 ("key =
+# value" lines); the rest of the settings stay.
+set_sensor1() {
+  local config="$WORK/data/config.ini"
+  [ -s "$config" ] || fail "no data/config.ini to set sensor 1 in"
+  awk '/^\[/ { skip = ($0 == "[S1]") } !skip' "$config" >"$WORK/config.new"
+  printf '\n[S1]\nFactoryIndex = %s\n%s\n' "$1" "$2" >>"$WORK/config.new"
+  mv "$WORK/config.new" "$config"
+  grep -q '^SensorCount = 2$' "$config" || fail "the settings have no second sensor"
+}

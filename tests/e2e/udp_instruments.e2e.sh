@@ -28,12 +28,7 @@ start_program() {
 start_program
 close_program
 PORT="$(free_udp_port)"
-config="$WORK/data/config.ini"
-awk '/^\[/ { skip = ($0 == "[S1]") } !skip' "$config" >"$WORK/config.new"
-printf '\n[S1]\nFactoryIndex = 2\nFactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500\n' \
-  "$PORT" >>"$WORK/config.new"
-mv "$WORK/config.new" "$config"
-grep -q '^SensorCount = 2$' "$config" || fail "the default settings have no second sensor"
+set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
 
 start_sender sdat "$PORT"
 send_state 0 0 1000 0 90 0 0

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The frame cost of the real program: under its own Xvfb at 1280x800 on the default layout, fed
+# a climbing turn by the datagram sender through the forwarded-data (UDP) sensor, it reports the
+# main thread's and the whole process's CPU milliseconds per frame (and the wall-clock span), from the video driver's
+# beginScene (the frame's first glClear) to its endScene (the return of glXSwapBuffers), for
+# page 0 and the dial page 5, with the machine it ran on.
+#   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
+# Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
+set -euo pipefail
+
+. "$(dirname "$0")/../../tests/e2e/e2e_common.sh" "$1"
+
+FRAMES="${2:-150}"
+PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
+[ -f "$PROBE" ] || fail "no frame-cost probe at $PROBE (build the target frame_cost)"
+copy_program
+start_xvfb
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+
+start_program() {
+  (cd "$WORK" && exec env LD_PRELOAD="$PROBE" VELTRIN_FRAME_COST="$WORK/cost" ./veltrin 1280 800) \
+    >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+}
+start_program
+close_program
+PORT="$(free_udp_port)"
+set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
+start_sender sdat "$PORT"
+send_state 5 30 3500 90 100 500 3
+rm -f "$WORK/cost"
+start_program
+
+lines() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
+# Waits two seconds for the page to settle, then summarises the next FRAMES frames as label $1.
+measure() {
+  sleep 2
+  local first=$(($(lines) + 1))
+  enough() { [ "$(lines)" -ge $((first + FRAMES - 1)) ]; }
+  wait_for $((FRAMES / 2 + 30)) enough || fail "fewer than $FRAMES frames came"
+  sed -n "${first},$((first + FRAMES - 1))p" "$WORK/cost" >"$WORK/page.cost"
+  local column
+  for column in 1 2 3; do
+    sort -g -k"$column","$column" "$WORK/page.cost" | awk -v c="$column" -v label="$1" '
+      { v[NR] = $c; sum += $c }
+      END {
+        printf "%-7s %-8s mean %6.2f ms  median %6.2f  p95 %6.2f  max %6.2f  (%d frames)\n",
+          label, c == 1 ? "main" : c == 2 ? "process" : "wall", sum / NR, v[int((NR + 1) / 2)],
+          v[int(NR * 0.95 + 0.5)], v[NR], NR }'
+  done
+}
+
+measure "page 0"
+AREA=1280x800+0+0
+for page in 1 2 3 4 5; do
+  grab_screen "$AREA" "$WORK/before.png"
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/before.png" 15 || fail "F8 did not change from page $((page - 1))"
+done
+measure "page 5"
+close_program
+stop_sender
+
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "LP_NUM_THREADS=${LP_NUM_THREADS:-unset}; $(grep -m1 -E 'Mesa|llvmpipe' "$WORK/app.out" || true)"
