@@ -2,12 +2,14 @@
 // about 25 times a second, until its standard input ends.
 //   datagram_sender freeport            prints a UDP port that was free a moment ago
 //   datagram_sender sdat <port>         "SDat" records through the program's own UDP forwarder
+//   datagram_sender gdl90 <port>        GDL90 frames: heartbeat, ownship report, Stratux AHRS
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s>
 // Until the first line the state is level flight at 0 ft, heading north, standing still.
 #include "Acceleration_Data.h"
 #include "AirSpeed_Data.h"
+#include "GDL90Frame.h"
 #include "Altitude_Data.h"
 #include "GroundSpeed_Data.h"
 #include "Heading_Data.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,74 @@ int sendSDat(int port) {
   return 0;
 }
 
+void put16(std::vector<uint8_t>& m, size_t at, int v) {
+  m[at] = uint8_t(unsigned(v) >> 8);
+  m[at + 1] = uint8_t(v);
+}
+void put24(std::vector<uint8_t>& m, size_t at, uint32_t v) {
+  m[at] = uint8_t(v >> 16);
+  put16(m, at + 1, int(v & 0xFFFF));
+}
+
+// The ownship report (id 0x0A, the traffic report's layout) of the state at a fixed position.
+std::vector<uint8_t> ownship(const FlightState& s) {
+  std::vector<uint8_t> m(28, 0);
+  m[0] = 0x0A;
+  put24(m, 2, 0xABCDEF);
+  const double unit = 180.0 / (1 << 23);
+  put24(m, 5, uint32_t(std::lround(47.5 / unit)) & 0xFFFFFF);
+  put24(m, 8, uint32_t(std::lround(11.25 / unit)) & 0xFFFFFF);
+  const unsigned altitude = unsigned(std::lround((s.altitudeFt + 1000) / 25.0)) & 0xFFF;
+  m[11] = uint8_t(altitude >> 4);
+  m[12] = uint8_t((altitude & 0xF) << 4 | 0x09);  // airborne, true track
+  m[13] = 0xA9;
+  const unsigned speed = unsigned(std::lround(s.speedKt)) & 0xFFF;
+  const unsigned vertical = unsigned(std::lround(s.climbFpm / 64.0)) & 0xFFF;
+  m[14] = uint8_t(speed >> 4);
+  m[15] = uint8_t((speed & 0xF) << 4 | vertical >> 8);
+  m[16] = uint8_t(vertical);
+  m[17] = uint8_t(std::lround(s.heading * 256.0 / 360.0) & 0xFF);
+  m[18] = 1;
+  for (size_t i = 0; i < 8; ++i) m[19 + i] = uint8_t("VELTRIN "[i]);
+  return gdl90Frame(m);
+}
+
+// The Stratux AHRS message (0x4C 0x45 0x01 0x01): big-endian fields, 0x7FFF where none.
+std::vector<uint8_t> stratuxAhrs(const FlightState& s) {
+  std::vector<uint8_t> m(24, 0x7F);
+  m[0] = 0x4C, m[1] = 0x45, m[2] = 0x01, m[3] = 0x01;
+  put16(m, 4, int(std::lround(s.roll * 10)));
+  put16(m, 6, int(std::lround(s.pitch * 10)));
+  put16(m, 8, int(std::lround(s.heading * 10)));
+  put16(m, 10, 0x7FFF);
+  put16(m, 12, int(std::lround(s.turn * 10)));
+  put16(m, 14, int(std::lround(10.0 / std::cos(s.roll * 0.017453292519943295))));
+  put16(m, 16, int(std::lround(s.speedKt)));
+  put16(m, 18, int(std::lround(s.altitudeFt + 5000)));
+  put16(m, 20, int(std::lround(s.climbFpm)));
+  put16(m, 22, 0x7FFF);
+  return gdl90Frame(m);
+}
+
+int sendGDL90(int port) {
+  ASocket* socket = CreateIpv4UDPSocket(false);
+  if (socket == nullptr) return 1;
+  SetUDPSocketTarget(socket, "127.0.0.1", port);
+  FlightState s;
+  for (unsigned tick = 0; readState(s, 40); ++tick) {
+    std::vector<uint8_t> datagram;
+    if (tick % 25 == 0) {
+      const auto heartbeat = gdl90Frame({0x00, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00});
+      datagram.insert(datagram.end(), heartbeat.begin(), heartbeat.end());
+    }
+    for (const auto& frame : {ownship(s), stratuxAhrs(s)})
+      datagram.insert(datagram.end(), frame.begin(), frame.end());
+    hlp_send(socket, reinterpret_cast<const char*>(datagram.data()), int(datagram.size()));
+  }
+  CloseSocket(socket);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +171,7 @@ int main(int argc, char** argv) {
   if (kind == "freeport" && argc == 2) return freePort();
   const int port = argc == 3 ? std::atoi(argv[2]) : 0;
   if (port > 0 && port < 65536 && kind == "sdat") return sendSDat(port);
-  std::fprintf(stderr, "usage: datagram_sender freeport | sdat <port>\n");
+  if (port > 0 && port < 65536 && kind == "gdl90") return sendGDL90(port);
+  std::fprintf(stderr, "usage: datagram_sender freeport | sdat <port> | gdl90 <port>\n");
   return 2;
 }

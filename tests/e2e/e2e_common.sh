@@ -220,7 +220,10 @@ start_sender() {
   SENDER_PID=$!
   exec 5>"$WORK/sender.in"
 }
-send_state() { echo "$*" >&5; }
+send_state() {
+  kill -0 "$SENDER_PID" 2>/dev/null || fail "the datagram sender ended: $(cat "$WORK/sender.out")"
+  echo "$*" >&5
+}
 stop_sender() {
   exec 5>&-
   set +e; wait "$SENDER_PID"; local status=$?; set -e

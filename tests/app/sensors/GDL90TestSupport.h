@@ -4,6 +4,7 @@
 // GDL90 and UAT test data: a frame encoder (CRC, byte stuffing, flags), the frame vectors and
 // the dump978 captures of the shared test data.
 
+#include "GDL90Frame.h"
 #include "GDL90Parser.h"
 #include "SensorTestSupport.h"
 
@@ -45,26 +46,6 @@ inline std::vector<std::vector<uint8_t>> readUplinkFrames(const std::string& pat
     frames.push_back(bytesOf(text.substr(1, text.find(';') - 1)));
   }
   return frames;
-}
-
-// A GDL90 frame of the message (id byte first): flags, CRC least significant byte first, and
-// every 0x7D and 0x7E inside escaped.
-inline std::vector<uint8_t> gdl90Frame(const std::vector<uint8_t>& message, bool zeroCrc = false) {
-  std::vector<uint8_t> body = message;
-  const uint16_t crc = zeroCrc ? 0 : gdl90Crc(message.data(), message.size());
-  body.push_back(uint8_t(crc));
-  body.push_back(uint8_t(crc >> 8));
-  std::vector<uint8_t> frame{0x7E};
-  for (uint8_t b : body) {
-    if (b == 0x7D || b == 0x7E) {
-      frame.push_back(0x7D);
-      frame.push_back(b ^ 0x20);
-    } else {
-      frame.push_back(b);
-    }
-  }
-  frame.push_back(0x7E);
-  return frame;
 }
 
 struct GDL90Vector {
