@@ -298,6 +298,12 @@ class Context : public ICommonAppContext {
   FlightStateEnvironment flightStateEnvironment();
   // The sensor-choice dialog of a flight-state sensor without engine.
   void chooseFlightStateSource(FlightStateIMU& sensor);
+  // The calibration dialog of a flight-state sensor; false without an engine.
+  bool calibrateFlightState(FlightStateIMU& sensor);
+  // The one-time gyro calibration prompt; true for "Calibrate now".
+  bool askGyroCalibration();
+  // A help page in the panel manager's manual, until the user closes it.
+  void showHelpPage(const std::string& page);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
   // The panel layout of the settings, with the loading screen stepped by it.

@@ -6,8 +6,12 @@
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "CMBox.h"
+#include "CHyperTextElement.h"
 #include "EventReceiver.h"
+#include "FlightStateCalibrationDialog.h"
 #include "FlightStateIMUFactory.h"
+#include "PanelManager.h"
+#include "SensorGUI.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
 #include "ManualWindowStandIn.h"
@@ -18,11 +22,21 @@
 #include "Logger.h"
 #include "MissingFileScreen.h"
 #include "SensorManager.h"
+#include "Timing.h"
 
 namespace {
 
 // The maker's page for the Varnexo sensor box.
 const char* const VARNEXO_SHOP_URL = "https://veltrin.example/varnexo";
+
+const wchar_t* const GYRO_PROMPT_TEXT =
+    L"Calibration:\nDO NOT TOUCH/MOVE YOUR DEVICE DURING CALIBRATION.\n\nFor enhanced precision "
+    L"it is recommended to perform a gyro rate calibration before each flight. This will take "
+    L"~15 seconds. During that time the tablet must not be touched, moved or rotated. The gyro "
+    L"rate calibration must not be performed in flight or while moving.\n";
+
+// The owner of the calibration dialog's banner messages (the engine's are the sensor's).
+const int calibrationMessageOwner = 0;
 
 }  // namespace
 
@@ -50,6 +64,8 @@ FlightStateEnvironment Context::flightStateEnvironment() {
   };
   env.log = [](const std::string& line) { logLine(line); };
   env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
+  env.calibrate = [this](FlightStateIMU& sensor) { return calibrateFlightState(sensor); };
+  env.askGyroCalibration = [this]() { return askGyroCalibration(); };
   env.settingsDialog = [this](IniFile& ini, const std::string& section,
                               const std::wstring& fieldCode, const char* helpPage,
                               bool keepSensorsUpdated) {
@@ -84,7 +100,7 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
   hooks.openShop = [this]() { gotoURL(VARNEXO_SHOP_URL); };
-  hooks.openHelp = [this]() { ManualWindowStandIn::showAndWait(this, "Accuracy.hti"); };
+  hooks.openHelp = [this]() { showHelpPage("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
     if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
@@ -93,4 +109,93 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
   if (choice == SensorChoiceDialog::GNSS_ONLY) sensor.useInternalEngine(false, false, true);
   drawFatalFrame(device, L"Please wait...");
+}
+
+bool Context::calibrateFlightState(FlightStateIMU& sensor) {
+  ISensorFusion* engine = sensor.getSensorFusion();
+  if (engine == nullptr || device == nullptr) return false;
+  const ResizeLockGuard hold(*this);
+  IniFile definition;
+  readIniWithAssetSupport(device->getFileSystem(),
+                          getPath(portrait ? FlightStateCalibrationDialog::GUI_FILE_PORTRAIT
+                                           : FlightStateCalibrationDialog::GUI_FILE)
+                              .c_str(),
+                          definition);
+  FlightStateCalibrationDialog::Hooks hooks;
+  hooks.nextEvent = [this](irr::SEvent& e) {
+    if (!eventReceiver || !eventReceiver->isEventAvailable()) return false;
+    e = eventReceiver->popEvent();
+    return true;
+  };
+  hooks.processEvent = [this](const irr::SEvent& e) {
+    if (panelManager) panelManager->processEvent(e);
+  };
+  hooks.eachFrame = [this]() {
+    if (sensorManager) sensorManager->Update();
+    return yieldAndUpdate() == 0;
+  };
+  hooks.drawInstruments = [this](const irr::core::recti& attitude, const irr::core::recti&) {
+    ISensor* source = sensorManager ? sensorManager->getDefaultSensor(ISensorData::ATTITUDE_DATA) : nullptr;
+    drawAttitudeOverlay(*this, source ? source->getData(ISensorData::ATTITUDE_DATA) : nullptr, attitude);
+  };
+  hooks.drawAfterGUI = [this]() {
+    if (panelManager) panelManager->RenderAfterGUI();
+    renderInputSystem();
+  };
+  hooks.setBackButton = [this](irr::gui::IGUIButton* button) {
+    if (eventReceiver) eventReceiver->setBackButton(button);
+  };
+  hooks.showMessage = [this](const std::wstring& text, int level, int durationMs) {
+    if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);
+  };
+  hooks.log = [](const std::string& line) { logLine(line, 3); };
+  hooks.openHelp = [this](const std::string& page) { showHelpPage(page); };
+  hooks.getPath = [this](const std::string& relPath) { return getPath(relPath); };
+  FlightStateCalibrationDialog dialog(device, skin, *engine, definition, hooks);
+  dialog.run();
+  return true;
+}
+
+void Context::showHelpPage(const std::string& page) {
+  if (panelManager && panelManager->getManualView()) {
+    panelManager->getManualView()->gotoFile(page, getPath("media/doc/").c_str());
+    panelManager->setManualVisible();
+    panelManager->blockForManualExit();
+  } else {
+    ManualWindowStandIn::showAndWait(this, page);
+  }
+}
+
+bool Context::askGyroCalibration() {
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIWindow* backdrop = env->addWindow(screenRect(device->getVideoDriver()), false, L"",
+                                                  nullptr, -1);
+  backdrop->getCloseButton()->setVisible(false);
+  backdrop->setDrawTitlebar(false);
+  CMBox* box = new CMBox(device, GYRO_PROMPT_TEXT, 0.75f, 0.75f, L"Calibrate now", L"Cancel",
+                         skin ? skin->getButtonStyle("confirmation") : -1,
+                         skin ? skin->getButtonStyle("cancellation") : -1, true);
+  backdrop->addChild(box);
+  env->setFocus(box->getWindow());
+  bool calibrate = false;
+  bool open = true;
+  while (open && device->run()) {
+    while (open && eventReceiver && eventReceiver->isEventAvailable()) {
+      const irr::SEvent e = eventReceiver->popEvent();
+      if (panelManager) panelManager->processEvent(e);
+      if (e.EventType == irr::EET_GUI_EVENT && e.GUIEvent.Caller == box) {
+        if (e.GUIEvent.EventType == irr::gui::EGET_MESSAGEBOX_YES) calibrate = true;
+        open = e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_YES &&
+               e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_NO;
+      }
+    }
+    yieldAndUpdate();
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    driver->beginScene(true, true, irr::video::SColor(255, 128, 128, 128));
+    env->drawAll();
+    driver->endScene();
+    delay(5);
+  }
+  backdrop->remove();
+  return calibrate;
 }
