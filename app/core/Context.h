@@ -3,6 +3,7 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
+#include "IPanelContext.h"
 #include "FlightStateIMU.h"
 #include "SensorRegistration.h"
 #include "ZavUdeSensorFactory.h"
@@ -45,7 +46,7 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext {
+class Context : public ICommonAppContext, public IPanelContext {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -69,6 +70,13 @@ class Context : public ICommonAppContext {
   // The desktop has no soft input to show.
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
+
+  // --- IPanelContext: what the panel kinds reach
+  ICommonAppContext* getAppContext() override { return this; }
+  SensorManager* getSensorManager() override { return sensorManager; }
+  Skin* getSkin() override { return skin; }
+  const units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  PanelManager* getPanelManager() override { return panelManager; }
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system

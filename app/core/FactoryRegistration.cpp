@@ -1,5 +1,11 @@
 #include "FactoryRegistration.h"
 
+#include "Altimeter.h"
+#include "AttitudeIndicator.h"
+#include "BatteryPanel.h"
+#include "Compass.h"
+#include "GMeter.h"
+#include "IPanelContext.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -7,20 +13,29 @@
 
 #include <cstdio>
 
+namespace {
+
+template <class Factory>
+IPanelFactory* make(IPanelContext* context) {
+  return new Factory(context);
+}
+
+}  // namespace
+
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", nullptr},         // 0
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},  // 0
     {"TurnCoordinator", nullptr},           // 1
     {"2D-Map", nullptr},                    // 2
     {"3D-Map", nullptr},                    // 3
-    {"Altimeter", nullptr},                 // 4
-    {"Compass", nullptr},                   // 5
+    {"Altimeter", make<AltimeterFactory>},  // 4
+    {"Compass", make<CompassFactory>},  // 5
     {"OneSegmentPanel", nullptr},           // 6
     {"WarningLamp", nullptr},               // 7
     {"VerticalSpeedIndicator", nullptr},    // 8
     {"Ground/AirSpeedIndicator", nullptr},  // 9
     {"Slip/Skid Indicator", nullptr},       // 10
-    {"G-Meter", nullptr},                   // 11
-    {"BatteryPanel", nullptr},              // 12
+    {"G-Meter", make<GMeterFactory>},  // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},  // 12
     {"CheckListPanel", nullptr},            // 13
     {"GliderPanel", nullptr},               // 14
     {"Details", nullptr},                   // 15
@@ -29,9 +44,9 @@ const PanelKindEntry PANEL_KINDS[] = {
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
-IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext* context) {
-  IPanelFactory* factory =
-      kind.create ? kind.create(context) : new PanelKindStandInFactory(context, kind.name);
+IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context) {
+  IPanelFactory* factory = kind.create ? kind.create(context)
+                                       : new PanelKindStandInFactory(context->getAppContext(), kind.name);
   if (factory && factory->getName() != kind.name) {
     // A kind in the wrong place would build other panels from every stored layout.
     std::fprintf(stderr, "Veltrin: the panel kind \"%s\" is registered where \"%s\" belongs\n",
@@ -42,18 +57,19 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext*
   return factory;
 }
 
-void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
+void registerPanelKinds(PanelManager& panels, IPanelContext* context) {
   for (std::size_t i = 0; i < PANEL_KIND_COUNT; ++i) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
-    panels.addPanelFactory(factory ? factory : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
+    panels.addPanelFactory(
+        factory ? factory : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude,
                        SensorKindServices services, PanelManager& panels,
-                       ICommonAppContext* context) {
+                       IPanelContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

@@ -4,20 +4,12 @@
 #include "Drawer2D.h"
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
+#include "Instrument.h"
 #include "IrrCompat.h"
 #include "ScreenGeometry.h"
 
-#include <sys/stat.h>
-
 IPanelFactory::IPanelFactory(ICommonAppContext* context, const std::string& previewPath)
-    : context(context) {
-  if (previewPath.empty() || !context) return;
-  const std::string path = context->getPath(previewPath);
-  struct stat st;
-  // The engine logs a missing texture as an error: a kind without a picture is no error.
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
-  preview = context->getIrrlichtDevice()->getVideoDriver()->getTexture(path.c_str());
-}
+    : context(context), preview(loadMediaTexture(context, previewPath)) {}
 
 void IPanelFactory::renderPreview(irr::core::rect<int> rect) {
   if (!preview || !context || !context->getDrawer()) return;

@@ -25,7 +25,9 @@ class MainMenuStandIn : public IPanel {
   std::string getName() override { return "Menu"; }
   void OnProcedureChanged() override {}
 
-  void showAltimeterSettings() {}
+  // The altimeter setting window comes with the main menu; until then the requests are counted.
+  void showAltimeterSettings() { ++altimeterSettingsRequests; }
+  int altimeterSettingsRequests = 0;
   void showPlaybackGUI() {}
   void renderAfterGUI() {}
   void renderInMenuPreview() {}

@@ -1,7 +1,9 @@
 #include "PanelManager.h"
 
 #include "AMLBox.h"
+#include "AttitudeIndicator.h"
 #include "CHyperTextElement.h"
+#include "Compass.h"
 #include "FlexibleFont.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
@@ -10,6 +12,7 @@
 #include "IProgressCallback.h"
 #include "IniFile.h"
 #include "IniIterator.h"
+#include "Instrument.h"
 #include "IrrCompat.h"
 #include "ILanguagePhrases.h"
 #include "LanguageManager.h"
@@ -64,11 +67,6 @@ bool isPointer(const irr::SEvent& event) {
 // Milliseconds from `since` to `now` on the wrapping 32-bit clock; negative when `since` is later.
 std::int32_t elapsedMs(unsigned now, unsigned since) {
   return std::int32_t(now - since);
-}
-
-bool containsInclusive(const irr::core::rect<int>& r, int x, int y) {
-  return x >= r.UpperLeftCorner.X && x <= r.LowerRightCorner.X && y >= r.UpperLeftCorner.Y &&
-         y <= r.LowerRightCorner.Y;
 }
 
 }  // namespace
@@ -143,6 +141,16 @@ void PanelManager::initScreenRelated() {
   manualView->drop();  // the window owns it
   if (flexibleFont) manualView->setFlexibleFont(flexibleFont);
   manualWindow->setVisible(false);
+
+  // The overlays: off, in their places for this screen; the compass keeps its normal place.
+  const int c = int(1.75 * b);
+  attitudeOverlayOn = compassOverlayOn = overlaysAlternate = false;
+  attitudePlace.normal = irr::core::rect<int>(0, 0, 100, 100);
+  attitudePlace.manual = irr::core::rect<int>(W - W / 6 - 15, b + 15, W - 15, b + W / 6 + 15);
+  compassPlace.manual =
+      irr::core::rect<int>(W - W / 3 - 15, b + 15, W - W / 6 - 15, b + W / 6 + 15);
+  attitudePlace.alternate = irr::core::rect<int>(W - c, H - c, W, H);
+  compassPlace.alternate = irr::core::rect<int>(W - 2 * c, H - c, W - c, H);
 
   savedBackButton = nullptr;
   lastMousePos = irr::core::vector2d<int>(-1, -1);
@@ -221,6 +229,8 @@ void PanelManager::unload(bool deleteChart) {
   overlappingRects.clear();
   panelIndices.clear();
   panelSections.clear();
+  pumpWindowEvents();
+  deleteOverlays();
   pumpWindowEvents();
 }
 
@@ -319,7 +329,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
                      });
   }
   callback->nextStep();
-  // The overlay instruments are created here once they exist.
+  createOverlays();
   pumpWindowEvents();
 }
 
@@ -533,6 +543,64 @@ void PanelManager::Render() {
 void PanelManager::RenderAfterGUI() {
   if (menu) menu->renderAfterGUI();
   composeAndDrawBanner();
+  if (compassOverlay && isOverlayDrawn(compassOverlayOn))
+    compassOverlay->render(currentRect(compassPlace));
+  if (attitudeOverlay && isOverlayDrawn(attitudeOverlayOn))
+    attitudeOverlay->render(currentRect(attitudePlace));
+}
+
+// --- Overlays
+
+void PanelManager::createOverlays() {
+  deleteOverlays();
+  if (!env.panels) return;
+  attitudeOverlay = new AttitudeIndicator(env.panels);
+  compassOverlay = new Compass(env.panels);
+  styleOverlays();
+}
+
+void PanelManager::deleteOverlays() {
+  delete attitudeOverlay;
+  attitudeOverlay = nullptr;
+  delete compassOverlay;
+  compassOverlay = nullptr;
+}
+
+// The GUI skin's colours of the moment: a skin mode change shows at the next switch.
+void PanelManager::styleOverlays() {
+  irr::gui::IGUISkin* skin = guienv->getSkin();
+  if (!skin) return;
+  irr::video::SColor second = skin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+  const irr::video::SColor tint = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
+  if (attitudeOverlay) attitudeOverlay->setStyle(tint, &second);
+  if (compassOverlay) compassOverlay->setStyle(tint, &second);
+}
+
+void PanelManager::setAttitudeIndicatorOverlay(bool on, const irr::core::rect<int>* rect) {
+  attitudeOverlayOn = on;
+  styleOverlays();
+  if (rect) attitudePlace.normal = *rect;
+}
+
+void PanelManager::setCompassOverlay(bool on, const irr::core::rect<int>* rect) {
+  compassOverlayOn = on;
+  styleOverlays();
+  if (rect) compassPlace.normal = *rect;
+}
+
+bool PanelManager::isOverlayDrawn(bool on) const { return on || isManualVisible(); }
+
+irr::core::rect<int> PanelManager::currentRect(const OverlayPlace& place) const {
+  if (overlaysAlternate) return place.alternate;
+  return isManualVisible() ? place.manual : place.normal;
+}
+
+irr::core::rect<int> PanelManager::getAttitudeOverlayRect() const {
+  return currentRect(attitudePlace);
+}
+
+irr::core::rect<int> PanelManager::getCompassOverlayRect() const {
+  return currentRect(compassPlace);
 }
 
 void PanelManager::renderInMenuPreview() {
@@ -654,8 +722,23 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
     }
   }
 
-  // 2. The overlay instruments take their taps once they exist.
-  if (mouse) overlayPressed = false;
+  // 2. A tap on a drawn overlay moves both overlays between their places.
+  if (mouse) {
+    const bool hit =
+        (attitudeOverlay && isOverlayDrawn(attitudeOverlayOn) &&
+         containsInclusive(currentRect(attitudePlace), x, y)) ||
+        (compassOverlay && isOverlayDrawn(compassOverlayOn) &&
+         containsInclusive(currentRect(compassPlace), x, y));
+    if (!hit) {
+      overlayPressed = false;
+    } else if (leftRelease && overlayPressed) {
+      overlaysAlternate = !overlaysAlternate;
+      overlayPressed = false;
+      return false;
+    } else if (leftPress) {
+      overlayPressed = true;
+    }
+  }
 
   // 3. The manual's Ok closes it.
   if (event.EventType == irr::EET_GUI_EVENT &&

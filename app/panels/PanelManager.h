@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+class AttitudeIndicator;
 class CHyperTextElement;
+class Compass;
 class FlexibleFont;
 class ICommonAppContext;
+class IPanelContext;
 class IPanelFactory;
 class IProgressCallback;
 class IniFile;
@@ -33,6 +36,8 @@ class PanelManager {
   // What the manager needs of the application. Every callback may be empty.
   struct Environment {
     ICommonAppContext* context = nullptr;
+    // What the overlay instruments read; null: no overlays.
+    IPanelContext* panels = nullptr;
     // The application skin (mode, colours, button styles); may be null.
     Skin* skin = nullptr;
     std::function<ShortcutManager*()> shortcuts;
@@ -147,6 +152,17 @@ class PanelManager {
   void renderPagePreview(irr::core::rect<int> target, int offset);
   void drawPanelSeperator(const irr::core::rect<int>& rect, irr::video::SColor colour);
 
+  // --- The overlay instruments, built by every layout load
+  // Switch an overlay on or off and restyle it; a rect replaces its normal rectangle.
+  void setAttitudeIndicatorOverlay(bool on, const irr::core::rect<int>* rect);
+  void setCompassOverlay(bool on, const irr::core::rect<int>* rect);
+  AttitudeIndicator* getAttitudeOverlay() const { return attitudeOverlay; }
+  Compass* getCompassOverlay() const { return compassOverlay; }
+  // Where each overlay is drawn now (alternate, manual or normal rectangle).
+  irr::core::rect<int> getAttitudeOverlayRect() const;
+  irr::core::rect<int> getCompassOverlayRect() const;
+  bool areOverlaysAlternate() const { return overlaysAlternate; }
+
   // --- Notifications
   void OnChartChanged();
   void OnChartStyleChanged();
@@ -215,6 +231,18 @@ class PanelManager {
   void pumpWindowEvents();
   bool isPortrait() const;
   void removeScreenRelatedGUI();
+  void createOverlays();
+  void deleteOverlays();
+  void styleOverlays();
+  bool isOverlayDrawn(bool on) const;
+
+  // One overlay's rectangles (set by initScreenRelated and the callers that switch it on).
+  struct OverlayPlace {
+    irr::core::rect<int> normal;
+    irr::core::rect<int> manual;
+    irr::core::rect<int> alternate;
+  };
+  irr::core::rect<int> currentRect(const OverlayPlace& place) const;
 
   Environment env;
   ICommonAppContext* context;
@@ -259,6 +287,15 @@ class PanelManager {
   bool hasInterestingPoint = false;
 
   std::vector<PanelQueueElement> panelQueue;
+
+  // Overlays
+  AttitudeIndicator* attitudeOverlay = nullptr;
+  Compass* compassOverlay = nullptr;
+  bool attitudeOverlayOn = false;
+  bool compassOverlayOn = false;
+  bool overlaysAlternate = false;
+  OverlayPlace attitudePlace;
+  OverlayPlace compassPlace;
 
   // Input state
   bool overlayPressed = false;

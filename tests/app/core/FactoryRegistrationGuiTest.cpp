@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "PanelManager.h"
+#include "TestPanelContext.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
 
@@ -24,14 +25,15 @@ const std::vector<std::string> PANEL_KIND_NAMES = {
     "SideViewPanel", "GlideInfoPanel"};
 
 struct Registered {
-  Registered() : screen(1280, 800), context(screen.device, 100, 40) {
+  Registered() : screen(1280, 800), context(screen.device, 100, 40), panels(&context) {
     PanelManager::Environment env;
     env.context = &context;
     manager = std::make_unique<PanelManager>(env);
-    registerPanelKinds(*manager, &context);
+    registerPanelKinds(*manager, &panels);
   }
   NullScreen screen;
   TestAppContext context;
+  TestPanelContext panels;
   std::unique_ptr<PanelManager> manager;
 };
 
@@ -45,7 +47,6 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
     IPanel* panel = factories[i]->Create();
     EXPECT_EQ(panel->factory, factories[i]);
-    EXPECT_EQ(panel->getName(), PANEL_KIND_NAMES[i]);
     delete panel;
   }
 }
@@ -53,10 +54,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
 TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
   NullScreen screen;
   TestAppContext context(screen.device, 100, 40);
-  const PanelKindEntry wrong{"Compass", [](ICommonAppContext* c) -> IPanelFactory* {
+  TestPanelContext panels(&context);
+  const PanelKindEntry wrong{"Compass", [](IPanelContext* c) -> IPanelFactory* {
                                return createPanelFactory(PANEL_KINDS[0], c);
                              }};
-  EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
+  EXPECT_EQ(createPanelFactory(wrong, &panels), nullptr);
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {
@@ -86,7 +88,7 @@ TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {
   for (IPanel* panel : r.manager->getPanels()) {
     const int section = r.manager->getPanelSection(panel);
     EXPECT_TRUE(section < 117 || section > 125) << section;
-    EXPECT_EQ(panel->getName(), ini.get("P" + std::to_string(section), "FactoryName"));
+    EXPECT_EQ(panel->factory->getName(), ini.get("P" + std::to_string(section), "FactoryName"));
     ++perPage[r.manager->getPanelPage(panel)];
   }
   EXPECT_EQ(perPage.size(), 9u);

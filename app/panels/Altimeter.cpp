@@ -1,0 +1,69 @@
+#include "Altimeter.h"
+
+#include "Drawer2D.h"
+#include "FlexibleFont.h"
+#include "Geodesy.h"
+#include "MainMenuStandIn.h"
+#include "PanelManager.h"
+#include "SensorManager.h"
+#include "UnitConverter.h"
+
+AltimeterHands altimeterHands(double altitude) {
+  // 36 x 360 degrees are whole turns, so the hand lies at altitude / step x 36 modulo a turn.
+  auto hand = [altitude](double step) {
+    return float(Angle0to360(36.0 * Angle0to360(altitude / step)));
+  };
+  return AltimeterHands{hand(10000.0), hand(1000.0), hand(100.0)};
+}
+
+Altimeter::Altimeter(IPanelContext* panels)
+    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
+      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
+  ICommonAppContext* app = panels->getAppContext();
+  bezel = loadMediaTexture(app, "media/gauge_back_alpha.png");
+  face = loadMediaTexture(app, "media/alt_bg.png");
+  longRangeHand = loadMediaTexture(app, "media/alt_10000.png");
+  middleHand = loadMediaTexture(app, "media/alt_1000.png");
+  shortRangeHand = loadMediaTexture(app, "media/alt_100.png");
+}
+
+void Altimeter::render(irr::core::rect<int> rect) {
+  SensorManager* sensors = panels->getSensorManager();
+  const units::UnitConverter* units = panels->getUnitConverter();
+  const double factor =
+      units ? units::UnitConverter::lengthFactors[units->getDefaultUnit(units::ALTITUDE)][units::METER]
+            : 1.0;
+  const double altitude = sensors ? sensors->getIndicatedAltitude() * factor : 0.0;
+  const std::wstring setting = sensors ? sensors->getAltimeterSetting() : std::wstring();
+  const AltimeterHands hands = altimeterHands(altitude);
+
+  const DialSquare dial(rect);
+  dialSquare = dial.square;
+  const irr::core::vector2df middle(0.5f, 0.5f);
+  {
+    const SquareViewport viewport(driver, dial.square);
+    drawer->draw(face, dial.centre, dial.face, 0.f, middle);
+  }
+  FlexibleFont* font = panels->getAppContext()->getFlexibleFont();
+  if (font && !setting.empty()) {
+    const irr::core::dimension2du size = font->getDimension(setting.c_str());
+    const irr::core::vector2di at(dial.square.getCenter().X,
+                                  dial.square.getCenter().Y + dial.h / 12);
+    const irr::core::rect<int> box(at.X - int(size.Width) / 2, at.Y - int(size.Height) / 2,
+                                   at.X + int(size.Width) / 2, at.Y + int(size.Height) / 2);
+    font->draw(setting.c_str(), box, irr::video::SColor(0xffffffff), true, true, &dial.square);
+  }
+  const SquareViewport viewport(driver, dial.square);
+  drawer->draw(longRangeHand, dial.centre, dial.face, -hands.longRange, middle);
+  drawer->draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
+  drawer->draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
+  drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+}
+
+bool Altimeter::processEvent(irr::SEvent event) {
+  if (isLeftRelease(event) && containsInclusive(dialSquare, event.MouseInput.X, event.MouseInput.Y)) {
+    PanelManager* manager = panels->getPanelManager();
+    if (manager && manager->getMenu()) manager->getMenu()->showAltimeterSettings();
+  }
+  return true;
+}

@@ -1,0 +1,77 @@
+#include "AttitudeIndicator.h"
+
+#include "Attitude_Data.h"
+#include "Drawer2D.h"
+#include "Geodesy.h"
+#include "SensorManager.h"
+#include "Skin.h"
+
+#include <cmath>
+
+Attitude indicatedAttitude(ISensor* sensor) {
+  Attitude a;
+  if (!sensor || !sensor->isDataTypeSupported(ISensorData::ATTITUDE_DATA)) return a;
+  // A sensor may offer attitude before its first record arrives: the dial stays level.
+  auto* record = static_cast<Attitude_Data*>(sensor->getData(ISensorData::ATTITUDE_DATA));
+  if (!record) return a;
+  const irr::core::vector3d<double> f = record->m.getForwardVector(), u = record->m.getUpVector();
+  const irr::core::vector3df forward(float(f.X), float(f.Y), float(f.Z));
+  const irr::core::vector3df up(float(u.X), float(u.Y), float(u.Z));
+  a.pitch = CalcIndicatedPitch(forward, up);
+  a.roll = CalcIndicatedRoll(forward, up);
+  return a;
+}
+
+irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, const Attitude& a) {
+  const double k = -0.011111111111111112 * Latitudinize(a.pitch);
+  const double s = std::sin(a.roll / 57.29577950560105), c = std::cos(a.roll / 57.29577950560105);
+  return irr::core::vector2di(int(centre.X - s * k * lh), int(centre.Y - c * k * lh));
+}
+
+AttitudeIndicator::AttitudeIndicator(IPanelContext* panels)
+    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
+      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
+  ICommonAppContext* app = panels->getAppContext();
+  plateTexture = loadMediaTexture(app, "media/gauge_back_back.png");
+  plateAlphaTexture = loadMediaTexture(app, "media/gauge_back_alpha.png");
+  discTexture = loadMediaTexture(app, "media/horizonbg_back.png");
+  ladderTexture = loadMediaTexture(app, "media/horizon.png");
+  ringTexture = loadMediaTexture(app, "media/horizon_back.png");
+  symbolTexture = loadMediaTexture(app, "media/horizon_top.png");
+  irr::gui::IGUISkin* guiSkin = app->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+  Skin* skin = panels->getSkin();
+  style.tint = skin ? skin->getBackgroundColor() : guiSkin->getColor(irr::gui::EGDC_3D_FACE);
+  style.second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+}
+
+ISensor* AttitudeIndicator::attitudeSensor() const {
+  if (ownSensor) return ownSensor;
+  SensorManager* sensors = panels->getSensorManager();
+  return sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE_DATA) : nullptr;
+}
+
+void AttitudeIndicator::render(irr::core::rect<int> rect) {
+  const DialSquare dial(rect);
+  {
+    const SquareViewport viewport(driver, dial.square);
+    const Attitude a = indicatedAttitude(attitudeSensor());
+    const irr::core::vector2di ladder(int(0.76 * dial.face.X), int(0.76 * dial.face.Y));
+    const irr::core::vector2df middle(0.5f, 0.5f);
+    const float roll = float(a.roll);
+    drawer->draw(discTexture, dial.centre, dial.face, roll, middle);
+    drawer->draw(ladderTexture, ladderCentre(dial.centre, ladder.Y, a), ladder, roll, middle);
+    drawer->draw(ringTexture, dial.centre, dial.face, roll, middle);
+    const irr::core::vector2di whole(dial.w, dial.h);
+    drawer->setColor(style.tint);
+    drawer->draw(plateTexture, irr::core::vector2di(0, 0), whole);
+    drawer->setColor(irr::video::SColor(0xffffffff));
+    drawer->draw(plateAlphaTexture, irr::core::vector2di(0, 0), whole);
+    drawer->draw(symbolTexture, dial.centre, whole, 0.f, middle);
+  }
+  style.drawOutline(driver, dial.square);
+}
+
+bool AttitudeIndicator::processEvent(irr::SEvent event) {
+  (void)event;
+  return true;
+}

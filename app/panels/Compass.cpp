@@ -1,0 +1,89 @@
+#include "Compass.h"
+
+#include "Drawer2D.h"
+#include "GPS_Data.h"
+#include "Heading_Data.h"
+#include "SensorManager.h"
+#include "Skin.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool readCompassHeading(ISensor* sensor, double& heading) {
+  if (!sensor) return false;
+  if (sensor->isDataTypeSupported(ISensorData::HEADING_DATA)) {
+    if (auto* record = static_cast<Heading_Data*>(sensor->getData(ISensorData::HEADING_DATA))) {
+      heading = record->heading;
+      return true;
+    }
+  }
+  if (sensor->isDataTypeSupported(ISensorData::GPS_DATA)) {
+    auto* fix = static_cast<GPS_Data*>(sensor->getData(ISensorData::GPS_DATA));
+    // A fix without a track holds -1 there, which is no direction.
+    if (fix && fix->groundTrackAvailable) {
+      heading = fix->groundTrack;
+      return true;
+    }
+  }
+  return false;
+}
+
+double compassTapAngle(int dx, int dy) {
+  if (dy == 0) return dx < 0 ? 180.0 : 0.0;
+  if (dx == 0) return dy < 0 ? 90.0 : 270.0;
+  const double r = std::sqrt(double(dx) * dx + double(dy) * dy);
+  const double u = std::max(-1.0, std::min(1.0, dy / r));
+  const double a = std::atan(std::sqrt(1.0 - u * u) / u) * 57.29577951308232;
+  if (dx > 0) return dy > 0 ? a + 270.0 : a + 90.0;
+  return dy < 0 ? 90.0 - a : 270.0 - a;
+}
+
+Compass::Compass(IPanelContext* panels)
+    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
+      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
+  ICommonAppContext* app = panels->getAppContext();
+  plateTexture = loadMediaTexture(app, "media/gauge_back_back.png");
+  plateAlphaTexture = loadMediaTexture(app, "media/gauge_back_alpha.png");
+  cardTexture = loadMediaTexture(app, "media/comp_bg.png");
+  bugTexture = loadMediaTexture(app, "media/comp_bug.png");
+  planeTexture = loadMediaTexture(app, "media/comp_plane.png");
+  irr::gui::IGUISkin* guiSkin = app->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+  Skin* skin = panels->getSkin();
+  style.tint = skin ? skin->getColor("bg") : guiSkin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
+  style.second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+}
+
+void Compass::render(irr::core::rect<int> rect) {
+  tapRect = rect;
+  SensorManager* sensors = panels->getSensorManager();
+  if (sensors) readCompassHeading(sensors->getDefaultSensor(ISensorData::HEADING_DATA), heading);
+  const DialSquare dial(rect);
+  {
+    const SquareViewport viewport(driver, dial.square);
+    const irr::core::vector2df middle(0.5f, 0.5f);
+    drawer->draw(cardTexture, dial.centre, dial.face, float(heading), middle);
+    drawer->draw(planeTexture, dial.centre, dial.face, 0.f, middle);
+    drawer->setColor(irr::video::SColor(0xffff8600));
+    drawer->draw(bugTexture, dial.centre, dial.face, float(heading + bug), middle);
+    const irr::core::vector2di whole(dial.w, dial.h);
+    if (style.hasSecond) {
+      drawer->setColor(style.tint);
+      drawer->draw(plateTexture, irr::core::vector2di(0, 0), whole);
+    }
+    drawer->setColor(irr::video::SColor(0xffffffff));
+    drawer->draw(plateAlphaTexture, irr::core::vector2di(0, 0), whole);
+  }
+  style.drawOutline(driver, dial.square);
+}
+
+bool Compass::processEvent(irr::SEvent event) {
+  if (event.EventType != irr::EET_MOUSE_INPUT_EVENT) return true;
+  const irr::SEvent::SMouseInput& m = event.MouseInput;
+  const bool drag = m.Event == irr::EMIE_MOUSE_MOVED && (m.ButtonStates & 1) != 0;
+  if (!(m.Event == irr::EMIE_LMOUSE_LEFT_UP || drag) || !containsInclusive(tapRect, m.X, m.Y))
+    return true;
+  const int cx = (tapRect.UpperLeftCorner.X + tapRect.LowerRightCorner.X) / 2;
+  const int cy = (tapRect.UpperLeftCorner.Y + tapRect.LowerRightCorner.Y) / 2;
+  bug = compassTapAngle(m.X - cx, m.Y - cy) - 90.0 - heading;
+  return false;
+}

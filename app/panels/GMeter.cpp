@@ -1,0 +1,63 @@
+#include "GMeter.h"
+
+#include "Acceleration_Data.h"
+#include "Drawer2D.h"
+#include "SensorManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+double gMeterLoadFactor(ISensor* sensor) {
+  auto* record = sensor ? static_cast<Acceleration_Data*>(sensor->getData(ISensorData::ACCELERATION_DATA))
+                        : nullptr;
+  return record ? -record->y / 9.81 : 0.0;
+}
+
+double gMeterNeedleAngle(double g) {
+  const double a = std::fabs(g), s = g < 0 ? -1.0 : 1.0;
+  // Both branches deflect by 135 degrees at 5 g (903.8492 e^-3 = 45).
+  if (a < 5.0) return 90.0 - 27.0 * a * s;
+  return 90.0 - (180.0 - 903.8492 * std::exp(-0.6 * a)) * s;
+}
+
+std::wstring gMeterText(double g) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.1f", g);
+  return text;
+}
+
+GMeter::GMeter(IPanelContext* panels)
+    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
+      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
+  ICommonAppContext* app = panels->getAppContext();
+  face = loadMediaTexture(app, "media/acc.png");
+  needle = loadMediaTexture(app, "media/alt_100.png");
+  frame = loadMediaTexture(app, "media/gauge_back_alpha.png");
+}
+
+void GMeter::render(irr::core::rect<int> rect) {
+  SensorManager* sensors = panels->getSensorManager();
+  const double g =
+      gMeterLoadFactor(sensors ? sensors->getDefaultSensor(ISensorData::ACCELERATION_DATA) : nullptr);
+  const DialSquare dial(rect);
+  {
+    const SquareViewport viewport(driver, dial.square);
+    const irr::core::vector2df middle(0.5f, 0.5f);
+    drawer->draw(face, dial.centre, dial.face, 0.f, middle);
+    drawer->draw(needle, dial.centre, dial.face, float(gMeterNeedleAngle(g)), middle);
+    drawer->draw(frame, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+  }
+  irr::gui::IGUISkin* skin = panels->getAppContext()->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+  irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+  if (!font) return;
+  const irr::core::rect<int>& s = dial.square;
+  const irr::core::rect<int> box(s.UpperLeftCorner.X,
+                                 int(0.75 * s.UpperLeftCorner.Y + 0.25 * s.LowerRightCorner.Y),
+                                 s.LowerRightCorner.X, s.LowerRightCorner.Y);
+  font->draw(gMeterText(g).c_str(), box, irr::video::SColor(0xffffffff), true, true);
+}
+
+bool GMeter::processEvent(irr::SEvent event) {
+  (void)event;
+  return true;
+}

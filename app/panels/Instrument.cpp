@@ -1,0 +1,57 @@
+#include "Instrument.h"
+
+#include "IniFile.h"
+#include "ScreenGeometry.h"
+
+#include <sys/stat.h>
+
+irr::video::ITexture* loadMediaTexture(ICommonAppContext* context, const std::string& relPath) {
+  if (!context || relPath.empty()) return nullptr;
+  const std::string path = context->getPath(relPath);
+  struct stat st;
+  // The engine logs a missing texture as an error: a missing picture is no error here.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return nullptr;
+  return context->getIrrlichtDevice()->getVideoDriver()->getTexture(path.c_str());
+}
+
+DialSquare::DialSquare(const irr::core::rect<int>& rect)
+    : square(makeQuadratic(rect)), w(square.getWidth()), h(square.getHeight()),
+      centre(int(0.5 * w), int(0.5 * h)),
+      face(int(0.839344262295082 * w), int(0.839344262295082 * h)) {}
+
+SquareViewport::SquareViewport(irr::video::IVideoDriver* driver, const irr::core::rect<int>& square)
+    : driver(driver) {
+  driver->setViewPort(square);
+}
+
+SquareViewport::~SquareViewport() {
+  const irr::core::dimension2du size = driver->getScreenSize();
+  driver->setViewPort(irr::core::rect<int>(0, 0, int(size.Width), int(size.Height)));
+}
+
+void DialStyle::set(irr::video::SColor newTint, const irr::video::SColor* newSecond) {
+  tint = newTint;
+  hasSecond = newSecond != nullptr;
+  if (newSecond) second = *newSecond;
+}
+
+void DialStyle::drawOutline(irr::video::IVideoDriver* driver,
+                            const irr::core::rect<int>& square) const {
+  if (hasSecond) driver->draw2DRectangleOutline(square, second);
+}
+
+bool containsInclusive(const irr::core::rect<int>& rect, int x, int y) {
+  return x >= rect.UpperLeftCorner.X && x <= rect.LowerRightCorner.X &&
+         y >= rect.UpperLeftCorner.Y && y <= rect.LowerRightCorner.Y;
+}
+
+bool isLeftRelease(const irr::SEvent& event) {
+  return event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
+         event.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP;
+}
+
+void writeInstrumentSensorKeys(IniFile* ini, const std::string& section, int sensors) {
+  if (!ini) return;
+  ini->set(section, "SensorCount", std::to_string(sensors));
+  if (sensors == 1) ini->set(section, "Sensor0", "-1");
+}

@@ -1,0 +1,88 @@
+#ifndef INSTRUMENT_H_INCLUDED
+#define INSTRUMENT_H_INCLUDED
+
+// What the round instruments share: their textures, the dial square they draw in, and the
+// factory of a kind without options.
+
+#include "ICommonAppContext.h"
+#include "IPanel.h"
+#include "IPanelContext.h"
+#include "IPanelFactory.h"
+
+#include <irrlicht.h>
+
+#include <string>
+
+class IniFile;
+
+// The texture of a program-relative file, null when the file is missing (without the
+// engine's error line: a missing picture draws nothing).
+irr::video::ITexture* loadMediaTexture(ICommonAppContext* context, const std::string& relPath);
+
+// The dial of a round instrument: the largest square centred in the panel rectangle, and in
+// coordinates relative to it the centre and the size of the dial face (512/610 of the square).
+struct DialSquare {
+  explicit DialSquare(const irr::core::rect<int>& rect);
+  irr::core::rect<int> square;
+  int w, h;
+  irr::core::vector2di centre;
+  irr::core::vector2di face;
+};
+
+// Sets the driver's viewport to the square while it lives, the whole screen again after.
+class SquareViewport {
+ public:
+  SquareViewport(irr::video::IVideoDriver* driver, const irr::core::rect<int>& square);
+  ~SquareViewport();
+  SquareViewport(const SquareViewport&) = delete;
+  SquareViewport& operator=(const SquareViewport&) = delete;
+
+ private:
+  irr::video::IVideoDriver* driver;
+};
+
+// The look of a dial shown over other things (the overlays): the plate's tint and, when set,
+// an outline around the dial.
+struct DialStyle {
+  irr::video::SColor tint;
+  irr::video::SColor second;
+  bool hasSecond = false;
+  void set(irr::video::SColor newTint, const irr::video::SColor* newSecond);
+  void drawOutline(irr::video::IVideoDriver* driver, const irr::core::rect<int>& square) const;
+};
+
+// A rectangle test with all four edges inside.
+bool containsInclusive(const irr::core::rect<int>& rect, int x, int y);
+bool isLeftRelease(const irr::SEvent& event);
+
+// The keys of a kind that reads no sensor of its own ("SensorCount" = sensors, and with one
+// sensor "Sensor0" = "-1": the default sensor of each type).
+void writeInstrumentSensorKeys(IniFile* ini, const std::string& section, int sensors);
+
+// The factory of an instrument kind without options. Panel gives KIND (the factory name),
+// PREVIEW (its picture) and SENSOR_COUNT, and is built from the panel context.
+template <class Panel>
+class InstrumentFactory : public IPanelFactory {
+ public:
+  explicit InstrumentFactory(IPanelContext* panels)
+      : IPanelFactory(panels->getAppContext(), Panel::PREVIEW), panels(panels) {}
+  void loadSetupFromIni(IniFile* ini, std::string section) override {
+    (void)ini;
+    (void)section;
+  }
+  bool setup(IniFile* ini, std::string section) override {
+    writeInstrumentSensorKeys(ini, section, Panel::SENSOR_COUNT);
+    return true;
+  }
+  IPanel* Create() override {
+    IPanel* panel = new Panel(panels);
+    panel->factory = this;
+    return panel;
+  }
+  std::string getName() override { return Panel::KIND; }
+
+ protected:
+  IPanelContext* panels;
+};
+
+#endif

@@ -1,0 +1,128 @@
+#ifndef SCRIPTEDSENSOR_H_INCLUDED
+#define SCRIPTEDSENSOR_H_INCLUDED
+
+// A sensor whose records the test sets, registered with a real sensor manager, so that what
+// reads the sensors (instruments, panels, receivers) is fed through the path the program uses.
+// Header only: include it where the test links the sensors library.
+
+#include "ISensor.h"
+#include "ISensorFactory.h"
+#include "IniFile.h"
+#include "SensorDataFactories.h"
+#include "SensorManager.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ScriptedSensor : public ISensor {
+ public:
+  explicit ScriptedSensor(std::vector<ISensorData::Type> types) : types(std::move(types)) {}
+
+  // The record of its type, which the sensor then offers; the sensor owns it. The next
+  // Update reports it as new.
+  template <typename T>
+  T* set(std::unique_ptr<T> record) {
+    T* raw = record.get();
+    const ISensorData::Type type = raw->getType();
+    offer(type);
+    records[type] = std::move(record);
+    renewed[type] = true;
+    return raw;
+  }
+  // Offers the type (without a record until one is set).
+  void offer(ISensorData::Type type) {
+    if (!isDataTypeSupported(type)) types.push_back(type);
+  }
+  // Drops the record of the type, still offering it.
+  void clear(ISensorData::Type type) { records.erase(type); }
+  // Neither offers the type nor keeps its record.
+  void withdraw(ISensorData::Type type) {
+    clear(type);
+    types.erase(std::remove(types.begin(), types.end(), type), types.end());
+  }
+
+  std::string getName() override { return "Scripted"; }
+  bool Update() override {
+    updated = renewed;
+    renewed.clear();
+    return !updated.empty();
+  }
+  bool lastTimeUpdated(ISensorData::Type type) override { return updated.count(type) != 0; }
+  ISensorData* getData(ISensorData::Type type) override {
+    const auto it = records.find(type);
+    return it == records.end() || !isDataTypeSupported(type) ? nullptr : it->second.get();
+  }
+  bool isDataTypeSupported(ISensorData::Type type) override {
+    return std::find(types.begin(), types.end(), type) != types.end();
+  }
+  std::vector<ISensorData::Type> getSupportedDataTypes() override { return types; }
+  WarningLevel getWarning(ISensorData::Type type) override {
+    const auto it = warnings.find(type);
+    return it == warnings.end() ? GOOD : it->second;
+  }
+
+  std::map<ISensorData::Type, WarningLevel> warnings;
+
+ private:
+  std::vector<ISensorData::Type> types;
+  std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;
+  std::map<ISensorData::Type, bool> renewed, updated;
+};
+
+// Makes the one scripted sensor of a test; `made` is the last one made.
+class ScriptedSensorFactory : public ISensorFactory {
+ public:
+  explicit ScriptedSensorFactory(std::vector<ISensorData::Type> types) : types(std::move(types)) {}
+  void loadSetupFromIni(IniFile*, std::string) override {}
+  bool setup(IniFile*, std::string) override { return true; }
+  std::unique_ptr<ISensor> Create() override {
+    auto sensor = std::make_unique<ScriptedSensor>(types);
+    made = sensor.get();
+    return sensor;
+  }
+  std::string getName() override { return "Scripted"; }
+  std::vector<ISensorData::Type> getSupportedDataTypes() override { return types; }
+  bool isDataTypeSupported(ISensorData::Type type) override {
+    return std::find(types.begin(), types.end(), type) != types.end();
+  }
+
+  std::vector<ISensorData::Type> types;
+  ScriptedSensor* made = nullptr;
+};
+
+// A real sensor manager with every record factory, loaded with the null sensor at position 0
+// and one scripted sensor at position 1 that serves `types`; every other type stays with the
+// null sensor. The battery is read from env.powerSupplyRoot: a folder without supplies (the
+// default here) reads as unknown.
+struct ScriptedSensors {
+  explicit ScriptedSensors(std::vector<ISensorData::Type> types,
+                           SensorManager::Environment env = noSystemBattery()) {
+    manager = std::make_unique<SensorManager>(std::move(env));
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+      manager->addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
+    auto factory = std::make_unique<ScriptedSensorFactory>(types);
+    ScriptedSensorFactory* kind = factory.get();
+    manager->addSensorFactory(std::move(factory));
+    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
+    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
+    text += "[S1]\nFactoryIndex = 0\nFactoryName = Scripted\n";
+    IniFile ini;
+    ini.setFromString(text);
+    manager->loadSensorSettingsFromIni(&ini, false);
+    sensor = kind->made;
+  }
+  static SensorManager::Environment noSystemBattery() {
+    SensorManager::Environment env;
+    env.powerSupplyRoot = "/nonexistent/power_supply";
+    return env;
+  }
+
+  std::unique_ptr<SensorManager> manager;
+  ScriptedSensor* sensor = nullptr;
+};
+
+#endif
