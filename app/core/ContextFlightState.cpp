@@ -6,12 +6,13 @@
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "CMBox.h"
+#include "AttitudeIndicator.h"
 #include "CHyperTextElement.h"
+#include "Compass.h"
 #include "EventReceiver.h"
 #include "FlightStateCalibrationDialog.h"
 #include "FlightStateIMUFactory.h"
 #include "PanelManager.h"
-#include "SensorGUI.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
 #include "ManualWindowStandIn.h"
@@ -134,9 +135,18 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     if (sensorManager) sensorManager->Update();
     return yieldAndUpdate() == 0;
   };
-  hooks.drawInstruments = [this](const irr::core::recti& attitude, const irr::core::recti&) {
-    ISensor* source = sensorManager ? sensorManager->getDefaultSensor(ISensorData::ATTITUDE_DATA) : nullptr;
-    drawAttitudeOverlay(*this, source ? source->getData(ISensorData::ATTITUDE_DATA) : nullptr, attitude);
+  // The attitude of the sensor being calibrated; the compass of the program's heading.
+  AttitudeIndicator attitudeIndicator(this);
+  Compass compass(this);
+  attitudeIndicator.setSensor(&sensor);
+  irr::gui::IGUISkin* guiSkin = device->getGUIEnvironment()->getSkin();
+  irr::video::SColor second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+  const irr::video::SColor tint = guiSkin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
+  attitudeIndicator.setStyle(tint, &second);
+  compass.setStyle(tint, &second);
+  hooks.drawInstruments = [&](const irr::core::recti& attitude, const irr::core::recti& heading) {
+    attitudeIndicator.render(attitude);
+    compass.render(heading);
   };
   hooks.drawAfterGUI = [this]() {
     if (panelManager) panelManager->RenderAfterGUI();

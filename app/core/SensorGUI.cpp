@@ -14,20 +14,6 @@
 
 #include <irrlicht.h>
 
-void drawAttitudeOverlay(Context& context, ISensorData* attitudeRecord,
-                         const irr::core::recti& area) {
-  auto* attitude = static_cast<Attitude_Data*>(attitudeRecord);
-  double rightWingUp = 0, noseDown = 0;
-  if (attitude) {
-    const auto forward = attitude->m.getColumn(2), right = attitude->m.getColumn(0);
-    noseDown = -std::asin(std::fmax(-1.0, std::fmin(1.0, forward.Y)));
-    const double c = std::cos(noseDown);
-    rightWingUp = c > 1e-6 ? std::asin(std::fmax(-1.0, std::fmin(1.0, right.Y / c))) : 0.0;
-  }
-  drawAttitudeIndicatorOverlayStandIn(context.getIrrlichtDevice()->getVideoDriver(), area,
-                                      rightWingUp, noseDown);
-}
-
 std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
   return [&context](GDL90Sensor& sensor) {
     irr::IrrlichtDevice* device = context.getIrrlichtDevice();
@@ -53,7 +39,15 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       return context.yieldAndUpdate() == 0;
     };
     hooks.drawOverlay = [&](const irr::core::recti& area) {
-      drawAttitudeOverlay(context, sensor.getData(ISensorData::ATTITUDE_DATA), area);
+      auto* attitude = static_cast<Attitude_Data*>(sensor.getData(ISensorData::ATTITUDE_DATA));
+      double rightWingUp = 0, noseDown = 0;
+      if (attitude) {
+        const auto forward = attitude->m.getColumn(2), right = attitude->m.getColumn(0);
+        noseDown = -std::asin(std::fmax(-1.0, std::fmin(1.0, forward.Y)));
+        const double c = std::cos(noseDown);
+        rightWingUp = c > 1e-6 ? std::asin(std::fmax(-1.0, std::fmin(1.0, right.Y / c))) : 0.0;
+      }
+      drawAttitudeIndicatorOverlayStandIn(device->getVideoDriver(), area, rightWingUp, noseDown);
       context.renderInputSystem();
     };
     hooks.setBackButton = [&context](irr::gui::IGUIButton* button) {

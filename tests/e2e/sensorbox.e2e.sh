@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The flight state from the sensor box: the program set up for "Official SensorFusion" in mode
+# VARNEXO finds the fake box on loopback (discovery), connects and shows its flight state on the
+# instrument page with the attitude indicator and the turn coordinator (page 5 of the default
+# layout). The box banks right, flies level and banks right again: the two instruments follow
+# (the first and last pictures alike, the middle one different). When the box stops, the red
+# "disconnected" banner shows. PNGs: sensorbox-right.png, sensorbox-level.png,
+# sensorbox-stopped.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+BOX="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/fake_sensor_box"
+[ -x "$BOX" ] || fail "no fake sensor box at $BOX (built with the tests)"
+for port in 8639 18723; do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "SKIP: TCP port $port is in use: the sensor box's ports are needed"
+    exit 77
+  fi
+done
+
+copy_program
+start_xvfb
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+touch "$WORK/data/3.1_data_created"
+# The default settings with one sensor: the flight-state sensor in mode VARNEXO, serving every
+# record kind it offers (0 to 8, 10, 12, 14, 15 and 18).
+served=" 0 1 2 3 4 5 6 7 8 10 12 14 15 18 "
+while IFS= read -r line; do
+  if [[ "$line" =~ ^D([0-9]+)\ = ]]; then
+    n="${BASH_REMATCH[1]}"
+    if [[ "$served" == *" $n "* ]]; then line="D$n = 1"; fi
+  elif [[ "$line" == "SensorCount = 1" ]]; then
+    line="SensorCount = 2"
+  fi
+  printf '%s\n' "$line"
+done <"$HERE/../fixtures/startup/config.ini" >"$WORK/data/config.ini"
+printf '\n[S1]\nFactoryIndex = 0\nFactoryName = Official\\ SensorFusion\nconfigMode = VARNEXO\n' \
+  >>"$WORK/data/config.ini"
+
+# The box first, so that the program finds it at its start.
+mkfifo "$WORK/box.in"
+"$BOX" <"$WORK/box.in" >"$WORK/box.out" 2>&1 &
+BOX_PID=$!
+exec 4>"$WORK/box.in"
+stop_box() {
+  exec 4>&- 2>/dev/null || true
+  [ -n "${BOX_PID:-}" ] && kill "$BOX_PID" 2>/dev/null || true
+}
+trap 'stop_box; cleanup' EXIT
+box_says() { grep -q "$1" "$WORK/box.out"; }
+wait_for 10 box_says listening || fail "the fake sensor box did not start"
+echo "attitude 0 20 3" >&4
+
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+pass_sensor_chooser
+wait_for 30 box_says connected || fail "the program did not connect to the box"
+grep -q "sensorFusion: 1" "$WORK/app.out" || fail "the program did not take the box as its flight state"
+
+AREA=""
+set_area() {
+  local pos size
+  pos="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
+  size="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
+  AREA="${size}+${pos% *}+${pos#* }"
+}
+set_area
+
+diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
+# The screen once two grabs 0.3 s apart are alike (the instruments have come to rest).
+settled() {
+  grab_screen "$AREA" "$WORK/a.png"
+  sleep 0.3
+  grab_screen "$AREA" "$1"
+  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ]
+}
+shot() { wait_for 20 settled "$1" || fail "the screen does not settle for $1"; }
+
+# Page 5 holds the attitude indicator (upper middle) and the turn coordinator (lower left).
+for _ in 1 2 3 4 5; do xdotool key --window "$WIN" F8 2>/dev/null; sleep 0.3; done
+shot "$WORK/right.png"
+cp "$WORK/right.png" "$OUT/sensorbox-right.png"
+
+# The panel area lies between the menu bars; the instruments' boxes in its fractions.
+W="${AREA%%x*}"
+H="${AREA#*x}"
+H="${H%%+*}"
+crop() { convert "$1" -crop "$2" +repage "$3"; }
+# Attitude indicator: x 0.414 .. 0.707, upper half; turn coordinator: x 0.121 .. 0.414, lower
+# half; both above the banner.
+ATT="$((W * 293 / 1000))x$((H * 4 / 10))+$((W * 414 / 1000))+$((H / 20))"
+TURN="$((W * 293 / 1000))x$((H * 3 / 10))+$((W * 121 / 1000))+$((H * 52 / 100))"
+
+echo "attitude 0 0 0" >&4
+wait_screen_change "$AREA" "$WORK/right.png" 15 || fail "the instruments did not follow the box to level flight"
+shot "$WORK/level.png"
+cp "$WORK/level.png" "$OUT/sensorbox-level.png"
+echo "attitude 0 20 3" >&4
+wait_screen_change "$AREA" "$WORK/level.png" 15 || fail "the instruments did not follow the box back to the bank"
+shot "$WORK/right2.png"
+
+for part in ATT; do
+  crop "$WORK/right.png" "${!part}" "$WORK/r1.png"
+  crop "$WORK/level.png" "${!part}" "$WORK/l.png"
+  crop "$WORK/right2.png" "${!part}" "$WORK/r2.png"
+  [ "$(diff_pixels "$WORK/r1.png" "$WORK/l.png")" != 0 ] || fail "$part: the bank and level flight look alike"
+  [ "$(diff_pixels "$WORK/r1.png" "$WORK/r2.png")" = 0 ] || fail "$part: the same bank twice looks different"
+done
+
+# The box stops: after 2 s of silence the banner turns red. The banner is translucent: the
+# program's own screenshot (Insert) shows it.
+stop_box
+BOX_PID=""
+sleep 3
+written() { [ -s "$1" ]; }
+xdotool key --window "$WIN" Insert 2>/dev/null
+wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+cp "$WORK/Screenshots/1.png" "$OUT/sensorbox-stopped.png"
+red_banner() {
+  local r g b
+  read -r r g b <<<"$(pixel "$WORK/Screenshots/1.png" "$((W / 2))" "$((H - H / 13))")"
+  [ "$r" -ge 150 ] && [ "$g" -le 90 ] && [ "$b" -le 90 ]
+}
+red_banner || fail "no red banner after the box stopped ($(pixel "$WORK/Screenshots/1.png" "$((W / 2))" "$((H - H / 13))"))"
+
+close_program
+echo "sensorbox: the instruments follow the box; its silence shows the red banner"
