@@ -1,7 +1,9 @@
-// The program's calibration of the flight-state sensor: without an engine nothing opens and no
-// lock is held; with one the dialog runs in the program's frames until the back key cancels it.
+// The program's dialogs of the flight-state sensor: the calibration runs only with an engine, in
+// the program's frames until the back key cancels it; the one-time gyro prompt answers the
+// user's button.
 #include "Context.h"
 #include "FlightStateIMUFactory.h"
+#include "GuiSearch.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "NullDevice.h"
@@ -9,6 +11,7 @@
 #include "StringUtils.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -18,21 +21,37 @@
 
 namespace {
 
-TEST(ContextFlightState, CalibrationRunsOnlyWithAnEngineAndTheBackKeyCancelsIt) {
-  TempFolder folder;
-  const std::string home = folder.path() + "/";
-  std::filesystem::create_directories(home + "media");
-  std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                        std::filesystem::copy_options::recursive);
-  writeFile(home + "data/3.1_data_created", "");
-  irr::IrrlichtDevice* device = openNullDevice(1280, 800);
-  ASSERT_NE(device, nullptr);
-  setTestClock(100.0);
-  Context* context = new Context(device, (home + "veltrin").c_str(), true);
-  auto* factory =
-      dynamic_cast<FlightStateIMUFactory*>(context->sensorManager->getSensorFactories()[0].get());
-  ASSERT_NE(factory, nullptr);
+// A started program with its media's GUI definitions, on a null device and the test clock.
+class ContextFlightState : public testing::Test {
+ protected:
+  void SetUp() override {
+    home = folder.path() + "/";
+    std::filesystem::create_directories(home + "media");
+    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
+                          std::filesystem::copy_options::recursive);
+    writeFile(home + "data/3.1_data_created", "");
+    device = openNullDevice(1280, 800);
+    ASSERT_NE(device, nullptr);
+    setTestClock(100.0);
+    context = new Context(device, (home + "veltrin").c_str(), true);
+    factory =
+        dynamic_cast<FlightStateIMUFactory*>(context->sensorManager->getSensorFactories()[0].get());
+    ASSERT_NE(factory, nullptr);
+  }
+  void TearDown() override {
+    delete context;
+    clearTestClock();
+    if (device) device->drop();
+  }
 
+  TempFolder folder;
+  std::string home;
+  irr::IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  FlightStateIMUFactory* factory = nullptr;
+};
+
+TEST_F(ContextFlightState, CalibrationRunsOnlyWithAnEngineAndTheBackKeyCancelsIt) {
   const struct {
     const char* mode;
     bool runs;
@@ -62,9 +81,30 @@ TEST(ContextFlightState, CalibrationRunsOnlyWithAnEngineAndTheBackKeyCancelsIt) 
     EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getChildren().size(), windows);
     context->frameSleep = nullptr;
   }
-  delete context;
-  clearTestClock();
-  device->drop();
+}
+
+TEST_F(ContextFlightState, TheGyroPromptAnswersTheUsersButton) {
+  const struct {
+    const wchar_t* button;
+    bool calibrate;
+  } cases[] = {{L"Calibrate now", true}, {L"Cancel", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calibrate);
+    irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+    const size_t windows = root->getChildren().size();
+    int frames = 0;
+    context->frameSleep = [&](irr::u32 ms) {
+      advanceTestClock(ms / 1000.0);
+      if (++frames == 2) {
+        irr::gui::IGUIButton* button = shownButton(root, c.button);
+        ASSERT_NE(button, nullptr);
+        click(device, button);
+      }
+    };
+    EXPECT_EQ(factory->getEnvironment().askGyroCalibration(), c.calibrate);
+    EXPECT_EQ(root->getChildren().size(), windows);
+    context->frameSleep = nullptr;
+  }
 }
 
 }  // namespace
