@@ -61,7 +61,6 @@ APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 pass_sensor_chooser
 wait_for 30 box_says connected || fail "the program did not connect to the box"
-grep -q "sensorFusion: 1" "$WORK/app.out" || fail "the program did not take the box as its flight state"
 
 AREA=""
 set_area() {
@@ -83,7 +82,12 @@ settled() {
 shot() { wait_for 20 settled "$1" || fail "the screen does not settle for $1"; }
 
 # Page 5 holds the attitude indicator (upper middle) and the turn coordinator (lower left).
-for _ in 1 2 3 4 5; do xdotool key --window "$WIN" F8 2>/dev/null; sleep 0.3; done
+shot "$WORK/page.png"
+for _ in 1 2 3 4 5; do
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/page.png" 15 || fail "F8 did not change the page"
+  shot "$WORK/page.png"
+done
 shot "$WORK/right.png"
 cp "$WORK/right.png" "$OUT/sensorbox-right.png"
 
@@ -117,17 +121,20 @@ done
 # program's own screenshot (Insert) shows it.
 stop_box
 BOX_PID=""
-sleep 3
 written() { [ -s "$1" ]; }
-xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
-cp "$WORK/Screenshots/1.png" "$OUT/sensorbox-stopped.png"
+SHOTS=0
+# A screenshot of the program's own (the banner is translucent) with the banner red.
 red_banner() {
-  local r g b
-  read -r r g b <<<"$(pixel "$WORK/Screenshots/1.png" "$((W / 2))" "$((H - H / 13))")"
+  SHOTS=$((SHOTS + 1))
+  local file="$WORK/Screenshots/$SHOTS.png" r g b
+  xdotool key --window "$WIN" Insert 2>/dev/null
+  wait_for 15 written "$file" || fail "no screenshot written"
+  read -r r g b <<<"$(pixel "$file" "$((W / 2))" "$((H - H / 13))")"
   [ "$r" -ge 150 ] && [ "$g" -le 90 ] && [ "$b" -le 90 ]
 }
-red_banner || fail "no red banner after the box stopped ($(pixel "$WORK/Screenshots/1.png" "$((W / 2))" "$((H - H / 13))"))"
+wait_for 20 red_banner || fail "no red banner after the box stopped"
+cp "$WORK/Screenshots/$SHOTS.png" "$OUT/sensorbox-stopped.png"
 
 close_program
+grep -q "sensorFusion: 1" "$WORK/app.out" || fail "the program did not take the box as its flight state"
 echo "sensorbox: the instruments follow the box; its silence shows the red banner"
