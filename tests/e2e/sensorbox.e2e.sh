@@ -56,7 +56,7 @@ box_says() { grep -q "$1" "$WORK/box.out"; }
 wait_for 10 box_says listening || fail "the fake sensor box did not start"
 echo "attitude 0 20 3" >&4
 
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 pass_sensor_chooser
