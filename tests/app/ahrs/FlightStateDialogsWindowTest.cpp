@@ -346,15 +346,24 @@ TEST_P(FlightStateDialogPictures, ChoiceAndSettings) {
             SensorChoiceDialog::LEFT);
   EXPECT_EQ(frames, 2);
 
-  FlightStateIMUFactory factory{FlightStateEnvironment()};
+  // The settings as the factory opens them on an empty section, in the program's editor.
+  TestAppContext standard(device, drawer.get());  // the program's button sizes for the screen
+  FlightStateEnvironment environment;
+  video::IImage* img = nullptr;
+  environment.settingsDialog = [&](IniFile& work, const std::string& section,
+                                   const std::wstring& fieldCode, const char* help, bool) {
+    IniEditor editor(&standard, section, fieldCode, help);
+    editor.edit(&work);
+    driver->beginScene(true, true, skin->getBackgroundColor());
+    env->drawAll();
+    editor.render();
+    img = captureFrame(driver, png("settings").c_str());
+    driver->endScene();
+    return false;
+  };
+  FlightStateIMUFactory factory(environment);
   IniFile ini;
-  IniEditor editor(ctx.get(), "S1", factory.settingsFieldCode(), "Accuracy.hti");
-  editor.edit(&ini);
-  driver->beginScene(true, true, skin->getBackgroundColor());
-  env->drawAll();
-  editor.render();
-  video::IImage* img = captureFrame(driver, png("settings").c_str());
-  driver->endScene();
+  EXPECT_FALSE(factory.setup(&ini, "S1"));
   ASSERT_NE(img, nullptr);
   img->drop();
 }
