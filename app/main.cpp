@@ -4,6 +4,7 @@
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
     sensorManager->Update();
+    context->procedureManager->Update(true);
 
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();

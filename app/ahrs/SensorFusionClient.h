@@ -65,6 +65,10 @@ class SensorFusionClient : public ISensorFusion {
   // machine is directly attached to (loopback included).
   static bool isOnAttachedSubnet(const std::string& address);
 
+  // The owner of the banner that names the box's address after discovery (the client itself
+  // owns the connection banners).
+  const void* getDiscoveryMessageOwner() const { return &discoveryMessageOwner; }
+
  private:
   std::string discover(const std::string& address, int32_t port, double seconds);
   void applyStatus(const std::vector<uint8_t>& frame);

@@ -32,6 +32,7 @@
 #include "ShortcutManager.h"
 #include "MissingFileScreen.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -164,6 +165,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   panelManager->loadFontSettingsFromIni(&settings);
 
   createSensorManager();
+  createProcedureManager();
 
   eventReceiver = new EventReceiver(this, 200);
   told("eventReceiver", true);
@@ -316,6 +318,18 @@ void Context::createPanelManager() {
   told("panelManager", true);
 }
 
+void Context::writeLog(const std::string& text) {
+  logLine(text);
+}
+
+void Context::createProcedureManager() {
+  procedureManager = new ProcedureManager();
+  procedureManager->onProcedureChanged = [this] {
+    if (panelManager) panelManager->OnProcedureChanged();
+  };
+  told("procedureManager", true);
+}
+
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
   panelManager->loadPanelSettingsFromIni(&settings, loadingScreen, true, false);
   // The chart database's first load steps the bar too; until it exists its steps are taken
@@ -359,6 +373,7 @@ void Context::createSensorManager() {
     return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
   };
   env.log = [](const std::string& line) { logLine(line + "\n"); };
+  addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
 }
@@ -435,6 +450,7 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   release(panelManager, "panelManager");
+  release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
   release(drawer, "drawer");
   // Before the event receiver it unregisters from.

@@ -5,7 +5,10 @@
 #include "ICommonAppContext.h"
 #include "IPanelContext.h"
 #include "FlightStateIMU.h"
+#include "PanelServices.h"
+#include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SensorSetupServices.h"
 #include "ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
@@ -34,6 +37,7 @@ class LanguageManager;
 class ShortcutManager;
 class Logger;
 class PanelManager;
+class ProcedureManager;
 class SensorManager;
 class Skin;
 class SystemManager;
@@ -46,7 +50,7 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext, public IPanelContext {
+class Context : public ICommonAppContext, public PanelServices, public IPanelContext {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -71,12 +75,16 @@ class Context : public ICommonAppContext, public IPanelContext {
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
 
-  // --- IPanelContext: what the panel kinds reach
+  // --- PanelServices and IPanelContext: the managers the panel kinds read
   ICommonAppContext* getAppContext() override { return this; }
   SensorManager* getSensorManager() override { return sensorManager; }
-  Skin* getSkin() override { return skin; }
-  const units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  ProcedureManager* getProcedureManager() override { return procedureManager; }
+  AircraftManager* getAircraftManager() override { return aircraftManager; }
   PanelManager* getPanelManager() override { return panelManager; }
+  Skin* getSkin() override { return skin; }
+  units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  bool isPortrait() override { return portrait; }
+  void writeLog(const std::string& text) override;
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system
@@ -190,6 +198,20 @@ class Context : public ICommonAppContext, public IPanelContext {
   // What the sensor kinds with settings or a network link need of the program.
   SensorKindServices sensorKindServices();
 
+  // --- Sensor set-up (ContextSensorSetup.cpp)
+  // What the configuration profiles and the position simulation need of the program.
+  void addSensorSetupServices(SensorKindServices& services);
+  // The profile chooser, the set-up dialog and the rebuild of its window.
+  void addSensorSetupHooks(SensorManager::Environment& env);
+  // What the set-up windows need; withPanels: the panels are drawn under them.
+  SensorSetupServices sensorSetupServices(bool withPanels);
+  // The current aircraft's Vno in knots; none without a current aircraft.
+  std::optional<double> currentAircraftVno() const;
+  // Replaces the interactive profile chooser when set (tests that start a whole context).
+  static std::function<void(IniFile* ini)>& profileChooserOverride();
+  // The maker's page of the Varnexo sensor box.
+  static constexpr const char* SENSOR_BOX_PAGE = "https://veltrin.example/varnexo";
+
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.
   irr::video::SColor getBackgroundColor() const;
@@ -256,6 +278,8 @@ class Context : public ICommonAppContext, public IPanelContext {
   RateMeManager* rateMeManager = nullptr;
   // The instrument screen: panels, pages, the message banner, the manual.
   PanelManager* panelManager = nullptr;
+  // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
+  ProcedureManager* procedureManager = nullptr;
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names
@@ -314,6 +338,8 @@ class Context : public ICommonAppContext, public IPanelContext {
   void showHelpPage(const std::string& page);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // The procedure manager, telling the panel manager of every leg change.
+  void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The maker's page for the Varnexo sensor box.
-const char* const VARNEXO_SHOP_URL = "https://veltrin.example/varnexo";
-
 const wchar_t* const GYRO_PROMPT_TEXT =
     L"Calibration:\nDO NOT TOUCH/MOVE YOUR DEVICE DURING CALIBRATION.\n\nFor enhanced precision "
     L"it is recommended to perform a gyro rate calibration before each flight. This will take "
@@ -45,13 +42,7 @@ FlightStateEnvironment Context::flightStateEnvironment() {
   FlightStateEnvironment env;
   env.sensors = sensorManager;
   env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
-  env.aircraftVno = [this]() -> std::optional<double> {
-    const Aircraft* aircraft =
-        aircraftManager ? aircraftManager->getAircraft(aircraftManager->getCurrentAircraftIndex())
-                        : nullptr;
-    if (!aircraft) return std::nullopt;
-    return double(aircraft->Vno);
-  };
+  env.aircraftVno = [this]() { return currentAircraftVno(); };
   env.isRawGyro = [this]() { return isRawGyro(); };
   env.showMessageBox = [this](const std::wstring& text, float share) {
     // Modal; it closes itself when its button is pressed.
@@ -100,7 +91,7 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   hooks.openWifiSettings = [this]() {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
-  hooks.openShop = [this]() { gotoURL(VARNEXO_SHOP_URL); };
+  hooks.openShop = [this]() { gotoURL(SENSOR_BOX_PAGE); };
   hooks.openHelp = [this]() { showHelpPage("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {

@@ -55,5 +55,6 @@ SensorKindServices Context::sensorKindServices() {
     if (device) new CMBox(device, text, 0.75f, 0.75f, L"Ok", nullptr);
   };
   services.gdl90Calibrate = makeGDL90Calibration(*this);
+  addSensorSetupServices(services);
   return services;
 }

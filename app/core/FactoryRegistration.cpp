@@ -5,48 +5,60 @@
 #include "BatteryPanel.h"
 #include "Compass.h"
 #include "GMeter.h"
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
 #include "IPanelContext.h"
+#include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SlipIndicator.h"
+#include "SpeedIndicator.h"
+#include "TurnRateIndicator.h"
+#include "VerticalSpeedIndicator.h"
+#include "WarningLamp.h"
 
 #include <cstdio>
 
 namespace {
-
-template <class Factory>
+template <typename Factory>
 IPanelFactory* make(IPanelContext* context) {
   return new Factory(context);
 }
-
+// The kinds that reach the application through the toolkit's context (and its PanelServices).
+template <typename Factory>
+IPanelFactory* makeFromApp(IPanelContext* context) {
+  return new Factory(context->getAppContext());
+}
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},  // 0
-    {"TurnCoordinator", nullptr},           // 1
-    {"2D-Map", nullptr},                    // 2
-    {"3D-Map", nullptr},                    // 3
-    {"Altimeter", make<AltimeterFactory>},  // 4
-    {"Compass", make<CompassFactory>},  // 5
-    {"OneSegmentPanel", nullptr},           // 6
-    {"WarningLamp", nullptr},               // 7
-    {"VerticalSpeedIndicator", nullptr},    // 8
-    {"Ground/AirSpeedIndicator", nullptr},  // 9
-    {"Slip/Skid Indicator", nullptr},       // 10
-    {"G-Meter", make<GMeterFactory>},  // 11
-    {"BatteryPanel", make<BatteryPanelFactory>},  // 12
-    {"CheckListPanel", nullptr},            // 13
-    {"GliderPanel", nullptr},               // 14
-    {"Details", nullptr},                   // 15
-    {"SideViewPanel", nullptr},             // 16
-    {"GlideInfoPanel", nullptr},            // 17
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                   // 0
+    {"TurnCoordinator", makeFromApp<TurnRateIndicatorFactory>},              // 1
+    {"2D-Map", nullptr},                                                     // 2
+    {"3D-Map", nullptr},                                                     // 3
+    {"Altimeter", make<AltimeterFactory>},                                   // 4
+    {"Compass", make<CompassFactory>},                                       // 5
+    {"OneSegmentPanel", makeFromApp<OneSegmentPanelFactory>},                // 6
+    {"WarningLamp", makeFromApp<WarningLampFactory>},                        // 7
+    {"VerticalSpeedIndicator", makeFromApp<VerticalSpeedIndicatorFactory>},  // 8
+    {"Ground/AirSpeedIndicator", makeFromApp<SpeedIndicatorFactory>},        // 9
+    {"Slip/Skid Indicator", makeFromApp<SlipIndicatorFactory>},              // 10
+    {"G-Meter", make<GMeterFactory>},                                        // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},                             // 12
+    {"CheckListPanel", nullptr},                                             // 13
+    {"GliderPanel", makeFromApp<GliderPanelFactory>},                        // 14
+    {"Details", nullptr},                                                    // 15
+    {"SideViewPanel", nullptr},                                              // 16
+    {"GlideInfoPanel", makeFromApp<GlideInfoPanelFactory>},                  // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
 IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context) {
-  IPanelFactory* factory = kind.create ? kind.create(context)
-                                       : new PanelKindStandInFactory(context->getAppContext(), kind.name);
+  IPanelFactory* factory = kind.create
+                               ? kind.create(context)
+                               : new PanelKindStandInFactory(context->getAppContext(), kind.name);
   if (factory && factory->getName() != kind.name) {
     // A kind in the wrong place would build other panels from every stored layout.
     std::fprintf(stderr, "Veltrin: the panel kind \"%s\" is registered where \"%s\" belongs\n",
@@ -62,14 +74,14 @@ void registerPanelKinds(PanelManager& panels, IPanelContext* context) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
     panels.addPanelFactory(
-        factory ? factory : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
+        factory ? factory
+                : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
-                       ZavUdeSensorFactory::Environment zavude,
-                       SensorKindServices services, PanelManager& panels,
-                       IPanelContext* context) {
+                       ZavUdeSensorFactory::Environment zavude, SensorKindServices services,
+                       PanelManager& panels, IPanelContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

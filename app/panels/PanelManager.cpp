@@ -93,6 +93,15 @@ PanelManager::~PanelManager() {
   if (env.setNoMouseEventBox) env.setNoMouseEventBox(nullptr);
 }
 
+PanelSetupLoop PanelManager::getSetupLoop() {
+  PanelSetupLoop loop;
+  loop.updateSensors = env.updateSensors;
+  loop.yieldAndUpdate = env.yieldAndUpdate;
+  loop.renderAfterGUI = [this] { RenderAfterGUI(); };
+  loop.renderInputSystem = env.renderInputSystem;
+  return loop;
+}
+
 void PanelManager::addPanelFactory(IPanelFactory* factory) {
   panelFactories.push_back(factory);
 }
@@ -288,6 +297,9 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   const double W = double(size.Width);
   pageCount = 1;
 
+  // A panel may draw a frame while it is made (a face into a render target): a size change
+  // then waits, so that no re-layout starts inside this one.
+  if (env.holdResizes) env.holdResizes(true);
   for (int i = 0; i < panelCount; ++i) {
     const std::string section = sectionName(i);
     const int page = readInt(ini, section, "Page");
@@ -312,6 +324,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
     panelSections[panel] = i;
     panelIndices[panel] = int(panels.size()) - 1;
   }
+  if (env.holdResizes) env.holdResizes(false);
 
   for (std::size_t k = 0; k < panels.size(); ++k) {
     std::vector<irr::core::rect<int>>& list = overlappingRects[panels[k]];

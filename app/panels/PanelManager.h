@@ -25,6 +25,7 @@ class IPanelFactory;
 class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
+struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
 
@@ -84,6 +85,9 @@ class PanelManager {
   // --- Factories; the manager owns them, the position is the stored "FactoryIndex".
   void addPanelFactory(IPanelFactory* factory);
   const std::vector<IPanelFactory*>& getPanelFactories() const { return panelFactories; }
+  // The modal loop of the factories' settings dialogs (runPanelSetupEditor): the sensors, the
+  // frame service, this manager's after-GUI layer and the on-screen keyboard.
+  PanelSetupLoop getSetupLoop();
 
   // --- Screen, font, layout
   void initScreenRelated();
@@ -113,6 +117,8 @@ class PanelManager {
   int getTerrainDetailLevel() const { return terrainLevel; }
   bool isIrrelevantAirspace(const std::string& name) const;
   IProgressCallback* getStandardLoadingCallback() const { return standardLoadingCallback; }
+  // The application skin; null when the application gave none.
+  Skin* getSkin() const { return env.skin; }
   bool isShowFrameRate() const { return showFrameRate; }
   bool isLayoutLoaded() const { return layoutLoaded; }
 
@@ -221,6 +227,8 @@ class PanelManager {
   void removeRequest(irr::video::ITexture* texture, void* owner, int key);
   irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
   bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+  // Set from the driver; tests take the OpenGL ES path on the desktop driver with it.
+  void setMirrorRTTsVertically(bool mirror) { mirrorRTTs = mirror; }
   void OnMustFreeMemory();
   std::size_t getRTTCount() const { return rttPool.size(); }
 

@@ -271,6 +271,7 @@ bool SensorManager::OnCalibrationButtonPressed() {
 }
 
 void SensorManager::OnScreenChanged() {
+  if (env.onScreenChanged) env.onScreenChanged();
   for (auto& factory : sensorFactories) factory->OnScreenChanged();
   for (auto& factory : forwarderFactories) factory->OnScreenChanged();
   for (auto& sensor : sensors) sensor->OnScreenChanged();
@@ -349,6 +350,22 @@ void SensorManager::unload() {
   for (auto& sensor : sensors) sensor.reset();
   sensors.clear();
   typeMap.clear();
+}
+
+void SensorManager::addSensorConfigOverride(std::unique_ptr<IConfigOverride> profile) {
+  if (profile) configOverrides.push_back(std::move(profile));
+}
+
+void SensorManager::chooseSensorConfigOverride(IniFile* ini) {
+  if (env.chooseProfile) {
+    env.chooseProfile(ini);
+  } else {
+    log("No sensor profile chooser: the stored sensor set-up is used");
+  }
+}
+
+bool SensorManager::selectSensorSettings(IniFile* ini) {
+  return env.selectSensorSettings && env.selectSensorSettings(ini);
 }
 
 int SensorManager::findUsedSensorFactory(IniFile* ini) const {

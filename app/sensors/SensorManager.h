@@ -2,6 +2,7 @@
 #define SENSORMANAGER_H_INCLUDED
 
 #include "BatteryReader.h"
+#include "IConfigOverride.h"
 #include "ISensor.h"
 #include "ISensorData.h"
 #include "ISensorDataFactory.h"
@@ -63,6 +64,15 @@ class SensorManager {
     // The last action of every update: the logbook follows the flight.
     std::function<void()> afterUpdate;
     std::function<void(const std::string&)> log;
+    // The profile chooser: the user picks a configuration profile, which may rewrite and save
+    // the settings. Unset: the stored set-up is used as it is.
+    std::function<void(IniFile* ini)> chooseProfile;
+    // The sensor set-up dialog on a working copy of the settings; true when confirmed. Unset:
+    // always false.
+    std::function<bool(IniFile* ini)> selectSensorSettings;
+    // After a screen change, before the factories and sensors hear of it: the set-up window
+    // is built again.
+    std::function<void()> onScreenChanged;
     // Where the battery is read.
     std::string powerSupplyRoot = BatteryReader::SYSTEM_ROOT;
   };
@@ -86,6 +96,11 @@ class SensorManager {
   void addSensorDataFactory(ISensorData::Type type, std::unique_ptr<ISensorDataFactory> factory);
   // Null for a type without a factory.
   ISensorDataFactory* getSensorDataFactory(ISensorData::Type type) const;
+  // The configuration profiles, in the order the chooser offers them.
+  void addSensorConfigOverride(std::unique_ptr<IConfigOverride> profile);
+  const std::vector<std::unique_ptr<IConfigOverride>>& getSensorConfigOverrides() const {
+    return configOverrides;
+  }
 
   // --- Data access
   // The sensor serving the type. Null before the first load, after unload and for a type
@@ -159,6 +174,8 @@ class SensorManager {
   // load, when the sensor list is half built, and must not update the sensors.
   bool isLoadingOrUnloading() const { return loadDepth != 0; }
   int findUsedSensorFactory(IniFile* ini) const;
+  // The set-up dialog on the working copy; true when the user confirmed it.
+  bool selectSensorSettings(IniFile* ini);
   void setAllPossibleDefaults(IniFile* ini, int sensor) const;
 
   // --- Per-frame update and derived values
@@ -201,7 +218,7 @@ class SensorManager {
 
  private:
   void runDevice() const;
-  // The profile chooser, once there is one.
+  // The profile chooser of the environment.
   void chooseSensorConfigOverride(IniFile* ini);
   void updateBattery(double now);
   void updateVerticalSpeed(double now);
@@ -216,6 +233,7 @@ class SensorManager {
   std::vector<std::unique_ptr<ISensorFactory>> sensorFactories;
   std::vector<std::unique_ptr<ISensor>> sensors;
   std::vector<std::unique_ptr<ISensorForwarderFactory>> forwarderFactories;
+  std::vector<std::unique_ptr<IConfigOverride>> configOverrides;
   // Which sensor serves each type; points into `sensors`. Empty while nothing is loaded.
   std::map<ISensorData::Type, ISensor*> typeMap;
   double lastBatteryReading = 0.0;

@@ -4,7 +4,7 @@
 #include "GDL90SensorFactory.h"
 #include "LogFileForwarder.h"
 #include "LogFileSensor.h"
-#include "PositionSimulationSensorFactoryStandIn.h"
+#include "PositionSimulationSensorFactory.h"
 #include "SensorDataFactories.h"
 #include "SensorManager.h"
 #include "UDPForwarderFactory.h"
@@ -30,7 +30,14 @@ void registerSensorKinds(SensorManager& manager, std::unique_ptr<ISensorFactory>
   manager.addSensorFactory(std::make_unique<GDL90SensorFactory>(
       m, SensorGUIHooks{services.settingsDialog, services.messageBox},
       services.gdl90Calibrate));  // 6
-  manager.addSensorFactory(std::make_unique<PositionSimulationSensorFactoryStandIn>(m));  // 7
+  manager.addSensorFactory(
+      std::make_unique<PositionSimulationSensorFactory>(m, std::move(services.positionSimulation)));  // 7
+
+  // The profiles look the factories up: they come after them.
+  for (auto& profile : createConfigProfiles(
+           m, std::make_shared<const ConfigProfileServices>(std::move(services.profiles)))) {
+    manager.addSensorConfigOverride(std::move(profile));
+  }
 
   manager.addSensorForwarderFactory(
       std::make_unique<LogFileForwarderFactory>(m, services.logsFolder, services.askText));  // 0

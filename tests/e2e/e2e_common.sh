@@ -64,8 +64,11 @@ start_xvfb() {
   wait_for 5 display_up || fail "Xvfb did not start"
 }
 
-# Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN.
+# Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The
+# frame loop's caption ("FPS") shows only once the sensor profile chooser was passed: waiting
+# for it passes the chooser first.
 find_window() {
+  case "$1" in *FPS*) pass_sensor_chooser ;; esac
   WIN=""
   window_shows() {
     WIN="$(xdotool search --name "$1" 2>/dev/null | head -1 || true)"
@@ -134,6 +137,52 @@ wait_for_output() {
   fail "the program did not write $1"
 }
 
-# Passes the sensor profile chooser that a start may show (window WIN). Every e2e calls it once
-# the program's window is found; the program shows no chooser yet, so there is nothing to pass.
-pass_sensor_chooser() { :; }
+# Passes the sensor profile chooser that a start of the program (APP_PID) may show: "Use Last
+# Settings" when it is offered, else the "Flight Planning Mode" tile (the fourth profile),
+# placed by the chooser's layout: s = sqrt(W x H), margin m = s/100 and tile t = s/4 rounded,
+# c = (W - 2m) / t columns, button height B = s x 0.049410625 rounded; the tiles' list begins at
+# 2m + B, is 98 % of W - 2m wide and holds rows as high as a cell is wide, each after a spacer of
+# a tenth of that. Every e2e calls it once the program's window is found (find_window does for
+# the frame loop's caption); it returns when the frame loop runs, with WIN its window.
+CHOOSER_PASSED_PID=""
+pass_sensor_chooser() {
+  [ "$CHOOSER_PASSED_PID" = "$APP_PID" ] && return 0
+  CHOOSER_PASSED_PID="$APP_PID"
+  local line=""
+  chooser_or_loop() {
+    line="$(grep -m1 'Sensor profile chooser shown' "$WORK/app.out" 2>/dev/null || true)"
+    [ -n "$line" ] && return 0
+    xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its sensors were set up"
+    false
+  }
+  wait_for 60 chooser_or_loop || fail "neither the sensor profile chooser nor the frame loop showed"
+  if [ -n "$line" ]; then
+    local win x y WIDTH HEIGHT
+    win="$(xdotool search --name '^Veltrin' 2>/dev/null | head -1)"
+    [ -n "$win" ] || fail "the sensor profile chooser has no window"
+    eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+    if [[ "$line" == *"Use Last Settings"* ]]; then
+      read -r x y <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
+        s = sqrt(W * H); m = int(s * 0.01 + 0.5); B = int(s * 0.049410625 + 0.5)
+        print int(W / 4), int(H - m - B / 2) }')"
+    else
+      read -r x y <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" -v p=3 'BEGIN {
+        s = sqrt(W * H); m = int(s * 0.01 + 0.5); t = int(s * 0.25 + 0.5)
+        B = int(s * 0.049410625 + 0.5); c = int((W - 2 * m) / t); if (c < 1) c = 1
+        cell = int((W - 2 * m) / c); r = int(p / c); col = p % c
+        print int(m + (col + 0.5) * 0.98 * (W - 2 * m) / c), int(2 * m + B + 0.1 * cell + r * 1.1 * cell + 0.25 * cell) }')"
+    fi
+    # The line is written before the chooser's first frame: a click that came too early is
+    # repeated until the sensors are built from the choice.
+    chosen() { grep -q '^Sensor 0: ' "$WORK/app.out" 2>/dev/null; }
+    local try
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove --window "$win" "$x" "$y" click 1 2>/dev/null || true
+      wait_for 3 chosen && break
+      kill -0 "$APP_PID" 2>/dev/null || fail "the program ended in the sensor profile chooser"
+    done
+    chosen || fail "the sensor profile chooser did not take the click at $x,$y"
+  fi
+  find_window '^Veltrin \[.*\] FPS:'
+}

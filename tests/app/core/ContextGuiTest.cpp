@@ -38,6 +38,13 @@
 
 namespace {
 
+// A whole context asks for a sensor profile first; these tests start with the stored set-up, as
+// "Use Last Settings" does.
+const bool storedSensorsKept = [] {
+  Context::profileChooserOverride() = [](IniFile*) {};
+  return true;
+}();
+
 // The generated fonts and their list, as the program directory has them.
 void copyFonts(const std::string& home) {
   std::filesystem::create_directories(home + "media");
@@ -170,10 +177,10 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "imageLoader", "skin", "systemManager", "requestSender",
                                                "rpcClient", "blockingCaller", "mainLogger",
                                                "unitConverter", "languageManager", "panelManager",
-                                               "sensorManager", "eventReceiver", "inputSystem",
+                                               "sensorManager", "procedureManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
                                                "wifiControl"}));
-  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "sensorManager",
+  EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "procedureManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "wifiControl", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",

@@ -47,6 +47,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
     IPanel* panel = factories[i]->Create();
     EXPECT_EQ(panel->factory, factories[i]);
+    // A few panels call themselves otherwise than their kind.
+    const std::map<std::string, std::string> panelNames = {
+        {"GlideInfoPanel", "GlideInfo"}, {"AttitudeIndicator", "Attitude Indicator"}};
+    const auto own = panelNames.find(PANEL_KIND_NAMES[i]);
+    EXPECT_EQ(panel->getName(), own == panelNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
 }

@@ -389,7 +389,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
     // What each kind creates: the built kinds their sensor, the others a null sensor.
     const char* const createdNames[] = {"NullSensor", "LogFile: ", "UDPSensor", nullptr,
                                         "NullSensor", "XPlane Flight Simulator", nullptr,
-                                        "NullSensor"};
+                                        "Position Simulation"};
     const auto& factories = manager.getSensorFactories();
     ASSERT_EQ(factories.size(), 8u);
     for (size_t i = 0; i < factories.size(); ++i) {
@@ -397,7 +397,7 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         EXPECT_EQ(factories[i]->getName(), sensorNames[i]);
         EXPECT_EQ(factories[i]->getSupportedDataTypes().size(), typeCounts[i]);
         IniFile ini;
-        if (i == 3 || i == 4 || i == 5) {
+        if (i == 3 || i == 4 || i == 5 || i == 7) {
             // Built kinds without settings to edit (their own tests).
             EXPECT_TRUE(factories[i]->setup(&ini, "S1"));
             continue;
@@ -408,6 +408,11 @@ TEST(SensorRegistration, RecordAndSensorKindsAreAtTheirFilePositions)
         if (i == 0) continue;  // the flight-state sensor is built (its own tests)
         EXPECT_EQ(factories[i]->Create()->getName(), createdNames[i]);
     }
+    // The chooser offers thirteen profiles, the device's own sensors first and "Custom" last.
+    const auto& profiles = manager.getSensorConfigOverrides();
+    ASSERT_EQ(profiles.size(), 13u);
+    EXPECT_EQ(profiles.front()->getName(), L"Tablet/Phone Sensors\n(AHRS)");
+    EXPECT_EQ(profiles.back()->getName(), L"Custom");
     ASSERT_EQ(manager.getForwarderFactoryCount(), 2);
     EXPECT_EQ(manager.getForwarderFactory(0)->getName(), "LogFile");
     EXPECT_EQ(manager.getForwarderFactory(1)->getName(), "UDP");

@@ -1,0 +1,39 @@
+#include "InstrumentReadings.h"
+
+#include "Acceleration_Data.h"
+#include "ISensor.h"
+#include "SensorManager.h"
+#include "TurnRate_Data.h"
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
+  if (!sensors) return nullptr;
+  ISensor* sensor = sensors->getDefaultSensor(type);
+  return sensor ? sensor->getData(type) : nullptr;
+}
+
+double currentTurnRate(SensorManager* sensors) {
+  auto* record = static_cast<TurnRate_Data*>(defaultRecord(sensors, ISensorData::TURNRATE_DATA));
+  return record ? record->turnRate : 0.0;
+}
+
+double lateralFraction(double x, double y, double z) {
+  const double squared = x * x + y * y + z * z;
+  return squared == 0.0 ? x : x / std::sqrt(squared);
+}
+
+bool currentLateralFraction(SensorManager* sensors, double& fraction) {
+  auto* record =
+      static_cast<Acceleration_Data*>(defaultRecord(sensors, ISensorData::ACCELERATION_DATA));
+  fraction = record ? lateralFraction(record->x, record->y, record->z) : 0.0;
+  return record != nullptr;
+}
+
+std::wstring turnRateText(double rate) {
+  std::wostringstream text;
+  text << std::fixed << std::setprecision(1) << rate << L" \u00B0/s";
+  return text.str();
+}

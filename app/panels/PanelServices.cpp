@@ -1,0 +1,20 @@
+#include "PanelServices.h"
+
+#include "ICommonAppContext.h"
+#include "IPanelFactory.h"
+#include "IniFile.h"
+#include "PanelManager.h"
+
+PanelServices* panelServices(ICommonAppContext* context) {
+  return dynamic_cast<PanelServices*>(context);
+}
+
+bool runPanelSettingsDialog(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,
+                            const std::string& section) {
+  PanelServices* services = panelServices(context);
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  const bool ok =
+      runPanelSetupEditor(context, editor, ini, panels ? panels->getSetupLoop() : PanelSetupLoop());
+  ini->set(section, "SensorCount", "0");
+  return ok;
+}

@@ -1,0 +1,43 @@
+#ifndef PANELSERVICES_H_INCLUDED
+#define PANELSERVICES_H_INCLUDED
+
+#include <string>
+
+class AircraftManager;
+class CommonIniEditor;
+class ICommonAppContext;
+class IniFile;
+class PanelManager;
+class ProcedureManager;
+class SensorManager;
+namespace units {
+class UnitConverter;
+}
+
+// What the instruments read of the application besides the GUI toolkit's context. The
+// application's context offers it next to ICommonAppContext; panels and factories reach it from
+// the context they are given with panelServices(). Any of the managers may be null.
+class PanelServices {
+ public:
+  virtual ~PanelServices() = default;
+  virtual SensorManager* getSensorManager() = 0;
+  virtual ProcedureManager* getProcedureManager() = 0;
+  virtual AircraftManager* getAircraftManager() = 0;
+  virtual PanelManager* getPanelManager() = 0;
+  virtual units::UnitConverter* getUnitConverter() = 0;
+  // True when the screen is taller than wide.
+  virtual bool isPortrait() = 0;
+  // A line for the program's log (text as written, line end included).
+  virtual void writeLog(const std::string& text) = 0;
+};
+
+// The services of a context; null for a context that offers none.
+PanelServices* panelServices(ICommonAppContext* context);
+
+// A panel factory's settings dialog: runs the editor (deleted afterwards) on the section in the
+// panel manager's modal loop, then sets the section's "SensorCount" to "0", whatever the
+// outcome. True when the edit ended with OK.
+bool runPanelSettingsDialog(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,
+                            const std::string& section);
+
+#endif

@@ -1,0 +1,10 @@
+#include "ProcedureManagerStandIn.h"
+
+void ProcedureManager::Update(bool calcNavigation) {
+  (void)calcNavigation;
+}
+
+void ProcedureManager::setCurrentProcedure(IProcedure* leg) {
+  current = leg;
+  if (onProcedureChanged) onProcedureChanged();
+}

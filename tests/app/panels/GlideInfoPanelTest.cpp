@@ -1,0 +1,74 @@
+// The glide information's texts and its 30-second time-weighted means.
+#include "GlideInfoPanel.h"
+#include "IniFile.h"
+#include "StringUtils.h"
+#include "UnitConverter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+units::UnitConverter unitsOf(const char* text) {
+  units::UnitConverter u(false);
+  IniFile ini;
+  ini.setFromString(text);
+  u.readDefaultUnitsFromIni(ini, "");
+  return u;
+}
+
+}  // namespace
+
+TEST(GlideInfoTexts, GlideAltitudesRatioAndVerticalSpeed) {
+  struct Case {
+    const char* what;
+    GlideInfoInputs in;
+    const char* unitText;
+    const char* measuredRatio;
+    const char* setAltitude;
+    const char* measuredAltitude;
+    const char* verticalSpeed;
+  };
+  // altitude, distance, set ratio, mean ground speed, mean vertical speed
+  const Case cases[] = {
+      {"metres", {1000, 20000, 40, 25, -1}, "ALTITUDE = m\nVERTICAL_SPEED = m/s\n", "+1:25", "+500",
+       "+200", "-1.0"},
+      {"feet", {1000, 20000, 40, 25, -1}, "ALTITUDE = ft\nVERTICAL_SPEED = ft/min\n", "+1:25",
+       "+1640", "+656", "-197"},
+      {"below the target", {300, 20000, 40, 25, -1}, "ALTITUDE = m\n", "+1:25", "-200", "-500",
+       "-1.0"},
+      {"climbing", {1000, 20000, 40, 25, 1}, "ALTITUDE = m\n", "-1:25", "+500", "n/A", "+1.0"},
+      {"sinking in m/s", {1000, 20000, 40, 25, -1.26}, "VERTICAL_SPEED = m/s\n", "+1:20", "+500",
+       "-8", "-1.3"},
+      {"sinking in ft/min", {1000, 20000, 40, 25, -1.26}, "VERTICAL_SPEED = ft/min\n", "+1:20",
+       "+500", "-8", "-248"},
+      {"no ratio to glide with", {1000, 20000, -1, 25, -1}, "", "+1:25", "n/A", "+200", "-1.0"},
+      {"no leg or position", {0, 0, 40, 25, -1}, "", "+1:25", "n/A", "n/A", "-1.0"},
+      {"level flight", {1000, 20000, 40, 25, 0}, "", "-", "+500", "n/A", "+0.0"},
+  };
+  for (const Case& c : cases) {
+    const GlideInfoTexts t = computeGlideInfo(c.in, unitsOf(c.unitText));
+    EXPECT_EQ(convertWStringToUtf8String(t.measuredRatio), c.measuredRatio) << c.what;
+    EXPECT_EQ(convertWStringToUtf8String(t.setRatioAltitude), c.setAltitude) << c.what;
+    EXPECT_EQ(convertWStringToUtf8String(t.measuredRatioAltitude), c.measuredAltitude) << c.what;
+    EXPECT_EQ(convertWStringToUtf8String(t.averageVerticalSpeed), c.verticalSpeed) << c.what;
+  }
+}
+
+TEST(GlideInfoMeans, TimeWeightedOverThirtySeconds) {
+  TimeWeightedSeries series(0.1, 60.0);
+  series.add(2.0, 100.0);
+  EXPECT_DOUBLE_EQ(series.mean(100.0, 30.0), 2.0) << "the first sample is the mean";
+  series.add(9.0, 100.05);
+  EXPECT_EQ(series.size(), 1u) << "within the minimum step";
+
+  // A step from 2 to 4 at 100 s reaches its full effect 30 s later.
+  series.add(4.0, 100.1);
+  for (double t = 100.2; t < 115.0; t += 0.1) series.add(4.0, t);
+  EXPECT_NEAR(series.mean(115.0, 30.0), 3.0, 0.01) << "halfway";
+  for (double t = 115.0; t <= 131.0; t += 0.1) series.add(4.0, t);
+  EXPECT_NEAR(series.mean(131.0, 30.0), 4.0, 1e-9);
+  EXPECT_LE(series.size(), 301u) << "nothing older than the window stays";
+
+  TimeWeightedSeries empty(0.1, 60.0);
+  EXPECT_EQ(empty.mean(5.0, 30.0), 0.0);
+}

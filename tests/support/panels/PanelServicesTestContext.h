@@ -1,0 +1,56 @@
+#ifndef PANELSERVICESTESTCONTEXT_H_INCLUDED
+#define PANELSERVICESTESTCONTEXT_H_INCLUDED
+
+// An application context for panel tests: the toolkit's test context plus the services the
+// instruments read (PanelServices), with a real sensor manager whose scripted sensor serves the
+// given record types, a procedure manager whose leg the test sets, metric units, an aircraft
+// manager without a file and a panel manager drawing with a generated font.
+
+#include "AircraftManager.h"
+#include "PanelManager.h"
+#include "PanelServices.h"
+#include "ProcedureManagerStandIn.h"
+#include "ScriptedSensor.h"
+#include "TestAppContext.h"
+#include "UnitConverter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FlexibleFontManager;
+
+class PanelServicesTestContext : public TestAppContext, public PanelServices {
+ public:
+  // font: a font of the program directory's "media/sdff/" for the panel manager; empty: none.
+  PanelServicesTestContext(irr::IrrlichtDevice* device, std::vector<ISensorData::Type> types,
+                           const std::string& font = "");
+  ~PanelServicesTestContext() override;
+
+  SensorManager* getSensorManager() override { return sensors.manager.get(); }
+  ProcedureManager* getProcedureManager() override { return &procedures; }
+  AircraftManager* getAircraftManager() override { return &aircraft; }
+  PanelManager* getPanelManager() override { return panels.get(); }
+  units::UnitConverter* getUnitConverter() override { return &units; }
+  bool isPortrait() override { return portrait; }
+  void writeLog(const std::string& text) override { log.push_back(text); }
+
+  // The scripted sensor's record of its type, replacing the one before.
+  template <typename T>
+  T* set(std::unique_ptr<T> record) {
+    return sensors.sensor->set(std::move(record));
+  }
+  // Makes a profile with that glide ratio and those speeds the current aircraft.
+  Aircraft* addAircraft(double inverseGlideRatio, int32_t vbe, int32_t vbg);
+
+  ScriptedSensors sensors;
+  ProcedureManager procedures;
+  units::UnitConverter units{false};
+  AircraftManager aircraft{""};
+  FlexibleFontManager* fonts = nullptr;
+  std::unique_ptr<PanelManager> panels;
+  bool portrait = false;
+  std::vector<std::string> log;
+};
+
+#endif
