@@ -72,49 +72,63 @@ set_area() {
 set_area
 
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
-# The screen once two grabs 0.3 s apart are alike (the instruments have come to rest).
+crop() { convert "$1" -crop "$2" +repage "$3"; }
+
+# The panel area lies between the menu bars; the instruments' boxes of page 5 in its
+# fractions: the attitude indicator at x 0.414 .. 0.707 in the upper half, the turn
+# coordinator at x 0.121 .. 0.414 in the lower half; both above the banner.
+W="${AREA%%x*}"
+H="${AREA#*x}"
+H="${H%%+*}"
+ATT="$((W * 293 / 1000))x$((H * 4 / 10))+$((W * 414 / 1000))+$((H / 20))"
+TURN="$((W * 293 / 1000))x$((H * 3 / 10))+$((W * 121 / 1000))+$((H * 52 / 100))"
+INSTRUMENTS="ATT TURN"
+
+# The screen as $1 once both instruments look alike in two grabs 0.3 s apart (they have come
+# to rest; elsewhere the page has a running clock).
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
   grab_screen "$AREA" "$1"
-  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ]
+  local part
+  for part in $INSTRUMENTS; do
+    crop "$WORK/a.png" "${!part}" "$WORK/c1.png"
+    crop "$1" "${!part}" "$WORK/c2.png"
+    [ "$(diff_pixels "$WORK/c1.png" "$WORK/c2.png")" = 0 ] || return 1
+  done
 }
-shot() { wait_for 20 settled "$1" || fail "the screen does not settle for $1"; }
+shot() { wait_for 20 settled "$1" || fail "the instruments do not come to rest for $1"; }
+# Whether instrument $1 differs between the screens $2 and $3.
+differs() {
+  crop "$2" "${!1}" "$WORK/c1.png"
+  crop "$3" "${!1}" "$WORK/c2.png"
+  [ "$(diff_pixels "$WORK/c1.png" "$WORK/c2.png")" != 0 ]
+}
+# Waits until the attitude indicator differs from its look on screen $1.
+attitude_changes() {
+  changed() { grab_screen "$AREA" "$WORK/now.png" && differs ATT "$1" "$WORK/now.png"; }
+  wait_for 15 changed "$1"
+}
 
-# Page 5 holds the attitude indicator (upper middle) and the turn coordinator (lower left).
-shot "$WORK/page.png"
-for _ in 1 2 3 4 5; do
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/page.png" 15 || fail "F8 did not change the page"
-  shot "$WORK/page.png"
-done
+# Page 5 of the default layout holds both instruments: five steps from page 0. The key events
+# are taken in order.
+grab_screen "$AREA" "$WORK/page0.png"
+for _ in 1 2 3 4 5; do xdotool key --window "$WIN" F8 2>/dev/null; done
+attitude_changes "$WORK/page0.png" || fail "F8 did not leave page 0"
 shot "$WORK/right.png"
 cp "$WORK/right.png" "$OUT/sensorbox-right.png"
 
-# The panel area lies between the menu bars; the instruments' boxes in its fractions.
-W="${AREA%%x*}"
-H="${AREA#*x}"
-H="${H%%+*}"
-crop() { convert "$1" -crop "$2" +repage "$3"; }
-# Attitude indicator: x 0.414 .. 0.707, upper half; turn coordinator: x 0.121 .. 0.414, lower
-# half; both above the banner.
-ATT="$((W * 293 / 1000))x$((H * 4 / 10))+$((W * 414 / 1000))+$((H / 20))"
-TURN="$((W * 293 / 1000))x$((H * 3 / 10))+$((W * 121 / 1000))+$((H * 52 / 100))"
-
 echo "attitude 0 0 0" >&4
-wait_screen_change "$AREA" "$WORK/right.png" 15 || fail "the instruments did not follow the box to level flight"
+attitude_changes "$WORK/right.png" || fail "the attitude indicator did not follow the box to level flight"
 shot "$WORK/level.png"
 cp "$WORK/level.png" "$OUT/sensorbox-level.png"
 echo "attitude 0 20 3" >&4
-wait_screen_change "$AREA" "$WORK/level.png" 15 || fail "the instruments did not follow the box back to the bank"
+attitude_changes "$WORK/level.png" || fail "the attitude indicator did not follow the box back to the bank"
 shot "$WORK/right2.png"
 
-for part in ATT; do
-  crop "$WORK/right.png" "${!part}" "$WORK/r1.png"
-  crop "$WORK/level.png" "${!part}" "$WORK/l.png"
-  crop "$WORK/right2.png" "${!part}" "$WORK/r2.png"
-  [ "$(diff_pixels "$WORK/r1.png" "$WORK/l.png")" != 0 ] || fail "$part: the bank and level flight look alike"
-  [ "$(diff_pixels "$WORK/r1.png" "$WORK/r2.png")" = 0 ] || fail "$part: the same bank twice looks different"
+for part in $INSTRUMENTS; do
+  differs "$part" "$WORK/right.png" "$WORK/level.png" || fail "$part: the bank and level flight look alike"
+  differs "$part" "$WORK/right.png" "$WORK/right2.png" && fail "$part: the same bank twice looks different"
 done
 
 # The box stops: after 2 s of silence the banner turns red. The banner is translucent: the
