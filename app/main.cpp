@@ -1,3 +1,4 @@
+#include "AircraftManager.h"
 #include "AppHomePath.h"
 #include "Context.h"
 #include "EventReceiver.h"
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
 
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
-      // The panels first; the aircraft and the update manager take the rest here.
+      // Every consumer sees every event: the panels, the aircraft window, the update manager.
       context->panelManager->processEvent(event);
+      context->aircraftManager->processEvent(event);
     }
 
     context->yieldAndUpdate();

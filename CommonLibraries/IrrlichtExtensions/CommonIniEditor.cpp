@@ -456,17 +456,9 @@ void CommonIniEditor::processEvent(const SEvent& event) {
 
 void CommonIniEditor::fitDropDowns() {
   if (agg == nullptr) return;
-  // The engine's combo box has no item height of its own: the list it opens gets the
-  // button height, so a choice can be hit with a finger.
   const s32 bh = c->getRecommendedButtonHeight();
   for (s32 i = 0; i < fieldCount; ++i) {
-    if (valType[size_t(i)] != ONE_OF || input[size_t(i)] == nullptr) continue;
-    for (gui::IGUIElement* child : input[size_t(i)]->getChildren()) {
-      if (child->getType() == gui::EGUIET_LIST_BOX) {
-        // Idempotent: it only recomputes the list's scroll range.
-        static_cast<gui::IGUIListBox*>(child)->setItemHeight(bh);
-      }
-    }
+    if (valType[size_t(i)] == ONE_OF) fitDropDownItemHeight(input[size_t(i)], bh);
   }
 }
 

@@ -239,3 +239,11 @@ irr::core::recti screenRect(irr::video::IVideoDriver* driver) {
   const irr::core::dimension2d<irr::u32> s = driver->getScreenSize();
   return irr::core::recti(0, 0, irr::s32(s.Width), irr::s32(s.Height));
 }
+
+void fitDropDownItemHeight(irr::gui::IGUIElement* comboBox, irr::s32 itemHeight) {
+  if (!comboBox) return;
+  for (irr::gui::IGUIElement* child : comboBox->getChildren()) {
+    if (child->getType() == irr::gui::EGUIET_LIST_BOX)
+      static_cast<irr::gui::IGUIListBox*>(child)->setItemHeight(itemHeight);
+  }
+}

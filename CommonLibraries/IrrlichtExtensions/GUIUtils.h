@@ -103,4 +103,9 @@ void removeMeshHardwareBuffers(irr::video::IVideoDriver* driver, irr::scene::IMe
 // device's run result.
 bool showState(irr::IrrlichtDevice* device, const irr::core::stringw& text);
 
+// The engine's combo box has no item height of its own: gives the list it has open (if any)
+// that item height, so a choice can be hit with a finger. Cheap and idempotent: call it after
+// the box's events or every frame.
+void fitDropDownItemHeight(irr::gui::IGUIElement* comboBox, irr::s32 itemHeight);
+
 #endif

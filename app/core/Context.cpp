@@ -25,7 +25,7 @@
 #include "KeyboardLayouts.h"
 #include "LanguageManager.h"
 #include "LoadingProgressCallback.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -147,15 +147,6 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   unitConverter = new units::UnitConverter(true);
   told("unitConverter", true);
   createLanguageManager();
-  // The settings editors' help window runs its loop on the program's frame service.
-  ManualWindowStandIn::frameService = [this] { return yieldAndUpdate() == 0; };
-  ManualWindowStandIn::holdResizes = [this](bool hold) {
-    if (hold) {
-      grabResizeLock();
-    } else {
-      dropResizeLock();
-    }
-  };
 
   logLine("cpp: Create Managers\n");
 
@@ -183,7 +174,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   told("rateMeManager", true);
   sendClientStats();
 
-  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"));
+  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"), this, panelManager);
   told("aircraftManager", true);
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
@@ -314,8 +305,11 @@ void Context::createPanelManager() {
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
+  env.openMainMenu = [this] { openMainMenuStandIn(); };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
+  // The dialogs' help buttons open the manual window of the instrument screen.
+  ManualPage::setOpener([this](const std::string& page) { panelManager->showManualPage(page); });
 }
 
 void Context::writeLog(const std::string& text) {
@@ -449,6 +443,7 @@ Context::~Context() {
   // gives the skin the engine's own font back: nothing may draw with the font once its
   // manager has gone.
   if (sensorManager) sensorManager->unload();
+  ManualPage::setOpener(nullptr);
   release(panelManager, "panelManager");
   release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
@@ -468,8 +463,6 @@ Context::~Context() {
   release(imageLoader, "imageLoader");  // joins its thread
   release(languageManager, "languageManager");
   lmgr = nullptr;
-  ManualWindowStandIn::frameService = nullptr;
-  ManualWindowStandIn::holdResizes = nullptr;
   // Closes the input board's line.
   release(hwInputManager, "hwInputManager");
   // Detaches its removal elements from the buttons that outlive it.
@@ -631,6 +624,7 @@ int Context::yieldAndUpdate() {
     // The panels lay out again, keeping their page; the procedures follow here. The keyboards
     // follow the new size.
     if (panelManager) panelManager->OnScreenChanged(&settings);
+    if (aircraftManager) aircraftManager->OnScreenChanged();
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);

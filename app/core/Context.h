@@ -334,12 +334,13 @@ class Context : public ICommonAppContext, public PanelServices, public IPanelCon
   bool calibrateFlightState(FlightStateIMU& sensor);
   // The one-time gyro calibration prompt; true for "Calibrate now".
   bool askGyroCalibration();
-  // A help page in the panel manager's manual, until the user closes it.
-  void showHelpPage(const std::string& page);
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
+  // What the menu button opens until the main menu exists: a chooser of the panel layout
+  // editor and the aircraft selection window.
+  void openMainMenuStandIn();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

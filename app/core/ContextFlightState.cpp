@@ -7,7 +7,6 @@
 #include "AircraftManager.h"
 #include "CMBox.h"
 #include "AttitudeIndicator.h"
-#include "CHyperTextElement.h"
 #include "Compass.h"
 #include "EventReceiver.h"
 #include "FlightStateCalibrationDialog.h"
@@ -15,7 +14,7 @@
 #include "PanelManager.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "SensorChoiceDialog.h"
 #include "SensorFusionClient.h"
 #include "Skin.h"
@@ -92,7 +91,7 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
   hooks.openShop = [this]() { gotoURL(SENSOR_BOX_PAGE); };
-  hooks.openHelp = [this]() { showHelpPage("Accuracy.hti"); };
+  hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
     if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
@@ -150,21 +149,11 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);
   };
   hooks.log = [](const std::string& line) { logLine(line, 3); };
-  hooks.openHelp = [this](const std::string& page) { showHelpPage(page); };
+  hooks.openHelp = [](const std::string& page) { ManualPage::open(page); };
   hooks.getPath = [this](const std::string& relPath) { return getPath(relPath); };
   FlightStateCalibrationDialog dialog(device, skin, *engine, definition, hooks);
   dialog.run();
   return true;
-}
-
-void Context::showHelpPage(const std::string& page) {
-  if (panelManager && panelManager->getManualView()) {
-    panelManager->getManualView()->gotoFile(page, getPath("media/doc/").c_str());
-    panelManager->setManualVisible();
-    panelManager->blockForManualExit();
-  } else {
-    ManualWindowStandIn::showAndWait(this, page);
-  }
 }
 
 bool Context::askGyroCalibration() {

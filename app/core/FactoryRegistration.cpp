@@ -1,9 +1,12 @@
 #include "FactoryRegistration.h"
 
+#include "AircraftManager.h"
 #include "Altimeter.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
+#include "CheckListPanel.h"
 #include "Compass.h"
+#include "Context.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
@@ -31,6 +34,10 @@ template <typename Factory>
 IPanelFactory* makeFromApp(IPanelContext* context) {
   return new Factory(context->getAppContext());
 }
+IPanelFactory* createCheckListPanelFactory(IPanelContext* context) {
+  auto* app = dynamic_cast<Context*>(context->getAppContext());
+  return new CheckListPanelFactory(context->getAppContext(), app ? app->aircraftManager : nullptr);
+}
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
@@ -47,7 +54,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"Slip/Skid Indicator", makeFromApp<SlipIndicatorFactory>},              // 10
     {"G-Meter", make<GMeterFactory>},                                        // 11
     {"BatteryPanel", make<BatteryPanelFactory>},                             // 12
-    {"CheckListPanel", nullptr},                                             // 13
+    {"CheckListPanel", createCheckListPanelFactory},                         // 13
     {"GliderPanel", makeFromApp<GliderPanelFactory>},                        // 14
     {"Details", nullptr},                                                    // 15
     {"SideViewPanel", nullptr},                                              // 16

@@ -1,7 +1,12 @@
 #include "Aircraft.h"
 
+#include "CheckListEditor.h"
+#include "ConstantLanguagePhrases.h"
+#include "IniEditor.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
+#include "LanguageManager.h"
+#include "PanelModalServices.h"
 #include "StringUtils.h"
 
 #include <cstdlib>
@@ -11,14 +16,41 @@ namespace {
 struct SpeedKey {
   const char* key;
   int32_t Aircraft::*field;
+  const wchar_t* label;
 };
 
-// In the order they are written.
+// In the order they are written and edited.
 const SpeedKey speedKeys[] = {
-    {"Vso", &Aircraft::Vso}, {"Vs", &Aircraft::Vs},     {"Vfe", &Aircraft::Vfe},
-    {"Vno", &Aircraft::Vno}, {"Vne", &Aircraft::Vne},   {"Vsse", &Aircraft::Vsse},
-    {"Vbe", &Aircraft::Vbe}, {"Vbg", &Aircraft::Vbg},
+    {"Vso", &Aircraft::Vso, L"Aircraft::VSO"},   {"Vs", &Aircraft::Vs, L"Aircraft::VS"},
+    {"Vfe", &Aircraft::Vfe, L"Aircraft::VFE"},   {"Vno", &Aircraft::Vno, L"Aircraft::VNO"},
+    {"Vne", &Aircraft::Vne, L"Aircraft::VNE"},   {"Vsse", &Aircraft::Vsse, L"Aircraft::VSSE"},
+    {"Vbe", &Aircraft::Vbe, L"Aircraft::VBE"},   {"Vbg", &Aircraft::Vbg, L"Aircraft::VBG"},
 };
+
+// The labels stay in the field table's escaped form ("\\," is a comma).
+const ConstantLanguagePhrases defaultPhrases = {
+    {L"Aircraft::NAME", L"Aircraft name:"},
+    {L"Aircraft::VSO", L"Vso (stall speed in landing config\\, lower end of white arc) [knots]:"},
+    {L"Aircraft::VS", L"Vs (normal stall speed\\, lower end of green arc) [knots]:"},
+    {L"Aircraft::VFE", L"Vfe (max. flap extended speed\\, upper end of white arc) [knots]:"},
+    {L"Aircraft::VNO", L"Vno (max. structural cruising speed\\, lower end of yellow arc) [knots]:"},
+    {L"Aircraft::VNE", L"Vne (never exceed speed\\, red line) [knots]:"},
+    {L"Aircraft::VSSE", L"Vsse (safe single engine speed\\, -1 if n/A\\, blue line) [knots]:"},
+    {L"Aircraft::VBE", L"Vbe (minimum sink speed) [knots]:"},
+    {L"Aircraft::VBG", L"Vbg (best glide speed) [knots]:"},
+    {L"Aircraft::INV_GLIDE_RATIO", L"Inverse Glide Ratio (= 1/GlideRatio):"},
+    {L"Aircraft::ICAO_ADDRESS", L"ICAO Adress (useful to filter traffic):"},
+    {L"Aircraft::CALL_SIGN", L"Call Sign / Name (useful to filter traffic):"},
+    {L"Aircraft::CHECKLIST_NAME", L"Checklist Name: "},
+    {L"Aircraft::CHECKLIST_TITLE", L"Checklist (each line corresponds to a checklist item):"},
+    {L"OK", L"OK"},
+    {L"HELP", L"Help"},
+    {L"CANCEL", L"Cancel"},
+};
+
+const std::wstring& label(const wchar_t* key) {
+  return lookupPhrase(key, defaultPhrases);
+}
 
 std::string listKey(size_t i) {
   return "L" + convertToString<unsigned long>(i);
@@ -26,8 +58,88 @@ std::string listKey(size_t i) {
 
 }  // namespace
 
-Aircraft::Aircraft(const IniFile& ini, const std::string& section) {
+Aircraft::Aircraft(const AircraftEditorHost* host) {
+  if (host) this->host = *host;
+  init();
+}
+
+Aircraft::Aircraft(const IniFile& ini, const std::string& section, const AircraftEditorHost* host) {
+  if (host) this->host = *host;
   readFromIni(ini, section);
+  init();
+}
+
+Aircraft::~Aircraft() = default;
+
+const ILanguagePhrases& Aircraft::builtInPhrases() {
+  return defaultPhrases;
+}
+
+void Aircraft::init() {
+  checkListEditor.reset();
+  if (!host.context || !host.panels) return;
+  checkListEditor = std::make_unique<CheckListEditor>(host.context, host.panels);
+}
+
+void Aircraft::OnScreenChanged() {
+  init();
+}
+
+void Aircraft::OnLanguageChanged() {
+  init();
+}
+
+bool Aircraft::editCheckList(int index) {
+  CheckList* list = getCheckList(index);
+  if (!list || !checkListEditor) return false;
+  return checkListEditor->edit(*list);
+}
+
+std::wstring Aircraft::escapeFieldValue(const std::wstring& text) {
+  std::wstring escaped;
+  escaped.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'\\' || c == L',' || c == L';') escaped += L'\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::wstring Aircraft::fieldTable() const {
+  std::wstring table;
+  auto add = [&table](const char* key, const wchar_t* labelKey, const std::wstring& value,
+                      const wchar_t* type) {
+    table += convertUtf8ToWString(key) + L"," + label(labelKey) + L"," + value + L"," + type + L";";
+  };
+  add("Name", L"Aircraft::NAME", escapeFieldValue(convertUtf8ToWString(name)), L"STRING");
+  for (const SpeedKey& speed : speedKeys) {
+    add(speed.key, speed.label, std::to_wstring(this->*speed.field), L"INT");
+  }
+  add("inverseGlideRatio", L"Aircraft::INV_GLIDE_RATIO",
+      convertUtf8ToWString(convertToString<double>(inverseGlideRatio)), L"DOUBLE");
+  add("icaoAddress", L"Aircraft::ICAO_ADDRESS", std::to_wstring(int32_t(icaoAddress)), L"INT");
+  add("callsign", L"Aircraft::CALL_SIGN", escapeFieldValue(convertUtf8ToWString(callsign)),
+      L"STRING");
+  return table;
+}
+
+bool Aircraft::edit(IniFile* ini, std::string section) {
+  if (!ini || !host.context || !host.panels) return false;
+  PanelManager& panels = *host.panels;
+  const PanelManager::Environment& env = panels.getEnvironment();
+  const ResizeHold hold(env);
+  auto* editor = new IniEditor(host.context, section, fieldTable(), "AircraftData.hti");
+  // The back key must press no button of the hidden checklist editor behind.
+  if (env.setBackButton) env.setBackButton(checkListEditor ? checkListEditor->getCancelButton() : nullptr);
+  const bool accepted = panels.isAcceptMessagesEnabled();
+  panels.setAcceptMessagesEnabled(false);
+  PanelSetupLoop loop = panelSetupLoopOf(panels);
+  loop.processEvent = [&panels](const irr::SEvent& event) { panels.processEvent(event); };
+  const bool ok = runPanelSetupEditor(host.context, editor, ini, loop);
+  panels.setAcceptMessagesEnabled(accepted);
+  if (env.setBackButton) env.setBackButton(nullptr);
+  if (ok) readFromIni(*ini, section);
+  return ok;
 }
 
 void Aircraft::readFromIni(const IniFile& ini, const std::string& section) {

@@ -15,6 +15,12 @@ struct CheckList {
   // The items of a stored value: split at every "|"; the text after the last "|" is always an
   // item, so an empty value gives one empty item.
   static std::vector<std::string> splitItems(const std::string& value);
+
+  // The items as the checklist editor shows them: each followed by a line feed.
+  std::string editorText() const;
+  // The items of an edited text: cut at every line feed, empty lines dropped; other text
+  // (blanks, carriage returns) stays as typed.
+  static std::vector<std::string> itemsOfEditorText(const std::string& text);
 };
 
 #endif

@@ -25,21 +25,30 @@ bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, In
   editor->edit(ini);
   while (device->run() && editor->isVisible()) {
     if (loop.updateSensors) loop.updateSensors();
-    while (receiver && receiver->isEventAvailable()) editor->processEvent(receiver->popEvent());
+    while (receiver && receiver->isEventAvailable()) {
+      const irr::SEvent event = receiver->popEvent();
+      if (loop.processEvent) loop.processEvent(event);
+      editor->processEvent(event);
+    }
     if (loop.yieldAndUpdate && loop.yieldAndUpdate() != 0) {
       editor->cancelEdit();
       break;
     }
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                       irr::video::SColor(0xFF808080), 1.f, 0);
-    device->getGUIEnvironment()->drawAll();
-    editor->render();
-    if (loop.renderAfterGUI) loop.renderAfterGUI();
-    if (loop.renderInputSystem) loop.renderInputSystem();
-    driver->endScene();
+    drawPanelSetupFrame(device, loop, editor);
   }
   const bool success = editor->lastSuccess();
   delete editor;
   return success;
+}
+
+void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
+                         CommonIniEditor* editor) {
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                     irr::video::SColor(0xFF808080), 1.f, 0);
+  device->getGUIEnvironment()->drawAll();
+  if (editor) editor->render();
+  if (loop.renderAfterGUI) loop.renderAfterGUI();
+  if (loop.renderInputSystem) loop.renderInputSystem();
+  driver->endScene();
 }

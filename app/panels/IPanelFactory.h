@@ -47,8 +47,14 @@ struct PanelSetupLoop {
   std::function<int()> yieldAndUpdate;
   std::function<void()> renderAfterGUI;
   std::function<void()> renderInputSystem;
+  // Sees every event before the editor (the profile editor lets the panels have them first).
+  std::function<void(const irr::SEvent&)> processEvent;
 };
 bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,
                          const PanelSetupLoop& loop);
+// One frame of such a loop on the grey screen: the GUI, the editor (may be null), the
+// after-GUI layer and the on-screen keyboard.
+void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
+                         CommonIniEditor* editor);
 
 #endif

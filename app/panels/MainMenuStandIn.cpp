@@ -17,8 +17,11 @@ int truncated(double value) {
 MainMenuStandIn::MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* device,
                                  ShortcutManager* shortcuts, irr::s32 buttonHeight,
                                  irr::s32 styleId, bool portrait)
-    : manager(manager), shortcuts(shortcuts) {
+    : manager(manager), shortcuts(shortcuts), env(device->getGUIEnvironment()),
+      portrait(portrait) {
   const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
+  screenWidth = int(size.Width);
+  screenHeight = int(size.Height);
   const double W = double(size.Width);
   const int H = int(size.Height);
   topBarBottom = portrait ? buttonHeight : 0;
@@ -31,7 +34,6 @@ MainMenuStandIn::MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* dev
     prev = irr::core::rect<irr::s32>(truncated(W - 0.4 * W), bottomBarTop, truncated(W - K * W), H);
     next = irr::core::rect<irr::s32>(truncated(W - K * W), bottomBarTop, truncated(W - 0.2 * W), H);
   }
-  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
   nextPageButton = env->addButton(next, nullptr, styleId);
   prevPageButton = env->addButton(prev, nullptr, styleId);
   if (shortcuts) {
@@ -40,8 +42,19 @@ MainMenuStandIn::MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* dev
   }
 }
 
+void MainMenuStandIn::setMenuButton(irr::s32 styleId, std::function<void()> open) {
+  if (menuButton) return;
+  openMenu = std::move(open);
+  const double W = double(screenWidth);
+  const int left = portrait ? truncated(0.8 * W) : truncated(W - 0.1 * W);
+  menuButton = env->addButton(irr::core::rect<irr::s32>(left, bottomBarTop, screenWidth, screenHeight),
+                              nullptr, styleId);
+  if (shortcuts) shortcuts->addShortcut({irr::KEY_F10}, menuButton, false, false);
+}
+
 MainMenuStandIn::~MainMenuStandIn() {
-  for (irr::gui::IGUIButton* button : {prevPageButton, nextPageButton}) {
+  for (irr::gui::IGUIButton* button : {prevPageButton, nextPageButton, menuButton}) {
+    if (!button) continue;
     if (shortcuts) shortcuts->removeShortcuts(button);
     button->remove();
   }
@@ -59,10 +72,19 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
     manager->previousPage();
     return false;
   }
+  if (menuButton && event.GUIEvent.Caller == menuButton) {
+    env->removeFocus(menuButton);
+    // Not from inside another modal view (F10 behind the manual).
+    if (manager->isManualVisible()) return false;
+    // Last: what it opens may rebuild the layout, this menu included.
+    if (openMenu) openMenu();
+    return false;
+  }
   return true;
 }
 
 void MainMenuStandIn::setVisible(bool visible) {
   prevPageButton->setVisible(visible);
   nextPageButton->setVisible(visible);
+  if (menuButton) menuButton->setVisible(visible);
 }

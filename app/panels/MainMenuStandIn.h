@@ -5,13 +5,17 @@
 
 #include <irrlicht.h>
 
+#include <functional>
+
 class PanelManager;
 class ShortcutManager;
 
 // Stands in for the main menu until it exists: the two bar edges the layout is placed
 // between (a top bar of one button height in portrait only, a bottom bar of one button
 // height) and nothing but the previous-page and next-page buttons at their places in the
-// bottom bar, with F7 and F8. The menu's other parts do nothing.
+// bottom bar, with F7 and F8, and the menu button at its place with F10, which runs what the
+// panel manager was given for it (a chooser of the layout editor and the aircraft window).
+// The menu's other parts do nothing.
 class MainMenuStandIn : public IPanel {
  public:
   // styleId: the skin's index of the buttons' style ("stdRow"), -1 without a skin.
@@ -33,9 +37,13 @@ class MainMenuStandIn : public IPanel {
   void renderInMenuPreview() {}
   void OnSensorChanged() {}
   void setVisible(bool visible);
+  // Adds the menu button (styleId: the skin's "menuStdRow", -1 without a skin); a click runs
+  // open, which may rebuild the layout and with it this menu.
+  void setMenuButton(irr::s32 styleId, std::function<void()> open);
 
   irr::gui::IGUIButton* getPrevPageButton() const { return prevPageButton; }
   irr::gui::IGUIButton* getNextPageButton() const { return nextPageButton; }
+  irr::gui::IGUIButton* getMenuButton() const { return menuButton; }
 
   // Lower edge of the top bar (0 without one) and upper edge of the bottom bar.
   int topBarBottom;
@@ -46,6 +54,12 @@ class MainMenuStandIn : public IPanel {
   ShortcutManager* shortcuts;
   irr::gui::IGUIButton* prevPageButton = nullptr;
   irr::gui::IGUIButton* nextPageButton = nullptr;
+  irr::gui::IGUIButton* menuButton = nullptr;
+  std::function<void()> openMenu;
+  irr::gui::IGUIEnvironment* env;
+  int screenWidth;
+  int screenHeight;
+  bool portrait;
 };
 
 #endif

@@ -16,7 +16,9 @@
 #include "IrrCompat.h"
 #include "ILanguagePhrases.h"
 #include "LanguageManager.h"
+#include "LayoutKeys.h"
 #include "MainMenuStandIn.h"
+#include "PanelLayoutEditor.h"
 #include "Skin.h"
 #include "StdProgressCallback.h"
 #include "StringUtils.h"
@@ -34,26 +36,9 @@
 
 namespace {
 
-// The leading decimal integer of a value; 0 when it has none.
-int readInt(const IniFile* ini, const std::string& section, const std::string& key) {
-  const std::string value = ini->get(section, key, "");
-  const long number = std::strtol(value.c_str(), nullptr, 10);
-  return int(std::max<long>(std::numeric_limits<int>::min(),
-                            std::min<long>(std::numeric_limits<int>::max(), number)));
-}
-
-// The leading floating-point number of a value, in any locale; 0 when it has none.
-double readFraction(const IniFile* ini, const std::string& section, const std::string& key) {
-  std::istringstream in(ini->get(section, key, ""));
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  if (!(in >> value) || !std::isfinite(value)) return 0.0;
-  return value;
-}
-
-std::string sectionName(int number) {
-  return "P" + std::to_string(number);
-}
+using layout::readFraction;
+using layout::readInt;
+using layout::sectionName;
 
 bool isMouse(const irr::SEvent& event) {
   return event.EventType == irr::EET_MOUSE_INPUT_EVENT;
@@ -122,6 +107,8 @@ void PanelManager::removeScreenRelatedGUI() {
   manualWindow = nullptr;
   manualOk = nullptr;
   manualView = nullptr;
+  if (editorWindow.window) editorWindow.window->remove();
+  editorWindow = LayoutEditorWindow();
 }
 
 // --- Screen, font
@@ -135,6 +122,8 @@ void PanelManager::initScreenRelated() {
   screenHeight = H;
   fullScreenRect = irr::core::rect<int>(0, 0, W, H - b);
   clearNonMessageYArea();
+
+  buildLayoutEditorWindow();
 
   // The manual window: the help pages over the whole screen, closed by its Ok button.
   manualWindow = guienv->addWindow(irr::core::rect<int>(0, 0, W - 1, H - 1), false, L"", nullptr);
@@ -170,6 +159,51 @@ void PanelManager::initScreenRelated() {
   bannerPressed = false;
   fullScreenPanel = nullptr;
   hasInterestingPoint = false;
+}
+
+void PanelManager::buildLayoutEditorWindow() {
+  const int W = screenWidth, H = screenHeight;
+  const int b = context->getRecommendedButtonHeight();
+  const int p = int(0.6 * W + 3);
+  using R = irr::core::rect<int>;
+  // The table's x formulas: the three columns of the left half of the screen.
+  const int c03 = int(0.3 * W - 2), c03r = int(0.3 * W + 3), c06 = int(0.6 * W - 2);
+  const int c01 = int(0.1 * W), c02 = int(0.2 * W), c045 = int(0.45 * W);
+  LayoutEditorWindow& e = editorWindow;
+  e.window = guienv->addWindow(R(0, 0, p, H - 1), false, L"", nullptr);
+  e.window->setDrawTitlebar(false);
+  e.window->getCloseButton()->setVisible(false);
+  // It keeps its place: a drag that starts on it must not move it over the panels.
+  e.window->setDraggable(false);
+  irr::gui::IGUIWindow* w = e.window;
+  guienv->addStaticText(L"available Panels:", R(5, 10, c03, b + 10), false, true, w);
+  e.available = guienv->addListBox(R(5, b + 15, c03, H - 5 * b - 25), w, -1, true);
+  e.available->setItemHeight(b);
+  e.add = guienv->addButton(R(5, H - 5 * b - 20, c03, H - 4 * b - 20), w, -1, L"Add");
+  e.previousPage = guienv->addButton(R(5, H - 4 * b - 15, c01, H - 3 * b - 15), w, -1, L"<");
+  e.pageLabel =
+      guienv->addStaticText(L"Page:0", R(c01, H - 4 * b - 15, c02, H - 3 * b - 15), false, true, w);
+  e.pageLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+  e.nextPage = guienv->addButton(R(c02, H - 4 * b - 15, c03, H - 3 * b - 15), w, -1, L">");
+  guienv->addStaticText(L"actual Panels:", R(c03r, 10, c06, b + 10), false, true, w);
+  e.pagePanels = guienv->addListBox(R(c03r, b + 15, c06, H - 6 * b - 30), w, -1, true);
+  e.pagePanels->setItemHeight(b);
+  e.pageDown =
+      guienv->addButton(R(c03r, H - 6 * b - 25, c045, H - 5 * b - 25), w, -1, L"PageDwn");
+  e.pageUp = guienv->addButton(R(c045, H - 6 * b - 25, c06, H - 5 * b - 25), w, -1, L"PageUp");
+  e.moveToTop =
+      guienv->addButton(R(c03r, H - 5 * b - 20, c06, H - 4 * b - 20), w, -1, L"Move to Top");
+  e.remove = guienv->addButton(R(c03r, H - 4 * b - 15, c06, H - 3 * b - 15), w, -1, L"Remove");
+  e.edit = guienv->addButton(R(c03r, H - 3 * b - 10, c06, H - 2 * b - 10), w, -1, L"Edit");
+  const int cancelId = env.skin ? env.skin->getButtonStyle("cancellation") : -1;
+  const int okId = env.skin ? env.skin->getButtonStyle("confirmation") : -1;
+  e.cancel = guienv->addButton(R(p / 7 - p / 28, H - 10 - b, 2 * p / 7 + p / 28, H - 10), w,
+                               cancelId, L"Cancel");
+  e.help = guienv->addButton(R(3 * p / 7 - p / 28, H - 10 - b, 4 * p / 7 + p / 28, H - 10), w,
+                             -1, L"Help");
+  e.ok = guienv->addButton(R(5 * p / 7 - p / 28, H - 10 - b, 6 * p / 7 + p / 28, H - 10), w, okId,
+                           L"Ok");
+  e.window->setVisible(false);
 }
 
 void PanelManager::loadFontSettingsFromIni(IniFile* ini) {
@@ -293,6 +327,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   const bool portrait = isPortrait();
   menu = new MainMenuStandIn(this, device, env.shortcuts ? env.shortcuts() : nullptr, context->getRecommendedButtonHeight(),
                              env.skin ? env.skin->getButtonStyle("stdRow") : -1, portrait);
+  menu->setMenuButton(env.skin ? env.skin->getButtonStyle("menuStdRow") : -1, env.openMainMenu);
   const int T = menu->topBarBottom, B = menu->bottomBarTop;
   const double W = double(size.Width);
   pageCount = 1;
@@ -844,6 +879,18 @@ void PanelManager::blockForManualExit() {
   if (env.holdResizes) env.holdResizes(false);
 }
 
+void PanelManager::showManualPage(const std::string& page) {
+  if (!manualView) return;
+  manualView->gotoFile(page, context->getPath("media/doc/").c_str());
+  setManualVisible();
+  blockForManualExit();
+  // A size change ends the loop with the manual still up: the caller's own window comes back.
+  if (isManualVisible()) {
+    manualWindow->setVisible(false);
+    if (env.setBackButton) env.setBackButton(savedBackButton);
+  }
+}
+
 bool PanelManager::isAMLManualPageName(const std::string& page) {
   const std::string suffix = ".aml";
   if (page.size() <= suffix.size() || page.compare(page.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -1054,4 +1101,11 @@ irr::scene::IMesh* PanelManager::getMeshHWMapped(const irr::core::stringc& path)
 
 void PanelManager::OnMustFreeMemory() {
   if (manualView) manualView->gotoFile("index.hti", context->getPath("media/doc/").c_str());
+}
+
+bool PanelManager::selectPanelSettings() {
+  // The menu still sees events while the editor runs: one editor at a time.
+  if (layoutEditor) return false;
+  PanelLayoutEditor editor(*this);
+  return editor.run();
 }

@@ -26,6 +26,7 @@ class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
 struct PanelSetupLoop;
+class PanelLayoutEditor;
 class ShortcutManager;
 class Skin;
 
@@ -61,6 +62,8 @@ class PanelManager {
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
+    // What the menu button opens until the main menu exists; empty: nothing.
+    std::function<void()> openMainMenu;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -79,6 +82,8 @@ class PanelManager {
 
   explicit PanelManager(Environment environment);
   ~PanelManager();
+  // The application's services, for the modal editors of the panels and profiles.
+  const Environment& getEnvironment() const { return env; }
   PanelManager(const PanelManager&) = delete;
   PanelManager& operator=(const PanelManager&) = delete;
 
@@ -91,6 +96,31 @@ class PanelManager {
 
   // --- Screen, font, layout
   void initScreenRelated();
+  // The layout editor: arranges the panels of "data/config.ini" on their pages; modal. True
+  // when the edited layout was saved.
+  bool selectPanelSettings();
+  // The layout editor's window and controls, built with the screen-dependent GUI.
+  struct LayoutEditorWindow {
+    irr::gui::IGUIWindow* window = nullptr;
+    irr::gui::IGUIListBox* available = nullptr;
+    irr::gui::IGUIButton* add = nullptr;
+    irr::gui::IGUIButton* previousPage = nullptr;
+    irr::gui::IGUIStaticText* pageLabel = nullptr;
+    irr::gui::IGUIButton* nextPage = nullptr;
+    irr::gui::IGUIListBox* pagePanels = nullptr;
+    irr::gui::IGUIButton* pageDown = nullptr;
+    irr::gui::IGUIButton* pageUp = nullptr;
+    irr::gui::IGUIButton* moveToTop = nullptr;
+    irr::gui::IGUIButton* remove = nullptr;
+    irr::gui::IGUIButton* edit = nullptr;
+    irr::gui::IGUIButton* cancel = nullptr;
+    irr::gui::IGUIButton* help = nullptr;
+    irr::gui::IGUIButton* ok = nullptr;
+  };
+  const LayoutEditorWindow& getLayoutEditorWindow() const { return editorWindow; }
+  // The running layout editor, null while none runs.
+  const PanelLayoutEditor* getLayoutEditor() const { return layoutEditor; }
+  bool isLocked() const { return lock; }
   void loadFontSettingsFromIni(IniFile* ini);
   void OnScreenChanged(IniFile* ini);
   void unload(bool deleteChart);
@@ -195,6 +225,8 @@ class PanelManager {
   void setManualVisible();
   bool isManualVisible() const;
   void blockForManualExit();
+  // Shows a page of "media/doc" in the manual window and returns when it is closed again.
+  void showManualPage(const std::string& page);
   // Opens an AML help page of "media/amlDoc/" in a box of its own, which the GUI owns. Only a
   // bare file name ending in ".aml" is opened: a name cannot reach outside the folder.
   void gotoAMLManualPage(const std::string& page) const;
@@ -233,6 +265,8 @@ class PanelManager {
   std::size_t getRTTCount() const { return rttPool.size(); }
 
  private:
+  friend class PanelLayoutEditor;
+  void buildLayoutEditorWindow();
   void composeAndDrawBanner();
   void hideBanner();
   void deleteAllMessages();
@@ -288,6 +322,8 @@ class PanelManager {
   CHyperTextElement* manualView = nullptr;
   irr::gui::IGUIButton* savedBackButton = nullptr;
   std::vector<std::wstring> editorPagePanels;
+  LayoutEditorWindow editorWindow;
+  PanelLayoutEditor* layoutEditor = nullptr;
 
   bool lock = false;
   bool accidentalChangeLock = false;

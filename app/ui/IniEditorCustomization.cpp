@@ -1,7 +1,7 @@
 #include "IniEditorCustomization.h"
 
 #include "ICommonAppContext.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "Skin.h"
 
 #include <irrlicht.h>
@@ -32,5 +32,5 @@ s32 IniEditorCustomization::getOkButtonId() {
 }
 
 void IniEditorCustomization::OnHelpButtonPressed(const std::string& helpFile) {
-  ManualWindowStandIn::showAndWait(ctx, helpFile);
+  ManualPage::open(helpFile);
 }

@@ -12,6 +12,11 @@
 
 LanguageManager* lmgr = nullptr;
 
+const std::wstring& lookupPhrase(const std::wstring& key, const ILanguagePhrases& builtIn) {
+  const ILanguagePhrases* current = lmgr ? lmgr->getPhrases() : nullptr;
+  return current ? current->getPhrase(key, &builtIn) : builtIn.getPhrase(key, nullptr);
+}
+
 namespace {
 
 const std::wstring noName;

@@ -81,4 +81,8 @@ class LanguageManager {
 // The language manager of the running program; null outside the application context's life.
 extern LanguageManager* lmgr;
 
+// The key's text in the current language, else in builtIn, else the key itself (up to the
+// first "%s"). Without a language manager builtIn answers alone.
+const std::wstring& lookupPhrase(const std::wstring& key, const ILanguagePhrases& builtIn);
+
 #endif

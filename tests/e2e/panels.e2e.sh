@@ -33,8 +33,8 @@ set_area
 # Differing pixels of two PNGs.
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
 # The screen once it stopped changing and shows a page: every page of the default layout has a
-# box frame (light grey) at the left edge half way down, which the "Please wait..." frame of a
-# page change has not.
+# panel at the left edge half way down (a stand-in's light grey box frame, or on page 7 the
+# checklist panel's list), where the "Please wait..." frame of a page change is black.
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
@@ -42,7 +42,7 @@ settled() {
   [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ] || return 1
   local height="${AREA%%+*}"
   height="${height#*x}"
-  [ "$(pixel "$1" 1 $((height / 2)))" = "200 200 200" ]
+  [ "$(pixel "$1" 1 $((height / 2)))" != "0 0 0" ]
 }
 shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
 
@@ -78,7 +78,7 @@ shot "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 [ "$(pixel "$WORK/page0.png" 1 400)" = "200 200 200" ] || fail "page 0 shows no box at the left edge"
 [ "$(pixel "$WORK/page0.png" 641 400)" = "200 200 200" ] || fail "page 0 shows no box at x 641"
-# Nothing is drawn into the bottom bar but its two page buttons.
+# Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
 
 prev="$WORK/page0.png"

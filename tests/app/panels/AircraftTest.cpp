@@ -3,7 +3,9 @@
 #include "AircraftManager.h"
 #include "IniFile.h"
 #include "StandardSettings.h"
+#include "StringUtils.h"
 #include "TempFolder.h"
+#include "UnicodeCfgParser.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,157 @@ TEST_F(AircraftManagerTest, RemovingHandsTheProfileBack)
     EXPECT_EQ(removed->name, "Default");
     EXPECT_EQ(manager.getAircraftCount(), 0);
     EXPECT_EQ(manager.getCurrentAircraftIndex(), 0);
+}
+
+TEST(Aircraft, FieldTableKeepsNamesWithSeparatorsInTheirOwnField)
+{
+    const std::vector<std::string> names = {"D-EABC", "Cub, red; \\old\\", ";;,,", "\\", "A\\,B"};
+    for (const std::string& text : names) {
+        SCOPED_TRACE(text);
+        Aircraft a;
+        a.name = text;
+        a.callsign = text + ";callsign,X,INT";
+        a.inverseGlideRatio = 9.35;
+        UnicodeCfgParser parser(4);
+        parser.parse(a.fieldTable());
+        const auto& records = parser.getResult();
+        ASSERT_EQ(records.size(), 12u);
+        EXPECT_EQ(records[0], (UnicodeCfgParser::Record{L"Name", L"Aircraft name:",
+                                                        std::wstring(text.begin(), text.end()), L"STRING"}));
+        EXPECT_EQ(records[1][1], L"Vso (stall speed in landing config, lower end of white arc) [knots]:");
+        EXPECT_EQ(records[1][2], L"55");
+        EXPECT_EQ(records[9][2], L"9.35");
+        EXPECT_EQ(records[10], (UnicodeCfgParser::Record{L"icaoAddress", L"ICAO Adress (useful to filter traffic):",
+                                                         L"-1", L"INT"}));
+        EXPECT_EQ(records[11][0], L"callsign");
+        EXPECT_EQ(records[11][2], convertUtf8ToWString(a.callsign));
+        EXPECT_EQ(records[11][3], L"STRING");
+    }
+}
+
+TEST(CheckList, EditorTextSplitsAtLineFeedsAndDropsEmptyLines)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"Fuel on\nFlaps 10\n", {"Fuel on", "Flaps 10"}},
+        {"Fuel on\n\n\nFlaps 10", {"Fuel on", "Flaps 10"}},
+        {"  \n", {"  "}},
+        {"Mixture rich\r\nPrimer\r\n", {"Mixture rich\r", "Primer\r"}},
+        {"", {}},
+        {"\n\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CheckList::itemsOfEditorText(c.text), c.items);
+    }
+    // A checklist read with one empty item opens as one empty line and comes back empty.
+    CheckList read{"Run-up", {""}};
+    EXPECT_EQ(read.editorText(), "\n");
+    EXPECT_TRUE(CheckList::itemsOfEditorText(read.editorText()).empty());
+    const CheckList twoItems{"Before take-off", {"Fuel on", "Flaps 10"}};
+    EXPECT_EQ(CheckList::itemsOfEditorText(twoItems.editorText()), twoItems.items);
+}
+
+// Local profiles: 0 "Cub", 1 "cub", 2 "Piper" with the checklist "Start" and V-speeds of its own;
+// current is 1.
+const char* const localProfiles =
+    "aircraftCount = 3\ncurrentAircraft = 1\n"
+    "[A0]\nName = Cub\n[A1]\nName = cub\n"
+    "[A2]\nName = Piper\nVno = 120\nListCount = 1\nL0.Name = Start\nL0 = Fuel on|Master on\n";
+
+TEST_F(AircraftManagerTest, MergeAddsUnknownProfilesAndChecklistsByExactName)
+{
+    struct Case {
+        const char* title;
+        const char* imported;
+        std::vector<std::string> names;  // of the profiles after the merge
+        int piperLists;
+        std::string lastChecklist;  // of Piper
+    };
+    const Case cases[] = {
+        {"a shared checklist name is skipped, a new one appended",
+         "aircraftCount = 1\n[A0]\nName = Piper\nVno = 99\nListCount = 2\nL0.Name = Start\nL0 = other\n"
+         "L1.Name = Landing\nL1 = Flaps|Gear\n",
+         {"Cub", "cub", "Piper"}, 2, "Landing:Flaps,Gear"},
+        {"a new profile comes with all its keys",
+         "aircraftCount = 1\n[A0]\nName = Robin\nVno = 133\nListCount = 1\nL0.Name = Start\nL0 = Key\n",
+         {"Cub", "cub", "Piper", "Robin"}, 1, "Start:Fuel on,Master on"},
+        {"names differ in case: another profile",
+         "aircraftCount = 1\n[A0]\nName = piper\n", {"Cub", "cub", "Piper", "piper"}, 1, "Start:Fuel on,Master on"},
+        {"an empty text changes nothing", "", {"Cub", "cub", "Piper"}, 1, "Start:Fuel on,Master on"},
+        {"two imported profiles of one name merge into one",
+         "aircraftCount = 2\n[A0]\nName = Glider\n[A1]\nName = Glider\nListCount = 1\nL0.Name = Tow\n",
+         {"Cub", "cub", "Piper", "Glider"}, 1, "Start:Fuel on,Master on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        AircraftManager manager(file(localProfiles));
+        EXPECT_TRUE(manager.importData(c.imported, true));
+        AircraftManager reloaded(manager.getFilePath());
+        std::vector<std::string> names;
+        for (int i = 0; i < reloaded.getAircraftCount(); ++i) names.push_back(reloaded.getAircraft(i)->name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(reloaded.getCurrentAircraftIndex(), 1);
+        const Aircraft* piper = reloaded.getAircraft(2);
+        EXPECT_EQ(piper->Vno, 120) << "a merged profile keeps its own speeds";
+        ASSERT_EQ(piper->getCheckListCount(), c.piperLists);
+        const CheckList& last = piper->checkLists.back();
+        std::string shown = last.name + ":";
+        for (size_t i = 0; i < last.items.size(); ++i) shown += (i ? "," : "") + last.items[i];
+        EXPECT_EQ(shown, c.lastChecklist);
+    }
+    AircraftManager manager(file(localProfiles));
+    manager.importData("aircraftCount = 1\n[A0]\nName = Robin\nVno = 133\nVs = 49\n", true);
+    EXPECT_EQ(manager.getAircraft(3)->Vno, 133);
+    EXPECT_EQ(manager.getAircraft(3)->Vs, 49);
+    AircraftManager glider(file(localProfiles));
+    glider.importData(cases[4].imported, true);
+    ASSERT_EQ(glider.getAircraft(3)->getCheckListCount(), 1);
+    EXPECT_EQ(glider.getAircraft(3)->checkLists[0].name, "Tow");
+}
+
+TEST_F(AircraftManagerTest, ReplaceTakesTheTextButRefusesOneWithoutProfiles)
+{
+    AircraftManager manager(file(localProfiles));
+    manager.getAircraft(2)->callsign = "HB-ABC";
+    const std::string exported = manager.exportData();
+    AircraftManager other(dir / "other.ini");
+    ASSERT_TRUE(other.importData(exported, false));
+    EXPECT_EQ(other.exportData(), exported) << "export then replace is the identity";
+    EXPECT_EQ(readFile(dir / "other.ini"), exported);
+
+    std::string five = "aircraftCount = 5\ncurrentAircraft = 3\n";
+    for (int i = 0; i < 5; ++i) five += "[A" + std::to_string(i) + "]\nName = P" + std::to_string(i) + "\n";
+    ASSERT_TRUE(other.importData(five, false));
+    EXPECT_EQ(other.getAircraft(other.getCurrentAircraftIndex())->name, "P3");
+
+    const std::string before = readFile(dir / "aircrafts.ini");
+    for (const char* garbled : {"", "<html>Service unavailable</html>", "aircraftCount = 3\n", "[Air]\nName = x\n"}) {
+        SCOPED_TRACE(garbled);
+        EXPECT_FALSE(manager.importData(garbled, false));
+        EXPECT_EQ(manager.getAircraftCount(), 3);
+        EXPECT_EQ(readFile(dir / "aircrafts.ini"), before);
+    }
+}
+
+TEST_F(AircraftManagerTest, HugeImportedCountsAreBounded)
+{
+    const std::string huge = "aircraftCount = 99999999999999\ncurrentAircraft = 0\n"
+                             "[A0]\nName = Piper\nListCount = 4000000000\nL0.Name = New\n";
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merge" : "replace");
+        AircraftManager manager(file(localProfiles));
+        manager.importData(huge, merge);
+        EXPECT_LE(manager.getAircraftCount(), AircraftManager::MAX_AIRCRAFTS);
+        for (int i = 0; i < manager.getAircraftCount(); ++i)
+            EXPECT_LE(manager.getAircraft(i)->getCheckListCount(), Aircraft::MAX_CHECKLISTS);
+    }
+    AircraftManager negative(file(localProfiles));
+    negative.importData("aircraftCount = -4\n[A0]\nName = X\n", true);
+    EXPECT_EQ(negative.getAircraftCount(), 3);
 }
 
 }  // namespace

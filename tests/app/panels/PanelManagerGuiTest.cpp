@@ -66,18 +66,6 @@ class RecordingFactory : public IPanelFactory {
   bool answer = true;
 };
 
-// A context whose "data/" is a temporary folder.
-class FolderContext : public TestAppContext {
- public:
-  FolderContext(irr::IrrlichtDevice* device, std::string home)
-      : TestAppContext(device, 100, 40), home(std::move(home)) {}
-  std::string getPath(const std::string& relPath) override {
-    if (relPath.rfind("data/", 0) == 0) return home + relPath;
-    return TestAppContext::getPath(relPath);
-  }
-  std::string home;
-};
-
 class PanelManagerTest : public ::testing::Test {
  protected:
   void open(irr::u32 width, irr::u32 height) {
@@ -85,10 +73,11 @@ class PanelManagerTest : public ::testing::Test {
     context.reset();
     screen.reset();
     screen = std::make_unique<NullScreen>(width, height);
-    context = std::make_unique<FolderContext>(screen->device, folder.path() + "/");
+    context = std::make_unique<FolderAppContext>(screen->device, folder.path() + "/");
     PanelManager::Environment env;
     env.context = context.get();
     env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) { noMouseBox = box != nullptr; };
+    env.openMainMenu = [this] { ++menusOpened; };
     manager = std::make_unique<PanelManager>(env);
     manager->addPanelFactory(new RecordingFactory(context.get(), &journal, "Recorder"));
     manager->addPanelFactory(new PanelKindStandInFactory(context.get(), "2D-Map"));
@@ -112,11 +101,12 @@ class PanelManagerTest : public ::testing::Test {
 
   TempFolder folder;
   std::unique_ptr<NullScreen> screen;
-  std::unique_ptr<FolderContext> context;
+  std::unique_ptr<FolderAppContext> context;
   std::unique_ptr<PanelManager> manager;
   Journal journal;
   IniFile ini;
   bool noMouseBox = false;
+  int menusOpened = 0;
 };
 
 std::string names(const std::vector<IPanel*>& panels) {
@@ -479,6 +469,32 @@ TEST_F(PanelManagerTest, MenuButtonsTurnThePages) {
   click.GUIEvent.Caller = menu->getPrevPageButton();
   EXPECT_FALSE(manager->processEvent(click));
   EXPECT_EQ(manager->getCurrentPage(), 0);
+}
+
+TEST_F(PanelManagerTest, TheMenuButtonSitsAtTheRightEndOfTheBottomBarAndOpensTheMenu) {
+  struct Case {
+    irr::u32 width, height;
+    irr::core::rect<int> place;
+  };
+  for (const Case& c : {Case{1280, 800, {1152, 760, 1280, 800}}, Case{800, 1280, {640, 1240, 800, 1280}}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    open(c.width, c.height);
+    menusOpened = 0;
+    load("PanelCount=0\n");
+    irr::gui::IGUIButton* button = manager->getMenu()->getMenuButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getAbsolutePosition(), c.place);
+    irr::SEvent click{};
+    click.EventType = irr::EET_GUI_EVENT;
+    click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    click.GUIEvent.Caller = button;
+    EXPECT_FALSE(manager->processEvent(click));
+    EXPECT_EQ(menusOpened, 1);
+    // Not from behind the manual.
+    manager->setManualVisible();
+    EXPECT_FALSE(manager->processEvent(click));
+    EXPECT_EQ(menusOpened, 1);
+  }
 }
 
 TEST_F(PanelManagerTest, ScreenChangeKeepsThePage) {

@@ -2,7 +2,7 @@
 #include "IniEditor.h"
 #include "IniEditorCustomization.h"
 #include "IniFile.h"
-#include "ManualWindowStandIn.h"
+#include "ManualPage.h"
 #include "NullDevice.h"
 #include "Skin.h"
 #include "TestAppContext.h"
@@ -40,8 +40,7 @@ struct SkinnedScreen : ::testing::Test {
     screen.env->setSkin(replacement);
     replacement->drop();
     skin->drop();  // with the engine skin it wraps
-    ManualWindowStandIn::frameService = nullptr;
-    ManualWindowStandIn::holdResizes = nullptr;
+    ManualPage::setOpener(nullptr);
   }
 };
 
@@ -73,31 +72,20 @@ TEST_F(SkinnedScreen, TwoEditorsShareTheCustomisationOfTheLastOne) {
             second.getHelpButton()->getRelativePosition());
 }
 
-TEST_F(SkinnedScreen, HelpShowsThePageUntilOkAndTheEditorStaysAsItWas) {
-  screen.device->setEventReceiver(&ctx.queue);
-  int frames = 0;
-  std::vector<bool> holds;
-  ManualWindowStandIn::holdResizes = [&](bool hold) { holds.push_back(hold); };
-  ManualWindowStandIn::frameService = [&] {
-    ++frames;
-    gui::IGUIElement* ok =
-        screen.env->getRootGUIElement()->getElementFromId(ManualWindowStandIn::OK_BUTTON_ID, true);
-    if (ok == nullptr) return false;
-    ctx.queueClick(ok);
-    return true;
-  };
+TEST_F(SkinnedScreen, HelpOpensTheEditorsPageInTheManualAndTheEditorStaysAsItWas) {
+  std::vector<std::string> pages;
   IniFile ini;
   IniEditor editor(&ctx, "S", L"a,A,1,INT;", "Details.hti");
+  ManualPage::setOpener([&](const std::string& page) { pages.push_back(page); });
   editor.edit(&ini);
   editor.processEvent(guiEvent(gui::EGET_BUTTON_CLICKED, editor.getHelpButton()));
-  EXPECT_EQ(frames, 1);
-  EXPECT_EQ(holds, (std::vector<bool>{true, false})) << "size changes wait for the window";
-  EXPECT_EQ(screen.env->getRootGUIElement()->getElementFromId(ManualWindowStandIn::OK_BUTTON_ID, true),
-            nullptr)
-      << "the help window is gone";
+  EXPECT_EQ(pages, (std::vector<std::string>{"Details.hti"}));
   EXPECT_TRUE(editor.isVisible());
   EXPECT_EQ(std::wstring(editor.getInput(0)->getText()), L"1");
-  screen.device->setEventReceiver(nullptr);
+
+  ManualPage::setOpener(nullptr);
+  editor.processEvent(guiEvent(gui::EGET_BUTTON_CLICKED, editor.getHelpButton()));
+  EXPECT_TRUE(editor.isVisible()) << "without a manual the button does nothing";
 }
 
 TEST_F(SkinnedScreen, WithoutTheProgramsSkinTheButtonsHaveNoStyle) {

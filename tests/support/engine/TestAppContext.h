@@ -80,6 +80,19 @@ class TestAppContext : public ICommonAppContext {
   bool installed = false;
 };
 
+// A test context whose "data/" lies in a folder of the test's own (home ends with '/').
+class FolderAppContext : public TestAppContext {
+ public:
+  FolderAppContext(irr::IrrlichtDevice* device, std::string home, irr::s32 buttonWidth = 100,
+                   irr::s32 buttonHeight = 40)
+      : TestAppContext(device, buttonWidth, buttonHeight), home(std::move(home)) {}
+  std::string getPath(const std::string& relPath) override {
+    if (relPath.rfind("data/", 0) == 0) return home + relPath;
+    return TestAppContext::getPath(relPath);
+  }
+  std::string home;
+};
+
 // The GUI event of that type from that element, as the engine posts it.
 irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller);
 

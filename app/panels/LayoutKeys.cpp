@@ -1,0 +1,35 @@
+#include "LayoutKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+int layout::readInt(const IniFile* ini, const std::string& section, const std::string& key) {
+  const std::string value = ini->get(section, key, "");
+  const long number = std::strtol(value.c_str(), nullptr, 10);
+  return int(std::max<long>(std::numeric_limits<int>::min(),
+                            std::min<long>(std::numeric_limits<int>::max(), number)));
+}
+
+double layout::readFraction(const IniFile* ini, const std::string& section,
+                            const std::string& key) {
+  std::istringstream in(ini->get(section, key, ""));
+  in.imbue(std::locale::classic());
+  double value = 0.0;
+  if (!(in >> value) || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+std::string layout::fractionText(double value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << value;
+  return out.str();
+}
+
+std::string layout::sectionName(int number) {
+  return "P" + std::to_string(number);
+}
