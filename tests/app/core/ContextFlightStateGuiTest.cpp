@@ -33,6 +33,8 @@ class ContextFlightState : public testing::Test {
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
+    // The stored set-up, as "Use Last Settings" keeps it: no profile chooser first.
+    Context::profileChooserOverride() = [](IniFile*) {};
     context = new Context(device, (home + "veltrin").c_str(), true);
     factory =
         dynamic_cast<FlightStateIMUFactory*>(context->sensorManager->getSensorFactories()[0].get());
@@ -40,6 +42,7 @@ class ContextFlightState : public testing::Test {
   }
   void TearDown() override {
     delete context;
+    Context::profileChooserOverride() = nullptr;
     clearTestClock();
     if (device) device->drop();
   }
