@@ -336,11 +336,11 @@ class Context : public ICommonAppContext, public PanelServices, public IPanelCon
   bool askGyroCalibration();
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
-  // The procedure manager, telling the panel manager of every leg change.
-  void createProcedureManager();
   // What the menu button opens until the main menu exists: a chooser of the panel layout
   // editor and the aircraft selection window.
   void openMainMenuStandIn();
+  // The procedure manager, telling the panel manager of every leg change.
+  void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

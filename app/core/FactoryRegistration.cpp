@@ -1,17 +1,16 @@
 #include "FactoryRegistration.h"
 
-#include "AircraftManager.h"
 #include "Altimeter.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
 #include "CheckListPanel.h"
 #include "Compass.h"
-#include "Context.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "IPanelContext.h"
 #include "OneSegmentPanel.h"
+#include "PanelServices.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
@@ -35,8 +34,9 @@ IPanelFactory* makeFromApp(IPanelContext* context) {
   return new Factory(context->getAppContext());
 }
 IPanelFactory* createCheckListPanelFactory(IPanelContext* context) {
-  auto* app = dynamic_cast<Context*>(context->getAppContext());
-  return new CheckListPanelFactory(context->getAppContext(), app ? app->aircraftManager : nullptr);
+  PanelServices* services = panelServices(context->getAppContext());
+  return new CheckListPanelFactory(context->getAppContext(),
+                                   services ? services->getAircraftManager() : nullptr);
 }
 }  // namespace
 

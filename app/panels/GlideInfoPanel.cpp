@@ -30,7 +30,9 @@ using irr::video::SColor;
 // --- Means and texts
 
 void TimeWeightedSeries::add(double value, double now) {
-  if (samples.empty() || now - samples.back().second >= minStep) samples.emplace_back(value, now);
+  // A damaged reading would spoil the mean for the whole window: it is left out.
+  if (std::isfinite(value) && (samples.empty() || now - samples.back().second >= minStep))
+    samples.emplace_back(value, now);
   while (!samples.empty() && samples.front().second < now - maxAge) samples.pop_front();
 }
 
@@ -60,8 +62,9 @@ std::wstring sign(double value) {
 }
 
 std::wstring glideAltitudeText(double metres, const units::UnitConverter& u) {
+  if (!std::isfinite(metres)) return L"n/A";
   const double f = units::UnitConverter::lengthFactors[u.getDefaultUnit(units::ALTITUDE)][units::METER];
-  return sign(metres) + std::to_wstring(static_cast<long long>(std::fabs(metres * f) + 0.5));
+  return sign(metres) + wholeNumberText(std::fabs(metres * f) + 0.5);
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConv
   const double g = measuredGlideRatio(in.meanGroundSpeed, in.meanVerticalSpeed);
   t.measuredRatio = g == 0.0 ? L"-"
                              : sign(g) + L"1:" +
-                                   std::to_wstring(static_cast<long long>(std::fabs(g) + 0.5));
+                                   wholeNumberText(std::fabs(g) + 0.5);
   const bool located = in.altitude != 0.0 && in.distance != 0.0;
   t.setRatioAltitude = in.setRatio < 1 || !located
                            ? L"n/A"
@@ -84,7 +87,7 @@ GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConv
       sign(in.meanVerticalSpeed) +
       (vsUnit == units::METER_PER_SEC
            ? roundToString<wchar_t>(vs, 1)
-           : std::to_wstring(std::llround(vs * units::UnitConverter::speedFactors[vsUnit][units::METER_PER_SEC])));
+           : wholeNumberText(std::round(vs * units::UnitConverter::speedFactors[vsUnit][units::METER_PER_SEC])));
   return t;
 }
 
@@ -137,6 +140,9 @@ GlideInfoPanel::~GlideInfoPanel() {
 
 void GlideInfoPanel::OnPageChange() {
   ratioButton->setVisible(false);
+  // Only the panels of the page shown hear the dialog's buttons: left open on another page, the
+  // modal dialog could never be closed.
+  dialog->setVisible(false);
 }
 
 void GlideInfoPanel::OnHideGUI() {

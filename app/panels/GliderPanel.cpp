@@ -37,7 +37,7 @@ std::wstring verticalSpeedText(double vs, GliderPanel::UNITS units) {
 std::wstring glideRatioText(const std::wstring& prefix, double sink) {
   if (sink == NO_RATIO || std::fabs(sink) < 0.001) return prefix + NA;
   return prefix + (sink < 0 ? L"-1 : " : L"1 : ") +
-         std::to_wstring(static_cast<long long>(std::fabs(1.0 / sink) + 0.5));
+         wholeNumberText(std::fabs(1.0 / sink) + 0.5);
 }
 
 std::wstring aircraftSpeedText(const Aircraft* aircraft, int32_t Aircraft::*speed,
@@ -56,8 +56,10 @@ double GliderPanel::SlidingMean::update(double value, uint32_t nowMs) {
   for (auto it = samples.begin(); it != samples.end();) {
     it = TimeDiff(nowMs, it->second) > spanMs ? samples.erase(it) : std::next(it);
   }
-  if (samples.empty() || TimeDiff(nowMs, samples.back().second) > 999)
+  // A damaged reading would spoil the mean for the whole span: it is left out.
+  if (std::isfinite(value) && (samples.empty() || TimeDiff(nowMs, samples.back().second) > 999))
     samples.emplace_back(value, nowMs);
+  if (samples.empty()) return 0.0;
   double sum = 0.0;
   for (const auto& sample : samples) sum += sample.first;
   return sum / double(samples.size());
@@ -69,7 +71,8 @@ double gliderSinkRatio(double verticalSpeed, double groundSpeedKnots) {
 }
 
 std::wstring calcAltAboveString(bool valid, GliderPanel::UNITS units, double altitude) {
-  if (altitude < -999000.0 || !valid) return NA;
+  // Also a height no glide gives (beyond 1e9 m, or not a number) is no height to show.
+  if (!(altitude >= -999000.0 && altitude < 1e9) || !valid) return NA;
   int value = int(altitude);
   if (units != GliderPanel::KM_M_MPERSEC) value = int(value / 0.3048);
   return convertToWString<int>(value);

@@ -41,7 +41,7 @@ std::weak_ptr<ButtonTexture> sharedBackground;
 
 // Rounded half away from zero.
 std::wstring rounded(double value) {
-  return std::to_wstring(std::llround(value));
+  return wholeNumberText(std::round(value));
 }
 
 std::wstring twoDigits(long long value) {
@@ -55,7 +55,8 @@ std::wstring clockText(long long h, long long m, long long s) {
 }
 
 std::wstring wholeDegrees(double degrees) {
-  return std::to_wstring(static_cast<long long>(degrees + 0.5)) + L"\u00B0";
+  if (!std::isfinite(degrees)) return NA;
+  return wholeNumberText(degrees + 0.5) + L"\u00B0";
 }
 
 double metresInAltitudeUnit(double metres, const units::UnitConverter& u) {
@@ -79,6 +80,11 @@ std::wstring temperatureText(const ISensorData* record, const units::UnitConvert
 }
 
 }  // namespace
+
+std::wstring wholeNumberText(double value) {
+  if (!(std::fabs(value) <= 1e15)) return NA;
+  return std::to_wstring(static_cast<long long>(value));
+}
 
 // --- Shared background
 
@@ -238,7 +244,7 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
       // An elevation of 0 is what an unknown terrain reports: the sea is no safe guess here.
       if (!record || std::fabs(in.terrainElevation) <= 0.0001) return NA;
       const double height = static_cast<const Altitude_Data*>(record)->altitude - in.terrainElevation;
-      return std::to_wstring(10 * std::llround(metresInAltitudeUnit(height, units) / 10.0));
+      return wholeNumberText(10.0 * std::round(metresInAltitudeUnit(height, units) / 10.0));
     }
     default: return NA;
   }

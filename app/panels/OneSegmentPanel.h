@@ -24,6 +24,10 @@ std::shared_ptr<ButtonTexture> acquireOneSegmentBackground(ICommonAppContext* co
 // did not load.
 bool drawOneSegmentBackground(ButtonTexture* background, const irr::core::rect<int>& rect,
                               irr::video::SColor colour);
+// A whole value as text (its fraction cut off); "n/A" for a value that is not finite or beyond
+// 1e15, which no reading of an instrument is (a damaged record must not reach a conversion).
+std::wstring wholeNumberText(double value);
+
 // The colour with red, green and blue inverted, opaque: the label colour on a tinted background.
 irr::video::SColor invertedColour(irr::video::SColor colour);
 

@@ -25,8 +25,8 @@ class IPanelFactory;
 class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
-struct PanelSetupLoop;
 class PanelLayoutEditor;
+struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
 

@@ -32,17 +32,17 @@ set_area
 
 # Differing pixels of two PNGs.
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
-# The screen once it stopped changing and shows a page: every page of the default layout has a
-# panel at the left edge half way down (a stand-in's light grey box frame, or on page 7 the
-# checklist panel's list), where the "Please wait..." frame of a page change is black.
+# The screen once it stopped changing and shows a page: every page has the bottom bar, which the
+# black "Please wait..." frame of a page change has not.
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
   grab_screen "$AREA" "$1"
-  [ "$(diff_pixels "$WORK/a.png" "$1")" = 0 ] || return 1
+  # A clock field that turns to its next second changes a few hundred pixels only.
+  awk -v d="$(diff_pixels "$WORK/a.png" "$1")" 'BEGIN { exit !(d + 0 < 3000) }' || return 1
   local height="${AREA%%+*}"
   height="${height#*x}"
-  [ "$(pixel "$1" 1 $((height / 2)))" != "0 0 0" ]
+  [ "$(pixel "$1" 100 $((height - 10)))" != "0 0 0" ]
 }
 shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
 

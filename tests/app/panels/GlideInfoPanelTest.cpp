@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 units::UnitConverter unitsOf(const char* text) {
@@ -44,6 +46,7 @@ TEST(GlideInfoTexts, GlideAltitudesRatioAndVerticalSpeed) {
       {"no ratio to glide with", {1000, 20000, -1, 25, -1}, "", "+1:25", "n/A", "+200", "-1.0"},
       {"no leg or position", {0, 0, 40, 25, -1}, "", "+1:25", "n/A", "n/A", "-1.0"},
       {"level flight", {1000, 20000, 40, 25, 0}, "", "-", "+500", "n/A", "+0.0"},
+      {"a damaged altitude", {HUGE_VAL, 20000, 40, 25, -1}, "", "+1:25", "n/A", "n/A", "-1.0"},
   };
   for (const Case& c : cases) {
     const GlideInfoTexts t = computeGlideInfo(c.in, unitsOf(c.unitText));
@@ -68,6 +71,9 @@ TEST(GlideInfoMeans, TimeWeightedOverThirtySeconds) {
   for (double t = 115.0; t <= 131.0; t += 0.1) series.add(4.0, t);
   EXPECT_NEAR(series.mean(131.0, 30.0), 4.0, 1e-9);
   EXPECT_LE(series.size(), 301u) << "nothing older than the window stays";
+
+  series.add(std::nan(""), 131.5);
+  EXPECT_NEAR(series.mean(131.5, 30.0), 4.0, 1e-9) << "a damaged reading is left out";
 
   TimeWeightedSeries empty(0.1, 60.0);
   EXPECT_EQ(empty.mean(5.0, 30.0), 0.0);

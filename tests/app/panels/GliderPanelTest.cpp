@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Flying the 10 NM leg to an airport at 500 ft at 1500 m, descending at 36 kt.
@@ -103,6 +105,8 @@ TEST(GliderTable, AltitudeAboveDestinationTruncatesMetresBeforeFeet) {
   EXPECT_EQ(calcAltAboveString(true, GliderPanel::KM_M_MPERSEC, -504.4), L"-504");
   EXPECT_EQ(calcAltAboveString(false, GliderPanel::KM_M_MPERSEC, 100.0), L"n/A");
   EXPECT_EQ(calcAltAboveString(true, GliderPanel::KM_M_MPERSEC, -999001.0), L"n/A");
+  EXPECT_EQ(calcAltAboveString(true, GliderPanel::KM_M_MPERSEC, std::nan("")), L"n/A");
+  EXPECT_EQ(calcAltAboveString(true, GliderPanel::NM_FEET_FEETPERMIN, 1e12), L"n/A");
 }
 
 TEST(GliderSlidingMean, OneSampleASecondWithinTheSpan) {
@@ -110,6 +114,7 @@ TEST(GliderSlidingMean, OneSampleASecondWithinTheSpan) {
   EXPECT_DOUBLE_EQ(mean.update(1.0, 1000), 1.0);
   EXPECT_DOUBLE_EQ(mean.update(5.0, 1999), 1.0) << "999 ms later: not taken";
   EXPECT_DOUBLE_EQ(mean.update(3.0, 2000), 2.0);
+  EXPECT_DOUBLE_EQ(mean.update(std::nan(""), 3500), 2.0) << "a damaged reading is left out";
   EXPECT_DOUBLE_EQ(mean.update(9.0, 61500), 6.0) << "the first sample has aged out";
   // Across the wrap of the millisecond counter.
   GliderPanel::SlidingMean wrapping(60000);

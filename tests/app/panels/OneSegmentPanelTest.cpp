@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -130,6 +131,9 @@ TEST(OneSegmentTexts, SensorValuesInTheChosenUnits) {
       {OneSegmentPanel::DATE, dated, 0, "", "07/04/2026"},
       {OneSegmentPanel::POSITION, gpsWith(9), 0, "", "n/A"},
       {Kind(18), nullptr, 0, "", "n/A"},
+      // Damaged records.
+      {OneSegmentPanel::HEADING, std::make_shared<Heading_Data>(std::nan(""), 0), 0, "", "n/A"},
+      {OneSegmentPanel::ALTITUDE_AGL, std::make_shared<Altitude_Data>(1e300, 0), 500.0, "", "n/A"},
   };
   const FixedLeg none;
   for (const Case& c : cases) {

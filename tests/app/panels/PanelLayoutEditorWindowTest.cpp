@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <sys/stat.h>
 
 using irr::video::SColor;
@@ -29,6 +30,9 @@ struct Screen {
   irr::core::vector2d<int> preview;  // inside a preview, off the lines
   irr::core::vector2d<int> window;   // on the editor window's list of kinds
 };
+
+// The picture's name, not the bytes of the case (they hold a pointer), names the case in ctest.
+void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.png; }
 
 class PanelLayoutEditorWindowTest : public ::testing::TestWithParam<Screen> {};
 

@@ -11,6 +11,7 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   PanelManager::Environment env;
   env.context = this;
   env.isPortrait = [this] { return portrait; };
+  env.yieldAndUpdate = [this] { return frameService ? frameService() : 0; };
   if (!font.empty()) {
     fonts = makeFontManager(device);
     env.loadFont = [this, font](const std::string&, std::string*) {
@@ -24,7 +25,7 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
 
 PanelServicesTestContext::~PanelServicesTestContext() {
   panels.reset();
-  if (fonts) fonts->drop();
+  delete fonts;
 }
 
 Aircraft* PanelServicesTestContext::addAircraft(double inverseGlideRatio, int32_t vbe,

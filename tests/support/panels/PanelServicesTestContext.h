@@ -14,6 +14,7 @@
 #include "TestAppContext.h"
 #include "UnitConverter.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   std::unique_ptr<PanelManager> panels;
   bool portrait = false;
   std::vector<std::string> log;
+  // The panel manager's frame service in modal loops (settings dialogs); non-zero cancels.
+  std::function<int()> frameService;
 };
 
 #endif

@@ -1,0 +1,155 @@
+// The factories of the one-value, glider and glide-information panels with their settings,
+// and the glide information's ratio dialog, on the engine's null device.
+#include "GlideInfoPanel.h"
+#include "GliderPanel.h"
+#include "IniFile.h"
+#include "OneSegmentPanel.h"
+#include "PanelServicesTestContext.h"
+#include "engine/GuiSearch.h"
+#include "engine/NullDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using irr::video::SColor;
+
+namespace {
+
+struct DataPanels : ::testing::Test {
+  NullScreen screen{800, 480};
+  PanelServicesTestContext ctx{screen.device, {ISensorData::ALTITUDE_DATA}};
+
+  IniFile section(const char* keys) {
+    IniFile ini;
+    ini.setFromString(std::string("[P1]\n") + keys);
+    return ini;
+  }
+};
+
+}  // namespace
+
+TEST_F(DataPanels, FactoriesReadColourKindAndUnitsFromTheSection) {
+  OneSegmentPanelFactory one(&ctx);
+  IniFile ini = section("Color.R = 300\nColor.G = 16\nType = ETA\n");
+  one.loadSetupFromIni(&ini, "P1");
+  EXPECT_EQ(one.getColour(), SColor(255, 44, 16, 0)) << "cut to 8 bits; a missing key is 0";
+  EXPECT_EQ(one.getKind(), OneSegmentPanel::ETA);
+  ini = section("Type = eta\n");
+  one.loadSetupFromIni(&ini, "P1");
+  EXPECT_EQ(one.getKind(), OneSegmentPanel::ETA) << "an unknown name keeps the kind";
+  EXPECT_EQ(one.getColour(), SColor(255, 0, 0, 0)) << "no colour: black";
+  std::unique_ptr<IPanel> panel(one.Create());
+  EXPECT_EQ(panel->factory, &one);
+  EXPECT_EQ(static_cast<OneSegmentPanel*>(panel.get())->getKind(), OneSegmentPanel::ETA);
+
+  GliderPanelFactory glider(&ctx);
+  struct Case {
+    const char* keys;
+    GliderPanel::UNITS units;
+    int span;
+  };
+  const Case cases[] = {
+      {"units = km|m|m/s\naverageTimeSpan = 30000\n", GliderPanel::KM_M_MPERSEC, 30000},
+      {"units = km\n", GliderPanel::KM_M_MPERSEC, 0},
+      {"units = NM|feet|feet/min\naverageTimeSpan = 500\n", GliderPanel::NM_FEET_FEETPERMIN, 500},
+  };
+  for (const Case& c : cases) {
+    ini = section(c.keys);
+    glider.loadSetupFromIni(&ini, "P1");
+    EXPECT_EQ(glider.getUnits(), c.units) << c.keys;
+    EXPECT_EQ(glider.getAverageTimeSpan(), c.span) << c.keys;
+  }
+
+  GlideInfoPanelFactory info(&ctx);
+  ini = section("Color.R = 255\nColor.B = 511\n");
+  info.loadSetupFromIni(&ini, "P1");
+  EXPECT_EQ(info.getColour(), SColor(255, 255, 0, 255));
+}
+
+TEST_F(DataPanels, TheGliderSettingsOfferTheTwoUnitSystemsAsTwoChoices) {
+  GliderPanelFactory glider(&ctx);
+  std::vector<std::wstring> choices;
+  ctx.frameService = [&] {
+    irr::gui::IGUIElement* root = screen.env->getRootGUIElement();
+    auto combos = elementsOfType(root, irr::gui::EGUIET_COMBO_BOX);
+    if (combos.size() != 1) return 1;
+    auto* combo = static_cast<irr::gui::IGUIComboBox*>(combos[0]);
+    choices.clear();
+    for (irr::u32 i = 0; i < combo->getItemCount(); ++i) choices.push_back(combo->getItem(i));
+    combo->setSelected(1);
+    ctx.queueClick(shownButton(root, L"Ok"));
+    return 0;
+  };
+  IniFile ini = section("");
+  ASSERT_TRUE(glider.setup(&ini, "P1"));
+  EXPECT_EQ(choices, (std::vector<std::wstring>{L"NM|feet|feet/min", L"km|m|m/s"}));
+  EXPECT_EQ(ini.get("P1", "units"), "km|m|m/s");
+  EXPECT_EQ(ini.get("P1", "averageTimeSpan"), "60000");
+  EXPECT_EQ(ini.get("P1", "SensorCount"), "0");
+  glider.loadSetupFromIni(&ini, "P1");
+  EXPECT_EQ(glider.getUnits(), GliderPanel::KM_M_MPERSEC);
+}
+
+TEST_F(DataPanels, ACancelledOneValueSetupStillCountsNoSensors) {
+  OneSegmentPanelFactory one(&ctx);
+  ctx.frameService = [] { return 2; };  // a size change waits: the edit is cancelled
+  IniFile ini = section("Type = UTC\n");
+  EXPECT_FALSE(one.setup(&ini, "P1"));
+  EXPECT_EQ(ini.get("P1", "SensorCount"), "0");
+  EXPECT_EQ(ini.get("P1", "Type"), "UTC");
+}
+
+TEST_F(DataPanels, TheRatioDialogSetsTheGlideRatioOnOkOnly) {
+  GlideInfoPanel first(&ctx, SColor(255, 0, 0, 128));
+  GlideInfoPanel second(&ctx, SColor(255, 0, 0, 128));
+  ASSERT_NE(first.getEditBox(), nullptr);
+  ASSERT_NE(first.getOkButton(), nullptr);
+  ASSERT_NE(first.getCancelButton(), nullptr);
+  EXPECT_EQ(first.getOkButton()->getID(), GlideInfoPanel::FIRST_DIALOG_ID + 1);
+  for (irr::gui::IGUIElement* mine : {second.getOkButton(), second.getCancelButton()})
+    for (irr::gui::IGUIElement* other : {first.getOkButton(), first.getCancelButton()})
+      EXPECT_NE(mine->getID(), other->getID()) << "the second dialog takes ids no element uses";
+  EXPECT_EQ(first.getEditBox()->getID(), -1);
+  EXPECT_FALSE(isShown(first.getDialog()));
+
+  struct Step {
+    irr::gui::IGUIElement* button;
+    const wchar_t* typed;
+    int ratio;
+    bool open;
+  };
+  const Step steps[] = {
+      {first.getRatioButton(), nullptr, 0, true},
+      {first.getOkButton(), L"25", 25, false},
+      {first.getRatioButton(), nullptr, 25, true},
+      {first.getCancelButton(), L"60", 25, false},
+      {first.getRatioButton(), nullptr, 25, true},
+      {first.getOkButton(), L"many", 0, false},
+      {second.getOkButton(), L"30", 0, false},
+  };
+  for (const Step& s : steps) {
+    if (s.typed) first.getEditBox()->setText(s.typed);
+    EXPECT_TRUE(first.processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, s.button)))
+        << "never consumed";
+    EXPECT_EQ(first.getEnteredRatio(), s.ratio);
+    EXPECT_EQ(isShown(first.getDialog()), s.open);
+  }
+  first.processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, first.getRatioButton()));
+  first.OnHideGUI();
+  EXPECT_TRUE(isShown(first.getDialog())) << "hiding the GUI keeps an entry going";
+  first.OnPageChange();
+  EXPECT_FALSE(first.getRatioButton()->isVisible());
+  EXPECT_FALSE(isShown(first.getDialog()))
+      << "on another page the panel no longer hears the dialog's buttons";
+}
+
+TEST_F(DataPanels, APanelGoingTakesItsButtonAndDialogWithIt) {
+  irr::gui::IGUIElement* root = screen.env->getRootGUIElement();
+  const std::size_t before = root->getChildren().size();
+  {
+    GlideInfoPanel panel(&ctx, SColor(255, 0, 0, 128));
+    EXPECT_GT(root->getChildren().size(), before);
+  }
+  EXPECT_EQ(root->getChildren().size(), before);
+}
