@@ -21,8 +21,27 @@ const wchar_t* const NOT_CONNECTED_TEXT =
 
 }  // namespace
 
-InternalSensorFusionStandIn::EstimatorTable buildEstimatorTable(FlightStateIMUFactory* factory) {
-  InternalSensorFusionStandIn::EstimatorTable table;
+FusionEnvironment fusionEnvironment(const FlightStateEnvironment& env) {
+  FusionEnvironment f;
+  f.getPath = env.getPath;
+  f.screenOrientationRoll = env.screenOrientationRoll;
+  if (env.showMessageBox) {
+    f.showMessageBox = [box = env.showMessageBox](const std::wstring& text) { box(text, 0.75f); };
+  }
+  f.chooseGnssSource = env.chooseGnssSource;
+  if (env.showState) {
+    f.printMessage = [step = env.deviceStep, show = env.showState](const std::wstring& text) {
+      if (step) step();
+      show(text);
+    };
+  }
+  if (env.deviceStep) f.deviceStep = [step = env.deviceStep] { step(); };
+  f.log = env.log;
+  return f;
+}
+
+InternalSensorFusion::EstimatorTable buildEstimatorTable(FlightStateIMUFactory* factory) {
+  InternalSensorFusion::EstimatorTable table;
   for (int i = 0; factory != nullptr && i < factory->getRotationEstimationCount(); ++i) {
     IRotationEstimationFactory* f = factory->getRotationEstimationFactory(i);
     if (f == nullptr) continue;
@@ -34,7 +53,7 @@ InternalSensorFusionStandIn::EstimatorTable buildEstimatorTable(FlightStateIMUFa
 
 FlightStateIMU::FlightStateIMU(ConfigMode mode, const FlightStateEnvironment& environment,
                                FlightStateIMUFactory* factory,
-                               const InternalSensorFusionStandIn::Settings& settings)
+                               const InternalSensorFusion::Settings& settings)
     : env(environment), factory(factory), tuning(settings) {
   const double configuredSpeed = tuning.FallbackSpeed;
   if (env.aircraftVno) {
@@ -57,11 +76,12 @@ FlightStateIMU::FlightStateIMU(ConfigMode mode, const FlightStateEnvironment& en
     if (attitude && env.isRawGyro && !env.isRawGyro() && env.showMessageBox) {
       env.showMessageBox(NO_RAW_GYRO_TEXT, 0.75f);
     }
-    InternalSensorFusionStandIn::Settings engine = tuning;
+    InternalSensorFusion::Settings engine = tuning;
     engine.FallbackSpeed = configuredSpeed;
-    sensorFusion = std::make_unique<InternalSensorFusionStandIn>(
-        buildEstimatorTable(factory), env.getPath ? env.getPath("data/calibration.ini") : "",
-        engine, attitude, false, external);
+    sensorFusion = std::make_unique<InternalSensorFusion>(
+        fusionEnvironment(env), buildEstimatorTable(factory),
+        env.getPath ? env.getPath("data/calibration.ini") : "", engine, attitude, false,
+        external);
     ahrsActive = attitude;
   }
 }
@@ -76,9 +96,11 @@ FlightStateIMU::~FlightStateIMU() {
 
 void FlightStateIMU::useInternalEngine(bool attitudeEstimation, bool externalSource,
                                        bool firstUpdateSourceDialog) {
-  sensorFusion = std::make_unique<InternalSensorFusionStandIn>(
-      buildEstimatorTable(factory), env.getPath ? env.getPath("data/calibration.ini") : "",
-      tuning, attitudeEstimation, firstUpdateSourceDialog, externalSource);
+  sensorFusion.reset();
+  sensorFusion = std::make_unique<InternalSensorFusion>(
+      fusionEnvironment(env), buildEstimatorTable(factory),
+      env.getPath ? env.getPath("data/calibration.ini") : "", tuning, attitudeEstimation,
+      firstUpdateSourceDialog, externalSource);
   ahrsActive = attitudeEstimation;
 }
 
@@ -200,11 +222,13 @@ Availability availability;
 
 }  // namespace
 
+void forgetInternalSensorAvailability() { availability = Availability(); }
+
 void checkInternalSensorAvailability(const FlightStateEnvironment& env,
                                      FlightStateIMUFactory* factory, bool& gyro, bool& acc,
                                      bool& mag, bool& gnss) {
   if (!availability.done) {
-    InternalSensorFusionStandIn::Settings s;
+    InternalSensorFusion::Settings s;
     s.timeout = 2000;
     s.receiveBufferSize = 1024;
     s.slerpPerSecond = 0.3;
@@ -222,16 +246,16 @@ void checkInternalSensorAvailability(const FlightStateEnvironment& env,
     s.restAccThreshhold = 0.1;
     s.restGyrThreshhold = 0.24;
     s.autoCalibRecoveryTime = 36000;
-    InternalSensorFusionStandIn engine(buildEstimatorTable(factory),
-                                       env.getPath ? env.getPath("data/calibration.ini") : "", s,
-                                       true, false, false);
+    InternalSensorFusion engine(fusionEnvironment(env), buildEstimatorTable(factory),
+                                env.getPath ? env.getPath("data/calibration.ini") : "", s, true,
+                                false, false);
     std::string message;
     int durationMs;
     bool isWarning;
     engine.Update(message, durationMs, isWarning);
     // A slow or failed engine start counts as no sensors: this runs at start-up.
     engine.checkAvailable(availability.gyro, availability.acc, availability.mag,
-                          availability.gnss, 3.0);
+                          availability.gnss);
     availability.done = true;
   }
   gyro = availability.gyro;

@@ -3,7 +3,7 @@
 
 #include "ISensor.h"
 #include "ISensorFusion.h"
-#include "InternalSensorFusionStandIn.h"
+#include "InternalSensorFusion.h"
 #include "SensorSettingsDialog.h"
 
 #include <array>
@@ -45,6 +45,11 @@ struct FlightStateEnvironment {
   SensorSettingsDialog settingsDialog;
   std::function<void(const std::wstring&)> showCountdownFrame;
   std::function<void(const std::string&)> log;
+  // The screen's roll against the device's sensors, radians.
+  std::function<double()> screenOrientationRoll;
+  // The GNSS source dialog of the own engine (see FusionEnvironment).
+  std::function<bool(bool& useExternalGNSS, bool& btDeviceChosen, BluetoothDevice& btDevice)>
+      chooseGnssSource;
 
   // Where the sensor box is looked for.
   std::string boxAddress = "192.168.3.1";
@@ -73,7 +78,7 @@ class FlightStateIMU : public ISensor {
   static constexpr const char* NAME = "Official SensorFusion";
 
   FlightStateIMU(ConfigMode mode, const FlightStateEnvironment& environment,
-                 FlightStateIMUFactory* factory, const InternalSensorFusionStandIn::Settings& tuning);
+                 FlightStateIMUFactory* factory, const InternalSensorFusion::Settings& tuning);
   ~FlightStateIMU() override;
 
   std::string getName() override { return NAME; }
@@ -105,7 +110,7 @@ class FlightStateIMU : public ISensor {
  private:
   const FlightStateEnvironment& env;
   FlightStateIMUFactory* factory;
-  InternalSensorFusionStandIn::Settings tuning;
+  InternalSensorFusion::Settings tuning;
   bool ahrsActive = false;
   bool gyroCalibrationAsked = false;
   bool inSetup = false;
@@ -123,11 +128,17 @@ std::unique_ptr<SensorFusionClient> tryConnectToVarnexo(const FlightStateEnviron
 
 // Whether the device has a gyroscope, a raw accelerometer, a raw magnetometer and GNSS. Asked
 // once per run; later calls repeat the first answers. Waits at most 3 s for the engine.
+// forgetInternalSensorAvailability makes the next call ask again (tests).
 void checkInternalSensorAvailability(const FlightStateEnvironment& env,
                                      FlightStateIMUFactory* factory, bool& gyro, bool& acc,
                                      bool& mag, bool& gnss);
 
+void forgetInternalSensorAvailability();
+
+// What the program's own engine needs of the environment.
+FusionEnvironment fusionEnvironment(const FlightStateEnvironment& env);
+
 // The estimators of every factory kind at the positions of their types.
-InternalSensorFusionStandIn::EstimatorTable buildEstimatorTable(FlightStateIMUFactory* factory);
+InternalSensorFusion::EstimatorTable buildEstimatorTable(FlightStateIMUFactory* factory);
 
 #endif

@@ -26,7 +26,7 @@ FlightStateIMUFactory::FlightStateIMUFactory(FlightStateEnvironment environment)
 FlightStateIMUFactory::~FlightStateIMUFactory() = default;
 
 void FlightStateIMUFactory::loadSetupFromIni(IniFile* ini, std::string section) {
-  InternalSensorFusionStandIn::Settings& t = record.tuning;
+  InternalSensorFusion::Settings& t = record.tuning;
   auto get = [&](const char* key) { return ini->get(section, key); };
   t.timeout = toInt(get("timeout"));
   t.slerpPerSecond = toDouble(get("slerpPerSecond"));
@@ -145,7 +145,7 @@ std::vector<std::string> FlightStateIMUFactory::estimationChoices() const {
 }
 
 std::unique_ptr<ISensor> FlightStateIMUFactory::Create() {
-  InternalSensorFusionStandIn::Settings tuning = record.tuning;
+  InternalSensorFusion::Settings tuning = record.tuning;
   tuning.receiveBufferSize = 512;
   estimationFor(record.lmodeSelected, tuning.estimationMode, tuning.estimatorType);
   return std::make_unique<FlightStateIMU>(record.configMode, env, this, tuning);

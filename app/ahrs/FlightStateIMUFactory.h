@@ -15,7 +15,7 @@ class FlightStateIMUFactory : public ISensorFactory {
  public:
   // The settings as they are stored in a sensor section.
   struct Record {
-    InternalSensorFusionStandIn::Settings tuning;
+    InternalSensorFusion::Settings tuning;
     int lmodeSelected = 0;
     FlightStateIMU::ConfigMode configMode = FlightStateIMU::ASK_USER;
   };

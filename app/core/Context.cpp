@@ -272,7 +272,6 @@ bool Context::sendFeedback(const std::string& text) {
 void Context::createPanelManager() {
   PanelManager::Environment env;
   env.context = this;
-  env.panels = this;
   env.skin = skin;
   env.shortcuts = [this] { return shortcutManager; };
   env.isPortrait = [this] { return portrait; };

@@ -3,7 +3,6 @@
 
 #include "ChartPosition.h"
 #include "ICommonAppContext.h"
-#include "IPanelContext.h"
 #include "FlightStateIMU.h"
 #include "PanelServices.h"
 #include "SensorManager.h"
@@ -50,7 +49,7 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext, public PanelServices, public IPanelContext {
+class Context : public ICommonAppContext, public PanelServices {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -75,13 +74,11 @@ class Context : public ICommonAppContext, public PanelServices, public IPanelCon
   void setSoftInputVisibility(bool visible) override;
   void gotoURL(const std::string& url) override;
 
-  // --- PanelServices and IPanelContext: the managers the panel kinds read
-  ICommonAppContext* getAppContext() override { return this; }
+  // --- PanelServices: the managers the instruments read
   SensorManager* getSensorManager() override { return sensorManager; }
   ProcedureManager* getProcedureManager() override { return procedureManager; }
   AircraftManager* getAircraftManager() override { return aircraftManager; }
   PanelManager* getPanelManager() override { return panelManager; }
-  Skin* getSkin() override { return skin; }
   units::UnitConverter* getUnitConverter() override { return unitConverter; }
   bool isPortrait() override { return portrait; }
   void writeLog(const std::string& text) override;

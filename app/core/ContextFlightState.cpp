@@ -13,6 +13,7 @@
 #include "FlightStateIMUFactory.h"
 #include "PanelManager.h"
 #include "GUIUtils.h"
+#include "GpsSourceDialog.h"
 #include "IniFile.h"
 #include "ManualPage.h"
 #include "SensorChoiceDialog.h"
@@ -21,6 +22,7 @@
 #include "WifiControl.h"
 #include "Logger.h"
 #include "MissingFileScreen.h"
+#include "PanelManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
 
@@ -54,6 +56,20 @@ FlightStateEnvironment Context::flightStateEnvironment() {
     drawFatalFrame(device, text);
   };
   env.log = [](const std::string& line) { logLine(line); };
+  env.screenOrientationRoll = [this]() { return getScreenOrientationRoll(threadInfo); };
+  env.chooseGnssSource = [this](bool& useExternal, bool& deviceChosen, BluetoothDevice& btDevice) {
+    GpsSourceDialog::Hooks hooks;
+    hooks.yieldAndUpdate = [this]() { return yieldAndUpdate(); };
+    hooks.panelEvent = [this](const irr::SEvent& event) {
+      if (panelManager) panelManager->processEvent(event);
+    };
+    hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
+    hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
+      if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+    };
+    return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
+                                deviceChosen, btDevice, hooks);
+  };
   env.chooseSource = [this](FlightStateIMU& sensor) { chooseFlightStateSource(sensor); };
   env.calibrate = [this](FlightStateIMU& sensor) { return calibrateFlightState(sensor); };
   env.askGyroCalibration = [this]() { return askGyroCalibration(); };

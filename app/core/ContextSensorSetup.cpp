@@ -5,11 +5,11 @@
 
 #include "Aircraft.h"
 #include "AircraftManager.h"
-#include "CHyperTextElement.h"
 #include "CMBox.h"
 #include "EventReceiver.h"
 #include "FlightStateIMUFactory.h"
 #include "Logger.h"
+#include "ManualPage.h"
 #include "PanelManager.h"
 #include "PositionSimulationDialog.h"
 #include "ProfileChooser.h"
@@ -71,12 +71,7 @@ SensorSetupServices Context::sensorSetupServices(bool withPanels) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
   s.buttonStyle = [this](const std::string& name) { return skin ? skin->getButtonStyle(name) : -1; };
-  s.showHelp = [this](const std::string& page) {
-    if (!panelManager || !panelManager->getManualView()) return;
-    panelManager->getManualView()->gotoFile(page, getPath("media/doc/").c_str());
-    panelManager->setManualVisible();
-    panelManager->blockForManualExit();
-  };
+  s.showHelp = [](const std::string& page) { ManualPage::open(page); };
   s.isPortrait = [this] { return portrait; };
   s.warn = [this](const std::wstring& text) {
     if (panelManager) {

@@ -8,11 +8,10 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
-#include "IPanelContext.h"
 #include "OneSegmentPanel.h"
-#include "PanelServices.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
+#include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 #include "SlipIndicator.h"
@@ -25,47 +24,42 @@
 
 namespace {
 template <typename Factory>
-IPanelFactory* make(IPanelContext* context) {
+IPanelFactory* make(ICommonAppContext* context) {
   return new Factory(context);
 }
-// The kinds that reach the application through the toolkit's context (and its PanelServices).
-template <typename Factory>
-IPanelFactory* makeFromApp(IPanelContext* context) {
-  return new Factory(context->getAppContext());
+
+IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
+  PanelServices* services = panelServices(context);
+  return new CheckListPanelFactory(context, services ? services->getAircraftManager() : nullptr);
 }
-IPanelFactory* createCheckListPanelFactory(IPanelContext* context) {
-  PanelServices* services = panelServices(context->getAppContext());
-  return new CheckListPanelFactory(context->getAppContext(),
-                                   services ? services->getAircraftManager() : nullptr);
-}
+
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
-    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                   // 0
-    {"TurnCoordinator", makeFromApp<TurnRateIndicatorFactory>},              // 1
-    {"2D-Map", nullptr},                                                     // 2
-    {"3D-Map", nullptr},                                                     // 3
-    {"Altimeter", make<AltimeterFactory>},                                   // 4
-    {"Compass", make<CompassFactory>},                                       // 5
-    {"OneSegmentPanel", makeFromApp<OneSegmentPanelFactory>},                // 6
-    {"WarningLamp", makeFromApp<WarningLampFactory>},                        // 7
-    {"VerticalSpeedIndicator", makeFromApp<VerticalSpeedIndicatorFactory>},  // 8
-    {"Ground/AirSpeedIndicator", makeFromApp<SpeedIndicatorFactory>},        // 9
-    {"Slip/Skid Indicator", makeFromApp<SlipIndicatorFactory>},              // 10
-    {"G-Meter", make<GMeterFactory>},                                        // 11
-    {"BatteryPanel", make<BatteryPanelFactory>},                             // 12
-    {"CheckListPanel", createCheckListPanelFactory},                         // 13
-    {"GliderPanel", makeFromApp<GliderPanelFactory>},                        // 14
-    {"Details", nullptr},                                                    // 15
-    {"SideViewPanel", nullptr},                                              // 16
-    {"GlideInfoPanel", makeFromApp<GlideInfoPanelFactory>},                  // 17
+    {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                 // 0
+    {"TurnCoordinator", make<TurnRateIndicatorFactory>},                   // 1
+    {"2D-Map", nullptr},                                                   // 2
+    {"3D-Map", nullptr},                                                   // 3
+    {"Altimeter", make<AltimeterFactory>},                                 // 4
+    {"Compass", make<CompassFactory>},                                     // 5
+    {"OneSegmentPanel", make<OneSegmentPanelFactory>},                     // 6
+    {"WarningLamp", make<WarningLampFactory>},                             // 7
+    {"VerticalSpeedIndicator", make<VerticalSpeedIndicatorFactory>},       // 8
+    {"Ground/AirSpeedIndicator", make<SpeedIndicatorFactory>},             // 9
+    {"Slip/Skid Indicator", make<SlipIndicatorFactory>},                   // 10
+    {"G-Meter", make<GMeterFactory>},                                      // 11
+    {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
+    {"CheckListPanel", createCheckListPanelFactory},                       // 13
+    {"GliderPanel", make<GliderPanelFactory>},                             // 14
+    {"Details", nullptr},                                                  // 15
+    {"SideViewPanel", nullptr},                                            // 16
+    {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
 
-IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context) {
-  IPanelFactory* factory = kind.create
-                               ? kind.create(context)
-                               : new PanelKindStandInFactory(context->getAppContext(), kind.name);
+IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext* context) {
+  IPanelFactory* factory =
+      kind.create ? kind.create(context) : new PanelKindStandInFactory(context, kind.name);
   if (factory && factory->getName() != kind.name) {
     // A kind in the wrong place would build other panels from every stored layout.
     std::fprintf(stderr, "Veltrin: the panel kind \"%s\" is registered where \"%s\" belongs\n",
@@ -76,19 +70,18 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* con
   return factory;
 }
 
-void registerPanelKinds(PanelManager& panels, IPanelContext* context) {
+void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
   for (std::size_t i = 0; i < PANEL_KIND_COUNT; ++i) {
     IPanelFactory* factory = createPanelFactory(PANEL_KINDS[i], context);
     // The position must stay taken, so that the later kinds keep theirs.
-    panels.addPanelFactory(
-        factory ? factory
-                : new PanelKindStandInFactory(context->getAppContext(), PANEL_KINDS[i].name));
+    panels.addPanelFactory(factory ? factory : new PanelKindStandInFactory(context, PANEL_KINDS[i].name));
   }
 }
 
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
-                       ZavUdeSensorFactory::Environment zavude, SensorKindServices services,
-                       PanelManager& panels, IPanelContext* context) {
+                       ZavUdeSensorFactory::Environment zavude,
+                       SensorKindServices services, PanelManager& panels,
+                       ICommonAppContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
 }

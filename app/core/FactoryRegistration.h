@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-class IPanelContext;
+class ICommonAppContext;
 class IPanelFactory;
 class PanelManager;
 class SensorManager;
@@ -21,10 +21,10 @@ class SensorManager;
 // a stand-in of that name takes its place.
 struct PanelKindEntry {
   const char* name;
-  IPanelFactory* (*create)(IPanelContext* context);
+  IPanelFactory* (*create)(ICommonAppContext* context);
 };
 // The kind's factory; a factory answering another name than its position's is refused (null).
-IPanelFactory* createPanelFactory(const PanelKindEntry& kind, IPanelContext* context);
+IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext* context);
 extern const PanelKindEntry PANEL_KINDS[];
 extern const std::size_t PANEL_KIND_COUNT;
 
@@ -33,7 +33,7 @@ extern const std::size_t PANEL_KIND_COUNT;
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude,
                        SensorKindServices services, PanelManager& panels,
-                       IPanelContext* context);
-void registerPanelKinds(PanelManager& panels, IPanelContext* context);
+                       ICommonAppContext* context);
+void registerPanelKinds(PanelManager& panels, ICommonAppContext* context);
 
 #endif

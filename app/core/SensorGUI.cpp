@@ -1,6 +1,6 @@
 #include "SensorGUI.h"
 
-#include "AttitudeIndicatorOverlayStandIn.h"
+#include "AttitudeIndicator.h"
 #include "CMBox.h"
 #include "Context.h"
 #include "EventReceiver.h"
@@ -38,16 +38,16 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       if (context.sensorManager) context.sensorManager->Update();
       return context.yieldAndUpdate() == 0;
     };
+    // The screen's own attitude indicator shows the sensor being calibrated, styled as the
+    // panel manager styles its overlay.
+    AttitudeIndicator overlay(&context);
+    overlay.setSensor(&sensor);
+    if (irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin()) {
+      irr::video::SColor outline = skin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+      overlay.setStyle(skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT), &outline);
+    }
     hooks.drawOverlay = [&](const irr::core::recti& area) {
-      auto* attitude = static_cast<Attitude_Data*>(sensor.getData(ISensorData::ATTITUDE_DATA));
-      double rightWingUp = 0, noseDown = 0;
-      if (attitude) {
-        const auto forward = attitude->m.getColumn(2), right = attitude->m.getColumn(0);
-        noseDown = -std::asin(std::fmax(-1.0, std::fmin(1.0, forward.Y)));
-        const double c = std::cos(noseDown);
-        rightWingUp = c > 1e-6 ? std::asin(std::fmax(-1.0, std::fmin(1.0, right.Y / c))) : 0.0;
-      }
-      drawAttitudeIndicatorOverlayStandIn(device->getVideoDriver(), area, rightWingUp, noseDown);
+      overlay.render(area);
       context.renderInputSystem();
     };
     hooks.setBackButton = [&context](irr::gui::IGUIButton* button) {

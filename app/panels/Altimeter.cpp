@@ -16,20 +16,17 @@ AltimeterHands altimeterHands(double altitude) {
   return AltimeterHands{hand(10000.0), hand(1000.0), hand(100.0)};
 }
 
-Altimeter::Altimeter(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
-  ICommonAppContext* app = panels->getAppContext();
-  bezel = loadMediaTexture(app, "media/gauge_back_alpha.png");
-  face = loadMediaTexture(app, "media/alt_bg.png");
-  longRangeHand = loadMediaTexture(app, "media/alt_10000.png");
-  middleHand = loadMediaTexture(app, "media/alt_1000.png");
-  shortRangeHand = loadMediaTexture(app, "media/alt_100.png");
+Altimeter::Altimeter(ICommonAppContext* context) : InstrumentBase(context) {
+  bezel = loadMediaTexture(context, "media/gauge_back_alpha.png");
+  face = loadMediaTexture(context, "media/alt_bg.png");
+  longRangeHand = loadMediaTexture(context, "media/alt_10000.png");
+  middleHand = loadMediaTexture(context, "media/alt_1000.png");
+  shortRangeHand = loadMediaTexture(context, "media/alt_100.png");
 }
 
 void Altimeter::render(irr::core::rect<int> rect) {
-  SensorManager* sensors = panels->getSensorManager();
-  const units::UnitConverter* units = panels->getUnitConverter();
+  SensorManager* sensors = this->sensors();
+  const units::UnitConverter* units = services ? services->getUnitConverter() : nullptr;
   const double factor =
       units ? units::UnitConverter::lengthFactors[units->getDefaultUnit(units::ALTITUDE)][units::METER]
             : 1.0;
@@ -44,7 +41,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
     const SquareViewport viewport(driver, dial.square);
     drawer->draw(face, dial.centre, dial.face, 0.f, middle);
   }
-  FlexibleFont* font = panels->getAppContext()->getFlexibleFont();
+  FlexibleFont* font = context->getFlexibleFont();
   if (font && !setting.empty()) {
     const irr::core::dimension2du size = font->getDimension(setting.c_str());
     const irr::core::vector2di at(dial.square.getCenter().X,
@@ -62,7 +59,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
 
 bool Altimeter::processEvent(irr::SEvent event) {
   if (isLeftRelease(event) && containsInclusive(dialSquare, event.MouseInput.X, event.MouseInput.Y)) {
-    PanelManager* manager = panels->getPanelManager();
+    PanelManager* manager = services ? services->getPanelManager() : nullptr;
     if (manager && manager->getMenu()) manager->getMenu()->showAltimeterSettings();
   }
   return true;

@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Drawer2D;
 
 // The hands' angles in degrees clockwise from the zero mark, 0 .. 360: one turn of the short
 // hand per 1000 units of altitude, of the middle hand per 10000, of the long-range hand per
@@ -21,13 +20,13 @@ AltimeterHands altimeterHands(double altitude);
 
 // The three-hand altimeter in the user's altitude unit with the altimeter setting written on
 // the dial; a tap on the dial opens the main menu's altimeter setting.
-class Altimeter : public IPanel {
+class Altimeter : public IPanel, private InstrumentBase {
  public:
   static constexpr const char* KIND = "Altimeter";
   static constexpr const char* PREVIEW = "media/alt_preview.png";
   static constexpr int SENSOR_COUNT = 1;
 
-  explicit Altimeter(IPanelContext* panels);
+  explicit Altimeter(ICommonAppContext* context);
 
   void OnPageChange() override { dialSquare = irr::core::rect<int>(0, 0, 0, 0); }
   void render(irr::core::rect<int> rect) override;
@@ -35,9 +34,6 @@ class Altimeter : public IPanel {
   std::string getName() override { return "Altimeter"; }
 
  private:
-  IPanelContext* panels;
-  Drawer2D* drawer;
-  irr::video::IVideoDriver* driver;
   irr::video::ITexture* bezel;
   irr::video::ITexture* face;
   irr::video::ITexture* longRangeHand;

@@ -4,7 +4,6 @@
 #include "Drawer2D.h"
 #include "Geodesy.h"
 #include "SensorManager.h"
-#include "Skin.h"
 
 #include <cmath>
 
@@ -28,26 +27,21 @@ irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, co
   return irr::core::vector2di(int(centre.X - s * k * lh), int(centre.Y - c * k * lh));
 }
 
-AttitudeIndicator::AttitudeIndicator(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
-  ICommonAppContext* app = panels->getAppContext();
-  plateTexture = loadMediaTexture(app, "media/gauge_back_back.png");
-  plateAlphaTexture = loadMediaTexture(app, "media/gauge_back_alpha.png");
-  discTexture = loadMediaTexture(app, "media/horizonbg_back.png");
-  ladderTexture = loadMediaTexture(app, "media/horizon.png");
-  ringTexture = loadMediaTexture(app, "media/horizon_back.png");
-  symbolTexture = loadMediaTexture(app, "media/horizon_top.png");
-  irr::gui::IGUISkin* guiSkin = app->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-  Skin* skin = panels->getSkin();
-  style.tint = skin ? skin->getBackgroundColor() : guiSkin->getColor(irr::gui::EGDC_3D_FACE);
-  style.second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+AttitudeIndicator::AttitudeIndicator(ICommonAppContext* context) : InstrumentBase(context) {
+  plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
+  plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
+  discTexture = loadMediaTexture(context, "media/horizonbg_back.png");
+  ladderTexture = loadMediaTexture(context, "media/horizon.png");
+  ringTexture = loadMediaTexture(context, "media/horizon_back.png");
+  symbolTexture = loadMediaTexture(context, "media/horizon_top.png");
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  style.tint = skinBackground(gui);
+  if (gui->getSkin()) style.second = gui->getSkin()->getColor(irr::gui::EGDC_BUTTON_TEXT);
 }
 
 ISensor* AttitudeIndicator::attitudeSensor() const {
   if (ownSensor) return ownSensor;
-  SensorManager* sensors = panels->getSensorManager();
-  return sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE_DATA) : nullptr;
+  return defaultSensor(ISensorData::ATTITUDE_DATA);
 }
 
 void AttitudeIndicator::render(irr::core::rect<int> rect) {

@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Drawer2D;
 class ISensor;
 
 // Indicated pitch and roll in degrees.
@@ -25,13 +24,13 @@ irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, co
 // The attitude dial: a sky and ground disc, a pitch ladder and a roll ring, turned by the
 // roll, under a fixed plate and aircraft symbol. A layout panel, and the panel manager's
 // attitude overlay.
-class AttitudeIndicator : public IPanel {
+class AttitudeIndicator : public IPanel, private InstrumentBase {
  public:
   static constexpr const char* KIND = "AttitudeIndicator";
   static constexpr const char* PREVIEW = "media/attitude_preview.png";
   static constexpr int SENSOR_COUNT = 1;
 
-  explicit AttitudeIndicator(IPanelContext* panels);
+  explicit AttitudeIndicator(ICommonAppContext* context);
 
   void OnPageChange() override {}
   void render(irr::core::rect<int> rect) override;
@@ -46,9 +45,6 @@ class AttitudeIndicator : public IPanel {
  private:
   ISensor* attitudeSensor() const;
 
-  IPanelContext* panels;
-  Drawer2D* drawer;
-  irr::video::IVideoDriver* driver;
   irr::video::ITexture* plateTexture;
   irr::video::ITexture* plateAlphaTexture;
   irr::video::ITexture* discTexture;

@@ -50,20 +50,17 @@ std::wstring batteryDetailsText(const BatteryReading& r) {
   return text.str();
 }
 
-BatteryPanel::BatteryPanel(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      device(panels->getAppContext()->getIrrlichtDevice()) {
-  ICommonAppContext* app = panels->getAppContext();
-  charging = loadMediaTexture(app, "media/battery2Charging.png");
-  body = loadMediaTexture(app, "media/battery2Color.png");
-  light = loadMediaTexture(app, "media/battery2Light.png");
-  shadow = loadMediaTexture(app, "media/battery2Shadow.png");
-  unknown = loadMediaTexture(app, "media/battery2Unknown.png");
+BatteryPanel::BatteryPanel(ICommonAppContext* context) : InstrumentBase(context) {
+  charging = loadMediaTexture(context, "media/battery2Charging.png");
+  body = loadMediaTexture(context, "media/battery2Color.png");
+  light = loadMediaTexture(context, "media/battery2Light.png");
+  shadow = loadMediaTexture(context, "media/battery2Shadow.png");
+  unknown = loadMediaTexture(context, "media/battery2Unknown.png");
 }
 
 void BatteryPanel::render(irr::core::rect<int> rect) {
   gaugeRect = makeXic(rect, BATTERY_GAUGE_RATIO);
-  SensorManager* sensors = panels->getSensorManager();
+  SensorManager* sensors = this->sensors();
   const int state = sensors ? sensors->getBatteryState() : 0;
   const double f = state == 0 ? 0.0 : std::max(0.0, std::min(1.0, sensors->getBatteryFill()));
   const int x0 = gaugeRect.UpperLeftCorner.X, y0 = gaugeRect.UpperLeftCorner.Y;
@@ -92,7 +89,7 @@ bool BatteryPanel::processEvent(irr::SEvent event) {
       event.MouseInput.Event != irr::EMIE_LMOUSE_PRESSED_DOWN ||
       !containsInclusive(gaugeRect, event.MouseInput.X, event.MouseInput.Y))
     return true;
-  SensorManager* sensors = panels->getSensorManager();
+  SensorManager* sensors = this->sensors();
   BatteryReading reading;
   if (sensors) {
     reading.state = sensors->getBatteryState();
@@ -106,12 +103,12 @@ bool BatteryPanel::processEvent(irr::SEvent event) {
   return false;
 }
 
-BatteryPanelFactory::BatteryPanelFactory(IPanelContext* panels)
-    : InstrumentFactory<BatteryPanel>(panels),
-      body(loadMediaTexture(panels->getAppContext(), "media/battery2Color.png")),
-      light(loadMediaTexture(panels->getAppContext(), "media/battery2Light.png")),
-      shadow(loadMediaTexture(panels->getAppContext(), "media/battery2Shadow.png")),
-      unknown(loadMediaTexture(panels->getAppContext(), "media/battery2Unknown.png")) {}
+BatteryPanelFactory::BatteryPanelFactory(ICommonAppContext* context)
+    : InstrumentFactory<BatteryPanel>(context),
+      body(loadMediaTexture(context, "media/battery2Color.png")),
+      light(loadMediaTexture(context, "media/battery2Light.png")),
+      shadow(loadMediaTexture(context, "media/battery2Shadow.png")),
+      unknown(loadMediaTexture(context, "media/battery2Unknown.png")) {}
 
 void BatteryPanelFactory::renderPreview(irr::core::rect<int> rect) {
   Drawer2D* drawer = context->getDrawer();

@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Drawer2D;
 
 // Width per height of the gauge and its pictures.
 constexpr float BATTERY_GAUGE_RATIO = 2.1512606f;
@@ -29,13 +28,13 @@ std::wstring batteryDetailsText(const BatteryReading& reading);
 
 // The device's own battery: a bar filling from the left in a red-to-green colour, with an
 // overlay while it charges or while its state is unknown; a press opens the details.
-class BatteryPanel : public IPanel {
+class BatteryPanel : public IPanel, private InstrumentBase {
  public:
   static constexpr const char* KIND = "BatteryPanel";
   static constexpr const char* PREVIEW = "";
   static constexpr int SENSOR_COUNT = 0;
 
-  explicit BatteryPanel(IPanelContext* panels);
+  explicit BatteryPanel(ICommonAppContext* context);
 
   void OnPageChange() override {}
   void render(irr::core::rect<int> rect) override;
@@ -43,9 +42,6 @@ class BatteryPanel : public IPanel {
   std::string getName() override { return "BatteryPanel"; }
 
  private:
-  IPanelContext* panels;
-  Drawer2D* drawer;
-  irr::IrrlichtDevice* device;
   irr::video::ITexture* charging;
   irr::video::ITexture* body;
   irr::video::ITexture* light;
@@ -56,7 +52,7 @@ class BatteryPanel : public IPanel {
 
 class BatteryPanelFactory : public InstrumentFactory<BatteryPanel> {
  public:
-  explicit BatteryPanelFactory(IPanelContext* panels);
+  explicit BatteryPanelFactory(ICommonAppContext* context);
   // The gauge's pictures without fill or state.
   void renderPreview(irr::core::rect<int> rect) override;
 

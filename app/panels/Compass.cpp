@@ -3,8 +3,8 @@
 #include "Drawer2D.h"
 #include "GPS_Data.h"
 #include "Heading_Data.h"
+#include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
-#include "Skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,25 +38,20 @@ double compassTapAngle(int dx, int dy) {
   return dy < 0 ? 90.0 - a : 270.0 - a;
 }
 
-Compass::Compass(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
-  ICommonAppContext* app = panels->getAppContext();
-  plateTexture = loadMediaTexture(app, "media/gauge_back_back.png");
-  plateAlphaTexture = loadMediaTexture(app, "media/gauge_back_alpha.png");
-  cardTexture = loadMediaTexture(app, "media/comp_bg.png");
-  bugTexture = loadMediaTexture(app, "media/comp_bug.png");
-  planeTexture = loadMediaTexture(app, "media/comp_plane.png");
-  irr::gui::IGUISkin* guiSkin = app->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-  Skin* skin = panels->getSkin();
-  style.tint = skin ? skin->getColor("bg") : guiSkin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
-  style.second = guiSkin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+Compass::Compass(ICommonAppContext* context) : InstrumentBase(context) {
+  plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
+  plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
+  cardTexture = loadMediaTexture(context, "media/comp_bg.png");
+  bugTexture = loadMediaTexture(context, "media/comp_bug.png");
+  planeTexture = loadMediaTexture(context, "media/comp_plane.png");
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  style.tint = skinBackground(gui);
+  if (gui->getSkin()) style.second = gui->getSkin()->getColor(irr::gui::EGDC_BUTTON_TEXT);
 }
 
 void Compass::render(irr::core::rect<int> rect) {
   tapRect = rect;
-  SensorManager* sensors = panels->getSensorManager();
-  if (sensors) readCompassHeading(sensors->getDefaultSensor(ISensorData::HEADING_DATA), heading);
+  readCompassHeading(defaultSensor(ISensorData::HEADING_DATA), heading);
   const DialSquare dial(rect);
   {
     const SquareViewport viewport(driver, dial.square);
@@ -65,6 +60,12 @@ void Compass::render(irr::core::rect<int> rect) {
     drawer->draw(planeTexture, dial.centre, dial.face, 0.f, middle);
     drawer->setColor(irr::video::SColor(0xffff8600));
     drawer->draw(bugTexture, dial.centre, dial.face, float(heading + bug), middle);
+    ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
+    IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
+    if (leg && leg != procedures->getNullProcedure()) {
+      drawer->setColor(irr::video::SColor(0xffff50ff));
+      drawer->draw(bugTexture, dial.centre, dial.face, float(heading - leg->getBearing()), middle);
+    }
     const irr::core::vector2di whole(dial.w, dial.h);
     if (style.hasSecond) {
       drawer->setColor(style.tint);

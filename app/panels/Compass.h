@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Drawer2D;
 class ISensor;
 
 // The heading the sensor gives: its heading record, else the ground track of its GNSS fix
@@ -20,13 +19,13 @@ double compassTapAngle(int dx, int dy);
 // A heading-up compass card with a fixed aircraft symbol, an orange heading bug set by a tap
 // or a drag on the dial, and a magenta pointer to the active flight-plan leg. A layout panel,
 // and the panel manager's compass overlay.
-class Compass : public IPanel {
+class Compass : public IPanel, private InstrumentBase {
  public:
   static constexpr const char* KIND = "Compass";
   static constexpr const char* PREVIEW = "media/comp_preview.png";
   static constexpr int SENSOR_COUNT = 1;
 
-  explicit Compass(IPanelContext* panels);
+  explicit Compass(ICommonAppContext* context);
 
   void OnPageChange() override {}
   void render(irr::core::rect<int> rect) override;
@@ -39,9 +38,6 @@ class Compass : public IPanel {
   double getBug() const { return bug; }
 
  private:
-  IPanelContext* panels;
-  Drawer2D* drawer;
-  irr::video::IVideoDriver* driver;
   irr::video::ITexture* plateTexture;
   irr::video::ITexture* plateAlphaTexture;
   irr::video::ITexture* cardTexture;

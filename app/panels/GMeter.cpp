@@ -26,19 +26,14 @@ std::wstring gMeterText(double g) {
   return text;
 }
 
-GMeter::GMeter(IPanelContext* panels)
-    : panels(panels), drawer(panels->getAppContext()->getDrawer()),
-      driver(panels->getAppContext()->getIrrlichtDevice()->getVideoDriver()) {
-  ICommonAppContext* app = panels->getAppContext();
-  face = loadMediaTexture(app, "media/acc.png");
-  needle = loadMediaTexture(app, "media/alt_100.png");
-  frame = loadMediaTexture(app, "media/gauge_back_alpha.png");
+GMeter::GMeter(ICommonAppContext* context) : InstrumentBase(context) {
+  face = loadMediaTexture(context, "media/acc.png");
+  needle = loadMediaTexture(context, "media/alt_100.png");
+  frame = loadMediaTexture(context, "media/gauge_back_alpha.png");
 }
 
 void GMeter::render(irr::core::rect<int> rect) {
-  SensorManager* sensors = panels->getSensorManager();
-  const double g =
-      gMeterLoadFactor(sensors ? sensors->getDefaultSensor(ISensorData::ACCELERATION_DATA) : nullptr);
+  const double g = gMeterLoadFactor(defaultSensor(ISensorData::ACCELERATION_DATA));
   const DialSquare dial(rect);
   {
     const SquareViewport viewport(driver, dial.square);
@@ -47,7 +42,7 @@ void GMeter::render(irr::core::rect<int> rect) {
     drawer->draw(needle, dial.centre, dial.face, float(gMeterNeedleAngle(g)), middle);
     drawer->draw(frame, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
   }
-  irr::gui::IGUISkin* skin = panels->getAppContext()->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+  irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
   if (!font) return;
   const irr::core::rect<int>& s = dial.square;

@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Drawer2D;
 class ISensor;
 
 // The load factor of the sensor's acceleration record (-Y / 9.81); 0 without a record.
@@ -19,13 +18,13 @@ double gMeterNeedleAngle(double g);
 std::wstring gMeterText(double g);
 
 // A round dial of the load factor with the value written below the centre.
-class GMeter : public IPanel {
+class GMeter : public IPanel, private InstrumentBase {
  public:
   static constexpr const char* KIND = "G-Meter";
   static constexpr const char* PREVIEW = "media/acc_preview.png";
   static constexpr int SENSOR_COUNT = 0;
 
-  explicit GMeter(IPanelContext* panels);
+  explicit GMeter(ICommonAppContext* context);
 
   void OnPageChange() override {}
   void render(irr::core::rect<int> rect) override;
@@ -33,9 +32,6 @@ class GMeter : public IPanel {
   std::string getName() override { return "G-Meter"; }
 
  private:
-  IPanelContext* panels;
-  Drawer2D* drawer;
-  irr::video::IVideoDriver* driver;
   irr::video::ITexture* face;
   irr::video::ITexture* needle;
   irr::video::ITexture* frame;

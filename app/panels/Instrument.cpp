@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 #include "ScreenGeometry.h"
+#include "SensorManager.h"
+#include "Skin.h"
 
 #include <sys/stat.h>
 
@@ -12,6 +14,21 @@ irr::video::ITexture* loadMediaTexture(ICommonAppContext* context, const std::st
   // The engine logs a missing texture as an error: a missing picture is no error here.
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return nullptr;
   return context->getIrrlichtDevice()->getVideoDriver()->getTexture(path.c_str());
+}
+
+InstrumentBase::InstrumentBase(ICommonAppContext* context)
+    : context(context), services(panelServices(context)), drawer(context->getDrawer()),
+      device(context->getIrrlichtDevice()), driver(device->getVideoDriver()) {}
+
+ISensor* InstrumentBase::defaultSensor(int type) const {
+  SensorManager* manager = sensors();
+  return manager ? manager->getDefaultSensor(ISensorData::Type(type)) : nullptr;
+}
+
+irr::video::SColor skinBackground(irr::gui::IGUIEnvironment* gui) {
+  irr::gui::IGUISkin* guiSkin = gui->getSkin();
+  if (auto* skin = dynamic_cast<Skin*>(guiSkin)) return skin->getBackgroundColor();
+  return guiSkin ? guiSkin->getColor(irr::gui::EGDC_3D_FACE) : irr::video::SColor(0xff000000);
 }
 
 DialSquare::DialSquare(const irr::core::rect<int>& rect)

@@ -1,19 +1,22 @@
 #ifndef INSTRUMENT_H_INCLUDED
 #define INSTRUMENT_H_INCLUDED
 
-// What the round instruments share: their textures, the dial square they draw in, and the
-// factory of a kind without options.
+// What the round instruments share: their textures, the application's services, the dial
+// square they draw in, and the factory of a kind without options.
 
 #include "ICommonAppContext.h"
 #include "IPanel.h"
-#include "IPanelContext.h"
 #include "IPanelFactory.h"
+#include "PanelServices.h"
 
 #include <irrlicht.h>
 
 #include <string>
 
+class Drawer2D;
+class ISensor;
 class IniFile;
+class SensorManager;
 
 // The texture of a program-relative file, null when the file is missing (without the
 // engine's error line: a missing picture draws nothing).
@@ -41,6 +44,24 @@ class SquareViewport {
   irr::video::IVideoDriver* driver;
 };
 
+// What every instrument takes from the application at construction.
+struct InstrumentBase {
+  explicit InstrumentBase(ICommonAppContext* context);
+  ICommonAppContext* context;
+  // Null where the context offers none (then the instrument reads no sensor).
+  PanelServices* services;
+  Drawer2D* drawer;
+  irr::IrrlichtDevice* device;
+  irr::video::IVideoDriver* driver;
+  // The default sensor of the type, null without a sensor manager.
+  ISensor* defaultSensor(int type) const;
+  SensorManager* sensors() const { return services ? services->getSensorManager() : nullptr; }
+};
+
+// The application skin's background of its current mode (its named colour "bg"); the GUI
+// skin's face colour where the application skin is not installed.
+irr::video::SColor skinBackground(irr::gui::IGUIEnvironment* gui);
+
 // The look of a dial shown over other things (the overlays): the plate's tint and, when set,
 // an outline around the dial.
 struct DialStyle {
@@ -60,12 +81,11 @@ bool isLeftRelease(const irr::SEvent& event);
 void writeInstrumentSensorKeys(IniFile* ini, const std::string& section, int sensors);
 
 // The factory of an instrument kind without options. Panel gives KIND (the factory name),
-// PREVIEW (its picture) and SENSOR_COUNT, and is built from the panel context.
+// PREVIEW (its picture) and SENSOR_COUNT, and is built from the application context.
 template <class Panel>
 class InstrumentFactory : public IPanelFactory {
  public:
-  explicit InstrumentFactory(IPanelContext* panels)
-      : IPanelFactory(panels->getAppContext(), Panel::PREVIEW), panels(panels) {}
+  explicit InstrumentFactory(ICommonAppContext* context) : IPanelFactory(context, Panel::PREVIEW) {}
   void loadSetupFromIni(IniFile* ini, std::string section) override {
     (void)ini;
     (void)section;
@@ -75,14 +95,11 @@ class InstrumentFactory : public IPanelFactory {
     return true;
   }
   IPanel* Create() override {
-    IPanel* panel = new Panel(panels);
+    IPanel* panel = new Panel(context);
     panel->factory = this;
     return panel;
   }
   std::string getName() override { return Panel::KIND; }
-
- protected:
-  IPanelContext* panels;
 };
 
 #endif

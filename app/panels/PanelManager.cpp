@@ -601,9 +601,8 @@ void PanelManager::RenderAfterGUI() {
 
 void PanelManager::createOverlays() {
   deleteOverlays();
-  if (!env.panels) return;
-  attitudeOverlay = new AttitudeIndicator(env.panels);
-  compassOverlay = new Compass(env.panels);
+  attitudeOverlay = new AttitudeIndicator(context);
+  compassOverlay = new Compass(context);
   styleOverlays();
 }
 

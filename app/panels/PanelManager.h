@@ -20,7 +20,6 @@ class CHyperTextElement;
 class Compass;
 class FlexibleFont;
 class ICommonAppContext;
-class IPanelContext;
 class IPanelFactory;
 class IProgressCallback;
 class IniFile;
@@ -38,8 +37,6 @@ class PanelManager {
   // What the manager needs of the application. Every callback may be empty.
   struct Environment {
     ICommonAppContext* context = nullptr;
-    // What the overlay instruments read; null: no overlays.
-    IPanelContext* panels = nullptr;
     // The application skin (mode, colours, button styles); may be null.
     Skin* skin = nullptr;
     std::function<ShortcutManager*()> shortcuts;

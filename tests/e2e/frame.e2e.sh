@@ -48,6 +48,10 @@ hz="$(getconf CLK_TCK)"
 busy=$(( (t1 - t0) * 100 / (2 * hz) ))
 echo "idle CPU: ${busy}% of a core"
 [ "$busy" -le 150 ] || fail "idle program busy ${busy}% of a core"
+# The engine counts frames in windows of 1.5 s: the one read must lie wholly in the idle loop,
+# not reach back into the start-up (the profile chooser's paced frames followed by the loading
+# screen's steps).
+sleep 1.6
 caption="$(xdotool getwindowname "$WIN")"
 fps="${caption##*FPS:}"
 [[ "$fps" =~ ^[0-9]+$ ]] || fail "caption $caption"

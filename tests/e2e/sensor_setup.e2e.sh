@@ -2,7 +2,8 @@
 # The sensor profile chooser of the real program: a fresh start shows it (a PNG of it is kept
 # beside the tests), the "Flight Planning Mode" tile sets the position simulation up as sensor 1
 # and saves it, and the next start offers "Use Last Settings", which leaves "data/config.ini" as
-# it was. $1 is the program directory.
+# it was; closing the window in the chooser ends the program normally. $1 is the program
+# directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -52,4 +53,10 @@ grep -q 'Sensor profile chooser shown, Use Last Settings offered' "$WORK/app.out
 grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the last settings were not used"
 close_program
 cmp -s "$CONFIG" "$WORK/config.first" || fail "Use Last Settings changed data/config.ini"
+
+# A window closed in the chooser ends the program normally, the settings untouched.
+start_program
+wait_for 60 chooser_drawn || fail "the third start shows no sensor profile chooser"
+close_program
+cmp -s "$CONFIG" "$WORK/config.first" || fail "closing the chooser changed data/config.ini"
 echo "sensor set-up e2e: chooser shown, flight planning mode stored, last settings kept OK"

@@ -5,6 +5,7 @@
 // reads the sensors (instruments, panels, receivers) is fed through the path the program uses.
 // Header only: include it where the test links the sensors library.
 
+#include "Attitude_Data.h"
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "IniFile.h"
@@ -12,6 +13,7 @@
 #include "SensorManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +74,16 @@ class ScriptedSensor : public ISensor {
   std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;
   std::map<ISensorData::Type, bool> renewed, updated;
 };
+
+// The attitude record of a body pitched nose up by `pitch` and banked right (right wing down) by
+// `roll`, both in degrees, heading north.
+inline std::unique_ptr<Attitude_Data> attitudeRecord(double pitch, double roll) {
+  const double p = pitch * 0.017453292519943295, r = roll * 0.017453292519943295;
+  const irr::core::vector3d<double> forward(0.0, std::sin(p), std::cos(p));
+  const irr::core::vector3d<double> up(std::sin(r), std::cos(r) * std::cos(p),
+                                       -std::cos(r) * std::sin(p));
+  return std::make_unique<Attitude_Data>(Matrix3x3(up, forward));
+}
 
 // Makes the one scripted sensor of a test; `made` is the last one made.
 class ScriptedSensorFactory : public ISensorFactory {

@@ -24,7 +24,7 @@ TEST(FlightStateIMUFactory, ChoiceListEntriesGiveModeAndEstimatorType) {
   ASSERT_EQ(factory.getRotationEstimationCount(), 11);
   for (int i = 0; i < 11; ++i) EXPECT_EQ(factory.getRotationEstimationFactory(i)->getType(), i);
   // Every position makes a real estimator of its type.
-  InternalSensorFusionStandIn::EstimatorTable table = buildEstimatorTable(&factory);
+  InternalSensorFusion::EstimatorTable table = buildEstimatorTable(&factory);
   for (int i = 0; i < 11; ++i) EXPECT_NE(table[size_t(i)], nullptr) << i;
   const std::vector<std::string> choices = factory.estimationChoices();
   ASSERT_EQ(choices.size(), size_t(FlightStateIMUFactory::CHOICE_COUNT));

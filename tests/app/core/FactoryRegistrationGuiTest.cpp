@@ -4,7 +4,6 @@
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "PanelManager.h"
-#include "TestPanelContext.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
 
@@ -25,15 +24,14 @@ const std::vector<std::string> PANEL_KIND_NAMES = {
     "SideViewPanel", "GlideInfoPanel"};
 
 struct Registered {
-  Registered() : screen(1280, 800), context(screen.device, 100, 40), panels(&context) {
+  Registered() : screen(1280, 800), context(screen.device, 100, 40) {
     PanelManager::Environment env;
     env.context = &context;
     manager = std::make_unique<PanelManager>(env);
-    registerPanelKinds(*manager, &panels);
+    registerPanelKinds(*manager, &context);
   }
   NullScreen screen;
   TestAppContext context;
-  TestPanelContext panels;
   std::unique_ptr<PanelManager> manager;
 };
 
@@ -47,11 +45,11 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(factories[i]->getName(), PANEL_KIND_NAMES[i]) << "position " << i;
     IPanel* panel = factories[i]->Create();
     EXPECT_EQ(panel->factory, factories[i]);
-    // A few panels call themselves otherwise than their kind.
-    const std::map<std::string, std::string> panelNames = {
+    // Two panels call themselves other than their kind.
+    const std::map<std::string, std::string> ownNames = {
         {"GlideInfoPanel", "GlideInfo"}, {"AttitudeIndicator", "Attitude Indicator"}};
-    const auto own = panelNames.find(PANEL_KIND_NAMES[i]);
-    EXPECT_EQ(panel->getName(), own == panelNames.end() ? PANEL_KIND_NAMES[i] : own->second);
+    const auto own = ownNames.find(PANEL_KIND_NAMES[i]);
+    EXPECT_EQ(panel->getName(), own == ownNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
 }
@@ -59,11 +57,10 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
 TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
   NullScreen screen;
   TestAppContext context(screen.device, 100, 40);
-  TestPanelContext panels(&context);
-  const PanelKindEntry wrong{"Compass", [](IPanelContext* c) -> IPanelFactory* {
+  const PanelKindEntry wrong{"Compass", [](ICommonAppContext* c) -> IPanelFactory* {
                                return createPanelFactory(PANEL_KINDS[0], c);
                              }};
-  EXPECT_EQ(createPanelFactory(wrong, &panels), nullptr);
+  EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {

@@ -40,6 +40,8 @@ struct SetupAppContext : TestAppContext {
 struct FakeProfile : IConfigOverride {
   FakeProfile(std::wstring name, bool answer) : name(std::move(name)), answer(answer) {}
   std::wstring getName() override { return name; }
+  std::string getWebsiteURL() override { return url; }
+  bool isApplicableWebsiteURL() override { return !url.empty(); }
   bool OnConfigChosen(IniFile* ini) override {
     ++runs;
     if (answer) ini->set("", "chosen", std::string(this->name.begin(), this->name.end()));
@@ -48,6 +50,7 @@ struct FakeProfile : IConfigOverride {
   std::wstring name;
   bool answer;
   int runs = 0;
+  std::string url;
 };
 
 struct SetupDialogs : ::testing::Test {
@@ -260,6 +263,45 @@ TEST_F(Chooser, ATileRunsItsProfileUntilOneSucceedsWhichIsSaved) {
   EXPECT_EQ(taken->runs, 1);
   EXPECT_EQ(IniFile(saved()).get("", "chosen"), "Taken");
   EXPECT_EQ(IniFile(saved()).get("S1", "FactoryIndex"), "1");
+}
+
+TEST_F(Chooser, ASetUpThatCannotBeSavedStillRunsAndSaysSo) {
+  addProfile(L"One", true);
+  std::vector<std::wstring> warnings;
+  services.warn = [&](const std::wstring& text) { warnings.push_back(text); };
+  writeFile(folder / "data", "a file where the folder belongs");
+  ProfileChooser run(*manager, services);
+  chooser = &run;
+  step([this] { chooser->getTile(0)->setActive(true, false); });
+  IniFile ini = iniOf("SensorCount = 1\n");
+  run.run(&ini);
+  EXPECT_EQ(ini.get("", "chosen"), "One") << "the new set-up is loaded all the same";
+  EXPECT_EQ(warnings, std::vector<std::wstring>{L"The sensor settings could not be saved to data/config.ini."});
+  EXPECT_TRUE(script.empty());
+}
+
+TEST_F(Chooser, MoreDetailsShowsTheDescriptionAndTheWebsiteButtonOpensThePage) {
+  addProfile(L"Plain", true);
+  addProfile(L"Box", true)->url = "https://example.org/box";
+  ProfileChooser run(*manager, services);
+  chooser = &run;
+  irr::gui::IGUIElement* box = nullptr;
+  step([this] { app->queueClick(chooser->getDetailsButton(0)); });
+  step([this] {
+    EXPECT_EQ(takeMessageBoxTexts(device->getGUIEnvironment()),
+              std::vector<std::wstring>{L"No description available."});
+    app->queueClick(chooser->getDetailsButton(1));
+  });
+  step([&] {
+    box = *device->getGUIEnvironment()->getRootGUIElement()->getChildren().getLast();
+    EXPECT_NE(shownButton(box, L"Website"), nullptr);
+    EXPECT_NE(shownButton(box, L"Ok"), nullptr);
+    app->receiver.events.push_back(guiEvent(irr::gui::EGET_MESSAGEBOX_NO, box));
+  });
+  step([this] { app->queueClick(chooser->getUseLastButton()); });
+  IniFile ini = iniOf("SensorCount = 2\n");
+  run.run(&ini);
+  EXPECT_EQ(app->urls, std::vector<std::string>{"https://example.org/box"});
 }
 
 TEST_F(Chooser, UseLastSettingsChangesNothing) {

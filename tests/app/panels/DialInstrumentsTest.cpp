@@ -132,7 +132,13 @@ TEST(SpeedIndicator, ScaleEndsAreTheNextTensAboveTheConvertedSpeed) {
     int knots;
     double factor;
     int end;
-  } cases[] = {{40, 1, 50}, {200, 1, 210}, {49, 1, 50}, {40, kmh, 80}, {200, kmh, 380}};
+  } cases[] = {{40, 1, 50},
+               {200, 1, 210},
+               {49, 1, 50},
+               {40, kmh, 80},
+               {200, kmh, 380},
+               // A damaged profile is held to a speed int can carry (no overflow).
+               {2147483647, 101.268591426, 1000010}};
   for (const auto& c : cases)
     EXPECT_EQ(SpeedIndicator::scaleEnd(c.knots, c.factor), c.end) << c.knots << " x " << c.factor;
 }

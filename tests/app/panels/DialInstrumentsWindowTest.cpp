@@ -6,6 +6,7 @@
 #include "GroundSpeed_Data.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
+#include "NoSetupGUIPanelFactory.h"
 #include "PanelServicesTestContext.h"
 #include "SlipIndicator.h"
 #include "SpeedIndicator.h"
@@ -260,4 +261,29 @@ TEST_F(DialWindowTest, LampColours) {
   leg.checkAltitude = false;
   EXPECT_TRUE(colourNear(centreColour(altitude, "lamp_alt_off.png"), WHITE, 40));
   context->procedures.setCurrentProcedure(nullptr);
+}
+
+TEST_F(DialWindowTest, APreviewWithoutSettingsFillsItsRectangleWhereTheDialsKeepASquare) {
+  struct SideView : NoSetupGUIPanelFactory {
+    using NoSetupGUIPanelFactory::NoSetupGUIPanelFactory;
+    IPanel* Create() override { return nullptr; }
+  } side(context.get(), "media/sidePanel.png", "SideViewPanel");
+  TurnRateIndicatorFactory turn(context.get());
+  const irr::core::rect<int> top(100, 50, 400, 150), bottom(100, 250, 400, 350);
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, BLACK, 1.f, 0);
+  side.renderPreview(top);
+  turn.renderPreview(bottom);
+  irr::video::IImage* img = captureFrame(driver, "previews_300x100.png");
+  driver->endScene();
+  ASSERT_NE(img, nullptr);
+  const SColor sky(255, 26, 42, 58);
+  EXPECT_TRUE(colourNear(img->getPixel(105, 55), sky, 8)) << "stretched to the left edge";
+  EXPECT_TRUE(colourNear(img->getPixel(394, 55), sky, 8)) << "and to the right edge";
+  EXPECT_EQ(
+      countPixels(img, irr::core::recti(100, 250, 200, 350), [](SColor c) { return !dark(c); }), 0)
+      << "the dial's preview keeps to the middle square";
+  EXPECT_GT(
+      countPixels(img, irr::core::recti(200, 250, 300, 350), [](SColor c) { return !dark(c); }),
+      1000);
+  img->drop();
 }

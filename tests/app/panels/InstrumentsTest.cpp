@@ -15,22 +15,6 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-constexpr double DEG = 3.14159265358979323846 / 180.0;
-
-// The attitude record of a body pitched nose up by pitch and banked right by roll (degrees).
-std::unique_ptr<Attitude_Data> attitudeRecord(double pitch, double roll) {
-  const double p = pitch * DEG, r = roll * DEG;
-  const irr::core::vector3d<double> forward(0.0, std::sin(p), std::cos(p));
-  // Level up vector tilted to the right, then pitched with the forward vector.
-  const irr::core::vector3d<double> up(std::sin(r), std::cos(r) * std::cos(p),
-                                       -std::cos(r) * std::sin(p));
-  return std::make_unique<Attitude_Data>(Matrix3x3(up, forward));
-}
-
-}  // namespace
-
 TEST(Altimeter, HandsTurnClockwiseOneTurnPerTheirStep) {
   struct Case {
     double altitude;

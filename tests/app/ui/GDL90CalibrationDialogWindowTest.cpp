@@ -1,16 +1,21 @@
 // The GDL90 calibration dialog on a real window: its elements and styles, the trim buttons, a
 // typed trim, Cancel and a screen change putting the values back, and the attitude overlay
 // drawn over its area (written as gdl90_calibration.png).
-#include "AttitudeIndicatorOverlayStandIn.h"
+// Libraries: panels
+#include "AttitudeIndicator.h"
 #include "GDL90CalibrationDialog.h"
+#include "ScreenGeometry.h"
+#include "ScriptedSensor.h"
 #include "Skin.h"
 #include "SkinnedWindowTest.h"
+#include "TestAppContext.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <deque>
+#include <memory>
 
 using namespace irr;
 
@@ -30,8 +35,12 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
     hooks.setBackButton = [this](gui::IGUIButton* b) { backButton = b; };
     hooks.showMessage = [this](const std::wstring& m) { messages.push_back(m); };
     hooks.gotoURL = [this](const std::string& url) { urls.push_back(url); };
+    // The calibration screen's own attitude indicator shows the sensor it calibrates.
+    app = std::make_unique<TestAppContext>(device, drawer.get());
+    overlay = std::make_unique<AttitudeIndicator>(app.get());
+    overlay->setSensor(&calibrated);
     hooks.drawOverlay = [this](const core::recti& area) {
-      drawAttitudeIndicatorOverlayStandIn(driver, area, rightWingUp, 0.0);
+      overlay->render(area);
       if (capture) {
         frame = captureFrame(driver, "gdl90_calibration.png");
         capture = false;
@@ -58,6 +67,8 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
   }
   void beforeClose() override {
     if (frame) frame->drop();
+    overlay.reset();
+    app.reset();
   }
 
   GDL90CalibrationDialog::Values values;
@@ -66,7 +77,9 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
   gui::IGUIButton* backButton = nullptr;
   std::vector<std::wstring> messages;
   std::vector<std::string> urls;
-  double rightWingUp = 0.0;
+  ScriptedSensor calibrated{{ISensorData::ATTITUDE_DATA}};
+  std::unique_ptr<TestAppContext> app;
+  std::unique_ptr<AttitudeIndicator> overlay;
   bool capture = false;
   video::IImage* frame = nullptr;
 };
@@ -145,7 +158,7 @@ TEST_F(GDL90CalibrationDialogTest, TalosHintAndTheOverlayShowsARightBank) {
   EXPECT_FALSE(d->element("tad")->isVisible());
   EXPECT_FALSE(d->element("bgetonline")->isVisible());
   d->open();
-  rightWingUp = -20 / 57.29577950560105;  // a right bank
+  calibrated.set(attitudeRecord(0.0, 20.0));  // a right bank
   capture = true;
   ASSERT_TRUE(d->step());
   ASSERT_NE(frame, nullptr);
@@ -156,6 +169,7 @@ TEST_F(GDL90CalibrationDialogTest, TalosHintAndTheOverlayShowsARightBank) {
   auto blue = [](video::SColor c) { return colourNear(c, video::SColor(255, 40, 110, 210), 12); };
   // The horizon rises to the right: more ground on the right half.
   EXPECT_GT(countPixels(frame, right, brown), countPixels(frame, left, brown) * 5 / 4);
-  EXPECT_GT(countPixels(frame, a, blue), a.getArea() / 4);
+  // The dial takes the centred square; a third of its face (under the marks) is sky.
+  EXPECT_GT(countPixels(frame, a, blue), makeQuadratic(a).getArea() / 8);
   d->close();
 }

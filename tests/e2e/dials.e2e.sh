@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The dial page of the default layout (page 5, landscape) in the real program with the position
+# simulation, as the "Flight Planning Mode" profile sets it up: the airspeed dial, turn
+# coordinator and vertical speed dial are drawn, the airspeed dial shows the ground speed
+# labelled "GroundSpeed" in red (the simulation has no airspeed), and the warning lamp is red
+# (the simulation's records are never good ones). The page is kept as dials-page5.png in the
+# working directory (or VELTRIN_E2E_OUTPUT). $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+copy_program
+start_xvfb
+mkdir -p "$WORK/data"
+printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
+AREA=1280x800+0+0
+
+grab_screen "$AREA" "$WORK/page0.png"
+prev="$WORK/page0.png"
+for page in 1 2 3 4 5; do
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not change from page $((page - 1))"
+  sleep 0.5
+  grab_screen "$AREA" "$WORK/page$page.png"
+  prev="$WORK/page$page.png"
+done
+cp "$WORK/page5.png" "$OUT/dials-page5.png"
+
+# The panels of page 5 as the layout places them: the free area between the menu bars is
+# 0 .. 750 (a 50-pixel bar at 1280 x 800), each dial is the square centred in its rectangle
+# and its face 256/305 of that square. Prints the centre and the face's radius.
+dial() {
+  awk -v sx="$1" -v sy="$2" -v tx="$3" -v ty="$4" 'BEGIN {
+    x1 = int(1280 * sx); x2 = int(1280 * tx); y1 = int(750 * sy); y2 = int(750 * ty)
+    w = x2 - x1; h = y2 - y1; m = w < h ? w : h
+    x1 += int(w / 2) - int(m / 2); y1 += int(h / 2) - int(m / 2)
+    print x1 + int(m / 2), y1 + int(m / 2), int(0.5 * m * 0.839344262295082) }'
+}
+bright() {
+  local pr pg pb
+  read -r pr pg pb <<<"$(pixel "$PAGE" "$1" "$2")"
+  [ "$pr" -gt 200 ] && [ "$pg" -gt 200 ] && [ "$pb" -gt 200 ]
+}
+# The pure red pixels in the box x, y, width, height.
+red_pixels() {
+  convert "$PAGE" -crop "$3x$4+$1+$2" +repage -fx 'r > 0.8 && g < 0.3 && b < 0.3' \
+    -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+PAGE="$WORK/page5.png"
+
+read -r x y r <<<"$(dial 0 0 0.056 0.0946782)"
+read -r cr cg cb <<<"$(pixel "$PAGE" "$x" "$y")"
+[ "$cr" -gt 200 ] && [ "$cg" -lt 80 ] && [ "$cb" -lt 80 ] || fail "the warning lamp is not red ($cr $cg $cb)"
+
+read -r x y r <<<"$(dial 0.121 0 0.414 0.494667)"
+bright "$x" $((y - r * 6 / 10)) || fail "the airspeed needle does not stand at 0 (12 o'clock)"
+[ "$(red_pixels $((x - r / 2)) $((y - r / 10)) "$r" $((r / 5)))" -gt 30 ] ||
+  fail "the airspeed dial does not say GroundSpeed in red"
+
+read -r x y r <<<"$(dial 0.121 0.494667 0.414 1)"
+bright $((x - r * 7 / 10)) "$y" && bright $((x + r * 7 / 10)) "$y" ||
+  fail "the turn coordinator's wings are not level"
+
+read -r x y r <<<"$(dial 0.707 0.494667 1 1)"
+bright $((x - r * 6 / 10)) "$y" || fail "the vertical speed needle does not stand at 9 o'clock"
+! bright "$x" $((y - r * 35 / 100)) || fail "the vertical speed needle points up"
+
+close_program
+echo "dials: the dial page shows the airspeed, turn and vertical speed dials and the red lamp"
