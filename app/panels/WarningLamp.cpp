@@ -69,12 +69,12 @@ WarningLamp::WarningLamp(ICommonAppContext* context, WarningType type)
     : context(context),
       drawer(context->getDrawer()),
       device(context->getIrrlichtDevice()),
+      services(panelServices(context)),
       lamp(loadMediaTexture(context, texturePath(type))),
       overlay(type == DEFAULTSENSORS ? loadMediaTexture(context, "media/lamp.png") : nullptr),
       type(type) {}
 
 irr::video::SColor WarningLamp::currentColour() const {
-  PanelServices* services = panelServices(context);
   if (type == DEFAULTSENSORS) {
     SensorManager* sensors = services ? services->getSensorManager() : nullptr;
     return levelColour(sensors ? sensors->getDefaultSensorsWarningLevel() : ISensor::GOOD);
@@ -135,7 +135,6 @@ bool WarningLamp::processEvent(irr::SEvent event) {
   const int x = event.MouseInput.X;
   const int y = event.MouseInput.Y;
   if (!containsInclusive(square, x, y)) return true;
-  PanelServices* services = panelServices(context);
   const std::string report = sensorReport(services ? services->getSensorManager() : nullptr);
   // The box belongs to the GUI environment, which removes it when OK is pressed.
   new CMBox(device, convertUtf8ToWString(report), 1.f, 1.f, L"OK", nullptr, -1, -1, true,
