@@ -81,7 +81,8 @@ bool Compass::processEvent(irr::SEvent event) {
   if (event.EventType != irr::EET_MOUSE_INPUT_EVENT) return true;
   const irr::SEvent::SMouseInput& m = event.MouseInput;
   const bool drag = m.Event == irr::EMIE_MOUSE_MOVED && (m.ButtonStates & 1) != 0;
-  if (!(m.Event == irr::EMIE_LMOUSE_LEFT_UP || drag) || !containsInclusive(tapRect, m.X, m.Y))
+  if (!(m.Event == irr::EMIE_LMOUSE_LEFT_UP || drag) ||
+      !tapRect.isPointInside(irr::core::vector2di(m.X, m.Y)))
     return true;
   const int cx = (tapRect.UpperLeftCorner.X + tapRect.LowerRightCorner.X) / 2;
   const int cy = (tapRect.UpperLeftCorner.Y + tapRect.LowerRightCorner.Y) / 2;

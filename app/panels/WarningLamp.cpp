@@ -134,7 +134,7 @@ bool WarningLamp::processEvent(irr::SEvent event) {
     return true;
   const int x = event.MouseInput.X;
   const int y = event.MouseInput.Y;
-  if (!containsInclusive(square, x, y)) return true;
+  if (!square.isPointInside(irr::core::vector2di(x, y))) return true;
   const std::string report = sensorReport(services ? services->getSensorManager() : nullptr);
   // The box belongs to the GUI environment, which removes it when OK is pressed.
   new CMBox(device, convertUtf8ToWString(report), 1.f, 1.f, L"OK", nullptr, -1, -1, true,
