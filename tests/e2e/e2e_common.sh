@@ -186,3 +186,11 @@ pass_sensor_chooser() {
   fi
   find_window '^Veltrin \[.*\] FPS:'
 }
+
+# Writes "data/data.ini" naming the working folder as every storage location, as after the
+# one-time location dialog.
+write_storage_locations() {
+  mkdir -p "$WORK/data"
+  printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+    "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+}

@@ -23,9 +23,7 @@ done
 
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 touch "$WORK/data/3.1_data_created"
 # The default settings with one sensor: the flight-state sensor in mode VARNEXO, serving every
 # record kind it offers (0 to 8, 10, 12, 14, 15 and 18).
