@@ -5,6 +5,7 @@
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
+# Every tests/e2e/<name>.cpp is a helper program of the e2e scripts (a peer of the program).
 #
 # A test program links the library its folder names (tests/app/core -> core, see
 # veltrin_library_for_test) with that library's own dependencies, so touching a header relinks
@@ -35,6 +36,14 @@ target_compile_definitions(veltrin_test_paths INTERFACE
   VELTRIN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
   VELTRIN_SHARED_TESTDATA_DIR="${VELTRIN_SHARED_TESTDATA}"
   VELTRIN_BIN_DIR="${VELTRIN_BIN_DIR}")
+
+# The targets a source names in a line "// Libraries: <target>...".
+function(veltrin_extra_libraries src out)
+  file(STRINGS "${src}" _line REGEX "^// Libraries: " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^// Libraries: *" "" _line "${_line}")
+  separate_arguments(_line UNIX_COMMAND "${_line}")
+  set(${out} ${_line} PARENT_SCOPE)
+endfunction()
 
 function(veltrin_add_tests)
   if(NOT EXISTS "${VELTRIN_SHARED_TESTDATA}")
@@ -84,9 +93,7 @@ function(veltrin_add_tests)
     endif()
     veltrin_library_for_test("${_src}" _lib)
     # A test that also uses another library's code names it in a line "// Libraries: core".
-    file(STRINGS "${_src}" _extra REGEX "^// Libraries: " LIMIT_COUNT 1)
-    string(REGEX REPLACE "^// Libraries: *" "" _extra "${_extra}")
-    separate_arguments(_extra UNIX_COMMAND "${_extra}")
+    veltrin_extra_libraries("${_src}" _extra)
     if(_lib AND _support STREQUAL "veltrin_test_engine" AND TARGET veltrin_test_${_lib})
       set(_support veltrin_test_${_lib})
     endif()
@@ -110,17 +117,26 @@ function(veltrin_add_tests)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()
 
-  # The e2e scripts' datagram sender, found by them beside the test programs.
-  add_executable(datagram_sender "${CMAKE_SOURCE_DIR}/tests/e2e/datagram_sender.cpp")
-  target_link_libraries(datagram_sender PRIVATE veltrin_test_paths sensors)
-  set_target_properties(datagram_sender PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # Helper programs of the e2e scripts (peers the program talks to): every tests/e2e/<name>.cpp,
+  # built into tests/e2e/ of the build folder with the test support and the libraries its
+  # "// Libraries:" line names. The scripts find them through VELTRIN_E2E_HELPERS.
+  set(_e2e_helper_dir "${CMAKE_BINARY_DIR}/tests/e2e")
+  file(GLOB _e2e_helpers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp")
+  foreach(_src ${_e2e_helpers})
+    get_filename_component(_name "${_src}" NAME_WE)
+    veltrin_extra_libraries("${_src}" _extra)
+    add_executable(${_name} "${_src}")
+    target_link_libraries(${_name} PRIVATE veltrin_test_support ${_extra})
+    set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_e2e_helper_dir}")
+  endforeach()
 
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+                         ENVIRONMENT "VELTRIN_E2E_HELPERS=${_e2e_helper_dir}")
   endforeach()
 
   # ---- AddressSanitizer build ------------------------------------------------------------

@@ -120,9 +120,8 @@ bool FlightStateIMU::Update() {
       radioRecords[record->getType()] = record;
     }
   }
-  if (inDialog) return false;
   if (!sensorFusion) {
-    if (env.chooseSource) {
+    if (env.chooseSource && !inDialog) {
       inDialog = true;
       env.chooseSource(*this);
       inDialog = false;
@@ -136,7 +135,7 @@ bool FlightStateIMU::Update() {
   if (!inSetup && !message.empty() && env.sensors != nullptr) {
     env.sensors->showMessage(this, convertUtf8ToWString(message), isWarning ? 3 : 0, durationMs);
   }
-  if (updated && ahrsActive && !sensorFusion->manualGyroCalibrationDone() &&
+  if (updated && ahrsActive && !inDialog && !sensorFusion->manualGyroCalibrationDone() &&
       !gyroCalibrationAsked) {
     gyroCalibrationAsked = true;
     inDialog = true;

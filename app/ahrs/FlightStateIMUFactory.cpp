@@ -107,10 +107,9 @@ bool FlightStateIMUFactory::setup(IniFile* ini, std::string section) {
   for (const char* key : SETTING_KEYS) {
     if (ini->isAvailable(section, key)) work.set(section, key, ini->get(section, key));
   }
-  if (work.isAvailable(section, "lmodeSelected")) {
-    const long e = std::strtol(work.get(section, "lmodeSelected").c_str(), nullptr, 10);
-    work.set(section, "lmodeSelected", e >= 0 && e < long(choices.size()) ? choices[e] : choices[0]);
-  }
+  // A section without a mode shows the first entry ("automatic"), as a stored 0 would.
+  const long e = std::strtol(work.get(section, "lmodeSelected").c_str(), nullptr, 10);
+  work.set(section, "lmodeSelected", e >= 0 && e < long(choices.size()) ? choices[e] : choices[0]);
   if (!env.settingsDialog(work, section, settingsFieldCode(), "Accuracy.hti", true)) return false;
   for (const char* key : SETTING_KEYS) ini->set(section, key, work.get(section, key));
   const std::string mode = work.get(section, "lmodeSelected");

@@ -81,6 +81,7 @@ FusionThread::FusionThread(InternalSensorFusion& fusion)
       e->setFallbackSpeed(KNOTS_TO_MS * f.fallbackSpeed);
       e->setUserConvergenceParameter(s.slerpPerSecond);
       e->setGPSSigmaOverT(s.gpsK);
+      // No diagnostic stream: nothing reads one, and the trace would format lines every pass.
     }
   }
   deltaStart = deltaEnd = getSecs();
@@ -132,8 +133,6 @@ void FusionThread::readSources(std::ostringstream& message, bool& warning) {
 }
 
 void FusionThread::readInternal() {
-  double period = 0;
-  if (internal->getSamplePeriod(period)) debug << "sample period: " << period << "\n";
   double value = 0;
   hasTemperature = internal->getTemperature(value) && std::isfinite(value);
   if (hasTemperature) temperature = value;
@@ -166,11 +165,6 @@ void FusionThread::readInternal() {
 }
 
 bool FusionThread::pass() {
-  debug.str("");
-  debug.clear();
-  for (IRotationEstimation* e : f.estimators) {
-    if (e != nullptr) e->setDebugStream(&debug);
-  }
   std::ostringstream message;
   bool exitSeen;
   {
@@ -361,7 +355,6 @@ void FusionThread::publish() {
   // The attitude: the gyro's where the mode allows it, else the first reference; a pass with
   // neither keeps the last attitude, marked wrong.
   const bool integratedOut = selection.publishesIntegrated() && hasGyro;
-  if (!selection.publishesIntegrated()) debug << "Mode: only refRot\n";
   if (integratedOut) {
     lastAttitude = integrated;
   } else if (!selection.getCandidates().empty()) {

@@ -77,7 +77,6 @@ class FusionThread {
   uint32_t previousFixStamp = 0;
 
   // Per pass.
-  std::stringstream debug;
   uint32_t nowMs = 0;
   double now = 0;
   GPS_Data fix, rawFix, lastFix;

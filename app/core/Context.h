@@ -327,6 +327,10 @@ class Context : public ICommonAppContext, public PanelServices {
   FlightStateEnvironment flightStateEnvironment();
   // The sensor-choice dialog of a flight-state sensor without engine.
   void chooseFlightStateSource(FlightStateIMU& sensor);
+  // The calibration dialog of a flight-state sensor; false without an engine.
+  bool calibrateFlightState(FlightStateIMU& sensor);
+  // The one-time gyro calibration prompt; true for "Calibrate now".
+  bool askGyroCalibration();
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
   // What the menu button opens until the main menu exists: a chooser of the panel layout

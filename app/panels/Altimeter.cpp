@@ -58,7 +58,8 @@ void Altimeter::render(irr::core::rect<int> rect) {
 }
 
 bool Altimeter::processEvent(irr::SEvent event) {
-  if (isLeftRelease(event) && containsInclusive(dialSquare, event.MouseInput.X, event.MouseInput.Y)) {
+  if (isLeftRelease(event) &&
+      dialSquare.isPointInside(irr::core::vector2di(event.MouseInput.X, event.MouseInput.Y))) {
     PanelManager* manager = services ? services->getPanelManager() : nullptr;
     if (manager && manager->getMenu()) manager->getMenu()->showAltimeterSettings();
   }

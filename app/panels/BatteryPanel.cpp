@@ -87,7 +87,7 @@ void BatteryPanel::render(irr::core::rect<int> rect) {
 bool BatteryPanel::processEvent(irr::SEvent event) {
   if (event.EventType != irr::EET_MOUSE_INPUT_EVENT ||
       event.MouseInput.Event != irr::EMIE_LMOUSE_PRESSED_DOWN ||
-      !containsInclusive(gaugeRect, event.MouseInput.X, event.MouseInput.Y))
+      !gaugeRect.isPointInside(irr::core::vector2di(event.MouseInput.X, event.MouseInput.Y)))
     return true;
   SensorManager* sensors = this->sensors();
   BatteryReading reading;

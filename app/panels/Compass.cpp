@@ -6,7 +6,6 @@
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 bool readCompassHeading(ISensor* sensor, double& heading) {
@@ -29,13 +28,9 @@ bool readCompassHeading(ISensor* sensor, double& heading) {
 }
 
 double compassTapAngle(int dx, int dy) {
-  if (dy == 0) return dx < 0 ? 180.0 : 0.0;
-  if (dx == 0) return dy < 0 ? 90.0 : 270.0;
-  const double r = std::sqrt(double(dx) * dx + double(dy) * dy);
-  const double u = std::max(-1.0, std::min(1.0, dy / r));
-  const double a = std::atan(std::sqrt(1.0 - u * u) / u) * 57.29577951308232;
-  if (dx > 0) return dy > 0 ? a + 270.0 : a + 90.0;
-  return dy < 0 ? 90.0 - a : 270.0 - a;
+  // Screen y grows downwards: the angle counts counter-clockwise from the right, in [0, 360).
+  const double a = std::atan2(-double(dy), double(dx)) * 57.29577951308232;
+  return a < 0.0 ? a + 360.0 : a;
 }
 
 Compass::Compass(ICommonAppContext* context) : InstrumentBase(context) {
@@ -81,7 +76,8 @@ bool Compass::processEvent(irr::SEvent event) {
   if (event.EventType != irr::EET_MOUSE_INPUT_EVENT) return true;
   const irr::SEvent::SMouseInput& m = event.MouseInput;
   const bool drag = m.Event == irr::EMIE_MOUSE_MOVED && (m.ButtonStates & 1) != 0;
-  if (!(m.Event == irr::EMIE_LMOUSE_LEFT_UP || drag) || !containsInclusive(tapRect, m.X, m.Y))
+  if (!(m.Event == irr::EMIE_LMOUSE_LEFT_UP || drag) ||
+      !tapRect.isPointInside(irr::core::vector2di(m.X, m.Y)))
     return true;
   const int cx = (tapRect.UpperLeftCorner.X + tapRect.LowerRightCorner.X) / 2;
   const int cy = (tapRect.UpperLeftCorner.Y + tapRect.LowerRightCorner.Y) / 2;

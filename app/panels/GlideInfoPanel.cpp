@@ -211,9 +211,7 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
     errorLogged = true;
     return;
   }
-  static const units::UnitConverter metric(false);
-  const units::UnitConverter& units =
-      services && services->getUnitConverter() ? *services->getUnitConverter() : metric;
+  const units::UnitConverter& units = panelUnits(services);
   const GlideInfoTexts texts = computeGlideInfo(in, units);
 
   const double L = rect.UpperLeftCorner.X, T = rect.UpperLeftCorner.Y;

@@ -57,11 +57,6 @@ void DialStyle::drawOutline(irr::video::IVideoDriver* driver,
   if (hasSecond) driver->draw2DRectangleOutline(square, second);
 }
 
-bool containsInclusive(const irr::core::rect<int>& rect, int x, int y) {
-  return x >= rect.UpperLeftCorner.X && x <= rect.LowerRightCorner.X &&
-         y >= rect.UpperLeftCorner.Y && y <= rect.LowerRightCorner.Y;
-}
-
 bool isLeftRelease(const irr::SEvent& event) {
   return event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
          event.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP;

@@ -72,8 +72,6 @@ struct DialStyle {
   void drawOutline(irr::video::IVideoDriver* driver, const irr::core::rect<int>& square) const;
 };
 
-// A rectangle test with all four edges inside.
-bool containsInclusive(const irr::core::rect<int>& rect, int x, int y);
 bool isLeftRelease(const irr::SEvent& event);
 
 // The keys of a kind that reads no sensor of its own ("SensorCount" = sensors, and with one

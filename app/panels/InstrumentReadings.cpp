@@ -6,8 +6,7 @@
 #include "TurnRate_Data.h"
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
+#include <cwchar>
 
 ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
   if (!sensors) return nullptr;
@@ -33,7 +32,9 @@ bool currentLateralFraction(SensorManager* sensors, double& fraction) {
 }
 
 std::wstring turnRateText(double rate) {
-  std::wostringstream text;
-  text << std::fixed << std::setprecision(1) << rate << L" \u00B0/s";
-  return text.str();
+  // Drawn every frame: formatted in place, without a stream.
+  // Room for any double in %.1f (up to 312 characters) and the unit.
+  wchar_t text[320];
+  std::swprintf(text, 320, L"%.1f \u00B0/s", rate);
+  return text;
 }

@@ -1,15 +1,15 @@
 #include "LayoutKeys.h"
 
+#include "IniNumbers.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <locale>
 #include <sstream>
 
 int layout::readInt(const IniFile* ini, const std::string& section, const std::string& key) {
-  const std::string value = ini->get(section, key, "");
-  const long number = std::strtol(value.c_str(), nullptr, 10);
+  const long number = getIniLong(*ini, section, key);
   return int(std::max<long>(std::numeric_limits<int>::min(),
                             std::min<long>(std::numeric_limits<int>::max(), number)));
 }

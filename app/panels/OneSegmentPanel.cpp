@@ -281,9 +281,7 @@ void OneSegmentPanel::render(irr::core::rect<int> rect) {
     errorLogged = true;
     return;
   }
-  static const units::UnitConverter metric(false);
-  const units::UnitConverter& units =
-      services && services->getUnitConverter() ? *services->getUnitConverter() : metric;
+  const units::UnitConverter& units = panelUnits(services);
 
   OneSegmentInputs in;
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;

@@ -25,11 +25,6 @@ namespace {
 // about 30 times a second.
 constexpr std::int32_t MOVE_SAMPLE_MS = 32;
 
-bool containsInclusive(const irr::core::rect<int>& r, const irr::core::vector2d<int>& p) {
-  return p.X >= r.UpperLeftCorner.X && p.X <= r.LowerRightCorner.X &&
-         p.Y >= r.UpperLeftCorner.Y && p.Y <= r.LowerRightCorner.Y;
-}
-
 // A screen coordinate from a fraction of the file; a damaged value cannot overflow it.
 int toPixel(double value) {
   return int(std::max(-1e6, std::min(1e6, value)));
@@ -410,7 +405,7 @@ void PanelLayoutEditor::drawHandles(const irr::core::rect<int>& r) {
 
 bool PanelLayoutEditor::pointerMayEdit() const {
   if (!ui.window) return false;
-  if (containsInclusive(ui.window->getAbsolutePosition(), pointer)) return false;
+  if (ui.window->getAbsolutePosition().isPointInside(pointer)) return false;
   const irr::gui::IGUIElement* focus = manager.guienv->getFocus();
   return !focus || (focus != ui.window && focus->getParent() != ui.window);
 }
@@ -423,13 +418,13 @@ void PanelLayoutEditor::applyPointer(std::size_t row) {
   const bool release = !leftDown && leftDownAtFrameEnd;
 
   const irr::core::rect<int> r = pixelRect(f);
-  if (leftDown && containsInclusive(r, pointer)) {
+  if (leftDown && r.isPointInside(pointer)) {
     const Cells c = cellsOf(r);
     const double dx = motion.X / W, dy = motion.Y / H;
     const bool left = pointer.X <= c.x25, right = !left && pointer.X >= c.x75;
     const bool top = pointer.Y <= c.y25, bottom = !top && pointer.Y >= c.y75;
     if (!left && !right && !top && !bottom) {
-      if (!containsInclusive(c.centre, pointer)) {
+      if (!c.centre.isPointInside(pointer)) {
         f.left += dx;
         f.right += dx;
         f.top += dy;
@@ -446,7 +441,7 @@ void PanelLayoutEditor::applyPointer(std::size_t row) {
   }
 
   const irr::core::rect<int> moved = pixelRect(f);
-  if (containsInclusive(cellsOf(moved).centre, pointer)) {
+  if (cellsOf(moved).centre.isPointInside(pointer)) {
     if (doubleClick) {
       f = {0.0, 0.0, 1.0, 1.0};
       leftDown = false;

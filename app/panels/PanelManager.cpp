@@ -749,7 +749,7 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
 
   // 1. The banner takes its taps; a press that began on it holds the pointer.
   if (bannerVisible && !bannerDisabled && mouse) {
-    if (containsInclusive(bannerRect, x, y)) {
+    if (bannerRect.isPointInside(irr::core::vector2di(x, y))) {
       if (leftPress) {
         bannerPressed = true;
         return false;
@@ -771,11 +771,10 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
 
   // 2. A tap on a drawn overlay moves both overlays between their places.
   if (mouse) {
-    const bool hit =
-        (attitudeOverlay && isOverlayDrawn(attitudeOverlayOn) &&
-         containsInclusive(currentRect(attitudePlace), x, y)) ||
-        (compassOverlay && isOverlayDrawn(compassOverlayOn) &&
-         containsInclusive(currentRect(compassPlace), x, y));
+    const bool hit = (attitudeOverlay && isOverlayDrawn(attitudeOverlayOn) &&
+                      currentRect(attitudePlace).isPointInside(irr::core::vector2di(x, y))) ||
+                     (compassOverlay && isOverlayDrawn(compassOverlayOn) &&
+                      currentRect(compassPlace).isPointInside(irr::core::vector2di(x, y)));
     if (!hit) {
       overlayPressed = false;
     } else if (leftRelease && overlayPressed) {
@@ -833,7 +832,7 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
 bool PanelManager::isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element,
                                                      const irr::core::vector2d<int>& pos) {
   if (!element->isVisible()) return false;
-  if (containsInclusive(element->getAbsolutePosition(), pos.X, pos.Y)) return true;
+  if (element->getAbsolutePosition().isPointInside(pos)) return true;
   for (irr::gui::IGUIElement* child : element->getChildren()) {
     if (isVisibleGUIElementAtMousePosition(child, pos)) return true;
   }

@@ -34,6 +34,9 @@ class PanelServices {
 // The services of a context; null for a context that offers none.
 PanelServices* panelServices(ICommonAppContext* context);
 
+// The services' unit converter, or metric units where there are no services or none is set.
+const units::UnitConverter& panelUnits(PanelServices* services);
+
 // A panel factory's settings dialog: runs the editor (deleted afterwards) on the section in the
 // panel manager's modal loop, then sets the section's "SensorCount" to "0", whatever the
 // outcome. True when the edit ended with OK.

@@ -9,8 +9,7 @@
 #include "UnitConverter.h"
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
+#include <cwchar>
 
 namespace {
 
@@ -47,15 +46,17 @@ float VerticalSpeedIndicator::needleRotation(double fpm) {
 }
 
 std::wstring VerticalSpeedIndicator::valueText(double fpm, unsigned speedUnit) {
-  std::wostringstream text;
   // A broken filter value is not shown as a rate.
   if (!std::isfinite(fpm)) return L"-";
+  // Drawn every frame: formatted in place, without a stream.
+  // Room for any double in %.1f (up to 312 characters) and the unit.
+  wchar_t text[320];
   if (speedUnit == units::METER_PER_SEC) {
-    text << std::fixed << std::setprecision(1) << fpm * 0.3048 / 60.0;
+    std::swprintf(text, 320, L"%.1f", fpm * 0.3048 / 60.0);
   } else {
-    text << static_cast<long long>(std::round(fpm));
+    std::swprintf(text, 320, L"%lld", static_cast<long long>(std::round(fpm)));
   }
-  return text.str();
+  return text;
 }
 
 void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {

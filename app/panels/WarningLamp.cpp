@@ -69,12 +69,12 @@ WarningLamp::WarningLamp(ICommonAppContext* context, WarningType type)
     : context(context),
       drawer(context->getDrawer()),
       device(context->getIrrlichtDevice()),
+      services(panelServices(context)),
       lamp(loadMediaTexture(context, texturePath(type))),
       overlay(type == DEFAULTSENSORS ? loadMediaTexture(context, "media/lamp.png") : nullptr),
       type(type) {}
 
 irr::video::SColor WarningLamp::currentColour() const {
-  PanelServices* services = panelServices(context);
   if (type == DEFAULTSENSORS) {
     SensorManager* sensors = services ? services->getSensorManager() : nullptr;
     return levelColour(sensors ? sensors->getDefaultSensorsWarningLevel() : ISensor::GOOD);
@@ -134,8 +134,7 @@ bool WarningLamp::processEvent(irr::SEvent event) {
     return true;
   const int x = event.MouseInput.X;
   const int y = event.MouseInput.Y;
-  if (!containsInclusive(square, x, y)) return true;
-  PanelServices* services = panelServices(context);
+  if (!square.isPointInside(irr::core::vector2di(x, y))) return true;
   const std::string report = sensorReport(services ? services->getSensorManager() : nullptr);
   // The box belongs to the GUI environment, which removes it when OK is pressed.
   new CMBox(device, convertUtf8ToWString(report), 1.f, 1.f, L"OK", nullptr, -1, -1, true,

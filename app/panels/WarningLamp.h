@@ -10,6 +10,7 @@
 
 class Drawer2D;
 class ICommonAppContext;
+class PanelServices;
 class IProcedure;
 class SensorManager;
 
@@ -51,6 +52,8 @@ class WarningLamp : public IPanel {
   ICommonAppContext* context;
   Drawer2D* drawer;
   irr::IrrlichtDevice* device;
+  // Null where the context offers none; looked up once, not every frame.
+  PanelServices* services;
   irr::video::ITexture* lamp;
   irr::video::ITexture* overlay;
   WarningType type;

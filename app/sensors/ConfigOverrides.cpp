@@ -212,10 +212,7 @@ class GDL90Config : public Profile {
   GDL90Config(SensorManager* m, std::shared_ptr<const ConfigProfileServices> s, int number = 6,
               const wchar_t* name = L"Stratux or Compatible GDL90 Device",
               const char* icon = "media/gdl90Icon.png")
-      : Profile(m, std::move(s), number, name, "media/gdl90Icon.png") {
-    // The variants take the GDL90 icon first and then their own.
-    if (number != 6) setIcon(icon);
-  }
+      : Profile(m, std::move(s), number, name, icon) {}
   bool OnConfigChosen(IniFile* ini) override {
     const int index = find(GDL90SensorFactory::NAME);
     if (index < 0) {

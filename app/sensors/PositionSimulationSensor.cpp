@@ -14,12 +14,10 @@
 
 namespace {
 
-// The leading integer of the text as a stream reads it; 0 when it begins with no number.
+// The leading decimal integer of the text (as wcstol reads it); 0 when it begins with none.
 long leadingInteger(const std::wstring& text) {
-  const wchar_t* begin = text.c_str();
-  wchar_t* end = nullptr;
-  const long value = std::wcstol(begin, &end, 10);
-  return end == begin ? 0 : value;
+  // wcstol gives 0 where it converts nothing.
+  return std::wcstol(text.c_str(), nullptr, 10);
 }
 
 }  // namespace

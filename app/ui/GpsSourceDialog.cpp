@@ -5,8 +5,8 @@
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
+#include "IniNumbers.h"
 
-#include <cstdlib>
 #include <vector>
 
 using namespace irr;
@@ -68,7 +68,7 @@ bool GpsSourceDialog::run(ICommonAppContext* context, const std::string& configP
   const s32 w = s32(size.Width), h = s32(size.Height);
 
   IniFile config(configPath);
-  const int stored = int(std::strtol(config.get("", "mode").c_str(), nullptr, 10));
+  const int stored = int(getIniLong(config, "", "mode"));
 
   gui::IGUIWindow* background = env->addWindow(core::rect<s32>(0, 0, w, h), false, L"", nullptr, -1);
   background->setDrawTitlebar(false);

@@ -11,9 +11,7 @@ set -euo pipefail
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 touch "$WORK/data/3.1_data_created"
 printf 'aircraftCount = 1\ncurrentAircraft = 0\n[A0]\nName = Default\nVno = 120\n' >"$WORK/data/aircrafts.ini"
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &

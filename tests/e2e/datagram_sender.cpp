@@ -1,3 +1,4 @@
+// Libraries: sensors
 // The e2e scripts' data source: sends a flight state to the program on loopback as datagrams,
 // about 25 times a second, until its standard input ends.
 //   datagram_sender freeport            prints a UDP port that was free a moment ago

@@ -12,9 +12,7 @@ set -euo pipefail
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'

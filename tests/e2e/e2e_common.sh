@@ -189,6 +189,14 @@ pass_sensor_chooser() {
   find_window '^Veltrin \[.*\] FPS:'
 }
 
+# Writes "data/data.ini" naming the working folder as every storage location, as after the
+# one-time location dialog.
+write_storage_locations() {
+  mkdir -p "$WORK/data"
+  printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
+    "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+}
+
 # A dial panel at the viewport fractions $1 $2 $3 $4 of the default layout at 1280 x 800,
 # as the layout places it: the free area between the menu bars is
 # 0 .. 750 (a 50-pixel bar at 1280 x 800), each dial is the square centred in its rectangle
@@ -201,8 +209,9 @@ dial() {
     print x1 + int(m / 2), y1 + int(m / 2), int(0.5 * m * 0.839344262295082) }'
 }
 
-# The datagram sender (tests/e2e/datagram_sender.cpp), built beside the test programs.
-SENDER="$BIN_DIR/../tests/datagram_sender"
+# The datagram sender (tests/e2e/datagram_sender.cpp), an e2e helper of the build; the frame-cost
+# tool, run outside ctest, finds it in the build folder beside the program directory.
+SENDER="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/datagram_sender"
 
 # A UDP port that was free a moment ago.
 free_udp_port() {

@@ -30,9 +30,7 @@ start_program() {
 [ ! -e "$WORK/data/config.ini" ] || fail "the program directory has settings before the first start"
 # The storage locations are known, as after the one-time dialog (location.e2e.sh answers it):
 # all in the program directory.
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 start_program
 geometry="$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = "800x480" ] || fail "window geometry $geometry"

@@ -9,9 +9,7 @@ set -euo pipefail
 
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 
 start_program() {
   (cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &

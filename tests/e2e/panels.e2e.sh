@@ -11,9 +11,7 @@ set -euo pipefail
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 printf 'PanelCount = 1\n' >"$WORK/data/config.ini"
 touch "$WORK/data/3.1_data_created"  # not a first start: the damaged file is found
 started=$SECONDS

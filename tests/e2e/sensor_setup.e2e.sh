@@ -11,9 +11,7 @@ set -euo pipefail
 copy_program
 start_xvfb
 # The storage locations are known, as after the one-time dialog: all in the program directory.
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 CONFIG="$WORK/data/config.ini"
 
 start_program() {

@@ -16,9 +16,7 @@ build_frame_recorder
 start_xvfb
 
 # The storage locations are known (as after the one-time dialog): all in the program directory.
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 
 start_recorded() {
   clear_frames

@@ -34,13 +34,16 @@ class FakeSensorBox {
   enum Link { FLIGHT_STATE = 0, RADIO = 1 };
   using Frame = std::vector<uint8_t>;
 
-  // Data go to the program's flight-state and radio datagram ports on 127.0.0.1.
-  FakeSensorBox(int flightStateDataPort, int radioDataPort)
+  // Data go to the program's flight-state and radio datagram ports on 127.0.0.1. The command
+  // links listen on the given ports, or on free ones (0).
+  FakeSensorBox(int flightStateDataPort, int radioDataPort, int flightStateCommandPort = 0,
+                int radioCommandPort = 0)
       : dataPorts{flightStateDataPort, radioDataPort} {
+    const int commandPorts[2] = {flightStateCommandPort, radioCommandPort};
     for (int i = 0; i < 2; ++i) {
       links[i].listener = CreateIpv4TCPSocket();
       SetSocketAddressReusable(links[i].listener);
-      BindSocket(links[i].listener, 0);
+      BindSocket(links[i].listener, commandPorts[i]);
       ListenSocket(links[i].listener, 4);
       links[i].port = GetSocketPort(links[i].listener);
     }

@@ -106,6 +106,16 @@ TEST(FlightStateIMUFactory, SettingsEditorKeepsTheModeAsItsPosition) {
   };
   FlightStateIMUFactory factory(env);
   IniFile ini;
+  // An empty section opens on the first entry.
+  std::string shown;
+  FlightStateEnvironment peek;
+  peek.settingsDialog = [&](IniFile& work, const std::string& section, const std::wstring&,
+                            const char*, bool) {
+    shown = work.get(section, "lmodeSelected");
+    return false;
+  };
+  FlightStateIMUFactory(peek).setup(&ini, "S0");
+  EXPECT_EQ(shown, "automatic");
   ini.set("S1", "lmodeSelected", "1");
   ini.set("S1", "configMode", "VARNEXO");
   accept = false;

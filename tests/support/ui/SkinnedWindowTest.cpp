@@ -12,7 +12,7 @@ SkinnedWindowTest::SkinnedWindowTest() = default;
 SkinnedWindowTest::~SkinnedWindowTest() = default;
 
 void SkinnedWindowTest::SetUp() {
-  device = openTestWindow(640, 400);
+  device = openTestWindow(windowSize.Width, windowSize.Height);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   driver = device->getVideoDriver();
   env = device->getGUIEnvironment();

@@ -2,7 +2,8 @@
 #define SKINNEDWINDOWTEST_H_INCLUDED
 
 // A window test with the program's skin (dark mode, opaque) on a real OpenGL window of
-// 640 x 400 under Xvfb (needs the engine and the application's ui library).
+// 640 x 400 under Xvfb, or the size a test sets in its constructor (needs the engine and the
+// application's ui library).
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -28,6 +29,7 @@ class SkinnedWindowTest : public testing::Test {
   // The frame as read back (the caller drops it), nullptr when it cannot be read.
   irr::video::IImage* drawFrame(const char* png);
 
+  irr::core::dimension2du windowSize{640, 400};
   irr::IrrlichtDevice* device = nullptr;
   irr::video::IVideoDriver* driver = nullptr;
   irr::gui::IGUIEnvironment* env = nullptr;
