@@ -7,7 +7,8 @@
 # tilts, the altimeter's hundreds hand turns from 12 to 6 o'clock (UDP only), the vertical speed
 # needle rises and the compass card turns. PNGs: every page in the UDP turn as udp-page<N>.png
 # and the dial page of each link level and turning (udp-level-page5.png, gdl90-level-page5.png,
-# gdl90-page5.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# gdl90-page5.png), and the GDL90 link's "Connection lost." banner once its frames stop
+# (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
 # directory.
 set -euo pipefail
 
@@ -95,6 +96,22 @@ turn_shows() {
   horizon_tilts && { [ "$ALTIMETER" = 0 ] || altimeter_turns; } && vsi_climbs && card_turns
 }
 
+# The program's own screenshot (Insert) as the PNG $1: the translucent banner shows only there.
+# The file is taken once it is complete (its last chunk written).
+program_shot() {
+  rm -rf "$WORK/Screenshots"
+  xdotool key --window "$WIN" Insert 2>/dev/null
+  complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
+  wait_for 15 complete || return 1
+  cp "$WORK/Screenshots/1.png" "$1"
+}
+# The banner (red, 0xc8 opaque) above the bottom bar at 750, below its centred text.
+red_banner() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" 640 747)"
+  [ "$r" -ge 190 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]
+}
+
 LEVEL="0 0 1000 0 90 0 0"
 TURN="5 30 3500 90 100 500 3"
 # Runs the program with sensor 1 of FactoryIndex $3 and the settings $4 (PORT is its port),
@@ -143,6 +160,13 @@ stop_sender
 ALTIMETER=0
 PORT="$(free_udp_port)"
 fly_link gdl90 gdl90 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")" GDL90
-close_program
+# A second without frames and the link says "Connection lost." on the red banner above the
+# bottom bar, which was not red while the frames came.
+program_shot "$WORK/linked.png"
+red_banner "$WORK/linked.png" && fail "the banner is red while the GDL90 frames come"
 stop_sender
+lost_shows() { program_shot "$WORK/lost.png" && red_banner "$WORK/lost.png"; }
+wait_for 15 lost_shows || fail "no red banner once the GDL90 frames stopped"
+cp "$WORK/lost.png" "$OUT/gdl90-lost.png"
+close_program
 echo "sensor_links: the instruments follow forwarded records and GDL90 frames; PNGs of the nine pages"
