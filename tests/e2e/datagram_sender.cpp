@@ -4,6 +4,7 @@
 //   datagram_sender freeport            prints a UDP port that was free a moment ago
 //   datagram_sender sdat <port>         "SDat" records through the program's own UDP forwarder
 //   datagram_sender gdl90 <port>        GDL90 frames: heartbeat, ownship report, Stratux AHRS
+//   datagram_sender xplane <port>       the flight simulator X-Plane's "DATA" datagrams
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s>
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +167,42 @@ int sendGDL90(int port) {
   return 0;
 }
 
+// One "DATA" datagram as X-Plane sends it: a 5-byte header, then rows of a group number and
+// eight values, little-endian as the simulator's machines are.
+std::string xplaneDatagram(const FlightState& s) {
+  constexpr double DEG = 57.29577950560105;
+  const std::vector<std::pair<int32_t, std::vector<float>>> rows = {
+      {3, {float(s.speedKt), 0, 0, float(s.speedKt)}},                       // speeds, kt
+      {16, {0, 0, float(s.turn / DEG)}},                                     // yaw rate, rad/s
+      {17, {float(s.pitch), float(s.roll), float(s.heading), float(s.heading)}},  // attitude
+      {18, {0, 0, 0, 0, 0, 0, 0, 0}},                                        // no slip
+      {20, {47.5f, 11.25f, float(s.altitudeFt)}},                            // position, ft
+      {21, {0, 0, 0, 0, float(s.climbFpm * FT / 60.0)}},                     // climb, m/s
+  };
+  std::string d("DATA\0", 5);
+  for (const auto& row : rows) {
+    char bytes[36] = {};
+    std::memcpy(bytes, &row.first, 4);
+    for (size_t i = 0; i < row.second.size() && i < 8; ++i)
+      std::memcpy(bytes + 4 + 4 * i, &row.second[i], 4);
+    d.append(bytes, sizeof(bytes));
+  }
+  return d;
+}
+
+int sendXPlane(int port) {
+  ASocket* socket = CreateIpv4UDPSocket(false);
+  if (socket == nullptr) return 1;
+  SetUDPSocketTarget(socket, "127.0.0.1", port);
+  FlightState s;
+  while (readState(s, 40)) {
+    const std::string d = xplaneDatagram(s);
+    hlp_send(socket, d.data(), int(d.size()));
+  }
+  CloseSocket(socket);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +211,7 @@ int main(int argc, char** argv) {
   const int port = argc == 3 ? std::atoi(argv[2]) : 0;
   if (port > 0 && port < 65536 && kind == "sdat") return sendSDat(port);
   if (port > 0 && port < 65536 && kind == "gdl90") return sendGDL90(port);
-  std::fprintf(stderr, "usage: datagram_sender freeport | sdat <port> | gdl90 <port>\n");
+  if (port > 0 && port < 65536 && kind == "xplane") return sendXPlane(port);
+  std::fprintf(stderr, "usage: datagram_sender freeport | sdat <port> | gdl90 <port> | xplane <port>\n");
   return 2;
 }

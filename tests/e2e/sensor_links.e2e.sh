@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The real program on the default layout fed by a sensor link on a free loopback port, first
-# the forwarded-data (UDP) sensor with "SDat" records that the datagram sender writes through
-# the program's own forwarder, then the GDL90 receiver with heartbeat, ownship report and
-# Stratux AHRS frames. Each link flies level at 1000 ft heading north, then a climbing right
-# turn (30° bank, 5° nose up, 3500 ft, heading east, 500 ft/min): on the dial page the horizon
-# tilts, the altimeter's hundreds hand turns from 12 to 6 o'clock (UDP only), the vertical speed
-# needle rises and the compass card turns. PNGs: every page in the UDP turn as udp-page<N>.png
-# and the dial page of each link level and turning (udp-level-page5.png, gdl90-level-page5.png,
-# gdl90-page5.png), and the GDL90 link's "Connection lost." banner once its frames stop
-# (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
-# directory.
+# The real program on the default layout fed by a sensor link on loopback, first the
+# forwarded-data (UDP) sensor with "SDat" records that the datagram sender writes through the
+# program's own forwarder, then the GDL90 receiver with heartbeat, ownship report and Stratux
+# AHRS frames, then the X-Plane link with the simulator's "DATA" datagrams on its fixed port
+# 49000 (its box at the first data is closed with Ok and does not come again). Each link flies
+# level at 1000 ft heading north, then a climbing right turn (30° bank, 5° nose up, 3500 ft,
+# heading east, 500 ft/min): on the dial page the horizon tilts, the altimeter's hundreds hand
+# turns from 12 to 6 o'clock (not on GDL90), the vertical speed needle rises and the compass
+# card turns. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
+# in the UDP turn as udp-page<N>.png, the dial page of each link level and turning
+# (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png) and the lost
+# GDL90 link's banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
+# the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -112,6 +114,23 @@ red_banner() {
   [ "$r" -ge 190 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]
 }
 
+# The X-Plane link's box, "XPlane Sensor Interface is in use.", centred on page 0 with its Ok
+# button over the left map's background: the button is grey where the page is dark.
+ok_button_shows() {
+  grab_screen "$AREA" "$WORK/box.png"
+  local r g b
+  read -r r g b <<<"$(at box 560 437)"
+  [ "$r" -ge 80 ] && near "$r $g $b" "$r $r $r"
+}
+# The box shows at the link's first data; the focused Ok button takes Return.
+dismiss_xplane_box() {
+  wait_for 15 ok_button_shows || fail "the X-Plane link showed no box"
+  cp "$WORK/box.png" "$OUT/xplane-box.png"
+  xdotool key --window "$WIN" Return 2>/dev/null
+  box_gone() { ! ok_button_shows; }
+  wait_for 15 box_gone || fail "Ok did not close the X-Plane link's box"
+}
+
 LEVEL="0 0 1000 0 90 0 0"
 TURN="5 30 3500 90 100 500 3"
 # Runs the program with sensor 1 of FactoryIndex $3 and the settings $4 (PORT is its port),
@@ -124,6 +143,7 @@ fly_link() {
   send_state $LEVEL
   start_program
   grep -q "^Sensor 1: $5" "$WORK/app.out" || fail "sensor 1 is not the $5"
+  [ "$2" != xplane ] || dismiss_xplane_box
   grab_screen "$AREA" "$WORK/page0.png"
   local page prev="$WORK/page0.png"
   for page in 1 2 3 4 5; do
@@ -169,4 +189,18 @@ lost_shows() { program_shot "$WORK/lost.png" && red_banner "$WORK/lost.png"; }
 wait_for 15 lost_shows || fail "no red banner once the GDL90 frames stopped"
 cp "$WORK/lost.png" "$OUT/gdl90-lost.png"
 close_program
-echo "sensor_links: the instruments follow forwarded records and GDL90 frames; PNGs of the nine pages"
+# The X-Plane simulator's "DATA" datagrams on its fixed port; the box shows once only.
+ALTIMETER=1
+PORT=49000
+fly_link xplane xplane 5 "FactoryName = XPlane Flight Simulator" "XPlane Flight Simulator"
+prev="$WORK/turn.png"
+for page in 6 7 8 0; do
+  next_page "$prev" "$WORK/again$page.png"
+  prev="$WORK/again$page.png"
+done
+cp "$WORK/again0.png" "$WORK/box.png"
+read -r r g b <<<"$(at box 560 437)"
+near "$(at page0 560 437)" "$r $g $b" || fail "the X-Plane link's box came again"
+close_program
+stop_sender
+echo "sensor_links: the instruments follow forwarded records, GDL90 frames and X-Plane datagrams; PNGs of the nine pages"
