@@ -20,9 +20,7 @@ OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 
 start_program() {
   # Without the sender's input (fd 5): the sender ends when the test closes it.

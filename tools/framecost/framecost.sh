@@ -15,9 +15,7 @@ PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
 [ -f "$PROBE" ] || fail "no frame-cost probe at $PROBE (build the target frame_cost)"
 copy_program
 start_xvfb
-mkdir -p "$WORK/data"
-printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
-  "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+write_storage_locations
 
 start_program() {
   (cd "$WORK" && exec env LD_PRELOAD="$PROBE" VELTRIN_FRAME_COST="$WORK/cost" ./veltrin 1280 800) \
