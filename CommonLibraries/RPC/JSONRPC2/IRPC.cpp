@@ -1,5 +1,15 @@
 #include "IRPC.h"
 
+#include "JSONNodeArena.h"
+
+void* IRPCValue::operator new(std::size_t size) {
+  return JSONNodeArena::allocate(size);
+}
+
+void IRPCValue::operator delete(void* node) noexcept {
+  JSONNodeArena::release(node);
+}
+
 ArrayValue::~ArrayValue() {
   for (IRPCValue* v : values) delete v;
 }

@@ -5,6 +5,7 @@
 // and the client interfaces. A node belongs to whoever holds its pointer; containers own their
 // elements and delete them; nothing is shared. Never store a null pointer in a container.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -19,6 +20,11 @@ class IRPCValue {
 
   virtual Type getType() const { return UNKNOWN; }
   virtual ~IRPCValue() = default;
+
+  // Nodes made while the reader reads share its blocks of memory (JSONNodeArena); every node
+  // is still deleted on its own.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node) noexcept;
 };
 
 class NULLValue : public IRPCValue {

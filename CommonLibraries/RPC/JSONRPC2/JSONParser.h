@@ -5,12 +5,13 @@
 // after each whether a value has just ended (SUCCESS), needs more (PARSING) or cannot be read
 // (ERROR, until reset). Concatenated values need no separator: take the result, reset, go on.
 // Every call costs a bounded amount of work, so reading is linear in the input; nesting deeper
-// than JSONParser::MAX_DEPTH arrays and objects is refused.
+// than JSONParser::MAX_DEPTH arrays and objects is refused. parseRun() reads a whole stretch of
+// text at once with the same answers, without a call per character and level.
 
 #include "IRPC.h"
+#include "JSONNodeArena.h"
 
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,16 @@ class JSONParserWithResult : public IJSONParser {
  public:
   ~JSONParserWithResult() override;
   void reset() override { deleteResult(); }
+  // One character is a run of one.
+  State parse(char c, char lookahead) final;
   IRPCValue* stealResult() override;
   IRPCValue* getResult() override { return result; }
   virtual void deleteResult();
+  // Reads the characters from `next` (before `end`, which must lie after it) as parse() would
+  // one at a time, the character at `end` being `after`, and stops after the first answer that
+  // is not PARSING. `next` is left after the last character read; PARSING therefore means every
+  // character up to `end` was read. Returns the answer to the last character read.
+  virtual State parseRun(const char*& next, const char* end, char after) = 0;
 
  protected:
   void replaceResult(IRPCValue* node);
@@ -44,8 +52,12 @@ class JSONParserWithResult : public IJSONParser {
 
 class JSONStringParser : public JSONParserWithResult {
  public:
+  // Without `makesNode` a finished string leaves its text in text() and no result: the object
+  // reader reads its keys that way.
+  explicit JSONStringParser(bool makesNode = true) : makesNode(makesNode) {}
   void reset() override;
-  State parse(char c, char lookahead) override;
+  State parseRun(const char*& next, const char* end, char after) override;
+  std::string& text() { return ss; }
 
  private:
   // Appends a code point as UTF-8; a high surrogate waits for its low half.
@@ -53,6 +65,7 @@ class JSONStringParser : public JSONParserWithResult {
   void flushPendingSurrogate();
   void encode(uint32_t cp);
 
+  bool makesNode;
   int state = 0;
   std::string ss;
   char utf8Char[7] = {0};
@@ -64,7 +77,7 @@ class JSONSpecialTokenParser : public JSONParserWithResult {
  public:
   JSONSpecialTokenParser(const std::string& token, std::function<IRPCValue*()> createResult);
   void reset() override;
-  State parse(char c, char lookahead) override;
+  State parseRun(const char*& next, const char* end, char after) override;
 
  private:
   std::string token;
@@ -75,7 +88,7 @@ class JSONSpecialTokenParser : public JSONParserWithResult {
 class JSONNumberParser : public JSONParserWithResult {
  public:
   void reset() override;
-  State parse(char c, char lookahead) override;
+  State parseRun(const char*& next, const char* end, char after) override;
 
  private:
   void fail();
@@ -91,17 +104,18 @@ class JSONArrayParser : public JSONParserWithResult {
   explicit JSONArrayParser(int depth);
   ~JSONArrayParser() override;
   void reset() override;
-  State parse(char c, char lookahead) override;
+  State parseRun(const char*& next, const char* end, char after) override;
 
  private:
-  void fail();
-  State element(char c, char lookahead);
+  State fail();
+  State element(const char*& next, const char* end, char after);
   void deletePending();
 
   int depth;
   int state = 0;
   std::unique_ptr<JSONParser> valueParser;
-  std::list<IRPCValue*> results;
+  // Owned; kept with its room across values.
+  std::vector<IRPCValue*> results;
 };
 
 class JSONObjectParser : public JSONParserWithResult {
@@ -109,14 +123,15 @@ class JSONObjectParser : public JSONParserWithResult {
   explicit JSONObjectParser(int depth);
   ~JSONObjectParser() override;
   void reset() override;
-  State parse(char c, char lookahead) override;
+  State parseRun(const char*& next, const char* end, char after) override;
 
  private:
-  void fail();
+  State fail();
+  State member(const char*& next, const char* end, char after);
   int depth;
   int state = 0;
   std::unique_ptr<JSONParser> valueParser;
-  JSONStringParser keyParser;
+  JSONStringParser keyParser{false};
 };
 
 class JSONParser : public IJSONParser {
@@ -137,13 +152,22 @@ class JSONParser : public IJSONParser {
   IRPCValue* getResult() override;
   // Feeds every character of `s`; the answer to the last one (PARSING for an empty text).
   virtual State parse(const std::string& s);
+  // As JSONParserWithResult::parseRun: reads on from `next` until an answer other than PARSING
+  // or `end` (whose character is `after`). A body of several values is read by calling it
+  // until `next` reaches the end, taking the value and resetting after each SUCCESS and
+  // resetting after each ERROR.
+  State parseRun(const char*& next, const char* end, char after);
 
  private:
-  std::vector<IJSONParser*> subParser;
+  State readRun(const char*& next, const char* end, char after);
+
+  std::vector<std::unique_ptr<JSONParserWithResult>> subParser;
   int state = -1;
   // The sub-reader used since the last reset (-1: none), the only one a reset must clear.
   int active = -1;
   int depth;
+  // Where the nodes of the values read come from; the outermost reader sets it for all levels.
+  JSONNodeArena arena;
 };
 
 // True for the bytes the reader skips between values: NUL, TAB, LF, CR and space.

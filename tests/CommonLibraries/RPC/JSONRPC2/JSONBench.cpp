@@ -5,6 +5,7 @@
 #include "JSONWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -12,6 +13,16 @@
 #include <string>
 
 namespace {
+
+// The heap keeps what a document gave back for the next one, for both readers alike. Left to
+// itself it decides from the sizes freed so far whether to return freed memory to the system,
+// and each iteration then pays for mapping it in again; which reader pays depends on what ran
+// before (nlohmann's 16 MB read varied from 0.2 to 1.3 s that way), not on the reader.
+const bool heapKeepsFreedMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 // One answer of about `bytes` bytes.
 std::string serviceDocument(size_t bytes) {
