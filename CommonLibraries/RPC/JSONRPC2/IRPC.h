@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class JSONNodeArena;
+
 class IRPCValue {
  public:
   enum Type { NIL = 0, BOOLEAN, FLOAT, INTEGER, STRING, ARRAY, OBJECT, UNKNOWN, TYPE_COUNT };
@@ -21,10 +23,13 @@ class IRPCValue {
   virtual Type getType() const { return UNKNOWN; }
   virtual ~IRPCValue() = default;
 
-  // Nodes made while the reader reads share its blocks of memory (JSONNodeArena); every node
-  // is still deleted on its own.
+  // A reader makes its nodes in its arena (`new (arena) ...`, see JSONNodeArena); every node,
+  // made either way, is deleted on its own.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, JSONNodeArena& arena);
   static void operator delete(void* node) noexcept;
+  // Only for a constructor that throws.
+  static void operator delete(void* node, JSONNodeArena& arena) noexcept;
 };
 
 class NULLValue : public IRPCValue {

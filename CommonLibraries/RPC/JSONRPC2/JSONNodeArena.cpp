@@ -25,8 +25,6 @@ constexpr std::size_t maxBlockSize = 32 * 1024;
 static_assert(sizeof(JSONNodeArena*) <= headerSize, "the header holds a pointer");
 static_assert(alignof(std::max_align_t) <= headerSize, "nodes stay aligned after the header");
 
-thread_local JSONNodeArena* current = nullptr;
-
 std::size_t rounded(std::size_t size) {
   return (size + headerSize - 1) / headerSize * headerSize;
 }
@@ -62,15 +60,10 @@ JSONNodeArena::~JSONNodeArena() {
   if (block) block->drop();
 }
 
-JSONNodeArena::Use::Use(JSONNodeArena& arena) : previous(current) {
-  current = &arena;
-}
-
-JSONNodeArena::Use::~Use() {
-  current = previous;
-}
-
-void* JSONNodeArena::take(std::size_t size) {
+void* JSONNodeArena::allocate(std::size_t size) {
+#ifdef JSON_NODE_ARENA_OFF
+  return allocateOnHeap(size);
+#else
   const std::size_t need = headerSize + rounded(size);
   if (!block || block->capacity - block->used < need) {
     // Small documents stay small; large ones soon get large blocks.
@@ -86,12 +79,10 @@ void* JSONNodeArena::take(std::size_t size) {
   block->live.fetch_add(1, std::memory_order_relaxed);
   *reinterpret_cast<Block**>(at) = block;
   return at + headerSize;
+#endif
 }
 
-void* JSONNodeArena::allocate(std::size_t size) {
-#ifndef JSON_NODE_ARENA_OFF
-  if (current) return current->take(size);
-#endif
+void* JSONNodeArena::allocateOnHeap(std::size_t size) {
   void* memory = std::malloc(headerSize + size);
   if (!memory) throw std::bad_alloc();
   *static_cast<Block**>(memory) = nullptr;

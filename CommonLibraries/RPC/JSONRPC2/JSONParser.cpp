@@ -135,7 +135,7 @@ IJSONParser::State JSONStringParser::parseRun(const char*& next, const char* end
           break;
         }
         flushPendingSurrogate();
-        if (makesNode) replaceResult(new StringValue(ss));  // a copy: the accumulator keeps its room
+        if (makesNode) replaceResult(make<StringValue>(ss));  // a copy: the accumulator keeps its room
         state = 3;
         return SUCCESS;
       }
@@ -316,9 +316,9 @@ IJSONParser::State JSONNumberParser::parseRun(const char*& next, const char* end
     if (state == 0) continue;
     if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.') continue;
     if (isFloat) {
-      replaceResult(new FloatValue(readNumber<double>(ss)));
+      replaceResult(make<FloatValue>(readNumber<double>(ss)));
     } else {
-      replaceResult(new IntegerValue(readNumber<long>(ss)));
+      replaceResult(make<IntegerValue>(readNumber<long>(ss)));
     }
     return SUCCESS;
   }
@@ -327,7 +327,8 @@ IJSONParser::State JSONNumberParser::parseRun(const char*& next, const char* end
 
 // --- JSONArrayParser
 
-JSONArrayParser::JSONArrayParser(int depth) : depth(depth) {}
+JSONArrayParser::JSONArrayParser(int depth, JSONNodeArena* arena)
+    : JSONParserWithResult(arena), depth(depth) {}
 
 JSONArrayParser::~JSONArrayParser() {
   reset();
@@ -371,7 +372,7 @@ IJSONParser::State JSONArrayParser::parseRun(const char*& next, const char* end,
       case 0: {
         const char c = *next++;
         if (c == '[') {
-          if (!valueParser) valueParser.reset(new JSONParser(depth + 1));
+          if (!valueParser) valueParser.reset(new JSONParser(depth + 1, arena));
           state = 5;
         } else if (!isJSONWhitespace(c)) {
           return fail();
@@ -383,7 +384,7 @@ IJSONParser::State JSONArrayParser::parseRun(const char*& next, const char* end,
         if (c == ']') {
           ++next;
           if (!results.empty()) return fail();  // "]" right after ","
-          replaceResult(new ArrayValue());
+          replaceResult(make<ArrayValue>());
           state = 3;
           return SUCCESS;
         }
@@ -403,7 +404,7 @@ IJSONParser::State JSONArrayParser::parseRun(const char*& next, const char* end,
           valueParser->reset();
           state = 5;
         } else if (c == ']') {
-          ArrayValue* array = new ArrayValue();
+          ArrayValue* array = make<ArrayValue>();
           if (results.size() > 256) {
             // A long list moves over whole: the reader keeps no large buffer, as giving one
             // back later makes the heap return the whole freed document to the system.
@@ -434,7 +435,8 @@ IJSONParser::State JSONArrayParser::parseRun(const char*& next, const char* end,
 
 // --- JSONObjectParser
 
-JSONObjectParser::JSONObjectParser(int depth) : depth(depth) {}
+JSONObjectParser::JSONObjectParser(int depth, JSONNodeArena* arena)
+    : JSONParserWithResult(arena), depth(depth) {}
 
 JSONObjectParser::~JSONObjectParser() {
   deleteResult();
@@ -475,7 +477,7 @@ IJSONParser::State JSONObjectParser::parseRun(const char*& next, const char* end
       case 0: {
         const char c = *next++;
         if (c == '{') {
-          replaceResult(new ObjectValue());
+          replaceResult(make<ObjectValue>());
           state = 1;
         } else if (!isJSONWhitespace(c)) {
           return fail();
@@ -516,7 +518,7 @@ IJSONParser::State JSONObjectParser::parseRun(const char*& next, const char* end
           if (valueParser) {
             valueParser->reset();
           } else {
-            valueParser.reset(new JSONParser(depth + 1));
+            valueParser.reset(new JSONParser(depth + 1, arena));
           }
           state = 6;
         } else if (!isJSONWhitespace(c)) {
@@ -553,14 +555,28 @@ IJSONParser::State JSONObjectParser::parseRun(const char*& next, const char* end
 
 // --- JSONParser
 
-JSONParser::JSONParser(int depth) : depth(depth) {
-  subParser.emplace_back(new JSONStringParser());
-  subParser.emplace_back(new JSONSpecialTokenParser("true", [] { return new BooleanValue(true); }));
-  subParser.emplace_back(new JSONSpecialTokenParser("false", [] { return new BooleanValue(false); }));
-  subParser.emplace_back(new JSONSpecialTokenParser("null", [] { return new NULLValue(); }));
-  subParser.emplace_back(new JSONNumberParser());
-  subParser.emplace_back(new JSONArrayParser(depth));
-  subParser.emplace_back(new JSONObjectParser(depth));
+JSONParser::JSONParser(int depth) : depth(depth), ownArena(new JSONNodeArena()) {
+  makeSubParsers(ownArena.get());
+}
+
+JSONParser::JSONParser(int depth, JSONNodeArena* arena) : depth(depth) {
+  makeSubParsers(arena);
+}
+
+void JSONParser::makeSubParsers(JSONNodeArena* arena) {
+  subParser.emplace_back(new JSONStringParser(true, arena));
+  subParser.emplace_back(new JSONSpecialTokenParser("true", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) BooleanValue(true) : new BooleanValue(true);
+  }));
+  subParser.emplace_back(new JSONSpecialTokenParser("false", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) BooleanValue(false) : new BooleanValue(false);
+  }));
+  subParser.emplace_back(new JSONSpecialTokenParser("null", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) NULLValue() : new NULLValue();
+  }));
+  subParser.emplace_back(new JSONNumberParser(arena));
+  subParser.emplace_back(new JSONArrayParser(depth, arena));
+  subParser.emplace_back(new JSONObjectParser(depth, arena));
 }
 
 JSONParser::~JSONParser() = default;
@@ -579,14 +595,6 @@ IJSONParser::State JSONParser::parse(char c, char lookahead) {
 }
 
 IJSONParser::State JSONParser::parseRun(const char*& next, const char* end, char after) {
-  if (depth == 0) {
-    const JSONNodeArena::Use use(arena);
-    return readRun(next, end, after);
-  }
-  return readRun(next, end, after);
-}
-
-IJSONParser::State JSONParser::readRun(const char*& next, const char* end, char after) {
   if (state == -1) {
     while (next < end && isJSONWhitespace(*next)) ++next;
     if (next == end) return PARSING;

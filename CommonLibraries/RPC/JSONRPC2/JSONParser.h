@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IJSONParser {
@@ -32,6 +33,8 @@ class IJSONParser {
 
 class JSONParserWithResult : public IJSONParser {
  public:
+  // The nodes read are made in `arena`, which must outlive the reading (null: on the heap).
+  explicit JSONParserWithResult(JSONNodeArena* arena = nullptr) : arena(arena) {}
   ~JSONParserWithResult() override;
   void reset() override { deleteResult(); }
   // One character is a run of one.
@@ -47,14 +50,20 @@ class JSONParserWithResult : public IJSONParser {
 
  protected:
   void replaceResult(IRPCValue* node);
+  template <typename Node, typename... Args>
+  Node* make(Args&&... args) {
+    return arena ? new (*arena) Node(std::forward<Args>(args)...) : new Node(std::forward<Args>(args)...);
+  }
   IRPCValue* result = nullptr;
+  JSONNodeArena* arena;
 };
 
 class JSONStringParser : public JSONParserWithResult {
  public:
   // Without `makesNode` a finished string leaves its text in text() and no result: the object
   // reader reads its keys that way.
-  explicit JSONStringParser(bool makesNode = true) : makesNode(makesNode) {}
+  explicit JSONStringParser(bool makesNode = true, JSONNodeArena* arena = nullptr)
+      : JSONParserWithResult(arena), makesNode(makesNode) {}
   void reset() override;
   State parseRun(const char*& next, const char* end, char after) override;
   std::string& text() { return ss; }
@@ -87,6 +96,7 @@ class JSONSpecialTokenParser : public JSONParserWithResult {
 
 class JSONNumberParser : public JSONParserWithResult {
  public:
+  explicit JSONNumberParser(JSONNodeArena* arena = nullptr) : JSONParserWithResult(arena) {}
   void reset() override;
   State parseRun(const char*& next, const char* end, char after) override;
 
@@ -101,7 +111,7 @@ class JSONParser;
 
 class JSONArrayParser : public JSONParserWithResult {
  public:
-  explicit JSONArrayParser(int depth);
+  explicit JSONArrayParser(int depth, JSONNodeArena* arena = nullptr);
   ~JSONArrayParser() override;
   void reset() override;
   State parseRun(const char*& next, const char* end, char after) override;
@@ -120,7 +130,7 @@ class JSONArrayParser : public JSONParserWithResult {
 
 class JSONObjectParser : public JSONParserWithResult {
  public:
-  explicit JSONObjectParser(int depth);
+  explicit JSONObjectParser(int depth, JSONNodeArena* arena = nullptr);
   ~JSONObjectParser() override;
   void reset() override;
   State parseRun(const char*& next, const char* end, char after) override;
@@ -140,8 +150,11 @@ class JSONParser : public IJSONParser {
   // answers ERROR.
   static constexpr int MAX_DEPTH = 512;
 
-  // `depth`: the number of arrays and objects around the values this reader reads.
+  // `depth`: the number of arrays and objects around the values this reader reads. The reader
+  // owns the arena its nodes are made in.
   explicit JSONParser(int depth = 0);
+  // A reader of a nested level, making its nodes in `arena` (null: on the heap).
+  JSONParser(int depth, JSONNodeArena* arena);
   ~JSONParser() override;
   JSONParser(const JSONParser&) = delete;
   JSONParser& operator=(const JSONParser&) = delete;
@@ -159,15 +172,14 @@ class JSONParser : public IJSONParser {
   State parseRun(const char*& next, const char* end, char after);
 
  private:
-  State readRun(const char*& next, const char* end, char after);
+  void makeSubParsers(JSONNodeArena* arena);
 
   std::vector<std::unique_ptr<JSONParserWithResult>> subParser;
   int state = -1;
   // The sub-reader used since the last reset (-1: none), the only one a reset must clear.
   int active = -1;
   int depth;
-  // Where the nodes of the values read come from; the outermost reader sets it for all levels.
-  JSONNodeArena arena;
+  std::unique_ptr<JSONNodeArena> ownArena;  // the outermost reader's; its levels use it too
 };
 
 // True for the bytes the reader skips between values: NUL, TAB, LF, CR and space.
