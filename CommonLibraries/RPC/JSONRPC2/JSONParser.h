@@ -4,9 +4,9 @@
 // The streaming JSON reader: fed one character at a time with the character after it, it says
 // after each whether a value has just ended (SUCCESS), needs more (PARSING) or cannot be read
 // (ERROR, until reset). Concatenated values need no separator: take the result, reset, go on.
-// Every call costs a bounded amount of work, so reading is linear in the input; nesting deeper
-// than JSONParser::MAX_DEPTH arrays and objects is refused. parseRun() reads a whole stretch of
-// text at once with the same answers, without a call per character and level.
+// Every character costs a bounded amount of work, so reading is linear in the input; nesting
+// deeper than JSONParser::MAX_DEPTH arrays and objects is refused. parseRun() reads a whole
+// stretch of text at once with the same answers, without a call per character and level.
 
 #include "IRPC.h"
 #include "JSONNodeArena.h"
