@@ -7,20 +7,29 @@
 namespace {
 
 // Bytes a string literal writes with an escape: the quote, the backslash and, when asked, 0 to 31.
-bool needsEscape(unsigned char b, bool escapeNonPrintableChars) {
-  return b == '"' || b == '\\' || (escapeNonPrintableChars && b < 32);
-}
+struct EscapeTable {
+  bool escaped[2][256] = {};
+  EscapeTable() {
+    for (int control = 0; control < 2; ++control) {
+      escaped[control]['"'] = escaped[control]['\\'] = true;
+      for (int b = 0; b < 32; ++b) escaped[control][b] = control == 1;
+    }
+  }
+};
+
+const EscapeTable escapeTable;
 
 }  // namespace
 
 void appendEscapedAndQuoted(std::string& out, const std::string& s, bool escapeNonPrintableChars) {
   static const char hex[] = "0123456789abcdef";
   out.push_back('"');
+  const bool* escaped = escapeTable.escaped[escapeNonPrintableChars ? 1 : 0];
   const char* run = s.data();
   const char* end = run + s.size();
   for (const char* p = run; p < end; ++p) {
     const unsigned char b = static_cast<unsigned char>(*p);
-    if (!needsEscape(b, escapeNonPrintableChars)) continue;
+    if (!escaped[b]) continue;
     out.append(run, p);  // the plain bytes before it, at once
     run = p + 1;
     if (b == '"' || b == '\\') {
