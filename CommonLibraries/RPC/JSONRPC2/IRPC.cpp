@@ -1,5 +1,23 @@
 #include "IRPC.h"
 
+#include "JSONNodeArena.h"
+
+void* IRPCValue::operator new(std::size_t size) {
+  return JSONNodeArena::allocateOnHeap(size);
+}
+
+void* IRPCValue::operator new(std::size_t size, JSONNodeArena& arena) {
+  return arena.allocate(size);
+}
+
+void IRPCValue::operator delete(void* node) noexcept {
+  JSONNodeArena::release(node);
+}
+
+void IRPCValue::operator delete(void* node, JSONNodeArena&) noexcept {
+  JSONNodeArena::release(node);
+}
+
 ArrayValue::~ArrayValue() {
   for (IRPCValue* v : values) delete v;
 }

@@ -5,12 +5,15 @@
 // and the client interfaces. A node belongs to whoever holds its pointer; containers own their
 // elements and delete them; nothing is shared. Never store a null pointer in a container.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+class JSONNodeArena;
 
 class IRPCValue {
  public:
@@ -19,6 +22,14 @@ class IRPCValue {
 
   virtual Type getType() const { return UNKNOWN; }
   virtual ~IRPCValue() = default;
+
+  // A reader makes its nodes in its arena (`new (arena) ...`, see JSONNodeArena); every node,
+  // made either way, is deleted on its own.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, JSONNodeArena& arena);
+  static void operator delete(void* node) noexcept;
+  // Only for a constructor that throws.
+  static void operator delete(void* node, JSONNodeArena& arena) noexcept;
 };
 
 class NULLValue : public IRPCValue {

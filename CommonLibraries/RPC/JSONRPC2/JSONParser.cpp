@@ -46,6 +46,11 @@ JSONParserWithResult::~JSONParserWithResult() {
   delete result;
 }
 
+IJSONParser::State JSONParserWithResult::parse(char c, char lookahead) {
+  const char* next = &c;
+  return parseRun(next, next + 1, lookahead);
+}
+
 IRPCValue* JSONParserWithResult::stealResult() {
   IRPCValue* r = result;
   result = nullptr;
@@ -101,76 +106,92 @@ void JSONStringParser::appendCodePoint(uint32_t cp) {
   encode(cp);
 }
 
-IJSONParser::State JSONStringParser::parse(char c, char) {
-  switch (state) {
-    case 0:
-      if (c == '"') {
-        state = 1;
-      } else if (!isJSONWhitespace(c)) {
-        deleteResult();
-        state = 4;
+IJSONParser::State JSONStringParser::parseRun(const char*& next, const char* end, char) {
+  while (next < end) {
+    switch (state) {
+      case 0: {
+        const char c = *next++;
+        if (c == '"') {
+          state = 1;
+        } else if (!isJSONWhitespace(c)) {
+          deleteResult();
+          state = 4;
+          return ERROR;
+        }
+        break;
       }
-      break;
-    case 1:
-      if (c == '\\') {
-        state = 2;
-      } else if (c == '"') {
+      case 1: {
+        // The plain bytes up to the next quote or backslash go in at once.
+        const char* stop = next;
+        while (stop < end && *stop != '"' && *stop != '\\') ++stop;
+        if (stop != next) {
+          flushPendingSurrogate();
+          ss.append(next, stop);
+        }
+        next = stop;
+        if (next == end) return PARSING;
+        if (*next++ == '\\') {
+          state = 2;
+          break;
+        }
         flushPendingSurrogate();
-        replaceResult(new StringValue(ss));  // a copy: the accumulator keeps its room
+        if (makesNode) replaceResult(make<StringValue>(ss));  // a copy: the accumulator keeps its room
         state = 3;
-      } else {
+        return SUCCESS;
+      }
+      case 2: {
+        const char c = *next++;
+        if (c == 'u') {
+          state = 5;
+          break;
+        }
         flushPendingSurrogate();
-        ss.push_back(c);
-      }
-      break;
-    case 2:
-      if (c == 'u') {
-        state = 5;
+        switch (c) {
+          case 'b': ss.push_back('\b'); break;
+          case 'f': ss.push_back('\f'); break;
+          case 'n': ss.push_back('\n'); break;
+          case 'r': ss.push_back('\r'); break;
+          case 't': ss.push_back('\t'); break;
+          default: ss.push_back(c); break;
+        }
+        state = 1;
         break;
       }
-      flushPendingSurrogate();
-      switch (c) {
-        case 'b': ss.push_back('\b'); break;
-        case 'f': ss.push_back('\f'); break;
-        case 'n': ss.push_back('\n'); break;
-        case 'r': ss.push_back('\r'); break;
-        case 't': ss.push_back('\t'); break;
-        default: ss.push_back(c); break;
-      }
-      state = 1;
-      break;
-    case 5:
-    case 6:
-    case 7:
-    case 8: {
-      const int v = hexValue(c);
-      if (v < 0) {
-        // Only a hexadecimal digit can continue a \u escape.
-        deleteResult();
-        state = 4;
+      case 5:
+      case 6:
+      case 7:
+      case 8: {
+        const int v = hexValue(*next++);
+        if (v < 0) {
+          // Only a hexadecimal digit can continue a \u escape.
+          deleteResult();
+          state = 4;
+          return ERROR;
+        }
+        hexDigits[state - 5] = static_cast<unsigned char>(v);
+        if (state < 8) {
+          ++state;
+          break;
+        }
+        const uint32_t cp = (uint32_t(hexDigits[0]) << 12) | (uint32_t(hexDigits[1]) << 8) |
+                            (uint32_t(hexDigits[2]) << 4) | uint32_t(hexDigits[3]);
+        appendCodePoint(cp);
+        state = 1;
         break;
       }
-      hexDigits[state - 5] = static_cast<unsigned char>(v);
-      if (state < 8) {
-        ++state;
-        break;
-      }
-      const uint32_t cp = (uint32_t(hexDigits[0]) << 12) | (uint32_t(hexDigits[1]) << 8) |
-                          (uint32_t(hexDigits[2]) << 4) | uint32_t(hexDigits[3]);
-      appendCodePoint(cp);
-      state = 1;
-      break;
+      case 3:
+        if (!isJSONWhitespace(*next++)) {
+          deleteResult();
+          state = 4;
+          return ERROR;
+        }
+        return SUCCESS;
+      default:
+        ++next;
+        return ERROR;
     }
-    case 3:
-      if (!isJSONWhitespace(c)) {
-        deleteResult();
-        state = 4;
-      }
-      break;
-    default:
-      break;
   }
-  return state == 3 ? SUCCESS : state == 4 ? ERROR : PARSING;
+  return PARSING;
 }
 
 // --- JSONSpecialTokenParser
@@ -184,30 +205,37 @@ void JSONSpecialTokenParser::reset() {
   state = 0;
 }
 
-IJSONParser::State JSONSpecialTokenParser::parse(char c, char) {
+IJSONParser::State JSONSpecialTokenParser::parseRun(const char*& next, const char* end, char) {
   const int length = int(token.size());
-  if (state == 0) {
-    if (c == token[0]) {
-      state = 1;
-    } else if (!isJSONWhitespace(c)) {
-      deleteResult();
-      state = -1;
+  while (next < end) {
+    const char c = *next++;
+    if (state == 0) {
+      if (c == token[0]) {
+        state = 1;
+      } else if (!isJSONWhitespace(c)) {
+        deleteResult();
+        state = -1;
+      }
+    } else if (state > 0 && state < length) {
+      if (c == token[size_t(state)]) {
+        ++state;
+      } else {
+        deleteResult();
+        state = -1;
+      }
+    } else if (state == length) {
+      if (!isJSONWhitespace(c)) {
+        deleteResult();
+        state = -1;
+      }
     }
-  } else if (state > 0 && state < length) {
-    if (c == token[size_t(state)]) {
-      ++state;
-    } else {
-      deleteResult();
-      state = -1;
-    }
-  } else if (state == length) {
-    if (!isJSONWhitespace(c)) {
-      deleteResult();
-      state = -1;
+    if (state < 0) return ERROR;
+    if (state == length) {
+      if (!result) result = createResult();
+      return SUCCESS;
     }
   }
-  if (state == length && !result) result = createResult();
-  return state < 0 ? ERROR : state < length ? PARSING : SUCCESS;
+  return PARSING;
 }
 
 // --- JSONNumberParser
@@ -224,78 +252,83 @@ void JSONNumberParser::fail() {
   state = 1;
 }
 
-IJSONParser::State JSONNumberParser::parse(char c, char lookahead) {
-  switch (state) {
-    case 0:
-      if (isSign(c) || isDigit(c)) {
-        ss.push_back(c);
-        state = 2;
-      } else if (c == '.') {
-        ss.push_back(c);
-        isFloat = true;
-        state = 3;
-      } else {
-        fail();
-      }
-      break;
-    case 2:
-      if (c == '.') {
-        ss.push_back(c);
-        isFloat = true;
-        state = 3;
-      } else if (isExponent(c)) {
-        ss.push_back(c);
-        isFloat = true;
-        state = 4;
-      } else if (isDigit(c)) {
-        ss.push_back(c);
-      } else {
-        fail();
-      }
-      break;
-    case 3:
-      if (isExponent(c)) {
-        ss.push_back(c);
-        state = 4;
-      } else if (isDigit(c)) {
-        ss.push_back(c);
-      } else {
-        fail();
-      }
-      break;
-    case 4:
-      if (isSign(c) || isDigit(c)) {
-        ss.push_back(c);
-        state = 5;
-      } else {
-        fail();
-      }
-      break;
-    case 5:
-      if (isDigit(c)) {
-        ss.push_back(c);
-      } else {
-        fail();
-      }
-      break;
-    default:
-      break;
+IJSONParser::State JSONNumberParser::parseRun(const char*& next, const char* end, char after) {
+  while (next < end) {
+    const char c = *next++;
+    const char lookahead = next < end ? *next : after;
+    switch (state) {
+      case 0:
+        if (isSign(c) || isDigit(c)) {
+          ss.push_back(c);
+          state = 2;
+        } else if (c == '.') {
+          ss.push_back(c);
+          isFloat = true;
+          state = 3;
+        } else {
+          fail();
+        }
+        break;
+      case 2:
+        if (c == '.') {
+          ss.push_back(c);
+          isFloat = true;
+          state = 3;
+        } else if (isExponent(c)) {
+          ss.push_back(c);
+          isFloat = true;
+          state = 4;
+        } else if (isDigit(c)) {
+          ss.push_back(c);
+        } else {
+          fail();
+        }
+        break;
+      case 3:
+        if (isExponent(c)) {
+          ss.push_back(c);
+          state = 4;
+        } else if (isDigit(c)) {
+          ss.push_back(c);
+        } else {
+          fail();
+        }
+        break;
+      case 4:
+        if (isSign(c) || isDigit(c)) {
+          ss.push_back(c);
+          state = 5;
+        } else {
+          fail();
+        }
+        break;
+      case 5:
+        if (isDigit(c)) {
+          ss.push_back(c);
+        } else {
+          fail();
+        }
+        break;
+      default:
+        break;
+    }
+    if (state == 1) return ERROR;
+    if (state == 0) continue;
+    if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.') continue;
+    if (isFloat) {
+      replaceResult(make<FloatValue>(readNumber<double>(ss)));
+    } else {
+      replaceResult(make<IntegerValue>(readNumber<long>(ss)));
+    }
+    return SUCCESS;
   }
-  if (state == 1) return ERROR;
-  if (state == 0) return PARSING;
-  if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.')
-    return PARSING;
-  if (isFloat) {
-    replaceResult(new FloatValue(readNumber<double>(ss)));
-  } else {
-    replaceResult(new IntegerValue(readNumber<long>(ss)));
-  }
-  return SUCCESS;
+  return PARSING;
 }
 
 // --- JSONArrayParser
 
-JSONArrayParser::JSONArrayParser(int depth) : depth(depth) {}
+JSONArrayParser::JSONArrayParser(int depth, JSONNodeArena* arena)
+    : JSONParserWithResult(arena), depth(depth) {}
 
 JSONArrayParser::~JSONArrayParser() {
   reset();
@@ -313,185 +346,240 @@ void JSONArrayParser::reset() {
   deletePending();
 }
 
-void JSONArrayParser::fail() {
+IJSONParser::State JSONArrayParser::fail() {
   deleteResult();
   deletePending();
   state = 4;
+  return ERROR;
 }
 
-IJSONParser::State JSONArrayParser::element(char c, char lookahead) {
-  const State s = valueParser->parse(c, lookahead);
+IJSONParser::State JSONArrayParser::element(const char*& next, const char* end, char after) {
+  const State s = valueParser->parseRun(next, end, after);
   if (s == SUCCESS) {
     results.push_back(valueParser->stealResult());
     state = 2;
   } else if (s == ERROR) {
-    fail();
+    return fail();
   } else {
     state = 1;
   }
-  return s;
+  return PARSING;
 }
 
-IJSONParser::State JSONArrayParser::parse(char c, char lookahead) {
-  switch (state) {
-    case 0:
-      if (c == '[') {
-        if (!valueParser) valueParser.reset(new JSONParser(depth + 1));
-        state = 5;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
-      }
-      break;
-    case 5:
-      if (c == ']') {
-        if (results.empty()) {
-          replaceResult(new ArrayValue());
-          state = 3;
-        } else {
-          fail();  // "]" right after ","
+IJSONParser::State JSONArrayParser::parseRun(const char*& next, const char* end, char after) {
+  while (next < end) {
+    switch (state) {
+      case 0: {
+        const char c = *next++;
+        if (c == '[') {
+          if (!valueParser) valueParser.reset(new JSONParser(depth + 1, arena));
+          state = 5;
+        } else if (!isJSONWhitespace(c)) {
+          return fail();
         }
-      } else if (!isJSONWhitespace(c)) {
-        element(c, lookahead);
+        break;
       }
-      break;
-    case 1:
-      element(c, lookahead);
-      break;
-    case 2:
-      if (c == ',') {
-        valueParser->reset();
-        state = 5;
-      } else if (c == ']') {
-        ArrayValue* array = new ArrayValue();
-        array->values.reserve(results.size());
-        array->values.assign(results.begin(), results.end());
-        results.clear();
-        replaceResult(array);
-        state = 3;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
+      case 5: {
+        const char c = *next;
+        if (c == ']') {
+          ++next;
+          if (!results.empty()) return fail();  // "]" right after ","
+          replaceResult(make<ArrayValue>());
+          state = 3;
+          return SUCCESS;
+        }
+        if (isJSONWhitespace(c)) {
+          ++next;
+        } else if (element(next, end, after) == ERROR) {
+          return ERROR;
+        }
+        break;
       }
-      break;
-    case 3:
-      if (!isJSONWhitespace(c)) fail();
-      break;
-    default:
-      break;
+      case 1:
+        if (element(next, end, after) == ERROR) return ERROR;
+        break;
+      case 2: {
+        const char c = *next++;
+        if (c == ',') {
+          valueParser->reset();
+          state = 5;
+        } else if (c == ']') {
+          ArrayValue* array = make<ArrayValue>();
+          if (results.size() > 256) {
+            // A long list moves over whole: the reader keeps no large buffer, as giving one
+            // back later makes the heap return the whole freed document to the system.
+            array->values = std::move(results);
+            results = std::vector<IRPCValue*>();
+          } else {
+            array->values.assign(results.begin(), results.end());
+            results.clear();
+          }
+          replaceResult(array);
+          state = 3;
+          return SUCCESS;
+        } else if (!isJSONWhitespace(c)) {
+          return fail();
+        }
+        break;
+      }
+      case 3:
+        if (!isJSONWhitespace(*next++)) return fail();
+        return SUCCESS;
+      default:
+        ++next;
+        return ERROR;
+    }
   }
-  return state == 3 ? SUCCESS : state == 4 ? ERROR : PARSING;
+  return PARSING;
 }
 
 // --- JSONObjectParser
 
-JSONObjectParser::JSONObjectParser(int depth) : depth(depth) {}
+JSONObjectParser::JSONObjectParser(int depth, JSONNodeArena* arena)
+    : JSONParserWithResult(arena), depth(depth) {}
 
 JSONObjectParser::~JSONObjectParser() {
-  reset();
+  deleteResult();
 }
 
 void JSONObjectParser::reset() {
   deleteResult();
   state = 0;
   keyParser.reset();
-  valueParser.reset();
+  // Kept for the next object, as the array keeps its element reader: an array of objects
+  // would otherwise build a reader per element.
+  if (valueParser) valueParser->reset();
 }
 
-void JSONObjectParser::fail() {
+IJSONParser::State JSONObjectParser::fail() {
   deleteResult();
   state = 3;
+  return ERROR;
 }
 
-IJSONParser::State JSONObjectParser::parse(char c, char lookahead) {
-  switch (state) {
-    case 0:
-      if (c == '{') {
-        replaceResult(new ObjectValue());
-        state = 1;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
-      }
-      break;
-    case 1:
-    case 8:
-      if (c == '}' && state == 1) {
-        state = 2;
-      } else if (c == '"') {
-        keyParser.reset();
-        keyParser.parse(c, lookahead);
-        state = 4;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
-      }
-      break;
-    case 4: {
-      const State s = keyParser.parse(c, lookahead);
-      if (s == SUCCESS) {
-        state = 5;
-      } else if (s == ERROR) {
-        fail();
-      }
-      break;
-    }
-    case 5:
-      if (c == ':') {
-        if (valueParser) {
-          valueParser->reset();
-        } else {
-          valueParser.reset(new JSONParser(depth + 1));
+IJSONParser::State JSONObjectParser::member(const char*& next, const char* end, char after) {
+  const State s = valueParser->parseRun(next, end, after);
+  if (s == ERROR) return fail();
+  if (s == PARSING) return PARSING;
+  auto* object = static_cast<ObjectValue*>(result);
+  std::string& key = keyParser.text();
+  const auto at = object->values.lower_bound(key);
+  if (at != object->values.end() && at->first == key) return fail();  // a key given twice
+  // The key reader is reset before the next key: its text can move into the object.
+  object->values.emplace_hint(at, std::move(key), valueParser->stealResult());
+  state = 7;
+  return PARSING;
+}
+
+IJSONParser::State JSONObjectParser::parseRun(const char*& next, const char* end, char after) {
+  while (next < end) {
+    switch (state) {
+      case 0: {
+        const char c = *next++;
+        if (c == '{') {
+          replaceResult(make<ObjectValue>());
+          state = 1;
+        } else if (!isJSONWhitespace(c)) {
+          return fail();
         }
-        state = 6;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
+        break;
       }
-      break;
-    case 6: {
-      const State s = valueParser->parse(c, lookahead);
-      if (s == SUCCESS) {
-        auto* object = static_cast<ObjectValue*>(result);
-        std::string& key = static_cast<StringValue*>(keyParser.getResult())->value;
-        const auto at = object->values.lower_bound(key);
-        if (at != object->values.end() && at->first == key) {
-          fail();  // a key given twice
-        } else {
-          // The key reader is reset before the next key: its text can move into the object.
-          object->values.emplace_hint(at, std::move(key), valueParser->stealResult());
-          state = 7;
+      case 1:
+      case 8: {
+        const char c = *next;
+        if (c == '}' && state == 1) {
+          ++next;
+          state = 2;
+          return SUCCESS;
         }
-      } else if (s == ERROR) {
-        fail();
+        if (c == '"') {
+          keyParser.reset();
+          state = 4;
+        } else if (isJSONWhitespace(c)) {
+          ++next;
+        } else {
+          ++next;
+          return fail();
+        }
+        break;
       }
-      break;
+      case 4: {
+        const State s = keyParser.parseRun(next, end, after);
+        if (s == SUCCESS) {
+          state = 5;
+        } else if (s == ERROR) {
+          return fail();
+        }
+        break;
+      }
+      case 5: {
+        const char c = *next++;
+        if (c == ':') {
+          if (valueParser) {
+            valueParser->reset();
+          } else {
+            valueParser.reset(new JSONParser(depth + 1, arena));
+          }
+          state = 6;
+        } else if (!isJSONWhitespace(c)) {
+          return fail();
+        }
+        break;
+      }
+      case 6:
+        if (member(next, end, after) == ERROR) return ERROR;
+        break;
+      case 7: {
+        const char c = *next++;
+        if (c == '}') {
+          state = 2;
+          return SUCCESS;
+        }
+        if (c == ',') {
+          state = 8;
+        } else if (!isJSONWhitespace(c)) {
+          return fail();
+        }
+        break;
+      }
+      case 2:
+        ++next;
+        return SUCCESS;
+      default:
+        ++next;
+        return ERROR;
     }
-    case 7:
-      if (c == '}') {
-        state = 2;
-      } else if (c == ',') {
-        state = 8;
-      } else if (!isJSONWhitespace(c)) {
-        fail();
-      }
-      break;
-    default:
-      break;
   }
-  return state == 2 ? SUCCESS : state == 3 ? ERROR : PARSING;
+  return PARSING;
 }
 
 // --- JSONParser
 
-JSONParser::JSONParser(int depth) : depth(depth) {
-  subParser.push_back(new JSONStringParser());
-  subParser.push_back(new JSONSpecialTokenParser("true", [] { return new BooleanValue(true); }));
-  subParser.push_back(new JSONSpecialTokenParser("false", [] { return new BooleanValue(false); }));
-  subParser.push_back(new JSONSpecialTokenParser("null", [] { return new NULLValue(); }));
-  subParser.push_back(new JSONNumberParser());
-  subParser.push_back(new JSONArrayParser(depth));
-  subParser.push_back(new JSONObjectParser(depth));
+JSONParser::JSONParser(int depth) : depth(depth), ownArena(new JSONNodeArena()) {
+  makeSubParsers(ownArena.get());
 }
 
-JSONParser::~JSONParser() {
-  for (IJSONParser* p : subParser) delete p;
+JSONParser::JSONParser(int depth, JSONNodeArena* arena) : depth(depth) {
+  makeSubParsers(arena);
 }
+
+void JSONParser::makeSubParsers(JSONNodeArena* arena) {
+  subParser.emplace_back(new JSONStringParser(true, arena));
+  subParser.emplace_back(new JSONSpecialTokenParser("true", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) BooleanValue(true) : new BooleanValue(true);
+  }));
+  subParser.emplace_back(new JSONSpecialTokenParser("false", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) BooleanValue(false) : new BooleanValue(false);
+  }));
+  subParser.emplace_back(new JSONSpecialTokenParser("null", [arena]() -> IRPCValue* {
+    return arena ? new (*arena) NULLValue() : new NULLValue();
+  }));
+  subParser.emplace_back(new JSONNumberParser(arena));
+  subParser.emplace_back(new JSONArrayParser(depth, arena));
+  subParser.emplace_back(new JSONObjectParser(depth, arena));
+}
+
+JSONParser::~JSONParser() = default;
 
 void JSONParser::reset() {
   // Only the sub-reader used since the last reset holds anything: resetting just that one keeps
@@ -502,39 +590,48 @@ void JSONParser::reset() {
 }
 
 IJSONParser::State JSONParser::parse(char c, char lookahead) {
+  const char* next = &c;
+  return parseRun(next, next + 1, lookahead);
+}
+
+IJSONParser::State JSONParser::parseRun(const char*& next, const char* end, char after) {
   if (state == -1) {
-    if (isJSONWhitespace(c)) return PARSING;
+    while (next < end && isJSONWhitespace(*next)) ++next;
+    if (next == end) return PARSING;
     int selected;
-    switch (c) {
+    switch (*next) {
       case '"': selected = 0; break;
       case 't': selected = 1; break;
       case 'f': selected = 2; break;
       case 'n': selected = 3; break;
       case '[': selected = 5; break;
       case '{': selected = 6; break;
-      default: selected = (c == '-' || c == '.' || isDigit(c)) ? 4 : -1; break;
+      default: selected = (*next == '-' || *next == '.' || isDigit(*next)) ? 4 : -1; break;
     }
-    if (selected < 0) return ERROR;
-    if ((selected == 5 || selected == 6) && depth >= MAX_DEPTH) return ERROR;
+    if (selected < 0 || ((selected == 5 || selected == 6) && depth >= MAX_DEPTH)) {
+      ++next;
+      return ERROR;
+    }
     state = selected;
     active = selected;
   } else if (state == -3) {
-    if (isJSONWhitespace(c)) return SUCCESS;
+    if (isJSONWhitespace(*next++)) return SUCCESS;
     state = -2;
     return ERROR;
   } else if (state == -2) {
+    ++next;
     return ERROR;
   }
-  const State s = subParser[size_t(state)]->parse(c, lookahead);
+  const State s = subParser[size_t(state)]->parseRun(next, end, after);
   if (s == SUCCESS) state = -3;
   return s;
 }
 
 IJSONParser::State JSONParser::parse(const std::string& s) {
+  const char* next = s.data();
+  const char* end = next + s.size();
   State last = PARSING;
-  for (size_t i = 0; i < s.size(); ++i) {
-    last = parse(s[i], i + 1 < s.size() ? s[i + 1] : '\0');
-  }
+  while (next < end) last = parseRun(next, end, '\0');
   return last;
 }
 

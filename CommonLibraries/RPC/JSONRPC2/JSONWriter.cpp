@@ -1,26 +1,46 @@
 #include "JSONWriter.h"
 
-#include "StringUtils.h"
-
+#include <charconv>
 #include <cmath>
 #include <sstream>
+
+namespace {
+
+// Bytes a string literal writes with an escape: the quote, the backslash and, when asked, 0 to 31.
+struct EscapeTable {
+  bool escaped[2][256] = {};
+  EscapeTable() {
+    for (int control = 0; control < 2; ++control) {
+      escaped[control]['"'] = escaped[control]['\\'] = true;
+      for (int b = 0; b < 32; ++b) escaped[control][b] = control == 1;
+    }
+  }
+};
+
+const EscapeTable escapeTable;
+
+}  // namespace
 
 void appendEscapedAndQuoted(std::string& out, const std::string& s, bool escapeNonPrintableChars) {
   static const char hex[] = "0123456789abcdef";
   out.push_back('"');
-  for (const char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  const bool* escaped = escapeTable.escaped[escapeNonPrintableChars ? 1 : 0];
+  const char* run = s.data();
+  const char* end = run + s.size();
+  for (const char* p = run; p < end; ++p) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (!escaped[b]) continue;
+    out.append(run, p);  // the plain bytes before it, at once
+    run = p + 1;
+    if (b == '"' || b == '\\') {
       out.push_back('\\');
-      out.push_back(c);
-    } else if (escapeNonPrintableChars && b < 32) {
-      out.append("\\u00");
-      out.push_back(hex[b >> 4]);
-      out.push_back(hex[b & 15]);
+      out.push_back(*p);
     } else {
-      out.push_back(c);
+      const char u[] = {'\\', 'u', '0', '0', hex[b >> 4], hex[b & 15]};
+      out.append(u, sizeof(u));
     }
   }
+  out.append(run, end);
   out.push_back('"');
 }
 
@@ -39,7 +59,11 @@ void appendJSONString(std::string& out, const IRPCValue& value, bool escapeNonPr
     case IRPCValue::FLOAT: {
       const double d = static_cast<const FloatValue&>(value).value;
       if (std::isfinite(d)) {
-        out.append(convertToString<double>(d));
+        // What a default output stream writes: 6 significant digits, %g style.
+        char text[32];
+        const std::to_chars_result r =
+            std::to_chars(text, text + sizeof(text), d, std::chars_format::general, 6);
+        out.append(text, r.ptr);
       } else {
         // JSON has no NaN or infinity: they travel as text.
         std::ostringstream os;
@@ -50,9 +74,13 @@ void appendJSONString(std::string& out, const IRPCValue& value, bool escapeNonPr
       }
       break;
     }
-    case IRPCValue::INTEGER:
-      out.append(std::to_string(static_cast<const IntegerValue&>(value).value));
+    case IRPCValue::INTEGER: {
+      char text[24];
+      const std::to_chars_result r =
+          std::to_chars(text, text + sizeof(text), static_cast<const IntegerValue&>(value).value);
+      out.append(text, r.ptr);
       break;
+    }
     case IRPCValue::STRING:
       appendEscapedAndQuoted(out, static_cast<const StringValue&>(value).value, escapeNonPrintableChars);
       break;

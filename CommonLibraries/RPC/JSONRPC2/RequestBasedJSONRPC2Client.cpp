@@ -320,8 +320,10 @@ void RequestBasedJSONRPC2ClientPrivate::sendBatch(std::list<JSONRequest>& batch,
 
   JSONParser parser;
   size_t answers = 0;
-  for (size_t i = 0; i < response.size(); ++i) {
-    const IJSONParser::State s = parser.parse(response[i], i + 1 < response.size() ? response[i + 1] : '\0');
+  const char* next = response.data();
+  const char* end = next + response.size();
+  while (next < end) {
+    const IJSONParser::State s = parser.parseRun(next, end, '\0');
     if (s == IJSONParser::SUCCESS) {
       IRPCValue* v = parser.stealResult();
       uint32_t id = 0;

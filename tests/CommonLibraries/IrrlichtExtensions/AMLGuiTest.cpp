@@ -351,8 +351,16 @@ TEST_F(AMLTest, LeavingAPageRemovesOnlyTheTexturesItLoaded) {
 
 TEST_F(AMLTest, AViewerStillShowingAPageWhenTheDeviceGoesLeavesCleanly) {
   writePng(dir / "own.png", SColor(255, 0, 255, 0));
-  viewer()->gotoFile(write("p.aml", "<img src=\"own.png\"/>"));
+  AMLGUIElement* v = viewer();
+  v->gotoFile(write("p.aml", "<img src=\"own.png\"/>"));
   draw();
+  ASSERT_EQ(v->getPageTextures().size(), 1u);
+  // Watched from outside: the page's texture, and the file system that the device, its GUI
+  // and its driver each hold until they are gone.
+  video::ITexture* tex = *v->getPageTextures().begin();
+  io::IFileSystem* fs = device->getFileSystem();
+  tex->grab();
+  fs->grab();
   ctx.reset();
   screen.reset();
   // Someone still holds the environment, so the device takes its driver down first.
@@ -360,6 +368,12 @@ TEST_F(AMLTest, AViewerStillShowingAPageWhenTheDeviceGoesLeavesCleanly) {
   device->drop();
   device = nullptr;
   env->drop();
+  // The viewer went with the environment and let go of everything it held: its texture, the
+  // driver's cache entry for it and the driver, which went last.
+  EXPECT_EQ(tex->getReferenceCount(), 1);
+  EXPECT_EQ(fs->getReferenceCount(), 1);
+  tex->drop();
+  fs->drop();
 }
 
 TEST_F(AMLTest, BoxGeometryOnAFullHDScreen) {

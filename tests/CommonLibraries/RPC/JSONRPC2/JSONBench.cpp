@@ -1,17 +1,31 @@
 // Reading and writing speed of the JSON reader and writer on generated documents shaped like the
 // service's answers (a result array of package records), beside nlohmann::json on the same text.
-//   build/bench/JSONBench --benchmark_filter=.
+//   build/bench/JSONBench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "JSONParser.h"
 #include "JSONWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 
 namespace {
+
+// The heap keeps what a document gave back for the next one, for both readers alike. Left to
+// itself it decides from the sizes freed so far whether to return freed memory to the system,
+// and each iteration then pays for mapping it in again; which reader pays depends on what ran
+// before (nlohmann's 16 MB read varied from 0.2 to 1.3 s that way), not on the reader.
+// JSONBENCH_DEFAULT_HEAP=1 in the environment leaves the heap as it is.
+const bool heapKeepsFreedMemory = [] {
+  if (std::getenv("JSONBENCH_DEFAULT_HEAP")) return false;
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 // One answer of about `bytes` bytes.
 std::string serviceDocument(size_t bytes) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "StringUtils.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -138,6 +141,32 @@ TEST(JSONParser, NestingIsCappedAt512) {
   EXPECT_EQ(readBack(deepest).size(), 1024u);
 }
 
+// The nodes of a document share blocks of memory; each node still goes on its own, so a part
+// taken out lives on after the reader and the rest of the document, on any thread.
+TEST(JSONParser, APartTakenOutOutlivesTheDocument) {
+  std::string text = "{\"result\": [";
+  for (int i = 0; i < 3000; ++i) text += (i ? ",\"" : "\"") + std::string(20, char('a' + i % 26)) + "\"";
+  text += "], \"rest\": [1, 2.5, {\"k\": null}]}";
+  std::unique_ptr<IRPCValue> result;
+  {
+    JSONParser p;
+    ASSERT_EQ(p.parse(text), IJSONParser::SUCCESS);
+    std::unique_ptr<IRPCValue> answer(p.stealResult());
+    result.reset(stealObjectField(static_cast<ObjectValue&>(*answer), "result"));
+  }
+  // Memory given back is handed out again to the next document.
+  JSONParser other;
+  other.parse("[" + std::string(200000, '1') + ", \"" + std::string(100, 'z') + "\"]");
+  std::unique_ptr<IRPCValue> otherValue(other.stealResult());
+
+  ASSERT_NE(result, nullptr);
+  const auto& values = static_cast<ArrayValue&>(*result).values;
+  ASSERT_EQ(values.size(), 3000u);
+  EXPECT_EQ(static_cast<StringValue*>(values[2999])->value, std::string(20, char('a' + 2999 % 26)));
+  IRPCValue* taken = result.release();
+  std::thread([taken] { delete taken; }).join();
+}
+
 TEST(JSONWriter, Texts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -166,6 +195,15 @@ TEST(JSONWriter, Texts) {
     EXPECT_EQ(convertRPCValueToJSONString(*v, false), c.raw ? c.raw : c.escaped);
   }
   EXPECT_EQ(escapeAndQuoteJSONString(std::string("a\0/", 3), true), "\"a\\u0000/\"");
+}
+
+TEST(JSONWriter, FloatsAsADefaultStreamWritesThem) {
+  const double cases[] = {0.0, -0.0, 0.1, 1e-5, 0.0001, 123456, 1234567, 999999.5, -2.5e-300,
+                          5e-324, 1.7976931348623157e308, 100, 1e21, 0.30000000000000004};
+  for (double d : cases) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(convertRPCValueToJSONString(FloatValue(d), true), convertToString<double>(d));
+  }
 }
 
 namespace {
