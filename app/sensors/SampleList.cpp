@@ -69,14 +69,41 @@ void SampleList<Value, Time>::feedAttachedLists() {
 }
 
 template <typename Value, typename Time>
+void SampleList<Value, Time>::prepareWeights() {
+  if (weightStep_ == minStep_ && weightWidth_ == blurWidth_) return;
+  weightStep_ = minStep_;
+  weightWidth_ = blurWidth_;
+  weights_.clear();
+  if (!(minStep_ > 0) || !(blurWidth_ > 0) || !std::isfinite(minStep_) || !std::isfinite(blurWidth_))
+    return;
+  // Six widths hold every weight above 1e-8; older samples take the direct way.
+  const Time span = 6 * blurWidth_ / minStep_;
+  if (!(span < Time(MAX_WEIGHTS))) return;
+  weights_.resize(size_t(span) + 1);
+  for (size_t k = 0; k < weights_.size(); ++k) weights_[k] = gauss(Time(k) * minStep_, blurWidth_);
+}
+
+template <typename Value, typename Time>
 Value SampleList<Value, Time>::calcLastValueBlured() {
   if (!blurStale_) return bluredValue_;
   if (values_.empty()) return Value();
+  prepareWeights();
   const Time tn = times_.back();
+  const Time perStep = 1 / minStep_;
+  const Time top = Time(weights_.size()) - Time(0.5);
   Value weighted = Value();
   Time weightedTime = 0, weights = 0;
   for (size_t i = 0; i < values_.size(); ++i) {
-    const Time g = gauss(tn - times_[i], blurWidth_);
+    const Time age = tn - times_[i];
+    // Samples a whole number of minimum steps old (a steady clock) take a tabled weight; within
+    // a millionth of a step, the weight changes by less than 1e-8 of itself.
+    const Time steps = age * perStep;
+    Time g;
+    if (steps >= 0 && steps < top && std::fabs(steps - std::nearbyint(steps)) < Time(1e-6)) {
+      g = weights_[size_t(std::nearbyint(steps))];
+    } else {
+      g = gauss(age, blurWidth_);
+    }
     weighted = weighted + values_[i] * g;
     weightedTime += g * times_[i];
     weights += g;
