@@ -93,19 +93,22 @@ Value SampleList<Value, Time>::calcLastValueBlured() {
   const Time top = Time(weights_.size()) - Time(0.5);
   Value weighted = Value();
   Time weightedTime = 0, weights = 0;
-  for (size_t i = 0; i < values_.size(); ++i) {
-    const Time age = tn - times_[i];
+  auto value = values_.begin();
+  for (auto time = times_.begin(); time != times_.end(); ++time, ++value) {
+    const Time age = tn - *time;
     // Samples a whole number of minimum steps old (a steady clock) take a tabled weight; within
     // a millionth of a step, the weight changes by less than 1e-8 of itself.
     const Time steps = age * perStep;
     Time g;
-    if (steps >= 0 && steps < top && std::fabs(steps - std::nearbyint(steps)) < Time(1e-6)) {
-      g = weights_[size_t(std::nearbyint(steps))];
+    size_t k = 0;
+    if (steps >= 0 && steps < top) k = size_t(steps + Time(0.5));
+    if (steps >= 0 && steps < top && std::fabs(steps - Time(k)) < Time(1e-6)) {
+      g = weights_[k];
     } else {
       g = gauss(age, blurWidth_);
     }
-    weighted = weighted + values_[i] * g;
-    weightedTime += g * times_[i];
+    weighted = weighted + *value * g;
+    weightedTime += g * *time;
     weights += g;
   }
   // The newest sample weighs 1, so the sum is never below 1.
