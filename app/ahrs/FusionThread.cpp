@@ -117,8 +117,8 @@ void FusionThread::readSources(std::ostringstream& message, bool& warning) {
         // vertical acceleration of hundreds of g to the filters and reject seconds of good fixes.
         gotGPS = source->getGPS(candidate) && candidate.positionAvailable &&
                  candidate.altitudeAvailable && candidate.timeStamp != 0 &&
-                 std::isfinite(candidate.latitude) &&
-                 std::isfinite(candidate.longitude) && std::isfinite(candidate.altitude);
+                 std::isfinite(candidate.latitude) && std::isfinite(candidate.longitude) &&
+                 std::isfinite(candidate.altitude);
         if (gotGPS) {
           fix = candidate;
           gpsSource = source;

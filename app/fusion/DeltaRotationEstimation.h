@@ -3,8 +3,8 @@
 
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
-#include "RotationWindow.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 #include "SampleList.h"
 
 // A speed and its time.

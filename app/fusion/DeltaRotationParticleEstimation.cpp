@@ -57,7 +57,9 @@ void DeltaRotationParticleEstimation::setCustomData(void* data) {
   c1 = c[1];
 }
 
-void DeltaRotationParticleEstimation::calculateMultiPassConstants() { constantsDue = true; }
+void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
+  constantsDue = true;
+}
 
 void DeltaRotationParticleEstimation::computePassConstants() {
   constantsDue = false;

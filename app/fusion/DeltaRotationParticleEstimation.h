@@ -3,8 +3,8 @@
 
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
-#include "RotationWindow.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 #include "SampleList.h"
 
 // The delta-rotation estimation split for many hypotheses per step: the first evaluation of a

@@ -3,8 +3,8 @@
 
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
-#include "RotationWindow.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 
 // Assumes flight at the fallback speed along the device's forward axis: the gyro's turning of
 // that axis over the last 2 s is the own acceleration, added to the accelerometer mean to give

@@ -74,7 +74,8 @@ void SampleList<Value, Time>::prepareWeights() {
   weightStep_ = minStep_;
   weightWidth_ = blurWidth_;
   weights_.clear();
-  if (!(minStep_ > 0) || !(blurWidth_ > 0) || !std::isfinite(minStep_) || !std::isfinite(blurWidth_))
+  if (!(minStep_ > 0) || !(blurWidth_ > 0) || !std::isfinite(minStep_) ||
+      !std::isfinite(blurWidth_))
     return;
   // Six widths hold every weight above 1e-8; older samples take the direct way.
   const Time span = 6 * blurWidth_ / minStep_;

@@ -305,7 +305,8 @@ TEST_F(FusionTest, CaptureStartingWithRmcShowsNoFalseClimb) {
     scripted->fix = fix;
     scripted->fixOn = true;
     // The receiver's clock paces the passes, ten a second.
-    double gap = lastStamp != 0 && fix.timeStamp > lastStamp ? (fix.timeStamp - lastStamp) / 1000.0 : 0.01;
+    double gap =
+        lastStamp != 0 && fix.timeStamp > lastStamp ? (fix.timeStamp - lastStamp) / 1000.0 : 0.01;
     lastStamp = fix.timeStamp;
     for (; gap > 1e-9; gap -= 0.1) {
       step(std::min(gap, 0.1));
@@ -622,9 +623,8 @@ TEST_F(FusionTest, CoordinatedTurnsNeverMoveTheBiasAway) {
   using synthetic::Phase;
   const synthetic::Options options = realisticGyro();
   // 28° of bank to the left, then to the right, at 60 m/s.
-  synthetic::Flight flight(60, 0,
-                           {{Phase::STRAIGHT, 20}, {Phase::TURN, 120, -28}, {Phase::TURN, 120, 28}},
-                           options);
+  synthetic::Flight flight(
+      60, 0, {{Phase::STRAIGHT, 20}, {Phase::TURN, 120, -28}, {Phase::TURN, 120, 28}}, options);
   const struct {
     int mode;
     int type;
@@ -640,8 +640,8 @@ TEST_F(FusionTest, CoordinatedTurnsNeverMoveTheBiasAway) {
     InternalSensorFusion::Settings s;
     s.estimationMode = c.mode;
     s.estimatorType = IRotationEstimationFactory::Type(c.type);
-    fusion = std::make_unique<InternalSensorFusion>(env, std::move(estimators),
-                                                    folder.path() + "/cal.ini", s, true, false, false);
+    fusion = std::make_unique<InternalSensorFusion>(
+        env, std::move(estimators), folder.path() + "/cal.ini", s, true, false, false);
     work = std::make_unique<FusionThread>(*fusion);
     // The bias that cancels the gyro's, and per axis how much further from it the bias got than
     // it was at the start (rad/s).
@@ -652,7 +652,8 @@ TEST_F(FusionTest, CoordinatedTurnsNeverMoveTheBiasAway) {
       step(0.005);
       const V error = fusion->getGyroBias() - truth;
       const double now[3] = {error.X, error.Y, error.Z};
-      for (int i = 0; i < 3; ++i) worst[i] = std::max(worst[i], std::fabs(now[i]) - std::fabs(start[i]));
+      for (int i = 0; i < 3; ++i)
+        worst[i] = std::max(worst[i], std::fabs(now[i]) - std::fabs(start[i]));
     }
     for (int i = 0; i < 3; ++i) EXPECT_LT(worst[i] * DEG, 0.01) << "axis " << i;
     work.reset();

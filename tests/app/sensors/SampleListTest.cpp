@@ -166,7 +166,8 @@ TEST(SampleList, BluredValueOnASteadyOrJitteryClockIsTheGaussianMean) {
       if (i % 250 != 0) continue;
       double sum = 0, timeSum = 0, weights = 0;
       for (int k = 0; k < list->getCount(); ++k) {
-        const double w = gauss(list->getLastTime() - list->getTimes()[size_t(k)], list->getBlurWidth());
+        const double w =
+            gauss(list->getLastTime() - list->getTimes()[size_t(k)], list->getBlurWidth());
         sum += w * list->getValues()[size_t(k)];
         timeSum += w * list->getTimes()[size_t(k)];
         weights += w;
