@@ -3,6 +3,7 @@
 #include "AttitudeFromVectors.h"
 #include "BluetoothDevice.h"
 #include "ExternalRawDataSource.h"
+#include "FusionDebug.h"
 #include "Geodesy.h"
 #include "IRawSource.h"
 #include "InternalRawDataSource.h"
@@ -111,10 +112,13 @@ void FusionThread::readSources(std::ostringstream& message, bool& warning) {
       if (!gotGPS) {
         GPS_Data candidate;
         // A source's empty default fix (no position, or no time stamp) is no fix: the next
-        // source is asked.
+        // source is asked. Nor is one without an altitude: a receiver's RMC before its first
+        // GGA carries the placeholder -1, and the jump to the real altitude would look like a
+        // vertical acceleration of hundreds of g to the filters and reject seconds of good fixes.
         gotGPS = source->getGPS(candidate) && candidate.positionAvailable &&
-                 candidate.timeStamp != 0 && std::isfinite(candidate.latitude) &&
-                 std::isfinite(candidate.longitude) && std::isfinite(candidate.altitude);
+                 candidate.altitudeAvailable && candidate.timeStamp != 0 &&
+                 std::isfinite(candidate.latitude) && std::isfinite(candidate.longitude) &&
+                 std::isfinite(candidate.altitude);
         if (gotGPS) {
           fix = candidate;
           gpsSource = source;
@@ -209,8 +213,13 @@ bool FusionThread::pass() {
       ransac.addSample(raw);
       if (!sphere.isInsideConsensusSet(raw, 1.0)) {
         if (!ransac.detectModel(&sphere, 1.0, 100).empty()) {
-          std::cout << "Detected Model r,cx,cy,cz: " << sphere.radius << " " << sphere.center.X
-                    << " " << sphere.center.Y << " " << sphere.center.Z << "\n";
+          // Thousands of lines in a flight: a diagnostic line like the other fusion traces.
+          if (isFusionDebugOutput()) {
+            std::ostringstream line;
+            line << "Detected Model r,cx,cy,cz: " << sphere.radius << " " << sphere.center.X << " "
+                 << sphere.center.Y << " " << sphere.center.Z << "\n";
+            fusionDebugPrint(line.str());
+          }
           internal->setMagCalibration(nullptr, -sphere.center.X, -sphere.center.Y,
                                       -sphere.center.Z);
         }

@@ -77,3 +77,7 @@ void Acc_And_Mag_At_0_Velocity_RotationEstimation::setWarningLevels(ISensor::War
   levels[ISensorData::HEADING_DATA] = magnetometerReceived ? ISensor::MAYBE_WRONG : ISensor::WRONG;
   levels[ISensorData::ACCELERATION_DATA] = accelerationReceived ? ISensor::GOOD : ISensor::WRONG;
 }
+
+bool Acc_And_Mag_At_0_Velocity_RotationEstimation::usableForGyroCalibration() {
+  return !(iterationTime - groundSpeedTime < GROUND_TRACK_TIMEOUT);
+}

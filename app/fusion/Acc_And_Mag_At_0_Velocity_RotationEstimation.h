@@ -21,7 +21,10 @@ class Acc_And_Mag_At_0_Velocity_RotationEstimation : public IRotationEstimation 
   void setIterationTime(double t) override { iterationTime = t; }
   bool calculateRotationMatrix(Matrix3x3& out) override;
   void setWarningLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gnss) override;
-  bool usableForGyroCalibration() override { return true; }
+  // Only while no ground speed of 5 m/s or more came in the last 5 s: moving, the acceleration
+  // is not gravity alone (in a coordinated turn it shows no bank at all), and the pull toward
+  // this tilt would be taken for a gyro bias.
+  bool usableForGyroCalibration() override;
 
  private:
   double groundTrack = -1;

@@ -21,10 +21,15 @@ class AccelerationHistory {
   struct Entry {
     irr::core::vector3d<double> a;
     double t;
+    // The trapezoid integral of a from the first entry up to t: a window's integral is the
+    // difference of two, so a mean costs the same for any window length.
+    irr::core::vector3d<double> area;
   };
   const std::deque<Entry>& getEntries() const { return entries; }
 
  private:
+  void rebuildAreas();
+
   double maxAge;
   std::deque<Entry> entries;
 };

@@ -4,18 +4,23 @@
 
 DeltaRotationList::DeltaRotationList(double maxAge) : maxAge(maxAge) {}
 
-void DeltaRotationList::addSample(const DeltaRotation& sample) {
+bool DeltaRotationList::acceptable(const DeltaRotation& sample) {
   const Matrix3x3& m = sample.rotation;
   const double values[] = {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12,
                            m.e20, m.e21, m.e22, sample.startTime, sample.endTime};
   // One sample that is not finite would spoil every product over the next seconds.
   for (double v : values)
-    if (!std::isfinite(v)) return;
+    if (!std::isfinite(v)) return false;
   // Nor one that is no rotation: products of such matrices can grow without bound.
   const Matrix3x3 p = m.getTranspose() * m;
   const double identity[] = {p.e00 - 1, p.e01, p.e02, p.e10, p.e11 - 1, p.e12, p.e20, p.e21, p.e22 - 1};
   for (double v : identity)
-    if (!(std::fabs(v) < 1e-3)) return;
+    if (!(std::fabs(v) < 1e-3)) return false;
+  return true;
+}
+
+void DeltaRotationList::addSample(const DeltaRotation& sample) {
+  if (!acceptable(sample)) return;
   samples.push_back(sample);
   const double threshold = sample.startTime - maxAge - 0.001;
   for (auto it = samples.begin(); it != samples.end();) {

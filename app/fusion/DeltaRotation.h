@@ -32,6 +32,8 @@ class DeltaRotationList {
   Matrix3x3 integrate(double from, double to, double pruneBefore);
   // The same product; forgets nothing.
   Matrix3x3 integrate(double from, double to) const;
+  // Whether a sample is kept: finite, and a rotation within 1e-3.
+  static bool acceptable(const DeltaRotation& sample);
   // The newest sample; an identity sample with times 0 while the list is empty.
   const DeltaRotation& getLast() const;
 

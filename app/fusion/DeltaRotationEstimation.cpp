@@ -58,7 +58,7 @@ bool DeltaRotationEstimation::turnNeedsCorrection(double trackRate, double gyroR
 
 bool DeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
   double t1 = iterationTime, t0 = t1 - 2;
-  Matrix3x3 M = deltaRotations.integrate(t0, t1, t0);
+  Matrix3x3 M = deltaRotations.integrate(t0, t1);
   Matrix3x3 half, halfT;
   double angle;
   halfRotation(M, half, halfT, &angle);

@@ -4,6 +4,7 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 #include "SampleList.h"
 
 // A speed and its time.
@@ -51,7 +52,7 @@ class DeltaRotationEstimation : public IRotationEstimation {
   irr::core::vector3d<double> meanAcceleration{0, -9.81, 0};
   irr::core::vector3d<double> magnetometer{0, 0, 0};
   bool magnetometerReceived = false;
-  DeltaRotationList deltaRotations{10};
+  RotationWindow deltaRotations{10};
   bool deltaRotationReceived = false;
   bool gnssGood = true;
   std::stringstream* debug = nullptr;

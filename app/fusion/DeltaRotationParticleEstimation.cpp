@@ -21,7 +21,9 @@ DeltaRotationParticleEstimation::DeltaRotationParticleEstimation()
 void DeltaRotationParticleEstimation::setDeltaRotation(Matrix3x3* m, double start, double end) {
   if (!m) return;
   deltaRotationReceived = true;
-  deltaRotations.addSample(DeltaRotation(*m, start, end));
+  const DeltaRotation sample(*m, start, end);
+  windowRotations.addSample(sample);
+  carryRotations.addSample(sample);
 }
 
 void DeltaRotationParticleEstimation::setAverageGroundspeed(double* speed, double newer,
@@ -56,12 +58,17 @@ void DeltaRotationParticleEstimation::setCustomData(void* data) {
 }
 
 void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
+  constantsDue = true;
+}
+
+void DeltaRotationParticleEstimation::computePassConstants() {
+  constantsDue = false;
   double now = iterationTime;
   t1 = now - 1;
   t0 = t1 - 1;
   middle = 0.5 * t0 + 0.5 * t1;
   Matrix3x3 half, halfT;
-  halfRotation(deltaRotations.integrate(t0, t1, t0), half, halfT);
+  halfRotation(windowRotations.integrate(t0, t1), half, halfT);
   w0 = halfT * V(0, 0, 1);
   w1 = half * V(0, 0, 1);
   s0 = groundSpeed.getValueAt(t0);
@@ -84,10 +91,11 @@ void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
   } else {
     axisReliability = gnssGood ? V(1, 0.1, 1) : V(1, 0.1, 0.5);
   }
-  propagation = deltaRotations.integrate(middle, now + 1);
+  propagation = carryRotations.integrate(middle, now + 1);
 }
 
 bool DeltaRotationParticleEstimation::calculateRotationMatrix(Matrix3x3& out) {
+  if (constantsDue) computePassConstants();
   double k = 0.05 * c1;
   double v0 = s0 * k + s0, v1 = s1 * k + s1;
   V linear = t1 != t0 ? (w1 * v1 - w0 * v0) / (t1 - t0) : V();

@@ -4,10 +4,12 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 #include "SampleList.h"
 
-// The delta-rotation estimation split for many hypotheses per step: the pass
-// (calculateMultiPassConstants) walks the lists once for the window [now - 2, now - 1]; each
+// The delta-rotation estimation split for many hypotheses per step: the first evaluation of a
+// pass walks the lists once for the window [now - 2, now - 1] (a pass that evaluates none, as in
+// every mode but the particle grid, costs nothing); each
 // evaluation applies one hypothesis (c0 tilts gravity forward or back by up to the largest speed
 // step, c1 scales the ground speeds by up to 5 %) and carries the window middle's attitude to
 // the present with the gyro.
@@ -30,9 +32,16 @@ class DeltaRotationParticleEstimation : public IRotationEstimation {
   void setWarningLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gnss) override;
   bool usableForGyroCalibration() override { return true; }
 
-  double getLargestSpeedStep() const { return largestSpeedStep; }
+  double getLargestSpeedStep() {
+    if (constantsDue) computePassConstants();
+    return largestSpeedStep;
+  }
 
  private:
+  // The pass's constants, computed by the first evaluation after calculateMultiPassConstants.
+  void computePassConstants();
+
+  bool constantsDue = false;
   double c0 = 0, c1 = 0;
   double t0 = 0, t1 = 0;
   double s0 = 0, s1 = 0;
@@ -52,7 +61,9 @@ class DeltaRotationParticleEstimation : public IRotationEstimation {
   irr::core::vector3d<double> meanAcceleration{0, -9.81, 0};
   irr::core::vector3d<double> magnetometer{0, 0, 0};
   bool magnetometerReceived = false;
-  DeltaRotationList deltaRotations{10};
+  // The same samples for the window [now - 2, now - 1] and for the carry to the present.
+  RotationWindow windowRotations{10};
+  RotationWindow carryRotations{10};
   bool deltaRotationReceived = false;
   bool gnssGood = true;
   std::stringstream* debug = nullptr;

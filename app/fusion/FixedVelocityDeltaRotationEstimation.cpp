@@ -40,7 +40,7 @@ void FixedVelocityDeltaRotationEstimation::prepareWindow() {
   if (windowPrepared && windowTime == iterationTime) return;
   double t = iterationTime;
   Matrix3x3 half, halfT;
-  halfRotation(deltaRotations.integrate(t - 2, t, t - 2), half, halfT);
+  halfRotation(deltaRotations.integrate(t - 2, t), half, halfT);
   forwardChange = half * V(0, 0, 1) - halfT * V(0, 0, 1);
   V mean;
   if (history.windowMean(t - 2, t, mean)) meanAcceleration = mean;

@@ -4,6 +4,7 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
+#include "RotationWindow.h"
 
 // Assumes flight at the fallback speed along the device's forward axis: the gyro's turning of
 // that axis over the last 2 s is the own acceleration, added to the accelerometer mean to give
@@ -44,7 +45,7 @@ class FixedVelocityDeltaRotationEstimation : public IRotationEstimation {
   bool accelerationReceived = false;
   irr::core::vector3d<double> meanAcceleration{0, -9.81, 0};
   irr::core::vector3d<double> magnetometer{0, 0, 0};
-  DeltaRotationList deltaRotations{4};
+  RotationWindow deltaRotations{4};
   bool deltaRotationReceived = false;
   std::stringstream* debug = nullptr;
   irr::core::vector3d<double> axisReliability{0, 0, 0};

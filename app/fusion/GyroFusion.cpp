@@ -13,6 +13,9 @@ constexpr double NO_RATE = 99999.0;
 constexpr double RAD2DEG = 57.29577950560105;
 constexpr double SLERP_THRESHOLD = 0.05;
 constexpr double MIN_STEP = 0.025;
+constexpr double GRAVITY = 9.81;
+// m/s²: a few per cent of scale error of an uncalibrated accelerometer; a bank of 18°.
+constexpr double GRAVITY_TOLERANCE = 0.5;
 
 // A weight that is not a number counts as none.
 GyroFusion::Vector finiteOrZero(GyroFusion::Vector v) {
@@ -30,7 +33,18 @@ Quaternion interpolate(const Quaternion& a, const Quaternion& b, double t) {
   return q;
 }
 
+// The raw readings of the rest detector (no derivative: see smoothedSeries).
 std::unique_ptr<GyroFusion::Series> restSeries() {
+  const GyroFusion::Vector none(9999, 9999, 9999);
+  return std::make_unique<GyroFusion::Series>(none, 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0);
+}
+
+// The blurred readings with their derivative. The difference quotient of two raw readings is
+// dominated by the sensor noise: its Gaussian mean telescopes to (newest reading - older mean) /
+// 1.25 s, so a 1 kHz MEMS gyro at rest reads about 0.18 °/s² and never stays below a 0.24 °/s²
+// limit for 10 s. The quotient of the blurred readings, blurred, is the slope of the signal and
+// sees rest through the noise.
+std::unique_ptr<GyroFusion::Series> smoothedSeries() {
   const GyroFusion::Vector none(9999, 9999, 9999);
   auto derivative =
       std::make_unique<GyroFusion::Series>(none, 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0);
@@ -51,6 +65,8 @@ GyroFusion::GyroFusion(double autoCalibFactor, double restAccThreshhold, double 
       axisWeights(0, 0, 0),
       accSeries(restSeries()),
       gyroSeries(restSeries()),
+      accSmoothed(smoothedSeries()),
+      gyroSmoothed(smoothedSeries()),
       accMean(0, 0, 0),
       accRest(0, 0, 0),
       gyroMean(0, 0, 0),
@@ -247,14 +263,23 @@ int GyroFusion::detectRest(Vector acceleration, Vector angularRate, double groun
   }
   accSeries->addSample(acceleration, time);
   gyroSeries->addSample(g, time);
-  const Vector dA = accSeries->getDerivativeList()->calcLastValueBlured();
-  const Vector dG = gyroSeries->getDerivativeList()->calcLastValueBlured();
-  if (!(time - manualCalibrationTime > 0.5 * autoCalibRecoveryTime)) {
+  // Standing, the accelerometer measures gravity alone. The length test keeps a steady turn
+  // without a ground speed (whose smoothed readings are as steady as at rest) from being taken
+  // for rest, and its rate for a bias. The cheap tests come first: in flight, where the ground
+  // speed rules rest out, the blurs are not needed, and the smoothed series resume after the gap.
+  const bool possible = time - manualCalibrationTime > 0.5 * autoCalibRecoveryTime &&
+                        groundSpeed < 1.0 &&
+                        std::fabs(acceleration.getLength() - GRAVITY) < GRAVITY_TOLERANCE;
+  if (!possible) {
     atRest = false;
     return 2;
   }
-  const bool rest = dA.getLength() < restAccThreshhold &&
-                    dG.getLength() * RAD2DEG < restGyrThreshhold && groundSpeed < 1.0;
+  accSmoothed->addSample(accSeries->calcLastValueBlured(), time);
+  gyroSmoothed->addSample(gyroSeries->calcLastValueBlured(), time);
+  const Vector dA = accSmoothed->getDerivativeList()->calcLastValueBlured();
+  const Vector dG = gyroSmoothed->getDerivativeList()->calcLastValueBlured();
+  const bool rest =
+      dA.getLength() < restAccThreshhold && dG.getLength() * RAD2DEG < restGyrThreshhold;
   if (!rest) {
     atRest = false;
     return 2;

@@ -96,6 +96,9 @@ class GyroFusion {
   double restStart = 0;
   std::unique_ptr<Series> accSeries;
   std::unique_ptr<Series> gyroSeries;
+  // The blurred values of the two, with the derivative that the rest test reads.
+  std::unique_ptr<Series> accSmoothed;
+  std::unique_ptr<Series> gyroSmoothed;
   Vector accMean, accRest;
   int accCount = 0;
   Vector gyroMean, gyroRest;

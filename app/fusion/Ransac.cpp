@@ -2,11 +2,12 @@
 
 #include "FusionDebug.h"
 
-#include <chrono>
 #include <cmath>
 #include <sstream>
 
 namespace {
+
+constexpr uint32_t RANDOM_SEED = 20261214;
 
 unsigned cellIndex(int i) { return unsigned(i + 1023) & 1023u; }
 
@@ -18,7 +19,7 @@ Ransac::Ransac(double minDistance, unsigned maxSamples)
     : maxSamples(maxSamples),
       cellSize(std::sqrt(minDistance * minDistance / 3.0)),
       minDistance(minDistance),
-      random(uint32_t(std::chrono::system_clock::now().time_since_epoch().count())) {}
+      random(RANDOM_SEED) {}
 
 unsigned Ransac::calcId(V const& sample) {
   const double c[] = {sample.X, sample.Y, sample.Z};

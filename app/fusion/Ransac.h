@@ -14,8 +14,9 @@
 // Keeps a bounded, spatially thinned set of 3D readings (one per cell of a grid whose cell
 // diagonal is minDistance) and fits a model to it by RANSAC. When the set is full, a new reading
 // displaces the nearest kept reading within minDistance, else the least recently filled cell, so
-// the readings stay spread. The random generator is the object's own (seeded from the clock,
-// seedable for tests): the fusion thread must not share the process-wide one.
+// the readings stay spread. The random generator is the object's own, with a fixed seed: the
+// fusion thread must not share the process-wide one, and a run over the same readings repeats
+// exactly.
 class Ransac {
  public:
   using V = irr::core::vector3d<double>;

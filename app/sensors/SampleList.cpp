@@ -69,16 +69,47 @@ void SampleList<Value, Time>::feedAttachedLists() {
 }
 
 template <typename Value, typename Time>
+void SampleList<Value, Time>::prepareWeights() {
+  if (weightStep_ == minStep_ && weightWidth_ == blurWidth_) return;
+  weightStep_ = minStep_;
+  weightWidth_ = blurWidth_;
+  weights_.clear();
+  if (!(minStep_ > 0) || !(blurWidth_ > 0) || !std::isfinite(minStep_) ||
+      !std::isfinite(blurWidth_))
+    return;
+  // Six widths hold every weight above 1e-8; older samples take the direct way.
+  const Time span = 6 * blurWidth_ / minStep_;
+  if (!(span < Time(MAX_WEIGHTS))) return;
+  weights_.resize(size_t(span) + 1);
+  for (size_t k = 0; k < weights_.size(); ++k) weights_[k] = gauss(Time(k) * minStep_, blurWidth_);
+}
+
+template <typename Value, typename Time>
 Value SampleList<Value, Time>::calcLastValueBlured() {
   if (!blurStale_) return bluredValue_;
   if (values_.empty()) return Value();
+  prepareWeights();
   const Time tn = times_.back();
+  const Time perStep = 1 / minStep_;
+  const Time top = Time(weights_.size()) - Time(0.5);
   Value weighted = Value();
   Time weightedTime = 0, weights = 0;
-  for (size_t i = 0; i < values_.size(); ++i) {
-    const Time g = gauss(tn - times_[i], blurWidth_);
-    weighted = weighted + values_[i] * g;
-    weightedTime += g * times_[i];
+  auto value = values_.begin();
+  for (auto time = times_.begin(); time != times_.end(); ++time, ++value) {
+    const Time age = tn - *time;
+    // Samples a whole number of minimum steps old (a steady clock) take a tabled weight; within
+    // a millionth of a step, the weight changes by less than 1e-8 of itself.
+    const Time steps = age * perStep;
+    Time g;
+    size_t k = 0;
+    if (steps >= 0 && steps < top) k = size_t(steps + Time(0.5));
+    if (steps >= 0 && steps < top && std::fabs(steps - Time(k)) < Time(1e-6)) {
+      g = weights_[k];
+    } else {
+      g = gauss(age, blurWidth_);
+    }
+    weighted = weighted + *value * g;
+    weightedTime += g * *time;
     weights += g;
   }
   // The newest sample weighs 1, so the sum is never below 1.

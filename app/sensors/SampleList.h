@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 template <typename Value, typename Time = double>
 class SampleList {
@@ -63,6 +64,10 @@ class SampleList {
  private:
   void markStale() { blurStale_ = secondStale_ = true; }
   void feedAttachedLists();
+  // The Gaussian weights of ages that are whole multiples of the minimum step, for the step and
+  // width in use.
+  void prepareWeights();
+  static constexpr int MAX_WEIGHTS = 20000;
 
   std::deque<Value> values_;
   std::deque<Time> times_;
@@ -77,6 +82,9 @@ class SampleList {
   Time bluredTime_ = Time(0);
   bool blurStale_ = true;
   bool secondStale_ = true;
+  std::vector<Time> weights_;
+  Time weightStep_ = 0;
+  Time weightWidth_ = 0;
 };
 
 extern template class SampleList<double, double>;

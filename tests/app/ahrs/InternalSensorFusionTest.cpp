@@ -1,10 +1,13 @@
 #include "InternalSensorFusion.h"
 
+#include "FusionDebug.h"
 #include "FusionThread.h"
 #include "GnssMotionModel.h"
 #include "IRawSource.h"
 #include "IniFile.h"
+#include "NMEA_Parser.h"
 #include "ReferenceSelection.h"
+#include "RotationEstimationFactories.h"
 #include "SyntheticRawSource.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -12,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 // Passes are stepped on the test clock with FusionThread alone; the threaded tests run the real
@@ -276,6 +282,69 @@ TEST_F(FusionTest, TurnRateFromTheTrackAcrossNorth) {
   EXPECT_EQ(fusion->getWarning(ISensorData::ATTITUDE_DATA), ISensor::WRONG);
 }
 
+TEST_F(FusionTest, CaptureStartingWithRmcShowsNoFalseClimb) {
+  // A u-blox receiver standing at 1,147 m whose first sentence is an RMC: it has no altitude
+  // until the GGA after it.
+  const std::filesystem::path capture =
+      std::filesystem::path(VELTRIN_SHARED_TESTDATA_DIR) / "nmea-gpsd" / "neo-m8n.log";
+  if (!std::filesystem::exists(capture)) GTEST_SKIP() << "no shared test data at " << capture;
+  std::ifstream in(capture, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  useScripted();
+  make(0);
+  work = std::make_unique<FusionThread>(*fusion);
+  scripted->accOn = true;  // a device at rest: the filter judges the fixes' accelerations
+  NMEA_Parser parser(NMEA_Parser::ANY_TALKER, 5000);
+  uint32_t lastStamp = 0;
+  int accepted = 0, rejected = 0;
+  double climb = 0;  // the largest vertical speed the fixes gave, m/s
+  for (char c : text) {
+    if (!parser.doStep(c)) continue;
+    const GPS_Data fix = parser.getGPSData();
+    if (!fix.positionAvailable) continue;
+    scripted->fix = fix;
+    scripted->fixOn = true;
+    // The receiver's clock paces the passes, ten a second.
+    double gap =
+        lastStamp != 0 && fix.timeStamp > lastStamp ? (fix.timeStamp - lastStamp) / 1000.0 : 0.01;
+    lastStamp = fix.timeStamp;
+    for (; gap > 1e-9; gap -= 0.1) {
+      step(std::min(gap, 0.1));
+      const GPS_Filter::FilterResult result = work->getGnss().getResult();
+      accepted += result == GPS_Filter::ACCEPTED;
+      rejected += result == GPS_Filter::REJECTED;
+      climb = std::max(climb, std::fabs(work->getGnss().getVelocity().Y));
+    }
+  }
+  // The receiver stands: no altitude placeholder may show up as a climb of hundreds of m/s.
+  EXPECT_LT(climb, 2.0);
+  EXPECT_EQ(rejected, 0);
+  EXPECT_GE(accepted, 20);
+  EXPECT_TRUE(work->getGnss().isGood());
+}
+
+TEST_F(FusionTest, DetectedModelLineOnlyWithTheDebugSwitch) {
+  for (bool on : {false, true}) {
+    useScripted();
+    make(0);
+    work = std::make_unique<FusionThread>(*fusion);
+    scripted->magOn = true;
+    setFusionDebugOutput(on);
+    testing::internal::CaptureStdout();
+    // Readings spread over a sphere of radius 50 about (10, -5, 3): the fit runs again and again.
+    for (int i = 0; i < 40; ++i) {
+      const double z = 1 - 2 * (i + 0.5) / 40, r = std::sqrt(1 - z * z), phi = i * 2.39996;
+      scripted->mag = V(r * std::cos(phi), r * std::sin(phi), z) * 50 + V(10, -5, 3);
+      step();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    setFusionDebugOutput(false);
+    EXPECT_EQ(out.find("Detected Model r,cx,cy,cz: ") != std::string::npos, on) << out;
+    work.reset();
+    fusion.reset();
+  }
+}
+
 TEST_F(FusionTest, PassWithoutCandidateKeepsTheLastAttitude) {
   useScripted();
   auto* e4 = new StubEstimator;
@@ -521,6 +590,74 @@ TEST_F(FusionTest, GyroCalibrationAtRest) {
     }
     fusion.reset();
     std::remove((folder.path() + "/cal.ini").c_str());
+  }
+}
+
+// A 1 kHz MEMS gyro: white noise 0.0025 rad/s per reading, a bias of about 0.2 °/s per axis.
+static synthetic::Options realisticGyro() {
+  synthetic::Options o;
+  o.imuRate = 1000;
+  o.gyroNoise = 0.0025;
+  o.gyroBiasDeg = V(-0.25, 0.2, 0.15);
+  return o;
+}
+
+TEST_F(FusionTest, StandstillLearnsTheBiasFromRest) {
+  const synthetic::Options options = realisticGyro();
+  synthetic::Flight flight(0, 0, {{synthetic::Phase::STANDSTILL, 60}}, options);
+  InternalSensorFusion::setRawSourceFactory(
+      [&](ThreadInfo*, int) { return new SyntheticRawSource(flight, 1000.0); });
+  make(0);
+  work = std::make_unique<FusionThread>(*fusion);
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 60000; ++i) step(0.001);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Rest calib offset: "), std::string::npos) << "no rest window completed";
+  const V error = (fusion->getGyroBias() + options.gyroBiasDeg / DEG) * DEG;
+  EXPECT_LT(std::fabs(error.X), 0.02) << error.X;
+  EXPECT_LT(std::fabs(error.Y), 0.02) << error.Y;
+  EXPECT_LT(std::fabs(error.Z), 0.02) << error.Z;
+}
+
+TEST_F(FusionTest, CoordinatedTurnsNeverMoveTheBiasAway) {
+  using synthetic::Phase;
+  const synthetic::Options options = realisticGyro();
+  // 28° of bank to the left, then to the right, at 60 m/s.
+  synthetic::Flight flight(
+      60, 0, {{Phase::STRAIGHT, 20}, {Phase::TURN, 120, -28}, {Phase::TURN, 120, 28}}, options);
+  const struct {
+    int mode;
+    int type;
+  } cases[] = {{2, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type);
+    setTestClock(1000.0);
+    InternalSensorFusion::setRawSourceFactory(
+        [&](ThreadInfo*, int) { return new SyntheticRawSource(flight, 1000.0); });
+    InternalSensorFusion::EstimatorTable estimators;
+    for (auto& factory : createRotationEstimationFactories())
+      estimators[size_t(factory->getType())].reset(factory->create());
+    InternalSensorFusion::Settings s;
+    s.estimationMode = c.mode;
+    s.estimatorType = IRotationEstimationFactory::Type(c.type);
+    fusion = std::make_unique<InternalSensorFusion>(
+        env, std::move(estimators), folder.path() + "/cal.ini", s, true, false, false);
+    work = std::make_unique<FusionThread>(*fusion);
+    // The bias that cancels the gyro's, and per axis how much further from it the bias got than
+    // it was at the start (rad/s).
+    const V truth = -options.gyroBiasDeg / DEG;
+    const double start[3] = {truth.X, truth.Y, truth.Z};
+    double worst[3] = {0, 0, 0};
+    for (double t = 0; t < flight.duration(); t += 0.005) {
+      step(0.005);
+      const V error = fusion->getGyroBias() - truth;
+      const double now[3] = {error.X, error.Y, error.Z};
+      for (int i = 0; i < 3; ++i)
+        worst[i] = std::max(worst[i], std::fabs(now[i]) - std::fabs(start[i]));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_LT(worst[i] * DEG, 0.01) << "axis " << i;
+    work.reset();
+    fusion.reset();
   }
 }
 

@@ -77,10 +77,6 @@ class FusionFlightWindowTest : public testing::Test {
 TEST_F(FusionFlightWindowTest, FliesTheSyntheticFlight) {
   synthetic::Options options;
   options.gyroBiasDeg = V(0.5, -0.5, 0.5);
-  // A quieter sensor than the estimators' default: the rest detector's thresholds on the
-  // smoothed change of the raw readings break a 10 s rest window on the default noise.
-  options.accNoise = 0.02;
-  options.gyroNoise = 0.001;
   // 20 s at rest, up to 60 m/s, a 20° right turn, a 5° climb, straight on.
   const double climb = 60 * std::tan(5 / DEG);
   synthetic::Flight flight(0, 30,

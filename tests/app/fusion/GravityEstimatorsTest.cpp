@@ -107,6 +107,21 @@ TEST(Acc_And_Mag_At_0_Velocity, WarningLevelsAndNullClearsTheFlag) {
   EXPECT_EQ(levels[3], ISensor::WRONG);
 }
 
+TEST(Acc_And_Mag_At_0_Velocity, CalibratesTheGyroOnlyWhenNotMoving) {
+  // A fix interval (middle at 100 s) at the given speed, asked at the given time.
+  const struct {
+    double speed, at;
+    bool usable;
+  } cases[] = {{4.9, 100.5, true}, {5.0, 100.5, false}, {5.0, 104.9, false}, {5.0, 105.0, true}};
+  for (const auto& c : cases) {
+    Acc_And_Mag_At_0_Velocity_RotationEstimation e;
+    double speed = c.speed;
+    e.setAverageGroundspeed(&speed, 100.5, 99.5);
+    e.setIterationTime(c.at);
+    EXPECT_EQ(e.usableForGyroCalibration(), c.usable) << c.speed << " at " << c.at;
+  }
+}
+
 TEST(Gyro_acc_mag_at_Vno, BankFromTurnRateAtFallbackSpeed) {
   Gyro_acc_mag_at_Vno_RotationEstimation e;
   V acc(0, -9.81, 0), gyro(0, 0.1, 0), mag = magFor(40);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GyroFusion.h"
+#include "SyntheticFlight.h"
 #include "Timing.h"
 
 #include <cmath>
@@ -257,5 +258,47 @@ TEST_F(GyroFusionTest, RestHeldOffAfterAManualCalibration) {
     f.OnManuallyCalibrated(1000, -315576000.0);
     f.detectRest(STILL, RATE, 0, 1000 + c.after - STEP);
     EXPECT_EQ(f.detectRest(STILL, RATE, 0, 1000 + c.after), c.result) << c.after;
+  }
+}
+
+TEST_F(GyroFusionTest, RestOnARealisticGyro) {
+  // A 1 kHz MEMS gyro: white noise 0.0025 rad/s per reading and a bias of about 0.2 °/s.
+  synthetic::Options o;
+  o.imuRate = 1000;
+  o.gyroNoise = 0.0025;
+  o.gyroBiasDeg = V(-0.25, 0.2, 0.15);
+  using synthetic::Phase;
+  const struct {
+    const char* name;
+    double speed;
+    std::vector<Phase> phases;
+    bool rest;
+  } cases[] = {
+      {"standstill", 0, {{Phase::STANDSTILL, 20}}, true},
+      // No ground speed known: a steady turn's readings are as steady as at rest.
+      {"turn", 60, {{Phase::TURN, 40, -28}}, false},
+  };
+  for (const auto& c : cases) {
+    const synthetic::Flight flight(c.speed, 0, c.phases, o);
+    synthetic::Sensors sensors(flight);
+    GyroFusion f(0.4, 0.1, 0.24, 36000);
+    int windows = 0;
+    double first = -1;
+    V offset;
+    for (size_t i = 0; i < flight.samples().size(); ++i) {
+      const synthetic::ImuReading r = sensors.imu(i);
+      if (f.detectRest(r.acc, r.gyro, -1, 1000 + r.t) != 1) continue;
+      if (windows++ == 0) first = r.t;
+      double accBias;
+      f.getRestParams(offset, accBias);
+      EXPECT_LT(((offset + o.gyroBiasDeg / DEG) * DEG).getLength(), 0.02) << c.name;
+      EXPECT_LT(std::fabs(accBias), 0.01) << c.name;
+    }
+    if (c.rest) {
+      EXPECT_GE(windows, 1) << c.name;
+      EXPECT_LT(first, 15) << c.name << ": the first window completes soon after the blur fills";
+    } else {
+      EXPECT_EQ(windows, 0) << c.name;
+    }
   }
 }

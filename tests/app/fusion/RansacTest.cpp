@@ -192,6 +192,24 @@ TEST(Ransac, NoisyReadingsWithOutliersFitLikeTheInliers) {
   }
 }
 
+TEST(Ransac, TwoFitsOfTheSameReadingsAgreeExactly) {
+  // Noisy readings: different draws would give centres that differ in the last digits.
+  std::mt19937 random(4);
+  std::normal_distribution<double> noise(0, 0.5);
+  Ransac a(10, 100), b(10, 100);
+  for (int i = 0; i < 150; ++i) {
+    const V p = onSphere(i * 0.7, std::asin(-1 + 2 * (i + 0.5) / 150)) +
+                V(noise(random), noise(random), noise(random));
+    a.addSample(p);
+    b.addSample(p);
+  }
+  SphereModel first, second;
+  a.detectModel(&first, 1.0, 100);
+  b.detectModel(&second, 1.0, 100);
+  EXPECT_EQ(first.center, second.center);
+  EXPECT_EQ(first.radius, second.radius);
+}
+
 TEST(Ransac, EllipsoidRefinementLowersTheCost) {
   std::vector<V> points;
   for (int i = 0; i < 60; ++i)

@@ -2,6 +2,7 @@
 // value and removing the newest sample.
 #include <gtest/gtest.h>
 
+#include "Geodesy.h"
 #include "SampleList.h"
 
 #include <cmath>
@@ -149,4 +150,30 @@ TEST(SampleList, ValueAtInterpolatesAndExtrapolates) {
   EXPECT_DOUBLE_EQ(mid.X, 0.5);
   EXPECT_DOUBLE_EQ(mid.Y, -1);
   EXPECT_DOUBLE_EQ(mid.Z, 1.5);
+}
+
+TEST(SampleList, BluredValueOnASteadyOrJitteryClockIsTheGaussianMean) {
+  // A clock that adds 1 ms (as a loop on a test clock does, with its rounding) and one that
+  // jitters: the blurred value and time against the weighted sums.
+  for (int clock = 0; clock < 2; ++clock) {
+    auto list = plainList(0.001, 0.33, 0);
+    double t = 1000;
+    uint32_t state = 7;
+    for (int i = 1; i <= 5000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      t += clock == 1 ? 0.001 + 0.0004 * (state >> 8) / double(1u << 24) : 0.001;
+      list->addSample(std::sin(i * 0.01) + (state >> 28), t);
+      if (i % 250 != 0) continue;
+      double sum = 0, timeSum = 0, weights = 0;
+      for (int k = 0; k < list->getCount(); ++k) {
+        const double w =
+            gauss(list->getLastTime() - list->getTimes()[size_t(k)], list->getBlurWidth());
+        sum += w * list->getValues()[size_t(k)];
+        timeSum += w * list->getTimes()[size_t(k)];
+        weights += w;
+      }
+      ASSERT_NEAR(list->calcLastValueBlured(), sum / weights, 1e-9) << clock << " " << i;
+      ASSERT_NEAR(list->getBluredTime(), timeSum / weights, 1e-9) << clock << " " << i;
+    }
+  }
 }
