@@ -267,6 +267,10 @@ void Drawer2D::drawStep(scene::IMeshBuffer* meshBuffer, bool resetAfter) {
       }
     } else {
       video::SMaterial pass = material;
+      // Layers are drawn at the size they were made for: one texel per pixel needs no
+      // filtering across mip levels or directions.
+      pass.TextureLayer[0].TrilinearFilter = false;
+      pass.TextureLayer[0].AnisotropicFilter = 0;
       if (blend == Blend::LAYER) {
         pass.MaterialType = video::EMT_ONETEXTURE_BLEND;
         pass.MaterialTypeParam =

@@ -82,36 +82,40 @@ void DialLayer::drawLayer(const irr::core::vector2di& position, const irr::core:
                           const irr::core::rectf& covered) {
   const irr::core::vector2df p(irr::f32(position.X), irr::f32(position.Y));
   const irr::core::vector2df s(irr::f32(size.X), irr::f32(size.Y));
-  const bool square = size.X == size.Y && size.X > 0;
   const bool targets = pool && driver->queryFeature(irr::video::EVDF_RENDER_TO_TARGET);
-  if (!square || !targets) {
+  if (size.X <= 0 || size.Y <= 0 || !targets) {
     ++paints;
     paint(p, s, rotation, origin);
     return;
   }
-  if (!texture || edge != size.X || look != newLook) {
-    if (!paintIntoTexture(size.X, paint)) {
+  // A dial's square may be a pixel wider than high: the texture is a square of the larger
+  // side, painted at the layer's own size from its upper-left corner.
+  const int newEdge = std::max(size.X, size.Y);
+  if (!texture || edge != newEdge || painted != size || look != newLook) {
+    if (!paintIntoTexture(newEdge, size, paint)) {
       ++paints;
       paint(p, s, rotation, origin);
       return;
     }
     look = newLook;
+    painted = size;
   }
-  // Only the covered part of the square is drawn, on whole pixels of the texture, two more on
-  // each side for the filter.
-  const irr::f32 e = irr::f32(edge);
-  const auto clamp = [this](irr::f32 v) { return std::max(0, std::min(edge, int(v))); };
-  const int x0 = clamp(std::floor(covered.UpperLeftCorner.X * e) - 2.f);
-  const int y0 = clamp(std::floor(covered.UpperLeftCorner.Y * e) - 2.f);
-  const int x1 = clamp(std::ceil(covered.LowerRightCorner.X * e) + 2.f);
-  const int y1 = clamp(std::ceil(covered.LowerRightCorner.Y * e) + 2.f);
+  // Only the covered part is drawn, on whole pixels of the texture, two more on each side for
+  // the filter.
+  const auto clamp = [](irr::f32 v, int most) { return std::max(0, std::min(most, int(v))); };
+  const int x0 = clamp(std::floor(covered.UpperLeftCorner.X * s.X) - 2.f, size.X);
+  const int y0 = clamp(std::floor(covered.UpperLeftCorner.Y * s.Y) - 2.f, size.Y);
+  const int x1 = clamp(std::ceil(covered.LowerRightCorner.X * s.X) + 2.f, size.X);
+  const int y1 = clamp(std::ceil(covered.LowerRightCorner.Y * s.Y) + 2.f, size.Y);
   if (x1 <= x0 || y1 <= y0) return;
+  const irr::f32 e = irr::f32(edge);
   const irr::f32 u0 = irr::f32(x0) / e, v0 = irr::f32(y0) / e, u1 = irr::f32(x1) / e,
                  v1 = irr::f32(y1) / e;
   const irr::core::vector2df part(irr::f32(x1 - x0), irr::f32(y1 - y0));
   // Unturned, the quad lies on whole pixels so that the texture is copied one to one.
   irr::core::vector2df at = p;
-  irr::core::vector2df pivot((origin.X - u0) / (u1 - u0), (origin.Y - v0) / (v1 - v0));
+  irr::core::vector2df pivot((origin.X * s.X - irr::f32(x0)) / part.X,
+                             (origin.Y * s.Y - irr::f32(y0)) / part.Y);
   if (rotation == 0.f) {
     at = irr::core::vector2df(std::round(p.X - origin.X * s.X) + irr::f32(x0),
                               std::round(p.Y - origin.Y * s.Y) + irr::f32(y0));
@@ -128,7 +132,8 @@ void DialLayer::drawLayer(const irr::core::vector2di& position, const irr::core:
   drawer->setBlend(blend);
 }
 
-bool DialLayer::paintIntoTexture(int newEdge, const Painter& paint) {
+bool DialLayer::paintIntoTexture(int newEdge, const irr::core::vector2di& size,
+                                 const Painter& paint) {
   if (!texture || edge != newEdge) {
     release();
     texture = pool->requestOwnRTT(this, newEdge);
@@ -145,9 +150,8 @@ bool DialLayer::paintIntoTexture(int newEdge, const Painter& paint) {
   const Drawer2D::Blend blend = drawer->getBlend();
   drawer->setBlend(Drawer2D::Blend::INTO_LAYER);
   ++paints;
-  const irr::f32 e = irr::f32(edge);
-  paint(irr::core::vector2df(0.f, 0.f), irr::core::vector2df(e, e), 0.f,
-        irr::core::vector2df(0.f, 0.f));
+  paint(irr::core::vector2df(0.f, 0.f), irr::core::vector2df(irr::f32(size.X), irr::f32(size.Y)),
+        0.f, irr::core::vector2df(0.f, 0.f));
   drawer->setBlend(blend);
   compat::setRenderTarget(driver, nullptr, compat::ECBF_NONE);
   driver->setViewPort(viewPort);

@@ -30,8 +30,8 @@ class DialLayer {
   DialLayer(const DialLayer&) = delete;
   DialLayer& operator=(const DialLayer&) = delete;
 
-  // Draws the layer like Drawer2D::draw; size is a square's (another size paints straight
-  // away). It leaves the drawer's colour white and its texture coordinates at their default. `look`
+  // Draws the layer like Drawer2D::draw. It leaves the drawer's colour white and its texture
+  // coordinates at their default. `look`
   // stands for whatever else the content depends on (a tint, a unit): another value paints it
   // again. `solid`: the content covers its whole square, so it is drawn without blending.
   void draw(const irr::core::vector2di& position, const irr::core::vector2di& size,
@@ -53,7 +53,7 @@ class DialLayer {
   void drawLayer(const irr::core::vector2di& position, const irr::core::vector2di& size,
                  irr::f32 rotation, const irr::core::vector2df& origin, std::uint64_t look,
                  const Painter& paint, bool solid, const irr::core::rectf& covered);
-  bool paintIntoTexture(int edge, const Painter& paint);
+  bool paintIntoTexture(int edge, const irr::core::vector2di& size, const Painter& paint);
   void release();
 
   irr::video::IVideoDriver* driver;
@@ -61,6 +61,7 @@ class DialLayer {
   PanelManager* pool;
   irr::video::ITexture* texture = nullptr;
   int edge = 0;
+  irr::core::vector2di painted;
   std::uint64_t look = 0;
   unsigned paints = 0;
   // The part of the square that the texture of a one-texture layer covers, in units.

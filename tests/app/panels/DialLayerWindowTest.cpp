@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using irr::core::vector2df;
@@ -95,19 +96,21 @@ TEST_F(DialLayerWindowTest, PaintsAgainOnlyForANewSizeOrLookAndGivesItsTargetBac
   const std::size_t before = pool->getRTTCount();
   {
     DialLayer layer(driver, drawer, pool);
+    // A dial's square may be a pixel higher than wide: it is kept all the same.
     const struct {
-      int size;
+      int w, h;
       std::uint64_t look;
       unsigned paints;
-    } frames[] = {{96, 1, 1}, {96, 1, 1}, {96, 2, 2}, {120, 2, 3}, {120, 2, 3}};
+    } frames[] = {{96, 96, 1, 1},   {96, 96, 1, 1},   {96, 96, 2, 2},
+                  {120, 121, 2, 3}, {120, 121, 2, 3}, {120, 120, 2, 4}};
     for (const auto& f : frames) {
       compat::beginScene(driver, compat::ECBF_COLOR, GREY);
-      layer.draw(vector2di(10, 10), vector2di(f.size, f.size), 30.f, vector2df(0.f, 0.f), f.look,
+      layer.draw(vector2di(10, 10), vector2di(f.w, f.h), 30.f, vector2df(0.f, 0.f), f.look,
                  parts());
       driver->endScene();
-      EXPECT_EQ(layer.getPaintCount(), f.paints) << f.size << " look " << f.look;
+      EXPECT_EQ(layer.getPaintCount(), f.paints) << f.w << "x" << f.h << " look " << f.look;
       ASSERT_NE(layer.getTexture(), nullptr);
-      EXPECT_EQ(layer.getTexture()->getSize().Width, irr::u32(f.size));
+      EXPECT_EQ(layer.getTexture()->getSize().Width, irr::u32(std::max(f.w, f.h)));
       EXPECT_EQ(pool->getRTTCount(), before + 1) << "one target, replaced on a new size";
     }
     EXPECT_NE(pool->requestRTT(this, 0, 120), layer.getTexture()) << "never shared";
