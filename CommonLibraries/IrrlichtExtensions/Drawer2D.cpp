@@ -210,6 +210,8 @@ void Drawer2D::setFiltering(bool bilinear, bool trilinear, u8 anisotropic) {
 
 void Drawer2D::setMaterialType(video::E_MATERIAL_TYPE type) { stdMat.MaterialType = type; }
 
+void Drawer2D::setBlend(Blend newBlend) { blend = newBlend; }
+
 video::E_MATERIAL_TYPE Drawer2D::getMaterialType() const { return stdMat.MaterialType; }
 
 void Drawer2D::setDefaultPolygonAAValue(f32 aaValue) { defaultPolyAAValue = aaValue; }
@@ -243,21 +245,59 @@ bool Drawer2D::driverAccepted() const {
 void Drawer2D::drawStep(scene::IMeshBuffer* meshBuffer, bool resetAfter) {
   if (driverAccepted()) {
     const video::SMaterial& material = meshBuffer->getMaterial();
-    driver->setMaterial(material);
-    // The engine skips setting a material equal to the last one, but shader programs are
-    // unbound after every draw below: the renderer is told explicitly each time.
-    video::IMaterialRenderer* renderer =
-        material.MaterialType >= 0 &&
-                u32(material.MaterialType) < driver->getMaterialRendererCount()
-            ? driver->getMaterialRenderer(material.MaterialType)
-            : nullptr;
-    if (renderer) {
-      renderer->OnSetMaterial(material, material, true, services);
+    if (blend == Blend::OVER) {
+      drawWith(material, meshBuffer);
+    } else if (blend == Blend::INTO_LAYER) {
+      // Colour as over the screen, then the coverage alone: 1 - (1 - a)(1 - b).
+      video::SMaterial pass = material;
+      pass.ColorMask = video::ECP_RGB;
+      drawWith(pass, meshBuffer);
+      pass.ColorMask = video::ECP_ALPHA;
+      pass.MaterialType = video::EMT_ONETEXTURE_BLEND;
+      pass.MaterialTypeParam =
+          video::pack_textureBlendFunc(video::EBF_ONE, video::EBF_ONE_MINUS_SRC_ALPHA,
+                                       video::EMFN_MODULATE_1X, video::EAS_TEXTURE);
+      drawWith(pass, meshBuffer);
+      // Later drawing outside the drawer expects every channel written again.
+      pass.ColorMask = video::ECP_ALL;
+      driver->setMaterial(pass);
+      if (video::IMaterialRenderer* renderer = driver->getMaterialRenderer(pass.MaterialType)) {
+        renderer->OnSetMaterial(pass, pass, true, services);
+        renderer->OnUnsetMaterial();
+      }
+    } else {
+      video::SMaterial pass = material;
+      // Layers are drawn at the size they were made for: one texel per pixel needs no
+      // filtering across mip levels or directions.
+      pass.TextureLayer[0].TrilinearFilter = false;
+      pass.TextureLayer[0].AnisotropicFilter = 0;
+      if (blend == Blend::LAYER) {
+        pass.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        pass.MaterialTypeParam =
+            video::pack_textureBlendFunc(video::EBF_ONE, video::EBF_ONE_MINUS_SRC_ALPHA,
+                                         video::EMFN_MODULATE_1X, video::EAS_TEXTURE);
+      } else {
+        pass.MaterialType = video::EMT_SOLID;
+        // A blend operation would leave blending on with the last blend function.
+        pass.BlendOperation = video::EBO_NONE;
+      }
+      drawWith(pass, meshBuffer);
     }
-    driver->drawMeshBuffer(meshBuffer);
-    if (renderer) renderer->OnUnsetMaterial();
   }
   if (resetAfter && autoResetEnabled) cCalc.reset2DTransforms(device);
+}
+
+void Drawer2D::drawWith(const video::SMaterial& material, scene::IMeshBuffer* meshBuffer) {
+  driver->setMaterial(material);
+  // The engine skips setting a material equal to the last one, but shader programs are
+  // unbound after every draw below: the renderer is told explicitly each time.
+  video::IMaterialRenderer* renderer =
+      material.MaterialType >= 0 && u32(material.MaterialType) < driver->getMaterialRendererCount()
+          ? driver->getMaterialRenderer(material.MaterialType)
+          : nullptr;
+  if (renderer) renderer->OnSetMaterial(material, material, true, services);
+  driver->drawMeshBuffer(meshBuffer);
+  if (renderer) renderer->OnUnsetMaterial();
 }
 
 void Drawer2D::prepareDynamicBuffer(scene::SMeshBuffer* buffer) {

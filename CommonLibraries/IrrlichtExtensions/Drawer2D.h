@@ -56,6 +56,22 @@ class Drawer2D {
   void setTextureWrap(irr::video::E_TEXTURE_CLAMP wrapU, irr::video::E_TEXTURE_CLAMP wrapV);
   void setFiltering(bool bilinear, bool trilinear, irr::u8 anisotropic);
   void setMaterialType(irr::video::E_MATERIAL_TYPE type);
+  // How the following draws meet what the target holds.
+  enum class Blend {
+    // Blended by their alpha (the default).
+    OVER,
+    // Into a render target cleared to transparent black, to be drawn later as a LAYER: the
+    // colour blends as OVER and the alpha accumulates, so the target holds its colour
+    // premultiplied by its coverage.
+    INTO_LAYER,
+    // A texture that INTO_LAYER draws filled: it gives the pixels that those draws had given
+    // directly.
+    LAYER,
+    // Not blended: the texture replaces what is there (for textures without transparency).
+    SOLID,
+  };
+  void setBlend(Blend blend);
+  Blend getBlend() const { return blend; }
   irr::video::E_MATERIAL_TYPE getMaterialType() const;
   void setDefaultPolygonAAValue(irr::f32 aaValue);
   irr::f32 getDefaultPolygonAAValue() const;
@@ -152,6 +168,7 @@ class Drawer2D {
  private:
   bool driverAccepted() const;
   void drawStep(irr::scene::IMeshBuffer* meshBuffer, bool resetAfter);
+  void drawWith(const irr::video::SMaterial& material, irr::scene::IMeshBuffer* meshBuffer);
   void prepareDynamicBuffer(irr::scene::SMeshBuffer* buffer);
 
   irr::IrrlichtDevice* device;
@@ -163,6 +180,7 @@ class Drawer2D {
   irr::scene::SMeshBuffer* imgMb;
   irr::video::SColor stdColor[4];
   irr::video::SMaterial stdMat;
+  Blend blend = Blend::OVER;
   irr::core::vector2df v[4];
   irr::core::vector2df tcoords[4];
   irr::core::array<irr::core::vector2df> triangulated;

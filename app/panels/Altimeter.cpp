@@ -16,7 +16,13 @@ AltimeterHands altimeterHands(double altitude) {
   return AltimeterHands{hand(10000.0), hand(1000.0), hand(100.0)};
 }
 
-Altimeter::Altimeter(ICommonAppContext* context) : InstrumentBase(context) {
+Altimeter::Altimeter(ICommonAppContext* context)
+    : InstrumentBase(context),
+      faceLayer(driver, drawer, pool()),
+      longRangeLayer(driver, drawer, pool()),
+      middleLayer(driver, drawer, pool()),
+      shortRangeLayer(driver, drawer, pool()),
+      bezelLayer(driver, drawer, pool()) {
   bezel = loadMediaTexture(context, "media/gauge_back_alpha.png");
   face = loadMediaTexture(context, "media/alt_bg.png");
   longRangeHand = loadMediaTexture(context, "media/alt_10000.png");
@@ -39,7 +45,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
   const irr::core::vector2df middle(0.5f, 0.5f);
   {
     const SquareViewport viewport(driver, dial.square);
-    drawer->draw(face, dial.centre, dial.face, 0.f, middle);
+    faceLayer.draw(face, dial.centre, dial.face, 0.f, middle);
   }
   FlexibleFont* font = context->getFlexibleFont();
   if (font && !setting.empty()) {
@@ -51,10 +57,10 @@ void Altimeter::render(irr::core::rect<int> rect) {
     font->draw(setting.c_str(), box, irr::video::SColor(0xffffffff), true, true, &dial.square);
   }
   const SquareViewport viewport(driver, dial.square);
-  drawer->draw(longRangeHand, dial.centre, dial.face, -hands.longRange, middle);
-  drawer->draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
-  drawer->draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
-  drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+  longRangeLayer.draw(longRangeHand, dial.centre, dial.face, -hands.longRange, middle);
+  middleLayer.draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
+  shortRangeLayer.draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
+  bezelLayer.draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
 }
 
 bool Altimeter::processEvent(irr::SEvent event) {

@@ -1,6 +1,7 @@
 #ifndef ALTIMETER_H_INCLUDED
 #define ALTIMETER_H_INCLUDED
 
+#include "DialLayer.h"
 #include "Instrument.h"
 
 #include <irrlicht.h>
@@ -39,6 +40,8 @@ class Altimeter : public IPanel, private InstrumentBase {
   irr::video::ITexture* longRangeHand;
   irr::video::ITexture* middleHand;
   irr::video::ITexture* shortRangeHand;
+  // Each texture at its size on the screen.
+  DialLayer faceLayer, longRangeLayer, middleLayer, shortRangeLayer, bezelLayer;
   // The dial of the last drawing: where a tap opens the altimeter setting.
   irr::core::rect<int> dialSquare{0, 0, 0, 0};
 };

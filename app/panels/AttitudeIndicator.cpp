@@ -27,7 +27,12 @@ irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, co
   return irr::core::vector2di(int(centre.X - s * k * lh), int(centre.Y - c * k * lh));
 }
 
-AttitudeIndicator::AttitudeIndicator(ICommonAppContext* context) : InstrumentBase(context) {
+AttitudeIndicator::AttitudeIndicator(ICommonAppContext* context)
+    : InstrumentBase(context),
+      discLayer(driver, drawer, pool()),
+      ladderLayer(driver, drawer, pool()),
+      ringLayer(driver, drawer, pool()),
+      plateLayer(driver, drawer, pool()) {
   plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
   plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
   discTexture = loadMediaTexture(context, "media/horizonbg_back.png");
@@ -52,15 +57,22 @@ void AttitudeIndicator::render(irr::core::rect<int> rect) {
     const irr::core::vector2di ladder(int(0.76 * dial.face.X), int(0.76 * dial.face.Y));
     const irr::core::vector2df middle(0.5f, 0.5f);
     const float roll = float(a.roll);
-    drawer->draw(discTexture, dial.centre, dial.face, roll, middle);
-    drawer->draw(ladderTexture, ladderCentre(dial.centre, ladder.Y, a), ladder, roll, middle);
-    drawer->draw(ringTexture, dial.centre, dial.face, roll, middle);
+    discLayer.draw(discTexture, dial.centre, dial.face, roll, middle);
+    ladderLayer.draw(ladderTexture, ladderCentre(dial.centre, ladder.Y, a), ladder, roll, middle);
+    ringLayer.draw(ringTexture, dial.centre, dial.face, roll, middle);
     const irr::core::vector2di whole(dial.w, dial.h);
-    drawer->setColor(style.tint);
-    drawer->draw(plateTexture, irr::core::vector2di(0, 0), whole);
-    drawer->setColor(irr::video::SColor(0xffffffff));
-    drawer->draw(plateAlphaTexture, irr::core::vector2di(0, 0), whole);
-    drawer->draw(symbolTexture, dial.centre, whole, 0.f, middle);
+    plateLayer.draw(
+        irr::core::vector2di(0, 0), whole, 0.f, irr::core::vector2df(0.f, 0.f), style.tint.color,
+        [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+            const irr::core::vector2df& o) {
+          drawer->setColor(style.tint);
+          drawer->draw(plateTexture, p, s, r, o);
+          drawer->setColor(irr::video::SColor(0xffffffff));
+          drawer->draw(plateAlphaTexture, p, s, r, o);
+          const DialSquare inner(irr::core::rect<int>(0, 0, int(s.X), int(s.Y)));
+          const irr::core::vector2df c(irr::f32(inner.centre.X), irr::f32(inner.centre.Y));
+          drawer->draw(symbolTexture, p + c, s, r, middle);
+        });
   }
   style.drawOutline(driver, dial.square);
 }

@@ -1,6 +1,7 @@
 #ifndef ATTITUDEINDICATOR_H_INCLUDED
 #define ATTITUDEINDICATOR_H_INCLUDED
 
+#include "DialLayer.h"
 #include "Instrument.h"
 
 #include <irrlicht.h>
@@ -51,6 +52,9 @@ class AttitudeIndicator : public IPanel, private InstrumentBase {
   irr::video::ITexture* ladderTexture;
   irr::video::ITexture* ringTexture;
   irr::video::ITexture* symbolTexture;
+  // At their size on the screen: the turned disc, ladder and ring, and over them the tinted
+  // plate with its shading and the aircraft symbol.
+  DialLayer discLayer, ladderLayer, ringLayer, plateLayer;
   DialStyle style;
   ISensor* ownSensor = nullptr;
 };

@@ -33,7 +33,13 @@ double compassTapAngle(int dx, int dy) {
   return a < 0.0 ? a + 360.0 : a;
 }
 
-Compass::Compass(ICommonAppContext* context) : InstrumentBase(context) {
+Compass::Compass(ICommonAppContext* context)
+    : InstrumentBase(context),
+      cardLayer(driver, drawer, pool()),
+      planeLayer(driver, drawer, pool()),
+      bugLayer(driver, drawer, pool()),
+      legLayer(driver, drawer, pool()),
+      plateLayer(driver, drawer, pool()) {
   plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
   plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
   cardTexture = loadMediaTexture(context, "media/comp_bg.png");
@@ -51,23 +57,36 @@ void Compass::render(irr::core::rect<int> rect) {
   {
     const SquareViewport viewport(driver, dial.square);
     const irr::core::vector2df middle(0.5f, 0.5f);
-    drawer->draw(cardTexture, dial.centre, dial.face, float(heading), middle);
-    drawer->draw(planeTexture, dial.centre, dial.face, 0.f, middle);
-    drawer->setColor(irr::video::SColor(0xffff8600));
-    drawer->draw(bugTexture, dial.centre, dial.face, float(heading + bug), middle);
+    cardLayer.draw(cardTexture, dial.centre, dial.face, float(heading), middle);
+    planeLayer.draw(planeTexture, dial.centre, dial.face, 0.f, middle);
+    // A pointer in its colour, turned by rotation.
+    const auto pointer = [&](DialLayer& layer, irr::video::SColor colour, float rotation) {
+      layer.draw(dial.centre, dial.face, rotation, middle, colour.color,
+                 [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+                     const irr::core::vector2df& o) {
+                   drawer->setColor(colour);
+                   drawer->draw(bugTexture, p, s, r, o);
+                   drawer->setColor(irr::video::SColor(0xffffffff));
+                 });
+    };
+    pointer(bugLayer, irr::video::SColor(0xffff8600), float(heading + bug));
     ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
     IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
     if (leg && leg != procedures->getNullProcedure()) {
-      drawer->setColor(irr::video::SColor(0xffff50ff));
-      drawer->draw(bugTexture, dial.centre, dial.face, float(heading - leg->getBearing()), middle);
+      pointer(legLayer, irr::video::SColor(0xffff50ff), float(heading - leg->getBearing()));
     }
     const irr::core::vector2di whole(dial.w, dial.h);
-    if (style.hasSecond) {
-      drawer->setColor(style.tint);
-      drawer->draw(plateTexture, irr::core::vector2di(0, 0), whole);
-    }
-    drawer->setColor(irr::video::SColor(0xffffffff));
-    drawer->draw(plateAlphaTexture, irr::core::vector2di(0, 0), whole);
+    const std::uint64_t look = style.hasSecond ? (std::uint64_t(1) << 32) | style.tint.color : 0;
+    plateLayer.draw(irr::core::vector2di(0, 0), whole, 0.f, irr::core::vector2df(0.f, 0.f), look,
+                    [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+                        const irr::core::vector2df& o) {
+                      if (style.hasSecond) {
+                        drawer->setColor(style.tint);
+                        drawer->draw(plateTexture, p, s, r, o);
+                      }
+                      drawer->setColor(irr::video::SColor(0xffffffff));
+                      drawer->draw(plateAlphaTexture, p, s, r, o);
+                    });
   }
   style.drawOutline(driver, dial.square);
 }

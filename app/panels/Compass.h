@@ -1,6 +1,7 @@
 #ifndef COMPASS_H_INCLUDED
 #define COMPASS_H_INCLUDED
 
+#include "DialLayer.h"
 #include "Instrument.h"
 
 #include <irrlicht.h>
@@ -43,6 +44,9 @@ class Compass : public IPanel, private InstrumentBase {
   irr::video::ITexture* cardTexture;
   irr::video::ITexture* bugTexture;
   irr::video::ITexture* planeTexture;
+  // At their size on the screen: the turned card, the symbol, the two pointers in their
+  // colours, and the plate over them.
+  DialLayer cardLayer, planeLayer, bugLayer, legLayer, plateLayer;
   double heading = 0.0;
   double bug = 0.0;
   irr::core::rect<int> tapRect;

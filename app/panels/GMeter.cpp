@@ -26,7 +26,11 @@ std::wstring gMeterText(double g) {
   return text;
 }
 
-GMeter::GMeter(ICommonAppContext* context) : InstrumentBase(context) {
+GMeter::GMeter(ICommonAppContext* context)
+    : InstrumentBase(context),
+      faceLayer(driver, drawer, pool()),
+      needleLayer(driver, drawer, pool()),
+      frameLayer(driver, drawer, pool()) {
   face = loadMediaTexture(context, "media/acc.png");
   needle = loadMediaTexture(context, "media/alt_100.png");
   frame = loadMediaTexture(context, "media/gauge_back_alpha.png");
@@ -38,9 +42,9 @@ void GMeter::render(irr::core::rect<int> rect) {
   {
     const SquareViewport viewport(driver, dial.square);
     const irr::core::vector2df middle(0.5f, 0.5f);
-    drawer->draw(face, dial.centre, dial.face, 0.f, middle);
-    drawer->draw(needle, dial.centre, dial.face, float(gMeterNeedleAngle(g)), middle);
-    drawer->draw(frame, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+    faceLayer.draw(face, dial.centre, dial.face, 0.f, middle);
+    needleLayer.draw(needle, dial.centre, dial.face, float(gMeterNeedleAngle(g)), middle);
+    frameLayer.draw(frame, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
   }
   irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;

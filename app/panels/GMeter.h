@@ -1,6 +1,7 @@
 #ifndef GMETER_H_INCLUDED
 #define GMETER_H_INCLUDED
 
+#include "DialLayer.h"
 #include "Instrument.h"
 
 #include <irrlicht.h>
@@ -35,6 +36,8 @@ class GMeter : public IPanel, private InstrumentBase {
   irr::video::ITexture* face;
   irr::video::ITexture* needle;
   irr::video::ITexture* frame;
+  // Each texture at its size on the screen.
+  DialLayer faceLayer, needleLayer, frameLayer;
 };
 
 using GMeterFactory = InstrumentFactory<GMeter>;

@@ -16,6 +16,11 @@ irr::video::ITexture* loadMediaTexture(ICommonAppContext* context, const std::st
   return context->getIrrlichtDevice()->getVideoDriver()->getTexture(path.c_str());
 }
 
+PanelManager* renderTargetPool(ICommonAppContext* context) {
+  PanelServices* services = context ? panelServices(context) : nullptr;
+  return services ? services->getPanelManager() : nullptr;
+}
+
 InstrumentBase::InstrumentBase(ICommonAppContext* context)
     : context(context), services(panelServices(context)), drawer(context->getDrawer()),
       device(context->getIrrlichtDevice()), driver(device->getVideoDriver()) {}

@@ -16,6 +16,7 @@
 class Drawer2D;
 class ISensor;
 class IniFile;
+class PanelManager;
 class SensorManager;
 
 // The texture of a program-relative file, null when the file is missing (without the
@@ -44,6 +45,9 @@ class SquareViewport {
   irr::video::IVideoDriver* driver;
 };
 
+// The panel manager, whose render-target pool keeps the dials' layers; null without one.
+PanelManager* renderTargetPool(ICommonAppContext* context);
+
 // What every instrument takes from the application at construction.
 struct InstrumentBase {
   explicit InstrumentBase(ICommonAppContext* context);
@@ -56,6 +60,7 @@ struct InstrumentBase {
   // The default sensor of the type, null without a sensor manager.
   ISensor* defaultSensor(int type) const;
   SensorManager* sensors() const { return services ? services->getSensorManager() : nullptr; }
+  PanelManager* pool() const { return renderTargetPool(context); }
 };
 
 // The application skin's background of its current mode (its named colour "bg"); the GUI

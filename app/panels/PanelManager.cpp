@@ -1045,7 +1045,7 @@ void PanelManager::composeAndDrawBanner() {
 
 irr::video::ITexture* PanelManager::requestRTT(void* owner, int key, int size) {
   for (auto& entry : rttPool) {
-    if (entry.second.size != size) continue;
+    if (entry.second.size != size || entry.second.own) continue;
     bool clash = false;
     for (const auto& holder : entry.second.holders) {
       if (holder.first == key || holder.second == owner) {
@@ -1058,12 +1058,21 @@ irr::video::ITexture* PanelManager::requestRTT(void* owner, int key, int size) {
     std::printf("rtt mehrfach verwendet\n");
     return entry.first;
   }
+  return addRTT(owner, key, size, false);
+}
+
+irr::video::ITexture* PanelManager::requestOwnRTT(void* owner, int size) {
+  return addRTT(owner, OWN_RTT_KEY, size, true);
+}
+
+irr::video::ITexture* PanelManager::addRTT(void* owner, int key, int size, bool own) {
+  if (size <= 0) return nullptr;
   const std::string name = "rtt" + std::to_string(rttPool.size());
   irr::video::ITexture* texture = driver->addRenderTargetTexture(
       irr::core::dimension2du(irr::u32(size), irr::u32(size)), name.c_str(),
       irr::video::ECF_A8R8G8B8);
   if (!texture) return nullptr;
-  rttPool[texture] = RTTEntry{size, {{key, owner}}};
+  rttPool[texture] = RTTEntry{size, {{key, owner}}, own};
   std::printf("size: %i new count (rtts): %i\n", size, int(rttPool.size()));
   return texture;
 }

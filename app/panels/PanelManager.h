@@ -253,6 +253,10 @@ class PanelManager {
 
   // --- Render targets and meshes
   irr::video::ITexture* requestRTT(void* owner, int key, int size);
+  // A square render target that no other request shares, for a drawing kept across frames
+  // (a dial's face); given back with removeRequest(texture, owner, OWN_RTT_KEY).
+  irr::video::ITexture* requestOwnRTT(void* owner, int size);
+  static constexpr int OWN_RTT_KEY = -1;
   void removeRequest(irr::video::ITexture* texture, void* owner, int key);
   irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
   bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
@@ -361,7 +365,9 @@ class PanelManager {
   struct RTTEntry {
     int size;
     std::list<std::pair<int, void*>> holders;
+    bool own = false;
   };
+  irr::video::ITexture* addRTT(void* owner, int key, int size, bool own);
   std::map<irr::video::ITexture*, RTTEntry> rttPool;
   bool mirrorRTTs = false;
 };

@@ -92,7 +92,9 @@ SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int sca
       needle(loadMediaTexture(context, "media/alt_100.png")),
       arc(loadMediaTexture(context, "media/white.png")),
       tick(loadMediaTexture(context, "media/roundline.png")),
-      bezelTint(0xFFFFFFFF) {
+      bezelTint(0xFFFFFFFF),
+      needleLayer(driver, drawer, renderTargetPool(context)),
+      bezelLayer(driver, drawer, renderTargetPool(context)) {
   PanelServices* services = panelServices(context);
   units::UnitConverter* converter = services ? services->getUnitConverter() : nullptr;
   if (services) {
@@ -213,7 +215,12 @@ void SpeedIndicator::render(irr::core::rect<int> panelRect) {
   const bool mirror = panels && panels->shallMirrorRTTsVertically();
   if (mirror) drawer->setMirroring(false, true);
   driver->setViewPort(square);
-  if (face) drawer->draw(face, P, S, 0.f, middle);
+  if (face) {
+    // The face covers its square (drawn on black): nothing under it shows through.
+    drawer->setBlend(Drawer2D::Blend::SOLID);
+    drawer->draw(face, P, S, 0.f, middle);
+    drawer->setBlend(Drawer2D::Blend::OVER);
+  }
   FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr;
   if (reading.groundSpeed && font) {
     driver->setViewPort(whole);
@@ -221,13 +228,18 @@ void SpeedIndicator::render(irr::core::rect<int> panelRect) {
     driver->setViewPort(square);
   }
   if (mirror) drawer->setMirroring(false, true);
-  if (needle) drawer->draw(needle, P, S, -irr::f32(alpha(reading.knots * factor)), middle);
+  if (needle) needleLayer.draw(needle, P, S, -irr::f32(alpha(reading.knots * factor)), middle);
   driver->setViewPort(whole);
 
-  drawer->setColor(bezelTint);
-  if (bezelBack) drawer->draw(bezelBack, square.UpperLeftCorner, irr::core::vector2di(w, h));
-  drawer->setColor(irr::video::SColor(0xFFFFFFFF));
-  if (bezel) drawer->draw(bezel, square.UpperLeftCorner, irr::core::vector2di(w, h));
+  bezelLayer.draw(square.UpperLeftCorner, irr::core::vector2di(w, h), 0.f,
+                  irr::core::vector2df(0.f, 0.f), bezelTint.color,
+                  [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+                      const irr::core::vector2df& o) {
+                    drawer->setColor(bezelTint);
+                    if (bezelBack) drawer->draw(bezelBack, p, s, r, o);
+                    drawer->setColor(irr::video::SColor(0xFFFFFFFF));
+                    if (bezel) drawer->draw(bezel, p, s, r, o);
+                  });
 }
 
 bool SpeedIndicator::processEvent(irr::SEvent event) {

@@ -1,6 +1,7 @@
 #ifndef SPEEDINDICATOR_H_INCLUDED
 #define SPEEDINDICATOR_H_INCLUDED
 
+#include "DialLayer.h"
 #include "IPanel.h"
 #include "IPanelFactory.h"
 
@@ -77,6 +78,8 @@ class SpeedIndicator : public IPanel {
   irr::video::ITexture* tick;
   irr::video::ITexture* face = nullptr;
   irr::video::SColor bezelTint;
+  // At their size on the screen: the needle, and the tinted plate with the bezel over it.
+  DialLayer needleLayer, bezelLayer;
 };
 
 // The airspeed dial kind ("Ground/AirSpeedIndicator"): "speedFallOff" and "deltaDesc"; the

@@ -20,7 +20,10 @@ TurnRateIndicator::TurnRateIndicator(ICommonAppContext* context, bool drawText)
       dial(loadMediaTexture(context, "media/turn_bg.png")),
       ball(loadMediaTexture(context, "media/turn_ball.png")),
       symbol(loadMediaTexture(context, "media/turn_plane.png")),
-      drawText(drawText) {}
+      drawText(drawText),
+      dialLayer(driver, drawer, renderTargetPool(context)),
+      ballLayer(driver, drawer, renderTargetPool(context)),
+      symbolLayer(driver, drawer, renderTargetPool(context)) {}
 
 double TurnRateIndicator::deflection(double rate) {
   // -ln(70/90)/3: 20 degrees at the standard rate of 3 degrees per second.
@@ -60,13 +63,22 @@ void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
   const irr::core::vector2df middle(0.5f, 0.5f);
   {
     const SquareViewport inSquare(driver, square);
-    if (bezel) drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(w, h));
-    if (dial) drawer->draw(dial, centre, size, 0.f, middle);
+    dialLayer.draw(irr::core::vector2di(0, 0), irr::core::vector2di(w, h), 0.f,
+                   irr::core::vector2df(0.f, 0.f), 0,
+                   [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+                       const irr::core::vector2df& o) {
+                     if (bezel) drawer->draw(bezel, p, s, r, o);
+                     const DialSquare inner(irr::core::rect<int>(0, 0, int(s.X), int(s.Y)));
+                     const irr::core::vector2df c(irr::f32(inner.centre.X),
+                                                  irr::f32(inner.centre.Y));
+                     const irr::core::vector2df f(irr::f32(inner.face.X), irr::f32(inner.face.Y));
+                     if (dial) drawer->draw(dial, p + c, f, r, middle);
+                   });
     if (hasBall && ball) {
       const irr::core::vector2di at(centre.X + int(w * ballFraction(lateral)), centre.Y);
-      drawer->draw(ball, at, size, 0.f, middle);
+      ballLayer.draw(ball, at, size, 0.f, middle);
     }
-    if (symbol) drawer->draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
+    if (symbol) symbolLayer.draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
   }
 
   if (!drawText) return;

@@ -1,6 +1,7 @@
 #ifndef TURNRATEINDICATOR_H_INCLUDED
 #define TURNRATEINDICATOR_H_INCLUDED
 
+#include "DialLayer.h"
 #include "IPanel.h"
 #include "IPanelFactory.h"
 
@@ -46,6 +47,8 @@ class TurnRateIndicator : public IPanel {
   irr::video::ITexture* ball;
   irr::video::ITexture* symbol;
   bool drawText;
+  // At their size on the screen: the bezel with the dial on it, the ball, the symbol.
+  DialLayer dialLayer, ballLayer, symbolLayer;
 };
 
 // The turn coordinator kind ("TurnCoordinator"); its one option is "DrawText?".

@@ -29,7 +29,10 @@ VerticalSpeedIndicator::VerticalSpeedIndicator(ICommonAppContext* context)
       metricFace(verticalSpeedUnit(converter) == units::METER_PER_SEC),
       bezel(loadMediaTexture(context, "media/gauge_back_alpha.png")),
       face(loadMediaTexture(context, metricFace ? "media/vsi_bg_m.png" : "media/vsi_bg.png")),
-      needle(loadMediaTexture(context, "media/alt_100.png")) {}
+      needle(loadMediaTexture(context, "media/alt_100.png")),
+      faceLayer(driver, drawer, renderTargetPool(context)),
+      needleLayer(driver, drawer, renderTargetPool(context)),
+      bezelLayer(driver, drawer, renderTargetPool(context)) {}
 
 double VerticalSpeedIndicator::feetPerMinute(double metresPerSecond) {
   return metresPerSecond / 0.3048 * 60.0;
@@ -66,8 +69,8 @@ void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {
   const irr::core::vector2df middle(0.5f, 0.5f);
   {
     const SquareViewport inSquare(driver, square);
-    if (face) drawer->draw(face, d.centre, d.face, 0.f, middle);
-    if (needle) drawer->draw(needle, d.centre, d.face, needleRotation(fpm), middle);
+    if (face) faceLayer.draw(face, d.centre, d.face, 0.f, middle);
+    if (needle) needleLayer.draw(needle, d.centre, d.face, needleRotation(fpm), middle);
   }
 
   irr::gui::IGUIFont* font =
@@ -81,7 +84,7 @@ void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {
                                    cx + int(size.Width / 2), cy + int(size.Height / 2));
     font->draw(text.c_str(), box, irr::video::SColor(0xFFFFFFFF), true, true, &square);
   }
-  if (bezel) drawer->draw(bezel, square.UpperLeftCorner, irr::core::vector2di(d.w, d.h));
+  if (bezel) bezelLayer.draw(bezel, square.UpperLeftCorner, irr::core::vector2di(d.w, d.h));
 }
 
 bool VerticalSpeedIndicator::processEvent(irr::SEvent event) {

@@ -1,6 +1,7 @@
 #ifndef VERTICALSPEEDINDICATOR_H_INCLUDED
 #define VERTICALSPEEDINDICATOR_H_INCLUDED
 
+#include "DialLayer.h"
 #include "IPanel.h"
 #include "IPanelFactory.h"
 
@@ -48,6 +49,8 @@ class VerticalSpeedIndicator : public IPanel {
   irr::video::ITexture* bezel;
   irr::video::ITexture* face;
   irr::video::ITexture* needle;
+  // Each texture at its size on the screen.
+  DialLayer faceLayer, needleLayer, bezelLayer;
 };
 
 // The vertical speed dial kind ("VerticalSpeedIndicator"); it has no options.

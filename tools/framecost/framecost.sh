@@ -3,7 +3,8 @@
 # a climbing turn by the datagram sender through the forwarded-data (UDP) sensor, it reports the
 # main thread's and the whole process's CPU milliseconds per frame (and the wall-clock span), from the video driver's
 # beginScene (the frame's first glClear) to its endScene (the return of glXSwapBuffers), for
-# page 0 and the dial page 5, with the machine it ran on.
+# every page of the layout (F8 turns to the next; page 5 holds the dials), with the machine it
+# ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
@@ -51,14 +52,18 @@ measure() {
   done
 }
 
+# The pages of the layout: one more than the highest "Page" of its panels.
+PAGES="$(awk -F' *= *' '$1 == "Page" && $2 + 1 > n { n = $2 + 1 } END { print n + 0 }' \
+  "$WORK/data/config.ini")"
+[ "$PAGES" -ge 1 ] 2>/dev/null || fail "no pages in data/config.ini"
 measure "page 0"
 AREA=1280x800+0+0
-for page in 1 2 3 4 5; do
+for ((page = 1; page < PAGES; page++)); do
   grab_screen "$AREA" "$WORK/before.png"
   xdotool key --window "$WIN" F8 2>/dev/null
   wait_screen_change "$AREA" "$WORK/before.png" 15 || fail "F8 did not change from page $((page - 1))"
+  measure "page $page"
 done
-measure "page 5"
 close_program
 stop_sender
 

@@ -170,7 +170,7 @@ TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   const irr::u32 withFace = driver->getTextureCount();
   irr::video::IImage* img = frame(*panel, rect, "speed_105kt.png");
   ASSERT_NE(img, nullptr);
-  EXPECT_EQ(driver->getTextureCount(), withFace) << "the face is drawn once, not per frame";
+  const irr::u32 drawn = driver->getTextureCount();
   const auto green = [](SColor c) {
     return c.getGreen() > 60 && c.getRed() < 40 && c.getGreen() > 2 * c.getBlue();
   };
@@ -194,6 +194,7 @@ TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   context->sensors.sensor->clear(ISensorData::AIRSPEED_DATA);
   img = frame(*panel, rect, "speed_groundspeed.png");
   ASSERT_NE(img, nullptr);
+  EXPECT_EQ(driver->getTextureCount(), drawn) << "the face and its layers are made once";
   EXPECT_GT(countPixels(img, middle, red), 20);
   EXPECT_TRUE(bright(dialPixel(img, rect, SpeedIndicator::alpha(80, 50, 210, 1), 0.5)));
   const SColor upright = dialPixel(img, rect, 320, 0.85);

@@ -85,6 +85,13 @@ TEST_F(PanelManagerWindowTest, RenderTargetsAreSharedAcrossOwnersAndKeysOnly) {
   EXPECT_EQ(std::string(newest->getName().getPath().c_str()),
             std::string(other->getName().getPath().c_str()))
       << "names count from the pool size and may repeat";
+  int c = 0;
+  irr::video::ITexture* own = manager->requestOwnRTT(&c, 128);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(manager->requestRTT(&a, 5, 128), own) << "a kept drawing is never shared";
+  EXPECT_EQ(manager->getRTTCount(), 5u);
+  manager->removeRequest(own, &c, PanelManager::OWN_RTT_KEY);
+  EXPECT_EQ(manager->getRTTCount(), 4u);
   EXPECT_EQ(manager->getMeshHWMapped("no/such/mesh.obj"), nullptr);
 }
 
