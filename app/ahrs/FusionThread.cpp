@@ -7,6 +7,7 @@
 #include "IRawSource.h"
 #include "InternalRawDataSource.h"
 #include "InternalSensorFusion.h"
+#include "SensorReading.h"
 #include "Timing.h"
 
 #include <cmath>
@@ -363,7 +364,8 @@ void FusionThread::publish() {
     f.threadWarnings[ISensorData::ATTITUDE_DATA] = ISensor::WRONG;
     f.threadWarnings[ISensorData::HEADING_DATA] = ISensor::WRONG;
   }
-  const uint32_t attitudeTime = hasGyro ? uint32_t(lastImuTime * 1000) : uint32_t(getMilliSecs());
+  const uint32_t attitudeTime =
+      readingStamp(hasGyro ? uint32_t(lastImuTime * 1000) : getMilliSecs());
   const GPS_Data& published = out.gps;
   out.position.longitude = published.longitude;
   out.position.latitude = published.latitude;
@@ -379,7 +381,7 @@ void FusionThread::publish() {
   out.acceleration.x = blurredAcc.X;
   out.acceleration.y = blurredAcc.Y;
   out.acceleration.z = blurredAcc.Z;
-  out.acceleration.timeStamp = hasAcc ? uint32_t(lastImuTime * 1000) : 0;
+  out.acceleration.timeStamp = hasAcc ? readingStamp(uint32_t(lastImuTime * 1000)) : 0;
 
   Raw_Data& raw = out.raw;
   raw.gps = rawFix;

@@ -55,6 +55,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
   drawer->draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
   drawer->draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
   drawer->draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+  if (!sensors || !sensors->hasIndicatedAltitude()) drawNotAvailableFlag(context, dial.square);
 }
 
 bool Altimeter::processEvent(irr::SEvent event) {

@@ -13,6 +13,7 @@
 #include "IrrCompat.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "SensorReading.h"
 #include "Skin.h"
 #include "UnitConverter.h"
 
@@ -68,12 +69,9 @@ double SpeedIndicator::alpha(double speed) const {
 
 SpeedIndicator::Reading SpeedIndicator::choose(const AirSpeed_Data* air,
                                                const GroundSpeed_Data* ground) {
-  if (air) {
-    const bool neverFilled = air->airSpeed == 0.0 && air->timeStamp == 0;
-    if (ground && neverFilled) return {ground->groundSpeed, true};
-    return {air->airSpeed, false};
-  }
-  return {ground ? ground->groundSpeed : 0.0, true};
+  if (isReading(air)) return {air->airSpeed, false, true};
+  if (air && !ground) return {air->airSpeed, false, false};
+  return {ground ? ground->groundSpeed : 0.0, true, isReading(ground)};
 }
 
 SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int scaleMax, int Vs,
@@ -228,6 +226,7 @@ void SpeedIndicator::render(irr::core::rect<int> panelRect) {
   if (bezelBack) drawer->draw(bezelBack, square.UpperLeftCorner, irr::core::vector2di(w, h));
   drawer->setColor(irr::video::SColor(0xFFFFFFFF));
   if (bezel) drawer->draw(bezel, square.UpperLeftCorner, irr::core::vector2di(w, h));
+  if (!reading.known) drawNotAvailableFlag(context, square);
 }
 
 bool SpeedIndicator::processEvent(irr::SEvent event) {
