@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The real program started with no sensor set up (only the null sensor, whose records are
-# placeholders, not readings), on the dial page of the default layout (page 5, landscape): the
-# data fields that read a sensor show "n/A" as the field without a flight-plan leg does, while
-# the clock field shows the time; every dial shows the red "n/A" flag over its face. The page
-# is kept as no-sensor-page5.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the
-# program directory.
+# The real program's first start, where no sensor is set up: the chooser's "Flight Planning
+# Mode" gives the position simulation, and while no place is chosen every record it serves is
+# a placeholder, filled by no source. On the dial page of the default layout (page 5,
+# landscape) the data fields that read a sensor show "n/A" as the field without a flight-plan
+# leg does, while the clock field shows the time, and every dial shows the red "n/A" flag over
+# its face. The page is kept as no-sensor-page5.png in the working directory (or
+# VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -14,21 +15,11 @@ AREA=1280x800+0+0
 copy_program
 start_xvfb
 write_storage_locations
-
-start_program() {
-  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-  APP_PID=$!
-  find_window '^Veltrin \[.*\] FPS:'
-}
-
-# The first start writes the default settings with the chooser's sensor; then no sensor at all.
-start_program
-close_program
-config="$WORK/data/config.ini"
-sed -i 's/^SensorCount = .*/SensorCount = 1/' "$config"
-start_program
-grep -q '^Sensor 0: NullSensor' "$WORK/app.out" || fail "the null sensor is not sensor 0"
-! grep -q '^Sensor 1: ' "$WORK/app.out" || fail "a sensor is set up: $(grep '^Sensor 1: ' "$WORK/app.out")"
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
+! grep -q '^Sensor 2: ' "$WORK/app.out" || fail "a second sensor is set up"
 
 grab_screen "$AREA" "$WORK/page0.png"
 prev="$WORK/page0.png"
