@@ -381,7 +381,9 @@ void FusionThread::publish() {
   out.acceleration.x = blurredAcc.X;
   out.acceleration.y = blurredAcc.Y;
   out.acceleration.z = blurredAcc.Z;
-  out.acceleration.timeStamp = hasAcc ? readingStamp(uint32_t(lastImuTime * 1000)) : 0;
+  // The stamp of the newest sample: a pass without one keeps it, so the blurred value stays a
+  // reading (it is a placeholder only before the first sample).
+  if (hasAcc) out.acceleration.timeStamp = readingStamp(uint32_t(lastImuTime * 1000));
 
   Raw_Data& raw = out.raw;
   raw.gps = rawFix;
