@@ -8,6 +8,7 @@
 #include "IRawSource.h"
 #include "InternalRawDataSource.h"
 #include "InternalSensorFusion.h"
+#include "SensorReading.h"
 #include "Timing.h"
 
 #include <cmath>
@@ -372,7 +373,8 @@ void FusionThread::publish() {
     f.threadWarnings[ISensorData::ATTITUDE_DATA] = ISensor::WRONG;
     f.threadWarnings[ISensorData::HEADING_DATA] = ISensor::WRONG;
   }
-  const uint32_t attitudeTime = hasGyro ? uint32_t(lastImuTime * 1000) : uint32_t(getMilliSecs());
+  const uint32_t attitudeTime =
+      readingStamp(hasGyro ? uint32_t(lastImuTime * 1000) : getMilliSecs());
   const GPS_Data& published = out.gps;
   out.position.longitude = published.longitude;
   out.position.latitude = published.latitude;
@@ -388,7 +390,9 @@ void FusionThread::publish() {
   out.acceleration.x = blurredAcc.X;
   out.acceleration.y = blurredAcc.Y;
   out.acceleration.z = blurredAcc.Z;
-  out.acceleration.timeStamp = hasAcc ? uint32_t(lastImuTime * 1000) : 0;
+  // The stamp of the newest sample: a pass without one keeps it, so the blurred value stays a
+  // reading (it is a placeholder only before the first sample).
+  if (hasAcc) out.acceleration.timeStamp = readingStamp(uint32_t(lastImuTime * 1000));
 
   Raw_Data& raw = out.raw;
   raw.gps = rawFix;

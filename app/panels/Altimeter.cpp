@@ -61,6 +61,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
   middleLayer.draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
   shortRangeLayer.draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
   bezelLayer.draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
+  if (!sensors || !sensors->hasIndicatedAltitude()) drawNotAvailableFlag(context, dial.square);
 }
 
 bool Altimeter::processEvent(irr::SEvent event) {

@@ -4,14 +4,14 @@
 #include "Drawer2D.h"
 #include "Geodesy.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 
 #include <cmath>
 
 Attitude indicatedAttitude(ISensor* sensor) {
   Attitude a;
-  if (!sensor || !sensor->isDataTypeSupported(ISensorData::ATTITUDE_DATA)) return a;
-  // A sensor may offer attitude before its first record arrives: the dial stays level.
-  auto* record = static_cast<Attitude_Data*>(sensor->getData(ISensorData::ATTITUDE_DATA));
+  // A sensor may offer attitude before its first reading arrives: the dial stays level.
+  auto* record = static_cast<Attitude_Data*>(readingOf(sensor, ISensorData::ATTITUDE_DATA));
   if (!record) return a;
   const irr::core::vector3d<double> f = record->m.getForwardVector(), u = record->m.getUpVector();
   const irr::core::vector3df forward(float(f.X), float(f.Y), float(f.Z));
@@ -75,6 +75,8 @@ void AttitudeIndicator::render(irr::core::rect<int> rect) {
         });
   }
   style.drawOutline(driver, dial.square);
+  if (!readingOf(attitudeSensor(), ISensorData::ATTITUDE_DATA))
+    drawNotAvailableFlag(context, dial.square);
 }
 
 bool AttitudeIndicator::processEvent(irr::SEvent event) {

@@ -5,24 +5,21 @@
 #include "Heading_Data.h"
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 
 #include <cmath>
 
 bool readCompassHeading(ISensor* sensor, double& heading) {
   if (!sensor) return false;
-  if (sensor->isDataTypeSupported(ISensorData::HEADING_DATA)) {
-    if (auto* record = static_cast<Heading_Data*>(sensor->getData(ISensorData::HEADING_DATA))) {
-      heading = record->heading;
-      return true;
-    }
+  if (auto* record = static_cast<Heading_Data*>(readingOf(sensor, ISensorData::HEADING_DATA))) {
+    heading = record->heading;
+    return true;
   }
-  if (sensor->isDataTypeSupported(ISensorData::GPS_DATA)) {
-    auto* fix = static_cast<GPS_Data*>(sensor->getData(ISensorData::GPS_DATA));
-    // A fix without a track holds -1 there, which is no direction.
-    if (fix && fix->groundTrackAvailable) {
-      heading = fix->groundTrack;
-      return true;
-    }
+  auto* fix = static_cast<GPS_Data*>(readingOf(sensor, ISensorData::GPS_DATA));
+  // A fix without a track holds -1 there, which is no direction.
+  if (fix && fix->groundTrackAvailable) {
+    heading = fix->groundTrack;
+    return true;
   }
   return false;
 }
@@ -52,7 +49,7 @@ Compass::Compass(ICommonAppContext* context)
 
 void Compass::render(irr::core::rect<int> rect) {
   tapRect = rect;
-  readCompassHeading(defaultSensor(ISensorData::HEADING_DATA), heading);
+  const bool known = readCompassHeading(defaultSensor(ISensorData::HEADING_DATA), heading);
   const DialSquare dial(rect);
   {
     const SquareViewport viewport(driver, dial.square);
@@ -89,6 +86,7 @@ void Compass::render(irr::core::rect<int> rect) {
                     });
   }
   style.drawOutline(driver, dial.square);
+  if (!known) drawNotAvailableFlag(context, dial.square);
 }
 
 bool Compass::processEvent(irr::SEvent event) {

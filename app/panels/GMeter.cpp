@@ -3,6 +3,7 @@
 #include "Acceleration_Data.h"
 #include "Drawer2D.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,8 @@ GMeter::GMeter(ICommonAppContext* context)
 }
 
 void GMeter::render(irr::core::rect<int> rect) {
-  const double g = gMeterLoadFactor(defaultSensor(ISensorData::ACCELERATION_DATA));
+  ISensor* sensor = defaultSensor(ISensorData::ACCELERATION_DATA);
+  const double g = gMeterLoadFactor(sensor);
   const DialSquare dial(rect);
   {
     const SquareViewport viewport(driver, dial.square);
@@ -48,12 +50,12 @@ void GMeter::render(irr::core::rect<int> rect) {
   }
   irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
-  if (!font) return;
   const irr::core::rect<int>& s = dial.square;
   const irr::core::rect<int> box(s.UpperLeftCorner.X,
                                  int(0.75 * s.UpperLeftCorner.Y + 0.25 * s.LowerRightCorner.Y),
                                  s.LowerRightCorner.X, s.LowerRightCorner.Y);
-  font->draw(gMeterText(g).c_str(), box, irr::video::SColor(0xffffffff), true, true);
+  if (font) font->draw(gMeterText(g).c_str(), box, irr::video::SColor(0xffffffff), true, true);
+  if (!readingOf(sensor, ISensorData::ACCELERATION_DATA)) drawNotAvailableFlag(context, s);
 }
 
 bool GMeter::processEvent(irr::SEvent event) {

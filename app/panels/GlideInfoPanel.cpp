@@ -12,6 +12,7 @@
 #include "IniEditor.h"
 #include "IniFile.h"
 #include "InputDialog.h"
+#include "InstrumentReadings.h"
 #include "OneSegmentPanel.h"
 #include "PanelServices.h"
 #include "Position_Data.h"
@@ -170,8 +171,8 @@ namespace {
 
 template <typename T>
 const T* recordOf(SensorManager* sensors, ISensorData::Type type) {
-  ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
-  return sensor ? static_cast<const T*>(sensor->getData(type)) : nullptr;
+  // A placeholder counts as no record: it is no reading to glide with.
+  return static_cast<const T*>(defaultReading(sensors, type));
 }
 
 }  // namespace

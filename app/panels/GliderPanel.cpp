@@ -10,6 +10,7 @@
 #include "ISensor.h"
 #include "IniEditor.h"
 #include "IniFile.h"
+#include "InstrumentReadings.h"
 #include "OneSegmentPanel.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
@@ -139,12 +140,10 @@ bool GliderPanel::processEvent(irr::SEvent event) {
 
 namespace {
 
-// The record of the type when the default sensor has one and offers the type.
+// The record of the type when the default sensor offers the type and holds a reading of it.
 template <typename T>
 const T* usableRecord(SensorManager* sensors, ISensorData::Type type) {
-  ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
-  if (!sensor || !sensor->isDataTypeSupported(type)) return nullptr;
-  return static_cast<const T*>(sensor->getData(type));
+  return static_cast<const T*>(defaultReading(sensors, type));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Instrument.h"
 
+#include "FlexibleFont.h"
 #include "IniFile.h"
+#include "PanelManager.h"
 #include "ScreenGeometry.h"
 #include "SensorManager.h"
 #include "Skin.h"
@@ -71,4 +73,38 @@ void writeInstrumentSensorKeys(IniFile* ini, const std::string& section, int sen
   if (!ini) return;
   ini->set(section, "SensorCount", std::to_string(sensors));
   if (sensors == 1) ini->set(section, "Sensor0", "-1");
+}
+
+void drawNotAvailableFlag(ICommonAppContext* context, const irr::core::rect<int>& square) {
+  const int w = square.getWidth(), h = square.getHeight();
+  // Between the top of the scale and the hub; the dials' own texts sit lower or smaller.
+  const irr::core::rect<int> box(
+      square.UpperLeftCorner.X + int(0.3 * w), square.UpperLeftCorner.Y + int(0.3 * h),
+      square.LowerRightCorner.X - int(0.3 * w), square.UpperLeftCorner.Y + int(0.44 * h));
+  drawNotAvailableFlag(context, box, square);
+}
+
+void drawNotAvailableFlag(ICommonAppContext* context, const irr::core::rect<int>& box,
+                          const irr::core::rect<int>& clip) {
+  irr::IrrlichtDevice* device = context ? context->getIrrlichtDevice() : nullptr;
+  if (!device || box.getWidth() <= 0 || box.getHeight() <= 0) return;
+  const irr::video::SColor red(0xFFFF0000);
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  const irr::core::dimension2du screen = driver->getScreenSize();
+  driver->setViewPort(irr::core::rect<int>(0, 0, int(screen.Width), int(screen.Height)));
+  // The font of the speed dial's "GroundSpeed" label.
+  PanelServices* services = panelServices(context);
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  if (FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr) {
+    const irr::core::vector2df scale = font->getDefaultScale();
+    const irr::f32 fit = font->calculateOptimalScale(
+        NOT_AVAILABLE_TEXT, irr::core::dimension2du(box.getWidth(), box.getHeight()), -1);
+    font->setDefaultScale(irr::core::vector2df(fit, fit));
+    font->draw(NOT_AVAILABLE_TEXT, box, red, true, true, &clip);
+    font->setDefaultScale(scale);
+    return;
+  }
+  irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+  if (irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr)
+    font->draw(NOT_AVAILABLE_TEXT, box, red, true, true, &clip);
 }

@@ -79,6 +79,18 @@ struct DialStyle {
 
 bool isLeftRelease(const irr::SEvent& event);
 
+// What a panel shows in place of a value it has no reading for.
+inline constexpr wchar_t NOT_AVAILABLE_TEXT[] = L"n/A";
+
+// The last step of drawing a dial whose value is no reading (a placeholder record, or none):
+// NOT_AVAILABLE_TEXT in red over the face, above the centre and clear of the hands' hub. The dial
+// itself is drawn as usual beneath it. Leaves the screen's whole viewport set.
+void drawNotAvailableFlag(ICommonAppContext* context, const irr::core::rect<int>& square);
+// The same flag fitted into box (screen pixels) and clipped to clip, with the panel manager's
+// scalable font (the GUI skin's font without one), for instruments that are no round dial.
+void drawNotAvailableFlag(ICommonAppContext* context, const irr::core::rect<int>& box,
+                          const irr::core::rect<int>& clip);
+
 // The keys of a kind that reads no sensor of its own ("SensorCount" = sensors, and with one
 // sensor "Sensor0" = "-1": the default sensor of each type).
 void writeInstrumentSensorKeys(IniFile* ini, const std::string& section, int sensors);

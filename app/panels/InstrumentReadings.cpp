@@ -3,6 +3,7 @@
 #include "Acceleration_Data.h"
 #include "ISensor.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "TurnRate_Data.h"
 
 #include <cmath>
@@ -12,6 +13,10 @@ ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
   if (!sensors) return nullptr;
   ISensor* sensor = sensors->getDefaultSensor(type);
   return sensor ? sensor->getData(type) : nullptr;
+}
+
+ISensorData* defaultReading(SensorManager* sensors, ISensorData::Type type) {
+  return sensors ? readingOf(sensors->getDefaultSensor(type), type) : nullptr;
 }
 
 double currentTurnRate(SensorManager* sensors) {

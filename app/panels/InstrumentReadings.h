@@ -13,6 +13,8 @@ class SensorManager;
 // The record of the type from the sensor that serves it; null without a sensor manager, before
 // the sensors are loaded and while the sensor has no record.
 ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type);
+// The same record only when it holds a reading (see SensorReading.h); null otherwise.
+ISensorData* defaultReading(SensorManager* sensors, ISensorData::Type type);
 
 // Degrees per second, positive to the right; 0 without a record.
 double currentTurnRate(SensorManager* sensors);

@@ -1,6 +1,7 @@
 #include "OneSegmentPanel.h"
 
 #include "AirData.h"
+#include "Altitude_Data.h"
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
@@ -11,12 +12,13 @@
 #include "ISensor.h"
 #include "IniEditor.h"
 #include "IniFile.h"
-#include "Altitude_Data.h"
+#include "Instrument.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "Pressure_Data.h"
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "StringUtils.h"
 #include "Temperature_Data.h"
 #include "UnitConverter.h"
@@ -35,7 +37,7 @@ const char* const TYPE_NAMES[OneSegmentPanel::SEGMENT_TYPE_COUNT] = {
     "POSITION", "SATCOUNT",  "PRESSURE_INSIDE", "PRESSURE_OUTSIDE", "TEMPERATURE_INSIDE",
     "TEMPERATURE_OUTSIDE", "PRESSURE_ALTITUDE_INSIDE", "ALTITUDE_AGL"};
 
-const wchar_t NA[] = L"n/A";
+const wchar_t* const NA = NOT_AVAILABLE_TEXT;
 
 std::weak_ptr<ButtonTexture> sharedBackground;
 
@@ -213,6 +215,7 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
       return rounded(static_cast<const GroundSpeed_Data*>(record)->groundSpeed *
                      UnitConverter::speedFactors[units.getDefaultUnit(units::SPEED)][units::KNOTS]);
     case OneSegmentPanel::ALTITUDE:
+      if (!in.hasIndicatedAltitude) return NA;
       return rounded(metresInAltitudeUnit(in.indicatedAltitude, units));
     case OneSegmentPanel::UTC: return clockText(in.utcHours, in.utcMinutes, in.utcSeconds);
     case OneSegmentPanel::DATE: {
@@ -287,14 +290,15 @@ void OneSegmentPanel::render(irr::core::rect<int> rect) {
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
   const int type = oneSegmentRecordType(kind);
   if (sensors && type >= 0) {
-    ISensor* sensor = sensors->getDefaultSensor(ISensorData::Type(type));
-    in.record = sensor ? sensor->getData(ISensorData::Type(type)) : nullptr;
+    const auto recordType = ISensorData::Type(type);
+    in.record = readingOf(sensors->getDefaultSensor(recordType), recordType);
   }
   ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
   if (procedures) in.leg = procedures->getCurrentProcedure();
   if (sensors) {
     sensors->getUTCTime(in.utcHours, in.utcMinutes, in.utcSeconds);
     in.indicatedAltitude = sensors->getIndicatedAltitude();
+    in.hasIndicatedAltitude = sensors->hasIndicatedAltitude();
   }
   // No chart database yet: no chart element names and no terrain elevation.
   const std::wstring label = oneSegmentLabel(kind, services && services->isPortrait(), units);

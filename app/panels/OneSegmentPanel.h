@@ -85,13 +85,15 @@ class OneSegmentPanel : public IPanel {
 
 // What a one-value text is made of, read afresh in every frame.
 struct OneSegmentInputs {
-  // The kind's record (oneSegmentRecordType), borrowed; null when there is none.
+  // The kind's record (oneSegmentRecordType), borrowed; null when there is none or it is no
+  // reading (a placeholder).
   const ISensorData* record = nullptr;
   // The current leg; the null procedure when there is none.
   const IProcedure* leg = nullptr;
   int utcHours = 0, utcMinutes = 0, utcSeconds = 0;
-  // Metres above mean sea level.
+  // Metres above mean sea level, and whether that is a reading.
   double indicatedAltitude = 0.0;
+  bool hasIndicatedAltitude = false;
   // The terrain under the aircraft in metres; 0 when it is not known.
   double terrainElevation = 0.0;
   // The shown name of the leg's chart element; null when the leg has none.

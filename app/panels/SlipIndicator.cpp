@@ -86,6 +86,15 @@ void SlipIndicator::render(irr::core::rect<int> panelRect) {
   }
   const irr::core::dimension2du screen = driver->getScreenSize();
   driver->setViewPort(irr::core::rect<int>(0, 0, int(screen.Width), int(screen.Height)));
+  if (!defaultReading(sensors, ISensorData::ACCELERATION_DATA) ||
+      !defaultReading(sensors, ISensorData::TURNRATE_DATA)) {
+    // Left of the middle, where neither ball nor marker rests.
+    const int left = x1 + f.M, top = y1 + f.O;
+    drawNotAvailableFlag(
+        context,
+        irr::core::rect<int>(left + fw / 10, top + fh / 4, left + fw * 3 / 10, top + fh * 3 / 4),
+        panelRect);
+  }
 
   if (!drawText) return;
   irr::gui::IGUIFont* font = guienv->getSkin()->getFont();

@@ -13,6 +13,7 @@
 #include "IrrCompat.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "SensorReading.h"
 #include "Skin.h"
 #include "UnitConverter.h"
 
@@ -68,12 +69,9 @@ double SpeedIndicator::alpha(double speed) const {
 
 SpeedIndicator::Reading SpeedIndicator::choose(const AirSpeed_Data* air,
                                                const GroundSpeed_Data* ground) {
-  if (air) {
-    const bool neverFilled = air->airSpeed == 0.0 && air->timeStamp == 0;
-    if (ground && neverFilled) return {ground->groundSpeed, true};
-    return {air->airSpeed, false};
-  }
-  return {ground ? ground->groundSpeed : 0.0, true};
+  if (isReading(air)) return {air->airSpeed, false, true};
+  if (air && !ground) return {air->airSpeed, false, false};
+  return {ground ? ground->groundSpeed : 0.0, true, isReading(ground)};
 }
 
 SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int scaleMax, int Vs,
@@ -240,6 +238,7 @@ void SpeedIndicator::render(irr::core::rect<int> panelRect) {
                     drawer->setColor(irr::video::SColor(0xFFFFFFFF));
                     if (bezel) drawer->draw(bezel, p, s, r, o);
                   });
+  if (!reading.known) drawNotAvailableFlag(context, square);
 }
 
 bool SpeedIndicator::processEvent(irr::SEvent event) {

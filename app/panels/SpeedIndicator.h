@@ -47,11 +47,12 @@ class SpeedIndicator : public IPanel {
   static double knotsFactor(unsigned speedUnit);
 
   // What the needle shows and whether the "GroundSpeed" label goes with it, in knots: the
-  // airspeed, unless only the ground speed is known (no airspeed record, or one never filled:
-  // 0.0 with time stamp 0).
+  // airspeed, unless only the ground speed is known (no airspeed record, or a placeholder);
+  // known is false when what the needle shows is no reading either.
   struct Reading {
     double knots;
     bool groundSpeed;
+    bool known;
   };
   static Reading choose(const AirSpeed_Data* air, const GroundSpeed_Data* ground);
 

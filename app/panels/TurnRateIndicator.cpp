@@ -80,6 +80,10 @@ void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
     }
     if (symbol) symbolLayer.draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
   }
+  // A ball drawn from a placeholder would be as wrong as the symbol.
+  const bool known = defaultReading(sensors, ISensorData::TURNRATE_DATA) &&
+                     (!hasBall || defaultReading(sensors, ISensorData::ACCELERATION_DATA));
+  if (!known) drawNotAvailableFlag(context, square);
 
   if (!drawText) return;
   irr::gui::IGUIFont* font =

@@ -85,6 +85,7 @@ void VerticalSpeedIndicator::render(irr::core::rect<int> panelRect) {
     font->draw(text.c_str(), box, irr::video::SColor(0xFFFFFFFF), true, true, &square);
   }
   if (bezel) bezelLayer.draw(bezel, square.UpperLeftCorner, irr::core::vector2di(d.w, d.h));
+  if (!sensors || !sensors->hasFilteredVerticalSpeed()) drawNotAvailableFlag(context, square);
 }
 
 bool VerticalSpeedIndicator::processEvent(irr::SEvent event) {

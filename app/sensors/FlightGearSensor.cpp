@@ -3,6 +3,7 @@
 #include "Geodesy.h"
 #include "Matrix3x3.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 
@@ -121,7 +122,7 @@ bool FlightGearSensor::Update() {
     }
   }
   received = false;
-  const uint32_t clock = uint32_t(getMilliSecs());
+  const uint32_t clock = readingStamp(getMilliSecs());
   const double seconds = getSecs();
   socket.receive([&](const FlightGearData& d) { apply(d, clock, seconds); });
   return received;

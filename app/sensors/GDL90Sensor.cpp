@@ -4,6 +4,7 @@
 #include "IPv6UDPSocket.h"
 #include "RS232.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 
@@ -121,7 +122,7 @@ bool GDL90Sensor::Update() {
     }
   }
   if (listener) pollTalosListener();
-  if (received) mapper.updateDataExceptTrafficAndUAT(now, uint32_t(getMilliSecs()));
+  if (received) mapper.updateDataExceptTrafficAndUAT(now, readingStamp(getMilliSecs()));
   if (now - lastDataTime > CONNECTION_TIMEOUT_SECS) {
     connected = false;
     if (manager) manager->showMessage(this, L"Connection lost.", 3, -1);

@@ -2,6 +2,7 @@
 
 #include "Geodesy.h"
 #include "Matrix3x3.h"
+#include "SensorReading.h"
 #include "Timing.h"
 
 #include <cmath>
@@ -100,7 +101,7 @@ bool LevilSensor::Update() {
   if (!portOpen) return false;
   const int32_t n = serialPort.recv(receiveBuffer.data(), uint32_t(receiveBuffer.size()));
   if (n <= 0) return false;
-  lastDataMs = uint32_t(getMilliSecs());
+  lastDataMs = readingStamp(getMilliSecs());
   for (int32_t i = 0; i < n; ++i)
     if (parser.parse(receiveBuffer[size_t(i)])) apply();
   return updated;

@@ -1,6 +1,7 @@
 #include "NMEA_Parser.h"
 
 #include "Geodesy.h"
+#include "SensorReading.h"
 #include "StringUtils.h"
 #include "Timing.h"
 
@@ -299,8 +300,10 @@ void NMEA_Parser::hlp_ParseTime(int index) {
   }
   gpsData.millisecond = millis;
   // Unsigned arithmetic: hostile digits (":9" reads as 0, "99" as 99) never overflow.
-  gpsData.timeStamp = uint32_t(millis) + 1000u * uint32_t(gpsData.second) +
-                      60000u * uint32_t(gpsData.minute) + 3600000u * uint32_t(gpsData.hour);
+  // Midnight itself is stamped a millisecond later: the stamp 0 marks a record never filled.
+  gpsData.timeStamp =
+      readingStamp(uint32_t(millis) + 1000u * uint32_t(gpsData.second) +
+                   60000u * uint32_t(gpsData.minute) + 3600000u * uint32_t(gpsData.hour));
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include "Heading_Data.h"
 #include "MathUtils.h"
 #include "Position_Data.h"
+#include "SensorReading.h"
+#include "Timing.h"
 #include "UnitConverter.h"
 
 #include <cwchar>
@@ -70,6 +72,10 @@ void PositionSimulationSensor::setSimulation(const ChartPosition& position, int 
   att->m = createYawMatrix(heading / 57.29577950560105);
   const std::optional<double> vno = env.aircraftVno ? env.aircraftVno() : std::nullopt;
   gs->groundSpeed = vno ? *vno : 0.0;
+  // Filled now: shown as values (the warning level still says they are no measurement).
+  const uint32_t stamp = readingStamp(getMilliSecs());
+  pos->timeStamp = alt->timeStamp = head->timeStamp = att->timeStamp = gs->timeStamp = stamp;
+  if (gps) gps->timeStamp = stamp;
 }
 
 int PositionSimulationSensor::parseHeading(const std::wstring& text) {

@@ -350,6 +350,12 @@ void SensorManager::unload() {
   for (auto& sensor : sensors) sensor.reset();
   sensors.clear();
   typeMap.clear();
+  // The next set-up's vertical speed starts afresh: none is shown before its first reading.
+  filterStarted = false;
+  filteredVerticalSpeed = 0.0;
+  hasLastPressureAltitude = false;
+  lastPressureTimestamp = 0;
+  lastVerticalSpeedTimestamp = 0;
 }
 
 void SensorManager::addSensorConfigOverride(std::unique_ptr<IConfigOverride> profile) {

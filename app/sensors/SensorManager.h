@@ -190,11 +190,15 @@ class SensorManager {
   int getDefaultSensorsWarningLevel() const;
   // m/s
   double getFilteredVerticalSpeed() const;
+  // Whether a vertical speed reading has reached the filter since the sensors were loaded.
+  bool hasFilteredVerticalSpeed() const { return filterStarted; }
   // The outside static pressure record when it holds a usable reading, else the inside one
   // when it does; null when neither does. Borrowed from its sensor.
   Pressure_Data* getMostSuitablePressureData() const;
   // Metres; -1 without an altitude record.
   double getIndicatedAltitude() const;
+  // Whether getIndicatedAltitude comes from a reading rather than a placeholder record.
+  bool hasIndicatedAltitude() const;
   // hPa
   double getSeaLevelPressure() const;
   // The manual setting in the display unit while it drives the altitude, else "GPS/GNSS".

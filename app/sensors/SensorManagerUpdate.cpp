@@ -2,16 +2,17 @@
 #include "SensorManager.h"
 
 #include "AirData.h"
-#include "Altitude_Data.h"
 #include "AirSpeed_Data.h"
+#include "Altitude_Data.h"
 #include "ExtendedHeading_Data.h"
 #include "GPS_Data.h"
 #include "Geodesy.h"
-#include "MathUtils.h"
 #include "Heading_Data.h"
 #include "ISensorDataReceiver.h"
+#include "MathUtils.h"
 #include "Position_Data.h"
 #include "Pressure_Data.h"
+#include "SensorReading.h"
 #include "StringUtils.h"
 #include "Temperature_Data.h"
 #include "Timing.h"
@@ -230,6 +231,12 @@ double SensorManager::getIndicatedAltitude() const {
   }
   Altitude_Data* altitude = recordOf<Altitude_Data>(ISensorData::ALTITUDE_DATA);
   return altitude ? altitude->altitude : -1.0;
+}
+
+bool SensorManager::hasIndicatedAltitude() const {
+  Pressure_Data* p = getMostSuitablePressureData();
+  if (p && forceAltimeterFallback && !forceGNSSAltitude) return isReading(p);
+  return isReading(recordOf<Altitude_Data>(ISensorData::ALTITUDE_DATA));
 }
 
 double SensorManager::getSeaLevelPressure() const {

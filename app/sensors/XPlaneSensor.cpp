@@ -16,6 +16,7 @@
 #include "Pressure_Data.h"
 #include "SensorDataFactories.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Temperature_Data.h"
 #include "Timing.h"
@@ -149,7 +150,7 @@ bool XPlaneSensor::Update() {
     }
   }
   updated.fill(false);
-  const uint32_t t = uint32_t(getMilliSecs());
+  const uint32_t t = readingStamp(getMilliSecs());
   const double s = getSecs();
   const int got = senders.receive(socket, receiveBuffer.data(), int(receiveBuffer.size()),
                                   [&](const char* d, int n) { handleDatagram(d, n, t, s); });

@@ -13,6 +13,7 @@
 #include "NMEA_Parser.h"
 #include "Position_Data.h"
 #include "Pressure_Data.h"
+#include "SensorReading.h"
 #include "SocketFunctions.h"
 #include "SocketLayer.h"
 #include "Timing.h"
@@ -147,7 +148,7 @@ class Link {
   }
 
   void takeVendor(double now) {
-    const uint32_t t = uint32_t(getMilliSecs());
+    const uint32_t t = readingStamp(getMilliSecs());
     const double h = vendor.heading * DEGREES_PER_RADIAN;
     const double published = Angle0to360(Angle180(h - headingAtFix) + trackAtFix);
 

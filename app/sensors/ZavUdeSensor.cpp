@@ -5,6 +5,7 @@
 #include "Position_Data.h"
 #include "ProcedureData.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "Timing.h"
 #include "ZavUdeSensorFactory.h"
 #include "ZavUdeThreadState.h"
@@ -84,7 +85,7 @@ bool ZavUdeSensor::Update() {
     ChartPosition position;
     double groundSpeed = 0;
     if (deadReckoning.extrapolate(now, position, groundSpeed)) {
-      const uint32_t t = uint32_t(getMilliSecs());
+      const uint32_t t = readingStamp(getMilliSecs());
       auto& p = data.get<Position_Data>(ISensorData::POSITION_DATA);
       p.longitude = position.longitude;
       p.latitude = position.latitude;

@@ -11,11 +11,12 @@
 // Until the first line the state is level flight at 0 ft, heading north, standing still.
 #include "Acceleration_Data.h"
 #include "AirSpeed_Data.h"
-#include "GDL90Frame.h"
 #include "Altitude_Data.h"
+#include "GDL90Frame.h"
 #include "GroundSpeed_Data.h"
 #include "Heading_Data.h"
 #include "ScriptedSensor.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "TurnRate_Data.h"
@@ -81,7 +82,7 @@ int sendSDat(int port) {
   FlightState s;
   while (readState(s, 40)) {
     // Receivers take a record with an unchanged time stamp as the one they had.
-    const uint32_t now = uint32_t(getMilliSecs());
+    const uint32_t now = readingStamp(getMilliSecs());
     source.set(attitudeRecord(s.pitch, s.roll))->timeStamp = now;
     source.set(std::make_unique<Heading_Data>(s.heading, now));
     // A coordinated turn's load factor, downwards as the g-meter reads it.

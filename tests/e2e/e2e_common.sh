@@ -209,6 +209,31 @@ dial() {
     print x1 + int(m / 2), y1 + int(m / 2), int(0.5 * m * 0.839344262295082) }'
 }
 
+# The pure red pixels of the "n/A" flag that the dial at the viewport fractions $2 .. $5 (as
+# for dial) draws over its face in the PNG $1: across the middle of the face, between its top
+# and the hub.
+dial_flag_red() {
+  local png="$1" x y r
+  shift
+  read -r x y r <<<"$(dial "$@")"
+  convert "$png" -crop "$((r * 8 / 10))x$((r * 28 / 100))+$((x - r * 4 / 10))+$((y - r * 45 / 100))" +repage \
+    -fx 'r > 0.7 && g < 0.3 && b < 0.3' -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+
+# The value half of the data field of the default layout's left column (0 .. 0.121 of the
+# width) between the viewport fractions $2 and $3 of the height, cut from the PNG $1 into the
+# PNG $4; every such crop has one size.
+field_value_crop() {
+  local y
+  y="$(awk -v sy="$2" -v ty="$3" 'BEGIN { a = int(750 * sy); b = int(750 * ty); print int(a + (b - a) / 2) + 2 }')"
+  convert "$1" -crop "146x26+4+$y" +repage "$4"
+}
+
+# How many pixels of the PNGs $1 and $2 differ by more than a quarter of the range.
+pixels_differing() {
+  compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 >/dev/null || true
+}
+
 # The datagram sender (tests/e2e/datagram_sender.cpp), an e2e helper of the build; the frame-cost
 # tool, run outside ctest, finds it in the build folder beside the program directory.
 SENDER="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/datagram_sender"

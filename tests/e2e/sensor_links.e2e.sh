@@ -6,8 +6,10 @@
 # 49000 (its box at the first data is closed with Ok and does not come again). Each link flies
 # level at 1000 ft heading north, then a climbing right turn (30° bank, 5° nose up, 3500 ft,
 # heading east, 500 ft/min): on the dial page the horizon tilts, the altimeter's hundreds hand
-# turns from 12 to 6 o'clock (not on GDL90), the vertical speed needle rises and the compass
-# card turns. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
+# turns from 12 to 6 o'clock, the vertical speed needle rises and the compass card turns. The
+# GDL90 stream carries no geometric altitude: there the altimeter is flagged "n/A" in red
+# (with the forwarded records it is not), while the "P.Alt" field follows the pressure altitude
+# sent. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
 # in the UDP turn as udp-page<N>.png, the dial page of each link level and turning
 # (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png) and the lost
 # GDL90 link's banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
@@ -91,9 +93,22 @@ card_turns() {
   WHY="the compass card did not turn ($changed pixels differ)"
   [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt $((r * r / 5)) ]
 }
+# The altimeter's red "n/A" flag on the page $1 (a name of WORK).
+ALTIMETER_DIAL="0.707 0 1 0.494667"
+altimeter_flag() { [ "$(dial_flag_red "$WORK/$1.png" $ALTIMETER_DIAL)" -gt 30 ]; }
+# The "P.Alt" field's value differs between level flight and the turn.
+pressure_altitude_climbs() {
+  field_value_crop "$WORK/level.png" 0.83540 0.91770 "$WORK/palt-level.png"
+  field_value_crop "$WORK/turn.png" 0.83540 0.91770 "$WORK/palt-turn.png"
+  local d
+  d="$(pixels_differing "$WORK/palt-level.png" "$WORK/palt-turn.png")"
+  WHY="the P.Alt field did not change ($d pixels differ)"
+  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 30 ]
+}
 turn_shows() {
   grab_screen "$AREA" "$WORK/turn.png"
-  horizon_tilts && { [ "$ALTIMETER" = 0 ] || altimeter_turns; } && vsi_climbs && card_turns
+  horizon_tilts && { [ "$ALTIMETER" = 0 ] || altimeter_turns; } && vsi_climbs && card_turns &&
+    { [ "$PALT" = 0 ] || pressure_altitude_climbs; }
 }
 
 # The program's own screenshot (Insert) as the PNG $1: the translucent banner shows only there.
@@ -161,8 +176,10 @@ start_program
 close_program
 
 ALTIMETER=1
+PALT=0
 PORT="$(free_udp_port)"
 fly_link udp sdat 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")" UDPSensor
+! altimeter_flag turn || fail "the altimeter is flagged n/A though altitude records come"
 # Every page in the climbing turn.
 prev="$WORK/turn.png"
 for page in 6 7 8 0 1 2 3 4; do
@@ -173,11 +190,14 @@ done
 close_program
 stop_sender
 
-# The altimeter on the GDL90 link reads about 330 ft above the pressure altitude sent (P.Alt
-# shows 999 at 1000 ft), so its hands are not where 1000 and 3500 ft put them: not checked here.
+# Without a geometric altitude in the GDL90 stream the altimeter has no reading: its hands keep
+# the placeholder's place under the red "n/A", and the pressure altitude shows in "P.Alt" only
+# (no fallback from one to the other).
 ALTIMETER=0
+PALT=1
 PORT="$(free_udp_port)"
 fly_link gdl90 gdl90 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")" GDL90
+altimeter_flag level && altimeter_flag turn || fail "the GDL90 link's altimeter is not flagged n/A"
 # A second without frames and the link says "Connection lost." on the red banner above the
 # bottom bar, which was not red while the frames came.
 program_shot "$WORK/linked.png"
@@ -189,6 +209,7 @@ cp "$WORK/lost.png" "$OUT/gdl90-lost.png"
 close_program
 # The X-Plane simulator's "DATA" datagrams on its fixed port; the box shows once only.
 ALTIMETER=1
+PALT=0
 PORT=49000
 fly_link xplane xplane 5 "FactoryName = XPlane Flight Simulator" "XPlane Flight Simulator"
 prev="$WORK/turn.png"

@@ -75,14 +75,21 @@ class ScriptedSensor : public ISensor {
   std::map<ISensorData::Type, bool> renewed, updated;
 };
 
+// The record as a source fills it, with a stamp: a record stamped 0 is a placeholder, no reading.
+template <typename T>
+std::unique_ptr<T> filled(std::unique_ptr<T> record, uint32_t stamp = 1) {
+  record->timeStamp = stamp;
+  return record;
+}
+
 // The attitude record of a body pitched nose up by `pitch` and banked right (right wing down) by
-// `roll`, both in degrees, heading north.
+// `roll`, both in degrees, heading north, as a source fills it.
 inline std::unique_ptr<Attitude_Data> attitudeRecord(double pitch, double roll) {
   const double p = pitch * 0.017453292519943295, r = roll * 0.017453292519943295;
   const irr::core::vector3d<double> forward(0.0, std::sin(p), std::cos(p));
   const irr::core::vector3d<double> up(std::sin(r), std::cos(r) * std::cos(p),
                                        -std::cos(r) * std::sin(p));
-  return std::make_unique<Attitude_Data>(Matrix3x3(up, forward));
+  return filled(std::make_unique<Attitude_Data>(Matrix3x3(up, forward)));
 }
 
 // Makes the one scripted sensor of a test; `made` is the last one made.

@@ -64,7 +64,7 @@ class DataPanelsWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DataPanelsWindowTest, OneValueFieldShowsLabelAndValueOnItsTintedPlate) {
-  ctx->set(std::make_unique<Heading_Data>(359.6, 0));
+  ctx->set(std::make_unique<Heading_Data>(359.6, 1));
   OneSegmentPanel heading(ctx.get(), NAVY, OneSegmentPanel::HEADING);
   const recti rect(100, 100, 340, 220);
   irr::video::IImage* img = frame("onesegment_heading.png", {{&heading, rect}});
@@ -93,9 +93,9 @@ TEST_F(DataPanelsWindowTest, OnePanelGoingLeavesTheSharedPlateToTheOthers) {
 }
 
 TEST_F(DataPanelsWindowTest, GliderTableInItsCellColours) {
-  ctx->set(std::make_unique<Altitude_Data>(1500.0, 0));
-  ctx->set(std::make_unique<GroundSpeed_Data>(36.0, 0));
-  ctx->set(std::make_unique<VerticalSpeed_Data>(-0.5, 0));
+  ctx->set(std::make_unique<Altitude_Data>(1500.0, 1));
+  ctx->set(std::make_unique<GroundSpeed_Data>(36.0, 1));
+  ctx->set(std::make_unique<VerticalSpeed_Data>(-0.5, 1));
   FixedLeg leg;
   leg.length = 10.0;
   leg.locationType = 1;
@@ -128,10 +128,10 @@ TEST_F(DataPanelsWindowTest, GliderTableInItsCellColours) {
 }
 
 TEST_F(DataPanelsWindowTest, GlideInformationPlacesItsRatioButtonAndDivider) {
-  ctx->set(std::make_unique<Altitude_Data>(1000.0, 0));
-  ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 0));
-  ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 0));
-  ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 0));
+  ctx->set(std::make_unique<Altitude_Data>(1000.0, 1));
+  ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 1));
+  ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 1));
+  ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 1));
   FixedLeg leg;
   leg.locationType = 1;
   leg.locationPosition = ChartPosition(8.0, 47.18);

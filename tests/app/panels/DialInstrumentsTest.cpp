@@ -145,19 +145,26 @@ TEST(SpeedIndicator, ScaleEndsAreTheNextTensAboveTheConvertedSpeed) {
 
 TEST(SpeedIndicator, GroundSpeedStandsInOnlyForAnAirspeedThatIsMissingOrNeverFilled) {
   const AirSpeed_Data neverFilled(0.0, 0), stoppedAir(0.0, 5), flying(120.0, 7);
-  const GroundSpeed_Data ground(80.0, 9);
+  const GroundSpeed_Data ground(80.0, 9), unfilledGround(80.0, 0);
   const struct {
     const AirSpeed_Data* air;
     const GroundSpeed_Data* ground;
     double knots;
     bool label;
-  } cases[] = {{&neverFilled, &ground, 80, true}, {&stoppedAir, &ground, 0, false},
-               {&flying, &ground, 120, false},    {nullptr, &ground, 80, true},
-               {nullptr, nullptr, 0, true},       {&neverFilled, nullptr, 0, false}};
+    bool known;  // else the dial is flagged "n/A"
+  } cases[] = {{&neverFilled, &ground, 80, true, true},
+               {&stoppedAir, &ground, 0, false, true},
+               {&flying, &ground, 120, false, true},
+               {nullptr, &ground, 80, true, true},
+               {nullptr, nullptr, 0, true, false},
+               {&neverFilled, nullptr, 0, false, false},
+               {&neverFilled, &unfilledGround, 80, true, false},
+               {&flying, &unfilledGround, 120, false, true}};
   for (const auto& c : cases) {
     const SpeedIndicator::Reading r = SpeedIndicator::choose(c.air, c.ground);
     EXPECT_EQ(r.knots, c.knots);
     EXPECT_EQ(r.groundSpeed, c.label);
+    EXPECT_EQ(r.known, c.known) << c.knots;
   }
 }
 

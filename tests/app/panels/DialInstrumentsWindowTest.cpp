@@ -99,7 +99,7 @@ TEST_F(DialWindowTest, TurnCoordinatorBanksTheSymbolAndMovesTheBall) {
                {{0, 0, 400, 200}, -3.0, -1.0, "turn_left_400x200.png"}};
   for (const auto& c : cases) {
     context->set(std::make_unique<TurnRate_Data>(c.rate, 1));
-    context->set(std::make_unique<Acceleration_Data>(c.ax, 0.0, 0.0));
+    context->set(filled(std::make_unique<Acceleration_Data>(c.ax, 0.0, 0.0)));
     TurnRateIndicator panel(context.get(), true);
     irr::video::IImage* img = frame(panel, c.rect, c.png);
     ASSERT_NE(img, nullptr);
@@ -127,7 +127,7 @@ TEST_F(DialWindowTest, TurnCoordinatorBanksTheSymbolAndMovesTheBall) {
 
 TEST_F(DialWindowTest, SlipStripBallMarkerAndBoxedRate) {
   context->set(std::make_unique<TurnRate_Data>(3.0, 1));
-  context->set(std::make_unique<Acceleration_Data>(0.5, 0.0, 0.866));
+  context->set(filled(std::make_unique<Acceleration_Data>(0.5, 0.0, 0.866)));
   const SColor fill(255, 40, 90, 160);
   SlipIndicator panel(context.get(), true, WHITE, fill);
   // 747 x 142: no margins, ball and marker 62 x 63.

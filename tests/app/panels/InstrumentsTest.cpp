@@ -59,10 +59,15 @@ TEST(Compass, HeadingComesFromTheHeadingRecordElseTheGroundTrack) {
   fix = std::make_unique<GPS_Data>();
   fix->groundTrack = 250.0;
   fix->groundTrackAvailable = 1;
-  sensor.set(std::move(fix));
+  GPS_Data* track = sensor.set(std::move(fix));
+  EXPECT_FALSE(readCompassHeading(&sensor, heading)) << "a placeholder fix";
+  track->timeStamp = 1;
   EXPECT_TRUE(readCompassHeading(&sensor, heading));
   EXPECT_EQ(heading, 250.0);
-  sensor.set(std::make_unique<Heading_Data>(93.5, 0u));
+  Heading_Data* record = sensor.set(std::make_unique<Heading_Data>(93.5, 0u));
+  EXPECT_TRUE(readCompassHeading(&sensor, heading));
+  EXPECT_EQ(heading, 250.0) << "a placeholder heading leaves the track";
+  record->timeStamp = 1;
   EXPECT_TRUE(readCompassHeading(&sensor, heading));
   EXPECT_EQ(heading, 93.5) << "the heading record wins over the track";
 }

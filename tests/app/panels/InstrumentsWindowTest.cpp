@@ -138,12 +138,12 @@ TEST_F(InstrumentsWindowTest, CompassCardBugAndLegPointer) {
   auto red = [&](double ccw) { return isRed(at(onDial(41, ccw))); };
   auto pointer = [&](double ccw, bool (*is)(SColor)) { return is(at(onDial(72, ccw))); };
 
-  context->set(std::make_unique<Heading_Data>(0.0, 0u));
+  context->set(std::make_unique<Heading_Data>(0.0, 1u));
   frame("compass_north.png", [&] { compass.render(PANEL); });
   EXPECT_TRUE(red(0)) << "north up at heading 0";
   EXPECT_TRUE(pointer(0, isOrange)) << "the bug starts on the heading";
 
-  context->set(std::make_unique<Heading_Data>(90.0, 0u));
+  context->set(std::make_unique<Heading_Data>(90.0, 1u));
   frame("compass_east.png", [&] { compass.render(PANEL); });
   EXPECT_TRUE(red(90)) << "heading east: north on the left";
   EXPECT_FALSE(red(0));
@@ -174,17 +174,17 @@ TEST_F(InstrumentsWindowTest, AltimeterHandsInTheUsersUnitAndItsTap) {
   Altimeter altimeter(context.get());
   // The short hand's middle, a quarter turn clockwise (right of the centre).
   const vector2di quarter = onDial(40, -90);
-  context->set(std::make_unique<Altitude_Data>(0.0, 0u));
+  context->set(std::make_unique<Altitude_Data>(0.0, 1u));
   frame("altimeter_0.png", [&] { altimeter.render(PANEL); });
   EXPECT_FALSE(isWhite(at(quarter)));
   EXPECT_TRUE(isWhite(at(onDial(40, 0))));
 
-  context->set(std::make_unique<Altitude_Data>(250.0, 0u));
+  context->set(std::make_unique<Altitude_Data>(250.0, 1u));
   frame("altimeter_250m.png", [&] { altimeter.render(PANEL); });
   EXPECT_TRUE(isWhite(at(quarter))) << "250 m: a quarter turn";
 
   context->units = units::UnitConverter(true);  // feet
-  context->set(std::make_unique<Altitude_Data>(76.2, 0u));
+  context->set(std::make_unique<Altitude_Data>(76.2, 1u));
   frame("altimeter_250ft.png", [&] { altimeter.render(PANEL); });
   EXPECT_TRUE(isWhite(at(quarter))) << "76.2 m are 250 ft: a quarter turn";
 
@@ -209,7 +209,7 @@ TEST_F(InstrumentsWindowTest, GMeterNeedleAndValue) {
   EXPECT_TRUE(isWhite(at(onDial(45, 90)))) << "0 g at 9 o'clock";
   EXPECT_GT(countPixels(image, text, isWhite), 5) << "0.0";
 
-  context->set(std::make_unique<Acceleration_Data>(0.0, -2 * 9.81, 0.0));
+  context->set(filled(std::make_unique<Acceleration_Data>(0.0, -2 * 9.81, 0.0)));
   frame("gmeter_2g.png", [&] { meter.render(PANEL); });
   EXPECT_TRUE(isWhite(at(onDial(45, 36)))) << "2 g: 36 degrees left of up";
   EXPECT_FALSE(isWhite(at(onDial(45, 90))));

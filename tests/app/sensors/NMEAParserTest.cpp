@@ -208,6 +208,11 @@ TEST_F(NMEAParser, RMCDateAndTimeFields) {
     EXPECT_EQ(fix.magneticVariationAvailable, 0);
     EXPECT_EQ(fix.status, 1);
   }
+  // Midnight is a time like any other: its stamp is not 0, which marks a record never filled.
+  NMEA_Parser parser(NMEA_Parser::ANY_TALKER, 5000);
+  ASSERT_EQ(feed(parser, sentence("GPRMC,000000.00,A,4807.038,N,01131.000,E,022.4,084.4,230394,,")),
+            1);
+  EXPECT_EQ(parser.getGPSData().timeStamp, 1u);
 }
 
 TEST_F(NMEAParser, PositionFields) {

@@ -8,6 +8,7 @@
 #include "Heading_Data.h"
 #include "Position_Data.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
 #include "UnitConverter.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,14 @@ TEST(PositionSimulationText, HeadingAndAltitudeTextsAsTheDialogReadsThem) {
 TEST_F(PositionSimulationTest, APlaceFillsTheRecordsAndTheGroundSpeedIsTheVno) {
   env.aircraftVno = [] { return std::optional<double>(118.0); };
   PositionSimulationSensor sensor(&manager, env);
+  const ISensorData::Type filled[] = {ISensorData::POSITION_DATA,    ISensorData::GPS_DATA,
+                                      ISensorData::ALTITUDE_DATA,    ISensorData::HEADING_DATA,
+                                      ISensorData::GROUNDSPEED_DATA, ISensorData::ATTITUDE_DATA};
+  for (ISensorData::Type t : filled) EXPECT_EQ(readingOf(&sensor, t), nullptr) << "before a place";
   sensor.setSimulationFromText(ChartPosition(11.5, 48.25), L"-90", L"1000", units::FEET);
+  // Shown as values, though never good ones (the warnings below).
+  for (ISensorData::Type t : filled) EXPECT_NE(readingOf(&sensor, t), nullptr) << t;
+  EXPECT_EQ(readingOf(&sensor, ISensorData::AIRSPEED_DATA), nullptr) << "not simulated";
 
   EXPECT_EQ(record<Position_Data>(sensor, ISensorData::POSITION_DATA).longitude, 11.5);
   EXPECT_EQ(record<Position_Data>(sensor, ISensorData::POSITION_DATA).latitude, 48.25);

@@ -306,6 +306,36 @@ TEST_F(SensorUpdateTest, AltimeterSettingText)
     EXPECT_EQ(manager->getAltimeterSetting(), L"GPS/GNSS");
 }
 
+TEST_F(SensorUpdateTest, PlaceholdersGiveNeitherAltitudeNorVerticalSpeed) {
+  load({5, 7, 11});
+  auto* altitude = sensor->set(std::make_unique<Altitude_Data>());
+  auto* vs = sensor->set(std::make_unique<VerticalSpeed_Data>());
+  auto* p = sensor->set(std::make_unique<Pressure_Data>(900.0, false, 0));
+  manager->Update();
+  EXPECT_EQ(manager->getIndicatedAltitude(), 400.0) << "the placeholder's value";
+  EXPECT_FALSE(manager->hasIndicatedAltitude());
+  EXPECT_FALSE(manager->hasFilteredVerticalSpeed());
+
+  // The altimeter follows the pressure while the fallback is forced, else the altitude record.
+  manager->setForceAltimeterFallback(true);
+  p->timeStamp = 7;
+  EXPECT_TRUE(manager->hasIndicatedAltitude());
+  manager->setForceGNSSAltitude(true);
+  EXPECT_FALSE(manager->hasIndicatedAltitude());
+  altitude->timeStamp = 7;
+  EXPECT_TRUE(manager->hasIndicatedAltitude());
+
+  vs->timeStamp = 7;
+  manager->Update();
+  EXPECT_TRUE(manager->hasFilteredVerticalSpeed());
+  // A new set-up waits for its own first vertical speed.
+  manager->unload();
+  load({5});
+  manager->Update();
+  EXPECT_FALSE(manager->hasFilteredVerticalSpeed());
+  EXPECT_EQ(manager->getFilteredVerticalSpeed(), 0.0);
+}
+
 TEST_F(SensorUpdateTest, TrueAirspeedNeedsAnOutsideTemperature)
 {
     load({9, 11});  // outside temperature from the null sensor: 0.0 °C

@@ -1,0 +1,78 @@
+#include "SensorReading.h"
+
+#include "Acceleration_Data.h"
+#include "AirSpeed_Data.h"
+#include "Altitude_Data.h"
+#include "AngleOfAttack_Data.h"
+#include "Attitude_Data.h"
+#include "ExtendedHeading_Data.h"
+#include "GPS_Data.h"
+#include "GroundSpeed_Data.h"
+#include "Heading_Data.h"
+#include "ISensor.h"
+#include "Position_Data.h"
+#include "Pressure_Data.h"
+#include "Temperature_Data.h"
+#include "TurnRate_Data.h"
+#include "VerticalSpeed_Data.h"
+
+namespace {
+
+template <typename T>
+bool unstamped(const ISensorData& record) {
+  return static_cast<const T&>(record).timeStamp == 0;
+}
+
+}  // namespace
+
+bool isPlaceholder(const ISensorData& record) {
+  switch (record.getType()) {
+    case ISensorData::GPS_DATA:
+      return unstamped<GPS_Data>(record);
+    case ISensorData::ATTITUDE_DATA:
+      return unstamped<Attitude_Data>(record);
+    case ISensorData::HEADING_DATA:
+      return unstamped<Heading_Data>(record);
+    case ISensorData::ACCELERATION_DATA:
+      return unstamped<Acceleration_Data>(record);
+    case ISensorData::POSITION_DATA:
+      return unstamped<Position_Data>(record);
+    case ISensorData::ALTITUDE_DATA:
+      return unstamped<Altitude_Data>(record);
+    case ISensorData::GROUNDSPEED_DATA:
+      return unstamped<GroundSpeed_Data>(record);
+    case ISensorData::VERTICALSPEED_DATA:
+      return unstamped<VerticalSpeed_Data>(record);
+    case ISensorData::TURNRATE_DATA:
+      return unstamped<TurnRate_Data>(record);
+    case ISensorData::AIRSPEED_DATA:
+      return unstamped<AirSpeed_Data>(record);
+    case ISensorData::INSIDE_PRESSURE_DATA:
+    case ISensorData::OUTSIDE_PRESSURE_DATA:
+      return unstamped<Pressure_Data>(record);
+    case ISensorData::INSIDE_TEMPERATURE_DATA:
+    case ISensorData::OUTSIDE_TEMPERATURE_DATA:
+      return unstamped<Temperature_Data>(record);
+    case ISensorData::ANGLE_OF_ATTACK_DATA:
+      return unstamped<AngleOfAttack_Data>(record);
+    case ISensorData::EXTENDED_HEADING_DATA:
+      return unstamped<ExtendedHeading_Data>(record);
+    default:
+      return false;
+  }
+}
+
+bool isReading(const ISensorData* record) {
+  return record && !isPlaceholder(*record);
+}
+
+ISensorData* readingOf(ISensor* sensor, ISensorData::Type type) {
+  if (!sensor || !sensor->isDataTypeSupported(type)) return nullptr;
+  ISensorData* record = sensor->getData(type);
+  return isReading(record) ? record : nullptr;
+}
+
+uint32_t readingStamp(uint64_t milliseconds) {
+  const auto stamp = uint32_t(milliseconds);
+  return stamp == 0 ? 1u : stamp;
+}

@@ -1,0 +1,28 @@
+#ifndef SENSORREADING_H_INCLUDED
+#define SENSORREADING_H_INCLUDED
+
+// Whether a record holds a reading. A sensor answers a type it serves with a record even before
+// any source filled it: the null sensor with its factories' defaults (400 m, heading 0, ...), a
+// receiver with the default of a type its stream has not carried yet. Such a placeholder looks
+// like a value but is none, and must never be shown as one. Every source stamps what it fills
+// with its clock and never with 0 (readingStamp), so the stamp 0 is the one mark of a
+// placeholder. Kinds without a stamp (raw samples, traffic, localizer and glideslope, UAT frames)
+// count as readings whenever they are there.
+
+#include "ISensorData.h"
+
+#include <cstdint>
+
+class ISensor;
+
+// True for a record that no source has filled.
+bool isPlaceholder(const ISensorData& record);
+// Not null and not a placeholder.
+bool isReading(const ISensorData* record);
+// The sensor's record of the type when the sensor offers the type and the record is a reading;
+// null otherwise (also without a sensor).
+ISensorData* readingOf(ISensor* sensor, ISensorData::Type type);
+// A clock time in milliseconds as the stamp of a reading: its low 32 bits, 0 taken as 1.
+uint32_t readingStamp(uint64_t milliseconds);
+
+#endif

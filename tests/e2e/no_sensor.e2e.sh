@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real program's first start, where no sensor is set up: the chooser's "Flight Planning
+# Mode" gives the position simulation, and while no place is chosen every record it serves is
+# a placeholder, filled by no source. On the dial page of the default layout (page 5,
+# landscape) the data fields that read a sensor show "n/A" as the field without a flight-plan
+# leg does, while the clock field shows the time, and every dial shows the red "n/A" flag over
+# its face. The page is kept as no-sensor-page5.png in the working directory (or
+# VELTRIN_E2E_OUTPUT). $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+AREA=1280x800+0+0
+copy_program
+start_xvfb
+write_storage_locations
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
+! grep -q '^Sensor 2: ' "$WORK/app.out" || fail "a second sensor is set up"
+
+grab_screen "$AREA" "$WORK/page0.png"
+prev="$WORK/page0.png"
+for page in 1 2 3 4 5; do
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not change from page $((page - 1))"
+  sleep 0.5
+  grab_screen "$AREA" "$WORK/page$page.png"
+  prev="$WORK/page$page.png"
+done
+PAGE="$WORK/page5.png"
+cp "$PAGE" "$OUT/no-sensor-page5.png"
+
+field_value_crop "$PAGE" 0.17698 0.25928 "$WORK/bearing.png"
+field_value_crop "$PAGE" 0.67079 0.75309 "$WORK/utc.png"
+d="$(pixels_differing "$WORK/bearing.png" "$WORK/utc.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 60 ] || fail "the clock field reads like \"n/A\" ($d pixels differ)"
+for field in "Track 0.0946782 0.17698" "GS 0.25928 0.34158" "#Sats 0.75309 0.83540" "P.Alt 0.83540 0.91770"; do
+  read -r name sy ty <<<"$field"
+  field_value_crop "$PAGE" "$sy" "$ty" "$WORK/field.png"
+  d="$(pixels_differing "$WORK/bearing.png" "$WORK/field.png")"
+  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 30 ] || fail "the $name field does not read \"n/A\" ($d pixels differ)"
+done
+
+for entry in "speed 0.121 0 0.414 0.494667" "attitude 0.414 0 0.707 0.494667" \
+  "altimeter 0.707 0 1 0.494667" "turn 0.121 0.494667 0.414 1" \
+  "compass 0.414 0.494667 0.707 1" "vertical-speed 0.707 0.494667 1 1"; do
+  read -r name sx sy tx ty <<<"$entry"
+  red="$(dial_flag_red "$PAGE" "$sx" "$sy" "$tx" "$ty")"
+  [ "$red" -gt 30 ] || fail "the $name dial shows no red \"n/A\" ($red red pixels)"
+done
+
+close_program
+echo "no_sensor: without a sensor the data fields read n/A and every dial is flagged"
