@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +214,57 @@ TEST_F(AircraftManagerTest, CurrentIndexComesFromTheFileUnchecked)
     EXPECT_EQ(missing.getAircraftCount(), 0);
     EXPECT_EQ(missing.getCurrentAircraftIndex(), 0);
     EXPECT_EQ(missing.getAircraft(0), nullptr);
+}
+
+TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
+{
+    const std::string path = dir / "aircrafts.ini";
+    const char randomBytes[] = "\x8f\x01[\0\xff=\nName = \x7f";
+    struct Case {
+        const char* name;
+        std::string content;  // empty: a folder in place of the file
+        const char* said;
+    } cases[] = {
+        {"random bytes", std::string(randomBytes, sizeof(randomBytes) - 1), "is damaged"},
+        {"truncated", std::string(standardAircraftsINI).substr(0, 8), "is damaged"},
+        {"a folder", "", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".bak");
+        if (c.content.empty())
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+        else
+            writeFile(path, c.content);
+        testing::internal::CaptureStderr();
+        AircraftManager manager(path, nullptr, nullptr, standardAircraftsINI);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path + " " + c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("kept as " + path + ".bak"), std::string::npos) << said;
+        ASSERT_EQ(manager.getAircraftCount(), 1);
+        EXPECT_EQ(manager.getAircraft(0)->name, "Default");
+        if (c.content.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(path + ".bak"));
+        else
+            EXPECT_EQ(readFile(path + ".bak"), c.content);
+        // With the copy kept, saving writes the profiles in memory.
+        ASSERT_TRUE(manager.saveAircrafts(true));
+        EXPECT_EQ(IniFile(path).get("A0", "Name"), "Default");
+    }
+
+    // Without a place for the copy the file is never written.
+    std::filesystem::remove_all(path);
+    std::filesystem::remove_all(path + ".bak");
+    ASSERT_TRUE(std::filesystem::create_directories(path + ".bak/full"));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    writeFile(path + "/inside", "x");
+    testing::internal::CaptureStderr();
+    AircraftManager blocked(path, nullptr, nullptr, standardAircraftsINI);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is not written"), std::string::npos);
+    EXPECT_EQ(blocked.getAircraftCount(), 1);
+    EXPECT_FALSE(blocked.saveAircrafts(true));
+    EXPECT_EQ(readFile(path + "/inside"), "x");
 }
 
 TEST_F(AircraftManagerTest, TwelveProfilesKeepTheirOrder)
