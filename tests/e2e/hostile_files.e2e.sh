@@ -36,9 +36,9 @@ cp "$config" "$WORK/config.default"
 # --- Counts from the files: capped with one line each, and the frame loop runs.
 awk '/^\[/ { section = $0 }
      /^PanelCount = / { $0 = "PanelCount = 2147483647" }
+     /^ForwarderCount = / { $0 = "ForwarderCount = 2147483647" }
      section == "[P0]" && /^Page = / { $0 = "Page = 2147483647" }
      { print }' "$WORK/config.default" >"$config"
-echo "ForwarderCount = 2147483647" >>"$config"
 sed -i 's/^aircraftCount = .*/aircraftCount = 2147483647/' "$WORK/data/aircrafts.ini"
 start_program
 close_program
@@ -73,7 +73,17 @@ cp "$WORK/calibration.truncated" "$WORK/data/calibration.ini"
 
 start_program
 wait_for_output "Creating Fusion Thread"
+# The fusion's start asks for a gyro calibration; Cancel (red, left) uncovers the banners.
+cancel_shown() {
+  grab_screen 800x480+0+0 "$WORK/screen.png" && [ "$(pixel "$WORK/screen.png" 232 296)" = "248 44 27" ]
+}
+wait_for 30 cancel_shown || fail "the calibration question did not show"
+xdotool mousemove --window "$WIN" 232 296 click 1
+wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
 grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
+# The red banner over the bottom of the screen holds the calibration's and the aircraft's lines.
+[ "$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 440)" = "209 10 12" ] \
+  || fail "no red banner after the damaged files"
 close_program
 said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
 said "$WORK/data/rateMe.ini holds firstLaunchUnixTime = -99999999999999999999; it is kept as $WORK/data/rateMe.ini.bak and rebuilt"
