@@ -200,5 +200,7 @@ bool keepAsBackup(const std::string& path, size_t maxBytes) {
   unsigned mode = 0600;
   if (readWholeFileCapped(path, bytes, maxBytes, &mode))
     return saveFileAtomically(backup, bytes, int(mode));
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return std::rename(path.c_str(), backup.c_str()) == 0;
 }

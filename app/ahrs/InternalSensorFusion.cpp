@@ -215,7 +215,7 @@ void InternalSensorFusion::loadCalibration() {
     calibrationDamaged = true;
     calibrationWritable = keepAsBackup(calibrationFile, IniFile::kMaxFileBytes);
     const std::string kept = calibrationWritable ? "it is kept as " + calibrationFile + ".bak"
-                                                 : "it could not be kept as .bak and is left as it is";
+                                                 : "it is left as it is and not written";
     const std::string line = "The calibration file " + calibrationFile + " " + problem +
                              "; the sensors run uncalibrated until the next calibration; " + kept +
                              "\n";

@@ -53,7 +53,7 @@ const std::wstring& label(const wchar_t* key) {
 }
 
 std::string listKey(size_t i) {
-  return "L" + convertToString<unsigned long>(i);
+  return "L" + std::to_string(i);
 }
 
 }  // namespace
@@ -77,8 +77,12 @@ const ILanguagePhrases& Aircraft::builtInPhrases() {
 
 void Aircraft::init() {
   checkListEditor.reset();
-  if (!host.context || !host.panels) return;
-  checkListEditor = std::make_unique<CheckListEditor>(host.context, host.panels);
+}
+
+CheckListEditor* Aircraft::getCheckListEditor() const {
+  if (!checkListEditor && host.context && host.panels)
+    checkListEditor = std::make_unique<CheckListEditor>(host.context, host.panels);
+  return checkListEditor.get();
 }
 
 void Aircraft::OnScreenChanged() {
@@ -91,8 +95,9 @@ void Aircraft::OnLanguageChanged() {
 
 bool Aircraft::editCheckList(int index) {
   CheckList* list = getCheckList(index);
-  if (!list || !checkListEditor) return false;
-  return checkListEditor->edit(*list);
+  CheckListEditor* editor = list ? getCheckListEditor() : nullptr;
+  if (!editor) return false;
+  return editor->edit(*list);
 }
 
 std::wstring Aircraft::escapeFieldValue(const std::wstring& text) {

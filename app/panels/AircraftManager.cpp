@@ -106,7 +106,7 @@ void AircraftManager::readFile(const std::string& defaultText) {
   writable = keepAsBackup(filePath, IniFile::kMaxFileBytes);
   log(filePath + " " + problem + "; the default aircraft is used; " +
       (writable ? "the file is kept as " + filePath + ".bak"
-                : "it could not be kept as .bak and is not written"));
+                : "it is left as it is and not written"));
   if (host.panels)
     host.panels->setMessage(
         this, std::wstring(L"The aircraft profiles in data/aircrafts.ini could not be read; ") +

@@ -59,7 +59,7 @@ RateMeManager::RateMeManager(const std::string& configPath, uint32_t minDaysSinc
     writable = keepAsBackup(configPath, IniFile::kMaxFileBytes);
     const std::string line = configPath + " " + problem + "; " +
                              (writable ? "it is kept as " + configPath + ".bak and rebuilt"
-                                       : "it could not be kept as .bak and is left as it is");
+                                       : "it is left as it is and not written");
     if (log) log(line);
   }
   launchTimes = uint32_t(getIniInt64(*ini, "", "launchTimes", 0)) + 1;

@@ -116,7 +116,7 @@ TEST(ReadWholeFileCapped, ReadsUpToTheCapAndRefusesMoreOrWhatIsNoFile) {
   EXPECT_FALSE(bytes.empty());
 }
 
-TEST(KeepAsBackup, CopiesAReadableFileAndMovesAnythingElseAside) {
+TEST(KeepAsBackup, CopiesAReadableFileMovesAnUnreadableOneAndNeverAFolder) {
   TempFolder t;
   // Readable: a copy beside it with its mode, the file itself untouched.
   const std::string f = t / "a.ini";
@@ -127,25 +127,26 @@ TEST(KeepAsBackup, CopiesAReadableFileAndMovesAnythingElseAside) {
   EXPECT_EQ(modeOf(f + ".bak"), 0640u);
   EXPECT_EQ(readFile(f), "x = \x01\x02\n");
 
-  // More than the cap, or a folder in its place: moved aside whole.
+  // More than the cap: moved aside whole.
   const std::string big = t / "big.ini";
   writeFile(big, std::string(101, 'b'));
   ASSERT_TRUE(keepAsBackup(big, 100));
   EXPECT_EQ(readFile(big + ".bak"), std::string(101, 'b'));
   EXPECT_FALSE(exists(big));
-  const std::string folder = t / "folder.ini";
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  ASSERT_TRUE(keepAsBackup(folder, 100));
-  EXPECT_TRUE(isFolder(folder + ".bak"));
-  EXPECT_FALSE(exists(folder));
 
-  // Nothing there, or nowhere to put the copy: false, so the caller writes nothing over it.
+  // Nothing there, a folder in its place, or nowhere to put the copy: false, so the caller
+  // writes nothing over it; a folder stays where it is.
   EXPECT_FALSE(keepAsBackup(t / "missing.ini", 100));
   EXPECT_FALSE(exists(t / "missing.ini.bak"));
+  const std::string folder = t / "folder.ini";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  EXPECT_FALSE(keepAsBackup(folder, 100));
+  EXPECT_TRUE(isFolder(folder));
+  EXPECT_FALSE(exists(folder + ".bak"));
   const std::string blocked = t / "blocked.ini";
-  ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);
+  writeFile(blocked, std::string(101, 'c'));
   ASSERT_EQ(::mkdir((blocked + ".bak").c_str(), 0700), 0);
   writeFile(blocked + ".bak/x", "x");
   EXPECT_FALSE(keepAsBackup(blocked, 100));
-  EXPECT_TRUE(isFolder(blocked));
+  EXPECT_EQ(readFile(blocked), std::string(101, 'c'));
 }

@@ -486,12 +486,11 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
   const std::string file = folder.path() + "/calibration.ini";
   struct Case {
     const char* name;
-    std::string content;  // empty: a folder in place of the file
+    std::string content;
   } cases[] = {
       {"truncated", "Pitch = 5\nYaw = -3\nRo"},
       {"random bytes", std::string("\x8f\x01[\0\xff=\nPitch = 7\n", 17)},
       {"a bias that is no number", "GyroBias.X = fast\nPitch = 5\n"},
-      {"a folder", ""},
   };
   std::vector<std::string> logged;
   std::vector<std::wstring> banners;
@@ -504,11 +503,7 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
     std::filesystem::remove_all(file + ".bak");
     logged.clear();
     banners.clear();
-    if (c.content.empty()) {
-      ASSERT_TRUE(std::filesystem::create_directory(file));
-    } else {
-      std::ofstream(file, std::ios::binary) << c.content;
-    }
+    std::ofstream(file, std::ios::binary) << c.content;
     make(0, {}, true, file);
     std::string message;
     int duration = 0;
@@ -521,19 +516,11 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
     EXPECT_NE(logged[0].find("kept as " + file + ".bak"), std::string::npos) << logged[0];
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_NE(banners[0].find(L"data/calibration.ini.bak"), std::wstring::npos);
-    if (c.content.empty()) {
-      EXPECT_TRUE(std::filesystem::is_directory(file + ".bak"));
-    } else {
-      EXPECT_EQ(readFile(file + ".bak"), c.content);
-    }
+    EXPECT_EQ(readFile(file + ".bak"), c.content);
 
     // The end of the run writes nothing over it; a deliberate calibration starts a new file.
     fusion.reset();
-    if (c.content.empty()) {
-      EXPECT_FALSE(exists(file));
-    } else {
-      EXPECT_EQ(readFile(file), c.content);
-    }
+    EXPECT_EQ(readFile(file), c.content);
     make(0, {}, true, file);
     fusion->Update(message, duration, warning);
     const double angles[3] = {2, 0, 0};
@@ -544,6 +531,24 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
     EXPECT_EQ(saved.get("", "Pitch"), "2");
     EXPECT_EQ(saved.getSection("").size(), 7u) << "the damaged keys are not carried over";
   }
+
+  // A folder in its place is said, and nothing is ever written there.
+  std::filesystem::remove_all(file);
+  std::filesystem::remove_all(file + ".bak");
+  ASSERT_TRUE(std::filesystem::create_directory(file));
+  logged.clear();
+  make(0, {}, true, file);
+  std::string message;
+  int duration = 0;
+  bool warning = false;
+  fusion->Update(message, duration, warning);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged[0].find("is a folder, not a file"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("it is left as it is"), std::string::npos) << logged[0];
+  fusion->OnCalibrationEvent(ISensorFusion::SAVE_INSTALLATION, nullptr, 0);
+  fusion.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(file));
+  EXPECT_FALSE(exists(file + ".bak"));
 }
 
 TEST_F(FusionTest, GyroCalibrationAtRest) {

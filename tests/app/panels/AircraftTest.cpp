@@ -222,21 +222,17 @@ TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
     const char randomBytes[] = "\x8f\x01[\0\xff=\nName = \x7f";
     struct Case {
         const char* name;
-        std::string content;  // empty: a folder in place of the file
+        std::string content;
         const char* said;
     } cases[] = {
         {"random bytes", std::string(randomBytes, sizeof(randomBytes) - 1), "is damaged"},
         {"truncated", std::string(standardAircraftsINI).substr(0, 8), "is damaged"},
-        {"a folder", "", "is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(path);
         std::filesystem::remove_all(path + ".bak");
-        if (c.content.empty())
-            ASSERT_TRUE(std::filesystem::create_directory(path));
-        else
-            writeFile(path, c.content);
+        writeFile(path, c.content);
         testing::internal::CaptureStderr();
         AircraftManager manager(path, nullptr, nullptr, standardAircraftsINI);
         const std::string said = testing::internal::GetCapturedStderr();
@@ -244,24 +240,22 @@ TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
         EXPECT_NE(said.find("kept as " + path + ".bak"), std::string::npos) << said;
         ASSERT_EQ(manager.getAircraftCount(), 1);
         EXPECT_EQ(manager.getAircraft(0)->name, "Default");
-        if (c.content.empty())
-            EXPECT_TRUE(std::filesystem::is_directory(path + ".bak"));
-        else
-            EXPECT_EQ(readFile(path + ".bak"), c.content);
+        EXPECT_EQ(readFile(path + ".bak"), c.content);
         // With the copy kept, saving writes the profiles in memory.
         ASSERT_TRUE(manager.saveAircrafts(true));
         EXPECT_EQ(IniFile(path).get("A0", "Name"), "Default");
     }
 
-    // Without a place for the copy the file is never written.
+    // A folder in its place is said and stays as it is: nothing is written there.
     std::filesystem::remove_all(path);
     std::filesystem::remove_all(path + ".bak");
-    ASSERT_TRUE(std::filesystem::create_directories(path + ".bak/full"));
     ASSERT_TRUE(std::filesystem::create_directory(path));
     writeFile(path + "/inside", "x");
     testing::internal::CaptureStderr();
     AircraftManager blocked(path, nullptr, nullptr, standardAircraftsINI);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("is not written"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "is a folder, not a file; the default aircraft is used; it is left as it is"),
+              std::string::npos);
     EXPECT_EQ(blocked.getAircraftCount(), 1);
     EXPECT_FALSE(blocked.saveAircrafts(true));
     EXPECT_EQ(readFile(path + "/inside"), "x");

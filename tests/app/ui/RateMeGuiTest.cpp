@@ -118,23 +118,18 @@ TEST(RateMeManager, CountsLaunchesAndDaysAndAsksWhenDue) {
 TEST(RateMeManager, ADamagedStateFileIsKeptAsBakAndRebuiltWithALogLine) {
   struct Case {
     const char* name;
-    std::string content;  // empty: a folder in place of the file
+    std::string content;
   } cases[] = {
       // Read with a plain conversion, this overflowed the days since the first launch.
       {"a first launch beyond 64 bits", "firstLaunchUnixTime = -99999999999999999999\nlaunchTimes = 3\n"},
       {"a negative first launch", "firstLaunchUnixTime = -5\n"},
       {"a count that is no number", "launchTimes = lots\n"},
       {"a count beyond 32 bits", "askAmount = 4294967296\n"},
-      {"a folder", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Launches l;
-    if (c.content.empty()) {
-      ASSERT_EQ(::mkdir(l.path.c_str(), 0700), 0);
-    } else {
-      writeFile(l.path, c.content);
-    }
+    writeFile(l.path, c.content);
     auto m = l.launch();
     EXPECT_EQ(m->getLaunchTimes(), 1u);
     EXPECT_EQ(m->getDaysSinceFirstRun(), 0u);
@@ -142,10 +137,19 @@ TEST(RateMeManager, ADamagedStateFileIsKeptAsBakAndRebuiltWithALogLine) {
     ASSERT_EQ(l.logged.size(), 1u);
     EXPECT_EQ(l.logged[0].rfind(l.path + " ", 0), 0u) << l.logged[0];
     EXPECT_NE(l.logged[0].find("kept as " + l.path + ".bak"), std::string::npos) << l.logged[0];
-    if (!c.content.empty()) EXPECT_EQ(readFile(l.path + ".bak"), c.content);
+    EXPECT_EQ(readFile(l.path + ".bak"), c.content);
     EXPECT_EQ(l.stored("launchTimes"), "1");
     EXPECT_EQ(l.stored("firstLaunchUnixTime"), std::to_string(FIRST));
   }
+  // A folder in its place is said and left alone.
+  Launches folder;
+  ASSERT_EQ(::mkdir(folder.path.c_str(), 0700), 0);
+  EXPECT_EQ(folder.launch()->getLaunchTimes(), 1u);
+  ASSERT_EQ(folder.logged.size(), 1u);
+  EXPECT_NE(folder.logged[0].find("cannot be read; it is left as it is"), std::string::npos)
+      << folder.logged[0];
+  EXPECT_FALSE(exists(folder.path + ".bak"));
+
   // A sound file says nothing.
   Launches sound;
   writeFile(sound.path, "launchTimes = 4\nfirstLaunchUnixTime = " + std::to_string(FIRST) + "\n");
