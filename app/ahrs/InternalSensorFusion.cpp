@@ -6,6 +6,7 @@
 #include "IRawSource.h"
 #include "FileUtils.h"
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "InternalRawDataSource.h"
 #include "StringUtils.h"
 #include "Timing.h"
@@ -239,7 +240,14 @@ void InternalSensorFusion::loadCalibration() {
     if (!(in >> count)) count = 0;
   }
   // The thread keeps at most this many samples; a larger count is not a file of ours.
-  if (count > MAX_MAG_SAMPLES) count = MAX_MAG_SAMPLES;
+  if (count > MAX_MAG_SAMPLES) {
+    const std::string line = calibrationFile + ": \"magCount\" = " +
+                             textForLog(ini.get("", "magCount"), 40) + " is more than " +
+                             std::to_string(MAX_MAG_SAMPLES) + "; " +
+                             std::to_string(MAX_MAG_SAMPLES) + " is used\n";
+    if (env.log) env.log(line); else std::cout << line;
+    count = MAX_MAG_SAMPLES;
+  }
   magSamples.assign(count, V(0, 0, 0));
   for (size_t i = 0; i < count; ++i) {
     magSamples[i] = V(streamNumber(ini.get("", magKey(i, "X"))),

@@ -9,6 +9,7 @@
 #include "PanelModalServices.h"
 #include "StringUtils.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -157,7 +158,14 @@ void Aircraft::readFromIni(const IniFile& ini, const std::string& section) {
   icaoAddress = uint32_t(std::strtoll(ini.get(section, "icaoAddress").c_str(), nullptr, 10));
   callsign = ini.get(section, "callsign");
 
-  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS);
+  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS, "data/aircrafts.ini",
+                                [this](const std::string& line) {
+                                  if (host.panels) {
+                                    host.panels->log(line);
+                                  } else {
+                                    std::fprintf(stderr, "%s\n", line.c_str());
+                                  }
+                                });
   checkLists.assign(size_t(count), CheckList());
   for (size_t i = 0; i < checkLists.size(); ++i) {
     checkLists[i].name = ini.get(section, listKey(i) + ".Name");

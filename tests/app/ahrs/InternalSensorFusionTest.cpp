@@ -475,11 +475,15 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   EXPECT_EQ(after.get("", "Other"), "kept");
   EXPECT_EQ(after.get("", "magCount"), "2");
 
-  // A count no file of ours holds is capped, not allocated.
+  // A count no file of ours holds is capped, not allocated, and said.
   std::ofstream(file) << "magCount=4294967295\n";
+  std::string logged;
+  env.log = [&logged](const std::string& line) { logged += line; };
   make(0, {}, true, file);
   fusion->Update(message, duration, warning);
   EXPECT_EQ(fusion->getMagSamples().size(), InternalSensorFusion::MAX_MAG_SAMPLES);
+  EXPECT_NE(logged.find(file + ": \"magCount\" = 4294967295 is more than"), std::string::npos)
+      << logged;
 }
 
 TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently) {
