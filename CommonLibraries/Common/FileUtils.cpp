@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -191,4 +192,15 @@ bool isSafeRelativePath(const std::string& target) {
     start = end + 1;
   }
   return true;
+}
+
+bool keepAsBackup(const std::string& path, size_t maxBytes) {
+  const std::string backup = path + ".bak";
+  std::string bytes;
+  unsigned mode = 0600;
+  if (readWholeFileCapped(path, bytes, maxBytes, &mode))
+    return saveFileAtomically(backup, bytes, int(mode));
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return std::rename(path.c_str(), backup.c_str()) == 0;
 }

@@ -57,6 +57,12 @@ class AtomicFileWriter {
   bool m_ok = false;
 };
 
+// Keeps the file `path`, which could not be used, as "<path>.bak" before anything replaces it: a
+// copy when it is a regular file of at most `maxBytes` that can be read, else the file itself is
+// renamed. False when neither worked or `path` is no regular file (a folder is never moved); the
+// caller must then not write over `path`.
+bool keepAsBackup(const std::string& path, size_t maxBytes);
+
 // The absolute path with every link and "." or ".." resolved; empty when it does not exist.
 std::string realPathOf(const std::string& path);
 

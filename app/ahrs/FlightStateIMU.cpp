@@ -37,6 +37,13 @@ FusionEnvironment fusionEnvironment(const FlightStateEnvironment& env) {
   }
   if (env.deviceStep) f.deviceStep = [step = env.deviceStep] { step(); };
   f.log = env.log;
+  if (env.sensors != nullptr) {
+    // One banner owner for the fusion's own messages, whichever engine says them.
+    static const char bannerOwner = 0;
+    f.showBanner = [sensors = env.sensors](const std::wstring& text) {
+      sensors->showMessage(&bannerOwner, text, 3, 20000);
+    };
+  }
   return f;
 }
 

@@ -4,11 +4,16 @@
 #include "FusionThread.h"
 #include "Geodesy.h"
 #include "IRawSource.h"
+#include "FileUtils.h"
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "InternalRawDataSource.h"
 #include "StringUtils.h"
 #include "Timing.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +56,34 @@ std::string streamText(double value) {
 
 std::string magKey(size_t i, const char* axis) {
   return "mag[" + std::to_string(i) + "]." + axis;
+}
+
+// Why the calibration file cannot be used, or an empty text when it can (a missing file only
+// means no calibration yet). The program writes text lines, each with its end, and a number for
+// every key it reads: a last line without its end, bytes no text holds, or a key of ours without
+// a number mean a truncated, damaged or foreign file. Keys of others stay as they are.
+std::string calibrationProblem(const std::string& path, IniFile& ini) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : "cannot be read";
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  std::string text;
+  if (!readWholeFileCapped(path, text, IniFile::kMaxFileBytes)) return "cannot be read";
+  if (!text.empty() && text.back() != '\n') return "is truncated";
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f)
+      return "is damaged";
+  }
+  ini.setFromString(text);
+  static const char* const numbers[] = {"GyroBias.X", "GyroBias.Y", "GyroBias.Z", "AccLenBias",
+                                        "Pitch",      "Yaw",        "Roll",       "magCount"};
+  for (const char* key : numbers) {
+    if (!ini.isAvailable("", key)) continue;
+    const char* begin = ini.get("", key).c_str();
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    if (end == begin) return "is damaged";
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -126,7 +159,7 @@ InternalSensorFusion::InternalSensorFusion(FusionEnvironment environment,
 InternalSensorFusion::~InternalSensorFusion() {
   if (threadCreated) joinSensorThread();
   // Only a start read the file: an engine that never ran has nothing of its own to write.
-  if (calibrationLoaded) saveCalibration();
+  if (calibrationLoaded && !calibrationDamaged) saveCalibration();
   for (IRotationEstimation*& e : estimators) {
     delete e;
     e = nullptr;
@@ -134,7 +167,12 @@ InternalSensorFusion::~InternalSensorFusion() {
 }
 
 void InternalSensorFusion::saveIni(IniFile& ini) {
-  ini.save(calibrationFile);
+  if (!calibrationWritable) {
+    if (env.log) env.log("The calibration could not be saved: " + calibrationFile + " is left as it is\n");
+    return;
+  }
+  if (!ini.save(calibrationFile)) return;
+  calibrationDamaged = false;
   if (configSaveCallback != nullptr) configSaveCallback->OnConfigSaved();
 }
 
@@ -164,8 +202,32 @@ void InternalSensorFusion::saveCalibration() {
   saveIni(ini);
 }
 
+IniFile InternalSensorFusion::calibrationForUpdate() const {
+  return calibrationDamaged ? IniFile() : IniFile(calibrationFile);
+}
+
 void InternalSensorFusion::loadCalibration() {
-  IniFile ini(calibrationFile);
+  IniFile ini;
+  const std::string problem = calibrationProblem(calibrationFile, ini);
+  if (!problem.empty()) {
+    // The mounting angles may still be in there: the file stays beside as ".bak" and is written
+    // again only by a deliberate calibration.
+    ini = IniFile();
+    calibrationDamaged = true;
+    calibrationWritable = keepAsBackup(calibrationFile, IniFile::kMaxFileBytes);
+    const std::string kept = calibrationWritable ? "it is kept as " + calibrationFile + ".bak"
+                                                 : "it is left as it is and not written";
+    const std::string line = "The calibration file " + calibrationFile + " " + problem +
+                             "; the sensors run uncalibrated until the next calibration; " + kept +
+                             "\n";
+    if (env.log) env.log(line); else std::cout << line;
+    if (env.showBanner)
+      env.showBanner(L"The calibration file data/calibration.ini could not be read; please "
+                     L"calibrate again. " +
+                     std::wstring(calibrationWritable ? L"The old file is kept as "
+                                                        L"data/calibration.ini.bak."
+                                                      : L"The old file is left as it is."));
+  }
   V bias(fileNumber(ini.get("", "GyroBias.X")), fileNumber(ini.get("", "GyroBias.Y")),
          fileNumber(ini.get("", "GyroBias.Z")));
   const double lenBias = fileNumber(ini.get("", "AccLenBias"));
@@ -178,7 +240,14 @@ void InternalSensorFusion::loadCalibration() {
     if (!(in >> count)) count = 0;
   }
   // The thread keeps at most this many samples; a larger count is not a file of ours.
-  if (count > MAX_MAG_SAMPLES) count = MAX_MAG_SAMPLES;
+  if (count > MAX_MAG_SAMPLES) {
+    const std::string line = calibrationFile + ": \"magCount\" = " +
+                             textForLog(ini.get("", "magCount"), 40) + " is more than " +
+                             std::to_string(MAX_MAG_SAMPLES) + "; " +
+                             std::to_string(MAX_MAG_SAMPLES) + " is used\n";
+    if (env.log) env.log(line); else std::cout << line;
+    count = MAX_MAG_SAMPLES;
+  }
   magSamples.assign(count, V(0, 0, 0));
   for (size_t i = 0; i < count; ++i) {
     magSamples[i] = V(streamNumber(ini.get("", magKey(i, "X"))),
@@ -441,7 +510,7 @@ void InternalSensorFusion::OnCalibrationEvent(CALIBRATION_EVENT event, const dou
       savedPitch = pitch;
       savedYaw = yaw;
       savedRoll = roll;
-      IniFile ini(calibrationFile);
+      IniFile ini = calibrationForUpdate();
       ini.set("", "Pitch", convertToString<double>(pitch));
       ini.set("", "Yaw", convertToString<double>(yaw));
       ini.set("", "Roll", convertToString<double>(roll));
@@ -537,7 +606,7 @@ void InternalSensorFusion::gyroCalibration(double y, double p, double r) {
   }
   handOverInstallation(m);
   const V unrotated = screenRotation.getTranspose() * avgG;
-  IniFile ini(calibrationFile);
+  IniFile ini = calibrationForUpdate();
   ini.set("", "GyroBias.X", convertToString<double>(-unrotated.X));
   ini.set("", "GyroBias.Y", convertToString<double>(-unrotated.Y));
   ini.set("", "GyroBias.Z", convertToString<double>(-unrotated.Z));

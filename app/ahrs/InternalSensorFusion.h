@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class IniFile;
 class IRawSource;
 class ThreadInfo;
 class FusionThread;
@@ -73,6 +74,8 @@ struct FusionEnvironment {
   std::function<void()> deviceStep;
   // A line for the log file and standard output; called from the fusion thread too.
   std::function<void(const std::string&)> log;
+  // A message on the banner (a problem the pilot should know of); main thread only.
+  std::function<void(const std::wstring&)> showBanner;
 };
 
 // The program's own attitude and heading reference: a thread (one pass per millisecond) reads
@@ -179,6 +182,8 @@ class InternalSensorFusion : public ISensorFusion {
   static IRawSource* makeRawSource(ThreadInfo* info, int timeoutMs);
   bool start();
   void loadCalibration();
+  // The calibration file's contents for a deliberate change: empty when the file was damaged.
+  IniFile calibrationForUpdate() const;
   void saveCalibration();
   void saveIni(class IniFile& ini);
   void handOverInstallation(const Matrix3x3& m);
@@ -222,6 +227,10 @@ class InternalSensorFusion : public ISensorFusion {
   Matrix3x3 screenRotation;
   std::vector<irr::core::vector3d<double>> magSamples;
   bool calibrationLoaded = false;
+  // The file could not be read: it is not written again until a deliberate calibration, and
+  // never when it could not be kept as ".bak" (calibrationWritable false).
+  bool calibrationDamaged = false;
+  bool calibrationWritable = true;
 
   pthread_t thread{};
   bool threadCreated = false;

@@ -170,11 +170,13 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   rateMeManager = new RateMeManager(
       getPath(RateMeManager::FILE_NAME), 20, 20, 5, device, [this] { startRating(); },
-      [this](const std::string& text) { return sendFeedback(text); });
+      [this](const std::string& text) { return sendFeedback(text); }, RateMeManager::WallClock(),
+      [this](const std::string& line) { writeLog(line + "\n"); });
   told("rateMeManager", true);
   sendClientStats();
 
-  aircraftManager = new AircraftManager(getPath("data/aircrafts.ini"), this, panelManager);
+  aircraftManager =
+      new AircraftManager(getPath("data/aircrafts.ini"), this, panelManager, standardAircraftsINI);
   told("aircraftManager", true);
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
@@ -283,6 +285,7 @@ void Context::createPanelManager() {
     logLine(line, 1, 0);
     std::fputs(line.c_str(), stderr);
   };
+  env.log = env.reportFontProblem;
   // Fonts stay in the font manager's cache: windows that outlive a layout may still draw
   // with the one they were made with.
   env.yieldAndUpdate = [this] { return yieldAndUpdate(); };

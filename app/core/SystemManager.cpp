@@ -12,6 +12,7 @@
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "IrrCompat.h"
 #include "MissingFileScreen.h"
 #include "Skin.h"
@@ -287,7 +288,9 @@ SystemManager::SystemManager(Context* context, Drawer2D* /*drawer*/, const char*
 
     // 6b. Storage locations that were chosen once but can no longer be read: the user is told
     // and asked again, rather than the data silently moving beside the program.
-    const bool storageKnown = !storageSettingsDamaged() || askAgainForStorageLocations();
+    const std::string storageProblem = storageSettingsProblem();
+    const bool storageKnown =
+        storageProblem.empty() || askAgainForStorageLocations(storageProblem);
 
     // 7. Deferred deletes
     runDeferredDeletes();
@@ -396,31 +399,37 @@ void SystemManager::showUnknownErrorFrame()
     drawFatalFrame(m_device, L"Unknown error: data could not be created.");
 }
 
-bool SystemManager::storageSettingsDamaged() const
+std::string SystemManager::storageSettingsProblem() const
 {
     const std::string path = m_appHome + "data/data.ini";
     if (!pathExists(path))
-        return false; // never chosen: the first start asks
+        return std::string(); // never chosen: the first start asks
     std::string text;
     if (!readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES))
-        return true;
+        return "cannot be read";
     IniFile ini;
     ini.setFromString(text);
     // The dialog writes every location as an absolute directory; anything else would put that
-    // kind of data beside the program without the user having chosen it.
+    // kind of data beside the program without the user having chosen it. A location that is gone
+    // (a card that is not plugged in) or cannot be written is no better.
     for (const char* key : STORAGE_KEYS) {
         const std::string& base = ini.get("", key);
         if (base.empty() || base[0] != '/')
-            return true;
+            return "names no location for " + std::string(key);
+        struct stat st;
+        if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return "names " + textForLog(base) + " for " + key + ", which is not there";
+        if (::access(base.c_str(), W_OK | X_OK) != 0)
+            return "names " + textForLog(base) + " for " + key + ", which cannot be written";
     }
-    return false;
+    return std::string();
 }
 
-bool SystemManager::askAgainForStorageLocations()
+bool SystemManager::askAgainForStorageLocations(const std::string& problem)
 {
     const std::string path = m_appHome + "data/data.ini";
     std::cerr << "The storage settings " << path
-              << " could not be read or name no usable location" << std::endl;
+              << " could not be read or name no usable location: " << problem << std::endl;
     if (!m_device)
         return true; // nobody to ask: the locations stay as the file gives them
     // Nothing of the damaged file is lost: it stays beside as "data.ini.bak". A file that cannot
@@ -432,9 +441,10 @@ bool SystemManager::askAgainForStorageLocations()
         keepBackup(path, std::string());
     else if (!(moved = std::rename(path.c_str(), backup.c_str()) == 0))
         std::cerr << "Could not keep " << path << " as " << backup << std::endl;
-    const bool chosen =
-        runLocationDialog(L"The storage settings in data/data.ini could not be read. They are "
-                          L"kept as data/data.ini.bak.\nPlease choose the storage locations again.");
+    const std::wstring notice =
+        L"The storage settings in data/data.ini could not be used: " + convertUtf8ToWString(problem) +
+        L". They are kept as data/data.ini.bak.\nPlease choose the storage locations again.";
+    const bool chosen = runLocationDialog(notice);
     // Without a choice everything stays as it was, so the next start asks again.
     if (!chosen && moved)
         std::rename(backup.c_str(), path.c_str());
@@ -671,6 +681,9 @@ std::array<std::string, 4> SystemManager::readStoragePaths() const
         // in whatever the working directory happens to be.
         if (base.empty() || base[0] != '/')
             base = m_appHome + base;
+        // A location written without its "/" still names that folder, not a name beside it.
+        if (base.back() != '/')
+            base += '/';
         paths[i] = base + STORAGE_SUFFIX;
     }
     return paths;
@@ -921,7 +934,7 @@ FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontM
     // The list names a file beside it, nothing elsewhere.
     if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
         file == "." || file == "..")
-        return fail("The font list " + listPath + " names no font file for \"" + name + "\"");
+        return fail("The font list " + listPath + " names no font file for \"" + textForLog(name) + "\"");
     const std::string fontPath = systemManager->getAbsolutePath("media/sdff/" + file);
     if (::stat(fontPath.c_str(), &st) != 0)
         return fail("The font file " + fontPath + " is missing");

@@ -165,12 +165,13 @@ private:
     // true when it was stored. A notice is shown in a message box over the dialog; with one,
     // closing the window stores nothing.
     bool runLocationDialog(const std::wstring& notice = std::wstring());
-    // Whether "data/data.ini" exists but cannot be read or lacks one of the four locations as
-    // an absolute directory.
-    bool storageSettingsDamaged() const;
-    // Says that the storage settings are damaged, keeps them as "data/data.ini.bak" and asks
+    // Why "data/data.ini" is of no use, or an empty text when it is (or does not exist): it
+    // cannot be read, or one of the four locations is not an absolute path of a folder that
+    // exists and can be written.
+    std::string storageSettingsProblem() const;
+    // Says what is wrong with the storage settings, keeps them as "data/data.ini.bak" and asks
     // for the locations again; false when the user was asked and chose nothing.
-    bool askAgainForStorageLocations();
+    bool askAgainForStorageLocations(const std::string& problem);
     // A message box with OK, shown until the user closes it or the window.
     void showMessageUntilDismissed(const wchar_t* text);
     // One frame of a dialog's loop: the GUI on black while the window is active, then a pause.

@@ -9,6 +9,7 @@
 #include "PanelModalServices.h"
 #include "StringUtils.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -53,7 +54,7 @@ const std::wstring& label(const wchar_t* key) {
 }
 
 std::string listKey(size_t i) {
-  return "L" + convertToString<unsigned long>(i);
+  return "L" + std::to_string(i);
 }
 
 }  // namespace
@@ -77,8 +78,12 @@ const ILanguagePhrases& Aircraft::builtInPhrases() {
 
 void Aircraft::init() {
   checkListEditor.reset();
-  if (!host.context || !host.panels) return;
-  checkListEditor = std::make_unique<CheckListEditor>(host.context, host.panels);
+}
+
+CheckListEditor* Aircraft::getCheckListEditor() const {
+  if (!checkListEditor && host.context && host.panels)
+    checkListEditor = std::make_unique<CheckListEditor>(host.context, host.panels);
+  return checkListEditor.get();
 }
 
 void Aircraft::OnScreenChanged() {
@@ -91,8 +96,9 @@ void Aircraft::OnLanguageChanged() {
 
 bool Aircraft::editCheckList(int index) {
   CheckList* list = getCheckList(index);
-  if (!list || !checkListEditor) return false;
-  return checkListEditor->edit(*list);
+  CheckListEditor* editor = list ? getCheckListEditor() : nullptr;
+  if (!editor) return false;
+  return editor->edit(*list);
 }
 
 std::wstring Aircraft::escapeFieldValue(const std::wstring& text) {
@@ -152,7 +158,14 @@ void Aircraft::readFromIni(const IniFile& ini, const std::string& section) {
   icaoAddress = uint32_t(std::strtoll(ini.get(section, "icaoAddress").c_str(), nullptr, 10));
   callsign = ini.get(section, "callsign");
 
-  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS);
+  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS, "data/aircrafts.ini",
+                                [this](const std::string& line) {
+                                  if (host.panels) {
+                                    host.panels->log(line);
+                                  } else {
+                                    std::fprintf(stderr, "%s\n", line.c_str());
+                                  }
+                                });
   checkLists.assign(size_t(count), CheckList());
   for (size_t i = 0; i < checkLists.size(); ++i) {
     checkLists[i].name = ini.get(section, listKey(i) + ".Name");

@@ -55,15 +55,16 @@ class Aircraft {
   // A text with "\", "," and ";" escaped by a backslash, as a field table value.
   static std::wstring escapeFieldValue(const std::wstring& text);
 
-  // Builds the hidden checklist editor window for the current screen and language.
+  // Drops the checklist editor window; the next use builds it for the current screen and
+  // language (a file of a thousand profiles must not build a thousand windows at start).
   void init();
   // Edits the checklist in the checklist editor (modal, under the resize lock); true when OK
   // replaced its name and items. An index that names no checklist returns false at once.
   bool editCheckList(int index);
   void OnScreenChanged();
   void OnLanguageChanged();
-  // Null in a profile without editors.
-  CheckListEditor* getCheckListEditor() const { return checkListEditor.get(); }
+  // The hidden checklist editor window, built on first use; null in a profile without editors.
+  CheckListEditor* getCheckListEditor() const;
 
   // Replaces every field, checklists included, by the section's content. A missing key reads
   // as 0 or empty (the new-profile defaults are not used); numbers read their leading decimal
@@ -84,7 +85,8 @@ class Aircraft {
 
  private:
   AircraftEditorHost host;
-  std::unique_ptr<CheckListEditor> checkListEditor;
+  // Built by the first getCheckListEditor, a cache of the window.
+  mutable std::unique_ptr<CheckListEditor> checkListEditor;
 
  public:
   std::string name = "new aircraft";

@@ -2,6 +2,7 @@
 
 #include "CMBox.h"
 #include "ConstantLanguagePhrases.h"
+#include "FileUtils.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
@@ -12,6 +13,9 @@
 #include "Skin.h"
 #include "StringUtils.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <unordered_map>
@@ -65,15 +69,57 @@ bool isClick(const irr::SEvent& event, const irr::gui::IGUIElement* button) {
 }  // namespace
 
 AircraftManager::AircraftManager(std::string filePath, ICommonAppContext* context,
-                                 PanelManager* panels)
-    : settings(std::make_unique<IniFile>(filePath)), filePath(std::move(filePath)) {
+                                 PanelManager* panels, const std::string& defaultText)
+    : settings(std::make_unique<IniFile>()), filePath(std::move(filePath)) {
   if (context && panels) {
     host.context = context;
     host.panels = panels;
     guienv = context->getIrrlichtDevice()->getGUIEnvironment();
     initScreenRelated();
   }
+  readFile(defaultText);
   extractIniValues();
+}
+
+void AircraftManager::readFile(const std::string& defaultText) {
+  struct stat st;
+  std::string problem;
+  std::string text;
+  if (::stat(filePath.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;  // never written: no profiles
+    problem = "cannot be read";
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "is a folder, not a file";
+  } else if (!readWholeFileCapped(filePath, text, IniFile::kMaxFileBytes)) {
+    problem = "cannot be read";
+  } else {
+    settings->setFromString(text);
+    bool valid = false;
+    getIniInt64(*settings, "", "aircraftCount", 0, &valid);
+    if (!valid) problem = "is damaged (no number of profiles in it)";
+  }
+  if (problem.empty()) return;
+  // The user's profiles may still be in there: the file stays beside as ".bak", and nothing is
+  // written over it without that copy.
+  *settings = IniFile();
+  settings->setFromString(defaultText);
+  writable = keepAsBackup(filePath, IniFile::kMaxFileBytes);
+  log(filePath + " " + problem + "; the default aircraft is used; " +
+      (writable ? "the file is kept as " + filePath + ".bak"
+                : "it is left as it is and not written"));
+  if (host.panels)
+    host.panels->setMessage(
+        this, std::wstring(L"The aircraft profiles in data/aircrafts.ini could not be read; ") +
+                  (writable ? L"the file is kept as data/aircrafts.ini.bak." : L"the file is left as it is."),
+        PanelManager::MC_RED, 20000);
+}
+
+void AircraftManager::log(const std::string& line) const {
+  if (host.panels) {
+    host.panels->log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
 }
 
 AircraftManager::~AircraftManager() {
@@ -123,7 +169,7 @@ bool AircraftManager::saveAircrafts(bool write) {
   settings->set("", "aircraftCount", convertToString<unsigned long>(profiles.size()));
   settings->set("", "currentAircraft", convertToString<int>(currentIndex));
   for (size_t i = 0; i < profiles.size(); ++i) profiles[i]->writeToIni(*settings, sectionOf(i));
-  if (!write) return false;
+  if (!write || !writable) return false;
   return settings->save(filePath);
 }
 
@@ -137,7 +183,8 @@ bool AircraftManager::saveAircraftsReporting() {
 
 void AircraftManager::extractIniValues() {
   profiles.clear();
-  const int count = getIniCount(*settings, "", "aircraftCount", MAX_AIRCRAFTS);
+  const int count = getIniCount(*settings, "", "aircraftCount", MAX_AIRCRAFTS, filePath,
+                                [this](const std::string& line) { log(line); });
   // Out of the int range it names no profile (rather than wrapping onto one).
   const long current = getIniLong(*settings, "", "currentAircraft");
   currentIndex = current < INT_MIN || current > INT_MAX ? -1 : int(current);

@@ -28,11 +28,15 @@ class AircraftManager {
   // The most profiles read from the file or an imported text.
   static constexpr int MAX_AIRCRAFTS = 1000;
 
-  // filePath: "data/aircrafts.ini" resolved by the owner. Reads the file (a missing or
-  // unreadable one gives no profiles) and loads the profiles from it. Without context and
-  // panel manager there is no window and the profiles have no editors.
+  // filePath: "data/aircrafts.ini" resolved by the owner. Reads the file (a missing one gives
+  // no profiles) and loads the profiles from it. A file that cannot be read, a folder in its
+  // place or a file without a numeric "aircraftCount" is said in the log and the banner, kept
+  // as "<file>.bak", and `defaultText` is used in memory instead; without that copy the file is
+  // never written. Without context and panel manager there is no window and the profiles have
+  // no editors.
   explicit AircraftManager(std::string filePath, ICommonAppContext* context = nullptr,
-                           PanelManager* panels = nullptr);
+                           PanelManager* panels = nullptr,
+                           const std::string& defaultText = std::string());
   ~AircraftManager();
 
   AircraftManager(const AircraftManager&) = delete;
@@ -111,11 +115,16 @@ class AircraftManager {
   // The panel manager builds every panel anew from "data/config.ini".
   void reloadLayout();
   void mergeInto(const IniFile& import);
+  void readFile(const std::string& defaultText);
+  // A line for the log: through the panel manager when there is one, else standard error.
+  void log(const std::string& line) const;
 
   std::vector<std::unique_ptr<Aircraft>> profiles;
   int currentIndex = -1;
   std::unique_ptr<IniFile> settings;
   std::string filePath;
+  // False when a damaged file could not be kept as ".bak": it is then never written.
+  bool writable = true;
   AircraftEditorHost host;
 
   irr::gui::IGUIEnvironment* guienv = nullptr;

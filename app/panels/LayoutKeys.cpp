@@ -14,6 +14,24 @@ int layout::readInt(const IniFile* ini, const std::string& section, const std::s
                             std::min<long>(std::numeric_limits<int>::max(), number)));
 }
 
+namespace {
+const char* const CONFIG_FILE = "data/config.ini";
+}
+
+int layout::readPanelCount(const IniFile* ini,
+                           const std::function<void(const std::string&)>& report) {
+  return getIniCount(*ini, "", "PanelCount", MAX_PANELS, CONFIG_FILE, report);
+}
+
+int layout::readPage(const IniFile* ini, const std::string& section,
+                     const std::function<void(const std::string&)>& report) {
+  const int page = readInt(ini, section, "Page");
+  if (page < MAX_PAGES) return page;
+  // The highest page is MAX_PAGES - 1, so the page count stays within MAX_PAGES.
+  getIniCount(*ini, section, "Page", MAX_PAGES - 1, CONFIG_FILE, report);
+  return MAX_PAGES - 1;
+}
+
 double layout::readFraction(const IniFile* ini, const std::string& section,
                             const std::string& key) {
   std::istringstream in(ini->get(section, key, ""));

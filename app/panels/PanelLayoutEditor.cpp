@@ -259,7 +259,9 @@ IPanelFactory* PanelLayoutEditor::factoryOf(int section) const {
 void PanelLayoutEditor::addPanel(int row) {
   if (row < 0 || row >= int(manager.panelFactories.size())) return;
   IPanelFactory* factory = manager.panelFactories[std::size_t(row)];
-  const int n = std::max(0, readInt(&copy, "", "PanelCount"));
+  const int n = layout::readPanelCount(&copy);
+  // A layout at the limit takes no further panel: it would not be loaded.
+  if (n >= layout::MAX_PANELS) return;
   const std::string section = sectionName(n);
   // The section is not counted yet: what a cancelled addition left there must not become the
   // settings of this one.
@@ -292,7 +294,7 @@ void PanelLayoutEditor::editPanel() {
 void PanelLayoutEditor::removePanel() {
   const int s = selectedSection();
   if (s < 0) return;
-  const int n = readInt(&copy, "", "PanelCount");
+  const int n = layout::readPanelCount(&copy);
   copy.removeSection(sectionName(s));
   closeGap(copy, s, n);
   copy.set("", "PanelCount", std::to_string(std::max(0, n - 1)));
@@ -305,7 +307,7 @@ void PanelLayoutEditor::movePanelUp() {
   const int s = selectedSection();
   if (s < 0) return;
   const std::string name = sectionName(s);
-  copy.set(name, "Page", std::to_string(readInt(&copy, name, "Page") + 1));
+  copy.set(name, "Page", std::to_string(layout::readPage(&copy, name) + 1));
   // When the panel was the page's last, the page is gone and its number is the panel's new page.
   if (!manager.cleanPage(&copy, page)) ++page;
   pageCount = manager.calcPageCountFromIni(&copy);
@@ -317,14 +319,14 @@ void PanelLayoutEditor::movePanelDown() {
   const int s = selectedSection();
   if (s < 0) return;
   const std::string name = sectionName(s);
-  int p = readInt(&copy, name, "Page") - 1;
+  int p = layout::readPage(&copy, name) - 1;
   if (p < 0) {
     // A panel of the first page gets a new first page of its own.
-    const int n = readInt(&copy, "", "PanelCount");
+    const int n = layout::readPanelCount(&copy);
     for (int i = 0; i < n; ++i) {
       const std::string other = sectionName(i);
       if (copy.isSectionAvailable(other))
-        copy.set(other, "Page", std::to_string(readInt(&copy, other, "Page") + 1));
+        copy.set(other, "Page", std::to_string(layout::readPage(&copy, other) + 1));
     }
     p = 0;
   }
@@ -338,7 +340,7 @@ void PanelLayoutEditor::movePanelDown() {
 void PanelLayoutEditor::moveToTop() {
   const int s = selectedSection();
   if (s < 0) return;
-  const int n = readInt(&copy, "", "PanelCount");
+  const int n = layout::readPanelCount(&copy);
   // Drawn last, so over the others.
   const IniFile::KeyMap keys = copy.getSection(sectionName(s));
   closeGap(copy, s, n);

@@ -38,6 +38,8 @@ namespace {
 
 using layout::readFraction;
 using layout::readInt;
+using layout::readPage;
+using layout::readPanelCount;
 using layout::sectionName;
 
 bool isMouse(const irr::SEvent& event) {
@@ -314,7 +316,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   showFrameRate = readInt(ini, "", "drawFPS") != 0;
   const std::string level = ini->get("", "terrainDetailLevel", "");
   terrainLevel = level == "MEDIUM" ? 1 : level == "HIGH" ? 2 : 0;
-  const int panelCount = readInt(ini, "", "PanelCount");
+  const int panelCount = readPanelCount(ini, env.log);
 
   if (loadFonts) loadFontSettingsFromIni(ini);
   callback->nextStep();
@@ -337,7 +339,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   if (env.holdResizes) env.holdResizes(true);
   for (int i = 0; i < panelCount; ++i) {
     const std::string section = sectionName(i);
-    const int page = readInt(ini, section, "Page");
+    const int page = readPage(ini, section, env.log);
     if (page >= pageCount) pageCount = page + 1;
     if ((readInt(ini, section, "Portrait") != 0) != portrait) continue;
     // A section without a factory (missing or out of range) builds nothing; its page counts.
@@ -381,6 +383,14 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   pumpWindowEvents();
 }
 
+void PanelManager::log(const std::string& line) const {
+  if (env.log) {
+    env.log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
 int PanelManager::getPanelPage(IPanel* panel) const {
   const auto it = panelPages.find(panel);
   return it == panelPages.end() ? -1 : it->second;
@@ -406,10 +416,10 @@ int PanelManager::getBottomBarTop() const {
 }
 
 int PanelManager::calcPageCountFromIni(IniFile* ini) {
-  const int panelCount = readInt(ini, "", "PanelCount");
+  const int panelCount = readPanelCount(ini);
   int count = 1;
   for (int i = 0; i < panelCount; ++i) {
-    const int page = readInt(ini, sectionName(i), "Page");
+    const int page = readPage(ini, sectionName(i));
     if (page + 1 > count) count = page + 1;
   }
   return count;
@@ -418,11 +428,11 @@ int PanelManager::calcPageCountFromIni(IniFile* ini) {
 std::vector<int> PanelManager::settings_readCurrentPagePanels(IniFile* ini, int page) {
   editorPagePanels.clear();
   std::vector<int> result;
-  const int panelCount = readInt(ini, "", "PanelCount");
+  const int panelCount = readPanelCount(ini);
   const bool portrait = isPortrait();
   for (int i = 0; i < panelCount; ++i) {
     const std::string section = sectionName(i);
-    if (readInt(ini, section, "Page") != page) continue;
+    if (readPage(ini, section) != page) continue;
     if ((readInt(ini, section, "Portrait") != 0) != portrait) continue;
     editorPagePanels.push_back(convertUtf8ToWString(ini->get(section, "FactoryName", "")));
     result.push_back(i);
@@ -448,13 +458,13 @@ std::vector<PanelManager::FractionRect> PanelManager::settings_readCurrentRectan
 }
 
 bool PanelManager::cleanPage(IniFile* ini, int page) {
-  const int panelCount = readInt(ini, "", "PanelCount");
+  const int panelCount = readPanelCount(ini);
   if (panelCount <= 0) return true;
   for (int i = 0; i < panelCount; ++i) {
-    if (readInt(ini, sectionName(i), "Page") == page) return false;
+    if (readPage(ini, sectionName(i)) == page) return false;
   }
   for (int i = 0; i < panelCount; ++i) {
-    const int p = readInt(ini, sectionName(i), "Page");
+    const int p = readPage(ini, sectionName(i));
     if (p > page) ini->set(sectionName(i), "Page", std::to_string(p - 1));
   }
   return true;

@@ -47,6 +47,8 @@ class PanelManager {
     std::function<FlexibleFont*(const std::string& name, std::string* problem)> loadFont;
     // Told of every font that could not be loaded, with what draws instead.
     std::function<void(const std::string& line)> reportFontProblem;
+    // A line for the log and the error stream: what was done about a damaged setting.
+    std::function<void(const std::string& line)> log;
     std::function<void(FlexibleFont*)> releaseFont;
     // The context's per-frame service: 0 nothing pending, non-zero a size change waits or ran.
     std::function<int()> yieldAndUpdate;
@@ -236,6 +238,8 @@ class PanelManager {
 
   // --- Messages
   void setMessage(void* owner, std::wstring text, MESSAGECOLOR level, int durationMs);
+  // One line for the log and the error stream (the environment's log, else standard error).
+  void log(const std::string& line) const;
   void setMessage(void* owner, std::string utf8Text, MESSAGECOLOR level, int durationMs);
   void removeMessage(void* owner);
   void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }

@@ -2,6 +2,7 @@
 
 #include "Attitude_Data.h"
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "SensorDataFactories.h"
 #include "ISensorDataFactory.h"
 #include "SensorManager.h"
@@ -10,8 +11,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -319,12 +322,24 @@ void LogFileSensorFactory::loadSetupFromIni(IniFile* ini, std::string section) {
                                           : ISensor::WRONG;
   if (!isSafeLogName(name)) {
     fileName.clear();
-    if (manager) manager->log("LogFile: the file name \"" + name + "\" is refused.");
+    if (manager) manager->log("LogFile: the file name \"" + textForLog(name) + "\" is refused.");
     return;
   }
   fileName = logsFolder + name;
-  std::ifstream probe(fileName, std::ios::binary);
-  if (!probe) std::printf("ERROR: File %s does not exist.\n", fileName.c_str());
+  // Say what is wrong with the file: a missing one, a folder and an unreadable one need
+  // different help.
+  struct stat st;
+  std::string problem;
+  if (::stat(fileName.c_str(), &st) != 0) {
+    problem = errno == ENOENT ? "does not exist" : "cannot be read";
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "is a folder, not a log file";
+  } else if (!S_ISREG(st.st_mode) || ::access(fileName.c_str(), R_OK) != 0) {
+    problem = "cannot be read";
+  }
+  if (problem.empty()) return;
+  const std::string line = "ERROR: File " + fileName + " " + problem + ".";
+  if (manager) manager->log(line); else std::printf("%s\n", line.c_str());
 }
 
 namespace {

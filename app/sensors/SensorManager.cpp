@@ -141,9 +141,11 @@ void SensorManager::addSensorForwarder(int k, std::unique_ptr<ISensorForwarder> 
   ISensorForwarderFactory* factory = getForwarderFactory(k);
   const std::string path = env.getPath ? env.getPath("data/config.ini") : std::string();
   IniFile file(path);
-  const int m = getIniCount(file, "", "ForwarderCount", INT_MAX - 1);
+  const int m = getIniCount(file, "", "ForwarderCount", sensorini::MAX_FORWARDERS, "data/config.ini",
+                            [this](const std::string& line) { log(line); });
   const std::string section = sensorini::forwarderSection(m);
-  if (!factory || !factory->saveSetupToIni(&file, section)) {
+  // A forwarder beyond the loader's limit would never come back: it lasts for this run only.
+  if (!factory || m >= sensorini::MAX_FORWARDERS || !factory->saveSetupToIni(&file, section)) {
     addSensorForwarder(std::move(forwarder), -1);
     return;
   }
@@ -165,7 +167,8 @@ void SensorManager::deleteSensorForwarder(int position) {
   if (s >= 0) {
     const std::string path = env.getPath ? env.getPath("data/config.ini") : std::string();
     IniFile file(path);
-    const int m = getIniCount(file, "", "ForwarderCount", INT_MAX);
+    const int m = getIniCount(file, "", "ForwarderCount", sensorini::MAX_FORWARDERS,
+                              "data/config.ini", [this](const std::string& line) { log(line); });
     file.removeSection(sensorini::forwarderSection(s));
     for (int k = s + 1; k < m; ++k) {
       if (file.isSectionAvailable(sensorini::forwarderSection(k))) {
@@ -327,7 +330,9 @@ void SensorManager::loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile) 
     typeMap[ISensorData::Type(n)] = sensors[valid ? size_t(i) : 0].get();
   }
 
-  const int forwarderCount = getIniCount(*ini, "", "ForwarderCount", sensorini::MAX_FORWARDERS);
+  const int forwarderCount =
+      getIniCount(*ini, "", "ForwarderCount", sensorini::MAX_FORWARDERS, "data/config.ini",
+                  [this](const std::string& line) { log(line); });
   for (int j = 0; j < forwarderCount; ++j) {
     const std::string section = sensorini::forwarderSection(j);
     ISensorForwarderFactory* factory = getForwarderFactory(int(std::clamp(

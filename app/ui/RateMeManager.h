@@ -19,12 +19,15 @@ class RateMeManager {
   // Sends the feedback text (UTF-8); true when it was delivered.
   using SendFeedback = std::function<bool(const std::string& text)>;
   using WallClock = std::function<int64_t()>;
+  using Log = std::function<void(const std::string& line)>;
 
   // Reads the state file, counts this launch and saves the file. `now`: seconds since 1970
-  // (the wall clock when not given).
+  // (the wall clock when not given). A file that cannot be read or holds a value that is no
+  // number of its range is kept as "<file>.bak", said in one line to `log`, and counting starts
+  // again as at the first launch; without that copy the file is never written.
   RateMeManager(const std::string& configPath, uint32_t minDaysSinceFirstRun, uint32_t minLaunchTimes,
                 uint32_t maxAskAmount, irr::IrrlichtDevice* device, StartRating startRating,
-                SendFeedback sendFeedback, WallClock now = WallClock());
+                SendFeedback sendFeedback, WallClock now = WallClock(), Log log = Log());
   ~RateMeManager();
   RateMeManager(const RateMeManager&) = delete;
   RateMeManager& operator=(const RateMeManager&) = delete;
@@ -62,6 +65,8 @@ class RateMeManager {
   uint32_t askAmount = 0;
   std::unique_ptr<IniFile> ini;
   std::string configPath;
+  // False when a damaged file could not be kept as ".bak": it is then left as it is.
+  bool writable = true;
 };
 
 #endif

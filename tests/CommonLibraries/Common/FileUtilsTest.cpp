@@ -18,6 +18,11 @@ unsigned modeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
 }
 
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::vector<std::string> names(const std::string& folder) {
   std::vector<std::string> out;
   if (DIR* d = ::opendir(folder.c_str())) {
@@ -109,4 +114,39 @@ TEST(ReadWholeFileCapped, ReadsUpToTheCapAndRefusesMoreOrWhatIsNoFile) {
   // Files of /proc report no size but have content.
   EXPECT_TRUE(readWholeFileCapped("/proc/self/mounts", bytes, 1u << 24));
   EXPECT_FALSE(bytes.empty());
+}
+
+TEST(KeepAsBackup, CopiesAReadableFileMovesAnUnreadableOneAndNeverAFolder) {
+  TempFolder t;
+  // Readable: a copy beside it with its mode, the file itself untouched.
+  const std::string f = t / "a.ini";
+  writeFile(f, "x = \x01\x02\n");
+  ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+  ASSERT_TRUE(keepAsBackup(f, 100));
+  EXPECT_EQ(readFile(f + ".bak"), "x = \x01\x02\n");
+  EXPECT_EQ(modeOf(f + ".bak"), 0640u);
+  EXPECT_EQ(readFile(f), "x = \x01\x02\n");
+
+  // More than the cap: moved aside whole.
+  const std::string big = t / "big.ini";
+  writeFile(big, std::string(101, 'b'));
+  ASSERT_TRUE(keepAsBackup(big, 100));
+  EXPECT_EQ(readFile(big + ".bak"), std::string(101, 'b'));
+  EXPECT_FALSE(exists(big));
+
+  // Nothing there, a folder in its place, or nowhere to put the copy: false, so the caller
+  // writes nothing over it; a folder stays where it is.
+  EXPECT_FALSE(keepAsBackup(t / "missing.ini", 100));
+  EXPECT_FALSE(exists(t / "missing.ini.bak"));
+  const std::string folder = t / "folder.ini";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  EXPECT_FALSE(keepAsBackup(folder, 100));
+  EXPECT_TRUE(isFolder(folder));
+  EXPECT_FALSE(exists(folder + ".bak"));
+  const std::string blocked = t / "blocked.ini";
+  writeFile(blocked, std::string(101, 'c'));
+  ASSERT_EQ(::mkdir((blocked + ".bak").c_str(), 0700), 0);
+  writeFile(blocked + ".bak/x", "x");
+  EXPECT_FALSE(keepAsBackup(blocked, 100));
+  EXPECT_EQ(readFile(blocked), std::string(101, 'c'));
 }

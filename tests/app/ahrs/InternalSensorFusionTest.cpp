@@ -543,11 +543,84 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   EXPECT_EQ(after.get("", "Other"), "kept");
   EXPECT_EQ(after.get("", "magCount"), "2");
 
-  // A count no file of ours holds is capped, not allocated.
+  // A count no file of ours holds is capped, not allocated, and said.
   std::ofstream(file) << "magCount=4294967295\n";
+  std::string logged;
+  env.log = [&logged](const std::string& line) { logged += line; };
   make(0, {}, true, file);
   fusion->Update(message, duration, warning);
   EXPECT_EQ(fusion->getMagSamples().size(), InternalSensorFusion::MAX_MAG_SAMPLES);
+  EXPECT_NE(logged.find(file + ": \"magCount\" = 4294967295 is more than"), std::string::npos)
+      << logged;
+}
+
+TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently) {
+  const std::string file = folder.path() + "/calibration.ini";
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"truncated", "Pitch = 5\nYaw = -3\nRo"},
+      {"random bytes", std::string("\x8f\x01[\0\xff=\nPitch = 7\n", 17)},
+      {"a bias that is no number", "GyroBias.X = fast\nPitch = 5\n"},
+  };
+  std::vector<std::string> logged;
+  std::vector<std::wstring> banners;
+  env.log = [&logged](const std::string& line) { logged.push_back(line); };
+  env.showBanner = [&banners](const std::wstring& text) { banners.push_back(text); };
+  useScripted();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    std::filesystem::remove_all(file + ".bak");
+    logged.clear();
+    banners.clear();
+    std::ofstream(file, std::ios::binary) << c.content;
+    make(0, {}, true, file);
+    std::string message;
+    int duration = 0;
+    bool warning = false;
+    fusion->Update(message, duration, warning);
+    ASSERT_TRUE(fusion->isStarted());
+    EXPECT_EQ(fusion->getInstallationCalibration().pitch, 0) << "nothing of a damaged file is used";
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("The calibration file " + file), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("kept as " + file + ".bak"), std::string::npos) << logged[0];
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_NE(banners[0].find(L"data/calibration.ini.bak"), std::wstring::npos);
+    EXPECT_EQ(readFile(file + ".bak"), c.content);
+
+    // The end of the run writes nothing over it; a deliberate calibration starts a new file.
+    fusion.reset();
+    EXPECT_EQ(readFile(file), c.content);
+    make(0, {}, true, file);
+    fusion->Update(message, duration, warning);
+    const double angles[3] = {2, 0, 0};
+    fusion->OnCalibrationEvent(ISensorFusion::APPLY_INSTALLATION, angles, 3);
+    fusion->OnCalibrationEvent(ISensorFusion::SAVE_INSTALLATION, nullptr, 0);
+    fusion.reset();
+    const IniFile saved(file);
+    EXPECT_EQ(saved.get("", "Pitch"), "2");
+    EXPECT_EQ(saved.getSection("").size(), 7u) << "the damaged keys are not carried over";
+  }
+
+  // A folder in its place is said, and nothing is ever written there.
+  std::filesystem::remove_all(file);
+  std::filesystem::remove_all(file + ".bak");
+  ASSERT_TRUE(std::filesystem::create_directory(file));
+  logged.clear();
+  make(0, {}, true, file);
+  std::string message;
+  int duration = 0;
+  bool warning = false;
+  fusion->Update(message, duration, warning);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged[0].find("is a folder, not a file"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("it is left as it is"), std::string::npos) << logged[0];
+  fusion->OnCalibrationEvent(ISensorFusion::SAVE_INSTALLATION, nullptr, 0);
+  fusion.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(file));
+  EXPECT_FALSE(exists(file + ".bak"));
 }
 
 TEST_F(FusionTest, GyroCalibrationAtRest) {

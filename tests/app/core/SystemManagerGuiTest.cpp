@@ -384,6 +384,9 @@ TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForA
       {"a relative location", "Backgrounds = store/\n" + full.substr(full.find("Data"))},
       {"no location", "Vendor = Veltrin\n"},
       {"a folder", ""},
+      // An unplugged card: the location's folder is gone.
+      {"a missing folder", full.substr(0, full.find("Data")) + "Data = " + card + "/gone/\n" +
+                               full.substr(full.find("Logs"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -423,7 +426,7 @@ TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForA
     };
     SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
     EXPECT_EQ(passes, 1);
-    EXPECT_NE(notice.find(L"storage settings in data/data.ini could not be read"), std::wstring::npos)
+    EXPECT_NE(notice.find(L"storage settings in data/data.ini could not be used"), std::wstring::npos)
         << std::string(notice.begin(), notice.end());
     EXPECT_NE(notice.find(L"kept as data/data.ini.bak"), std::wstring::npos);
 

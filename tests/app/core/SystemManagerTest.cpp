@@ -70,9 +70,10 @@ TEST(SystemManagerPaths, ResolvesTheFourStoragePrefixesAndEverythingElseUnderThe
     TempFolder t;
     markStarted(t);
     const std::string r = t.path();
-    // Runs of "/" in a stored base are cleaned; a missing base stays in the program directory.
+    // Runs of "/" in a stored base are cleaned; a missing base stays in the program directory; a
+    // base without its "/" names the folder itself.
     writeFile(t / "data/data.ini", "Vendor = Veltrin\nBackgrounds = " + r + "//img/\nData = " + r +
-                                       "/chart/\nLogs = " + r + "/log/\nSubId = \n");
+                                       "/chart/\nLogs = " + r + "/log\nSubId = \n");
     for (const char* dir : {"img", "chart", "log"})
         ASSERT_EQ(::mkdir((t / dir).c_str(), 0700), 0);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +214,51 @@ TEST_F(AircraftManagerTest, CurrentIndexComesFromTheFileUnchecked)
     EXPECT_EQ(missing.getAircraftCount(), 0);
     EXPECT_EQ(missing.getCurrentAircraftIndex(), 0);
     EXPECT_EQ(missing.getAircraft(0), nullptr);
+}
+
+TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
+{
+    const std::string path = dir / "aircrafts.ini";
+    const char randomBytes[] = "\x8f\x01[\0\xff=\nName = \x7f";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* said;
+    } cases[] = {
+        {"random bytes", std::string(randomBytes, sizeof(randomBytes) - 1), "is damaged"},
+        {"truncated", std::string(standardAircraftsINI).substr(0, 8), "is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".bak");
+        writeFile(path, c.content);
+        testing::internal::CaptureStderr();
+        AircraftManager manager(path, nullptr, nullptr, standardAircraftsINI);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path + " " + c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("kept as " + path + ".bak"), std::string::npos) << said;
+        ASSERT_EQ(manager.getAircraftCount(), 1);
+        EXPECT_EQ(manager.getAircraft(0)->name, "Default");
+        EXPECT_EQ(readFile(path + ".bak"), c.content);
+        // With the copy kept, saving writes the profiles in memory.
+        ASSERT_TRUE(manager.saveAircrafts(true));
+        EXPECT_EQ(IniFile(path).get("A0", "Name"), "Default");
+    }
+
+    // A folder in its place is said and stays as it is: nothing is written there.
+    std::filesystem::remove_all(path);
+    std::filesystem::remove_all(path + ".bak");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    writeFile(path + "/inside", "x");
+    testing::internal::CaptureStderr();
+    AircraftManager blocked(path, nullptr, nullptr, standardAircraftsINI);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "is a folder, not a file; the default aircraft is used; it is left as it is"),
+              std::string::npos);
+    EXPECT_EQ(blocked.getAircraftCount(), 1);
+    EXPECT_FALSE(blocked.saveAircrafts(true));
+    EXPECT_EQ(readFile(path + "/inside"), "x");
 }
 
 TEST_F(AircraftManagerTest, TwelveProfilesKeepTheirOrder)

@@ -78,6 +78,7 @@ class PanelManagerTest : public ::testing::Test {
     env.context = context.get();
     env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) { noMouseBox = box != nullptr; };
     env.openMainMenu = [this] { ++menusOpened; };
+    env.log = [this](const std::string& line) { logged.push_back(line); };
     manager = std::make_unique<PanelManager>(env);
     manager->addPanelFactory(new RecordingFactory(context.get(), &journal, "Recorder"));
     manager->addPanelFactory(new PanelKindStandInFactory(context.get(), "2D-Map"));
@@ -107,6 +108,7 @@ class PanelManagerTest : public ::testing::Test {
   IniFile ini;
   bool noMouseBox = false;
   int menusOpened = 0;
+  std::vector<std::string> logged;
 };
 
 std::string names(const std::vector<IPanel*>& panels) {
@@ -222,6 +224,22 @@ TEST_F(PanelManagerTest, LoaderBuildsTheSectionsOfTheCurrentOrientationOnly) {
   EXPECT_EQ(manager->getPanelSection(panel), 1);
   EXPECT_EQ(panel->factory, manager->getPanelFactories()[0]);
   EXPECT_EQ(manager->getPageCount(), 5);
+}
+
+TEST_F(PanelManagerTest, HugePanelCountsAndPagesAreCappedWithALogLine) {
+  // Once a loop of 2^31 sections before the first frame, and a page number that overflowed.
+  load("PanelCount=2147483647\n[P0]\nFactoryIndex=0\nPage=2147483647\nlabel=far\n"
+       "[P1]\nFactoryIndex=0\nlabel=near\n");
+  ASSERT_EQ(manager->getPanels().size(), 2u);
+  EXPECT_EQ(manager->getPanelPage(manager->getPanels()[0]), 999);
+  EXPECT_EQ(manager->getPageCount(), 1000);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], "data/config.ini: \"PanelCount\" = 2147483647 is more than 1000; 1000 is used");
+  EXPECT_EQ(logged[1].rfind("data/config.ini: [P0] \"Page\" = 2147483647 is more than 999", 0), 0u)
+      << logged[1];
+  // The editor's helpers read the same limits.
+  EXPECT_EQ(manager->calcPageCountFromIni(&ini), 1000);
+  EXPECT_FALSE(manager->cleanPage(&ini, 999));
 }
 
 TEST_F(PanelManagerTest, PortraitFreeAreaLiesBetweenTheTwoBars) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using T = ISensorData::Type;
@@ -342,6 +344,41 @@ TEST_F(ForwarderTest, DeletingMovesLaterSectionsDown)
 
     manager->deleteSensorForwarder(5);  // no such forwarder
     EXPECT_EQ(forwarderNames(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(ForwarderTest, AHugeForwarderCountIsCappedWithOneLogLine)
+{
+    // A damaged count once made the delete walk 2^31 sections on the main thread.
+    writeFile(dir / "data/config.ini",
+              "ForwarderCount = 2147483647\n[F0]\nForwarderFactory = 0\ntarget = a\n");
+    std::vector<std::string> logged;
+    SensorManager::Environment env;
+    env.getPath = [this](const std::string& rel) { return dir / rel; };
+    env.powerSupplyRoot = dir / "no-battery/";
+    env.log = [&logged](const std::string& line) { logged.push_back(line); };
+    SensorManager capped(env);
+    registerRecordFactories(capped);
+    capped.addSensorForwarderFactory(std::make_unique<FakeForwarderFactory>(true, &journal));
+    IniFile ini = config();
+    capped.loadSensorSettingsFromIni(&ini, false);
+    ASSERT_EQ(capped.getSensorForwarderCount(), 1);
+    auto cappedLines = [&logged] {
+        return std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("data/config.ini") != std::string::npos &&
+                   line.find("\"ForwarderCount\" = 2147483647 is more than 64") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(cappedLines(), 1);
+
+    // Beyond the limit a new forwarder lasts this run only: the loader would never read it.
+    capped.addSensorForwarder(0, std::make_unique<FakeForwarder>("more", &journal));
+    EXPECT_EQ(config().get("", "ForwarderCount"), "2147483647");
+    EXPECT_FALSE(config().isSectionAvailable("F64"));
+
+    capped.deleteSensorForwarder(0);
+    EXPECT_EQ(cappedLines(), 3);
+    EXPECT_FALSE(config().isSectionAvailable("F0"));
+    EXPECT_EQ(config().get("", "ForwarderCount"), "63");
 }
 
 TEST_F(ForwarderTest, AForwarderThatCannotBeSavedLastsThisRun)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -40,6 +42,7 @@ struct Launches {
   std::string path = folder.path() + "/rateMe.ini";
   NullScreen screen;
   int64_t now = FIRST;
+  std::vector<std::string> logged;
   int ratings = 0;
   std::vector<std::string> sent;
   bool sendWorks = true;
@@ -51,7 +54,7 @@ struct Launches {
           sent.push_back(text);
           return sendWorks;
         },
-        [this] { return now; });
+        [this] { return now; }, [this](const std::string& line) { logged.push_back(line); });
   }
   RateMeGUIElement* prompt() {
     auto found = childrenOf<RateMeGUIElement>(screen.env->getRootGUIElement());
@@ -110,6 +113,49 @@ TEST(RateMeManager, CountsLaunchesAndDaysAndAsksWhenDue) {
   // A clock set back before the first launch counts as day 0.
   l.now = FIRST - 3 * DAY;
   EXPECT_EQ(l.launch()->getDaysSinceFirstRun(), 0u);
+}
+
+TEST(RateMeManager, ADamagedStateFileIsKeptAsBakAndRebuiltWithALogLine) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      // Read with a plain conversion, this overflowed the days since the first launch.
+      {"a first launch beyond 64 bits", "firstLaunchUnixTime = -99999999999999999999\nlaunchTimes = 3\n"},
+      {"a negative first launch", "firstLaunchUnixTime = -5\n"},
+      {"a count that is no number", "launchTimes = lots\n"},
+      {"a count beyond 32 bits", "askAmount = 4294967296\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launches l;
+    writeFile(l.path, c.content);
+    auto m = l.launch();
+    EXPECT_EQ(m->getLaunchTimes(), 1u);
+    EXPECT_EQ(m->getDaysSinceFirstRun(), 0u);
+    EXPECT_EQ(m->getAskAmount(), 0u);
+    ASSERT_EQ(l.logged.size(), 1u);
+    EXPECT_EQ(l.logged[0].rfind(l.path + " ", 0), 0u) << l.logged[0];
+    EXPECT_NE(l.logged[0].find("kept as " + l.path + ".bak"), std::string::npos) << l.logged[0];
+    EXPECT_EQ(readFile(l.path + ".bak"), c.content);
+    EXPECT_EQ(l.stored("launchTimes"), "1");
+    EXPECT_EQ(l.stored("firstLaunchUnixTime"), std::to_string(FIRST));
+  }
+  // A folder in its place is said and left alone.
+  Launches folder;
+  ASSERT_EQ(::mkdir(folder.path.c_str(), 0700), 0);
+  EXPECT_EQ(folder.launch()->getLaunchTimes(), 1u);
+  ASSERT_EQ(folder.logged.size(), 1u);
+  EXPECT_NE(folder.logged[0].find("cannot be read; it is left as it is"), std::string::npos)
+      << folder.logged[0];
+  EXPECT_FALSE(exists(folder.path + ".bak"));
+
+  // A sound file says nothing.
+  Launches sound;
+  writeFile(sound.path, "launchTimes = 4\nfirstLaunchUnixTime = " + std::to_string(FIRST) + "\n");
+  EXPECT_EQ(sound.launch()->getLaunchTimes(), 5u);
+  EXPECT_TRUE(sound.logged.empty());
+  EXPECT_FALSE(exists(sound.path + ".bak"));
 }
 
 TEST(RateMeGUIElement, RateNowOpensTheStoreAndThenTheFeedbackDialog) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Hostile settings files: the real program starts within the usual time, says in its log what it
+# did, and keeps every file it could not read as ".bak". $1 is the program directory.
+# - Counts of 2147483647 ("PanelCount", a panel's "Page", "ForwarderCount", "aircraftCount"):
+#   capped, one line each, and the frame loop runs.
+# - Random bytes in "data/aircrafts.ini", a first launch beyond 64 bits in "data/rateMe.ini", a
+#   truncated "data/calibration.ini" under the program's own attitude estimation and a folder
+#   in place of the log file a log-file sensor replays: each said, each kept, and the damaged
+#   calibration is not written over when the program ends.
+# - A storage location whose folder is gone (an unplugged card): the storage dialog again, with
+#   its message and the settings kept as "data/data.ini.bak".
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+LOG="$WORK/.Veltrin/Logs/log.txt"
+copy_program
+start_xvfb
+write_storage_locations
+
+start_program() {
+  (cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+}
+said() { grep -qF "$1" "$LOG" || fail "the log does not say: $1"; }
+kept() { cmp -s "$1" "$WORK/data/$2.bak" || fail "data/$2.bak is not the file that could not be read"; }
+
+# The first start writes the default settings.
+start_program
+close_program
+config="$WORK/data/config.ini"
+[ -s "$config" ] || fail "no data/config.ini after the first start"
+cp "$config" "$WORK/config.default"
+
+# --- Counts from the files: capped with one line each, and the frame loop runs.
+awk '/^\[/ { section = $0 }
+     /^PanelCount = / { $0 = "PanelCount = 2147483647" }
+     /^ForwarderCount = / { $0 = "ForwarderCount = 2147483647" }
+     section == "[P0]" && /^Page = / { $0 = "Page = 2147483647" }
+     { print }' "$WORK/config.default" >"$config"
+sed -i 's/^aircraftCount = .*/aircraftCount = 2147483647/' "$WORK/data/aircrafts.ini"
+start_program
+close_program
+said 'data/config.ini: "PanelCount" = 2147483647 is more than 1000; 1000 is used'
+said 'data/config.ini: [P0] "Page" = 2147483647 is more than 999; 999 is used'
+said 'data/config.ini: "ForwarderCount" = 2147483647 is more than 64; 64 is used'
+said "$WORK/data/aircrafts.ini: \"aircraftCount\" = 2147483647 is more than 1000; 1000 is used"
+
+# --- Damaged files. Sensor 1 is the program's own attitude estimation, sensor 2 replays
+# "flight.dat" from the log folder.
+cp "$WORK/config.default" "$config"
+sed -i -e 's/^SensorCount = .*/SensorCount = 3/' -e 's/^D\([0-8]\|14\) = .*/D\1 = 1/' "$config"
+cat >>"$config" <<'INI'
+
+[S1]
+FactoryIndex = 0
+configMode = INTERNAL_AHRS
+autoCalibRecoveryTime = 36000
+
+[S2]
+FactoryIndex = 1
+fileName = flight.dat
+level = GOOD
+INI
+mkdir "$WORK/.Veltrin/Logs/flight.dat"
+head -c 3000 /dev/urandom >"$WORK/aircrafts.random"
+cp "$WORK/aircrafts.random" "$WORK/data/aircrafts.ini"
+printf 'firstLaunchUnixTime = -99999999999999999999\nlaunchTimes = 7\n' >"$WORK/rateMe.damaged"
+cp "$WORK/rateMe.damaged" "$WORK/data/rateMe.ini"
+printf 'AccLenBias = 0.05\nGyroBias.X = 0.001\nPitch = 2\nRoll = -1.5\nYa' >"$WORK/calibration.truncated"
+cp "$WORK/calibration.truncated" "$WORK/data/calibration.ini"
+
+start_program
+wait_for_output "Creating Fusion Thread"
+# The fusion's start asks for a gyro calibration; Cancel (red, left) uncovers the banners.
+cancel_shown() {
+  grab_screen 800x480+0+0 "$WORK/screen.png" && [ "$(pixel "$WORK/screen.png" 232 296)" = "248 44 27" ]
+}
+wait_for 30 cancel_shown || fail "the calibration question did not show"
+xdotool mousemove --window "$WIN" 232 296 click 1
+wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
+grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
+# The red banner over the bottom of the screen holds the calibration's and the aircraft's lines.
+[ "$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 440)" = "209 10 12" ] \
+  || fail "no red banner after the damaged files"
+close_program
+said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
+said "$WORK/data/rateMe.ini holds firstLaunchUnixTime = -99999999999999999999; it is kept as $WORK/data/rateMe.ini.bak and rebuilt"
+said "The calibration file $WORK/data/calibration.ini is truncated; the sensors run uncalibrated until the next calibration; it is kept as $WORK/data/calibration.ini.bak"
+said "ERROR: File $WORK/.Veltrin/Logs/flight.dat is a folder, not a log file."
+kept "$WORK/aircrafts.random" aircrafts.ini
+kept "$WORK/rateMe.damaged" rateMe.ini
+kept "$WORK/calibration.truncated" calibration.ini
+cmp -s "$WORK/calibration.truncated" "$WORK/data/calibration.ini" \
+  || fail "the damaged data/calibration.ini was written over"
+grep -q '^launchTimes = 1$' "$WORK/data/rateMe.ini" || fail "data/rateMe.ini was not rebuilt"
+
+# --- An unplugged card: the storage dialog comes back with its message.
+cp "$WORK/data/data.ini" "$WORK/data.before"
+sed -i "s|^Logs = .*|Logs = $WORK/card/|" "$WORK/data/data.ini"
+cp "$WORK/data/data.ini" "$WORK/data.unplugged"
+(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+wait_for_output "name no usable location: names $WORK/card/ for Logs, which is not there"
+find_window '^Veltrin$'
+kept "$WORK/data.unplugged" data.ini
+[ -e "$WORK/card" ] && fail "the missing storage folder was made"
+# Closing the window answers nothing: the settings stay as they were, and the next start asks
+# again.
+"$WORK/wm_delete_window" "$WIN"
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+wait_for 30 ended || fail "the program did not end after the window was closed"
+wait "$APP_PID" || true
+APP_PID=""
+cmp -s "$WORK/data.unplugged" "$WORK/data/data.ini" || fail "data/data.ini changed without a choice"
+
+echo "hostile files e2e: counts capped, damaged files said and kept, unplugged storage asked again"
