@@ -21,14 +21,15 @@ class ASocket;
 //
 // It bounds the work of one frame: receive() hands on at most bytesPerUpdate bytes of the
 // followed sender, each datagram counting at least MIN_DATAGRAM_COST so that a flood of tiny
-// datagrams is bounded too, and reads at most DRAIN_PER_UPDATE datagrams it does not hand on;
-// what is left waits in the socket for the next frame.
+// datagrams is bounded too, and reads at most DRAIN_PER_UPDATE datagrams it does not hand on
+// (more than a full socket queue of small datagrams); what is left waits in the socket for the
+// next frame.
 class SingleSenderFilter {
  public:
   static constexpr double DEFAULT_HOLD_SECS = 1.0;
   static constexpr uint32_t DEFAULT_BYTES_PER_UPDATE = 256 * 1024;
   static constexpr uint32_t MIN_DATAGRAM_COST = 256;
-  static constexpr uint32_t DRAIN_PER_UPDATE = 4096;
+  static constexpr uint32_t DRAIN_PER_UPDATE = 1024;
 
   explicit SingleSenderFilter(double holdSecs = DEFAULT_HOLD_SECS,
                               uint32_t bytesPerUpdate = DEFAULT_BYTES_PER_UPDATE);

@@ -6,7 +6,8 @@
 // shows as GOOD or flood traffic reaches the traffic list. Counters: the frames, the flood's
 // datagrams sent and dropped (by the socket's kernel filter or overflow, and after reading),
 // and the main thread's CPU per frame and per datagram read.
-//   UDPFloodBench: the UDP (forwarded data) sensor; GDL90FloodBench: the GDL90 receiver.
+//   UDPFloodBench: the UDP (forwarded data) sensor; GDL90FloodBench: the GDL90 receiver;
+//   UDPUnsoundFloodBench: no real sender, every flood datagram read and refused (10 s).
 #include "Altitude_Data.h"
 #include "GDL90Frame.h"
 #include "GDL90Sensor.h"
@@ -270,7 +271,34 @@ void GDL90FloodBench(benchmark::State& state) {
   }, [&] { return real.finish() + sensor.getSenders()->getDroppedCount() + sensor.getSenders()->getRefusedCount(); });
 }
 
+// No sender to follow: two flooders of unsound datagrams (absurd records, damaged bytes) at full
+// rate, every datagram read and refused. The counters give the main thread's CPU per datagram
+// read, and per frame with the drain's bound; it fails when a flooder is taken.
+void UDPUnsoundFloodBench(benchmark::State& state) {
+  const int port = freeUdpPort();
+  UDPSensor sensor(nullptr, NetworkControl{}, false, port, 1048576,
+                   {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA}, 500);
+  sensor.Update();
+  Senders flood;
+  flood.add(port, [](uint64_t) {
+    Heading_Data h(std::nan(""), 1);
+    Altitude_Data a(1e300, 1);
+    return record(h, sequenceNow()) + record(a, sequenceNow());
+  }, std::chrono::milliseconds(0));
+  flood.add(port, [](uint64_t n) { return "SDat" + std::string(40 + n % 17, '\x7f'); },
+            std::chrono::milliseconds(0));
+  runFrames(state, sensor, port, flood, [&] {
+    FrameCheck c;
+    c.up = true;
+    c.onReal = !sensor.getSenders().isSenderLive();
+    c.floodGood = sensor.getWarning(ISensorData::HEADING_DATA) == ISensor::GOOD ||
+                  sensor.getWarning(ISensorData::ALTITUDE_DATA) == ISensor::GOOD;
+    return c;
+  }, [&] { return sensor.getSenders().getDroppedCount() + sensor.getSenders().getRefusedCount(); });
+}
+
 }  // namespace
 
+BENCHMARK(UDPUnsoundFloodBench)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(UDPFloodBench)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(GDL90FloodBench)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
