@@ -6,6 +6,7 @@
 #include "Timing.h"
 
 #include <linux/filter.h>
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 
 #include <cstring>
@@ -43,6 +44,17 @@ std::vector<sock_filter> senderFilter(uint16_t port, const uint8_t* address, boo
   op(BPF_RET | BPF_K, 0);
   for (size_t at : toDrop) code[at].jf = uint8_t(drop - at - 1);
   return code;
+}
+
+// The kernel's count of datagrams the socket dropped (by its filter or a full queue); 0 where
+// the kernel does not say.
+uint32_t socketDrops(int fd) {
+  uint32_t info[SK_MEMINFO_VARS] = {};
+  socklen_t length = sizeof(info);
+  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &length) != 0 ||
+      length < sizeof(uint32_t) * (SK_MEMINFO_DROPS + 1))
+    return 0;
+  return info[SK_MEMINFO_DROPS];
 }
 
 }  // namespace
@@ -85,7 +97,9 @@ const std::string& SingleSenderFilter::getSenderAddress() const { return senderA
 
 int SingleSenderFilter::getSenderPort() const { return senderPort; }
 
-uint64_t SingleSenderFilter::getDroppedCount() const { return dropped; }
+uint64_t SingleSenderFilter::getDroppedCount() const {
+  return dropped + (kernelFilterOn ? uint32_t(socketDrops(kernelFilterHandle) - dropsAtAttach) : 0);
+}
 
 uint64_t SingleSenderFilter::getRefusedCount() const { return refused; }
 
@@ -96,8 +110,9 @@ std::string SingleSenderFilter::describe() const {
   const bool v6 = senderAddress.find(':') != std::string::npos;
   std::string text = "from " + (v6 ? "[" + senderAddress + "]" : senderAddress) + ":" +
                      std::to_string(senderPort);
-  if (dropped > 0) {
-    text += ", " + std::to_string(dropped) + " datagrams of other senders ignored";
+  const uint64_t ignored = getDroppedCount();
+  if (ignored > 0) {
+    text += ", " + std::to_string(ignored) + " datagrams of other senders ignored";
   }
   return text;
 }
@@ -150,10 +165,14 @@ void SingleSenderFilter::updateKernelFilter(ASocket* socket) {
     std::vector<sock_filter> code = senderFilter(port, address, v4);
     sock_fprog program{uint16_t(code.size()), code.data()};
     // Without a kernel filter the datagrams of others are still dropped here, only later.
+    if (kernelFilterOn) dropped += uint32_t(socketDrops(kernelFilterHandle) - dropsAtAttach);
     kernelFilterOn = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program,
                                            sizeof(program)) == 0;
     kernelFilterHandle = fd;
+    dropsAtAttach = socketDrops(fd);
   } else if (!wanted && kernelFilterOn) {
+    // What the filter kept out counts as ignored.
+    dropped += uint32_t(socketDrops(kernelFilterHandle) - dropsAtAttach);
     int unused = 0;
     if (fd == kernelFilterHandle) setsockopt(fd, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof(unused));
     kernelFilterOn = false;

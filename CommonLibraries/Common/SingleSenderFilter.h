@@ -18,6 +18,8 @@ class ASocket;
 // datagrams in: a flood of other senders then never fills the socket's queue, where it would
 // crowd out the followed sender's datagrams. What still arrives of others (before the filter
 // took hold, or where the kernel has none) is read and dropped apart from the frame's budget.
+// The filter goes at the first receive() after the followed sender fell silent: datagrams of
+// others sent before it are lost, so a new sender is heard from its next datagram on.
 //
 // It bounds the work of one frame: receive() hands on at most bytesPerUpdate bytes of the
 // followed sender, each datagram counting at least MIN_DATAGRAM_COST so that a flood of tiny
@@ -56,7 +58,8 @@ class SingleSenderFilter {
   // The followed (or last followed) sender's address text, "" before the first datagram.
   const std::string& getSenderAddress() const;
   int getSenderPort() const;
-  // Datagrams of other senders dropped so far.
+  // Datagrams of other senders dropped so far, here or by the kernel filter (whose count is the
+  // socket's drops while it is on, so a full queue's drops count too).
   uint64_t getDroppedCount() const;
   // Datagrams refused while no sender was live, because the caller's check found them unsound.
   uint64_t getRefusedCount() const;
@@ -106,6 +109,7 @@ class SingleSenderFilter {
   RawSender senderRaw;
   bool kernelFilterOn = false;
   int kernelFilterHandle = -1;
+  uint32_t dropsAtAttach = 0;
 };
 
 template <class Handler, class Check>

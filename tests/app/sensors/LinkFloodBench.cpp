@@ -4,8 +4,9 @@
 // the program's frame loop does. Each run lasts the argument's seconds (30). It fails when, once
 // the link was up, a frame's link follows another sender than the real one, a flood record
 // shows as GOOD or flood traffic reaches the traffic list. Counters: the frames, the flood's
-// datagrams sent and dropped (by the socket's kernel filter or overflow, and after reading),
-// and the main thread's CPU per frame and per datagram read.
+// datagrams sent, dropped by the kernel (the socket's filter or a full queue) and ignored or
+// refused by the link, and the main thread's CPU per frame (and per datagram read, where every
+// datagram is read).
 //   UDPFloodBench: the UDP (forwarded data) sensor; GDL90FloodBench: the GDL90 receiver;
 //   UDPUnsoundFloodBench: no real sender, every flood datagram read and refused (10 s).
 #include "Altitude_Data.h"
@@ -123,8 +124,8 @@ struct FrameCheck {
 
 // Runs the frames for the state's seconds; `check` looks at the sensor after each Update.
 void runFrames(benchmark::State& state, ISensor& sensor, int port, Senders& flood,
-               const std::function<FrameCheck()>& check,
-               const std::function<uint64_t()> readAndDropped) {
+               const std::function<FrameCheck()>& check, const SingleSenderFilter& senders,
+               bool everyDatagramRead) {
   const auto seconds = std::chrono::seconds(state.range(0));
   uint64_t frames = 0, offFrames = 0, goodFlood = 0, injected = 0;
   double cpu = 0.0, worst = 0.0;
@@ -149,14 +150,15 @@ void runFrames(benchmark::State& state, ISensor& sensor, int port, Senders& floo
     }
   }
   const uint64_t floodSent = flood.finish();
-  const uint64_t read = readAndDropped();
+  const uint64_t read = senders.getDroppedCount() + senders.getRefusedCount();
   state.counters["frames"] = double(frames);
   state.counters["floodSent"] = double(floodSent);
   state.counters["kernelDropped"] = double(kernelDrops(port) - dropsBefore);
-  state.counters["readAndDropped"] = double(read);
+  state.counters["ignored"] = double(senders.getDroppedCount());
+  state.counters["refused"] = double(senders.getRefusedCount());
   state.counters["cpuMsPerFrame"] = frames ? cpu / double(frames) : 0.0;
   state.counters["cpuMsWorstFrame"] = worst;
-  state.counters["cpuUsPerDatagramRead"] = read ? cpu * 1e3 / double(read) : 0.0;
+  if (everyDatagramRead) state.counters["cpuUsPerDatagramRead"] = read ? cpu * 1e3 / double(read) : 0.0;
   state.counters["framesOffTheRealSender"] = double(offFrames);
   state.counters["framesWithFloodGood"] = double(goodFlood);
   state.counters["framesWithInjectedTraffic"] = double(injected);
@@ -212,7 +214,7 @@ void UDPFloodBench(benchmark::State& state) {
                   (sensor.getWarning(ISensorData::ALTITUDE_DATA) == ISensor::GOOD && altitude->altitude != 500.0);
     c.injected = !traffic->targets.empty();
     return c;
-  }, [&] { return real.finish() + sensor.getSenders().getDroppedCount() + sensor.getSenders().getRefusedCount(); });
+  }, sensor.getSenders(), false);
 }
 
 void put24(std::vector<uint8_t>& m, size_t at, uint32_t v) {
@@ -268,7 +270,7 @@ void GDL90FloodBench(benchmark::State& state) {
                   std::fabs(position->latitude - 47.5) > 1e-3;
     c.injected = traffic->targets.size() > 0;
     return c;
-  }, [&] { return real.finish() + sensor.getSenders()->getDroppedCount() + sensor.getSenders()->getRefusedCount(); });
+  }, *sensor.getSenders(), false);
 }
 
 // No sender to follow: two flooders of unsound datagrams (absurd records, damaged bytes) at full
@@ -294,7 +296,7 @@ void UDPUnsoundFloodBench(benchmark::State& state) {
     c.floodGood = sensor.getWarning(ISensorData::HEADING_DATA) == ISensor::GOOD ||
                   sensor.getWarning(ISensorData::ALTITUDE_DATA) == ISensor::GOOD;
     return c;
-  }, [&] { return sensor.getSenders().getDroppedCount() + sensor.getSenders().getRefusedCount(); });
+  }, sensor.getSenders(), true);
 }
 
 }  // namespace
