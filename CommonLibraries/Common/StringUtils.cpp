@@ -248,6 +248,29 @@ bool isPositiveInteger(const std::string& s) {
   return true;
 }
 
+std::string escapeControlCharacters(const char* data, size_t length) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char b = static_cast<unsigned char>(data[i]);
+    if (b == '\n' || (b >= 0x20 && b < 0x7F && b != '\\')) {
+      text += char(b);
+    } else if (b == '\\') {
+      text += "\\\\";
+    } else if (b == '\t') {
+      text += "\\t";
+    } else if (b == '\r') {
+      if (i + 1 >= length || data[i + 1] != '\n') text += "\\r";
+    } else {
+      text += "\\x";
+      text += hex[b >> 4];
+      text += hex[b & 15];
+    }
+  }
+  return text;
+}
+
 std::string stripSpaces(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();

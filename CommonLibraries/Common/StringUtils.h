@@ -115,6 +115,11 @@ bool isPositiveInteger(const std::string& s);
 // Without leading and trailing spaces (byte 32 only; tabs stay).
 std::string stripSpaces(const std::string& s);
 
+// Bytes from a device as text that cannot drive a terminal: printable ASCII and line ends
+// pass, a carriage return before a line end is left out, a backslash becomes "\\", a tab
+// "\t", a lone carriage return "\r" and every other byte "\xHH" (two upper-case hex digits).
+std::string escapeControlCharacters(const char* data, size_t length);
+
 // 'a' ... 'z' turned into 'A' ... 'Z'; all other bytes unchanged.
 std::string convertStringToUpper(const std::string& s);
 

@@ -626,10 +626,11 @@ int Context::yieldAndUpdate() {
     // The panels lay out again, keeping their page; the procedures follow here. The keyboards
     // follow the new size.
     if (panelManager) panelManager->OnScreenChanged(&settings);
-    if (aircraftManager) aircraftManager->OnScreenChanged();
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);
+    // The aircraft manager's dialogs lay out with the new input system.
+    if (aircraftManager) aircraftManager->OnScreenChanged();
   }
   if (sensorManager) sensorManager->OnScreenChanged();
   return 1;
@@ -777,6 +778,6 @@ void Context::drawFrame() {
     panelManager->renderInMenuPreview();
     panelManager->RenderAfterGUI();
   }
-  drawFPS();
   renderInputSystem();
+  drawFPS();
 }

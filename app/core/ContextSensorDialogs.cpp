@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "SensorGUI.h"
 #include "SensorManager.h"
+#include "WifiControl.h"
 
 using namespace irr;
 
@@ -45,7 +46,15 @@ SensorKindServices Context::sensorKindServices() {
                                    bool keepSensorsUpdated) {
     return runSensorSettingsDialog(ini, section, fieldCode, helpPage, keepSensorsUpdated);
   };
-  // The desktop's network control: no set-up dialog, broadcast to 255.255.255.255.
+  // The network links ask the device's Wi-Fi control: its set-up dialog, whether the hotspot
+  // or the Wi-Fi is up, and the broadcast address of its network. It is made before the
+  // factories and released after the sensor manager.
+  services.network.setup = [this] { return wifiControl ? wifiControl->setup(this) : 0; };
+  services.network.isHotspotEnabled = [this] { return wifiControl && wifiControl->isHotspotEnabled(); };
+  services.network.isWifiConnected = [this] { return wifiControl && wifiControl->isWifiConnected(); };
+  services.network.ipv4BroadcastAddress = [this] {
+    return wifiControl ? wifiControl->getIpv4WifiBroadcastAddress() : std::string("255.255.255.255");
+  };
   services.logsFolder = getPath("Logs/");
   services.askText = [this](const std::wstring& prompt, std::wstring& text) {
     return runEditBoxDialog(text, prompt.c_str(), L"Ok", L"Cancel", text.c_str(), false);

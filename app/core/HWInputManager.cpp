@@ -100,7 +100,9 @@ void HWInputManager::update() {
   if (!serialPort) return;
   const int32_t count = serialPort->recv(receiveBuffer, RECEIVE_BUFFER_SIZE);
   if (count <= 0) return;
-  std::fwrite(receiveBuffer, 1, size_t(count), stdout);
+  // Shown as sent, but escaped: the board's bytes must not drive the terminal.
+  const std::string text = escapeControlCharacters(receiveBuffer, size_t(count));
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   for (int32_t i = 0; i < count; ++i) sentenceParser->doStep(receiveBuffer[i]);
 }

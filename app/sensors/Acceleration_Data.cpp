@@ -22,3 +22,8 @@ std::string Acceleration_Data::printText() const {
     << "\n";
   return s.str();
 }
+
+bool Acceleration_Data::isInRange() const {
+  // 100 g.
+  return sensordata::within(irr::core::vector3d<double>(x, y, z), 981.0);
+}

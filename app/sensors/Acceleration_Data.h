@@ -15,6 +15,7 @@ class Acceleration_Data : public AFixedSizeSensorData<28> {
   Acceleration_Data(double x, double y, double z) : x(x), y(y), z(z) {}
 
   Type getType() const override { return ACCELERATION_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -15,3 +15,5 @@ void AirSpeed_Data::read(ByteReader& in) {
 std::string AirSpeed_Data::printText() const {
   return sensordata::printfText("AirSpeed: %f Knots    timeStamp: %i\n", airSpeed, int(timeStamp));
 }
+
+bool AirSpeed_Data::isInRange() const { return sensordata::within(airSpeed, -100, 5000); }

@@ -13,6 +13,7 @@ class AirSpeed_Data : public AFixedSizeSensorData<12> {
   AirSpeed_Data(double airSpeed, uint32_t timeStamp) : airSpeed(airSpeed), timeStamp(timeStamp) {}
 
   Type getType() const override { return AIRSPEED_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

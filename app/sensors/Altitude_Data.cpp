@@ -17,3 +17,5 @@ std::string Altitude_Data::printText() const {
   s << "Altitude: " << altitude << "meters above MSL   timeStamp: " << timeStamp << "\n";
   return s.str();
 }
+
+bool Altitude_Data::isInRange() const { return sensordata::within(altitude, -2000, 100000); }

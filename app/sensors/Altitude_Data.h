@@ -13,6 +13,7 @@ class Altitude_Data : public AFixedSizeSensorData<12> {
   Altitude_Data(double altitude, uint32_t timeStamp) : altitude(altitude), timeStamp(timeStamp) {}
 
   Type getType() const override { return ALTITUDE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -23,3 +23,7 @@ std::string AngleOfAttack_Data::printText() const {
     << "  timeStamp: " << timeStamp << "\n";
   return s.str();
 }
+
+bool AngleOfAttack_Data::isInRange() const {
+  return sensordata::within(angle, -360, 360) && sensordata::within(maxAngle, -360, 360);
+}

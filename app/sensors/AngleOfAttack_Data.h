@@ -20,6 +20,7 @@ class AngleOfAttack_Data : public AFixedSizeSensorData<13> {
       : angle(angle), maxAngle(maxAngle), timeStamp(timeStamp), unit(unit) {}
 
   Type getType() const override { return ANGLE_OF_ATTACK_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -27,3 +27,8 @@ std::string Attitude_Data::printText() const {
   s << m.toString() << "\n" << "timeStamp: " << timeStamp << "\n" << mode << "\n";
   return s.str();
 }
+
+bool Attitude_Data::isInRange() const {
+  // A rotation's entries lie within -1 .. 1; a little drift of an estimator is allowed.
+  return sensordata::within(m, 1.1);
+}

@@ -23,6 +23,7 @@ class Attitude_Data : public AFixedSizeSensorData<80> {
   explicit Attitude_Data(const Matrix3x3& m) : m(m) {}
 
   Type getType() const override { return ATTITUDE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

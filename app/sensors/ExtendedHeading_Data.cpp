@@ -2,6 +2,8 @@
 
 #include "SensorDataCodec.h"
 
+#include <cmath>
+
 void ExtendedHeading_Data::write(ByteWriter& out) const {
   out.f32(trueHeading);
   out.f32(magneticHeading);
@@ -19,4 +21,10 @@ std::string ExtendedHeading_Data::printText() const {
   s << "True Heading: " << trueHeading << "\u00b0  Magnetic Heading: " << magneticHeading
     << "\u00b0  timeStamp: " << timeStamp << "\n";
   return s.str();
+}
+
+bool ExtendedHeading_Data::isInRange() const {
+  // NaN says "not available"; an infinity or a huge value is damage.
+  auto ok = [](float h) { return std::isnan(h) || sensordata::within(h, -360, 720); };
+  return ok(trueHeading) && ok(magneticHeading);
 }

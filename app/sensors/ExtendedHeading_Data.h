@@ -18,6 +18,7 @@ class ExtendedHeading_Data : public AFixedSizeSensorData<12> {
       : trueHeading(trueHeading), magneticHeading(magneticHeading), timeStamp(timeStamp) {}
 
   Type getType() const override { return EXTENDED_HEADING_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

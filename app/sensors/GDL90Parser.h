@@ -26,6 +26,12 @@ class GDL90Parser {
   // sharing one flag both decode.
   bool parse(uint8_t byte);
 
+  // Drops a partial frame: the next byte waits for an opening flag.
+  void reset() {
+    writePosition_ = 0;
+    escapePending_ = false;
+  }
+
   // The last completed frame, unescaped, flags included (index 1 is the message id).
   const uint8_t* getRawData() const { return raw_.get(); }
   uint32_t getRawDataSize() const { return rawDataSize_; }

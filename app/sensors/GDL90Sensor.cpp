@@ -1,5 +1,6 @@
 #include "GDL90Sensor.h"
 
+#include "GDL90Messages.h"
 #include "GDL90SensorFactory.h"
 #include "IPv6UDPSocket.h"
 #include "RS232.h"
@@ -102,8 +103,12 @@ bool GDL90Sensor::Update() {
   for (auto& slotPtr : slots) {
     Slot& slot = *slotPtr;
     if (slot.udp) {
-      slot.filter.receive(slot.socket, buffer.get(), int(RECEIVE_BUFFER),
-                          [&](const char* data, int n) { feed(slot, data, n, now, received); });
+      // A new sender is taken only with sound frames: a flood of damaged or absurd messages
+      // never takes the link over.
+      slot.filter.receive(
+          slot.socket, buffer.get(), int(RECEIVE_BUFFER),
+          [&](const char* data, int n) { feed(slot, data, n, now, received); },
+          [&](const char* data, int n) { return isSound(*slot.trial, data, n); });
       continue;
     }
     // A stream: the serial line or the Talos TCP client, read until it has nothing more or
@@ -169,7 +174,33 @@ std::vector<ISensorData::Type> GDL90Sensor::getSupportedDataTypes() {
 }
 
 ISensor::WarningLevel GDL90Sensor::getWarning(ISensorData::Type type) {
-  return connected ? mapper.warning(type) : WRONG;
+  if (!connected) return WRONG;
+  // What a device sends can decode to values no aircraft has (a latitude beyond the pole, a
+  // bank of 3000 degrees): such a record is never a good reading.
+  const ISensorData* record = isDataTypeSupported(type) ? mapper.record(type) : nullptr;
+  if (record && !record->isInRange()) return WRONG;
+  return mapper.warning(type);
+}
+
+bool GDL90Sensor::isSound(GDL90Parser& parser, const char* data, int length) {
+  parser.reset();
+  int frames = 0;
+  for (int i = 0; i < length; ++i) {
+    if (!parser.parse(uint8_t(data[i]))) continue;
+    const std::unique_ptr<IGDL90Message> message = parser.createParsedMessage();
+    if (!message || !message->isValidMsg() || !isInRange(*message)) return false;
+    if (message->getType() != IGDL90Message::UNKNOWN) ++frames;
+  }
+  return frames > 0;
+}
+
+bool GDL90Sensor::isInRange(const IGDL90Message& message) {
+  const IGDL90Message::Type type = message.getType();
+  if (type == IGDL90Message::TRAFFIC || type == IGDL90Message::OWNSHIP) {
+    const auto& report = static_cast<const TrafficGDL90Message&>(message);
+    return report.latitude >= -90.0 && report.latitude <= 90.0;
+  }
+  return true;
 }
 
 bool GDL90Sensor::OnCalibrate() {

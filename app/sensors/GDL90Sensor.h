@@ -58,8 +58,15 @@ class GDL90Sensor : public ISensor {
   // The trims and the altitude interpretation live here; the calibration dialog edits them.
   GDL90RecordMapper& getMapper() { return mapper; }
   Flavor getFlavor() const { return flavor; }
+  // A decoded message's values lie where an aircraft's can (a report's latitude within the
+  // poles); the encodings themselves bound the rest.
+  static bool isInRange(const IGDL90Message& message);
   // Talos TCP clients refused because they came from another address than the device's.
   uint64_t getRefusedClients() const { return refusedClients; }
+  // The UDP sender filter of the device's port (null over a serial line).
+  const SingleSenderFilter* getSenders() const {
+    return !slots.empty() && slots[0]->udp ? &slots[0]->filter : nullptr;
+  }
 
  private:
   struct Slot {
@@ -67,7 +74,13 @@ class GDL90Sensor : public ISensor {
     bool udp = false;
     SingleSenderFilter filter;
     std::unique_ptr<GDL90Parser> parser = std::make_unique<GDL90Parser>();
+    // Looks at the datagrams of senders not yet followed, apart from the link's own parser.
+    std::unique_ptr<GDL90Parser> trial = std::make_unique<GDL90Parser>();
   };
+
+  // Whether a datagram of a sender not yet followed may start the link: at least one known
+  // message, and every whole frame's message valid and in range.
+  static bool isSound(GDL90Parser& trial, const char* data, int length);
 
   void feed(Slot& slot, const char* data, int length, double now, bool& received);
   void pollTalosListener();

@@ -130,3 +130,17 @@ std::string GPS_Data::toString() const {
 }
 
 std::string GPS_Data::printText() const { return toString() + "\n"; }
+
+bool GPS_Data::isInRange() const {
+  using sensordata::within;
+  // A field counts only where its flag says it was filled; the others keep their markers.
+  const bool position = !positionAvailable || (within(latitude, -90, 90) && within(longitude, -360, 360));
+  const bool height = !altitudeAvailable || within(altitude, -2000, 100000);
+  const bool dop = !dilutionOfPrecisionAvailable ||
+                   (within(pdop, -1, 1000) && within(hdop, -1, 1000) && within(vdop, -1, 1000));
+  const bool speed = !speedAvailable || within(groundSpeed, -1, 5000);
+  const bool track = !groundTrackAvailable || within(groundTrack, -360, 720);
+  const bool variation = !magneticVariationAvailable || within(magneticVariation, -180, 180) ||
+                         magneticVariation == NO_MAGNETIC_VARIATION;
+  return position && height && dop && speed && track && variation;
+}

@@ -43,6 +43,7 @@ class GPS_Data : public AFixedSizeSensorData<128> {
   uint8_t magneticVariationAvailable = 0;
 
   Type getType() const override { return GPS_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
   // Degrees and minutes for display, such as 47° 30' N or 8° 7.407' W.

@@ -17,3 +17,5 @@ std::string GroundSpeed_Data::printText() const {
   s << "GroundSpeed: " << groundSpeed << "Knots " << " timeStamp: " << timeStamp << "\n";
   return s.str();
 }
+
+bool GroundSpeed_Data::isInRange() const { return sensordata::within(groundSpeed, -100, 5000); }

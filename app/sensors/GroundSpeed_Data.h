@@ -13,6 +13,7 @@ class GroundSpeed_Data : public AFixedSizeSensorData<12> {
   GroundSpeed_Data(double groundSpeed, uint32_t timeStamp) : groundSpeed(groundSpeed), timeStamp(timeStamp) {}
 
   Type getType() const override { return GROUNDSPEED_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

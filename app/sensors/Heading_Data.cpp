@@ -17,3 +17,5 @@ std::string Heading_Data::printText() const {
   s << "Heading: " << heading << "\u00b0  timeStamp: " << timeStamp << "\n";
   return s.str();
 }
+
+bool Heading_Data::isInRange() const { return sensordata::within(heading, -360, 720); }

@@ -13,6 +13,7 @@ class Heading_Data : public AFixedSizeSensorData<12> {
   Heading_Data(double heading, uint32_t timeStamp) : heading(heading), timeStamp(timeStamp) {}
 
   Type getType() const override { return HEADING_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -51,6 +51,11 @@ class ISensorData {
   // the record is unchanged; bytes beyond a fixed payload are ignored.
   virtual bool deserialize(const void* data, int length) = 0;
 
+  // Whether every value is a number within what its kind can hold (a field's "none" marker
+  // counts as in range). A record that is not comes from a damaged or hostile source: it is
+  // dropped or reported WRONG, never offered as a good reading.
+  virtual bool isInRange() const { return true; }
+
   // The text print writes.
   virtual std::string printText() const = 0;
   // Writes the record as text to standard output.

@@ -17,3 +17,7 @@ std::string LocGs_Data::printText() const {
                                 localizer ? "Localizer" : "Glideslope", double(amplitude90Hz),
                                 double(amplitude150Hz));
 }
+
+bool LocGs_Data::isInRange() const {
+  return sensordata::within(amplitude90Hz, -10, 10) && sensordata::within(amplitude150Hz, -10, 10);
+}

@@ -15,6 +15,7 @@ class LocGs_Data : public AFixedSizeSensorData<8> {
   explicit LocGs_Data(bool localizer) : localizer(localizer) {}
 
   Type getType() const override { return localizer ? LOCALIZER_DATA : GLIDESLOPE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -20,3 +20,7 @@ std::string Position_Data::printText() const {
     << "\n";
   return s.str();
 }
+
+bool Position_Data::isInRange() const {
+  return sensordata::within(latitude, -90, 90) && sensordata::within(longitude, -360, 360);
+}

@@ -15,6 +15,7 @@ class Position_Data : public AFixedSizeSensorData<20> {
       : longitude(longitude), latitude(latitude), timeStamp(timeStamp) {}
 
   Type getType() const override { return POSITION_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

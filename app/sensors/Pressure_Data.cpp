@@ -16,3 +16,7 @@ std::string Pressure_Data::printText() const {
   return std::string(inside ? "Inside" : "Outside") +
          sensordata::printfText("Pressure: %f mbars    timeStamp: %i\n", pressure, int(timeStamp));
 }
+
+bool Pressure_Data::isInRange() const {
+  return pressure == NO_READING || sensordata::within(pressure, 0, 2000);
+}

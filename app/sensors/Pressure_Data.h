@@ -19,6 +19,7 @@ class Pressure_Data : public AFixedSizeSensorData<12> {
       : pressure(pressure), inside(inside), timeStamp(timeStamp) {}
 
   Type getType() const override { return inside ? INSIDE_PRESSURE_DATA : OUTSIDE_PRESSURE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -1,9 +1,20 @@
 #include "Raw_Data.h"
 
 #include "ByteStream.h"
+#include "RateLimitedLog.h"
 #include "SensorDataCodec.h"
 
 #include <cstdio>
+
+namespace {
+
+// Damaged payloads can come once per record of a datagram or a log.
+RateLimitedLog& lengthLog() {
+  static RateLimitedLog log(stdout);
+  return log;
+}
+
+}  // namespace
 
 const uint8_t* Raw_Data::serialize(int* length) {
   int gpsLength = 0;
@@ -38,7 +49,7 @@ bool Raw_Data::deserialize(const void* data, int length) {
   // Checked in 64 bits before anything is read or allocated.
   const int64_t needed = int64_t(FIXED_LENGTH) + gpsLength + textLength;
   if (!head.ok() || gpsLength != GPS_Data::PAYLOAD_LENGTH || textLength < 0 || needed > length) {
-    std::printf("Length error len: %i length: %i\n", length, int(gpsLength));
+    lengthLog().write(sensordata::printfText("Length error len: %i length: %i", length, int(gpsLength)));
     return false;
   }
   ByteReader in(data, length);
@@ -94,4 +105,13 @@ void Raw_Data::readMatrix(Matrix3x3& m, const uint8_t* buffer, int& offset) {
   ByteReader in(buffer + offset, 72);
   m = sensordata::readMatrix(in);
   offset += 72;
+}
+
+bool Raw_Data::isInRange() const {
+  using sensordata::within;
+  // Raw sensor units differ (m/s², rad/s, µT); what matters here is that they are numbers.
+  constexpr double HUGE_VALUE = 1e9;
+  return within(acc, HUGE_VALUE) && within(gyr, HUGE_VALUE) && within(mag, HUGE_VALUE) &&
+         within(m, 1.1) && within(delta, 1.1) && within(deltaT0, -HUGE_VALUE, HUGE_VALUE) &&
+         within(deltaT1, -HUGE_VALUE, HUGE_VALUE) && gps.isInRange();
 }

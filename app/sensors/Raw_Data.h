@@ -38,9 +38,10 @@ class Raw_Data : public ISensorData {
 
   Type getType() const override { return RAW_DATA; }
   const uint8_t* serialize(int* length) override;
-  // Refused with a length-error line unless G is 128, T is not negative and the whole payload
+  // Refused with a length-error line (rate limited) unless G is 128, T is not negative and the whole payload
   // lies within the given length.
   bool deserialize(const void* data, int length) override;
+  bool isInRange() const override;
   std::string printText() const override;
   std::string toString() const;
 

@@ -53,6 +53,7 @@ SDatReceiver::SDatReceiver(int timeoutMs, std::function<void(const std::string&)
     : timeout(timeoutMs), log(std::move(logFn)), lastReceiveTime(getMilliSecs()) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     records[size_t(t)] = createSensorDataFactory(t)->Create();
+    scratch[size_t(t)] = createSensorDataFactory(t)->Create();
   }
 }
 
@@ -106,38 +107,85 @@ bool SDatReceiver::passesSequenceTest(uint8_t s) {
   return false;
 }
 
-int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
+int SDatReceiver::frame(const char* data, int length, int p, bool quiet) {
   const int left = length - p;
   if (left < sdat::HEADER_SIZE) {
-    return left;  // a header cut off by the datagram's end
+    return -left;  // a header cut off by the datagram's end
   }
   const char* rec = data + p;
   const int32_t n = readInt32(rec + 8);
   if (n < 0 || n > left - sdat::HEADER_SIZE) {
     // No trustworthy end: skip the header and look for the next magic.
-    report("Wrong checksum");
-    return sdat::HEADER_SIZE;
+    if (!quiet) report("Wrong checksum");
+    return -sdat::HEADER_SIZE;
   }
   const int size = sdat::HEADER_SIZE + n;
   if (calcCheckSum(rec, size, sdat::CHECKSUM_OFFSET) != uint8_t(rec[12])) {
-    report("Wrong checksum");
-    return size;
+    if (!quiet) report("Wrong checksum");
+    return -size;
   }
+  return size;
+}
+
+bool SDatReceiver::decodes(const char* rec, int size, bool quiet) {
+  const int32_t t = readInt32(rec + 4);
+  if (!ISensorData::isValidType(t)) {
+    return false;
+  }
+  // Into the type's scratch record first: a payload shorter than its type needs is refused, and
+  // one with values out of range (NaN, infinities, huge numbers) is dropped, so the record
+  // that readers borrow only ever holds what passed.
+  ISensorData& trial = *scratch[size_t(t)];
+  if (!trial.deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE)) {
+    return false;
+  }
+  if (!trial.isInRange()) {
+    if (!quiet) report("Record of type " + std::to_string(t) + " out of range");
+    return false;
+  }
+  return true;
+}
+
+int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
+  const int size = frame(data, length, p, false);
+  if (size <= 0) {
+    return size == 0 ? 1 : -size;
+  }
+  const char* rec = data + p;
   if (!passesSequenceTest(uint8_t(rec[14]))) {
     return size;
   }
-  const int32_t t = readInt32(rec + 4);
-  if (!ISensorData::isValidType(t)) {
+  if (!decodes(rec, size, false)) {
     return size;
   }
-  // A payload shorter than its type needs is refused by the record and leaves it unchanged.
-  if (records[size_t(t)]->deserialize(rec + sdat::HEADER_SIZE, n)) {
-    warnings[size_t(t)] = int8_t(rec[13]);
-    updated[size_t(t)] = true;
-    received[size_t(t)] = true;
-    typeReceiveTime[size_t(t)] = getMilliSecs();
-  }
+  const int32_t t = readInt32(rec + 4);
+  records[size_t(t)]->deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE);
+  warnings[size_t(t)] = int8_t(rec[13]);
+  updated[size_t(t)] = true;
+  received[size_t(t)] = true;
+  typeReceiveTime[size_t(t)] = getMilliSecs();
   return size;
+}
+
+bool SDatReceiver::isSound(const char* data, int length) {
+  if (data == nullptr || length <= 4) {
+    return false;
+  }
+  int records = 0;
+  int p = 0;
+  while (p < length - 4) {
+    if (std::memcmp(data + p, "SDat", 4) != 0) {
+      ++p;
+      continue;
+    }
+    const int size = frame(data, length, p, true);
+    if (size <= 0 || !decodes(data + p, size, true)) {
+      return false;
+    }
+    ++records;
+    p += size;
+  }
+  return records > 0;
 }
 
 bool SDatReceiver::lastTimeUpdated(ISensorData::Type type) const {

@@ -39,6 +39,10 @@ class SDatReceiver {
   // Scans one datagram; true when it held at least one "SDat" magic. Never reads outside
   // data[0 .. length-1].
   bool scanDatagram(const char* data, int length);
+  // Whether a datagram of a sender not yet followed may start a link: it holds at least one
+  // record, and every record in it is whole, has a sound checksum, a known type and a payload
+  // whose values are in range. Changes no record and writes nothing.
+  bool isSound(const char* data, int length);
   // Clears the per-frame updated flags.
   void startFrame();
 
@@ -55,19 +59,28 @@ class SDatReceiver {
   int getRejectCount() const { return rejectCount; }
 
   // Reads the record starting at data[p] (its magic checked by the caller) and returns the
-  // bytes consumed, at least 1 and never past length.
+  // bytes consumed, at least 1 and never past length. A record whose values are out of range
+  // is dropped (and reported), the type's record keeps what it had.
   int readSDatPacket(const char* data, int length, int p);
   // a - b as a signed 8-bit value.
   static int8_t SeqNrDiff(uint8_t a, uint8_t b);
 
  private:
   void report(const std::string& line);
+  // The record's size when its length lies within the datagram and its checksum is sound;
+  // otherwise minus the bytes to skip (0 for a header cut off at the very end). quiet: nothing
+  // is reported.
+  int frame(const char* data, int length, int p, bool quiet);
+  // Whether the record's type is known and its payload decodes, with values in range, into
+  // the type's scratch record.
+  bool decodes(const char* rec, int size, bool quiet);
   bool passesSequenceTest(uint8_t s);
 
   int timeout;
   std::function<void(const std::string&)> log;
   DiagnosticLimiter limiter;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
+  std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> scratch;
   std::array<bool, ISensorData::TYPE_COUNT> updated{};
   std::array<int, ISensorData::TYPE_COUNT> warnings{};
   std::array<bool, ISensorData::TYPE_COUNT> received{};

@@ -38,6 +38,16 @@ std::ostringstream textStream() {
   return s;
 }
 
+bool within(const irr::core::vector3d<double>& v, double bound) {
+  return within(v.X, -bound, bound) && within(v.Y, -bound, bound) && within(v.Z, -bound, bound);
+}
+
+bool within(const Matrix3x3& m, double bound) {
+  for (double e : {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12, m.e20, m.e21, m.e22})
+    if (!within(e, -bound, bound)) return false;
+  return true;
+}
+
 std::string printfText(const char* format, ...) {
   va_list args;
   va_start(args, format);

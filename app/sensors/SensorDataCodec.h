@@ -23,6 +23,12 @@ Matrix3x3 readMatrix(ByteReader& in);
 // user locale never changes a record's text.
 std::ostringstream textStream();
 
+// Whether x is a number within lo .. hi (NaN is not).
+inline bool within(double x, double lo, double hi) { return x >= lo && x <= hi; }
+// Whether every component is a number within -bound .. bound.
+bool within(const irr::core::vector3d<double>& v, double bound);
+bool within(const Matrix3x3& m, double bound);
+
 // printf into a string.
 std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

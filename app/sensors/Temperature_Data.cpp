@@ -16,3 +16,7 @@ std::string Temperature_Data::printText() const {
   return std::string(inside ? "Inside" : "Outside") +
          sensordata::printfText("Temperature: %f \u00b0C    timeStamp: %i\n", temperature, int(timeStamp));
 }
+
+bool Temperature_Data::isInRange() const {
+  return temperature == NO_READING || sensordata::within(temperature, -273.15, 1000);
+}

@@ -19,6 +19,7 @@ class Temperature_Data : public AFixedSizeSensorData<12> {
       : temperature(temperature), inside(inside), timeStamp(timeStamp) {}
 
   Type getType() const override { return inside ? INSIDE_TEMPERATURE_DATA : OUTSIDE_TEMPERATURE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

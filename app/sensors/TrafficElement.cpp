@@ -1,14 +1,32 @@
 #include "TrafficElement.h"
 
 #include "ByteStream.h"
+#include "RateLimitedLog.h"
 #include "SensorDataCodec.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+RateLimitedLog& formatLog() {
+  static RateLimitedLog log(stdout);
+  return log;
+}
+
+}  // namespace
+
 bool TrafficElement::hasPosition() const {
   return std::fabs(longitude - NO_POSITION) >= 1e-8 && std::fabs(latitude - NO_POSITION) >= 1e-8;
+}
+
+bool TrafficElement::isInRange() const {
+  using sensordata::within;
+  const bool position = (latitude == NO_POSITION || within(latitude, -90, 90)) &&
+                        within(longitude, -360, 360);
+  const bool height = altitude == invalidInt || (altitude >= -5000 && altitude <= 500000);
+  return position && height && within(track, -360, 720);
 }
 
 const uint8_t* TrafficElement::serialize(uint8_t, uint32_t* length) {
@@ -27,7 +45,7 @@ const uint8_t* TrafficElement::serialize(uint8_t, uint32_t* length) {
 
 uint32_t TrafficElement::deserialize(uint8_t, const uint8_t* data, uint32_t length) {
   if (length < WIRE_LENGTH) {
-    std::printf("Error: Wrong traffic format.\n");
+    formatLog().write("Error: Wrong traffic format.");
     return length;
   }
   ByteReader in(data, WIRE_LENGTH);

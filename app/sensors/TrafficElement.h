@@ -27,11 +27,14 @@ class TrafficElement {
 
   // Neither coordinate lies within 1e-8 of -360.
   bool hasPosition() const;
+  // Position, track and altitude are numbers a target can have, or their "none" markers.
+  bool isInRange() const;
 
   // The wire form in the target's own buffer; *length becomes 53. The version is not used.
   const uint8_t* serialize(uint8_t version, uint32_t* length);
   // Reads the wire form when at least 53 bytes are given and returns 53; otherwise writes
-  // "Error: Wrong traffic format." to standard output, changes nothing and returns `length`.
+  // "Error: Wrong traffic format." to standard output (rate limited: a flood of damaged
+  // records prints a few lines), changes nothing and returns `length`.
   uint32_t deserialize(uint8_t version, const uint8_t* data, uint32_t length);
 
   std::string printText() const;

@@ -46,3 +46,9 @@ std::string Traffic_Data::printText() const {
   for (const auto& entry : targets) text += entry.second.printText();
   return text;
 }
+
+bool Traffic_Data::isInRange() const {
+  for (const auto& entry : targets)
+    if (!entry.second.isInRange()) return false;
+  return true;
+}

@@ -22,6 +22,7 @@ class Traffic_Data : public ISensorData {
   // Replaces every target. An empty payload leaves none; a trailing piece shorter than one
   // target prints "Error: Wrong traffic format." and is dropped, the targets before it stay.
   bool deserialize(const void* data, int length) override;
+  bool isInRange() const override;
   std::string printText() const override;
 
   void deleteTraffic();

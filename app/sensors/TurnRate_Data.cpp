@@ -15,3 +15,5 @@ void TurnRate_Data::read(ByteReader& in) {
 std::string TurnRate_Data::printText() const {
   return sensordata::printfText("TurnRate: %f \u00b0/s    timeStamp: %i\n", turnRate, int(timeStamp));
 }
+
+bool TurnRate_Data::isInRange() const { return sensordata::within(turnRate, -3600, 3600); }

@@ -13,6 +13,7 @@ class TurnRate_Data : public AFixedSizeSensorData<12> {
   TurnRate_Data(double turnRate, uint32_t timeStamp) : turnRate(turnRate), timeStamp(timeStamp) {}
 
   Type getType() const override { return TURNRATE_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

@@ -12,7 +12,9 @@ UDPSensor::UDPSensor(SensorManager* sensorManager, NetworkControl networkControl
       bufferSize(bufSize),
       supportedTypes(std::move(types)),
       receiveBuffer(RECEIVE_BUFFER_SIZE),
-      receiver(timeout, [this](const std::string& line) { log(line); }) {
+      receiver(timeout, [this](const std::string& line) { log(line); }),
+      // The link changes sender only once the followed one was silent for the time-out.
+      senders(timeout > 0 ? timeout / 1000.0 : SingleSenderFilter::DEFAULT_HOLD_SECS) {
   if (manager) {
     manager->showMessage(this, L"A network connection (e.g. via a wifi hotspot) is required for UDP.",
                          1, 40000);
@@ -51,8 +53,12 @@ bool UDPSensor::Update() {
   receiver.startFrame();
   if (!socketReady) return false;
   bool found = false;
-  senders.receive(socket, receiveBuffer.data(), int(receiveBuffer.size()),
-                  [&](const char* data, int n) { found = receiver.scanDatagram(data, n) || found; });
+  // A new sender is taken only with sound records: a flood of damaged or absurd records
+  // never takes the link over.
+  senders.receive(
+      socket, receiveBuffer.data(), int(receiveBuffer.size()),
+      [&](const char* data, int n) { found = receiver.scanDatagram(data, n) || found; },
+      [&](const char* data, int n) { return receiver.isSound(data, n); });
   return found;
 }
 

@@ -33,7 +33,9 @@ class UDPSensor : public ISensor {
   void setupSocket();
   bool isConnected() const { return true; }
   bool isSocketReady() const { return socketReady; }
+  ASocket* getSocket() const { return socket; }
   const SDatReceiver& getReceiver() const { return receiver; }
+  const SingleSenderFilter& getSenders() const { return senders; }
 
  private:
   void log(const std::string& line) const;

@@ -15,3 +15,5 @@ void VerticalSpeed_Data::read(ByteReader& in) {
 std::string VerticalSpeed_Data::printText() const {
   return sensordata::printfText("Vertical Speed: %f m/s    timeStamp: %i\n", verticalSpeed, int(timeStamp));
 }
+
+bool VerticalSpeed_Data::isInRange() const { return sensordata::within(verticalSpeed, -500, 500); }

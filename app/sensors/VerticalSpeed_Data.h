@@ -13,6 +13,7 @@ class VerticalSpeed_Data : public AFixedSizeSensorData<12> {
   VerticalSpeed_Data(double verticalSpeed, uint32_t timeStamp) : verticalSpeed(verticalSpeed), timeStamp(timeStamp) {}
 
   Type getType() const override { return VERTICALSPEED_DATA; }
+  bool isInRange() const override;
   std::string printText() const override;
 
  protected:

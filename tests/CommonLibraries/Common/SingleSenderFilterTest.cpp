@@ -69,12 +69,13 @@ TEST(SingleSenderFilter, ReadsOnlyTheFollowedSenderAndBoundsTheFrame) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(hlp_send(a, big.data(), int(big.size())), 1000);
   ASSERT_TRUE(waitReadable(rx));
 
-  // A budget of 1500 bytes: two datagrams per frame (1000, then 4 counted as 256).
+  // A budget of 1500 bytes: the followed sender's datagrams stop a frame once 1500 bytes are
+  // spent (1000 + 1000); the other sender's datagram and the empty one cost nothing of it.
   SingleSenderFilter f(1.0, 1500);
   std::vector<std::string> got;
   char buf[2048];
   auto collect = [&](const char* d, int n) { got.emplace_back(d, size_t(n)); };
-  EXPECT_EQ(f.receive(rx, buf, sizeof(buf), collect), 1);
+  EXPECT_EQ(f.receive(rx, buf, sizeof(buf), collect), 2);
   EXPECT_EQ(f.getDroppedCount(), 1u);
   int frames = 1;
   while (got.size() < 4 && frames < 10) {
@@ -83,8 +84,69 @@ TEST(SingleSenderFilter, ReadsOnlyTheFollowedSenderAndBoundsTheFrame) {
   }
   EXPECT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], big);
-  EXPECT_GE(frames, 3);
+  EXPECT_EQ(frames, 2);
   EXPECT_EQ(f.getSenderAddress(), "127.0.0.1");
   EXPECT_EQ(f.getSenderPort(), GetSocketPort(a));
+  clearTestClock();
+}
+
+// Three senders flood the port while the followed one sends now and then: the kernel filter
+// keeps the flood out of the socket's queue, so none of the followed sender's datagrams is
+// lost and none of the flood is handed on. Once the followed sender falls silent, the filter
+// goes, and only a sender whose datagram the caller's check finds sound is taken.
+TEST(SingleSenderFilter, AFloodNeitherCrowdsOutNorTakesOverTheFollowedSender) {
+  setTestClock(5.0);
+  ASocket* rx = CreateIpv4UDPSocket(false);
+  ASocket* real = CreateIpv4UDPSocket(false);
+  Closer c1{rx}, c2{real};
+  ASSERT_TRUE(rx && real);
+  ASSERT_EQ(BindSocket(rx, 0), 0);
+  const int port = GetSocketPort(rx);
+  ASSERT_EQ(SetUDPSocketTarget(real, "127.0.0.1", port), 0);
+  ASocket* flooders[3] = {CreateIpv4UDPSocket(false), CreateIpv4UDPSocket(false),
+                          CreateIpv4UDPSocket(false)};
+  Closer c3{flooders[0]}, c4{flooders[1]}, c5{flooders[2]};
+  for (ASocket* s : flooders) {
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(SetUDPSocketTarget(s, "127.0.0.1", port), 0);
+  }
+  SingleSenderFilter f(0.5);
+  std::vector<std::string> got;
+  char buf[2048];
+  auto collect = [&](const char* d, int n) { got.emplace_back(d, size_t(n)); };
+  auto sound = [](const char* d, int n) { return n >= 4 && std::string(d, 4) != "junk"; };
+  // Updates until `count` datagrams were handed on in all (a hang guard of 1000 frames).
+  auto receiveUntil = [&](size_t count) {
+    for (int frame = 0; frame < 1000 && got.size() < count; ++frame)
+      f.receive(rx, buf, sizeof(buf), collect, sound);
+    return got.size() >= count;
+  };
+
+  ASSERT_EQ(hlp_send(real, "real0", 5), 5);
+  ASSERT_TRUE(waitReadable(rx));
+  ASSERT_TRUE(receiveUntil(1));
+  EXPECT_TRUE(f.isKernelFilterOn());
+  const std::string flood(200, 'x');
+  for (int round = 1; round <= 10; ++round) {
+    for (int i = 0; i < 3000; ++i) hlp_send(flooders[i % 3], flood.data(), int(flood.size()));
+    const std::string mine = "real" + std::to_string(round);
+    ASSERT_EQ(hlp_send(real, mine.data(), int(mine.size())), int(mine.size()));
+    ASSERT_TRUE(receiveUntil(size_t(round + 1))) << "round " << round;
+    advanceTestClock(0.1);
+  }
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "real" + std::to_string(i));
+  EXPECT_EQ(f.getSenderPort(), GetSocketPort(real));
+
+  // Silent for the hold time: a junk sender is refused, a sound one is taken.
+  advanceTestClock(0.6);
+  f.receive(rx, buf, sizeof(buf), collect, sound);
+  EXPECT_FALSE(f.isKernelFilterOn());
+  ASSERT_EQ(hlp_send(flooders[0], "junk", 4), 4);
+  ASSERT_EQ(hlp_send(flooders[1], "good", 4), 4);
+  ASSERT_TRUE(waitReadable(rx));
+  ASSERT_TRUE(receiveUntil(got.size() + 1));
+  EXPECT_EQ(got.back(), "good");
+  EXPECT_EQ(f.getSenderPort(), GetSocketPort(flooders[1]));
+  EXPECT_EQ(f.getRefusedCount(), 1u);
   clearTestClock();
 }

@@ -185,6 +185,22 @@ TEST(StringUtils, TextTests) {
   }
 }
 
+TEST(StringUtils, EscapeControlCharacters) {
+  const struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"$EVBTN,2,1*7A\r\n", "$EVBTN,2,1*7A\n"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x9b\xff\x7f", "\\x9B\\xFF\\x7F"},
+      {"tab\tback\\cr\r", "tab\\tback\\\\cr\\r"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(escapeControlCharacters(c.bytes.data(), c.bytes.size()), c.text);
+}
+
 TEST(StringUtils, TextEdits) {
   EXPECT_EQ(stripSpaces("  a b  "), "a b");
   EXPECT_EQ(stripSpaces("    "), "");

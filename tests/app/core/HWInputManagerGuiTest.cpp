@@ -121,6 +121,15 @@ TEST_F(InputBoard, ButtonsPressAndReleaseTheFunctionKeys) {
   EXPECT_EQ(boardReads(), "") << "buttons send nothing back";
 }
 
+TEST_F(InputBoard, WhatTheBoardSendsIsWrittenWithControlCharactersEscaped) {
+  testing::internal::CaptureStdout();
+  const std::vector<SEvent> events = receive(manager, "\x1b]0;owned\x07\x1b[2J" + sentence("EVBTN,2,1"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("\\x1B]0;owned\\x07\\x1B[2J$EVBTN,2,1*", 0), 0u) << out;
+}
+
 TEST_F(InputBoard, KnobScrollsAtTheCursorAndStepsTheBacklight) {
   const core::position2di at =
       device->getCursorControl() ? device->getCursorControl()->getPosition() : core::position2di(0, 0);

@@ -7,6 +7,7 @@
 #include "NullDevice.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "UDPForwarder.h"
 #include "UserInput.h"
 #include "WifiControl.h"
 
@@ -266,3 +267,21 @@ TEST_F(WifiSetup, AFileThatCannotBeSavedIsSaidAndTheHotspotStillStarts) {
 }
 
 }  // namespace
+
+// The sensor kinds' network links ask the application's Wi-Fi control: a UDP forwarder made
+// with them broadcasts to the address of the device's network.
+TEST_F(WifiSetup, TheNetworkLinksAskTheWifiControl) {
+  struct Lan : DesktopWifiPlatform {
+    bool isHotspotEnabled() override { return true; }
+    bool isWifiConnected() override { return true; }
+    std::string getIpv4WifiBroadcastAddress() override { return "10.1.255.255"; }
+  };
+  const NetworkControl network = context->sensorKindServices().network;
+  EXPECT_FALSE(network.isWifiConnected());
+  wifi->setPlatform(std::make_unique<Lan>());
+  EXPECT_TRUE(network.isHotspotEnabled());
+  EXPECT_TRUE(network.isWifiConnected());
+  UDPForwarder forwarder(nullptr, network, false, true, "", 1991, {});
+  forwarder.setupSocket();
+  EXPECT_EQ(forwarder.getFinalTargetAddress(), "10.1.255.255");
+}

@@ -136,10 +136,11 @@ std::map<uint32_t, AdsbState> readAdsbStates() {
   return states;
 }
 
-// The GDL90 traffic report (id 0x14) of the state.
-std::vector<uint8_t> trafficReport(const AdsbState& s) {
+// The GDL90 traffic report (id 0x14), or the ownship report (0x0A) of the same layout, of the
+// state.
+std::vector<uint8_t> trafficReport(const AdsbState& s, uint8_t id = 0x14) {
   std::vector<uint8_t> m(28, 0);
-  m[0] = 0x14;
+  m[0] = id;
   m[1] = s.addressType;
   put24(m, 2, s.address);
   const double unit = 180.0 / (1 << 23);
@@ -348,11 +349,40 @@ TEST_F(GDL90SensorTest, ASecondSenderIsIgnoredWhileTheFirstIsLive) {
   b.address = 0x222222;
   first.send(trafficReport(a));
   ASSERT_TRUE(rig.updateUntil([&] { return rig.targetCount() == 1; }));
+  // The second sender's report goes first; once the first sender's next report is read, the
+  // second one was dropped (by the socket's filter or here).
   second.send(trafficReport(b));
+  a.altitudeFt = 2000;
   first.send(trafficReport(a));
-  ASSERT_TRUE(rig.updateUntil([&] { return rig.gdl().getSensorDetails().find("ignored") != std::string::npos; }));
+  auto& targets = static_cast<Traffic_Data*>(rig.sensor->getData(T::TRAFFIC_DATA))->targets;
+  ASSERT_TRUE(rig.updateUntil([&] { return targets.begin()->second.altitude == 2000; }));
   EXPECT_EQ(rig.targetCount(), 1u);
-  EXPECT_EQ(static_cast<Traffic_Data*>(rig.sensor->getData(T::TRAFFIC_DATA))->targets.count(0x222222), 0u);
+  EXPECT_EQ(targets.count(0x222222), 0u);
+  EXPECT_TRUE(rig.gdl().getSenders()->isKernelFilterOn());
+}
+
+// While no sender is followed, one whose reports decode to a latitude beyond the pole is not
+// taken; a followed sender's absurd own position is WRONG, never GOOD.
+TEST_F(GDL90SensorTest, AbsurdReportsNeitherTakeTheLinkNorCountAsGood) {
+  const uint16_t port = freePort();
+  Rig rig({{"port", std::to_string(port)}});
+  Sender absurd(false, port), device(false, port);
+  AdsbState a{0, 0x111111, true, 120, 8, true, 1000, true, 90, true, 0, 10, "POLE", 8, 9};
+  absurd.send(trafficReport(a));
+  ASSERT_TRUE(rig.updateUntil([&] { return rig.gdl().getSenders()->getRefusedCount() == 1; }));
+  EXPECT_EQ(rig.targetCount(), 0u);
+  a.latitude = 47;
+  device.send(trafficReport(a));
+  ASSERT_TRUE(rig.updateUntil([&] { return rig.targetCount() == 1; }));
+  EXPECT_EQ(rig.gdl().getSenders()->getSenderPort(), GetSocketPort(device.s));
+  EXPECT_EQ(rig.sensor->getWarning(T::TRAFFIC_DATA), ISensor::GOOD);
+  // Its own position beyond the pole.
+  a.latitude = 100;
+  device.send(trafficReport(a, 0x0A));
+  const auto* position = static_cast<Position_Data*>(rig.sensor->getData(T::POSITION_DATA));
+  ASSERT_TRUE(rig.updateUntil([&] { return position->latitude > 90; }));
+  EXPECT_EQ(rig.sensor->getWarning(T::POSITION_DATA), ISensor::WRONG);
+  EXPECT_EQ(rig.sensor->getWarning(T::TRAFFIC_DATA), ISensor::GOOD);
 }
 
 TEST_F(GDL90SensorTest, TalosTakesItsSecondPortAndTcpOnlyFromTheDevice) {

@@ -4,6 +4,7 @@
 #include "ByteStream.h"
 #include "Raw_Data.h"
 #include "SensorTestSupport.h"
+#include "Timing.h"
 
 namespace {
 
@@ -88,8 +89,11 @@ TEST(RawData, RefusesLengthsOutsideThePayload) {
       {"fixed part one byte short", good, int(good.size()) - 1},
       {"only the fix length", good, 4},
   };
+  // The lines are rate limited: a second of the test clock between the cases lets each through.
+  setTestClock(100.0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    advanceTestClock(1.0);
     auto record = makeExample(ISensorData::RAW_DATA);
     const auto before = payloadOf(*record);
     testing::internal::CaptureStdout();
@@ -97,6 +101,7 @@ TEST(RawData, RefusesLengthsOutsideThePayload) {
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Length error len: ", 0), 0u);
     EXPECT_EQ(payloadOf(*record), before);
   }
+  clearTestClock();
 }
 
 TEST(RawData, VectorAndMatrixHelpersAdvanceTheOffset) {

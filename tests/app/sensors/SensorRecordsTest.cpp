@@ -247,3 +247,59 @@ TEST(SensorRecords, TruncatedEmptyAndGarbagePayloads) {
   }
   testing::internal::GetCapturedStdout();
 }
+
+// Every kind's default record is in range; a NaN, an infinity or a value no aircraft has is
+// not, while a field's "none" marker is.
+TEST(SensorRecords, ValuesOutOfRangeAreKnown) {
+  for (int type = 0; type < ISensorData::TYPE_COUNT; ++type)
+    EXPECT_TRUE(byFactory(type)->isInRange()) << type;
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<ISensorData>()> make;
+    bool inRange;
+  } cases[] = {
+      {"heading NaN", [=] { return std::make_unique<Heading_Data>(nan, 0); }, false},
+      {"heading 359", [] { return std::make_unique<Heading_Data>(359.0, 0); }, true},
+      {"altitude 1e300", [] { return std::make_unique<Altitude_Data>(1e300, 0); }, false},
+      {"latitude 95", [] { return std::make_unique<Position_Data>(8.0, 95.0, 0); }, false},
+      {"longitude 359", [] { return std::make_unique<Position_Data>(359.0, 47.0, 0); }, true},
+      {"attitude infinite",
+       [=] { return std::make_unique<Attitude_Data>(Matrix3x3(inf, 0, 0, 0, 1, 0, 0, 0, 1)); }, false},
+      {"pressure none", [] { return std::make_unique<Pressure_Data>(-300.0, true, 0); }, true},
+      {"pressure -5", [] { return std::make_unique<Pressure_Data>(-5.0, true, 0); }, false},
+      {"extended heading none", [] { return std::make_unique<ExtendedHeading_Data>(); }, true},
+      {"extended heading infinite",
+       [] { return std::make_unique<ExtendedHeading_Data>(HUGE_VALF, 10.0f, 0); }, false},
+      {"GPS position NaN but not available",
+       [=] {
+         auto gps = std::make_unique<GPS_Data>();
+         gps->latitude = nan;
+         return gps;
+       },
+       true},
+      {"GPS position NaN",
+       [=] {
+         auto gps = std::make_unique<GPS_Data>();
+         gps->latitude = nan;
+         gps->positionAvailable = 1;
+         return gps;
+       },
+       false},
+      {"traffic target at latitude 120",
+       [] {
+         auto traffic = makeExample(ISensorData::TRAFFIC_DATA);
+         static_cast<Traffic_Data&>(*traffic).targets.begin()->second.latitude = 120.0;
+         return traffic;
+       },
+       false},
+      {"raw gyro NaN",
+       [=] {
+         auto raw = std::make_unique<Raw_Data>();
+         raw->gyr.Y = nan;
+         return raw;
+       },
+       false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.make()->isInRange(), c.inRange) << c.what;
+}

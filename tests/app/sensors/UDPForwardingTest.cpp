@@ -1,7 +1,9 @@
 // SDat records between the UDP forwarder and the UDP sensor: the record bytes, the batching of
 // datagrams, the receiver's checks against hostile lengths and sequence numbers, and two
 // instances exchanging records over loopback. Time is the test clock.
+#include "Altitude_Data.h"
 #include "Heading_Data.h"
+#include "Traffic_Data.h"
 #include "SDat.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorTestSupport.h"
@@ -16,7 +18,10 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -88,6 +93,46 @@ std::string datagram(int type, int length, int seq, const std::vector<uint8_t>& 
 std::vector<uint8_t> headingPayload(double heading) {
   Heading_Data h(heading, 1000);
   return payloadOf(h);
+}
+
+// A loopback sender of raw datagrams to one port.
+struct DatagramSender {
+  explicit DatagramSender(int port) : socket(CreateIpv4UDPSocket(false)) {
+    SetUDPSocketTarget(socket, "127.0.0.1", port);
+  }
+  ~DatagramSender() { CloseSocket(socket); }
+  void send(const std::string& d) const { hlp_send(socket, d.data(), int(d.size())); }
+  int port() const { return GetSocketPort(socket); }
+  ASocket* socket;
+};
+
+// A UDP sensor for the types on a free loopback port, its socket made.
+std::unique_ptr<UDPSensor> boundSensor(std::vector<ISensorData::Type> types) {
+  int port;
+  {
+    Receiver probe;
+    port = probe.port;
+  }
+  auto sensor = std::make_unique<UDPSensor>(nullptr, NetworkControl{}, false, port, 65536,
+                                            std::move(types), 500);
+  sensor->Update();
+  return sensor;
+}
+
+int boundPort(const UDPSensor& sensor) { return GetSocketPort(sensor.getSocket()); }
+
+// Updates the sensor until the condition holds; a hang guard of 2000 frames (datagrams on
+// loopback arrive at once, but not necessarily before the next read).
+bool updateUntil(UDPSensor& sensor, const std::function<bool()>& done) {
+  for (int frame = 0; frame < 2000; ++frame) {
+    sensor.Update();
+    if (done()) return true;
+  }
+  return false;
+}
+
+double headingOf(UDPSensor& sensor) {
+  return static_cast<Heading_Data*>(sensor.getData(ISensorData::HEADING_DATA))->heading;
 }
 
 }  // namespace
@@ -317,4 +362,98 @@ TEST(UDPForwarding, SettingsAndDestinations) {
     fw.setupSocket();
     EXPECT_EQ(fw.getFinalTargetAddress(), c.expected);
   }
+}
+
+// The real sender at 10 Hz while three others flood the port at full rate with absurd records
+// (NaN heading, a huge altitude), traffic close ahead and damaged bytes: every frame shows the
+// real sender's heading as good, no flood record is ever taken, and no injected traffic reaches
+// the traffic list. Once the real sender falls silent for the time-out, only a sender with
+// sound records (here the traffic flooder) may take the link, never the absurd one.
+TEST(UDPForwarding, TheRealSenderKeepsTheLinkUnderAFlood) {
+  setTestClock(100.0);
+  auto sensor = boundSensor({ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA,
+                             ISensorData::TRAFFIC_DATA});
+  ASSERT_TRUE(sensor->isSocketReady());
+  const int port = boundPort(*sensor);
+
+  Heading_Data nanHeading(std::nan(""), 1);
+  Altitude_Data hugeAltitude(1e300, 1);
+  const std::string absurd = datagram(2, 12, 0, payloadOf(nanHeading)) +
+                             datagram(5, 12, 0, payloadOf(hugeAltitude));
+  auto close = makeExample(ISensorData::TRAFFIC_DATA);
+  const std::vector<uint8_t> closePayload = payloadOf(*close);
+  const std::string traffic = datagram(15, int(closePayload.size()), 0, closePayload);
+  const std::string damaged = "SDat" + std::string(40, '\x7f');
+  DatagramSender absurdFlooder(port), trafficFlooder(port), damagedFlooder(port);
+  auto flood = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      absurdFlooder.send(absurd);
+      trafficFlooder.send(traffic);
+      damagedFlooder.send(damaged);
+    }
+  };
+
+  FakeSensor source("s", {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA}, nullptr);
+  source.set(std::make_unique<Altitude_Data>(500.0, 1));
+  source.hasNewData = true;
+  UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", port,
+                         allTypesOf(source));
+  forwarder.forward(&source);  // makes the socket
+  for (int frame = 1; frame <= 30; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame > 1) flood();
+    source.set(std::make_unique<Heading_Data>(double(frame), uint32_t(frame)));
+    advanceTestClock(0.1);
+    forwarder.forward(&source);
+    ASSERT_TRUE(updateUntil(*sensor, [&] { return headingOf(*sensor) == frame; }));
+    EXPECT_EQ(sensor->getWarning(ISensorData::HEADING_DATA), ISensor::GOOD);
+    EXPECT_EQ(sensor->getWarning(ISensorData::ALTITUDE_DATA), ISensor::GOOD);
+  }
+  const int realPort = sensor->getSenders().getSenderPort();
+  for (const auto* f : {&absurdFlooder, &trafficFlooder, &damagedFlooder})
+    EXPECT_NE(realPort, f->port());
+  EXPECT_NE(sensor->getSensorDetails().find("from 127.0.0.1:" + std::to_string(realPort)),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(static_cast<Altitude_Data*>(sensor->getData(ISensorData::ALTITUDE_DATA))->altitude,
+                   500.0);
+  EXPECT_TRUE(static_cast<Traffic_Data*>(sensor->getData(ISensorData::TRAFFIC_DATA))->targets.empty());
+  EXPECT_EQ(sensor->getWarning(ISensorData::TRAFFIC_DATA), ISensor::WRONG);
+
+  advanceTestClock(0.6);
+  EXPECT_EQ(sensor->getWarning(ISensorData::HEADING_DATA), ISensor::WRONG);
+  sensor->Update();  // the silent sender's kernel filter goes: the others are heard again
+  flood();
+  ASSERT_TRUE(updateUntil(*sensor, [&] {
+    return sensor->getSenders().getSenderPort() == trafficFlooder.port();
+  }));
+  EXPECT_EQ(headingOf(*sensor), 30.0);
+  EXPECT_GT(sensor->getSenders().getRefusedCount(), 0u);
+  clearTestClock();
+}
+
+// The followed sender's datagrams hold many traffic records, each with a damaged piece at its
+// end: the lines about them are the rate limiter's few, not one per record.
+TEST(UDPForwarding, AFloodOfDamagedTrafficPrintsAtMostTheLimitersLines) {
+  setTestClock(100.0);
+  auto sensor = boundSensor({ISensorData::HEADING_DATA, ISensorData::TRAFFIC_DATA});
+  DatagramSender sender(boundPort(*sensor));
+  auto targets = makeExample(ISensorData::TRAFFIC_DATA);
+  std::vector<uint8_t> piece = payloadOf(*targets);
+  piece.resize(piece.size() - 20);  // the second target cut short
+  std::string damaged;
+  for (int i = 0; i < 60; ++i) damaged += datagram(15, int(piece.size()), 1, piece);
+  // Each datagram ends with a heading of its number, so the test knows when it was read.
+  testing::internal::CaptureStdout();
+  bool done = true;
+  for (int i = 1; i <= 100 && done; ++i) {
+    sender.send(damaged + datagram(2, 12, 1, headingPayload(i)));
+    done = updateUntil(*sensor, [&] { return headingOf(*sensor) == i; });
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(static_cast<Traffic_Data*>(sensor->getData(ISensorData::TRAFFIC_DATA))->targets.size(), 1u);
+  const auto lines = std::count(out.begin(), out.end(), '\n');
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(lines, 5) << out;
+  clearTestClock();
 }

@@ -166,8 +166,9 @@ TEST(XPlaneSensor, FollowsOneSimulator) {
   const std::string details = l.sensor->getSensorDetails();
   EXPECT_NE(details.find("from 127.0.0.1:"), std::string::npos) << details;
   EXPECT_NE(details.find("1 datagrams of other senders ignored"), std::string::npos) << details;
-  // Once the first falls silent, the other is taken.
+  // Once the first falls silent (the next update takes its filter away), the other is taken.
   advanceTestClock(1.0);
+  EXPECT_FALSE(l.sensor->Update());
   hlp_send(other, elsewhere.data(), int(elsewhere.size()));
   EXPECT_TRUE(l.sensor->Update());
   EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 10.0);
