@@ -8,6 +8,7 @@
 #include "CMBox.h"
 #include "EmptyGUIElement.h"
 #include "GUIUtils.h"
+#include "TextFitting.h"
 #include "ICommonAppContext.h"
 #include "IIniEditorCustomization.h"
 #include "IniFile.h"
@@ -195,9 +196,13 @@ void CommonIniEditor::buildRows() {
   auto wrapped = [&](const std::wstring& text, u32 width) {
     return makeWordWrappedText(text.c_str(), width, font, true, true);
   };
+  // A label of several lines shrinks to the row's height rather than being cut.
+  const core::dimension2du labelBox(u32(std::max(1, labelWidth)),
+                                    u32(std::max(1, c->getRecommendedButtonHeight())));
   auto rowLabel = [&](s32 i) {
-    return new BeautifulGUIText(wrapped(fieldName[size_t(i)], u32(labelWidth)).c_str(), 0.f,
-                                nullptr, false, true, env, labelSpace, -1, 1.f);
+    const FittedText label = fitText(fieldName[size_t(i)].c_str(), labelBox, font);
+    return new BeautifulGUIText(label.text.c_str(), 0.f, nullptr, false, true, env, labelSpace,
+                                -1, label.scale);
   };
   auto newRow = [&]() {
     return newContainer(env, lineSpace, true, false, customization->getInvisibleAggregationID(),

@@ -47,6 +47,15 @@ S3DVertex vertex2D(const vector2df& p, const SColor& color, f32 u, f32 v) {
   return S3DVertex(p.X, p.Y, 1.f, 0.f, 0.f, -1.f, color, u, v);
 }
 
+// Whether nothing of the render target lies inside clip. The driver refuses an empty
+// viewport and keeps the one it has, which would let a clipped drawing through whole.
+bool clipsEverything(video::IVideoDriver* driver, const core::recti& clip) {
+  const core::dimension2du target = driver->getCurrentRenderTargetSize();
+  core::recti kept = clip;
+  kept.clipAgainst(core::recti(0, 0, s32(target.Width), s32(target.Height)));
+  return kept.getWidth() <= 0 || kept.getHeight() <= 0;
+}
+
 }  // namespace
 
 void set2DMaterialParams(video::SMaterial& material, video::E_TEXTURE_CLAMP wrapU,
@@ -340,6 +349,7 @@ void Drawer2D::draw(video::ITexture* texture, const core::recti& rect, const cor
     draw(texture, rect.UpperLeftCorner, size);
     return;
   }
+  if (clipsEverything(driver, *clip)) return;
   const core::recti oldViewPort = driver->getViewPort();
   driver->setViewPort(*clip);
   // The driver keeps only the part of the clip inside the render target; the quad is
@@ -431,6 +441,7 @@ void Drawer2D::draw2DMeshBuffer(scene::IMeshBuffer* meshBuffer) {
 void Drawer2D::draw2DMeshBuffer(scene::IMeshBuffer* meshBuffer, const vector2df& translation,
                                 const vector2df& scale, f32 angle, const vector2df& origin,
                                 const core::recti* clip) {
+  if (clip && clipsEverything(driver, *clip)) return;
   const core::recti oldViewPort = driver->getViewPort();
   core::recti viewPort = oldViewPort;
   vector2df t = translation;

@@ -14,6 +14,8 @@
 #include <IGUIWindow.h>
 #include <IVideoDriver.h>
 
+#include <algorithm>
+
 using namespace irr;
 using namespace irr::gui;
 
@@ -169,6 +171,31 @@ void EditBoxDialog::enableMultLineEditing(f32 resizeFactor) {
   moveRect(eeedit, 0, dh);
   moveRect(ebok, dh, dh);
   moveRect(ebcancel, dh, dh);
+}
+
+void EditBoxDialog::keepAbove(s32 y) {
+  const s32 screenHeight = s32(device->getVideoDriver()->getScreenSize().Height);
+  const s32 gap = std::max(2, screenHeight / 100);
+  const core::rect<s32> r = win->getRelativePosition();
+  const s32 bottom = y - gap;
+  if (r.LowerRightCorner.Y <= bottom || r.getHeight() <= 0) return;
+  // Up first; what still does not fit is shrunk with its contents, in proportion.
+  const s32 top = std::max(gap, std::min(r.UpperLeftCorner.Y, bottom - r.getHeight()));
+  const s32 height = bottom - top;
+  if (height < 1) return;
+  const f64 k = std::min(1.0, f64(height) / f64(r.getHeight()));
+  const s32 width = roundHalfAwayFromZero<s32>(r.getWidth() * k);
+  const s32 left = r.getCenter().X - width / 2;
+  win->setRelativePosition(core::rect<s32>(left, top, left + width, top + height));
+  if (k >= 1.0) return;
+  for (IGUIElement* child : win->getChildren()) {
+    const core::rect<s32> c = child->getRelativePosition();
+    child->setRelativePosition(core::rect<s32>(
+        roundHalfAwayFromZero<s32>(c.UpperLeftCorner.X * k),
+        roundHalfAwayFromZero<s32>(c.UpperLeftCorner.Y * k),
+        roundHalfAwayFromZero<s32>(c.LowerRightCorner.X * k),
+        roundHalfAwayFromZero<s32>(c.LowerRightCorner.Y * k)));
+  }
 }
 
 bool startEditBoxDialog(std::wstring& out, video::SColor bgColor, IrrlichtDevice* device,

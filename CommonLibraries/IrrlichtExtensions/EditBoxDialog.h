@@ -1,6 +1,8 @@
 #ifndef EDITBOXDIALOG_H_INCLUDED
 #define EDITBOXDIALOG_H_INCLUDED
 
+#include "IInputAvoider.h"
+
 #include <IGUIElement.h>
 #include <IrrlichtDevice.h>
 #include <SColor.h>
@@ -47,7 +49,10 @@ class LambdaEditBoxCallback : public IEditBoxDialogCallback {
 // It reports its result exactly once, then removes itself. It has no close button, ignores
 // the back key and keeps its size when the screen changes. Events first go to the GUI root
 // (and so to the application's event receiver); what that consumes the dialog ignores.
-class EditBoxDialog : public irr::gui::IGUIElement {
+//
+// While an on-screen keyboard is shown for its field, the window moves up above the keyboard
+// and its preview line, and shrinks with its contents where it does not fit there.
+class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider {
  public:
   // cbk: not owned; it must outlive the dialog. passwordChar: shown for every character
   // when isPasswordBox (callers pass U+00B7).
@@ -60,6 +65,7 @@ class EditBoxDialog : public irr::gui::IGUIElement {
   ~EditBoxDialog() override;
 
   bool OnEvent(const irr::SEvent& event) override;
+  void keepAbove(irr::s32 y) override;
 
   // Multi-line, word-wrapped, resizeFactor times as tall; the window grows downward by the
   // same amount and the buttons move down with its bottom. Enter then breaks the line.

@@ -5,6 +5,8 @@
 #include <SColor.h>
 #include <irrTypes.h>
 
+#include <limits>
+
 // One way of typing into the focused edit box: an on-screen keyboard, the hardware keyboard or
 // an input method the application adds. The input system shows at most one at a time.
 // No method ever shows the text of a password box in clear.
@@ -21,6 +23,9 @@ class IInput {
   virtual void OnDeSelect() = 0;
   // Whether the method wants to serve edit boxes of this kind (their id).
   virtual bool isPreferredInput(irr::s32 /*editBoxId*/) { return false; }
+  // The top row of the band along the bottom of the screen that the method covers while it
+  // is shown, whatever it draws above its keys included; INT_MAX when it covers no such band.
+  virtual irr::s32 getCoveredTop() { return std::numeric_limits<irr::s32>::max(); }
   virtual ~IInput() {}
 };
 

@@ -2,6 +2,7 @@
 
 #include "GUI.h"
 #include "ICommonAppContext.h"
+#include "IInputAvoider.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
@@ -153,6 +154,12 @@ void InputSystem::render() {
   if (inputVisible) {
     button->render(c->getFlexibleFont(), true, inputColor);
     input[activeInput]->render();
+    const irr::s32 covered = input[activeInput]->getCoveredTop();
+    if (covered < irr::s32(driver->getScreenSize().Height)) {
+      for (irr::gui::IGUIElement* el = focus; el; el = el->getParent()) {
+        if (auto* avoider = dynamic_cast<IInputAvoider*>(el)) avoider->keepAbove(covered);
+      }
+    }
   }
 
   if (editState == 2 && getSecs() - time > MARKING_DELAY) {

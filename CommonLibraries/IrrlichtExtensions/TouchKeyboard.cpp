@@ -62,7 +62,7 @@ void TouchKeyboard::render() {
   irr::core::vector2df oldScale;
   if (font) {
     oldScale = font->getDefaultScale();
-    const irr::f32 scale = font->calculateOptimalScale(L"O", keySize);
+    const irr::f32 scale = labelScale(font);
     font->setDefaultScale(irr::core::vector2df(scale, scale));
   }
 
@@ -79,8 +79,7 @@ void TouchKeyboard::render() {
   // The edited text above the keys; never a password, and not the many lines of a text area.
   if (font && showsPreview()) {
     irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
-    const irr::s32 textHeight = irr::s32(font->getDimension(L"O").Height);
-    const irr::core::rect<irr::s32> strip(0, keyboardY - textHeight - 4, irr::s32(w), keyboardY);
+    const irr::core::rect<irr::s32> strip = previewStrip();
     driver->draw2DRectangle(panel, strip);
     font->draw(previewTextOf(box).c_str(), strip, irr::video::SColor(255, 0, 0, 0), true, true,
                &strip);
@@ -95,6 +94,26 @@ void TouchKeyboard::render() {
   }
 
   if (font) font->setDefaultScale(oldScale);
+}
+
+irr::f32 TouchKeyboard::labelScale(FlexibleFont* font) const {
+  return font->calculateOptimalScale(L"O", keySize);
+}
+
+irr::core::rect<irr::s32> TouchKeyboard::previewStrip() const {
+  FlexibleFont* font = c->getFlexibleFont();
+  irr::s32 textHeight = 0;
+  if (font) {
+    const irr::f32 scale = labelScale(font);
+    textHeight = irr::s32(font->getDimensionWithTabs(L"O", font->getDefaultTabSize(),
+                                                     irr::core::vector2df(scale, scale))
+                              .Height);
+  }
+  return irr::core::rect<irr::s32>(0, keyboardY - textHeight - 4, irr::s32(w), keyboardY);
+}
+
+irr::s32 TouchKeyboard::getCoveredTop() {
+  return c->getFlexibleFont() && showsPreview() ? previewStrip().UpperLeftCorner.Y : keyboardY;
 }
 
 bool TouchKeyboard::showsPreview() const {

@@ -10,6 +10,7 @@
 
 class ICommonAppContext;
 class Drawer2D;
+class FlexibleFont;
 
 // An on-screen keyboard along the bottom of the screen, laid out from a definition. Touches
 // become key events posted through the device as if typed, with a one-shot shift, auto-repeat
@@ -24,6 +25,8 @@ class TouchKeyboard : public IInput {
   void setColor(irr::video::SColor color) override { this->color = color; }
   void OnDeSelect() override;
   bool isPreferredInput(irr::s32 editBoxId) override;
+  // The preview line's top while it shows, else the keys' top.
+  irr::s32 getCoveredTop() override;
 
   irr::s32 getKeyboardY() const { return keyboardY; }
   double getPaddingX() const { return paddingX; }
@@ -32,8 +35,12 @@ class TouchKeyboard : public IInput {
   // Whether the preview line shows the focused box's text: not for a password box, and not
   // for a box of several lines.
   bool showsPreview() const;
+  // The strip of the preview line, from the keys' top upwards.
+  irr::core::rect<irr::s32> previewStrip() const;
 
  private:
+  // The scale at which the key labels (and the preview line) are drawn.
+  irr::f32 labelScale(FlexibleFont* font) const;
   void emitEvent(TouchKey& k);
   void post(const irr::SEvent::SKeyInput& input);
 

@@ -725,10 +725,11 @@ bool Context::runEditBoxDialog(std::wstring& out, const wchar_t* title,
 irr::s32 Context::runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
                                           const std::vector<std::wstring>& buttonLabels,
                                           const std::wstring& headline, irr::s32 aggregationId,
-                                          irr::s32 aggregatableId) {
+                                          irr::s32 aggregatableId,
+                                          std::optional<irr::video::SColor> bgColor) {
   const ResizeLockGuard hold(*this);
   return startChooseFromListDialog(device, buttonIds, buttonLabels, headline, aggregationId,
-                                   aggregatableId, getBackgroundColor(), true,
+                                   aggregatableId, bgColor.value_or(getBackgroundColor()), true,
                                    [this] { modalFrameUpdate(); });
 }
 

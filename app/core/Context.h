@@ -16,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,11 +148,13 @@ class Context : public ICommonAppContext, public PanelServices {
                         const wchar_t* negativeLabel, const wchar_t* defaultText,
                         bool isPasswordBox);
   // The modal choose-from-list dialog the same way: the index of the chosen label, -1 for
-  // none (the program stops), which callers take as Cancel.
+  // none (the program stops), which callers take as Cancel. Frames are cleared with bgColor,
+  // or with the background colour when none is given.
   irr::s32 runChooseFromListDialog(const std::vector<irr::s32>& buttonIds,
                                    const std::vector<std::wstring>& buttonLabels,
                                    const std::wstring& headline, irr::s32 aggregationId,
-                                   irr::s32 aggregatableId);
+                                   irr::s32 aggregatableId,
+                                   std::optional<irr::video::SColor> bgColor = std::nullopt);
 
   void setShallExit(bool exit);
   bool shallExit() const;

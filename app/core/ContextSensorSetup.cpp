@@ -122,7 +122,9 @@ void Context::addSensorSetupServices(SensorKindServices& services) {
   p.chooseFromList = [this](const std::wstring& headline, const std::vector<std::wstring>& labels) {
     std::vector<irr::s32> ids(labels.size(), -1);
     if (!ids.empty() && skin) ids.back() = skin->getButtonStyle("cancellation");
-    return int(runChooseFromListDialog(ids, labels, headline, 5, 0));
+    std::optional<irr::video::SColor> bg;
+    if (skin) bg = skin->getColor("bg");
+    return int(runChooseFromListDialog(ids, labels, headline, 5, 0, bg));
   };
   auto flightStateFactory = [this]() -> FlightStateIMUFactory* {
     const int index = findSensorFactory(sensorManager->getSensorFactories(), FlightStateIMU::NAME);

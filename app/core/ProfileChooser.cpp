@@ -5,6 +5,7 @@
 #include "BeautifulGUIImage.h"
 #include "CMBox.h"
 #include "EmptyGUIElement.h"
+#include "FittedGUIText.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
 #include "IConfigOverride.h"
@@ -100,7 +101,6 @@ void ProfileChooser::build(IniFile* ini) {
     return new EmptyGUIElement(env, rowShare * 0.1f, 1.f, false, false, -1, nullptr, nullptr,
                                core::recti());
   };
-  gui::IGUIFont* font = env->getSkin()->getFont();
   const video::SColor textColor = env->getSkin()->getColor(gui::EGDC_BUTTON_TEXT);
   video::ITexture* gear = device->getVideoDriver()->getTexture(services.app->getPath("media/gear.png").c_str());
 
@@ -120,14 +120,10 @@ void ProfileChooser::build(IniFile* ini) {
                                            true, -1, nullptr, nullptr, core::recti());
       video::ITexture* icon = profile->getIcon() ? profile->getIcon() : gear;
       tile->addSubElement(new BeautifulGUIImage(services.app->getDrawer(), icon, env, 4.f, true));
-      const core::stringw name =
-          makeWordWrappedText(profile->getName().c_str(), u32(std::max(1, cellWidth)), font);
-      gui::IGUIStaticText* text = env->addStaticText(name.c_str(), core::recti(), false, true,
-                                                     nullptr, -1, false);
-      text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-      text->setOverrideColor(textColor);
-      tile->addSubElement(
-          new AggregatableGUIElementAdapter(env, 1.7f, 1.f, false, text, false, -1, nullptr, nullptr, core::recti()));
+      // The whole name shows, shrunk where a small screen makes the cell small.
+      auto* name = new FittedGUIText(env, profile->getName().c_str(), textColor, 1.7f);
+      tile->addSubElement(name);
+      names.push_back(name);
       gui::IGUIButton* more = env->addButton(core::recti(), nullptr, -1, L"More Details");
       tile->addSubElement(
           new AggregatableGUIElementAdapter(env, 1.5f, 4.f, true, more, false, -1, nullptr, nullptr, core::recti()));
@@ -151,6 +147,7 @@ void ProfileChooser::close() {
   window = nullptr;
   useLast = help = nullptr;
   tiles.clear();
+  names.clear();
   rows.clear();
   details.clear();
   websiteBox = nullptr;

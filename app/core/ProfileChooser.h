@@ -9,6 +9,7 @@
 
 class AggregateGUIElement;
 class CMBox;
+class FittedGUIText;
 class IConfigOverride;
 class IniFile;
 class SensorManager;
@@ -40,6 +41,8 @@ class ProfileChooser {
   irr::gui::IGUIWindow* getWindow() const { return window; }
   // The tile of profile i; null outside the list.
   AggregateGUIElement* getTile(size_t i) const { return i < tiles.size() ? tiles[i] : nullptr; }
+  // The name label of profile i's tile; null outside the list.
+  FittedGUIText* getNameText(size_t i) const { return i < names.size() ? names[i] : nullptr; }
   irr::gui::IGUIButton* getUseLastButton() const { return useLast; }
   irr::gui::IGUIButton* getHelpButton() const { return help; }
   irr::gui::IGUIButton* getDetailsButton(size_t i) const {
@@ -62,6 +65,7 @@ class ProfileChooser {
   irr::gui::IGUIButton* useLast = nullptr;
   irr::gui::IGUIButton* help = nullptr;
   std::vector<AggregateGUIElement*> tiles;
+  std::vector<FittedGUIText*> names;
   std::vector<AggregateGUIElement*> rows;
   std::vector<irr::gui::IGUIButton*> details;
   // The description box with a website button, and its profile.

@@ -20,6 +20,7 @@
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
+#include "TextFitting.h"
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "VerticalSpeed_Data.h"
@@ -223,11 +224,13 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
   };
   irr::gui::IGUISkin* skin = env->getSkin();
   if (irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
+    // A small panel shrinks its texts rather than cutting them: a value cut short would
+    // read as another number.
     auto label = [&](const wchar_t* text, const irr::core::rect<int>& box) {
-      font->draw(text, box, textColour, true, false, &box);
+      drawTextFitted(font, text, box, textColour, true, false, &box);
     };
     auto value = [&](const std::wstring& text, const irr::core::rect<int>& box) {
-      font->draw(text.c_str(), box, textColour, true, true, &box);
+      drawTextFitted(font, text.c_str(), box, textColour, true, true, &box, false);
     };
     label(L"Glide Ratio / Glide Alt.:", at(0.05, 0.05, 0.65, 0.35));
     label(L"  Average\nVert. Speed:", at(0.675, 0.05, 0.95, 0.65));

@@ -15,6 +15,7 @@
 #include "PanelServices.h"
 #include "SensorReading.h"
 #include "Skin.h"
+#include "TextFitting.h"
 #include "UnitConverter.h"
 
 #include <algorithm>
@@ -196,6 +197,14 @@ void SpeedIndicator::renderGauge(irr::core::rect<int> rect) {
   driver->setViewPort(viewPort);
 }
 
+irr::core::rect<int> SpeedIndicator::groundSpeedLabelRect(const irr::core::rect<int>& square) {
+  // Neither the hub, drawn over the face, nor the numbers of the scale may hide it.
+  const irr::core::vector2di o = square.UpperLeftCorner;
+  const int w = square.getWidth(), h = square.getHeight();
+  return irr::core::rect<int>(o.X + int(0.28 * w), o.Y + int(0.58 * h), o.X + int(0.72 * w),
+                              o.Y + int(0.68 * h));
+}
+
 void SpeedIndicator::render(irr::core::rect<int> panelRect) {
   const DialSquare d(panelRect);
   const irr::core::rect<int>& square = d.square;
@@ -222,7 +231,8 @@ void SpeedIndicator::render(irr::core::rect<int> panelRect) {
   FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr;
   if (reading.groundSpeed && font) {
     driver->setViewPort(whole);
-    font->draw(L"GroundSpeed", square, irr::video::SColor(0xFFFF0000), true, true, nullptr);
+    drawTextFitted(font, L"GroundSpeed", groundSpeedLabelRect(square), irr::video::SColor(0xFFFF0000), true, true,
+                   nullptr, false);
     driver->setViewPort(square);
   }
   if (mirror) drawer->setMirroring(false, true);

@@ -55,6 +55,8 @@ class SpeedIndicator : public IPanel {
     bool known;
   };
   static Reading choose(const AirSpeed_Data* air, const GroundSpeed_Data* ground);
+  // Where the "GroundSpeed" label goes in the dial's square: below the hub, inside the numbers.
+  static irr::core::rect<int> groundSpeedLabelRect(const irr::core::rect<int>& square);
 
   int getScaleMin() const { return scaleMin; }
   int getScaleMax() const { return scaleMax; }

@@ -83,6 +83,15 @@ TEST_F(SdffGenGuiTest, FontsCoverLatin1AndTheSymbolsTheProgramDraws) {
     ASSERT_NE(font, nullptr) << file;
     const IFontLoader::Font& def = font->getFontDefintion();
     for (irr::u32 c : needed) EXPECT_EQ(def.characters.count(c), 1u) << file << " lacks U+" << std::hex << c;
+    // The degree sign is a small raised ring: from the capitals' top to well above the
+    // baseline, not a box of the letters' height.
+    if (def.characters.count(0xB0) == 1 && def.characters.count(irr::u32('H')) == 1) {
+      const IFontLoader::FontCharacter& degree = def.characters.at(0xB0);
+      const IFontLoader::FontCharacter& capital = def.characters.at(irr::u32('H'));
+      EXPECT_GT(degree.width, 0u) << file;
+      EXPECT_NEAR(degree.yoffset, capital.yoffset, 4) << file;
+      EXPECT_LT(degree.yoffset + irr::s32(degree.height), irr::s32(def.base) - irr::s32(def.size) / 8) << file;
+    }
     const IFontLoader::FontCharacter& space = def.characters.at(32);
     EXPECT_EQ(space.width, 0u);
     EXPECT_EQ(space.height, 0u);

@@ -104,6 +104,33 @@ TEST(ChooseFromListDialog, SizesFollowTheScreenAndTheWidestText) {
   EXPECT_EQ(more[0]->getID(), -1);  // no id given
 }
 
+TEST(ChooseFromListDialog, ButtonHeightAndPaddingFollowTheScreensArea) {
+  // Button height 0.0494 and padding 0.01 of sqrt(w * h); the window is centred in whole
+  // halves. On the large screen a factor of 0.05 would give 72 and a window of 386.
+  const struct {
+    u32 w, h;
+    s32 buttonHeight, padding, windowHeight;
+  } cases[] = {{1024, 600, 39, 8, 210}, {1920, 1080, 71, 14, 382}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Screen s(c.w, c.h);
+    std::vector<IGUIButton*> buttons;
+    IGUIWindow* win = createChooseFromListDialog(s.device, buttons, {}, labels(3), L"Source", 4,
+                                                 0, true, false);
+    EXPECT_EQ(win->getRelativePosition().getHeight(), c.windowHeight);
+    IGUIElement* headline = nullptr;
+    for (IGUIElement* e : win->getChildren()) {
+      if (e->getType() == EGUIET_STATIC_TEXT) headline = e;
+    }
+    ASSERT_NE(headline, nullptr);
+    const core::rect<s32> r = headline->getRelativePosition();
+    EXPECT_EQ(r.UpperLeftCorner, core::vector2di(c.padding, c.padding));
+    EXPECT_EQ(r.getHeight(), c.buttonHeight);
+    s.env->drawAll();
+    for (IGUIButton* b : buttons) EXPECT_NEAR(b->getAbsolutePosition().getHeight(), c.buttonHeight, 1);
+  }
+}
+
 TEST(ChooseFromListDialog, FortyChoicesStayOnTheScreenAndScroll) {
   const struct { u32 w, h; } screens[] = {{800, 480}, {1280, 800}, {480, 800}};
   for (const auto& sc : screens) {

@@ -182,6 +182,13 @@ TEST_F(Drawer2DWindowTest, NinePatchWithAndWithoutClip) {
   const recti clip(260, 0, 330, 320);
   drawer->drawRectWithCorner(irr::core::rectf(280, 60, 420, 140), 0.25f, 20, tex,
                              SColor(255, 128, 128, 128), &clip);
+  // A clip that holds nothing (an element scrolled out of its list has one) draws nothing,
+  // neither when empty on the screen nor when wholly off it.
+  const recti empty(60, 250, 200, 250);
+  drawer->drawRectWithCorner(irr::core::rectf(60, 200, 200, 280), 0.25f, 20, tex, WHITE, &empty);
+  const recti below(280, 5000, 420, 5080);
+  drawer->drawRectWithCorner(irr::core::rectf(280, 200, 420, 280), 0.25f, 20, tex, WHITE, &below);
+  drawer->draw(tex, recti(440, 200, 504, 264), &below);
   end("ninepatch");
 
   expectAt(50, 50, RED);    // corner, outside the inner rectangle
@@ -196,6 +203,10 @@ TEST_F(Drawer2DWindowTest, NinePatchWithAndWithoutClip) {
   expectAt(310, 100, SColor(255, 0, 0, 128), 12);
   expectAt(360, 100, BG);
   expectAt(430, 150, BG);
+
+  expectAt(130, 240, BG);
+  expectAt(350, 240, BG);
+  expectAt(470, 230, BG);
 }
 
 TEST_F(Drawer2DWindowTest, FilledPolygons) {

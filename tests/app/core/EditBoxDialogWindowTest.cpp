@@ -40,7 +40,19 @@ struct Case {
   Skin::Mode mode;
   s32 editKind;  // the field's id: what the input system shows for it
   const char* png;
+  bool multiLine = false;  // as the feedback dialog: several lines, 2.5 times as tall
 };
+
+// The pixels of area in both frames differ nowhere: nothing was drawn over it.
+int changedPixels(video::IImage* a, video::IImage* b, const core::recti& area) {
+  int n = 0;
+  for (s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y) {
+    for (s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x) {
+      n += !colourNear(a->getPixel(u32(x), u32(y)), b->getPixel(u32(x), u32(y)), 2);
+    }
+  }
+  return n;
+}
 
 void checkDialogWithKeyboard(const Case& c) {
   SCOPED_TRACE(c.png);
@@ -58,6 +70,7 @@ void checkDialogWithKeyboard(const Case& c) {
     EditBoxDialog* dialog = new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device,
                                               L"Name of the new folder", L"OK", L"Cancel",
                                               L"Alpine strips", true, false, L'\u00B7');
+    if (c.multiLine) dialog->enableMultLineEditing(2.5f);
     dialog->getEditBox()->setID(c.editKind);
 
     // Two frames: the first shows the input method, the second is captured.
@@ -78,9 +91,16 @@ void checkDialogWithKeyboard(const Case& c) {
     }
     EXPECT_EQ(hasQ, c.editKind != GUI::INT_EDIT);
 
-    // The window stands out from the background, above the keyboard; the field shows its text.
+    // The window stands out from the background, above the keyboard and its preview line;
+    // the field shows its text.
     const core::recti win = dialog->getWindow()->getAbsolutePosition();
-    EXPECT_LE(win.LowerRightCorner.Y, keyboard->getKeyboardY());
+    const s32 covered = keyboard->getCoveredTop();
+    EXPECT_EQ(covered < keyboard->getKeyboardY(), !c.multiLine) << "a preview line for one line";
+    EXPECT_LE(win.LowerRightCorner.Y, covered);
+    EXPECT_GE(win.UpperLeftCorner.Y, 0);
+    const core::recti buttons[] = {dialog->getPositiveButton()->getAbsolutePosition(),
+                                   dialog->getNegativeButton()->getAbsolutePosition()};
+    for (const core::recti& b : buttons) EXPECT_LE(b.LowerRightCorner.Y, covered);
     // (A patch at the left edge between title and field: the corners are rounded.)
     const core::vector2di edge(win.UpperLeftCorner.X + 6,
                                win.UpperLeftCorner.Y + win.getHeight() * 3 / 8);
@@ -96,17 +116,22 @@ void checkDialogWithKeyboard(const Case& c) {
     // The keys fill the band below the window.
     const core::recti band(0, keyboard->getKeyboardY(), s32(c.w), s32(c.h));
     EXPECT_GT(countPixels(frame, band, notBackground), band.getArea() / 4) << "keyboard";
-    frame->drop();
 
-    // Without the focus the keyboard goes and the band shows the background.
+    // Without the focus the keyboard goes and the band shows the background; the buttons
+    // look the same with and without it: nothing of the keyboard lay over them.
     device->getGUIEnvironment()->removeFocus(dialog->getEditBox());
     context.drawFrame();
-    frame = captureFrame(driver, (std::string("unfocused_") + c.png).c_str());
+    video::IImage* unfocused = captureFrame(driver, (std::string("unfocused_") + c.png).c_str());
     driver->endScene();
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(unfocused, nullptr);
     EXPECT_FALSE(context.inputSystem->isInputVisible());
-    EXPECT_LT(countPixels(frame, band, notBackground), band.getArea() / 100);
+    EXPECT_LT(countPixels(unfocused, band, notBackground), band.getArea() / 100);
+    for (const core::recti& b : buttons) {
+      EXPECT_GT(countPixels(frame, b, notBackground), b.getArea() / 2) << "button";
+      EXPECT_EQ(changedPixels(frame, unfocused, b), 0) << "button";
+    }
     frame->drop();
+    unfocused->drop();
   }
   device->closeDevice();
   device->run();
@@ -115,11 +140,16 @@ void checkDialogWithKeyboard(const Case& c) {
 
 }  // namespace
 
-TEST(EditBoxDialogWindowTest, TheDialogSitsAboveTheKeyboardOfItsField) {
+TEST(EditBoxDialogWindowTest, TheDialogAndItsButtonsSitAboveTheKeyboardOfItsField) {
   const Case cases[] = {
-      {800, 480, Skin::DARK, GUI::STRING_EDIT, "EditBoxDialog_letters_dark.png"},
-      {800, 480, Skin::LIGHT, GUI::STRING_EDIT, "EditBoxDialog_letters_light.png"},
-      {1280, 800, Skin::DARK, GUI::INT_EDIT, "EditBoxDialog_pad_dark.png"},
+      {800, 480, Skin::DARK, GUI::STRING_EDIT, "EditBoxDialog_letters_dark_800x480.png"},
+      {800, 480, Skin::LIGHT, GUI::STRING_EDIT, "EditBoxDialog_letters_light_800x480.png"},
+      {480, 800, Skin::DARK, GUI::STRING_EDIT, "EditBoxDialog_letters_dark_480x800.png"},
+      {800, 480, Skin::DARK, GUI::INT_EDIT, "EditBoxDialog_pad_dark_800x480.png"},
+      {1280, 800, Skin::DARK, GUI::INT_EDIT, "EditBoxDialog_pad_dark_1280x800.png"},
+      // The feedback dialog's several lines.
+      {800, 480, Skin::DARK, GUI::MULTILINE_STRING_EDIT, "EditBoxDialog_feedback_800x480.png", true},
+      {480, 800, Skin::LIGHT, GUI::MULTILINE_STRING_EDIT, "EditBoxDialog_feedback_480x800.png", true},
   };
   for (const Case& c : cases) checkDialogWithKeyboard(c);
 }

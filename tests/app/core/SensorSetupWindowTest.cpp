@@ -9,6 +9,7 @@
 #include "AggregateGUIElement.h"
 #include "ConfigOverrides.h"
 #include "EventReceiver.h"
+#include "FittedGUIText.h"
 #include "TestAppContext.h"
 #include "TempFolder.h"
 #include "WindowTestSupport.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -78,8 +80,9 @@ int notGrey(video::IImage* image, const core::recti& area) {
   return countPixels(image, area, [](video::SColor p) { return !colourNear(p, GREY, 6); });
 }
 
-TEST(SensorSetupWindow, TheChooserShowsEveryProfileAsATile) {
-  for (const Size& size : SIZES) {
+TEST(SensorSetupWindow, TheChooserShowsEveryProfileAsATileWithItsWholeName) {
+  const Size sizes[] = {{1280, 800}, {800, 480}, {480, 800}};
+  for (const Size& size : sizes) {
     SCOPED_TRACE(pngName("chooser", size));
     IrrlichtDevice* device = openTestWindow(size.w, size.h);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
@@ -95,8 +98,14 @@ TEST(SensorSetupWindow, TheChooserShowsEveryProfileAsATile) {
       ProfileChooser chooser(sensors, capture.wrap(context.sensorSetupServices(false), device,
                                                    pngName("chooser", size)));
       std::vector<core::recti> tiles;
+      std::vector<core::recti> names;
+      std::vector<FittedText> fitted;
       capture.steps.push_back([&] {
-        for (size_t i = 0; chooser.getTile(i); ++i) tiles.push_back(chooser.getTile(i)->getAbsolutePosition());
+        for (size_t i = 0; chooser.getTile(i); ++i) {
+          tiles.push_back(chooser.getTile(i)->getAbsolutePosition());
+          names.push_back(chooser.getNameText(i)->getAbsolutePosition());
+          fitted.push_back(chooser.getNameText(i)->getFitted());
+        }
       });
       IniFile ini = iniOf("SensorCount = 2\n");
       chooser.run(&ini);
@@ -114,6 +123,26 @@ TEST(SensorSetupWindow, TheChooserShowsEveryProfileAsATile) {
       // Both buttons of the bottom band.
       const core::recti band(0, H - H / 10, W, H);
       EXPECT_GT(notGrey(capture.image, band), band.getArea() / 10);
+      // Every name shows whole: all its words, in a text no larger than its box. The first
+      // row's names are on the screen: ink inside the box, none on its top and bottom rows.
+      ASSERT_EQ(names.size(), 13u);
+      for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        const core::recti& box = names[i];
+        EXPECT_LE(fitted[i].extent.Width, u32(box.getWidth()));
+        EXPECT_LE(fitted[i].extent.Height, u32(box.getHeight()));
+        auto words = [](std::wstring t) {
+          std::replace(t.begin(), t.end(), L'\n', L' ');
+          return t;
+        };
+        EXPECT_EQ(words(fitted[i].text.c_str()), words(sensors.getSensorConfigOverrides()[i]->getName()));
+        if (tiles[i].UpperLeftCorner.Y != tiles[0].UpperLeftCorner.Y) continue;
+        EXPECT_GT(notGrey(capture.image, box), 20);
+        const core::recti top(box.UpperLeftCorner, core::vector2di(box.LowerRightCorner.X, box.UpperLeftCorner.Y + 1));
+        const core::recti bottom(core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y - 1), box.LowerRightCorner);
+        EXPECT_EQ(notGrey(capture.image, top), 0);
+        EXPECT_EQ(notGrey(capture.image, bottom), 0);
+      }
       capture.image->drop();
     }
     device->closeDevice();

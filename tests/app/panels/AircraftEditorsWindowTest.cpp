@@ -1,7 +1,9 @@
-// The aircraft selection window, the checklist panel with its preview and the checklist editor
-// on a real OpenGL window in the dark skin, in landscape and portrait. Each is kept as a PNG.
+// The aircraft selection window, the checklist panel with its preview, the checklist editor
+// and the profile's settings editor on a real OpenGL window in the dark skin, in landscape and
+// portrait and on the small tablets' screens. Each is kept as a PNG.
 #include "Aircraft.h"
 #include "AircraftManager.h"
+#include "BeautifulGUIText.h"
 #include "CheckListEditor.h"
 #include "CheckListPanel.h"
 #include "FlexibleFont.h"
@@ -11,6 +13,8 @@
 #include "Skin.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "IniFile.h"
+#include "engine/GuiSearch.h"
 #include "engine/TestAppContext.h"
 #include "engine/TestFonts.h"
 #include "engine/WindowTestSupport.h"
@@ -19,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using irr::core::recti;
 using irr::video::SColor;
@@ -196,9 +201,68 @@ TEST_P(AircraftEditorsWindowTest, ChecklistEditor) {
   EXPECT_TRUE(differs(captured->getPixel(irr::u32(ok.getCenter().X), irr::u32(ok.UpperLeftCorner.Y + 3)), boxBack));
 }
 
+// What a label of the settings editor shows, read while the editor is open.
+struct Label {
+  std::wstring text;
+  recti box;
+  irr::core::dimension2du size;  // of the text at the font's size
+  float scale;
+  bool shown;
+};
+
+void collectLabels(irr::gui::IGUIElement* e, std::vector<Label>& out) {
+  if (auto* text = dynamic_cast<BeautifulGUIText*>(e)) {
+    out.push_back({text->getText(), text->getAbsolutePosition(), text->getTextSize(), text->getScale(),
+                   isShown(text)});
+  }
+  for (irr::gui::IGUIElement* child : e->getChildren()) collectLabels(child, out);
+}
+
+TEST_P(AircraftEditorsWindowTest, SettingsEditorLabelsShowWholeInTheirRows) {
+  Aircraft* piper = aircraft->getAircraft(1);
+  IniFile ini;
+  std::vector<Label> labels;
+  onFrame = [&](int frame) {
+    if (frame == 2) capturePng = png("settingsEditor");
+    if (frame == 3) {
+      collectLabels(env->getRootGUIElement(), labels);
+      context->queueClick(shownButton(env->getRootGUIElement(), L"Cancel"));
+    }
+  };
+  EXPECT_FALSE(piper->edit(&ini, "A1"));
+  ASSERT_NE(captured, nullptr);
+  const recti screen(0, 0, irr::s32(GetParam().w), irr::s32(GetParam().h));
+  const float fontScale = static_cast<FlexibleFont*>(skin->getFont())->getDefaultScale().X;
+  int checked = 0;
+  for (const Label& label : labels) {
+    if (label.text.find(L"[knots]") == std::wstring::npos) continue;
+    SCOPED_TRACE(std::string(label.text.begin(), label.text.end()));
+    // The text at its scale fits the row's label cell; its glyph quads carry the distance
+    // field's spread (4 font pixels) beyond the outlines on each side.
+    const recti& box = label.box;
+    const float k = label.scale * fontScale;
+    EXPECT_LE(float(label.size.Width) * k, box.getWidth() + 8.f * k + 1.f);
+    EXPECT_LE(float(label.size.Height) * k, box.getHeight() + 8.f * k + 1.f);
+    if (!label.shown || box.UpperLeftCorner.Y < 0 || box.LowerRightCorner.Y > screen.LowerRightCorner.Y) continue;
+    // A text cut by its cell fills it from its top row to its bottom row; a whole one leaves
+    // the top row free (the line's room above the capitals).
+    const SColor back = captured->getPixel(irr::u32(box.LowerRightCorner.X - 2), irr::u32(box.UpperLeftCorner.Y));
+    auto ink = [&](SColor c) { return differs(c, back); };
+    int n = 0;
+    const recti inked = pixelBox(captured, box, ink, &n);
+    EXPECT_GT(n, 20);
+    EXPECT_GT(inked.UpperLeftCorner.Y, box.UpperLeftCorner.Y);
+    EXPECT_LT(inked.getHeight(), box.getHeight());
+    ++checked;
+  }
+  EXPECT_GE(checked, 2) << "labels on the screen";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, AircraftEditorsWindowTest,
                          ::testing::Values(Screen{1280, 800, 128, 50, "landscape"},
-                                           Screen{800, 1280, 100, 50, "portrait"}),
+                                           Screen{800, 1280, 100, 50, "portrait"},
+                                           Screen{800, 480, 100, 40, "800x480"},
+                                           Screen{480, 800, 96, 40, "480x800"}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 }  // namespace

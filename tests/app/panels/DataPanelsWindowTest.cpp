@@ -1,6 +1,7 @@
 // The one-value, glider and glide-information panels drawn on a real OpenGL window, fed by a
 // scripted sensor through the real sensor manager. Each frame is kept as a PNG.
 #include "Altitude_Data.h"
+#include "FlexibleFont.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "GroundSpeed_Data.h"
@@ -26,8 +27,9 @@ const SColor NAVY(255, 0, 0, 128);
 
 class DataPanelsWindowTest : public ::testing::Test {
  protected:
+  virtual irr::core::dimension2du screenSize() const { return {800, 480}; }
   void SetUp() override {
-    device = openTestWindow(800, 480);
+    device = openTestWindow(screenSize().Width, screenSize().Height);
     if (!device) GTEST_SKIP() << "no X display with OpenGL";
     driver = device->getVideoDriver();
     ctx = std::make_unique<PanelServicesTestContext>(
@@ -180,3 +182,80 @@ TEST_F(DataPanelsWindowTest, LayoutEditorPreviewsOfTheThreeKinds) {
       << "the glider picture's first cell: " << rgbText(img->getPixel(263, 23));
   img->drop();
 }
+
+namespace {
+
+struct GlideScreen {
+  irr::u32 w, h;
+  recti panel;
+  const char* png;
+};
+
+class GlideInfoSmallScreensWindowTest : public DataPanelsWindowTest,
+                                        public ::testing::WithParamInterface<GlideScreen> {
+ protected:
+  irr::core::dimension2du screenSize() const override { return {GetParam().w, GetParam().h}; }
+};
+
+}  // namespace
+
+TEST_P(GlideInfoSmallScreensWindowTest, LabelsAndValuesShowWholeOnASmallPanel) {
+  // The GUI font as the program sizes it: eight letters fill a button of 100 x 40.
+  FlexibleFont* font = ctx->panels->getFlexibleFont();
+  const irr::core::vector2df saved = font->getDefaultScale();
+  const float scale = font->calculateOptimalScale(L"OOOOOOOO", irr::core::dimension2du(100, 40));
+  font->setDefaultScale(irr::core::vector2df(scale, scale));
+  irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+  skin->setFont(font);
+  ctx->set(std::make_unique<Altitude_Data>(1000.0, 0));
+  ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 0));
+  ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 0));
+  ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 0));
+  FixedLeg leg;
+  leg.locationType = 1;
+  leg.locationPosition = ChartPosition(8.0, 47.18);
+  ctx->procedures.setCurrentProcedure(&leg);
+  ctx->addAircraft(40.0, -1, -1);
+  {
+    GlideInfoPanel info(ctx.get(), NAVY);
+    const recti& p = GetParam().panel;
+    irr::video::IImage* img = frame(GetParam().png, {{&info, p}});
+    ASSERT_NE(img, nullptr);
+    auto at = [&](double x0, double y0, double x1, double y1) {
+      return recti(int(p.UpperLeftCorner.X + x0 * p.getWidth()), int(p.UpperLeftCorner.Y + y0 * p.getHeight()),
+                   int(p.UpperLeftCorner.X + x1 * p.getWidth()), int(p.UpperLeftCorner.Y + y1 * p.getHeight()));
+    };
+    // Text in the label colour (navy inverted).
+    auto ink = [](SColor c) { return c.getRed() > 190 && c.getGreen() > 190 && c.getBlue() < 200; };
+    auto column = [](const recti& b, int x) { return recti(x, b.UpperLeftCorner.Y, x + 1, b.LowerRightCorner.Y); };
+    const struct {
+      recti box;
+      bool label;
+      const char* what;
+    } texts[] = {{at(0.05, 0.05, 0.65, 0.35), true, "Glide Ratio / Glide Alt.:"},
+                 {at(0.675, 0.05, 0.95, 0.65), true, "Average Vert. Speed:"},
+                 {at(0.35, 0.35, 0.65, 0.65), false, "measured ratio"},
+                 {at(0.05, 0.65, 0.35, 0.95), false, "glide altitude"},
+                 {at(0.65, 0.65, 0.95, 0.95), false, "vertical speed"}};
+    for (const auto& t : texts) {
+      SCOPED_TRACE(t.what);
+      // Drawn, and nothing cut at the box's sides (nor, for a label, at its bottom).
+      EXPECT_GT(countPixels(img, t.box, ink), 5);
+      EXPECT_EQ(countPixels(img, column(t.box, t.box.UpperLeftCorner.X), ink), 0);
+      EXPECT_EQ(countPixels(img, column(t.box, t.box.LowerRightCorner.X - 1), ink), 0);
+      if (t.label) {
+        const recti bottom(t.box.UpperLeftCorner.X, t.box.LowerRightCorner.Y - 1, t.box.LowerRightCorner.X,
+                           t.box.LowerRightCorner.Y);
+        EXPECT_EQ(countPixels(img, bottom, ink), 0);
+      }
+    }
+    img->drop();
+  }
+  ctx->procedures.setCurrentProcedure(nullptr);
+  skin->setFont(device->getGUIEnvironment()->getBuiltInFont());
+  font->setDefaultScale(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GlideInfoSmallScreensWindowTest,
+                         ::testing::Values(GlideScreen{800, 480, recti(10, 10, 276, 170), "glide_info_800x480.png"},
+                                           GlideScreen{480, 800, recti(10, 10, 250, 160), "glide_info_480x800.png"}));

@@ -185,8 +185,8 @@ TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   // The needle points at 105 knots (130 degrees) and no "GroundSpeed" shows.
   EXPECT_TRUE(bright(dialPixel(img, rect, 130, 0.5)));
   EXPECT_FALSE(bright(dialPixel(img, rect, 230, 0.5)));
-  const irr::core::recti middle(300, 220, 500, 260);
-  EXPECT_EQ(countPixels(img, middle, red), 0);
+  const irr::core::recti label = SpeedIndicator::groundSpeedLabelRect(rect);
+  EXPECT_EQ(countPixels(img, label, red), 0);
   img->drop();
 
   // Without an airspeed the ground speed shows, labelled in red; on the mirrored path the face
@@ -195,7 +195,12 @@ TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   img = frame(*panel, rect, "speed_groundspeed.png");
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(driver->getTextureCount(), drawn) << "the face and its layers are made once";
-  EXPECT_GT(countPixels(img, middle, red), 20);
+  // Whole, below the hub: nothing of it cut at the sides of its box or drawn over the hub.
+  EXPECT_GT(countPixels(img, label, red), 20);
+  for (const int x : {label.UpperLeftCorner.X, label.LowerRightCorner.X - 1}) {
+    EXPECT_EQ(countPixels(img, irr::core::recti(x, label.UpperLeftCorner.Y, x + 1, label.LowerRightCorner.Y), red), 0);
+  }
+  EXPECT_EQ(countPixels(img, irr::core::recti(360, 200, 440, 280), red), 0) << "the hub";
   EXPECT_TRUE(bright(dialPixel(img, rect, SpeedIndicator::alpha(80, 50, 210, 1), 0.5)));
   const SColor upright = dialPixel(img, rect, 320, 0.85);
   img->drop();
