@@ -4,6 +4,7 @@
 #   <Name>Test.cpp        unit    (no engine device)
 # The files of one folder and tier make one test program, named after both (tests/app/core's
 # window tests: app_core_window); the target <Name>Test builds the program that holds the file.
+# Test files are compiled with -Og; the libraries they test keep the build type's flags.
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
@@ -141,12 +142,10 @@ function(veltrin_add_tests)
     add_executable(${_program} ${_srcs})
     target_link_libraries(${_program} PRIVATE ${_support} ${_lib} ${_extras} GTest::gtest_main)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    # The test framework, and for gui and window tests the engine, are parsed once per program.
-    set(_pch <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional>)
-    if(NOT _label STREQUAL "unit")
-      list(APPEND _pch <irrlicht.h>)
-    endif()
-    target_precompile_headers(${_program} PRIVATE ${_pch})
+    # Test code is compiled for debugging: the code under test keeps the build's optimisation in
+    # its libraries, and a test file's time goes into optimising the expanded test macros, not
+    # into parsing headers (a precompiled test framework saved nothing measurable).
+    target_compile_options(${_program} PRIVATE -Og)
     # gui and window tests, and tests that read the program directory, find the program's media
     # there (fonts, skin, images): building the test builds them, so a test builds on its own.
     if(NOT _label STREQUAL "unit" OR _uses_program_dir)
