@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The aircraft profiles from the menu button: F10 opens the menu chooser, "Aircraft" the
 # selection window; New opens the profile editor, whose Ok adds "new aircraft", and the
-# window's OK writes it into data/aircrafts.ini. PNGs of the chooser, the window and the
-# editor are kept in the working directory (aircraft-*.png, or in VELTRIN_E2E_OUTPUT).
-# $1 is the program directory.
+# window's OK writes it into data/aircrafts.ini. PNGs of the chooser, the window, the editor
+# and the window with the new profile are kept in the working directory (aircraft-*.png, or
+# in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"

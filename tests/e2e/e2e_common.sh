@@ -103,14 +103,17 @@ wait_screen_change() {
   wait_for "${3:-$HANG_GUARD}" area_differs "$1" "$2"
 }
 
-# Waits until the screen's area $1 holds still, the same in two grabs 0.3 s apart, and keeps
-# it as the PNG $2: what an input started (a page change, a window opening) is fully drawn.
+# Waits until the screen's area $1 holds still, nearly the same in two grabs 0.3 s apart, and
+# keeps it as the PNG $2: what an input started (a page change, a window opening) is fully
+# drawn. A clock field that turns to its next second changes a few hundred pixels only.
 wait_screen_settled() {
   area_holds_still() {
     grab_screen "$1" "$WORK/settling.png" || return 1
     sleep 0.3
     grab_screen "$1" "$2" || return 1
-    [ "$(compare -metric AE "$WORK/settling.png" "$2" null: 2>&1 >/dev/null || true)" = 0 ]
+    local pixels
+    pixels="$(compare -metric AE "$WORK/settling.png" "$2" null: 2>&1 >/dev/null || true)"
+    [[ "$pixels" =~ ^[0-9.e+]+$ ]] && awk -v d="$pixels" 'BEGIN { exit !(d + 0 < 3000) }'
   }
   wait_for "$HANG_GUARD" area_holds_still "$1" "$2" || fail "the screen does not hold still"
 }
