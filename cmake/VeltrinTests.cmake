@@ -81,8 +81,8 @@ function(veltrin_add_tests)
   endforeach()
 
   # One program per test folder and tier: tests/app/core/*GuiTest.cpp make app_core_gui. Fewer
-  # programs are fewer link steps, the slowest part of a build on a small machine; ctest still
-  # runs every test case in a process of its own, by its gtest name and with its tier's label.
+  # programs are fewer link steps, each of which reads every library the program links; ctest
+  # still runs every test case in a process of its own, by its gtest name and with its label.
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
   list(FILTER _tests EXCLUDE REGEX "/tests/support/")
   set(_programs "")
