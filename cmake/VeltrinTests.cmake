@@ -1,7 +1,10 @@
-# Every tests/**/<Name>Test.cpp is one test program. The label comes from the name:
+# Every tests/**/<Name>Test.cpp holds tests of one tier, which its name gives (the ctest label):
 #   <Name>GuiTest.cpp     gui     (null device, no display)
 #   <Name>WindowTest.cpp  window  (OpenGL under Xvfb)
 #   <Name>Test.cpp        unit    (no engine device)
+# The files of one folder and tier make one test program, named after both (tests/app/core's
+# window tests: app_core_window); the target <Name>Test builds the program that holds the file.
+# Test files are compiled with -Og; the libraries they test keep the build type's flags.
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
@@ -77,33 +80,91 @@ function(veltrin_add_tests)
     target_link_libraries(veltrin_test_${_lib} PUBLIC veltrin_test_engine ${_lib})
   endforeach()
 
+  # One program per test folder and tier: tests/app/core/*GuiTest.cpp make app_core_gui. Fewer
+  # programs are fewer link steps, each of which reads every library the program links; ctest
+  # still runs every test case in a process of its own, by its gtest name and with its label.
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
   list(FILTER _tests EXCLUDE REGEX "/tests/support/")
+  set(_programs "")
   foreach(_src ${_tests})
     get_filename_component(_name "${_src}" NAME_WE)
     if(_name MATCHES "WindowTest$")
       set(_label window)
-      set(_support veltrin_test_engine)
     elseif(_name MATCHES "GuiTest$")
       set(_label gui)
-      set(_support veltrin_test_engine)
     else()
       set(_label unit)
+    endif()
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${_src}")
+    get_filename_component(_dir "${_rel}" DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${_dir}_${_label}" _program)
+    if(NOT _program IN_LIST _programs)
+      list(APPEND _programs ${_program})
+      set(_label_of_${_program} ${_label})
+      set(_dir_of_${_program} "${_dir}")
+      set(_srcs_of_${_program} "")
+    endif()
+    list(APPEND _srcs_of_${_program} "${_src}")
+    list(APPEND _files_of_${_program} ${_name})
+  endforeach()
+
+  get_property(_media_targets GLOBAL PROPERTY VELTRIN_MEDIA_TARGETS)
+  foreach(_program ${_programs})
+    set(_label ${_label_of_${_program}})
+    set(_srcs ${_srcs_of_${_program}})
+    veltrin_library_for_test("${CMAKE_SOURCE_DIR}/tests/${_dir_of_${_program}}/x.cpp" _lib)
+    if(_label STREQUAL "unit")
       set(_support veltrin_test_support)
-    endif()
-    veltrin_library_for_test("${_src}" _lib)
-    # A test that also uses another library's code names it in a line "// Libraries: core".
-    veltrin_extra_libraries("${_src}" _extra)
-    if(_lib AND _support STREQUAL "veltrin_test_engine" AND TARGET veltrin_test_${_lib})
+    elseif(_lib AND TARGET veltrin_test_${_lib})
       set(_support veltrin_test_${_lib})
+    else()
+      set(_support veltrin_test_engine)
     endif()
-    add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE ${_support} ${_lib} ${_extra} GTest::gtest_main)
-    set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    gtest_discover_tests(${_name}
+    # A test that also uses another library's code names it in a line "// Libraries: core".
+    set(_extras "")
+    set(_uses_program_dir FALSE)
+    set(_tools "")
+    foreach(_src ${_srcs})
+      veltrin_extra_libraries("${_src}" _extra)
+      list(APPEND _extras ${_extra})
+      file(STRINGS "${_src}" _bin_lines REGEX "VELTRIN_BIN_DIR")
+      if(_bin_lines)
+        set(_uses_program_dir TRUE)
+      endif()
+      foreach(_line ${_bin_lines})
+        if(_line MATCHES "tools/bin/([A-Za-z0-9_]+)")
+          list(APPEND _tools ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES _extras)
+
+    add_executable(${_program} ${_srcs})
+    target_link_libraries(${_program} PRIVATE ${_support} ${_lib} ${_extras} GTest::gtest_main)
+    set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    # Test code is compiled for debugging: the code under test keeps the build's optimisation in
+    # its libraries, and a test file's time goes into optimising the expanded test macros, not
+    # into parsing headers (a precompiled test framework saved nothing measurable).
+    target_compile_options(${_program} PRIVATE -Og)
+    # gui and window tests, and tests that read the program directory, find the program's media
+    # there (fonts, skin, images): building the test builds them, so a test builds on its own.
+    if(NOT _label STREQUAL "unit" OR _uses_program_dir)
+      add_dependencies(${_program} program_media ${_media_targets})
+    endif()
+    foreach(_tool ${_tools})
+      if(TARGET ${_tool})
+        add_dependencies(${_program} ${_tool})
+      endif()
+    endforeach()
+    # Each test file keeps a target of its name: building it builds the program that holds it.
+    foreach(_name ${_files_of_${_program}})
+      add_custom_target(${_name})
+      add_dependencies(${_name} ${_program})
+    endforeach()
+    gtest_discover_tests(${_program}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
       DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 30
+      DISCOVERY_TIMEOUT 60
       # Window tests take turns on the one display: each takes the input focus.
       PROPERTIES LABELS ${_label} TIMEOUT 300 "$<$<STREQUAL:${_label},window>:RESOURCE_LOCK$<SEMICOLON>display>")
   endforeach()
@@ -135,16 +196,22 @@ function(veltrin_add_tests)
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
                          ENVIRONMENT "VELTRIN_E2E_HELPERS=${_e2e_helper_dir}")
   endforeach()
+endfunction()
 
-  # ---- AddressSanitizer build ------------------------------------------------------------
-  # Every test program keeps the OpenGL driver loaded until it ends, so the leak check at
-  # exit sees the driver's own memory as held (tests/sanitizer/KeepGlDriverLoaded.cpp).
-  if(VELTRIN_SANITIZE STREQUAL "address")
-    add_library(veltrin_keep_gl_driver OBJECT "${CMAKE_SOURCE_DIR}/tests/sanitizer/KeepGlDriverLoaded.cpp")
-    get_property(_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+# In the AddressSanitizer build every program (veltrin, the test programs, the e2e helpers, the
+# fuzz replays) keeps the OpenGL driver loaded until it ends, so the leak check at exit sees the
+# driver's own memory as held and a clean exit exits 0 (tests/sanitizer/KeepGlDriverLoaded.cpp).
+# Called once every program is defined.
+function(veltrin_keep_gl_driver_loaded)
+  if(NOT VELTRIN_SANITIZE STREQUAL "address")
+    return()
+  endif()
+  add_library(veltrin_keep_gl_driver OBJECT "${CMAKE_SOURCE_DIR}/tests/sanitizer/KeepGlDriverLoaded.cpp")
+  foreach(_dir "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/app")
+    get_property(_targets DIRECTORY "${_dir}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(_target ${_targets})
       get_target_property(_type ${_target} TYPE)
       if(_type STREQUAL "EXECUTABLE")
@@ -152,6 +219,5 @@ function(veltrin_add_tests)
         target_link_options(${_target} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
       endif()
     endforeach()
-  endif()
-  # ----------------------------------------------------------------------------------------
+  endforeach()
 endfunction()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The aircraft profiles from the menu button: F10 opens the menu chooser, "Aircraft" the
 # selection window; New opens the profile editor, whose Ok adds "new aircraft", and the
-# window's OK writes it into data/aircrafts.ini. PNGs of the chooser, the window and the
-# editor are kept in the working directory (aircraft-*.png, or in VELTRIN_E2E_OUTPUT).
-# $1 is the program directory.
+# window's OK writes it into data/aircrafts.ini. PNGs of the chooser, the window, the editor
+# and the window with the new profile are kept in the working directory (aircraft-*.png, or
+# in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -26,13 +26,12 @@ after() {
   shift
   grab_screen "$AREA" "$WORK/before.png"
   "$@"
-  wait_screen_change "$AREA" "$WORK/before.png" 15 || fail "nothing changed for $png"
-  sleep 0.5
-  grab_screen "$AREA" "$OUT/$png"
+  wait_screen_change "$AREA" "$WORK/before.png" || fail "nothing changed for $png"
+  wait_screen_settled "$AREA" "$OUT/$png"
 }
 tap() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
 
-sleep 2  # the first frames of the layout
+wait_screen_settled "$AREA" "$WORK/layout.png"  # the first frames of the layout
 after aircraft-menu.png xdotool key --window "$WIN" F10
 # The chooser in the middle: "Panel Layout", "Aircraft", "Cancel", one button height apart.
 [ "$(pixel "$OUT/aircraft-menu.png" 640 429)" != "$(pixel "$OUT/aircraft-menu.png" 640 100)" ] ||
@@ -42,11 +41,10 @@ after aircraft-window.png tap 640 429
 read -r r g b <<<"$(pixel "$OUT/aircraft-window.png" 785 480)"
 [ "$b" -gt $((r + 60)) ] || fail "no selection window with a blue OK ($r $g $b)"
 after aircraft-editor.png tap 785 399
-tap 1004 765  # the editor's Ok
-sleep 1
-tap 785 464   # the window's OK
+after aircraft-added.png tap 1004 765  # the editor's Ok
+tap 785 464                            # the window's OK
 saved() { grep -q '^aircraftCount = 2$' "$WORK/data/aircrafts.ini"; }
-wait_for 15 saved || fail "OK did not write the new profile: $(cat "$WORK/data/aircrafts.ini")"
+wait_for "$HANG_GUARD" saved || fail "OK did not write the new profile: $(cat "$WORK/data/aircrafts.ini")"
 grep -q '^Name = new\\ aircraft$' "$WORK/data/aircrafts.ini" || fail "the new profile has not its default name"
 grep -q '^currentAircraft = 1$' "$WORK/data/aircrafts.ini" || fail "the new profile is not the current one"
 

@@ -33,11 +33,8 @@ start_program() {
 
 # Waits until the shown frame's pixel ($1, $2) is no longer "$3".
 wait_for_change() {
-  for _ in $(seq 300); do
-    [ -s "$WORK/frames/last.ppm" ] && [ "$(pixel "$WORK/frames/last.ppm" "$1" "$2")" != "$3" ] && return 0
-    sleep 0.05
-  done
-  fail "the window did not change at ($1, $2)"
+  pixel_changed() { [ -s "$WORK/frames/last.ppm" ] && [ "$(pixel "$WORK/frames/last.ppm" "$1" "$2")" != "$3" ]; }
+  wait_for "$HANG_GUARD" pixel_changed "$@" || fail "the window did not change at ($1, $2)"
 }
 
 # --- A truncated data/data.ini
@@ -55,11 +52,12 @@ wait_for_output "could not be read or name no usable location"
 find_window '^Veltrin$'
 # The message box lies over the dialog, in the middle of the window.
 wait_for_change 400 240 "0 0 0"
-for _ in $(seq 100); do
+not_black() {
+  local mean
   mean="$(identify -format '%[fx:mean]' "$WORK/frames/last.ppm" 2>/dev/null || echo 0)"
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' && break
-  sleep 0.05
-done
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }'
+}
+wait_for "$HANG_GUARD" not_black || fail "the window stays black"
 convert "$WORK/frames/last.ppm" "$BIN_DIR/../tests/damaged_settings_e2e_storage.png"
 [ -e "$WORK/.Veltrin" ] && fail "storage folders were made beside the program before a choice"
 cmp -s "$WORK/truncated.ini" "$WORK/data/data.ini.bak" || fail "data/data.ini.bak is not the damaged file"

@@ -1,7 +1,7 @@
 # Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
 # directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
-# defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change and
-# close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
+# defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change,
+# wait_screen_settled and close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
 # the program, by pid) is ended at exit.
 
 BIN_DIR="$(cd "$1" && pwd)"
@@ -10,6 +10,10 @@ WORK="$(mktemp -d)"
 XVFB_PID=""
 APP_PID=""
 SENDER_PID=""
+# Seconds a step waits for what the program does at once (a window, a log line, a redraw):
+# only a hang runs into it, even on a loaded two-core machine. Steps wait on a condition,
+# never for a fixed time.
+HANG_GUARD="${VELTRIN_E2E_HANG_GUARD:-120}"
 
 cleanup() {
   [ -n "$SENDER_PID" ] && kill "$SENDER_PID" 2>/dev/null || true
@@ -57,13 +61,13 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
   XVFB_PID=$!
   xvfb_ready() { [ -s "$WORK/display" ] || { kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"; false; }; }
-  wait_for 10 xvfb_ready || fail "Xvfb gave no display"
+  wait_for "$HANG_GUARD" xvfb_ready || fail "Xvfb gave no display"
   local disp
   disp=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
   [ "$disp" != ":" ] || fail "Xvfb gave no display number"
   export DISPLAY="$disp"
   display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-  wait_for 5 display_up || fail "Xvfb did not start"
+  wait_for "$HANG_GUARD" display_up || fail "Xvfb did not start"
 }
 
 # Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The
@@ -78,7 +82,7 @@ find_window() {
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before a window with the caption $1 showed"
     false
   }
-  wait_for 30 window_shows "$1" || fail "no window with the caption $1"
+  wait_for "$HANG_GUARD" window_shows "$1" || fail "no window with the caption $1"
 }
 
 # The screen's area $1 (an ImageMagick geometry such as 800x480+0+0) as the PNG $2.
@@ -86,8 +90,9 @@ grab_screen() {
   xwd -root -silent | convert xwd:- -crop "$1" +repage "$2" 2>/dev/null
 }
 
-# Waits up to $3 seconds until the screen's area $1 differs from the PNG $2 (taken of that
-# area): the program has drawn what an input changed, so it has taken that input.
+# Waits until the screen's area $1 differs from the PNG $2 (taken of that area): the program
+# has drawn what an input changed, so it has taken that input. $3, the seconds it waits at
+# most, is the hang guard where it is not given.
 wait_screen_change() {
   area_differs() {
     grab_screen "$1" "$WORK/now.png" || return 1
@@ -95,7 +100,22 @@ wait_screen_change() {
     pixels="$(compare -metric AE "$2" "$WORK/now.png" null: 2>&1 >/dev/null || true)"
     [[ "$pixels" =~ ^[0-9.e+]+$ ]] && [ "$pixels" != 0 ]
   }
-  wait_for "$3" area_differs "$1" "$2"
+  wait_for "${3:-$HANG_GUARD}" area_differs "$1" "$2"
+}
+
+# Waits until the screen's area $1 holds still, nearly the same in two grabs 0.3 s apart, and
+# keeps it as the PNG $2: what an input started (a page change, a window opening) is fully
+# drawn. A clock field that turns to its next second changes a few hundred pixels only.
+wait_screen_settled() {
+  area_holds_still() {
+    grab_screen "$1" "$WORK/settling.png" || return 1
+    sleep 0.3
+    grab_screen "$1" "$2" || return 1
+    local pixels
+    pixels="$(compare -metric AE "$WORK/settling.png" "$2" null: 2>&1 >/dev/null || true)"
+    [[ "$pixels" =~ ^[0-9.e+]+$ ]] && awk -v d="$pixels" 'BEGIN { exit !(d + 0 < 3000) }'
+  }
+  wait_for "$HANG_GUARD" area_holds_still "$1" "$2" || fail "the screen does not hold still"
 }
 
 # Closes the window WIN; the program must end with status 0.
@@ -103,7 +123,7 @@ close_program() {
   "$WORK/wm_delete_window" "$WIN"
   local status=""
   ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-  wait_for 30 ended || fail "the program did not end after the window was closed"
+  wait_for "$HANG_GUARD" ended || fail "the program did not end after the window was closed"
   set +e; wait "$APP_PID"; status=$?; set -e
   APP_PID=""
   [ "$status" -eq 0 ] || fail "exit status $status"
@@ -131,12 +151,12 @@ pixel() {
 
 # Waits until the program's output ($WORK/app.out) holds a line matching $1.
 wait_for_output() {
-  for _ in $(seq 600); do
+  output_holds() {
     grep -q "$1" "$WORK/app.out" 2>/dev/null && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before it wrote $1"
-    sleep 0.05
-  done
-  fail "the program did not write $1"
+    false
+  }
+  wait_for "$HANG_GUARD" output_holds "$1" || fail "the program did not write $1"
 }
 
 # Passes the sensor profile chooser that a start of the program (APP_PID) may show: "Use Last
@@ -158,7 +178,7 @@ pass_sensor_chooser() {
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its sensors were set up"
     false
   }
-  wait_for 60 chooser_or_loop || fail "neither the sensor profile chooser nor the frame loop showed"
+  wait_for "$HANG_GUARD" chooser_or_loop || fail "neither the sensor profile chooser nor the frame loop showed"
   if [ -n "$line" ]; then
     local win x y WIDTH HEIGHT
     win="$(xdotool search --name '^Veltrin' 2>/dev/null | head -1)"
@@ -176,10 +196,10 @@ pass_sensor_chooser() {
         print int(m + (col + 0.5) * 0.98 * (W - 2 * m) / c), int(2 * m + B + 0.1 * cell + r * 1.1 * cell + 0.25 * cell) }')"
     fi
     # The line is written before the chooser's first frame: a click that came too early is
-    # repeated until the sensors are built from the choice.
+    # repeated every 3 s until the sensors are built from the choice.
     chosen() { grep -q '^Sensor 0: ' "$WORK/app.out" 2>/dev/null; }
-    local try
-    for try in 1 2 3 4 5 6 7 8 9 10; do
+    local end=$((SECONDS + HANG_GUARD))
+    while [ "$SECONDS" -le "$end" ]; do
       xdotool mousemove --window "$win" "$x" "$y" click 1 2>/dev/null || true
       wait_for 3 chosen && break
       kill -0 "$APP_PID" 2>/dev/null || fail "the program ended in the sensor profile chooser"

@@ -59,7 +59,7 @@ fps="${caption##*FPS:}"
 # The screenshot key writes a PNG of the frame, which is not black.
 written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+wait_for "$HANG_GUARD" written "$WORK/Screenshots/1.png" || fail "no screenshot written"
 mean="$(identify -format '%[fx:mean]' "$WORK/Screenshots/1.png")"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || fail "the screenshot is black (mean $mean)"
 size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
@@ -67,12 +67,12 @@ size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
 
 # A second screenshot takes the next number.
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for 15 written "$WORK/Screenshots/2.png" || fail "second screenshot not written as 2.png"
+wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || fail "second screenshot not written as 2.png"
 
 # A new window size is taken up once it has been stable for a second.
 logged() { grep -q "$1" "$LOG" 2>/dev/null; }
 xdotool windowsize "$WIN" 900 500 2>/dev/null
-wait_for 15 logged "processing screen change" || fail "the size change was not processed"
+wait_for "$HANG_GUARD" logged "processing screen change" || fail "the size change was not processed"
 logged "screen change detected" || fail "the size change was not seen"
 
 close_program

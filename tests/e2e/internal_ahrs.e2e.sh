@@ -55,15 +55,17 @@ start_program
 wait_for_output "Creating Fusion Thread"
 wait_for_output "SocketMain start"
 # The loop keeps drawing while the fusion runs: the caption's frame count moves.
-sleep 2
-caption="$(xdotool getwindowname "$WIN")"
-fps="${caption##*FPS:}"
-[[ "$fps" =~ ^[0-9]+$ ]] && [ "$fps" -ge 1 ] || fail "no frames with the fusion running: $caption"
+frames_counted() {
+  caption="$(xdotool getwindowname "$WIN")"
+  fps="${caption##*FPS:}"
+  [[ "$fps" =~ ^[0-9]+$ ]] && [ "$fps" -ge 1 ]
+}
+wait_for "$HANG_GUARD" frames_counted || fail "no frames with the fusion running: $caption"
 
 "$WORK/wm_delete_window" "$WIN"
 closed_at=$SECONDS
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for 5 ended || fail "the program still ran 5 s after its window closed"
+wait_for "$HANG_GUARD" ended || fail "the program still ran $HANG_GUARD s after its window closed"
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status"

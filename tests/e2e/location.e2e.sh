@@ -36,7 +36,7 @@ drawn() {
   grab_screen 800x480+0+0 "$WORK/dialog.png" || return 1
   awk -v m="$(identify -format '%[fx:mean]' "$WORK/dialog.png" 2>/dev/null || echo 0)" 'BEGIN { exit !(m > 0.05) }'
 }
-wait_for 10 drawn || fail "the location dialog is not drawn"
+wait_for "$HANG_GUARD" drawn || fail "the location dialog is not drawn"
 [ ! -e "$WORK/data/data.ini" ] || fail "data/data.ini written before the choice"
 
 # Where the dialog's elements are in the 800x480 window: the definition's window of ratio 1.6
@@ -51,7 +51,7 @@ LIST_AREA=266x120+292+220
 step() {
   grab_screen "$LIST_AREA" "$WORK/before.png" || fail "no picture of the screen"
   xdotool "$@"
-  wait_screen_change "$LIST_AREA" "$WORK/before.png" 10 || fail "xdotool $*: the dialog did not change"
+  wait_screen_change "$LIST_AREA" "$WORK/before.png" || fail "xdotool $*: the dialog did not change"
 }
 step mousemove --window "$WIN" 424 194 click 1
 step key Down

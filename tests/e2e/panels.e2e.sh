@@ -42,14 +42,14 @@ settled() {
   height="${height#*x}"
   [ "$(pixel "$1" 100 $((height - 10)))" != "0 0 0" ]
 }
-shot() { wait_for 15 settled "$1" || fail "the screen does not settle for $1"; }
+shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the screen does not settle for $1"; }
 
 # Settings that name no format are replaced by the defaults, which the banner above the bottom
 # bar says, centred; a tap on it dismisses it. The banner is translucent: the program's own
 # screenshots (Insert) show it where a grab of the X screen does not.
 written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for 15 written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+wait_for "$HANG_GUARD" written "$WORK/Screenshots/1.png" || fail "no screenshot written"
 cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
 banner="$(pixel "$WORK/Screenshots/1.png" 300 740)"
 if [ $((SECONDS - started)) -ge 25 ]; then
@@ -62,10 +62,10 @@ else
   gone() {
     rm -f "$WORK/Screenshots/2.png"
     xdotool key --window "$WIN" Insert 2>/dev/null
-    wait_for 15 written "$WORK/Screenshots/2.png" || return 1
+    wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || return 1
     [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
   }
-  wait_for 15 gone || fail "a tap on the banner did not dismiss it"
+  wait_for "$HANG_GUARD" gone || fail "a tap on the banner did not dismiss it"
 fi
 # Whatever the banner did, it is gone for the pages below.
 xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
@@ -82,7 +82,7 @@ cp "$WORK/page0.png" "$OUT/panels-page0.png"
 prev="$WORK/page0.png"
 for page in 1 2 3 4 5 6 7 8; do
   xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not change from page $((page - 1))"
+  wait_screen_change "$AREA" "$prev" || fail "F8 did not change from page $((page - 1))"
   shot "$WORK/page$page.png"
   cp "$WORK/page$page.png" "$OUT/panels-page$page.png"
   prev="$WORK/page$page.png"
@@ -92,12 +92,12 @@ done
 
 # After the last page comes page 0 again.
 xdotool key --window "$WIN" F8 2>/dev/null
-wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not leave the last page"
+wait_screen_change "$AREA" "$prev" || fail "F8 did not leave the last page"
 shot "$WORK/wrapped.png"
 [ "$(diff_pixels "$WORK/page0.png" "$WORK/wrapped.png")" = 0 ] || fail "F8 on the last page does not show page 0"
 # F7 goes back to the last page.
 xdotool key --window "$WIN" F7 2>/dev/null
-wait_screen_change "$AREA" "$WORK/wrapped.png" 15 || fail "F7 did not change the page"
+wait_screen_change "$AREA" "$WORK/wrapped.png" || fail "F7 did not change the page"
 shot "$WORK/back.png"
 [ "$(diff_pixels "$WORK/page8.png" "$WORK/back.png")" = 0 ] || fail "F7 on page 0 does not show page 8"
 
@@ -110,15 +110,16 @@ shot "$WORK/before.png"
 LOG="$WORK/.Veltrin/Logs/log.txt"
 logged() { grep -q "processing screen change" "$LOG" 2>/dev/null; }
 xdotool windowsize "$WIN" 1000 700 2>/dev/null
-wait_for 20 logged || fail "the size change was not processed"
+wait_for "$HANG_GUARD" logged || fail "the size change was not processed"
 set_area
 [ "${AREA%%+*}" = "1000x700" ] || fail "window area $AREA after the size change"
 shot "$WORK/resized.png"
 cp "$WORK/resized.png" "$OUT/panels-resized.png"
 xdotool key --window "$WIN" F7 2>/dev/null
-wait_screen_change "$AREA" "$WORK/resized.png" 15 || fail "F7 did not change the page after the size change"
+wait_screen_change "$AREA" "$WORK/resized.png" || fail "F7 did not change the page after the size change"
+shot "$WORK/resized1.png"
 xdotool key --window "$WIN" F7 2>/dev/null
-sleep 0.5
+wait_screen_change "$AREA" "$WORK/resized1.png" || fail "the second F7 did not change the page"
 shot "$WORK/resized0.png"
 [ "$(diff_pixels "$WORK/resized.png" "$WORK/resized0.png")" != 0 ] || fail "the size change went back to page 0"
 [ "$(pixel "$WORK/resized0.png" 1 300)" = "200 200 200" ] || fail "page 0 after the size change shows no box at the left edge"

@@ -34,9 +34,8 @@ start_program() {
 # Waits for a page change away from the PNG $1, then keeps the settled page as $2.
 next_page() {
   xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$1" 15 || fail "F8 did not change the page"
-  sleep 0.5
-  grab_screen "$AREA" "$2"
+  wait_screen_change "$AREA" "$1" || fail "F8 did not change the page"
+  wait_screen_settled "$AREA" "$2"
 }
 
 # "r g b" of pixel x, y of the PNG $1; near: two colours within 30 per channel.
@@ -117,7 +116,7 @@ program_shot() {
   rm -rf "$WORK/Screenshots"
   xdotool key --window "$WIN" Insert 2>/dev/null
   complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
-  wait_for 15 complete || return 1
+  wait_for "$HANG_GUARD" complete || return 1
   cp "$WORK/Screenshots/1.png" "$1"
 }
 # The banner (red, 0xc8 opaque) above the bottom bar at 750, below its centred text.
@@ -137,11 +136,11 @@ ok_button_shows() {
 }
 # The box shows at the link's first data; the focused Ok button takes Return.
 dismiss_xplane_box() {
-  wait_for 15 ok_button_shows || fail "the X-Plane link showed no box"
+  wait_for "$HANG_GUARD" ok_button_shows || fail "the X-Plane link showed no box"
   cp "$WORK/box.png" "$OUT/xplane-box.png"
   xdotool key --window "$WIN" Return 2>/dev/null
   box_gone() { ! ok_button_shows; }
-  wait_for 15 box_gone || fail "Ok did not close the X-Plane link's box"
+  wait_for "$HANG_GUARD" box_gone || fail "Ok did not close the X-Plane link's box"
 }
 
 LEVEL="0 0 1000 0 90 0 0"
@@ -166,7 +165,7 @@ fly_link() {
   cp "$WORK/page5.png" "$WORK/level.png"
   cp "$WORK/page5.png" "$OUT/$1-level-page5.png"
   send_state $TURN
-  wait_for 15 turn_shows || fail "$1, in the climbing turn $WHY"
+  wait_for "$HANG_GUARD" turn_shows || fail "$1, in the climbing turn $WHY"
   cp "$WORK/turn.png" "$OUT/$1-page5.png"
 }
 
@@ -204,7 +203,7 @@ program_shot "$WORK/linked.png"
 red_banner "$WORK/linked.png" && fail "the banner is red while the GDL90 frames come"
 stop_sender
 lost_shows() { program_shot "$WORK/lost.png" && red_banner "$WORK/lost.png"; }
-wait_for 15 lost_shows || fail "no red banner once the GDL90 frames stopped"
+wait_for "$HANG_GUARD" lost_shows || fail "no red banner once the GDL90 frames stopped"
 cp "$WORK/lost.png" "$OUT/gdl90-lost.png"
 close_program
 # The X-Plane simulator's "DATA" datagrams on its fixed port; the box shows once only.

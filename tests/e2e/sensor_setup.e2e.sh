@@ -28,7 +28,7 @@ chooser_drawn() {
 
 # A fresh start: the chooser without "Use Last Settings".
 start_program
-wait_for 60 chooser_drawn || fail "a fresh start shows no sensor profile chooser"
+wait_for "$HANG_GUARD" chooser_drawn || fail "a fresh start shows no sensor profile chooser"
 grep -q 'Sensor profile chooser shown$' "$WORK/app.out" || fail "a fresh set-up offers Use Last Settings"
 cp "$WORK/chooser.png" "$BIN_DIR/../tests/sensor_setup_e2e_chooser.png"
 pass_sensor_chooser
@@ -54,7 +54,7 @@ cmp -s "$CONFIG" "$WORK/config.first" || fail "Use Last Settings changed data/co
 
 # A window closed in the chooser ends the program normally, the settings untouched.
 start_program
-wait_for 60 chooser_drawn || fail "the third start shows no sensor profile chooser"
+wait_for "$HANG_GUARD" chooser_drawn || fail "the third start shows no sensor profile chooser"
 close_program
 cmp -s "$CONFIG" "$WORK/config.first" || fail "closing the chooser changed data/config.ini"
 echo "sensor set-up e2e: chooser shown, flight planning mode stored, last settings kept OK"

@@ -51,14 +51,14 @@ stop_box() {
 }
 trap 'stop_box; cleanup' EXIT
 box_says() { grep -q "$1" "$WORK/box.out"; }
-wait_for 10 box_says listening || fail "the fake sensor box did not start"
+wait_for "$HANG_GUARD" box_says listening || fail "the fake sensor box did not start"
 echo "attitude 0 20 3" >&4
 
 (cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 pass_sensor_chooser
-wait_for 30 box_says connected || fail "the program did not connect to the box"
+wait_for "$HANG_GUARD" box_says connected || fail "the program did not connect to the box"
 
 AREA=""
 set_area() {
@@ -95,7 +95,7 @@ settled() {
     [ "$(diff_pixels "$WORK/c1.png" "$WORK/c2.png")" = 0 ] || return 1
   done
 }
-shot() { wait_for 20 settled "$1" || fail "the instruments do not come to rest for $1"; }
+shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the instruments do not come to rest for $1"; }
 # Whether instrument $1 differs between the screens $2 and $3.
 differs() {
   crop "$2" "${!1}" "$WORK/c1.png"
@@ -105,7 +105,7 @@ differs() {
 # Waits until the attitude indicator differs from its look on screen $1.
 attitude_changes() {
   changed() { grab_screen "$AREA" "$WORK/now.png" && differs ATT "$1" "$WORK/now.png"; }
-  wait_for 15 changed "$1"
+  wait_for "$HANG_GUARD" changed "$1"
 }
 
 # Page 5 of the default layout holds both instruments: five steps from page 0. The key events
@@ -140,11 +140,11 @@ red_banner() {
   SHOTS=$((SHOTS + 1))
   local file="$WORK/Screenshots/$SHOTS.png" r g b
   xdotool key --window "$WIN" Insert 2>/dev/null
-  wait_for 15 written "$file" || fail "no screenshot written"
+  wait_for "$HANG_GUARD" written "$file" || fail "no screenshot written"
   read -r r g b <<<"$(pixel "$file" "$((W / 2))" "$((H - H / 13))")"
   [ "$r" -ge 150 ] && [ "$g" -le 90 ] && [ "$b" -le 90 ]
 }
-wait_for 20 red_banner || fail "no red banner after the box stopped"
+wait_for "$HANG_GUARD" red_banner || fail "no red banner after the box stopped"
 cp "$WORK/Screenshots/$SHOTS.png" "$OUT/sensorbox-stopped.png"
 
 close_program

@@ -1,4 +1,4 @@
-// Linked into the test programs of the AddressSanitizer build only.
+// Linked into every program of the AddressSanitizer build only (the program and the tests).
 //
 // Mesa's OpenGL driver (a "*_dri.so", swrast_dri.so under Xvfb) keeps the heap of its
 // executable-memory allocator in a static pointer and never frees it; the driver is
@@ -7,7 +7,7 @@
 // because the library is gone. Kept loaded, the heap stays reachable and the leak check
 // sees the memory as what it is: the driver's, held for the whole process.
 //
-// The test programs therefore never unload a GL driver: this dlclose, exported from the
+// The programs therefore never unload a GL driver: this dlclose, exported from the
 // executable, comes before the C library's and passes every other library on.
 
 #include <dlfcn.h>

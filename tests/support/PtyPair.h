@@ -10,6 +10,8 @@
 #include <chrono>
 #include <string>
 
+#include "WaitUntil.h"
+
 // A pty pair stands in for the serial line: the program opens the slave device by
 // name, the test plays the far end on the master.
 struct PtyPair {
@@ -27,12 +29,12 @@ struct PtyPair {
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;
 
-  // Writes to the far end and returns once the bytes wait on the slave side (5 s at most):
+  // Writes to the far end and returns once the bytes wait on the slave side:
   // a pty hands them over on a kernel worker, not within the write.
   bool sendToSlave(const std::string& bytes) const {
     if (write(master, bytes.data(), bytes.size()) != ssize_t(bytes.size())) return false;
     pollfd p{slave, POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
+    return poll(&p, 1, HANG_GUARD_MS) == 1;
   }
   // Bytes on the slave side that the program has not read yet.
   int pending() const {
@@ -48,11 +50,11 @@ struct PtyPair {
   }
 };
 
-// Reads from fd until `want` bytes came or 5 s passed.
+// Reads from fd until `want` bytes came (or the hang guard ran out).
 inline std::string readFd(int fd, size_t want) {
   std::string got;
   const auto start = std::chrono::steady_clock::now();
-  while (got.size() < want && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  while (got.size() < want && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(HANG_GUARD_SECONDS)) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) != 1) continue;
     char buf[4096];

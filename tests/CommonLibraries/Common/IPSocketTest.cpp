@@ -5,6 +5,7 @@
 #include "IPv6TCPSocket.h"
 #include "IPv6UDPSocket.h"
 #include "SocketFunctions.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-bool waitReadable(int fd, int ms = 2000) {
+bool waitReadable(int fd, int ms = HANG_GUARD_MS) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) == 1;
 }
@@ -61,7 +62,7 @@ std::vector<char> pattern(size_t size, unsigned seed) {
 }
 
 // Receives exactly `want` bytes (or until the deadline) without blocking.
-std::vector<char> receiveAll(ISocket& s, size_t want, int deadlineMs = 10000) {
+std::vector<char> receiveAll(ISocket& s, size_t want, int deadlineMs = HANG_GUARD_MS) {
   std::vector<char> got;
   std::vector<char> buf(65536);
   const auto start = std::chrono::steady_clock::now();
@@ -390,7 +391,7 @@ TYPED_TEST(TcpTest, LargeTransfersBothWaysLoseNothing) {
   std::vector<char> gotUp, gotDown;
   std::vector<char> buf(100000);
   const auto start = std::chrono::steady_clock::now();
-  while ((gotUp.size() < size || gotDown.size() < size) && elapsedMs(start) < 30000) {
+  while ((gotUp.size() < size || gotDown.size() < size) && elapsedMs(start) < HANG_GUARD_MS) {
     uint32_t n = c.server->recv(buf.data(), uint32_t(buf.size()), false);
     gotUp.insert(gotUp.end(), buf.begin(), buf.begin() + n);
     uint32_t m = c.client->recv(buf.data(), uint32_t(buf.size()), false);
@@ -428,7 +429,7 @@ TYPED_TEST(TcpTest, AcceptAndConnectKeepTheirTimeOuts) {
 
   // A backlog of 0 holds one pending connection; the next one is never answered.
   typename TypeParam::Tcp first, second;
-  ASSERT_TRUE(first.connect(TypeParam::loopback(port), 2000));
+  ASSERT_TRUE(first.connect(TypeParam::loopback(port), HANG_GUARD_MS));
   start = std::chrono::steady_clock::now();
   EXPECT_FALSE(second.connect(TypeParam::loopback(port), 250));
   const double waited = elapsedMs(start);
@@ -455,7 +456,7 @@ TYPED_TEST(TcpTest, ClosedPeerReadsAsNothingAndSendFailsWithoutSignal) {
   // The first send may still leave (the peer answers it with a reset); soon one fails.
   bool failed = false;
   const auto start = std::chrono::steady_clock::now();
-  while (!failed && elapsedMs(start) < 5000) {
+  while (!failed && elapsedMs(start) < HANG_GUARD_MS) {
     failed = !c.client->send("data", 4);
   }
   EXPECT_TRUE(failed);

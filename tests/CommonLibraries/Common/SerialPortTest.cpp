@@ -30,7 +30,7 @@ namespace {
 std::string readLine(RS232& line, size_t want) {
   std::string got;
   const auto start = std::chrono::steady_clock::now();
-  while (got.size() < want && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  while (got.size() < want && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(HANG_GUARD_SECONDS)) {
     char buf[4096];
     const int32_t n = line.recv(buf, sizeof(buf));
     if (n < 0) break;

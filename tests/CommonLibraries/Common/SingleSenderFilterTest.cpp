@@ -3,6 +3,7 @@
 #include "SingleSenderFilter.h"
 #include "SocketLayer.h"
 #include "Timing.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ struct Closer {
 
 bool waitReadable(ASocket* s) {
   pollfd p{s->getSocketHandle(), POLLIN, 0};
-  return poll(&p, 1, 2000) == 1;
+  return poll(&p, 1, HANG_GUARD_MS) == 1;
 }
 
 }  // namespace

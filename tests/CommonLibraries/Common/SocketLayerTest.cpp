@@ -1,5 +1,6 @@
 #include "SocketLayer.h"
 #include "SocketSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 bool waitReadable(ASocket* s) {
   pollfd p{s->getSocketHandle(), POLLIN, 0};
-  return poll(&p, 1, 2000) == 1;
+  return poll(&p, 1, HANG_GUARD_MS) == 1;
 }
 
 struct Closer {

@@ -28,9 +28,9 @@ TransferLimits limits(long totalTimeoutMs = 20000) {
   return l;
 }
 
-// Polls as a frame loop would, until the fetch has finished; false after 10 s.
+// Polls as a frame loop would, until the fetch has finished; false if it never does.
 bool pollUntilFinished(URLRetriever& retriever) {
-  return waitUntil([&] { return retriever.isFinished(); }, 10.0);
+  return waitUntil([&] { return retriever.isFinished(); });
 }
 
 const URLRetriever::ReturnBuffer* resultOf(URLRetriever& retriever) {

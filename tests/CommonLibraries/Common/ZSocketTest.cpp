@@ -1,5 +1,6 @@
 #include "IPv4Address.h"
 #include "IPv4TCPSocket.h"
+#include "WaitUntil.h"
 #include "ZSocket.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,7 @@ TEST(ZSocket, OverALoopbackConnection) {
   std::vector<char> buf(1000);
   const auto start = std::chrono::steady_clock::now();
   while (got.size() < m.size() &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+         std::chrono::steady_clock::now() - start < std::chrono::duration<double>(HANG_GUARD_SECONDS)) {
     const uint32_t n = zs.recv(buf.data(), uint32_t(buf.size()), false);
     if (n == 0) {
       pollfd p{server->getSocketHandle(), POLLIN, 0};
@@ -290,10 +291,6 @@ TEST(ZSocket, OverALoopbackConnection) {
   ASSERT_TRUE(zs.send("reply", 5));
   char r[16];
   uint32_t n = 0;
-  for (int i = 0; i < 100 && n == 0; ++i) {
-    pollfd p{client->getSocketHandle(), POLLIN, 0};
-    poll(&p, 1, 50);
-    n = zc.recv(r, sizeof(r), false);
-  }
+  EXPECT_TRUE(waitUntil([&] { return (n = zc.recv(r, sizeof(r), false)) != 0; }));
   EXPECT_EQ(std::string(r, n), "reply");
 }

@@ -20,6 +20,7 @@
 #include "Timing.h"
 #include "TouchKeyboard.h"
 #include "UnitConverter.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -552,7 +553,8 @@ TEST_F(ContextTest, FrameServiceDeliversDecodedImages) {
       image->drop();
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(HANG_GUARD_SECONDS);
   while (!delivered && std::chrono::steady_clock::now() < deadline) frame();
   ASSERT_TRUE(delivered);
   EXPECT_EQ(got, irr::core::dimension2d<irr::u32>(3, 2));

@@ -13,6 +13,7 @@
 #include "UDPForwarderFactory.h"
 #include "UDPSensorFactory.h"
 #include "UDPSensor.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,17 @@ struct Receiver {
     port = GetSocketPort(socket);
   }
   ~Receiver() { CloseSocket(socket); }
-  std::vector<std::string> drain() {
+  // Waits until `expected` datagrams came, then takes any more that are already there: the
+  // sends on loopback are over before this is called, so a surplus shows.
+  std::vector<std::string> drain(size_t expected) {
     std::vector<std::string> got;
-    pollfd p{socket->getSocketHandle(), POLLIN, 0};
-    if (poll(&p, 1, 300) != 1) return got;  // nothing came
     char buf[70000];
-    int n;
-    while ((n = hlp_recv(socket, buf, sizeof(buf), false)) >= 0) got.emplace_back(buf, size_t(n));
+    const auto take = [&] {
+      int n;
+      while ((n = hlp_recv(socket, buf, sizeof(buf), false)) >= 0) got.emplace_back(buf, size_t(n));
+      return got.size() >= expected;
+    };
+    waitUntil(take);
     return got;
   }
   ASocket* socket;
@@ -171,7 +176,7 @@ TEST(UDPForwarder, BatchesRecordsIntoDatagramsAndGrowsTheBuffer) {
     auto f = forwarderTo(r, s);
     f->forward(&s);
     std::vector<size_t> sizes;
-    for (const auto& d : r.drain()) sizes.push_back(d.size());
+    for (const auto& d : r.drain(c.datagrams.size())) sizes.push_back(d.size());
     EXPECT_EQ(sizes, c.datagrams);
     EXPECT_EQ(f->getSendBufferSize(), c.bufferAfter);
   }
@@ -197,7 +202,7 @@ TEST(UDPForwarder, SendsOncePerPeriodAndNotWhilePaused) {
     f->forward(&s);
     advanceTestClock(c.gapSecs);
     f->forward(&s);
-    EXPECT_EQ(r.drain().size(), c.expected);
+    EXPECT_EQ(r.drain(c.expected).size(), c.expected);
   }
   clearTestClock();
 }

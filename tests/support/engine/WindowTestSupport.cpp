@@ -2,6 +2,7 @@
 
 #include "IrrCompat.h"
 #include "ScreenCapture.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,7 +21,7 @@ irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
   p.ZBufferBits = 24;
   p.LoggingLevel = irr::ELL_NONE;
   irr::IrrlichtDevice* device = nullptr;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(HANG_GUARD_SECONDS);
   while (!(device = compat::openDevice(p, "")) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -33,7 +34,7 @@ bool activateWindow(irr::IrrlichtDevice* device) {
   if (!display) return false;
   XSetInputFocus(display, Window(xv.OpenGLLinux.X11Window), RevertToParent, CurrentTime);
   XSync(display, False);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(HANG_GUARD_SECONDS);
   while (device->run() && !device->isWindowActive() &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
