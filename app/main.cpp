@@ -1,15 +1,15 @@
 #include "AircraftManager.h"
-#include "AppHomePath.h"
+#include "startup/AppHomePath.h"
 #include "Context.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "IrrCompat.h"
-#include "MissingFileScreen.h"
+#include "startup/MissingFileScreen.h"
 #include "PanelManager.h"
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"
-#include "WindowSettings.h"
+#include "startup/WindowSettings.h"
 
 #include <irrlicht.h>
 

@@ -2,7 +2,7 @@
 #define EXTERNALRAWDATASOURCE_H_INCLUDED
 
 #include "IRawSource.h"
-#include "NMEA_Parser.h"
+#include "serial/NMEA_Parser.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "FlightStateCalibrationDialog.h"
 
-#include "Acceleration_Data.h"
+#include "records/Acceleration_Data.h"
 #include "CMBox.h"
 #include "GUI.h"
 #include "GUIUtils.h"

@@ -3,7 +3,7 @@
 
 #include "ISensorFusion.h"
 #include "Matrix3x3.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <irrlicht.h>
 

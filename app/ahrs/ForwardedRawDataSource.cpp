@@ -1,7 +1,7 @@
 #include "ForwardedRawDataSource.h"
 
 #include "Quaternion.h"
-#include "Raw_Data.h"
+#include "records/Raw_Data.h"
 #include "Timing.h"
 
 ForwardedRawDataSource::ForwardedRawDataSource() : lastSetData(getSecs()) {}

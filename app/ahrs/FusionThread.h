@@ -2,13 +2,13 @@
 #define FUSIONTHREAD_H_INCLUDED
 
 #include "GPSLowPassFilter.h"
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "GnssMotionModel.h"
 #include "GyroFusion.h"
 #include "Matrix3x3.h"
 #include "Ransac.h"
 #include "ReferenceSelection.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 #include "SphereModel.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #ifndef IRAWSOURCE_H_INCLUDED
 #define IRAWSOURCE_H_INCLUDED
 
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "Matrix3x3.h"
 
 #include <vector3d.h>

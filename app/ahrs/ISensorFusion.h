@@ -2,7 +2,7 @@
 #define ISENSORFUSION_H_INCLUDED
 
 #include "ISensor.h"
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 
 #include <string>
 #include <vector>

@@ -1,23 +1,23 @@
 #ifndef INTERNALSENSORFUSION_H_INCLUDED
 #define INTERNALSENSORFUSION_H_INCLUDED
 
-#include "Acceleration_Data.h"
-#include "Altitude_Data.h"
-#include "Attitude_Data.h"
+#include "records/Acceleration_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/Attitude_Data.h"
 #include "BluetoothDevice.h"
-#include "GPS_Data.h"
-#include "GroundSpeed_Data.h"
-#include "Heading_Data.h"
+#include "records/GPS_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
 #include "ISensorFusion.h"
 #include "Matrix3x3.h"
-#include "Position_Data.h"
-#include "Pressure_Data.h"
-#include "Raw_Data.h"
+#include "records/Position_Data.h"
+#include "records/Pressure_Data.h"
+#include "records/Raw_Data.h"
 #include "RotationEstimationFactories.h"
-#include "SampleList.h"
-#include "Temperature_Data.h"
-#include "TurnRate_Data.h"
-#include "VerticalSpeed_Data.h"
+#include "records/SampleList.h"
+#include "records/Temperature_Data.h"
+#include "records/TurnRate_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
 #include "RadioClient.h"
 
 #include "ByteStream.h"
-#include "LocGs_Data.h"
+#include "records/LocGs_Data.h"
 #include "SensorBoxCommands.h"
 #include "SensorManager.h"
 #include "Timing.h"

@@ -7,8 +7,8 @@
 #include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
-#include "SensorSetupServices.h"
-#include "ZavUdeSensorFactory.h"
+#include "dialogs/SensorSetupServices.h"
+#include "zavude/ZavUdeSensorFactory.h"
 
 #include <irrlicht.h>
 

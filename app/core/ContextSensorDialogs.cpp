@@ -6,9 +6,9 @@
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "IniFile.h"
-#include "SensorGUI.h"
+#include "dialogs/SensorGUI.h"
 #include "SensorManager.h"
-#include "WifiControl.h"
+#include "dialogs/WifiControl.h"
 
 using namespace irr;
 

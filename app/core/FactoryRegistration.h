@@ -2,7 +2,7 @@
 #define FACTORYREGISTRATION_H_INCLUDED
 
 #include "SensorRegistration.h"
-#include "ZavUdeSensorFactory.h"
+#include "zavude/ZavUdeSensorFactory.h"
 
 #include <cstddef>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
 #include "RotationWindow.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 // A speed and its time.
 struct AbsVelocity {

@@ -3,7 +3,7 @@
 
 #include "GPSPositionHistory.h"
 #include "IGPS_Subfilter.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <deque>
 #include <utility>

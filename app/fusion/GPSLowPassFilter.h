@@ -1,7 +1,7 @@
 #ifndef GPSLOWPASSFILTER_H_INCLUDED
 #define GPSLOWPASSFILTER_H_INCLUDED
 
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 
 #include <cstdint>
 #include <deque>

@@ -2,7 +2,7 @@
 #define GPSPOSITIONHISTORY_H_INCLUDED
 
 #include "ChartPosition.h"
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 
 #include <vector3d.h>
 

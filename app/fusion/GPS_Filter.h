@@ -1,7 +1,7 @@
 #ifndef GPS_FILTER_H_INCLUDED
 #define GPS_FILTER_H_INCLUDED
 
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 
 #include <cstdint>
 #include <memory>

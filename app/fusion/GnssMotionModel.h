@@ -3,9 +3,9 @@
 
 #include "ChartPosition.h"
 #include "FIFOBuffer.h"
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "GPS_Filter.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <cstdint>
 #include <functional>

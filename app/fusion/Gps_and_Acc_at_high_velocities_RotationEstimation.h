@@ -4,7 +4,7 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "GPSAccHighVelLowSD_RotationEstimation.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "AttitudeIndicator.h"
 
-#include "Attitude_Data.h"
+#include "records/Attitude_Data.h"
 #include "Drawer2D.h"
 #include "Geodesy.h"
 #include "SensorManager.h"

@@ -1,8 +1,8 @@
 #include "Compass.h"
 
 #include "Drawer2D.h"
-#include "GPS_Data.h"
-#include "Heading_Data.h"
+#include "records/GPS_Data.h"
+#include "records/Heading_Data.h"
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 #include "SensorReading.h"

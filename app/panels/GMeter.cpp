@@ -1,6 +1,6 @@
 #include "GMeter.h"
 
-#include "Acceleration_Data.h"
+#include "records/Acceleration_Data.h"
 #include "Drawer2D.h"
 #include "SensorManager.h"
 #include "SensorReading.h"

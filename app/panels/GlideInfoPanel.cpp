@@ -2,11 +2,11 @@
 
 #include "Aircraft.h"
 #include "AircraftManager.h"
-#include "Altitude_Data.h"
+#include "records/Altitude_Data.h"
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "Geodesy.h"
-#include "GroundSpeed_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "ICommonAppContext.h"
 #include "ISensor.h"
 #include "IniEditor.h"
@@ -15,7 +15,7 @@
 #include "InstrumentReadings.h"
 #include "OneSegmentPanel.h"
 #include "PanelServices.h"
-#include "Position_Data.h"
+#include "records/Position_Data.h"
 #include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 #include "Skin.h"
@@ -23,7 +23,7 @@
 #include "TextFitting.h"
 #include "Timing.h"
 #include "UnitConverter.h"
-#include "VerticalSpeed_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "Aircraft.h"
 #include "AircraftManager.h"
-#include "Altitude_Data.h"
+#include "records/Altitude_Data.h"
 #include "Drawer2D.h"
 #include "Geodesy.h"
-#include "GroundSpeed_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "ICommonAppContext.h"
 #include "ISensor.h"
 #include "IniEditor.h"
@@ -18,7 +18,7 @@
 #include "SensorManager.h"
 #include "StringUtils.h"
 #include "Timing.h"
-#include "VerticalSpeed_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "InstrumentReadings.h"
 
-#include "Acceleration_Data.h"
+#include "records/Acceleration_Data.h"
 #include "ISensor.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
-#include "TurnRate_Data.h"
+#include "records/TurnRate_Data.h"
 
 #include <cmath>
 #include <cwchar>

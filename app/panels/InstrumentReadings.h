@@ -1,7 +1,7 @@
 #ifndef INSTRUMENTREADINGS_H_INCLUDED
 #define INSTRUMENTREADINGS_H_INCLUDED
 
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 
 #include <string>
 

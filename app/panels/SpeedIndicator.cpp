@@ -1,10 +1,10 @@
 #include "SpeedIndicator.h"
 
-#include "AirSpeed_Data.h"
+#include "records/AirSpeed_Data.h"
 #include "AircraftManager.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
-#include "GroundSpeed_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
 #include "Instrument.h"

@@ -1,10 +1,10 @@
 #include "ConfigOverrides.h"
 
-#include "GDL90SensorFactory.h"
+#include "gdl90/GDL90SensorFactory.h"
 #include "IniFile.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
-#include "ZavUdeSensorFactory.h"
+#include "zavude/ZavUdeSensorFactory.h"
 
 #include <locale>
 #include <sstream>

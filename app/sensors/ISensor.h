@@ -1,7 +1,7 @@
 #ifndef ISENSOR_H_INCLUDED
 #define ISENSOR_H_INCLUDED
 
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 
 #include <string>
 #include <vector>

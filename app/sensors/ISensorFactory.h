@@ -1,7 +1,7 @@
 #ifndef ISENSORFACTORY_H_INCLUDED
 #define ISENSORFACTORY_H_INCLUDED
 
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 
 #include <memory>
 #include <string>

@@ -4,13 +4,13 @@
 #include "BatteryReader.h"
 #include "IConfigOverride.h"
 #include "ISensor.h"
-#include "ISensorData.h"
-#include "ISensorDataFactory.h"
+#include "records/ISensorData.h"
+#include "records/ISensorDataFactory.h"
 #include "ISensorFactory.h"
 #include "ISensorForwarder.h"
 #include "ISensorForwarderFactory.h"
-#include "SampleList.h"
-#include "TrafficWarning.h"
+#include "records/SampleList.h"
+#include "records/TrafficWarning.h"
 
 #include <array>
 #include <cstdint>

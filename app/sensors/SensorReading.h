@@ -9,7 +9,7 @@
 // placeholder. Kinds without a stamp (raw samples, traffic, localizer and glideslope, UAT frames)
 // count as readings whenever they are there.
 
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 
 #include <cstdint>
 

@@ -1,16 +1,16 @@
 #include "SensorRegistration.h"
 
-#include "FlightGearSensor.h"
-#include "GDL90SensorFactory.h"
-#include "LogFileForwarder.h"
-#include "LogFileSensor.h"
-#include "PositionSimulationSensorFactory.h"
-#include "SensorDataFactories.h"
+#include "simulators/FlightGearSensor.h"
+#include "gdl90/GDL90SensorFactory.h"
+#include "recording/LogFileForwarder.h"
+#include "recording/LogFileSensor.h"
+#include "simulators/PositionSimulationSensorFactory.h"
+#include "records/SensorDataFactories.h"
 #include "SensorManager.h"
-#include "UDPForwarderFactory.h"
-#include "UDPSensorFactory.h"
-#include "XPlaneSensor.h"
-#include "ZavUdeSensorFactory.h"
+#include "forwarding/UDPForwarderFactory.h"
+#include "forwarding/UDPSensorFactory.h"
+#include "simulators/XPlaneSensor.h"
+#include "zavude/ZavUdeSensorFactory.h"
 
 void registerSensorKinds(SensorManager& manager, std::unique_ptr<ISensorFactory> flightState,
                          ZavUdeSensorFactory::Environment zavude, SensorKindServices services) {

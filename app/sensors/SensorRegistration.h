@@ -3,9 +3,9 @@
 
 #include "ConfigOverrides.h"
 #include "ISensorFactory.h"
-#include "PositionSimulationSensor.h"
+#include "simulators/PositionSimulationSensor.h"
 #include "SensorSettingsDialog.h"
-#include "ZavUdeSensorFactory.h"
+#include "zavude/ZavUdeSensorFactory.h"
 
 #include <memory>
 

@@ -9,19 +9,19 @@
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s>
 // Until the first line the state is level flight at 0 ft, heading north, standing still.
-#include "Acceleration_Data.h"
-#include "AirSpeed_Data.h"
-#include "Altitude_Data.h"
+#include "records/Acceleration_Data.h"
+#include "records/AirSpeed_Data.h"
+#include "records/Altitude_Data.h"
 #include "GDL90Frame.h"
-#include "GroundSpeed_Data.h"
-#include "Heading_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
 #include "ScriptedSensor.h"
 #include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "TurnRate_Data.h"
-#include "UDPForwarder.h"
-#include "VerticalSpeed_Data.h"
+#include "records/TurnRate_Data.h"
+#include "forwarding/UDPForwarder.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <poll.h>
 #include <unistd.h>

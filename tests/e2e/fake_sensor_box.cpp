@@ -12,11 +12,11 @@
 
 #include "FakeSensorBox.h"
 
-#include "Acceleration_Data.h"
-#include "Attitude_Data.h"
-#include "Heading_Data.h"
+#include "records/Acceleration_Data.h"
+#include "records/Attitude_Data.h"
+#include "records/Heading_Data.h"
 #include "Matrix3x3.h"
-#include "TurnRate_Data.h"
+#include "records/TurnRate_Data.h"
 
 #include <poll.h>
 #include <unistd.h>

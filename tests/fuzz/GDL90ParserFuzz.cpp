@@ -5,7 +5,7 @@
 // -close_fd_mask=3 (the parser writes diagnostics).
 // Libraries: sensors
 // Seeds: tests/fixtures/gdl90/frames
-#include "GDL90Parser.h"
+#include "gdl90/GDL90Parser.h"
 
 #include <cstdint>
 #include <cstdlib>

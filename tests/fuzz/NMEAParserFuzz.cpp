@@ -5,8 +5,8 @@
 // GPRMB sentence built from the fix checks out.
 // Libraries: sensors
 // Seeds: tests/fixtures/nmea
-#include "NMEA_Parser.h"
-#include "ProcedureData.h"
+#include "serial/NMEA_Parser.h"
+#include "records/ProcedureData.h"
 #include "Timing.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // every record taken has a type 0 .. 20. Run it with -close_fd_mask=1.
 // Libraries: sensors
 // Seeds: tests/fixtures/sdat
-#include "SDat.h"
+#include "forwarding/SDat.h"
 
 #include <cstdint>
 #include <cstdlib>

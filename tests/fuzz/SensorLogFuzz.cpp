@@ -4,7 +4,7 @@
 // -close_fd_mask=1.
 // Libraries: sensors
 // Seeds: tests/fixtures/sensorlog
-#include "LogFileSensor.h"
+#include "recording/LogFileSensor.h"
 #include "Timing.h"
 
 #include <cstdint>

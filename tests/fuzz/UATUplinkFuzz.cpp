@@ -5,7 +5,7 @@
 // -close_fd_mask=3.
 // Libraries: sensors
 // Seeds: tests/fixtures/gdl90/uplinks
-#include "UATUplinkDecoding.h"
+#include "gdl90/UATUplinkDecoding.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // sensor's group handling in a block of exactly its size.
 // Libraries: sensors
 // Seeds: tests/fixtures/xplane
-#include "XPlaneSensor.h"
+#include "simulators/XPlaneSensor.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,7 +8,7 @@
 // Header only: it uses the frame builders of the ahrs library.
 
 #include "FusionProtocolParser.h"
-#include "ISensorData.h"
+#include "records/ISensorData.h"
 #include "SensorBoxCommands.h"
 #include "SocketLayer.h"
 

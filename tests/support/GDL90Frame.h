@@ -4,7 +4,7 @@
 // GDL90 framing for tests and test tools that play a receiver's stream. Header only: include
 // it where the sensors library is linked.
 
-#include "GDL90Parser.h"
+#include "gdl90/GDL90Parser.h"
 
 #include <cstdint>
 #include <vector>

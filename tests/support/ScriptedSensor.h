@@ -5,11 +5,11 @@
 // reads the sensors (instruments, panels, receivers) is fed through the path the program uses.
 // Header only: include it where the test links the sensors library.
 
-#include "Attitude_Data.h"
+#include "records/Attitude_Data.h"
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "IniFile.h"
-#include "SensorDataFactories.h"
+#include "records/SensorDataFactories.h"
 #include "SensorManager.h"
 
 #include <algorithm>

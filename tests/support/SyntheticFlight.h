@@ -9,12 +9,12 @@
 // Header-only: only the fusion tests and benchmarks include it. Frames as the estimators'
 // (device x right, y up, z forward; world x east, y up, z north).
 
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "Geodesy.h"
 #include "IRotationEstimation.h"
 #include "Matrix3x3.h"
 #include "Quaternion.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <cmath>
 #include <memory>

@@ -13,10 +13,10 @@
 // lines: "$" or "!" NMEA, "+" or "-" dump978, anything else GDL90.
 // Parser diagnostics (bad checksums) go to the error stream. At the end a line counts the
 // messages by kind. Exit status 1 when the input cannot be read, 2 on a wrong command line.
-#include "GDL90Messages.h"
-#include "GDL90Parser.h"
-#include "NMEA_Parser.h"
-#include "UATUplinkDecoding.h"
+#include "gdl90/GDL90Messages.h"
+#include "gdl90/GDL90Parser.h"
+#include "serial/NMEA_Parser.h"
+#include "gdl90/UATUplinkDecoding.h"
 
 #include <zlib.h>
 

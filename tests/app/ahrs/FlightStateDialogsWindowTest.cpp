@@ -5,7 +5,7 @@
 // landscape and portrait (flightstate_<dialog>_<orientation>.png).
 #include "FlightStateCalibrationDialog.h"
 
-#include "Acceleration_Data.h"
+#include "records/Acceleration_Data.h"
 #include "BoxTestSupport.h"
 #include "CMBox.h"
 #include "FakeSensorBox.h"

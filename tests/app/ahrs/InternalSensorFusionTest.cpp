@@ -5,7 +5,7 @@
 #include "GnssMotionModel.h"
 #include "IRawSource.h"
 #include "IniFile.h"
-#include "NMEA_Parser.h"
+#include "serial/NMEA_Parser.h"
 #include "ReferenceSelection.h"
 #include "RotationEstimationFactories.h"
 #include "SyntheticRawSource.h"

@@ -3,7 +3,7 @@
 #include "ExternalRawDataSource.h"
 #include "ForwardedRawDataSource.h"
 #include "InternalRawDataSource.h"
-#include "Raw_Data.h"
+#include "records/Raw_Data.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 

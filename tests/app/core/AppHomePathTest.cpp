@@ -1,4 +1,4 @@
-#include "AppHomePath.h"
+#include "startup/AppHomePath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "EditBoxDialog.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "ISensorDataReceiver.h"
 #include "InputSystem.h"
 #include "NullDevice.h"

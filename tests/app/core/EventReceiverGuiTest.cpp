@@ -1,5 +1,5 @@
 #include "Context.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "IrrCompat.h"
 #include "Logger.h"
 #include "UserInput.h"

@@ -1,5 +1,5 @@
 #include "Context.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "IrrCompat.h"
 #include "TempFolder.h"
 #include "UserInput.h"

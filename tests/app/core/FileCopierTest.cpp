@@ -1,5 +1,5 @@
-#include "FileCopier.h"
-#include "FileTree.h"
+#include "startup/FileCopier.h"
+#include "startup/FileTree.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "FileSearch.h"
+#include "startup/FileSearch.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

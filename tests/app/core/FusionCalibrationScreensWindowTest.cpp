@@ -4,7 +4,7 @@
 
 #include "FlightStateIMU.h"
 #include "InternalSensorFusion.h"
-#include "MissingFileScreen.h"
+#include "startup/MissingFileScreen.h"
 #include "SyntheticRawSource.h"
 #include "TempFolder.h"
 #include "Timing.h"

@@ -5,12 +5,12 @@
 // flight.
 
 #include "AttitudeIndicator.h"
-#include "Attitude_Data.h"
+#include "records/Attitude_Data.h"
 #include "FlightStateIMU.h"
 #include "FlightStateIMUFactory.h"
 #include "Geodesy.h"
-#include "Heading_Data.h"
-#include "SensorDataFactories.h"
+#include "records/Heading_Data.h"
+#include "records/SensorDataFactories.h"
 #include "IniFile.h"
 #include "InternalSensorFusion.h"
 #include "SensorManager.h"

@@ -1,4 +1,4 @@
-#include "HWInputManager.h"
+#include "input/HWInputManager.h"
 
 #include <gtest/gtest.h>
 

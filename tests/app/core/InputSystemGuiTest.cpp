@@ -4,13 +4,13 @@
 #include "GUI.h"
 #include "IniFile.h"
 #include "InputSystem.h"
-#include "KeyboardLayouts.h"
+#include "input/KeyboardLayouts.h"
 #include "NullDevice.h"
 #include "TestAppContext.h"
 #include "Timing.h"
 #include "TouchKeyboard.h"
 #include "UserInput.h"
-#include "WipeInput.h"
+#include "input/WipeInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

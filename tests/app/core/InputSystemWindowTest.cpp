@@ -9,7 +9,7 @@
 #include "IniFile.h"
 #include "InputSystem.h"
 #include "IrrCompat.h"
-#include "KeyboardLayouts.h"
+#include "input/KeyboardLayouts.h"
 #include "Skin.h"
 #include "TestAppContext.h"
 #include "TestFonts.h"
@@ -17,7 +17,7 @@
 #include "TouchKeyboard.h"
 #include "UserInput.h"
 #include "WindowTestSupport.h"
-#include "WipeInput.h"
+#include "input/WipeInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

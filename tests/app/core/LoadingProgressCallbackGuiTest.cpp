@@ -1,4 +1,4 @@
-#include "LoadingProgressCallback.h"
+#include "startup/LoadingProgressCallback.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -1,4 +1,4 @@
-#include "MissingFileScreen.h"
+#include "startup/MissingFileScreen.h"
 #include "NullDevice.h"
 #include "TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "MissingFileScreen.h"
+#include "startup/MissingFileScreen.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -1,10 +1,10 @@
 // The location dialog of the position simulation on the null device, driven by posted events.
-#include "PositionSimulationDialog.h"
+#include "dialogs/PositionSimulationDialog.h"
 
 #include "../sensors/SensorManagerTestSupport.h"
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "GuiSearch.h"
-#include "Heading_Data.h"
+#include "records/Heading_Data.h"
 #include "NullDevice.h"
 #include "TestAppContext.h"
 #include "UnitConverter.h"

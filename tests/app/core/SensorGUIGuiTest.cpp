@@ -1,8 +1,8 @@
 // The settings editor the sensor kinds open through the context: its modal loop writes the
 // section on Ok, leaves it alone on Cancel, and a size change ends it unsaved.
 #include "Context.h"
-#include "EventReceiver.h"
-#include "GDL90SensorFactory.h"
+#include "input/EventReceiver.h"
+#include "gdl90/GDL90SensorFactory.h"
 #include "IniFile.h"
 #include "NullDevice.h"
 #include "TempFolder.h"

@@ -1,7 +1,7 @@
 // The sensor set-up dialog and the profile chooser on the null device, driven by posted events:
 // each frame of their loops runs the next step of a script.
-#include "ProfileChooser.h"
-#include "SensorSetupDialog.h"
+#include "dialogs/ProfileChooser.h"
+#include "dialogs/SensorSetupDialog.h"
 
 #include "../sensors/SensorManagerTestSupport.h"
 #include "AggregateGUIElement.h"

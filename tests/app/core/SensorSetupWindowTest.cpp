@@ -2,13 +2,13 @@
 // skin, the program's icons and ".gui" files) in a real OpenGL window, landscape and portrait;
 // written as SensorSetup_*.png.
 #include "Context.h"
-#include "ProfileChooser.h"
-#include "SensorSetupDialog.h"
+#include "dialogs/ProfileChooser.h"
+#include "dialogs/SensorSetupDialog.h"
 
 #include "../sensors/SensorManagerTestSupport.h"
 #include "AggregateGUIElement.h"
 #include "ConfigOverrides.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "FittedGUIText.h"
 #include "TestAppContext.h"
 #include "TempFolder.h"

@@ -5,7 +5,7 @@
 #include "IniFile.h"
 #include "UserInput.h"
 #include "Skin.h"
-#include "SystemManager.h"
+#include "startup/SystemManager.h"
 #include "TempFolder.h"
 #include "TestFonts.h"
 

@@ -1,6 +1,6 @@
 #include "IniFile.h"
-#include "StandardSettings.h"
-#include "SystemManager.h"
+#include "startup/StandardSettings.h"
+#include "startup/SystemManager.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "CMBox.h"
 #include "Context.h"
 #include "GuiSearch.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "NullDevice.h"
 #include "TempFolder.h"
 #include "Timing.h"
-#include "UDPForwarder.h"
+#include "forwarding/UDPForwarder.h"
 #include "UserInput.h"
-#include "WifiControl.h"
+#include "dialogs/WifiControl.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

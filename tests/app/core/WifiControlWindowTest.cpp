@@ -1,11 +1,11 @@
 #include "BluetoothDevice.h"
 #include "BluetoothHelpers.h"
 #include "Context.h"
-#include "EventReceiver.h"
+#include "input/EventReceiver.h"
 #include "GuiSearch.h"
 #include "IrrCompat.h"
 #include "TempFolder.h"
-#include "WifiControl.h"
+#include "dialogs/WifiControl.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "IrrCompat.h"
 #include "TempFolder.h"
-#include "WindowSettings.h"
+#include "startup/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TestAppContext.h"
 #include "TouchKey.h"
 #include "UserInput.h"
-#include "WipeInput.h"
+#include "input/WipeInput.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

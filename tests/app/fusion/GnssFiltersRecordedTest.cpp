@@ -8,7 +8,7 @@
 #include "GPSLowPassFilter.h"
 #include "GPS_Filter.h"
 #include "Geodesy.h"
-#include "NMEA_Parser.h"
+#include "serial/NMEA_Parser.h"
 #include "Timing.h"
 
 #include <filesystem>

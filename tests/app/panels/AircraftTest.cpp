@@ -2,7 +2,7 @@
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "IniFile.h"
-#include "StandardSettings.h"
+#include "startup/StandardSettings.h"
 #include "StringUtils.h"
 #include "TempFolder.h"
 #include "UnicodeCfgParser.h"

@@ -1,17 +1,17 @@
 // The one-value, glider and glide-information panels drawn on a real OpenGL window, fed by a
 // scripted sensor through the real sensor manager. Each frame is kept as a PNG.
-#include "Altitude_Data.h"
+#include "records/Altitude_Data.h"
 #include "FlexibleFont.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
-#include "GroundSpeed_Data.h"
-#include "Heading_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "OneSegmentPanel.h"
 #include "PanelServicesTestContext.h"
-#include "Position_Data.h"
-#include "VerticalSpeed_Data.h"
+#include "records/Position_Data.h"
+#include "records/VerticalSpeed_Data.h"
 #include "engine/WindowTestSupport.h"
 
 #include <gtest/gtest.h>

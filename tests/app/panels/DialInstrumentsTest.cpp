@@ -1,7 +1,7 @@
 // The figures of the dial instruments without drawing: needle and symbol angles, strip fitting,
 // scale angles, texts, lamp colours, the sensor report and what each kind reads of its section.
-#include "AirSpeed_Data.h"
-#include "GroundSpeed_Data.h"
+#include "records/AirSpeed_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "IniFile.h"
 #include "InstrumentReadings.h"
 #include "ScriptedSensor.h"

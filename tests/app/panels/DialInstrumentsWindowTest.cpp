@@ -1,9 +1,9 @@
 // The dial instruments on a real OpenGL window, fed through a real sensor manager: symbol, ball,
 // marker and needle directions, the speed face's arcs and marks (also on the mirrored path), the
 // lamp colours. Each frame is kept as a PNG.
-#include "Acceleration_Data.h"
-#include "AirSpeed_Data.h"
-#include "GroundSpeed_Data.h"
+#include "records/Acceleration_Data.h"
+#include "records/AirSpeed_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "NoSetupGUIPanelFactory.h"
@@ -11,9 +11,9 @@
 #include "SlipIndicator.h"
 #include "SpeedIndicator.h"
 #include "TurnRateIndicator.h"
-#include "TurnRate_Data.h"
+#include "records/TurnRate_Data.h"
 #include "VerticalSpeedIndicator.h"
-#include "VerticalSpeed_Data.h"
+#include "records/VerticalSpeed_Data.h"
 #include "WarningLamp.h"
 #include "WindowTestSupport.h"
 

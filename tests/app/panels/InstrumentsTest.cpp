@@ -1,13 +1,13 @@
 // The instruments' angles, colours and texts, computed without drawing.
-#include "Acceleration_Data.h"
+#include "records/Acceleration_Data.h"
 #include "Altimeter.h"
 #include "AttitudeIndicator.h"
-#include "Attitude_Data.h"
+#include "records/Attitude_Data.h"
 #include "BatteryPanel.h"
 #include "Compass.h"
 #include "GMeter.h"
-#include "GPS_Data.h"
-#include "Heading_Data.h"
+#include "records/GPS_Data.h"
+#include "records/Heading_Data.h"
 #include "ScriptedSensor.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The one-value field's texts: what the pilot reads for each kind, in the chosen units, and
 // "n/A" or "-" where a value is missing.
-#include "Altitude_Data.h"
-#include "GPS_Data.h"
-#include "Heading_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/GPS_Data.h"
+#include "records/Heading_Data.h"
 #include "IniFile.h"
 #include "OneSegmentPanel.h"
-#include "Pressure_Data.h"
+#include "records/Pressure_Data.h"
 #include "ProcedureManagerStandIn.h"
 #include "StringUtils.h"
-#include "Temperature_Data.h"
+#include "records/Temperature_Data.h"
 #include "UnitConverter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // table, the data time-out, the turn rate across north, and its factory's settings.
 #include <gtest/gtest.h>
 
-#include "ComGPSReceiver.h"
+#include "serial/ComGPSReceiver.h"
 #include "IniFile.h"
 #include "PtyPair.h"
 #include "Timing.h"

@@ -1,6 +1,6 @@
 // The FlightGear link: a loopback sender packs the record big-endian in the chunk order and
 // types of the shipped protocol file (media/FlightGear/Veltrin.xml).
-#include "FlightGearSensor.h"
+#include "simulators/FlightGearSensor.h"
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
 #include "SocketLayer.h"

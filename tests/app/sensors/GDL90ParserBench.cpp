@@ -2,9 +2,9 @@
 // dump978 uplink as a 0x07 message (mostly uplinks by bytes, as from a UAT receiver), decoded as
 // the receiver does (every byte through the parser, a message made per frame), the framing alone,
 // and the walk of every uplink with its APDU headers and DLAC texts.
-#include "GDL90Parser.h"
+#include "gdl90/GDL90Parser.h"
 #include "GDL90TestSupport.h"
-#include "UATUplinkDecoding.h"
+#include "gdl90/UATUplinkDecoding.h"
 
 #include <benchmark/benchmark.h>
 

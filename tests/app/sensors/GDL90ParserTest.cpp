@@ -2,10 +2,10 @@
 // each message kind needs, field edge cases, the dumps and hostile message lengths.
 #include <gtest/gtest.h>
 
-#include "GDL90Messages.h"
-#include "GDL90Parser.h"
+#include "gdl90/GDL90Messages.h"
+#include "gdl90/GDL90Parser.h"
 #include "GDL90TestSupport.h"
-#include "TalosMessages.h"
+#include "gdl90/TalosMessages.h"
 #include "Timing.h"
 
 #include <cmath>

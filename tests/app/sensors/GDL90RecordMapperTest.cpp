@@ -2,10 +2,10 @@
 // signs and scales, altitude interpretation, traffic targets and their ageing, freshness.
 #include <gtest/gtest.h>
 
-#include "GDL90Messages.h"
+#include "gdl90/GDL90Messages.h"
 #include "Geodesy.h"
-#include "GDL90RecordMapper.h"
-#include "TalosMessages.h"
+#include "gdl90/GDL90RecordMapper.h"
+#include "gdl90/TalosMessages.h"
 
 #include <cmath>
 

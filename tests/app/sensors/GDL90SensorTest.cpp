@@ -4,8 +4,8 @@
 // stream over a pty pair at 230400 baud.
 #include <gtest/gtest.h>
 
-#include "GDL90Sensor.h"
-#include "GDL90SensorFactory.h"
+#include "gdl90/GDL90Sensor.h"
+#include "gdl90/GDL90SensorFactory.h"
 #include "GDL90TestSupport.h"
 #include "Geodesy.h"
 #include "IniFile.h"

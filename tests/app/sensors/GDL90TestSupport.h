@@ -5,7 +5,7 @@
 // the dump978 captures of the shared test data.
 
 #include "GDL90Frame.h"
-#include "GDL90Parser.h"
+#include "gdl90/GDL90Parser.h"
 #include "SensorTestSupport.h"
 
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // The GNSS fix record: its 128-byte payload and its texts.
 #include <gtest/gtest.h>
 
-#include "GPS_Data.h"
+#include "records/GPS_Data.h"
 #include "SensorTestSupport.h"
 
 TEST(GPSData, DefaultPayloadAndRoundTrip) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IniFile.h"
-#include "LevilSensor.h"
+#include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"
 #include "Timing.h"

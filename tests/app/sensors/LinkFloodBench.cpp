@@ -9,16 +9,16 @@
 // datagram is read).
 //   UDPFloodBench: the UDP (forwarded data) sensor; GDL90FloodBench: the GDL90 receiver;
 //   UDPUnsoundFloodBench: no real sender, every flood datagram read and refused (10 s).
-#include "Altitude_Data.h"
+#include "records/Altitude_Data.h"
 #include "GDL90Frame.h"
-#include "GDL90Sensor.h"
-#include "Heading_Data.h"
-#include "Position_Data.h"
-#include "SDat.h"
+#include "gdl90/GDL90Sensor.h"
+#include "records/Heading_Data.h"
+#include "records/Position_Data.h"
+#include "forwarding/SDat.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "Traffic_Data.h"
-#include "UDPSensor.h"
+#include "records/Traffic_Data.h"
+#include "forwarding/UDPSensor.h"
 
 #include <benchmark/benchmark.h>
 

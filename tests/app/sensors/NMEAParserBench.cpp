@@ -1,4 +1,4 @@
-#include "NMEA_Parser.h"
+#include "serial/NMEA_Parser.h"
 
 #include <benchmark/benchmark.h>
 

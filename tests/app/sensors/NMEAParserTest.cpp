@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include "NMEA_Parser.h"
+#include "serial/NMEA_Parser.h"
 #include "SensorTestSupport.h"
 #include "Timing.h"
 

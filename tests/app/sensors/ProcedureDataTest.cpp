@@ -1,8 +1,8 @@
 // The Zavude guidance sentences: GPRMB, "$ALT," and the no-guidance constant.
 #include <gtest/gtest.h>
 
-#include "NMEA_Parser.h"
-#include "ProcedureData.h"
+#include "serial/NMEA_Parser.h"
+#include "records/ProcedureData.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ByteStream.h"
-#include "Raw_Data.h"
+#include "records/Raw_Data.h"
 #include "SensorTestSupport.h"
 #include "Timing.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Geodesy.h"
-#include "SampleList.h"
+#include "records/SampleList.h"
 
 #include <cmath>
 #include <limits>

@@ -1,17 +1,17 @@
 // Recording to ".dat" files and playing them back: the file layout, the round trip on the
 // test clock (every record once, in order), the playback controls, attitude resets, crashed
 // recordings, and damaged files and names that must end cleanly.
-#include "Attitude_Data.h"
-#include "Heading_Data.h"
-#include "LogFileForwarder.h"
-#include "LogFileSensor.h"
-#include "SensorLogFile.h"
+#include "records/Attitude_Data.h"
+#include "records/Heading_Data.h"
+#include "recording/LogFileForwarder.h"
+#include "recording/LogFileSensor.h"
+#include "recording/SensorLogFile.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "TempFolder.h"
 #include "Timing.h"
-#include "XPlaneSensor.h"
+#include "simulators/XPlaneSensor.h"
 
 #include <gtest/gtest.h>
 

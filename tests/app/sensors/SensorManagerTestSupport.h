@@ -9,7 +9,7 @@
 #include "ISensorForwarder.h"
 #include "ISensorForwarderFactory.h"
 #include "IniFile.h"
-#include "SensorDataFactories.h"
+#include "records/SensorDataFactories.h"
 #include "SensorManager.h"
 
 #include <map>

@@ -1,9 +1,9 @@
 // What counts as a reading: a record some source filled, told from the placeholders a sensor
 // holds before (the null sensor's defaults, a receiver's record of a type it has not received).
-#include "Altitude_Data.h"
-#include "Heading_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/Heading_Data.h"
 #include "NullSensor.h"
-#include "Pressure_Data.h"
+#include "records/Pressure_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorReading.h"
 

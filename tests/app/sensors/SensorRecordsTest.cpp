@@ -2,7 +2,7 @@
 // payload.
 #include <gtest/gtest.h>
 
-#include "SensorDataFactories.h"
+#include "records/SensorDataFactories.h"
 #include "SensorTestSupport.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // Hex forms of payloads for the record tests: expected bytes are written as Python's
 // struct.pack('<...').hex() gives them.
 
-#include "ISensorData.h"
-#include "SensorDataFactories.h"
+#include "records/ISensorData.h"
+#include "records/SensorDataFactories.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SensorTestSupport.h"
-#include "Traffic_Data.h"
+#include "records/Traffic_Data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GDL90TestSupport.h"
-#include "UATUplink_Data.h"
+#include "records/UATUplink_Data.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "GDL90TestSupport.h"
 #include "Timing.h"
-#include "UATUplinkDecoding.h"
+#include "gdl90/UATUplinkDecoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,18 @@
 // SDat records between the UDP forwarder and the UDP sensor: the record bytes, the batching of
 // datagrams, the receiver's checks against hostile lengths and sequence numbers, and two
 // instances exchanging records over loopback. Time is the test clock.
-#include "Altitude_Data.h"
-#include "Heading_Data.h"
-#include "Traffic_Data.h"
-#include "SDat.h"
+#include "records/Altitude_Data.h"
+#include "records/Heading_Data.h"
+#include "records/Traffic_Data.h"
+#include "forwarding/SDat.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "UDPForwarder.h"
-#include "UDPForwarderFactory.h"
-#include "UDPSensorFactory.h"
-#include "UDPSensor.h"
+#include "forwarding/UDPForwarder.h"
+#include "forwarding/UDPForwarderFactory.h"
+#include "forwarding/UDPSensorFactory.h"
+#include "forwarding/UDPSensor.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The X-Plane link: a loopback sender writes "DATA" datagrams byte for byte as the simulator
 // does (5-byte header, 36-byte rows of a group number and eight floats, little-endian).
-#include "Altitude_Data.h"
-#include "GPS_Data.h"
-#include "LocGs_Data.h"
-#include "Position_Data.h"
-#include "Pressure_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/GPS_Data.h"
+#include "records/LocGs_Data.h"
+#include "records/Position_Data.h"
+#include "records/Pressure_Data.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "Traffic_Data.h"
-#include "XPlaneSensor.h"
+#include "records/Traffic_Data.h"
+#include "simulators/XPlaneSensor.h"
 
 #include <gtest/gtest.h>
 

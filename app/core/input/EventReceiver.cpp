@@ -1,0 +1,316 @@
+#include "input/EventReceiver.h"
+
+#include "Context.h"
+#include "FindGUIElement.h"
+#include "IrrCompat.h"
+#include "Logger.h"
+#include "ScreenCapture.h"
+#include "Timing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+irr::SEvent emptyEvent() {
+  irr::SEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.EventType = irr::EET_USER_EVENT;
+  return e;
+}
+
+irr::SEvent::SJoystickEvent zeroJoystick() {
+  irr::SEvent::SJoystickEvent j;
+  std::memset(&j, 0, sizeof(j));
+  return j;
+}
+
+// Folder entries, counting one for the parent as the engine's listing does.
+irr::u32 listingCount(const std::string& folder) {
+  irr::u32 n = 1;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* ent = readdir(dir)) {
+      if (std::strcmp(ent->d_name, ".") != 0 && std::strcmp(ent->d_name, "..") != 0) ++n;
+    }
+    closedir(dir);
+  }
+  return n;
+}
+
+}  // namespace
+
+EventReceiver::EventReceiver(Context* context, int queueLimit)
+    : context(context), device(context->device), queueLimit(queueLimit) {
+  init();
+}
+
+EventReceiver::~EventReceiver() = default;
+
+void EventReceiver::init() {
+  noMouseBoxActive = false;
+  if (!device->activateJoysticks(joystickInfos)) {
+    joystickInfos.clear();
+    joystickStates.clear();
+    joystickChangeTimes.clear();
+  } else {
+    for (irr::u32 i = 0; i < joystickInfos.size(); ++i) {
+      joystickStates.push_back(zeroJoystick());
+      joystickChangeTimes.push_back(irr::u32(getMilliSecs()));
+    }
+  }
+  keyStates.assign(irr::KEY_KEY_CODES_COUNT, false);
+}
+
+bool EventReceiver::OnEvent(const irr::SEvent& original) {
+  irr::SEvent event = original;
+  bool rewritten = false;
+
+  if (event.EventType == irr::EET_JOYSTICK_INPUT_EVENT) {
+    return handleJoystick(event.JoystickEvent);
+  }
+
+  if (compat::isApplicationEvent(event) &&
+      compat::getApplicationEvent(event) == compat::EAET_MEMORY_WARNING) {
+    context->OnMustFreeMemory();
+  }
+
+  if (event.EventType == irr::EET_KEY_INPUT_EVENT && unsigned(event.KeyInput.Key) < 256u) {
+    // X11 keys without an engine key code (non-ASCII letters among them) arrive with the
+    // raw X key code, which can read as Backspace. With a printable character such a key
+    // is text: without a code the edit boxes insert the character.
+    if (event.KeyInput.Key == irr::KEY_BACK && event.KeyInput.Char != 0 &&
+        event.KeyInput.Char != 8 && event.KeyInput.Char != 127) {
+      event.KeyInput.Key = irr::KEY_NONE;
+      rewritten = true;
+    }
+    const irr::EKEY_CODE key = event.KeyInput.Key;
+    keyStates[unsigned(key)] = event.KeyInput.PressedDown;
+
+    if (key == irr::KEY_INSERT && !event.KeyInput.PressedDown) {
+      const std::string file =
+          saveScreenshot(context->getPath("Screenshots/"), device->getVideoDriver());
+      logLine(file.empty() ? std::string("Screenshot failed\n")
+                           : "Screenshot saved as " + file + "\n");
+    }
+    if (key == compat::KEY_BROWSER_BACK && !event.KeyInput.PressedDown) {
+      if (handleBackKey()) return true;
+    }
+  }
+
+  if (compat::isTouch(event)) return handleTouch(event);
+
+  if (offerToSubReceivers(event)) return true;
+
+  enqueue(event);
+
+  if (event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
+      inNoMouseBox(event.MouseInput.X, event.MouseInput.Y)) {
+    return true;
+  }
+  if (rewritten) {
+    // The engine would hand its GUI the original event: give it the corrected one.
+    if (irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) {
+      gui->postEventFromUser(event);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool EventReceiver::offerToSubReceivers(const irr::SEvent& event) {
+  // A sub-receiver may remove itself or others while it runs: ask a copy of the list.
+  const std::vector<irr::IEventReceiver*> subs = subReceivers;
+  for (irr::IEventReceiver* sub : subs) {
+    if (sub->OnEvent(event)) return true;
+  }
+  return false;
+}
+
+bool EventReceiver::handleTouch(const irr::SEvent& event) {
+  // A finger drives the input methods and the GUI as the left button does: the sub-receivers
+  // (an on-screen keyboard among them) get the mouse event it stands for first, and what one
+  // of them takes reaches neither the queue nor the GUI. Like the mouse, a finger is kept from
+  // the GUI inside the no-mouse box. The translator follows the finger either way, so a
+  // release in the box still ends its press.
+  irr::SEvent mouse;
+  if (!touchTranslator.translate(event, mouse)) {
+    enqueue(event);
+    return true;
+  }
+  if (offerToSubReceivers(mouse)) return true;
+  enqueue(event);
+  if (!inNoMouseBox(mouse.MouseInput.X, mouse.MouseInput.Y)) {
+    if (irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->postEventFromUser(mouse);
+  }
+  return true;
+}
+
+bool EventReceiver::handleJoystick(const irr::SEvent::SJoystickEvent& joystick) {
+  for (irr::u32 i = 0; i < joystickInfos.size() && i < joystickStates.size(); ++i) {
+    if (joystickInfos[i].Joystick != joystick.Joystick) continue;
+    if (!hlp_JoystickEventEquality(joystick, joystickStates[i])) {
+      joystickChangeTimes[i] = irr::u32(getMilliSecs());
+    }
+    joystickStates[i] = joystick;
+    return true;
+  }
+  return true;
+}
+
+bool EventReceiver::handleBackKey() {
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  if (!gui) {
+    backButton = nullptr;
+    return false;
+  }
+  irr::gui::IGUIElement* focus = gui->getFocus();
+  if (focus && focus->getType() == irr::gui::EGUIET_EDIT_BOX) {
+    gui->removeFocus(focus);
+    return true;
+  }
+  if (backButton) {
+    irr::gui::IGUIButton* button = backButton;
+    // Cleared first: the posted click comes straight back through OnEvent.
+    backButton = nullptr;
+    // The search compares pointers only: a button that was already deleted is never touched.
+    if (findGUIElement(gui->getRootGUIElement(), button) && compat::isTrulyVisible(button)) {
+      irr::SEvent click;
+      std::memset(&click, 0, sizeof(click));
+      click.EventType = irr::EET_GUI_EVENT;
+      click.GUIEvent.Caller = button;
+      click.GUIEvent.Element = nullptr;
+      click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+      device->postEventFromUser(click);
+      return true;
+    }
+  }
+  if (focus) gui->removeFocus(focus);
+  return false;
+}
+
+void EventReceiver::enqueue(const irr::SEvent& event) {
+  if (queuedCount >= queueLimit) {
+    eventQueue.clear();
+    queuedCount = 0;
+  }
+  eventQueue.push_back(event);
+  ++queuedCount;
+}
+
+bool EventReceiver::inNoMouseBox(irr::s32 x, irr::s32 y) const {
+  return noMouseBoxActive && noMouseBox.UpperLeftCorner.X <= x &&
+         x <= noMouseBox.LowerRightCorner.X && noMouseBox.UpperLeftCorner.Y <= y &&
+         y <= noMouseBox.LowerRightCorner.Y;
+}
+
+void EventReceiver::addSubEventReceiver(irr::IEventReceiver* receiver) {
+  if (receiver) subReceivers.push_back(receiver);
+}
+
+void EventReceiver::removeSubEventReceiver(irr::IEventReceiver* receiver) {
+  for (auto it = subReceivers.begin(); it != subReceivers.end(); ++it) {
+    if (*it == receiver) {
+      subReceivers.erase(it);
+      return;
+    }
+  }
+}
+
+bool EventReceiver::isEventAvailable() const {
+  return !eventQueue.empty();
+}
+
+irr::SEvent EventReceiver::getEvent() const {
+  return eventQueue.empty() ? emptyEvent() : eventQueue.front();
+}
+
+irr::SEvent EventReceiver::popEvent() {
+  if (eventQueue.empty()) return emptyEvent();
+  irr::SEvent e = eventQueue.front();
+  eventQueue.pop_front();
+  --queuedCount;
+  return e;
+}
+
+const std::deque<irr::SEvent>& EventReceiver::getEventQueue() const {
+  return eventQueue;
+}
+
+bool EventReceiver::isKeyDown(irr::EKEY_CODE keyCode) const {
+  return unsigned(keyCode) < keyStates.size() && keyStates[unsigned(keyCode)];
+}
+
+irr::u32 EventReceiver::getJoystickCount() const {
+  return irr::u32(joystickStates.size());
+}
+
+irr::SEvent::SJoystickEvent EventReceiver::getJoystickStatus(irr::u32 index) const {
+  return index < joystickStates.size() ? joystickStates[index] : zeroJoystick();
+}
+
+irr::SJoystickInfo EventReceiver::getJoystickInfo(irr::u32 index) const {
+  if (index < joystickInfos.size()) return joystickInfos[index];
+  irr::SJoystickInfo none;
+  none.Joystick = 0;
+  none.Buttons = 0;
+  none.Axes = 0;
+  none.PovHat = irr::SJoystickInfo::POV_HAT_UNKNOWN;
+  return none;
+}
+
+irr::u32 EventReceiver::getLastJoystickUpdateTime(irr::u32 index) const {
+  return index < joystickChangeTimes.size() ? joystickChangeTimes[index] : 0;
+}
+
+void EventReceiver::setBackButton(irr::gui::IGUIButton* button) {
+  backButton = button;
+}
+
+irr::gui::IGUIButton* EventReceiver::getBackButton() const {
+  return backButton;
+}
+
+void EventReceiver::setNoMouseEventBox(const irr::core::rect<irr::s32>* box) {
+  if (box) {
+    noMouseBox = *box;
+    noMouseBoxActive = true;
+  } else {
+    noMouseBoxActive = false;
+  }
+}
+
+bool EventReceiver::hlp_JoystickEventEquality(const irr::SEvent::SJoystickEvent& a,
+                                              const irr::SEvent::SJoystickEvent& b) {
+  if (a.ButtonStates != b.ButtonStates) return false;
+  if (a.POV != b.POV || a.Joystick != b.Joystick) return false;
+  for (int i = 0; i < irr::SEvent::SJoystickEvent::NUMBER_OF_AXES; ++i) {
+    if (a.Axis[i] != b.Axis[i]) return false;
+  }
+  return true;
+}
+
+std::string EventReceiver::saveScreenshot(const std::string& folder,
+                                          irr::video::IVideoDriver* driver) {
+  std::string dir = folder;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  mkdir(dir.c_str(), 0770);
+
+  irr::video::IImage* image = captureBackBuffer(driver);
+  if (!image) return std::string();
+
+  // Never over an existing file: files may have been removed from the folder.
+  irr::u32 n = listingCount(dir);
+  std::string path;
+  for (;;) {
+    path = dir + std::to_string(n) + ".png";
+    if (access(path.c_str(), F_OK) != 0) break;
+    ++n;
+  }
+  const bool ok = driver->writeImageToFile(image, irr::io::path(path.c_str()));
+  image->drop();
+  return ok ? path : std::string();
+}

@@ -1,0 +1,62 @@
+#ifndef UDPFORWARDER_H_INCLUDED
+#define UDPFORWARDER_H_INCLUDED
+
+#include "records/ISensorData.h"
+#include "ISensorForwarder.h"
+#include "SensorSettingsDialog.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class ASocket;
+class SensorManager;
+
+// Sends the fresh records of its sensors as "SDat" records in UDP datagrams, at most once per
+// forward period and sensor, by default as IPv4 broadcast. Main thread.
+class UDPForwarder : public ISensorForwarder {
+ public:
+  static constexpr int DEFAULT_FORWARD_PERIOD = 37;
+
+  UDPForwarder(SensorManager* manager, NetworkControl network, bool useIpv6, bool useBroadcast,
+               std::string targetAddress, int targetPort,
+               std::map<ISensorData::Type, ISensor*> typeSensors);
+  ~UDPForwarder() override;
+
+  void forward(ISensor* sensor) override;
+  // Periods below 1 ms are taken as 1: the sequence number divides by it.
+  void setForwardPeriod(int ms) override;
+  std::string getName() override { return "UDPForwarder"; }
+  void setPause(bool pause) override { paused = pause; }
+
+  void setupSocket();
+  // The destination setupSocket chose.
+  const std::string& getFinalTargetAddress() const { return finalTargetAddress; }
+  int getSendBufferSize() const { return int(sendBuffer.size()); }
+  int getLinkState() const { return link.get(); }
+  // The low 8 bits of the millisecond clock divided by the forward period.
+  static uint8_t sequenceNumber(uint64_t milliSecs, int forwardPeriod);
+
+ private:
+  void log(const std::string& line) const;
+  void send(ISensor* sensor);
+  void flush(int& fill);
+
+  SensorManager* manager;
+  NetworkControl network;
+  bool useIpv6;
+  bool useBroadcast;
+  std::string targetAddress;
+  int targetPort;
+  std::string finalTargetAddress;
+  ASocket* socket = nullptr;
+  int forwardPeriod = DEFAULT_FORWARD_PERIOD;
+  bool paused = false;
+  std::map<ISensor*, std::vector<ISensorData::Type>> sensorTypes;
+  std::map<ISensor*, uint32_t> lastForwardTime;
+  std::vector<char> sendBuffer;
+  NetworkLinkState link;
+};
+
+#endif

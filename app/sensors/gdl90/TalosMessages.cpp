@@ -1,0 +1,198 @@
+#include "gdl90/TalosMessages.h"
+
+#include "RateLimitedLog.h"
+#include "records/SensorDataCodec.h"
+
+#include <cmath>
+
+using sensordata::printfText;
+
+namespace {
+
+constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
+constexpr double TWO_PI = 6.283185307179586;
+
+bool inside(float v, float low, float high) {
+  return v > low && v < high;
+}
+
+// Angles of exactly zero are valid (a level, north-pointing device sends them); NaN and
+// infinity are not.
+bool usableAngle(float radians) {
+  return std::fabs(double(radians)) < TWO_PI;
+}
+bool usableHeading(float degrees) {
+  return std::fabs(double(degrees)) < 360.0;
+}
+
+RateLimitedLog& talosLog() {
+  static RateLimitedLog log(stdout);
+  return log;
+}
+
+}  // namespace
+
+void ATalosMessage::readHeader(const GDL90Bytes& m) {
+  valid = m.u8(1) == 1;
+  timeStamp = m.f64(9);
+}
+
+std::string ATalosMessage::printAs(const char* name, const std::string& fields) const {
+  return std::string(name) + ":\n" + (valid ? fields : "\t invalid\n");
+}
+
+void TalosPressureMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  staticPressure = m.f32(17);
+  pitotPressure = m.f32(21);
+  airspeed = m.f32(25);
+  valid = valid && staticPressure > -0.0001 && staticPressure < 10000.0f && airspeed > -0.0001 &&
+          airspeed < 1000.0f;
+}
+
+std::string TalosPressureMessage::printText() const {
+  return printAs("TalosPressureMessage",
+                 printfText("\t timeStamp: %.3f\n\t staticPressure: %.3f\n\t pitotPressure: %.3f\n"
+                            "\t airspeed: %.3f\n",
+                            timeStamp, staticPressure, pitotPressure, airspeed));
+}
+
+void TalosTemperatureMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  temperature = m.f32(17);
+  valid = valid && inside(temperature, -273.15f, 1000.0f);
+}
+
+std::string TalosTemperatureMessage::printText() const {
+  return printAs("TalosTemperatureMessage",
+                 printfText("\t timeStamp: %.3f\n\t temperature: %.2f\n", timeStamp, temperature));
+}
+
+void TalosGPSMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  hasFix = m.u8(2) != 0;
+  numberOfSatellites = m.u8(3);
+  hours = m.u8(4);
+  minutes = m.u8(5);
+  seconds = m.u8(6);
+  // The device counts 255, not 256, per high byte.
+  milliseconds = m.u8(7) + 255u * m.u8(8);
+  timeValid = hours != 0 || minutes != 0 || seconds != 0;
+  latitude = m.f32(17);
+  longitude = m.f32(21);
+  altitude = m.f32(25);
+  groundspeed = m.f32(29);
+  groundtrack = m.f32(33);
+  valid = valid && latitude > -90.0001 && latitude < 90.0001 && longitude > -360.0001 &&
+          longitude < 360.0001 && inside(altitude, -10000.0f, 100000.0f) &&
+          inside(groundspeed, -10.0f, 1000.0f) && groundtrack > -360.0001 && groundtrack < 360.0001;
+}
+
+std::string TalosGPSMessage::printText() const {
+  return printAs(
+      "TalosGPSMessage",
+      printfText("\t timeStamp: %.3f\n\t hasFix: %d\n\t numberOfSatellites: %u\n"
+                 "\t time: %02u:%02u:%02u.%03u\n\t timeValid: %d\n\t latitude: %.7f\n"
+                 "\t longitude: %.7f\n\t altitude: %.2f\n\t groundspeed: %.2f\n"
+                 "\t groundtrack: %.2f\n",
+                 timeStamp, hasFix, numberOfSatellites, hours, minutes, seconds, milliseconds,
+                 timeValid, latitude, longitude, altitude, groundspeed, groundtrack));
+}
+
+void TalosGyroMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  gyroX = m.f32(17);
+  gyroY = m.f32(21);
+  gyroZ = m.f32(25);
+  const float limit = 6.2832856f;
+  valid = valid && inside(gyroX, -limit, limit) && inside(gyroY, -limit, limit) &&
+          inside(gyroZ, -limit, limit);
+}
+
+std::string TalosGyroMessage::printText() const {
+  return printAs("TalosGyroMessage",
+                 printfText("\t timeStamp: %.3f\n\t gyroX: %.5f\n\t gyroY: %.5f\n\t gyroZ: %.5f\n",
+                            timeStamp, gyroX, gyroY, gyroZ));
+}
+
+void TalosAccMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  accX = m.f32(17);
+  accY = m.f32(21);
+  accZ = m.f32(25);
+  const float limit = 98.1f;
+  valid = valid && inside(accX, -limit, limit) && inside(accY, -limit, limit) &&
+          inside(accZ, -limit, limit);
+}
+
+std::string TalosAccMessage::printText() const {
+  return printAs("TalosAccMessage",
+                 printfText("\t timeStamp: %.3f\n\t accX: %.4f\n\t accY: %.4f\n\t accZ: %.4f\n",
+                            timeStamp, accX, accY, accZ));
+}
+
+void TalosAoAMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  AoA = m.f32(17);
+  cleanAoA = m.f32(41);
+  dirtyAoA = m.f32(45);
+  const float limit = 360.0001f;
+  valid = valid && inside(AoA, -limit, limit) && inside(cleanAoA, -limit, limit) &&
+          inside(dirtyAoA, -limit, limit);
+}
+
+std::string TalosAoAMessage::printText() const {
+  return printAs(
+      "TalosAoAMessage",
+      printfText("\t timeStamp: %.3f\n\t AoA: %.3f\n\t cleanAoA: %.3f\n\t dirtyAoA: %.3f\n",
+                 timeStamp, AoA, cleanAoA, dirtyAoA));
+}
+
+void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  roll = m.f32(17);
+  pitch = m.f32(21);
+  yaw = m.f32(25);
+  slipBall = m.f32(29);
+  turnCoordinator = m.f32(33);
+  qx = m.f32(37);
+  qy = m.f32(41);
+  qz = m.f32(45);
+  qw = m.f32(49);
+  if (usableAngle(roll) && usableAngle(pitch) && usableAngle(yaw)) return;
+  valid = false;
+  talosLog().write(printfText("Bad angles: roll: %f pitch: %f yaw: %f", roll * DEGREES_PER_RADIAN,
+                              pitch * DEGREES_PER_RADIAN, yaw * DEGREES_PER_RADIAN));
+}
+
+std::string TalosAttitudeMessage::printText() const {
+  return printAs(
+      "TalosAttitudeMessage",
+      printfText("\t timeStamp: %.3f\n\t roll: %.5f\n\t pitch: %.5f\n\t yaw: %.5f\n"
+                 "\t slipBall: %.4f\n\t turnCoordinator: %.4f\n\t qx: %.5f\n"
+                 "\t qy: %.5f\n\t qz: %.5f\n\t qw: %.5f\n",
+                 timeStamp, roll, pitch, yaw, slipBall, turnCoordinator, qx, qy, qz, qw));
+}
+
+void TalosCompassMessage::readFromRaw(const uint8_t* message, size_t length) {
+  const GDL90Bytes m(message, length);
+  readHeader(m);
+  heading = m.f32(17);
+  trueHeading = m.f32(21);
+  if (usableHeading(heading) && usableHeading(trueHeading)) return;
+  valid = false;
+  talosLog().write(printfText("Invalid heading: %f trueHeading: %f", heading, trueHeading));
+}
+
+std::string TalosCompassMessage::printText() const {
+  return printAs("TalosCompassMessage",
+                 printfText("\t timeStamp: %.3f\n\t heading: %.2f\n\t trueHeading: %.2f\n",
+                            timeStamp, heading, trueHeading));
+}

@@ -1,0 +1,19 @@
+#include "records/AirSpeed_Data.h"
+
+#include "records/SensorDataCodec.h"
+
+void AirSpeed_Data::write(ByteWriter& out) const {
+  out.f64(airSpeed);
+  out.u32(timeStamp);
+}
+
+void AirSpeed_Data::read(ByteReader& in) {
+  airSpeed = in.f64();
+  timeStamp = in.u32();
+}
+
+std::string AirSpeed_Data::printText() const {
+  return sensordata::printfText("AirSpeed: %f Knots    timeStamp: %i\n", airSpeed, int(timeStamp));
+}
+
+bool AirSpeed_Data::isInRange() const { return sensordata::within(airSpeed, -100, 5000); }

@@ -1,0 +1,34 @@
+#include "records/Attitude_Data.h"
+
+#include "records/SensorDataCodec.h"
+
+void Attitude_Data::write(ByteWriter& out) const {
+  sensordata::writeMatrix(out, m);
+  out.i32(resetMode);
+  out.u32(timeStamp);
+}
+
+void Attitude_Data::read(ByteReader& in) {
+  m = sensordata::readMatrix(in);
+  resetMode = in.i32();
+  timeStamp = in.u32();
+}
+
+std::string Attitude_Data::printText() const {
+  const char* mode = "No Reset";
+  switch (resetMode) {
+    case RESET_TO_UNIT_MATRICES: mode = "Reset to Unit Matrices"; break;
+    case RESET_INSTALLATION_MATRIX: mode = "Reset Installation Matrix"; break;
+    case RESET_ORIENTATION_MATRIX: mode = "Reset Orientation Matrix"; break;
+    default: break;
+  }
+  auto s = sensordata::textStream();
+  // Matrix3x3::print ends the matrix with one more line end.
+  s << m.toString() << "\n" << "timeStamp: " << timeStamp << "\n" << mode << "\n";
+  return s.str();
+}
+
+bool Attitude_Data::isInRange() const {
+  // A rotation's entries lie within -1 .. 1; a little drift of an estimator is allowed.
+  return sensordata::within(m, 1.1);
+}

@@ -1,0 +1,19 @@
+#include "records/VerticalSpeed_Data.h"
+
+#include "records/SensorDataCodec.h"
+
+void VerticalSpeed_Data::write(ByteWriter& out) const {
+  out.f64(verticalSpeed);
+  out.u32(timeStamp);
+}
+
+void VerticalSpeed_Data::read(ByteReader& in) {
+  verticalSpeed = in.f64();
+  timeStamp = in.u32();
+}
+
+std::string VerticalSpeed_Data::printText() const {
+  return sensordata::printfText("Vertical Speed: %f m/s    timeStamp: %i\n", verticalSpeed, int(timeStamp));
+}
+
+bool VerticalSpeed_Data::isInRange() const { return sensordata::within(verticalSpeed, -500, 500); }

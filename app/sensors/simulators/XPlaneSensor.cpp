@@ -1,0 +1,333 @@
+#include "simulators/XPlaneSensor.h"
+
+#include "records/Acceleration_Data.h"
+#include "records/AirSpeed_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/Attitude_Data.h"
+#include "ChartPosition.h"
+#include "records/GPS_Data.h"
+#include "Geodesy.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
+#include "records/ISensorDataFactory.h"
+#include "records/LocGs_Data.h"
+#include "Matrix3x3.h"
+#include "records/Position_Data.h"
+#include "records/Pressure_Data.h"
+#include "records/SensorDataFactories.h"
+#include "SensorManager.h"
+#include "SensorReading.h"
+#include "SocketLayer.h"
+#include "records/Temperature_Data.h"
+#include "Timing.h"
+#include "records/Traffic_Data.h"
+#include "records/TurnRate_Data.h"
+#include "records/VerticalSpeed_Data.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr double DEG = 57.29577950560105;
+constexpr double INHG_TO_HPA = 33.86383613011467;
+constexpr int HEADER = 5;
+constexpr int ROW = 36;
+
+void setLocGs(LocGs_Data* r, float d) {
+  const float x = (d + 2.5f) / 5.0f;
+  if (x < 0) {
+    r->amplitude90Hz = 0.0f;
+    r->amplitude150Hz = 1.0f;
+  } else if (x > 1) {
+    r->amplitude90Hz = 1.24f;
+    r->amplitude150Hz = 0.0f;
+  } else {
+    r->amplitude90Hz = float(double(x) / 0.8064516129032259);
+    r->amplitude150Hz = 1.0f - x;
+  }
+}
+
+// Sizes the record for the group's leading non-zero values; new targets when the count changed.
+int reallocTraffic(Traffic_Data* traffic, const float* values) {
+  int k = 0;
+  while (k < 8 && values[k] != 0.0f) ++k;
+  if (int(traffic->targets.size()) != k) {
+    traffic->deleteTraffic();
+    for (int i = 0; i < k; ++i) {
+      TrafficElement e;
+      e.icaoAddress = i;
+      traffic->targets[uint32_t(i)] = e;
+    }
+  }
+  return k;
+}
+}  // namespace
+
+// ---- XPlanePositionStack
+
+void XPlanePositionStack::hlp_push() {
+  index = (index + 1) % 2;
+  lon[index] = lat[index] = 999;
+}
+
+void XPlanePositionStack::OnNewLongitude(double x) {
+  if (x == lon[index]) return;
+  if (complete(index)) hlp_push();
+  lon[index] = x;
+}
+
+void XPlanePositionStack::OnNewLatitude(double x) {
+  if (x == lat[index]) return;
+  if (complete(index)) hlp_push();
+  lat[index] = x;
+}
+
+bool XPlanePositionStack::calculateHeading(double& out) const {
+  const int other = (index + 1) % 2;
+  if (!complete(index) || !complete(other)) return false;
+  out = calcBearing2(ChartPosition(lon[other], lat[other]), ChartPosition(lon[index], lat[index]));
+  return true;
+}
+
+// ---- XPlaneSensor
+
+std::vector<ISensorData::Type> XPlaneSensor::supportedTypes() {
+  using T = ISensorData::Type;
+  return {T(0), T(1), T(2), T(3), T(4), T(5), T(6), T(7), T(8),
+          T(9), T(11), T(10), T(12), T(13), T(15), T(16), T(17)};
+}
+
+XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
+                           std::function<void(const std::wstring&)> box)
+    : manager(m),
+      warningLevel(level),
+      messageBox(std::move(box)),
+      receiveBuffer(RECEIVE_BUFFER_SIZE),
+      trafficTracks(8, GaussianMean(2.0, true)),
+      lastReceiveTime(uint32_t(getMilliSecs())) {
+  // Simulators often run on another computer: all interfaces.
+  socket = CreateIpv4UDPSocket(true);
+  if (socket != nullptr && BindSocket(socket, port) != 0 && manager) {
+    manager->log("XPlane: port " + std::to_string(port) + " cannot be bound.");
+  }
+  for (ISensorData::Type t : supportedTypes()) {
+    if (t == ISensorData::LOCALIZER_DATA || t == ISensorData::GLIDESLOPE_DATA) {
+      records[size_t(t)] = std::make_unique<LocGs_Data>(t == ISensorData::LOCALIZER_DATA);
+    } else {
+      records[size_t(t)] = createSensorDataFactory(t)->Create();
+    }
+  }
+  GPS_Data* gps = rec<GPS_Data>(ISensorData::GPS_DATA);
+  gps->fixQuality = 1;
+  gps->satellites = 99;
+  gps->fixType = 3;
+  gps->pdop = 1.4142135623730951;
+  gps->hdop = 1.0;
+  gps->vdop = 1.0;
+  gps->status = 1;
+  gps->day = 1;
+  gps->month = 1;
+  gps->year = 2099;
+  gps->timeAvailable = gps->positionAvailable = gps->altitudeAvailable = 1;
+  gps->dilutionOfPrecisionAvailable = gps->dateAvailable = gps->speedAvailable = 1;
+  gps->groundTrackAvailable = 1;
+  gps->magneticVariationAvailable = 0;
+  rec<Pressure_Data>(ISensorData::OUTSIDE_PRESSURE_DATA)->inside = false;
+  rec<Temperature_Data>(ISensorData::OUTSIDE_TEMPERATURE_DATA)->inside = false;
+}
+
+XPlaneSensor::~XPlaneSensor() {
+  if (socket) CloseSocket(socket);
+}
+
+bool XPlaneSensor::Update() {
+  if (!messageShown) {
+    messageShown = true;
+    if (messageBox) {
+      messageBox(
+          L"XPlane Sensor Interface is in use.\nThe visualizations do NOT represent the actual "
+          L"situation.");
+    }
+  }
+  updated.fill(false);
+  const uint32_t t = readingStamp(getMilliSecs());
+  const double s = getSecs();
+  const int got = senders.receive(socket, receiveBuffer.data(), int(receiveBuffer.size()),
+                                  [&](const char* d, int n) { handleDatagram(d, n, t, s); });
+  if (got > 0) lastReceiveTime = t;
+  return got > 0;
+}
+
+bool XPlaneSensor::handleDatagram(const char* data, int length, uint32_t t, double s) {
+  if (data == nullptr || length <= HEADER || (length - HEADER) % ROW != 0) return false;
+  for (int at = HEADER; at + ROW <= length; at += ROW) {
+    int32_t group;
+    float v[8];
+    std::memcpy(&group, data + at, 4);
+    std::memcpy(v, data + at + 4, 32);
+    handleGroup(group, v, t, s);
+  }
+  return true;
+}
+
+void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) {
+  using T = ISensorData;
+  GPS_Data* gps = rec<GPS_Data>(T::GPS_DATA);
+  switch (group) {
+    case 1: {
+      const float h = v[5];
+      const float minutes = (h - std::floor(h)) * 60.0f;
+      const float seconds = (minutes - std::floor(minutes)) * 60.0f;
+      const float millis = (seconds - std::floor(seconds)) * 1000.0f;
+      gps->hour = int32_t(h);
+      gps->minute = int32_t(minutes);
+      gps->second = int32_t(seconds);
+      gps->millisecond = int32_t(millis);
+      gps->timeStamp = t;
+      mark(T::GPS_DATA);
+      break;
+    }
+    case 3:
+      rec<AirSpeed_Data>(T::AIRSPEED_DATA)->airSpeed = v[0];
+      rec<AirSpeed_Data>(T::AIRSPEED_DATA)->timeStamp = t;
+      gps->groundSpeed = v[3];
+      gps->timeStamp = t;
+      rec<GroundSpeed_Data>(T::GROUNDSPEED_DATA)->groundSpeed = v[3];
+      rec<GroundSpeed_Data>(T::GROUNDSPEED_DATA)->timeStamp = t;
+      mark(T::AIRSPEED_DATA);
+      mark(T::GPS_DATA);
+      mark(T::GROUNDSPEED_DATA);
+      break;
+    case 6:
+      for (auto type : {T::OUTSIDE_PRESSURE_DATA, T::INSIDE_PRESSURE_DATA}) {
+        rec<Pressure_Data>(type)->pressure = double(v[0]) * INHG_TO_HPA;
+        rec<Pressure_Data>(type)->timeStamp = t;
+        mark(type);
+      }
+      for (auto type : {T::OUTSIDE_TEMPERATURE_DATA, T::INSIDE_TEMPERATURE_DATA}) {
+        rec<Temperature_Data>(type)->temperature = v[2];
+        rec<Temperature_Data>(type)->timeStamp = t;
+        mark(type);
+      }
+      break;
+    case 16:
+      turnRateSamples.add(double(v[2]) * DEG, s);
+      rec<TurnRate_Data>(T::TURNRATE_DATA)->turnRate = turnRateSamples.mean();
+      rec<TurnRate_Data>(T::TURNRATE_DATA)->timeStamp = t;
+      mark(T::TURNRATE_DATA);
+      break;
+    case 17: {
+      gps->groundTrack = v[2];
+      gps->timeStamp = t;
+      rec<Heading_Data>(T::HEADING_DATA)->heading = v[2];
+      rec<Heading_Data>(T::HEADING_DATA)->timeStamp = t;
+      Attitude_Data* a = rec<Attitude_Data>(T::ATTITUDE_DATA);
+      a->m = createYawMatrix(double(v[2]) / DEG) * createPitchMatrix(-double(v[0]) / DEG) *
+             createRollMatrix(-double(v[1]) / DEG);
+      a->timeStamp = t;
+      mark(T::GPS_DATA);
+      mark(T::ATTITUDE_DATA);
+      mark(T::HEADING_DATA);
+      break;
+    }
+    case 18: {
+      Acceleration_Data* acc = rec<Acceleration_Data>(T::ACCELERATION_DATA);
+      acc->x = std::tan(double(v[7]) / DEG) * -9.81;
+      acc->y = -9.81;
+      acc->z = 0.0;
+      mark(T::ACCELERATION_DATA);
+      break;
+    }
+    case 20: {
+      gps->latitude = v[0];
+      gps->longitude = v[1];
+      gps->altitude = double(v[2]) * 0.3048;
+      gps->timeStamp = t;
+      Position_Data* p = rec<Position_Data>(T::POSITION_DATA);
+      p->longitude = v[1];
+      p->latitude = v[0];
+      p->timeStamp = t;
+      rec<Altitude_Data>(T::ALTITUDE_DATA)->altitude = gps->altitude;
+      rec<Altitude_Data>(T::ALTITUDE_DATA)->timeStamp = t;
+      mark(T::GPS_DATA);
+      mark(T::POSITION_DATA);
+      mark(T::ALTITUDE_DATA);
+      break;
+    }
+    case 21:
+      rec<VerticalSpeed_Data>(T::VERTICALSPEED_DATA)->verticalSpeed = v[4];
+      rec<VerticalSpeed_Data>(T::VERTICALSPEED_DATA)->timeStamp = t;
+      mark(T::VERTICALSPEED_DATA);
+      break;
+    case 22:
+    case 23:
+    case 24:
+      handleTraffic(group, v, s);
+      break;
+    case 99:
+      setLocGs(rec<LocGs_Data>(T::LOCALIZER_DATA), v[5]);
+      setLocGs(rec<LocGs_Data>(T::GLIDESLOPE_DATA), v[6]);
+      mark(T::LOCALIZER_DATA);
+      mark(T::GLIDESLOPE_DATA);
+      break;
+    default:
+      break;
+  }
+}
+
+void XPlaneSensor::handleTraffic(int group, const float* v, double s) {
+  Traffic_Data* traffic = rec<Traffic_Data>(ISensorData::TRAFFIC_DATA);
+  const int k = reallocTraffic(traffic, v);
+  for (int i = 0; i < k; ++i) {
+    TrafficElement& target = traffic->targets[uint32_t(i)];
+    if (group == 24) {
+      const double alt = std::round(double(v[i]));
+      target.altitude = std::isfinite(alt) && std::fabs(alt) < 2e9 ? int32_t(alt)
+                                                                    : TrafficElement::invalidInt;
+      continue;
+    }
+    if (group == 22) {
+      target.latitude = v[i];
+      trafficPositions[size_t(i)].OnNewLatitude(v[i]);
+    } else {
+      target.longitude = v[i];
+      trafficPositions[size_t(i)].OnNewLongitude(v[i]);
+    }
+    double bearing;
+    if (trafficPositions[size_t(i)].calculateHeading(bearing)) {
+      trafficTracks[size_t(i)].add(bearing, s);
+      target.track = float(trafficTracks[size_t(i)].mean());
+    }
+  }
+  mark(ISensorData::TRAFFIC_DATA);
+}
+
+bool XPlaneSensor::lastTimeUpdated(ISensorData::Type type) {
+  return ISensorData::isValidType(type) && updated[size_t(type)];
+}
+
+ISensorData* XPlaneSensor::getData(ISensorData::Type type) {
+  return ISensorData::isValidType(type) ? records[size_t(type)].get() : nullptr;
+}
+
+bool XPlaneSensor::isDataTypeSupported(ISensorData::Type type) { return getData(type) != nullptr; }
+
+std::vector<ISensorData::Type> XPlaneSensor::getSupportedDataTypes() { return supportedTypes(); }
+
+ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type) {
+  return TimeDiff(uint32_t(getMilliSecs()), lastReceiveTime) >= 1000 ? WRONG : warningLevel;
+}
+
+std::string XPlaneSensor::getSensorDetails() {
+  return "Receives sensor data from the XPlane flight simulator, " + senders.describe() + ".";
+}
+
+XPlaneSensorFactory::XPlaneSensorFactory(SensorManager* m,
+                                         std::function<void(const std::wstring&)> box)
+    : NoSetupGUISensorFactory(XPlaneSensor::supportedTypes(), "XPlane Flight Simulator"),
+      manager(m),
+      messageBox(std::move(box)) {}
+
+std::unique_ptr<ISensor> XPlaneSensorFactory::Create() {
+  return std::unique_ptr<ISensor>(new XPlaneSensor(manager, ISensor::GOOD, PORT, messageBox));
+}
