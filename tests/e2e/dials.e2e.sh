@@ -47,7 +47,8 @@ read -r cr cg cb <<<"$(pixel "$PAGE" "$x" "$y")"
 
 read -r x y r <<<"$(dial 0.121 0 0.414 0.494667)"
 bright "$x" $((y - r * 6 / 10)) || fail "the airspeed needle does not stand at 0 (12 o'clock)"
-[ "$(red_pixels $((x - r / 2)) $((y - r / 10)) "$r" $((r / 5)))" -gt 30 ] ||
+# The label stands in its own box below the hub.
+[ "$(red_pixels $((x - r * 4 / 10)) $((y + r * 16 / 100)) $((r * 8 / 10)) $((r * 2 / 10)))" -gt 30 ] ||
   fail "the airspeed dial does not say GroundSpeed in red"
 
 read -r x y r <<<"$(dial 0.121 0.494667 0.414 1)"

@@ -191,6 +191,9 @@ struct GlideScreen {
   const char* png;
 };
 
+// The test's name carries the screen size, not the struct's bytes (a pointer differs per run).
+void PrintTo(const GlideScreen& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
 class GlideInfoSmallScreensWindowTest : public DataPanelsWindowTest,
                                         public ::testing::WithParamInterface<GlideScreen> {
  protected:
@@ -207,10 +210,10 @@ TEST_P(GlideInfoSmallScreensWindowTest, LabelsAndValuesShowWholeOnASmallPanel) {
   font->setDefaultScale(irr::core::vector2df(scale, scale));
   irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
   skin->setFont(font);
-  ctx->set(std::make_unique<Altitude_Data>(1000.0, 0));
-  ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 0));
-  ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 0));
-  ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 0));
+  ctx->set(std::make_unique<Altitude_Data>(1000.0, 1));
+  ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 1));
+  ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 1));
+  ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 1));
   FixedLeg leg;
   leg.locationType = 1;
   leg.locationPosition = ChartPosition(8.0, 47.18);
@@ -258,4 +261,7 @@ TEST_P(GlideInfoSmallScreensWindowTest, LabelsAndValuesShowWholeOnASmallPanel) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GlideInfoSmallScreensWindowTest,
                          ::testing::Values(GlideScreen{800, 480, recti(10, 10, 276, 170), "glide_info_800x480.png"},
-                                           GlideScreen{480, 800, recti(10, 10, 250, 160), "glide_info_480x800.png"}));
+                                           GlideScreen{480, 800, recti(10, 10, 250, 160), "glide_info_480x800.png"}),
+                         [](const ::testing::TestParamInfo<GlideScreen>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
