@@ -1,5 +1,7 @@
 #include "AccelerationHistory.h"
 
+#include "records/ComputationPath.h"
+
 #include <algorithm>
 
 using V = irr::core::vector3d<double>;
@@ -31,12 +33,20 @@ void AccelerationHistory::rebuildAreas() {
 bool AccelerationHistory::windowMean(double t0, double t1, V& mean, bool consumeUsed) {
   while (!entries.empty() && entries.front().t < t0) entries.pop_front();
   if (entries.empty() || !(t1 > t0)) return false;
-  // The last entry not later than t1 (the first one when all are later); times rise.
-  const auto after = std::upper_bound(entries.begin() + 1, entries.end(), t1,
-                                      [](double t, const Entry& e) { return t < e.t; });
-  const size_t last = size_t(after - entries.begin()) - 1;
   V sum = entries.front().a * (entries.front().t - t0);
-  sum += entries[last].area - entries.front().area;
+  size_t last = 0;
+  if (ComputationPath::direct) {
+    while (last + 1 < entries.size() && entries[last + 1].t <= t1) {
+      sum += trapezoid(entries[last], entries[last + 1]);
+      ++last;
+    }
+  } else {
+    // The last entry not later than t1 (the first one when all are later); times rise.
+    const auto after = std::upper_bound(entries.begin() + 1, entries.end(), t1,
+                                        [](double t, const Entry& e) { return t < e.t; });
+    last = size_t(after - entries.begin()) - 1;
+    sum += entries[last].area - entries.front().area;
+  }
   sum += entries[last].a * (t1 - entries[last].t);
   mean = sum / (t1 - t0);
   if (consumeUsed && last > 0) {

@@ -3,6 +3,7 @@
 #include "AttitudeFromVectors.h"
 #include "DeltaRotationEstimation.h"
 #include "Timing.h"
+#include "records/ComputationPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void DeltaRotationParticleEstimation::setCustomData(void* data) {
 
 void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
   constantsDue = true;
+  if (ComputationPath::direct) computePassConstants();
 }
 
 void DeltaRotationParticleEstimation::computePassConstants() {

@@ -1,5 +1,7 @@
 #include "RotationWindow.h"
 
+#include "records/ComputationPath.h"
+
 namespace {
 
 bool isIdentity(const Matrix3x3& m) {
@@ -53,9 +55,9 @@ Matrix3x3 RotationWindow::direct(double from, double to) const {
 }
 
 Matrix3x3 RotationWindow::integrate(double from, double to) {
-  if (!ordered) {
+  if (!ordered || ComputationPath::direct) {
     const Matrix3x3 r = direct(from, to);
-    // Out of order, the samples stay until they have ended before the window.
+    // Out of order or on the direct path, samples stay until they have ended before the window.
     while (!entries.empty() && entries.front().sample.endTime < from) popFront();
     while (entries.empty() && !waiting.empty() && waiting.front().endTime < from)
       waiting.pop_front();

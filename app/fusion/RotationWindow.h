@@ -10,7 +10,8 @@
 // about two matrix products per sample instead of one per sample in the window. Samples wait
 // until the window's end reaches theirs; inside, the front keeps the product of each entry with
 // all later front entries and the back one running product, and when the front runs empty the
-// back becomes the front. Samples whose start or end go back in time take the direct way.
+// back becomes the front. Samples whose start or end go back in time take the direct way, as
+// does every window while ComputationPath::direct is set.
 class RotationWindow {
  public:
   explicit RotationWindow(double maxAge) : maxAge(maxAge) {}

@@ -1,6 +1,7 @@
 #include "records/SampleList.h"
 
 #include "Geodesy.h"
+#include "records/ComputationPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,8 @@ Value SampleList<Value, Time>::calcLastValueBlured() {
     Time g;
     size_t k = 0;
     if (steps >= 0 && steps < top) k = size_t(steps + Time(0.5));
-    if (steps >= 0 && steps < top && std::fabs(steps - Time(k)) < Time(1e-6)) {
+    if (!ComputationPath::direct && steps >= 0 && steps < top &&
+        std::fabs(steps - Time(k)) < Time(1e-6)) {
       g = weights_[k];
     } else {
       g = gauss(age, blurWidth_);
