@@ -17,23 +17,12 @@ FittedGUIText::FittedGUIText(gui::IGUIEnvironment* environment, const wchar_t* t
   Text = text ? text : L"";
 }
 
-void FittedGUIText::setText(const wchar_t* text) {
-  IAggregatableGUIElement::setText(text);
-  stale = true;
-}
-
 const FittedText& FittedGUIText::getFitted() {
   gui::IGUISkin* skin = Environment->getSkin();
   gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
   const core::dimension2du size(u32(std::max(0, AbsoluteRect.getWidth())),
                                 u32(std::max(0, AbsoluteRect.getHeight())));
-  if (stale || size != fittedFor || font != fittedFont) {
-    fitted = fitText(Text, size, font);
-    fittedFor = size;
-    fittedFont = font;
-    stale = false;
-  }
-  return fitted;
+  return fitted.get(Text, size, font);
 }
 
 void FittedGUIText::draw() {

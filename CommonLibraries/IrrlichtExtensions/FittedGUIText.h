@@ -16,18 +16,13 @@ class FittedGUIText : public IAggregatableGUIElement {
                 const irr::core::rect<irr::s32>& rectangle = irr::core::rect<irr::s32>(0, 0, 0, 0));
 
   void draw() override;
-  void setText(const wchar_t* text) override;
 
   // The layout for the element's present size and the skin's font.
   const FittedText& getFitted();
 
  private:
   irr::video::SColor colour;
-  FittedText fitted;
-  // What the layout was made for.
-  irr::core::dimension2du fittedFor;
-  irr::gui::IGUIFont* fittedFont = nullptr;
-  bool stale = true;
+  FittedTextCache fitted;
 };
 
 #endif

@@ -91,6 +91,23 @@ FittedText fitText(const core::stringw& text, const core::dimension2du& box, gui
   return out;
 }
 
+const FittedText& FittedTextCache::get(const core::stringw& text, const core::dimension2du& box,
+                                      gui::IGUIFont* font, bool wrap) {
+  auto* flexible = dynamic_cast<FlexibleFont*>(font);
+  const f32 fontScale = flexible ? flexible->getDefaultScale().Y : 1.f;
+  if (!valid || box != fittedFor || font != fittedFont || fontScale != fittedFontScale ||
+      wrap != fittedWrap || text != fittedText) {
+    fitted = fitText(text, box, font, wrap);
+    fittedFontScale = fontScale;
+    fittedText = text;
+    fittedFor = box;
+    fittedFont = font;
+    fittedWrap = wrap;
+    valid = true;
+  }
+  return fitted;
+}
+
 void drawFittedText(gui::IGUIFont* font, const FittedText& fitted, const core::recti& box,
                     video::SColor colour, bool hcenter, bool vcenter, const core::recti* clip) {
   if (!font) return;

@@ -29,6 +29,24 @@ void drawFittedText(irr::gui::IGUIFont* font, const FittedText& fitted,
                     const irr::core::recti& box, irr::video::SColor colour, bool hcenter,
                     bool vcenter, const irr::core::recti* clip);
 
+// The fit of one text kept while the text, the box's size, the font (with its default scale)
+// and the wrap stay the same: fitting searches the scale with repeated wraps, too much to do
+// every frame.
+class FittedTextCache {
+ public:
+  const FittedText& get(const irr::core::stringw& text, const irr::core::dimension2du& box,
+                        irr::gui::IGUIFont* font, bool wrap = true);
+
+ private:
+  FittedText fitted;
+  irr::core::stringw fittedText;
+  irr::core::dimension2du fittedFor;
+  irr::gui::IGUIFont* fittedFont = nullptr;
+  irr::f32 fittedFontScale = 0.f;
+  bool fittedWrap = true;
+  bool valid = false;
+};
+
 // Fits and draws in one step.
 void drawTextFitted(irr::gui::IGUIFont* font, const irr::core::stringw& text,
                     const irr::core::recti& box, irr::video::SColor colour, bool hcenter,

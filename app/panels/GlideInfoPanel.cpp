@@ -25,6 +25,7 @@
 #include "UnitConverter.h"
 #include "records/VerticalSpeed_Data.h"
 
+#include <algorithm>
 #include <cmath>
 
 using irr::video::SColor;
@@ -226,14 +227,17 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
   if (irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
     // A small panel shrinks its texts rather than cutting them: a value cut short would
     // read as another number.
-    auto label = [&](const wchar_t* text, const irr::core::rect<int>& box) {
-      drawTextFitted(font, text, box, textColour, true, false, &box);
+    // The labels never change: their fits are kept, not searched anew every frame.
+    auto label = [&](FittedTextCache& cache, const wchar_t* text, const irr::core::rect<int>& box) {
+      const irr::core::dimension2du size(irr::u32(std::max(0, box.getWidth())),
+                                         irr::u32(std::max(0, box.getHeight())));
+      drawFittedText(font, cache.get(text, size, font), box, textColour, true, false, &box);
     };
     auto value = [&](const std::wstring& text, const irr::core::rect<int>& box) {
       drawTextFitted(font, text.c_str(), box, textColour, true, true, &box, false);
     };
-    label(L"Glide Ratio / Glide Alt.:", at(0.05, 0.05, 0.65, 0.35));
-    label(L"  Average\nVert. Speed:", at(0.675, 0.05, 0.95, 0.65));
+    label(ratioLabel, L"Glide Ratio / Glide Alt.:", at(0.05, 0.05, 0.65, 0.35));
+    label(speedLabel, L"  Average\nVert. Speed:", at(0.675, 0.05, 0.95, 0.65));
     value(texts.measuredRatio, at(0.35, 0.35, 0.65, 0.65));
     value(texts.setRatioAltitude, at(0.05, 0.65, 0.35, 0.95));
     value(texts.measuredRatioAltitude, at(0.35, 0.65, 0.65, 0.95));

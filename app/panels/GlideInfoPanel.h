@@ -3,6 +3,7 @@
 
 #include "IPanel.h"
 #include "IPanelFactory.h"
+#include "TextFitting.h"
 
 #include <cstdint>
 #include <deque>
@@ -94,6 +95,7 @@ class GlideInfoPanel : public IPanel {
   int enteredRatio = 0;
   TimeWeightedSeries verticalSpeeds{0.1, 60.0};
   TimeWeightedSeries groundSpeeds{0.1, 60.0};
+  FittedTextCache ratioLabel, speedLabel;
   bool errorLogged = false;
 };
 
