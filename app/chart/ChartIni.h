@@ -1,0 +1,20 @@
+#ifndef CHARTINI_H_INCLUDED
+#define CHARTINI_H_INCLUDED
+
+// Numbers in the ini forms of user chart elements.
+
+#include <string>
+
+class IniFile;
+
+// A double of the form; a missing or unreadable value reads as 0.
+double getIniDouble(const IniFile& ini, const std::string& section, const std::string& key);
+// Doubles are written with six significant digits...
+void setIniDouble(IniFile& ini, const std::string& section, const std::string& key, double value);
+// ...but longitudes and latitudes with ten, so saving a user element again never moves it (six
+// digits lose up to 100 m east of 100 degrees).
+void setIniCoordinate(IniFile& ini, const std::string& section, const std::string& key,
+                      double value);
+std::string formatIniCoordinate(double value);
+
+#endif
