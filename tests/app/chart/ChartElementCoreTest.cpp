@@ -84,3 +84,11 @@ TEST(ChartIni, CoordinatesKeepTenDigitsOtherDoublesSix) {
   ini.set("", "bad", "east");
   EXPECT_EQ(getIniDouble(ini, "", "bad"), 0.0);
 }
+
+#include "ChartPageTesting.h"
+
+TEST(ChartElementInterface, DefaultPageIsACentredNotAvailable) {
+  const ParsedPage page = parsePage(IChartElement::kDefaultHTI);
+  ASSERT_TRUE(page.parsed) << page.error;
+  EXPECT_NE(page.dump.find("n/A"), std::string::npos) << page.dump;
+}
