@@ -73,7 +73,8 @@ void TerrainRebuild::log(const std::string& line) const {
 }
 
 bool TerrainRebuild::render(const std::wstring& text, double fraction) {
-  return progress && progress->renderAll(text.c_str(), fraction);
+  // Shares of the seam pass add up to 1 only within rounding.
+  return progress && progress->renderAll(text.c_str(), std::min(std::max(fraction, 0.0), 1.0));
 }
 
 int TerrainRebuild::chainOf(const MMTerrainNode* node) {
