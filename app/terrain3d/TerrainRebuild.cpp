@@ -425,6 +425,14 @@ void TerrainRebuild::hlp_synchronizeWithNeighborsAndSave(SyncNodeParams* params)
         } else {
           southEast = !lastColumn ? childOf(params->south, 0, k + 1) : childOf(params->southEast, 0, 0);
         }
+        MMTerrainNode* childNode = childOf(node, i, k);
+        if (params->onlyInner && childNode->getChildrenCount() == 0) {
+          // A leaf has nothing to do here: counted without a task of its own.
+          std::lock_guard<std::mutex> lock(mutexSync);
+          ++syncNodesProcessed;
+          cancelled = mustCancel;
+          continue;
+        }
         bool own;
         {
           std::lock_guard<std::mutex> lock(mutexSync);
@@ -433,8 +441,7 @@ void TerrainRebuild::hlp_synchronizeWithNeighborsAndSave(SyncNodeParams* params)
           cancelled = mustCancel;
         }
         std::unique_ptr<SyncNodeParams> record = syncNodeParamsCollector->take();
-        *record = SyncNodeParams{this,  childOf(node, i, k), east, south, southEast,
-                                 params->onlyInner, own};
+        *record = SyncNodeParams{this, childNode, east, south, southEast, params->onlyInner, own};
         SyncNodeParams* child = record.release();
         if (own && !startOnPool(&TerrainRebuild::SyncMain, child)) {
           {

@@ -50,7 +50,9 @@ TEST_F(TerrainTree, NumbersItsNodesInPreOrder) {
     ASSERT_NE(node, nullptr) << c.id;
     EXPECT_EQ(node->getId(), c.id);
     EXPECT_EQ(node->getChildrenCount(), c.children);
-    if (c.children == 0) EXPECT_EQ(node->countChildren(), 0);
+    if (c.children == 0) {
+      EXPECT_EQ(node->countChildren(), 0);
+    }
   }
   // Never the node searched from; an east edge given below the west one is taken 360° on.
   EXPECT_EQ(findFittingNode(root.get(), ChartPosition(0, 100), ChartPosition(400, -100)), nullptr);
