@@ -12,7 +12,8 @@
 
 // The least recently used node grids of one terrain folder, at most `capacity` of them, for the
 // tree's height query. A node without a grid is not cached (its loadable flag keeps it off the
-// disk). One thread only.
+// disk). The cache is used by one thread at a time; writeLog is called from any thread, so `log`
+// must allow that.
 class TerrainTileCache : public ITerrainHost {
  public:
   using Log = std::function<void(const std::string&)>;

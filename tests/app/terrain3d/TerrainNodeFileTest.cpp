@@ -24,7 +24,7 @@ std::string lengthField(int32_t n) {
 // A grid with a sample pattern that shows swapped rows, columns or bytes.
 MMData::Grid patternGrid() {
   MMData::Grid grid(new int16_t[kGridSamples]);
-  for (int i = 0; i < kGridSamples; ++i) grid[size_t(i)] = int16_t((i * 7919) % 65536 - 32768);
+  for (int i = 0; i < kGridSamples; ++i) grid[size_t(i)] = int16_t((int64_t(i) * 7919) % 65536 - 32768);
   grid[0] = kVoid;
   return grid;
 }
