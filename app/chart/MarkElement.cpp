@@ -3,8 +3,9 @@
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "IniFile.h"
-#include "PointElementPage.h"
 #include "PointElementForms.h"
+#include "PointElementPage.h"
+#include "PointElementRecord.h"
 
 void MarkElement::write(std::ostream& out) const {
   writeUnaligned<int32_t>(out, MARK);
@@ -15,16 +16,12 @@ void MarkElement::write(std::ostream& out) const {
 }
 
 bool MarkElement::readFromBuffer(const char* buffer, unsigned int& position, unsigned int length) {
-  const unsigned int start = position;
-  RecordReader reader(buffer, position, length);
-  reader.read(latitude);
-  reader.read(longitude);
-  reader.readString(name);
-  reader.readString(remarks);
-  if (reader.ok()) return true;
-  setDefaults();
-  position = start;
-  return false;
+  return PointElementRecord::read(*this, buffer, position, length, [this](RecordReader& r) {
+    r.read(latitude);
+    r.read(longitude);
+    r.readString(name);
+    r.readString(remarks);
+  });
 }
 
 bool MarkElement::setFromIni(const IniFile* ini) {
@@ -43,7 +40,9 @@ void MarkElement::writeToIni(IniFile* ini) const {
   ini->set("", "Type", elementTypeName[MARK]);
 }
 
-void MarkElement::setDefaults() { *this = MarkElement(); }
+void MarkElement::setDefaults() {
+  *this = MarkElement();
+}
 
 std::string MarkElement::createDescriptionString() const {
   return PointElementForms::iniDescription(*this);
@@ -57,4 +56,6 @@ std::string MarkElement::createHTI(const units::UnitConverter*) const {
   return PointElementPage::remarksPage(remarks);
 }
 
-void MarkElement::writeStaticData(unsigned char* bytes) const { writeStaticTypeByte(bytes); }
+void MarkElement::writeStaticData(unsigned char* bytes) const {
+  writeStaticTypeByte(bytes);
+}

@@ -7,7 +7,7 @@
 
 // A named point the user put on the chart, with free remarks.
 class MarkElement : public IChartElement {
-public:
+ public:
   MarkElement() = default;
 
   void write(std::ostream& out) const override;

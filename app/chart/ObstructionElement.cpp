@@ -4,8 +4,9 @@
 #include "ChartRecord.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
-#include "PointElementPage.h"
 #include "PointElementForms.h"
+#include "PointElementPage.h"
+#include "PointElementRecord.h"
 
 #include <cmath>
 
@@ -37,20 +38,16 @@ void ObstructionElement::write(std::ostream& out) const {
 
 bool ObstructionElement::readFromBuffer(const char* buffer, unsigned int& position,
                                         unsigned int length) {
-  const unsigned int start = position;
-  RecordReader reader(buffer, position, length);
-  reader.read(latitude);
-  reader.read(longitude);
-  PointElementForms::readFlag(reader, group);
-  reader.read(heightAGL);
-  reader.read(altitudeMSL);
-  PointElementForms::readFlag(reader, lighting);
-  PointElementForms::readFlag(reader, accuratePosition);
-  reader.readString(remarks);
-  if (reader.ok()) return true;
-  setDefaults();
-  position = start;
-  return false;
+  return PointElementRecord::read(*this, buffer, position, length, [this](RecordReader& r) {
+    r.read(latitude);
+    r.read(longitude);
+    PointElementForms::readFlag(r, group);
+    r.read(heightAGL);
+    r.read(altitudeMSL);
+    PointElementForms::readFlag(r, lighting);
+    PointElementForms::readFlag(r, accuratePosition);
+    r.readString(remarks);
+  });
 }
 
 bool ObstructionElement::setFromIni(const IniFile* ini) {
@@ -77,7 +74,9 @@ void ObstructionElement::writeToIni(IniFile* ini) const {
   ini->set("", "Type", elementTypeName[OBSTRUCTION]);
 }
 
-void ObstructionElement::setDefaults() { *this = ObstructionElement(); }
+void ObstructionElement::setDefaults() {
+  *this = ObstructionElement();
+}
 
 std::string ObstructionElement::createDescriptionString() const {
   return PointElementForms::iniDescription(*this);

@@ -10,7 +10,7 @@
 // 16 bits, in the static bytes, so the map can compare obstacles with the aircraft's altitude
 // without loading them.
 class ObstructionElement : public IChartElement {
-public:
+ public:
   ObstructionElement() = default;
 
   void write(std::ostream& out) const override;
@@ -38,7 +38,7 @@ public:
 
   double longitude = 0.0;
   double latitude = 0.0;
-  bool group = false;  // the entry stands for a group of obstacles
+  bool group = false;       // the entry stands for a group of obstacles
   int32_t heightAGL = 0;    // feet
   int32_t altitudeMSL = 0;  // feet
   bool lighting = false;

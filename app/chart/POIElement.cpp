@@ -4,6 +4,7 @@
 #include "ChartRecord.h"
 #include "IniFile.h"
 #include "PointElementForms.h"
+#include "PointElementRecord.h"
 #include "StringUtils.h"
 
 #include <algorithm>
@@ -13,17 +14,18 @@ namespace {
 
 // Any value an int16 cannot hold is held at its limits, as stream extraction does.
 int16_t clampToInt16(long value) {
-  return static_cast<int16_t>(std::min<long>(std::max<long>(value, std::numeric_limits<int16_t>::min()),
-                                             std::numeric_limits<int16_t>::max()));
+  return static_cast<int16_t>(
+      std::min<long>(std::max<long>(value, std::numeric_limits<int16_t>::min()),
+                     std::numeric_limits<int16_t>::max()));
 }
 
 }  // namespace
 
 const std::vector<std::string>& POIElement::type2string() {
   static const std::vector<std::string> names = {
-      "country", "state",       "region", "province", "district", "county",     "municipality",
-      "city",    "borough",     "suburb", "town",     "village",  "hamlet",     "continent",
-      "archipelago", "island",  "islet",  "sea",      "ocean",    "peak",       "volcano",
+      "country",     "state",   "region",  "province", "district", "county", "municipality",
+      "city",        "borough", "suburb",  "town",     "village",  "hamlet", "continent",
+      "archipelago", "island",  "islet",   "sea",      "ocean",    "peak",   "volcano",
       "SMALL_LAKE",  "LAKE_1",  "LAKE_10", "LAKE_400", ""};
   return names;
 }
@@ -56,19 +58,15 @@ void POIElement::write(std::ostream& out) const {
 }
 
 bool POIElement::readFromBuffer(const char* buffer, unsigned int& position, unsigned int length) {
-  const unsigned int start = position;
-  RecordReader reader(buffer, position, length);
-  uint8_t kindByte = 0;
-  reader.read(kindByte);
-  kind = kindByte;
-  reader.readString(name);
-  reader.read(longitude);
-  reader.read(latitude);
-  reader.read(altitude);
-  if (reader.ok()) return true;
-  setDefaults();
-  position = start;
-  return false;
+  return PointElementRecord::read(*this, buffer, position, length, [this](RecordReader& r) {
+    uint8_t kindByte = 0;
+    r.read(kindByte);
+    kind = kindByte;
+    r.readString(name);
+    r.read(longitude);
+    r.read(latitude);
+    r.read(altitude);
+  });
 }
 
 bool POIElement::setFromIni(const IniFile* ini) {
@@ -88,7 +86,9 @@ void POIElement::writeToIni(IniFile* ini) const {
   ini->set("", "Alt", std::to_string(altitude));
 }
 
-void POIElement::setDefaults() { *this = POIElement(); }
+void POIElement::setDefaults() {
+  *this = POIElement();
+}
 
 std::string POIElement::getIndicatedLabel(bool full, const units::UnitConverter* units) const {
   if (!full) return name;

@@ -11,13 +11,35 @@
 // A named geographic feature (a country, a town, an island, a peak, a lake, ...) with an
 // optional altitude. It has no remarks, no page of its own and no name in the name search.
 class POIElement : public IChartElement {
-public:
+ public:
   // The kinds; a record may bring any value up to 255, and every value above UNKNOWN_KIND is
   // named like it (the empty name).
   enum POIType : int {
-    COUNTRY = 0, STATE, REGION, PROVINCE, DISTRICT, COUNTY, MUNICIPALITY, CITY, BOROUGH,
-    SUBURB, TOWN, VILLAGE, HAMLET, CONTINENT, ARCHIPELAGO, ISLAND, ISLET, SEA, OCEAN, PEAK,
-    VOLCANO, SMALL_LAKE, LAKE_1, LAKE_10, LAKE_400,
+    COUNTRY = 0,
+    STATE,
+    REGION,
+    PROVINCE,
+    DISTRICT,
+    COUNTY,
+    MUNICIPALITY,
+    CITY,
+    BOROUGH,
+    SUBURB,
+    TOWN,
+    VILLAGE,
+    HAMLET,
+    CONTINENT,
+    ARCHIPELAGO,
+    ISLAND,
+    ISLET,
+    SEA,
+    OCEAN,
+    PEAK,
+    VOLCANO,
+    SMALL_LAKE,
+    LAKE_1,
+    LAKE_10,
+    LAKE_400,
     UNKNOWN_KIND = 25
   };
   // The altitude of a point without one.

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "PointElementForms.h"
 #include "PointElementPage.h"
+#include "PointElementRecord.h"
 
 namespace {
 
@@ -51,21 +52,17 @@ void WaypointElement::write(std::ostream& out) const {
 
 bool WaypointElement::readFromBuffer(const char* buffer, unsigned int& position,
                                      unsigned int length) {
-  const unsigned int start = position;
-  RecordReader reader(buffer, position, length);
-  reader.read(latitude);
-  reader.read(longitude);
-  reader.readString(identifier);
-  reader.readString(remarks);
-  PointElementForms::readFlag(reader, highAltUsage);
-  PointElementForms::readFlag(reader, lowAltUsage);
-  PointElementForms::readFlag(reader, usedByAirways);
-  PointElementForms::readFlag(reader, isPublic);
-  PointElementForms::readFlag(reader, reportingPoint);
-  if (reader.ok()) return true;
-  setDefaults();
-  position = start;
-  return false;
+  return PointElementRecord::read(*this, buffer, position, length, [this](RecordReader& r) {
+    r.read(latitude);
+    r.read(longitude);
+    r.readString(identifier);
+    r.readString(remarks);
+    PointElementForms::readFlag(r, highAltUsage);
+    PointElementForms::readFlag(r, lowAltUsage);
+    PointElementForms::readFlag(r, usedByAirways);
+    PointElementForms::readFlag(r, isPublic);
+    PointElementForms::readFlag(r, reportingPoint);
+  });
 }
 
 bool WaypointElement::setFromIni(const IniFile* ini) {
@@ -94,7 +91,9 @@ void WaypointElement::writeToIni(IniFile* ini) const {
   PointElementForms::setIniFlag(*ini, "rp", reportingPoint);
 }
 
-void WaypointElement::setDefaults() { *this = WaypointElement(); }
+void WaypointElement::setDefaults() {
+  *this = WaypointElement();
+}
 
 std::string WaypointElement::createDescriptionString() const {
   return PointElementForms::iniDescription(*this);

@@ -7,7 +7,7 @@
 
 // A named navigation fix. Only public waypoints are found by name.
 class WaypointElement : public IChartElement {
-public:
+ public:
   WaypointElement() = default;
 
   // Kept together: waypoints within 3 km with the same identifier (case counts) are one fix.

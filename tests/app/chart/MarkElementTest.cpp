@@ -18,7 +18,7 @@ const std::string kRemarksHeading = "\\S1\\0\\135\\255\\0\\\\T\"Remarks:\"\\n\\n
 TEST(MarkElement, PageOfRemarksAsTheDetailsPanelShowsThem) {
   struct Case {
     std::string remarks;
-    std::string page;  // exact markup
+    std::string page;   // exact markup
     std::string shown;  // the text element as the reader holds it
   };
   const std::vector<Case> cases = {
@@ -26,7 +26,8 @@ TEST(MarkElement, PageOfRemarksAsTheDetailsPanelShowsThem) {
       {";          ", "\\R" + kRemarksHeading + "\\\\T\"\n\"\\n\\n", "\n"},
       {"a;          b\\nc", "\\R" + kRemarksHeading + "\\\\T\"a\nb\nc\"\\n\\n", "a\nb\nc"},
       // Text from a chart file can never end its element: shown exactly as written.
-      {"say \"hi\" in C:\\dir", "\\R" + kRemarksHeading + "\\\\T\"say \\\"hi\\\" in C:\\\\dir\"\\n\\n",
+      {"say \"hi\" in C:\\dir",
+       "\\R" + kRemarksHeading + "\\\\T\"say \\\"hi\\\" in C:\\\\dir\"\\n\\n",
        "say \"hi\" in C:\\dir"},
   };
   for (const Case& c : cases) {

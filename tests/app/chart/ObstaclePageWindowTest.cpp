@@ -21,7 +21,7 @@ using irr::video::SColor;
 namespace {
 
 class ObstaclePageWindowTest : public SkinnedWindowTest {
-protected:
+ protected:
   ObstaclePageWindowTest() { windowSize = irr::core::dimension2du(1280, 800); }
 
   void beforeClose() override {
@@ -75,7 +75,8 @@ TEST_F(ObstaclePageWindowTest, LitObstacleWithRemarksInDarkAndLightSkin) {
   obstacle.heightAGL = 150;
   obstacle.lighting = true;
   obstacle.accuratePosition = true;
-  obstacle.remarks = "Wind turbine group;          3 masts, red \"flashing\" lights\\nRadius 0.5 NM";
+  obstacle.remarks =
+      "Wind turbine group;          3 masts, red \"flashing\" lights\\nRadius 0.5 NM";
   const units::UnitConverter metres(false);
   const std::string page = obstacle.createHTI(&metres);
 
@@ -83,9 +84,8 @@ TEST_F(ObstaclePageWindowTest, LitObstacleWithRemarksInDarkAndLightSkin) {
     SCOPED_TRACE(mode == Skin::DARK ? "dark" : "light");
     skin->setMode(mode);
     CHyperTextElement* view = showPage(page);
-    irr::video::IImage* img =
-        drawFrame(mode == Skin::DARK ? "ObstaclePageWindowTest_dark.png"
-                                     : "ObstaclePageWindowTest_light.png");
+    irr::video::IImage* img = drawFrame(mode == Skin::DARK ? "ObstaclePageWindowTest_dark.png"
+                                                           : "ObstaclePageWindowTest_light.png");
     ASSERT_NE(img, nullptr);
 
     const SColor pane = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);

@@ -41,8 +41,7 @@ TEST(ObstructionElement, PageHoldsLightsAltitudesAndRemarksWhenThereAreAny) {
       headingOf("Altitude MSL: 1000 ft") + "\\" + headingOf("Altitude AGL: 150 ft");
   const std::vector<Case> cases = {
       {false, false, "", &kFeet,
-       "\\R\\T\"No lights available, position may be inaccurate\"\\n\\" + altitudesInFeet +
-           "\\n"},
+       "\\R\\T\"No lights available, position may be inaccurate\"\\n\\" + altitudesInFeet + "\\n"},
       {true, true, "", &kFeet, "\\R\\T\"Lights available\"\\n\\" + altitudesInFeet + "\\n"},
       {true, false, "", &kMetres,
        "\\R\\T\"Lights available, position may be inaccurate\"\\n\\" +

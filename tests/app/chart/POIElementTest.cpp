@@ -32,8 +32,13 @@ TEST(POIElement, KindNamesMatchExactlyAndEveryOtherValueIsTheEmptyName) {
                                          {"country", 0}}) {
     EXPECT_EQ(POIElement::getTypeFromString(c.name), c.kind) << c.name;
   }
-  for (const auto& c : std::vector<std::pair<int, const char*>>{
-           {0, "country"}, {19, "peak"}, {24, "LAKE_400"}, {25, ""}, {30, ""}, {40, ""}, {-1, ""}}) {
+  for (const auto& c : std::vector<std::pair<int, const char*>>{{0, "country"},
+                                                                {19, "peak"},
+                                                                {24, "LAKE_400"},
+                                                                {25, ""},
+                                                                {30, ""},
+                                                                {40, ""},
+                                                                {-1, ""}}) {
     EXPECT_EQ(POIElement::getStringFromType(c.first), c.second) << c.first;
   }
 }

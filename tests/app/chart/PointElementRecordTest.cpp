@@ -21,9 +21,9 @@ struct RecordCase {
   const char* kind;
   std::function<std::unique_ptr<IChartElement>()> make;  // an empty element
   std::function<void(IChartElement&)> fill;              // the element of `golden`
-  std::string golden;                                   // what write() gives, as hex
-  std::vector<size_t> stringCountOffsets;               // in the record, after the type value
-  std::string staticBytes;                              // as hex
+  std::string golden;                                    // what write() gives, as hex
+  std::vector<size_t> stringCountOffsets;                // in the record, after the type value
+  std::string staticBytes;                               // as hex
   void (*expectEveryCut)(const std::string&);
 };
 
@@ -34,7 +34,8 @@ std::function<std::unique_ptr<IChartElement>()> maker() {
 
 std::vector<RecordCase> recordCases() {
   return {
-      {"mark", maker<MarkElement>(),
+      {"mark",
+       maker<MarkElement>(),
        [](IChartElement& e) {
          auto& mark = dynamic_cast<MarkElement&>(e);
          mark.latitude = 48.5;
@@ -45,8 +46,11 @@ std::vector<RecordCase> recordCases() {
        // struct.pack('<iddI5sI1s', 4, 48.5, 11.25, 5, b'Field', 1, b'r')
        "04 00 00 00 00 00 00 00 00 40 48 40 00 00 00 00 00 80 26 40 05 00 00 00 46 69 65 6c 64 "
        "01 00 00 00 72",
-       {16, 25}, "04 00 00", &expectEveryCutRefused<MarkElement>},
-      {"obstacle", maker<ObstructionElement>(),
+       {16, 25},
+       "04 00 00",
+       &expectEveryCutRefused<MarkElement>},
+      {"obstacle",
+       maker<ObstructionElement>(),
        [](IChartElement& e) {
          auto& obstacle = dynamic_cast<ObstructionElement&>(e);
          obstacle.latitude = 47.25;
@@ -61,8 +65,11 @@ std::vector<RecordCase> recordCases() {
        // struct.pack('<idd?ii??I2s', 2, 47.25, 9.5, True, 150, 1000, True, False, 2, b'ok')
        "02 00 00 00 00 00 00 00 00 a0 47 40 00 00 00 00 00 00 23 40 01 96 00 00 00 e8 03 00 00 "
        "01 00 02 00 00 00 6f 6b",
-       {27}, "02 b0 15" /* 5552, the code of 1000 ft */, &expectEveryCutRefused<ObstructionElement>},
-      {"point of interest", maker<POIElement>(),
+       {27},
+       "02 b0 15" /* 5552, the code of 1000 ft */,
+       &expectEveryCutRefused<ObstructionElement>},
+      {"point of interest",
+       maker<POIElement>(),
        [](IChartElement& e) {
          auto& poi = dynamic_cast<POIElement&>(e);
          poi.kind = 30;  // beyond the table: kept as it is
@@ -74,8 +81,11 @@ std::vector<RecordCase> recordCases() {
        // longitude first: struct.pack('<iBI5sddh', 9, 30, 5, b'Alpha', 11.5, 47.0, 9718)
        "09 00 00 00 1e 05 00 00 00 41 6c 70 68 61 00 00 00 00 00 00 27 40 00 00 00 00 00 80 47 "
        "40 f6 25",
-       {1}, "09 1e 00", &expectEveryCutRefused<POIElement>},
-      {"waypoint", maker<WaypointElement>(),
+       {1},
+       "09 1e 00",
+       &expectEveryCutRefused<POIElement>},
+      {"waypoint",
+       maker<WaypointElement>(),
        [](IChartElement& e) {
          auto& waypoint = dynamic_cast<WaypointElement&>(e);
          waypoint.latitude = 50.0;
@@ -90,7 +100,9 @@ std::vector<RecordCase> recordCases() {
        //             False, False, True, True, True)
        "03 00 00 00 00 00 00 00 00 00 49 40 00 00 00 00 00 00 20 40 05 00 00 00 41 42 43 44 45 "
        "00 00 00 00 00 00 01 01 01",
-       {16, 25}, "03 1c 00" /* 3 28 0 */, &expectEveryCutRefused<WaypointElement>},
+       {16, 25},
+       "03 1c 00" /* 3 28 0 */,
+       &expectEveryCutRefused<WaypointElement>},
   };
 }
 
@@ -146,10 +158,11 @@ TEST(PointElementRecord, CutOrOversizedRecordsAreRefusedAndLeaveTheDefaults) {
 
 TEST(PointElementRecord, AnyNonZeroFlagByteReadsAsSetAndIsWrittenAsOne) {
   // The obstacle's group flag comes right after the two doubles.
-  std::string record = bytesFromHex(
-                           "02 00 00 00 00 00 00 00 00 a0 47 40 00 00 00 00 00 00 23 40 01 96 00 00 "
-                           "00 e8 03 00 00 01 00 02 00 00 00 6f 6b")
-                           .substr(4);
+  std::string record =
+      bytesFromHex(
+          "02 00 00 00 00 00 00 00 00 a0 47 40 00 00 00 00 00 00 23 40 01 96 00 00 "
+          "00 e8 03 00 00 01 00 02 00 00 00 6f 6b")
+          .substr(4);
   record[16] = '\x02';
   ObstructionElement obstacle;
   unsigned int position = 0;

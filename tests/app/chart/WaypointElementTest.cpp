@@ -49,9 +49,9 @@ TEST(WaypointElement, EqualWithinThreeKilometresAndTheSameIdentifierBytes) {
     EXPECT_EQ(origin.equals(&other), c.equal) << c.metres << " m, " << c.identifier;
   }
   // Just below 3000 m is still the same fix.
-  const ChartPosition justBelow(kOrigin.longitude,
-                                kOrigin.latitude + (northOfOrigin(3000).latitude - kOrigin.latitude) *
-                                                       (1 - 1e-9));
+  const ChartPosition justBelow(
+      kOrigin.longitude,
+      kOrigin.latitude + (northOfOrigin(3000).latitude - kOrigin.latitude) * (1 - 1e-9));
   ASSERT_LT(calcDistance2(kOrigin, justBelow), 3000.0);
   const WaypointElement near = waypointAt(justBelow, "ABCDE");
   EXPECT_TRUE(origin.equals(&near));
@@ -70,11 +70,8 @@ TEST(WaypointElement, MergeJoinsRemarksByLineFeedAndOrsTheFlags) {
     const char* other;
     const char* merged;
   };
-  for (const Case& c : std::vector<Case>{{"B", "A", "B\nA"},
-                                         {"A", "A", "A"},
-                                         {"", "A", "A"},
-                                         {"B", "", "B"},
-                                         {"", "", ""}}) {
+  for (const Case& c : std::vector<Case>{
+           {"B", "A", "B\nA"}, {"A", "A", "A"}, {"", "A", "A"}, {"B", "", "B"}, {"", "", ""}}) {
     WaypointElement own = waypointAt(kOrigin, "ABCDE");
     WaypointElement other = own;
     own.remarks = c.own;
