@@ -157,12 +157,11 @@ TEST(PointElementRecord, CutOrOversizedRecordsAreRefusedAndLeaveTheDefaults) {
 }
 
 TEST(PointElementRecord, AnyNonZeroFlagByteReadsAsSetAndIsWrittenAsOne) {
-  // The obstacle's group flag comes right after the two doubles.
-  std::string record =
-      bytesFromHex(
-          "02 00 00 00 00 00 00 00 00 a0 47 40 00 00 00 00 00 00 23 40 01 96 00 00 "
-          "00 e8 03 00 00 01 00 02 00 00 00 6f 6b")
-          .substr(4);
+  const std::vector<RecordCase> cases = recordCases();
+  const RecordCase& obstacleCase = cases[1];
+  ASSERT_STREQ(obstacleCase.kind, "obstacle");
+  std::string record = bytesFromHex(obstacleCase.golden).substr(4);
+  // The group flag comes right after the two doubles.
   record[16] = '\x02';
   ObstructionElement obstacle;
   unsigned int position = 0;
