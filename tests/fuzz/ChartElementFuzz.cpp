@@ -4,6 +4,10 @@
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
 #include "IChartElement.h"
+#include "MarkElement.h"
+#include "ObstructionElement.h"
+#include "POIElement.h"
+#include "WaypointElement.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +21,10 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
+    case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
+    case IChartElement::MARK: return std::make_unique<MarkElement>();
+    case IChartElement::POI: return std::make_unique<POIElement>();
     default:
       return nullptr;
   }
