@@ -3,6 +3,8 @@
 // the buffer, and that what the element writes reads back and writes the same bytes again.
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
+#include "AirwayElement.h"
+#include "GroundGeometryElement.h"
 #include "IChartElement.h"
 
 #include <cstdint>
@@ -17,6 +19,8 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
+    case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
     default:
       return nullptr;
   }
