@@ -28,7 +28,9 @@ bool readFlag(RecordReader& reader) {
   return flag != 0;
 }
 
-bool getIniFlag(const IniFile& ini, const char* key) { return getIniLong(ini, "", key) != 0; }
+bool getIniFlag(const IniFile& ini, const char* key) {
+  return getIniLong(ini, "", key) != 0;
+}
 
 int32_t getIniInt32(const IniFile& ini, const char* key) {
   const long value = getIniLong(ini, "", key);
@@ -39,7 +41,9 @@ int32_t getIniInt32(const IniFile& ini, const char* key) {
 
 AirwayElement::AirwayElement() = default;
 
-void AirwayElement::setDefaults() { *this = AirwayElement(); }
+void AirwayElement::setDefaults() {
+  *this = AirwayElement();
+}
 
 void AirwayElement::write(std::ostream& out) const {
   writeUnaligned<int32_t>(out, getType());

@@ -10,7 +10,7 @@
 // the published altitude limits (MEA, MOCA, MAA) and whether it belongs to a high- or a
 // low-altitude airway.
 class AirwayElement : public IChartElement {
-public:
+ public:
   AirwayElement();
 
   void write(std::ostream& out) const override;

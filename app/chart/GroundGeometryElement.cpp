@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kAreaUnit = 15258.0;              // m² of area code 0 and of one area step
+constexpr double kAreaUnit = 15258.0;             // m² of area code 0 and of one area step
 constexpr double kAreaStep = 0.0434915877998397;  // ln(65536) / 255
-constexpr double kSmallBoundingBox = 200000.0;     // m²
+constexpr double kSmallBoundingBox = 200000.0;    // m²
 
 template <typename Int>
 Int getIniClamped(const IniFile& ini, const std::string& section, const char* key) {
@@ -27,7 +27,9 @@ Int getIniClamped(const IniFile& ini, const std::string& section, const char* ke
   return Int(value);
 }
 
-std::string pointSection(size_t index) { return "p" + std::to_string(index); }
+std::string pointSection(size_t index) {
+  return "p" + std::to_string(index);
+}
 
 }  // namespace
 
@@ -39,30 +41,31 @@ uint8_t ggeAreaToByte(double area) {
   return uint8_t(roundHalfAwayFromZero<int>(code));
 }
 
-double ggeByteToArea(uint8_t code) { return std::exp(code * kAreaStep) * kAreaUnit; }
+double ggeByteToArea(uint8_t code) {
+  return std::exp(code * kAreaStep) * kAreaUnit;
+}
 
-const char* const GroundGeometryElement::defaultLabel[kKindCount] = {
-    "Taxiway (lighted)",
-    "Taxiway",
-    "Taxiway (closed)",
-    "Apron (lighted)",
-    "Apron",
-    "Apron (closed)",
-    "Terminal",
-    "Helipad",
-    "Hangar",
-    "Highway",
-    "Railway",
-    "River",
-    "Coastline",
-    "Lake",
-    "Country Border",
-    "Country Border/Highway",
-    "Country Border/Railway",
-    "Country Border/River",
-    "Country Border/Coastline",
-    "Runway",
-    ""};
+const char* const GroundGeometryElement::defaultLabel[kKindCount] = {"Taxiway (lighted)",
+                                                                     "Taxiway",
+                                                                     "Taxiway (closed)",
+                                                                     "Apron (lighted)",
+                                                                     "Apron",
+                                                                     "Apron (closed)",
+                                                                     "Terminal",
+                                                                     "Helipad",
+                                                                     "Hangar",
+                                                                     "Highway",
+                                                                     "Railway",
+                                                                     "River",
+                                                                     "Coastline",
+                                                                     "Lake",
+                                                                     "Country Border",
+                                                                     "Country Border/Highway",
+                                                                     "Country Border/Railway",
+                                                                     "Country Border/River",
+                                                                     "Country Border/Coastline",
+                                                                     "Runway",
+                                                                     ""};
 
 GroundGeometryElement::GroundGeometryElement() = default;
 
@@ -142,7 +145,8 @@ bool GroundGeometryElement::setFromIni(const IniFile* ini) {
   points.assign(count > 0 ? size_t(count) : 0, ChartPosition());
   for (size_t i = 0; i < points.size(); ++i) {
     const std::string section = pointSection(i);
-    points[i] = ChartPosition(getIniDouble(*ini, section, "Long"), getIniDouble(*ini, section, "Lat"));
+    points[i] =
+        ChartPosition(getIniDouble(*ini, section, "Long"), getIniDouble(*ini, section, "Lat"));
   }
   name = ini->get("", "name");
   description = ini->get("", "description");

@@ -15,7 +15,7 @@ double ggeByteToArea(uint8_t code);
 // A line or an area on the ground: taxiways, aprons, buildings and runways of airports, roads,
 // railways, rivers, coastlines, lakes and borders of the landscape.
 class GroundGeometryElement : public IChartElement {
-public:
+ public:
   enum GeometryType { LINE = 0, AREA = 1 };
   static constexpr int kKindCount = 21;
   // The default name of each kind; the last, 20, is "no kind given" and empty.

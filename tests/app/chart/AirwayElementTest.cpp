@@ -78,9 +78,9 @@ TEST(AirwayElement, StaticUsageBitsAndUsageWords) {
     const char* bytes;
     const char* words;
   };
-  for (const Case& c : {Case{false, false, "01 00 00", "low"}, Case{true, false, "01 01 00", "high"},
-                        Case{false, true, "01 02 00", "low"},
-                        Case{true, true, "01 03 00", "high and low"}}) {
+  for (const Case& c :
+       {Case{false, false, "01 00 00", "low"}, Case{true, false, "01 01 00", "high"},
+        Case{false, true, "01 02 00", "low"}, Case{true, true, "01 03 00", "high and low"}}) {
     AirwayElement airway;
     airway.highAltitudeUsage = c.high;
     airway.lowAltitudeUsage = c.low;
@@ -156,7 +156,8 @@ TEST(AirwayElement, DetailsPageTexts) {
        "\\T\"Airway is used for high and low altitudes.\"\\n\\n"},
       {"remarks with their line breaks", remarks, &feet,
        "\\R\\T\"Airway is used for low altitudes.\"\\n\\\\S1\\0\\135\\255\\0\\\\T\"Remarks:\"\\n\\n"
-       "\\\\T\"a\nb\nc;" + std::string(9, ' ') + "d\"\\n\\n"},
+       "\\\\T\"a\nb\nc;" +
+           std::string(9, ' ') + "d\"\\n\\n"},
   };
   for (const Case& c : cases) {
     const std::string hti = c.airway.createHTI(c.units);

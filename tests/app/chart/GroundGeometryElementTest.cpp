@@ -49,10 +49,10 @@ TEST(GroundGeometryElement, AreaCodes) {
     int code;
   };
   const double unit = 15258.0;
-  for (const Case& c : {Case{0.0, 0}, Case{1e-9, 0}, Case{1000.0, 0}, Case{-5.0, 0},
-                        Case{NAN, 0}, Case{unit, 0}, Case{unit * 1.022, 1},
-                        Case{unit * 10, 53}, Case{unit * 100, 106}, Case{unit * 65535, 255},
-                        Case{1e30, 255}, Case{INFINITY, 255}}) {
+  for (const Case& c :
+       {Case{0.0, 0}, Case{1e-9, 0}, Case{1000.0, 0}, Case{-5.0, 0}, Case{NAN, 0}, Case{unit, 0},
+        Case{unit * 1.022, 1}, Case{unit * 10, 53}, Case{unit * 100, 106}, Case{unit * 65535, 255},
+        Case{1e30, 255}, Case{INFINITY, 255}}) {
     EXPECT_EQ(int(ggeAreaToByte(c.area)), c.code) << c.area;
   }
   EXPECT_DOUBLE_EQ(ggeByteToArea(0), unit);
@@ -232,8 +232,7 @@ TEST(GroundGeometryElement, DescriptionHasTwelveLines) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
   EXPECT_NE(text.find("\npolyArea (m^2): "), std::string::npos);
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "width as area (m^2): 45774");
-  EXPECT_NE(GroundGeometryElement().createDescriptionString().find(
-                "altitude (ft): 32767\n"),
+  EXPECT_NE(GroundGeometryElement().createDescriptionString().find("altitude (ft): 32767\n"),
             std::string::npos);
 }
 

@@ -25,7 +25,9 @@ using video::SColor;
 
 namespace {
 
-int brightness(SColor c) { return int(c.getRed()) + int(c.getGreen()) + int(c.getBlue()); }
+int brightness(SColor c) {
+  return int(c.getRed()) + int(c.getGreen()) + int(c.getBlue());
+}
 
 class GroundGeometryPageWindowTest : public SkinnedWindowTest {
  protected:
@@ -86,8 +88,8 @@ TEST_F(GroundGeometryPageWindowTest, LakeDetailsInDarkAndLightSkin) {
     // Text in the text colour inside the view: label, remarks and elevation, three lines with
     // a blank line between each two.
     int count = 0;
-    const rect<s32> box =
-        pixelBox(frame, area, [&](SColor c) { return colourNear(c, text, 40); }, &count);
+    const rect<s32> box = pixelBox(
+        frame, area, [&](SColor c) { return colourNear(c, text, 40); }, &count);
     EXPECT_GT(count, 1000) << m.png;
     EXPECT_GT(box.getHeight(), 3 * 32) << m.png;
     EXPECT_TRUE(area.isPointInside(box.UpperLeftCorner) && area.isPointInside(box.LowerRightCorner))
