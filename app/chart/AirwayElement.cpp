@@ -8,8 +8,6 @@
 #include "IniNumbers.h"
 #include "StringUtils.h"
 
-#include <climits>
-
 namespace {
 
 // Every occurrence, left to right, not overlapping.
@@ -30,11 +28,6 @@ bool readFlag(RecordReader& reader) {
 
 bool getIniFlag(const IniFile& ini, const char* key) {
   return getIniLong(ini, "", key) != 0;
-}
-
-int32_t getIniInt32(const IniFile& ini, const char* key) {
-  const long value = getIniLong(ini, "", key);
-  return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
 }
 
 }  // namespace
@@ -94,11 +87,11 @@ bool AirwayElement::setFromIni(const IniFile* ini) {
   name = ini->get("", "Name");
   remarks = ini->get("", "Rem");
   oneDirection = getIniFlag(*ini, "SD");
-  mea = getIniInt32(*ini, "mea");
+  mea = getIniClamped<int32_t>(*ini, "", "mea");
   meaAvailable = getIniFlag(*ini, "meaAvail");
-  moca = getIniInt32(*ini, "moca");
+  moca = getIniClamped<int32_t>(*ini, "", "moca");
   mocaAvailable = getIniFlag(*ini, "mocaAvail");
-  maa = getIniInt32(*ini, "maa");
+  maa = getIniClamped<int32_t>(*ini, "", "maa");
   maaAvailable = getIniFlag(*ini, "maaAvail");
   highAltitudeUsage = getIniFlag(*ini, "highAltUsage");
   lowAltitudeUsage = getIniFlag(*ini, "lowAltUsage");

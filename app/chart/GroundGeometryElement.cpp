@@ -11,21 +11,12 @@
 #include "StringUtils.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
 constexpr double kAreaUnit = 15258.0;             // m² of area code 0 and of one area step
 constexpr double kAreaStep = 0.0434915877998397;  // ln(65536) / 255
 constexpr double kSmallBoundingBox = 200000.0;    // m²
-
-template <typename Int>
-Int getIniClamped(const IniFile& ini, const std::string& section, const char* key) {
-  const long value = getIniLong(ini, section, key);
-  if (value < long(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (value > long(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return Int(value);
-}
 
 std::string pointSection(size_t index) {
   return "p" + std::to_string(index);

@@ -4,6 +4,7 @@
 
 #include "ChartPageTesting.h"
 #include "ChartRecordTesting.h"
+#include "StaticBytesTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,6 @@ GroundGeometryElement sampleLake() {
   lake.description = "d";
   lake.recalculateBoundingBox();
   return lake;
-}
-
-std::string staticBytesOf(const IChartElement& element) {
-  unsigned char bytes[3] = {0xFF, 0xFF, 0xFF};
-  element.writeStaticData(bytes);
-  return hexOf(std::string(reinterpret_cast<char*>(bytes), 3));
 }
 
 }  // namespace
