@@ -3,9 +3,22 @@
 
 // Numbers in the ini forms of user chart elements.
 
+#include "IniNumbers.h"
+
+#include <limits>
 #include <string>
 
 class IniFile;
+
+// An integer of the form read as getIniLong reads it and held at the limits of Int, so a
+// value beyond them never wraps around.
+template <typename Int>
+Int getIniClamped(const IniFile& ini, const std::string& section, const std::string& key) {
+  const long value = getIniLong(ini, section, key);
+  if (value < long(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+  if (value > long(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  return Int(value);
+}
 
 // A double of the form; a missing or unreadable value reads as 0.
 double getIniDouble(const IniFile& ini, const std::string& section, const std::string& key);

@@ -3,6 +3,8 @@
 // the buffer, and that what the element writes reads back and writes the same bytes again.
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
+#include "AirwayElement.h"
+#include "GroundGeometryElement.h"
 #include "IChartElement.h"
 #include "MarkElement.h"
 #include "ObstructionElement.h"
@@ -21,9 +23,11 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
     case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
     case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
     case IChartElement::MARK: return std::make_unique<MarkElement>();
+    case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
     case IChartElement::POI: return std::make_unique<POIElement>();
     default:
       return nullptr;
