@@ -141,10 +141,6 @@ bool Trie::mergeLoad(const std::string& path, IIndexCorrectionCallback* callback
 
 bool Trie::mergeLoad(PartialFile& file, IIndexCorrectionCallback* callback, std::string& error,
                      int depth) {
-  if (depth > int(kMaxKeyLength)) {
-    error = "names nested deeper than " + std::to_string(kMaxKeyLength) + " bytes";
-    return false;
-  }
   file.update();
   int32_t childCount = 0;
   if (!file.read(childCount)) {
@@ -154,6 +150,11 @@ bool Trie::mergeLoad(PartialFile& file, IIndexCorrectionCallback* callback, std:
   if (childCount < 0 || childCount > kMaxChildren ||
       uint64_t(childCount) * kMinChildBytes > file.bytesLeft()) {
     error = "child count " + std::to_string(childCount) + " impossible";
+    return false;
+  }
+  // Checked before a child is made, so no node ever lies deeper than a key may be long.
+  if (childCount > 0 && depth >= int(kMaxKeyLength)) {
+    error = "names nested deeper than " + std::to_string(kMaxKeyLength) + " bytes";
     return false;
   }
   for (int32_t c = 0; c < childCount; ++c) {
