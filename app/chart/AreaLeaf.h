@@ -19,7 +19,9 @@ public:
   const std::vector<int32_t>& getElements() const { return elements; }
   const std::vector<uint8_t>& getStaticData() const { return staticData; }
   // Byte 0 (the type in bits 0-5) of entry i, or -1 while its static bytes are not there yet.
-  int getStaticTypeByte(size_t i) const { return 3 * i < staticData.size() ? staticData[3 * i] : -1; }
+  int getStaticTypeByte(size_t i) const {
+    return 3 * i < staticData.size() ? staticData[3 * i] : -1;
+  }
 
   void reserveElements(size_t more) { elements.reserve(elements.size() + more); }
   // An index whose static bytes come later (package leaves; their bytes are merged after).

@@ -20,8 +20,8 @@ constexpr int kLevels = 7;
 constexpr int kColumns[kLevels] = {5, 3, 3, 2, 2, 2, 2};
 constexpr int kRows[kLevels] = {5, 3, 3, 2, 2, 2, 1};
 
-constexpr double kSampleStep = 10000.0;         // metres between samples of a segment
-constexpr double kLongestSampled = 5000000.0;   // longer segments give their end points only
+constexpr double kSampleStep = 10000.0;        // metres between samples of a segment
+constexpr double kLongestSampled = 5000000.0;  // longer segments give their end points only
 
 ChartPosition normalised(const ChartPosition& p) {
   return ChartPosition(Angle0to360(p.longitude), Latitudinize(p.latitude));
@@ -149,10 +149,10 @@ bool mergeAreaLeafes(std::istream& in, int packageNumber, AreaArray& areas) {
     if (areaIndex < 0 || areaIndex >= kAreaCount || size_t(areaIndex) >= areas.size()) return true;
     const std::streamoff left = size - offset - std::streamoff(sizeof header);
     if (count < 0 || std::streamoff(count) > left / 4) {
-      std::printf("AreaLeafes.dat: record of area %d at byte %lld has count %d with %lld bytes "
-                  "left: merge ended\n",
-                  int(areaIndex), static_cast<long long>(offset), int(count),
-                  static_cast<long long>(left));
+      std::printf(
+          "AreaLeafes.dat: record of area %d at byte %lld has count %d with %lld bytes "
+          "left: merge ended\n",
+          int(areaIndex), static_cast<long long>(offset), int(count), static_cast<long long>(left));
       return false;
     }
     IArea* area = areas[areaIndex].get();
@@ -164,7 +164,8 @@ bool mergeAreaLeafes(std::istream& in, int packageNumber, AreaArray& areas) {
     leaf->reserveElements(size_t(count));
     for (size_t done = 0; done < size_t(count);) {
       const size_t part = std::min(kChunk, size_t(count) - done);
-      if (!in.read(reinterpret_cast<char*>(numbers.data()), std::streamsize(part * 4))) return false;
+      if (!in.read(reinterpret_cast<char*>(numbers.data()), std::streamsize(part * 4)))
+        return false;
       for (size_t k = 0; k < part; ++k) {
         leaf->addElementIndex(int32_t((uint32_t(numbers[k]) & 0x7FFFFFu) | package));
       }

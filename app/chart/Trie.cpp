@@ -40,7 +40,9 @@ Trie& Trie::childAt(int8_t key) {
   return *it->second;
 }
 
-const Trie* Trie::getChild(char key) const { return findChild(int8_t(key)); }
+const Trie* Trie::getChild(char key) const {
+  return findChild(int8_t(key));
+}
 
 void Trie::addToSubtreeCount(int64_t n) {
   const int64_t sum = int64_t(subtreeCount) + n;
@@ -69,7 +71,8 @@ std::vector<int> Trie::getMatching(const std::string& prefix, int limit) const {
   const Trie* node = this;
   for (size_t i = 0; node && i < prefix.size(); ++i) node = node->findChild(int8_t(prefix[i]));
   if (!node) return {};
-  if (limit < node->subtreeCount) return std::vector<int>(node->elements.begin(), node->elements.end());
+  if (limit < node->subtreeCount)
+    return std::vector<int>(node->elements.begin(), node->elements.end());
   return node->getAllElements();
 }
 
@@ -102,9 +105,10 @@ void Trie::appendIdentifiers(std::vector<std::string>& out, std::string& key) co
 
 bool Trie::removeElement(int value) {
   elements.erase(std::remove(elements.begin(), elements.end(), value), elements.end());
-  children.erase(std::remove_if(children.begin(), children.end(),
-                                [value](auto& child) { return child.second->removeElement(value); }),
-                 children.end());
+  children.erase(
+      std::remove_if(children.begin(), children.end(),
+                     [value](auto& child) { return child.second->removeElement(value); }),
+      children.end());
   return elements.empty() && children.empty();
 }
 

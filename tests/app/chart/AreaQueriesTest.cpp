@@ -74,9 +74,12 @@ TEST(AreaQueries, AreaListsExpandIntoTheirLeavesDepthFirst) {
 TEST(AreaQueries, VicinityFindsWhatLiesWithinTheRadiusAndSortsItOnce) {
   TestSource source;
   const ChartPosition here(10.2, 49.8);
-  source.add(1, point(IChartElement::WAYPOINT, offset(here, 0, 3).longitude, offset(here, 0, 3).latitude));
-  source.add(2, point(IChartElement::VOR, offset(here, 4, 0).longitude, offset(here, 4, 0).latitude));
-  source.add(3, point(IChartElement::NDB, offset(here, 0, -6).longitude, offset(here, 0, -6).latitude));
+  source.add(
+      1, point(IChartElement::WAYPOINT, offset(here, 0, 3).longitude, offset(here, 0, 3).latitude));
+  source.add(2,
+             point(IChartElement::VOR, offset(here, 4, 0).longitude, offset(here, 4, 0).latitude));
+  source.add(
+      3, point(IChartElement::NDB, offset(here, 0, -6).longitude, offset(here, 0, -6).latitude));
   source.add(4, point(IChartElement::MARK, here.longitude, here.latitude));
   source.add(5, point(IChartElement::MARK, offset(here, 0.0005, 0).longitude, here.latitude));
 
@@ -99,8 +102,7 @@ TEST(AreaQueries, VicinityFindsWhatLiesWithinTheRadiusAndSortsItOnce) {
 TEST(AreaQueries, VicinityAcrossTheSeamAndOnLeafEdges) {
   TestSource source;
   source.add(1, point(IChartElement::WAYPOINT, -0.01, 10.1));
-  EXPECT_EQ(source.findChartElementsInVicinity({0.01, 10.1}, 5, false, false),
-            std::vector<int>{1});
+  EXPECT_EQ(source.findChartElementsInVicinity({0.01, 10.1}, 5, false, false), std::vector<int>{1});
   // On the edge of two leaves: registered in both, listed once per leaf.
   source.add(2, point(IChartElement::WAYPOINT, 10.5, 49.75));
   EXPECT_EQ(source.findChartElementsInVicinity({10.5, 49.76}, 2, false, false),
@@ -121,7 +123,6 @@ TEST(AreaQueries, AirportsOnlyLoadsAirportsAndPrivateHeliportsAreNeverFound) {
   EXPECT_EQ(source.findChartElementsInVicinity(here, 10, false, true),
             (std::vector<int>{1, 3, 4, 5, 6}));
   source.loads = 0;
-  EXPECT_EQ(source.findChartElementsInVicinity(here, 10, true, false),
-            (std::vector<int>{1, 3, 6}));
+  EXPECT_EQ(source.findChartElementsInVicinity(here, 10, true, false), (std::vector<int>{1, 3, 6}));
   EXPECT_EQ(source.loads, 4);  // the four airports, nothing else
 }

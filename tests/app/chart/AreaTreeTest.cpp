@@ -47,7 +47,9 @@ public:
   mutable std::vector<ChartPosition> asked;
 };
 
-std::string le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string le32(int32_t v) {
+  return std::string(reinterpret_cast<const char*>(&v), 4);
+}
 
 std::string record(int32_t area, std::vector<int32_t> numbers) {
   std::string bytes = le32(area) + le32(int32_t(numbers.size()));
@@ -68,11 +70,16 @@ TEST(AreaTree, NumbersAndEdgesFollowTheFixedShape) {
     bool leaf;
   };
   const Case cases[] = {
-      {0, 0, 90, 360, -90, -1, false},        {1, 0, 90, 72, 54, 0, false},
-      {17264, 0, 54, 72, 18, 0, false},       {86316, 72, 90, 144, 54, 0, false},
-      {7, 0, 90, 0.5, 89.5, 6, true},         {8, 0.5, 90, 1, 89.5, 6, true},
-      {10, 0, 89.5, 0.5, 89, 9, true},        {18148, 10, 50, 10.5, 49.5, 18147, true},
-      {215809, 180, 0.5, 180.5, 0, 215808, true}, {431575, 359.5, -89.5, 360, -90, 431573, true},
+      {0, 0, 90, 360, -90, -1, false},
+      {1, 0, 90, 72, 54, 0, false},
+      {17264, 0, 54, 72, 18, 0, false},
+      {86316, 72, 90, 144, 54, 0, false},
+      {7, 0, 90, 0.5, 89.5, 6, true},
+      {8, 0.5, 90, 1, 89.5, 6, true},
+      {10, 0, 89.5, 0.5, 89, 9, true},
+      {18148, 10, 50, 10.5, 49.5, 18147, true},
+      {215809, 180, 0.5, 180.5, 0, 215808, true},
+      {431575, 359.5, -89.5, 360, -90, 431573, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -131,12 +138,18 @@ TEST(AreaTree, PointTestFoldsLongitudesAndAllowsATenThousandthOfADegree) {
     bool inside;
   };
   const Case cases[] = {
-      {0, {123, 45}, true},          {0, {0, -90}, true},
-      {0, {-0.5, 10}, true},         {seamArea, {0.00005, 60}, true},
-      {seamArea, {0.0002, 60}, false}, {seamArea, {-10, 60}, true},
-      {215809, {-179.75, 0.25}, true}, {18148, {10, 49.5}, true},
-      {18148, {9.99995, 49.75}, true}, {18148, {9.9998, 49.75}, false},
-      {18148, {10.25, 50.00009}, true}, {18148, {10.25, 50.0002}, false},
+      {0, {123, 45}, true},
+      {0, {0, -90}, true},
+      {0, {-0.5, 10}, true},
+      {seamArea, {0.00005, 60}, true},
+      {seamArea, {0.0002, 60}, false},
+      {seamArea, {-10, 60}, true},
+      {215809, {-179.75, 0.25}, true},
+      {18148, {10, 49.5}, true},
+      {18148, {9.99995, 49.75}, true},
+      {18148, {9.9998, 49.75}, false},
+      {18148, {10.25, 50.00009}, true},
+      {18148, {10.25, 50.0002}, false},
       {18148, {370.25, 49.75}, true},
   };
   for (const Case& c : cases) {
@@ -150,22 +163,23 @@ TEST(AreaTree, ElementsEnterEveryLeafTheirPointsOrSegmentSamplesTouch) {
   // A point on the corner of four leaves is in all four; a point far west of Greenwich is
   // filed at its longitude east of it.
   source.add(1, point(IChartElement::WAYPOINT, 10.0, 50.0, 0x55));
-  EXPECT_EQ(leavesHolding(source.areas, 1),
-            (std::vector<int>{17985, 18004, 18129, 18148}));
+  EXPECT_EQ(leavesHolding(source.areas, 1), (std::vector<int>{17985, 18004, 18129, 18148}));
   EXPECT_EQ(leafAt(source.areas, 18148).getStaticData(), (std::vector<uint8_t>{3, 0x55, 0}));
   source.add(2, point(IChartElement::MARK, -179.75, 0.25));
   EXPECT_EQ(leavesHolding(source.areas, 2), std::vector<int>{215809});
 
   // A ring of 2 x 1 degrees reaches the leaves of its outline, not the leaf inside it.
-  source.add(3, std::make_unique<TestElement>(
-                    IChartElement::AIRSPACE,
-                    std::vector<ChartPosition>{{9.6, 50.3}, {10.9, 50.3}, {10.9, 49.2}, {9.6, 49.2}}));
+  source.add(3,
+             std::make_unique<TestElement>(
+                 IChartElement::AIRSPACE,
+                 std::vector<ChartPosition>{{9.6, 50.3}, {10.9, 50.3}, {10.9, 49.2}, {9.6, 49.2}}));
   const std::vector<int> ring = leavesHolding(source.areas, 3);
   EXPECT_EQ(ring.size(), 8u);  // the 3 x 3 leaves it spans but the middle one
   EXPECT_EQ(std::count(ring.begin(), ring.end(), 18148), 0);
 
   // Elements without points are nowhere.
-  source.add(4, std::make_unique<TestElement>(IChartElement::AIRSPACE, std::vector<ChartPosition>{}));
+  source.add(4,
+             std::make_unique<TestElement>(IChartElement::AIRSPACE, std::vector<ChartPosition>{}));
   EXPECT_TRUE(leavesHolding(source.areas, 4).empty());
 }
 
@@ -234,13 +248,26 @@ TEST(AreaTree, AreaLeafesFilesAddTheirPackageNumbersUpToTheFirstDamage) {
       {"good", good, {p3 + 5, p3 + 5}, {p3 + 9}, true},
       {"version 2", "\x02" + good.substr(1), {}, {}, true},
       {"empty", "", {}, {}, true},
-      {"area beyond the tree ends it", good.substr(0, 17) + record(431576, {1}) + record(7, {9}),
-       {p3 + 5, p3 + 5}, {}, true},
-      {"negative area ends it", good.substr(0, 17) + record(-1, {}) + record(7, {9}),
-       {p3 + 5, p3 + 5}, {}, true},
-      {"negative count", good.substr(0, 17) + le32(7) + le32(-1) + le32(9), {p3 + 5, p3 + 5}, {}, false},
-      {"count beyond the bytes left", good.substr(0, 17) + le32(7) + le32(2) + le32(9),
-       {p3 + 5, p3 + 5}, {}, false},
+      {"area beyond the tree ends it",
+       good.substr(0, 17) + record(431576, {1}) + record(7, {9}),
+       {p3 + 5, p3 + 5},
+       {},
+       true},
+      {"negative area ends it",
+       good.substr(0, 17) + record(-1, {}) + record(7, {9}),
+       {p3 + 5, p3 + 5},
+       {},
+       true},
+      {"negative count",
+       good.substr(0, 17) + le32(7) + le32(-1) + le32(9),
+       {p3 + 5, p3 + 5},
+       {},
+       false},
+      {"count beyond the bytes left",
+       good.substr(0, 17) + le32(7) + le32(2) + le32(9),
+       {p3 + 5, p3 + 5},
+       {},
+       false},
       {"count 2^31 - 1", "\x01" + le32(7) + le32(0x7FFFFFFF) + le32(9), {}, {}, false},
       {"header cut", good.substr(0, 17) + le32(7), {p3 + 5, p3 + 5}, {}, false},
   };

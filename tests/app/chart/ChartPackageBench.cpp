@@ -19,7 +19,9 @@ using namespace area_testing;
 
 namespace {
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+size_t heapInUse() {
+  return mallinfo2().uordblks;
+}
 
 void BM_BuildAreaTree(benchmark::State& state) {
   size_t bytes = 0;

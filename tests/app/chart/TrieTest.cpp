@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string le32(int32_t v) {
+  return std::string(reinterpret_cast<const char*>(&v), 4);
+}
 
 // One node of a "Names.dat": children as (key byte, node bytes), then the counts and values.
 std::string node(const std::vector<std::pair<char, std::string>>& children, int32_t subtree,
@@ -117,8 +119,7 @@ TEST(Trie, SavedTriesLoadBackAndPackagesShareTheirNames) {
   EXPECT_EQ(merged.getMatching("PARIS", 10), (std::vector<int>{package3 + 5, -7, package4 + 1}));
   EXPECT_EQ(merged.getMatching("EDDF", 10), std::vector<int>{package3 + 5});
   EXPECT_EQ(merged.getSubtreeCount(), 5);
-  EXPECT_EQ(merged.createIdentifierList(""),
-            (std::vector<std::string>{"EDDF", "LFPG", "PARIS"}));
+  EXPECT_EQ(merged.createIdentifierList(""), (std::vector<std::string>{"EDDF", "LFPG", "PARIS"}));
 }
 
 TEST(Trie, DamagedNameFilesStopTheMergeAndKeepWhatCameBefore) {
@@ -141,9 +142,11 @@ TEST(Trie, DamagedNameFilesStopTheMergeAndKeepWhatCameBefore) {
   const Case cases[] = {
       {"300 children", wide + le32(300) + le32(0), {}},
       {"depth 10,000", withThirdChild(deep), {"A", "B"}},
-      {"value count 2^31", withThirdChild(le32(0) + le32(1) + le32(int32_t(0x80000000u))),
+      {"value count 2^31",
+       withThirdChild(le32(0) + le32(1) + le32(int32_t(0x80000000u))),
        {"A", "B"}},
-      {"value count beyond the bytes left", withThirdChild(le32(0) + le32(1) + le32(1000)),
+      {"value count beyond the bytes left",
+       withThirdChild(le32(0) + le32(1) + le32(1000)),
        {"A", "B"}},
       {"child count 2^31 - 1", withThirdChild(le32(0x7FFFFFFF)), {"A", "B"}},
       {"child count -1", withThirdChild(le32(-1)), {"A", "B"}},
