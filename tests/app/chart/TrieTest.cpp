@@ -129,8 +129,10 @@ TEST(Trie, DamagedNameFilesStopTheMergeAndKeepWhatCameBefore) {
   auto withThirdChild = [&](const std::string& third) {
     return le32(3) + "A" + a + "B" + b + "C" + third + le32(3) + le32(0);
   };
-  std::string deep = node({}, 1, {7});
-  for (int i = 0; i < 10000; ++i) deep = le32(1) + "D" + deep + le32(1) + le32(0);
+  std::string deep;  // "D" 10,000 times, each node one child deep
+  for (int i = 0; i < 10000; ++i) deep += le32(1) + "D";
+  deep += node({}, 1, {7});
+  for (int i = 0; i < 10000; ++i) deep += le32(1) + le32(0);
   std::string wide = le32(300);
   for (int i = 0; i < 300; ++i) wide += char(i) + node({}, 1, {i});
 
