@@ -1,6 +1,7 @@
 #include "ChartIni.h"
 
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "StringUtils.h"
 
 #include <locale>
@@ -25,4 +26,20 @@ std::string formatIniCoordinate(double value) {
 void setIniCoordinate(IniFile& ini, const std::string& section, const std::string& key,
                       double value) {
   ini.set(section, key, formatIniCoordinate(value));
+}
+
+int32_t getIniInt32(const IniFile& ini, const std::string& section, const std::string& key) {
+  const long value = getIniLong(ini, section, key);
+  if (value > long(INT32_MAX)) return INT32_MAX;
+  if (value < long(INT32_MIN)) return INT32_MIN;
+  return int32_t(value);
+}
+
+bool getIniElementCount(const IniFile& ini, const std::string& section, const std::string& key,
+                        int& count) {
+  const long value = getIniLong(ini, section, key);
+  count = 0;
+  if (value > kMaxIniElementCount) return false;
+  if (value > 0) count = int(value);
+  return true;
 }

@@ -3,6 +3,7 @@
 
 // Numbers in the ini forms of user chart elements.
 
+#include <cstdint>
 #include <string>
 
 class IniFile;
@@ -16,5 +17,16 @@ void setIniDouble(IniFile& ini, const std::string& section, const std::string& k
 void setIniCoordinate(IniFile& ini, const std::string& section, const std::string& key,
                       double value);
 std::string formatIniCoordinate(double value);
+
+// An integer of the form (decimal prefix, 0 when unreadable), held at the limits of int32.
+int32_t getIniInt32(const IniFile& ini, const std::string& section, const std::string& key);
+
+// The largest count of entries a user element's form may give.
+constexpr int kMaxIniElementCount = 1000;
+
+// A count of entries of the form: a negative one reads as 0; false (count 0) when it is above
+// kMaxIniElementCount, and the form is then no element.
+bool getIniElementCount(const IniFile& ini, const std::string& section, const std::string& key,
+                        int& count);
 
 #endif
