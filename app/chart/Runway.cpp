@@ -6,6 +6,7 @@
 #include "RecordVector.h"
 #include "StringUtils.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -29,6 +30,9 @@ int32_t truncatedDirection(double value) {
   if (!(std::fabs(value) < 2147483647.0)) return 0;
   return int32_t(value);
 }
+
+// A glide slope of the form; what no float holds reads as 0.
+float slopeOf(double value) { return std::fabs(value) <= FLT_MAX ? float(value) : 0.f; }
 
 bool readFlag(RecordReader& reader, bool& flag) {
   uint8_t byte = 0;
@@ -117,7 +121,7 @@ bool Runway::setFromIni(const std::string& section, const IniFile& ini) {
     elevation[end] = getIniInt32(ini, section, eleKey);
     elevationStored[end] = !ini.get(section, eleKey).empty();
     const std::string slopeKey = keyOfEnd("Slope", end);
-    glideSlope[end] = float(getIniDouble(ini, section, slopeKey));
+    glideSlope[end] = slopeOf(getIniDouble(ini, section, slopeKey));
     glideSlopeStored[end] = !ini.get(section, slopeKey).empty();
     name[end] = ini.get(section, keyOfEnd("Name", end));
   }

@@ -82,7 +82,8 @@ TEST(AirportIni, ReadsTheRunwayKeysAsTheFormHasThem) {
     EXPECT_EQ(a.runways[0].direction, c.direction) << c.section;
   }
 
-  const IniFile ini = iniOf("RunCnt=1\n[Run0]\nLong0=11.5\nSlope0=3.5\nSlope1=\nEle1=12\n");
+  const IniFile ini =
+      iniOf("RunCnt=2\n[Run0]\nLong0=11.5\nSlope0=3.5\nSlope1=\nEle1=12\n[Run1]\nSlope0=1e300\n");
   AirportElement a;
   ASSERT_TRUE(a.setFromIni(&ini));
   const Runway& runway = a.runways[0];
@@ -95,6 +96,8 @@ TEST(AirportIni, ReadsTheRunwayKeysAsTheFormHasThem) {
   EXPECT_FALSE(runway.elevationStored[0]);
   EXPECT_TRUE(runway.elevationStored[1]);
   EXPECT_EQ(runway.elevation[1], 12);
+  EXPECT_TRUE(a.runways[1].glideSlopeStored[0]);
+  EXPECT_EQ(a.runways[1].glideSlope[0], 0.f);  // beyond any float
   // The form has no defaults of its own.
   EXPECT_EQ(a.elevation, 0);
   EXPECT_EQ(a.trafficPatternAltitude, 0);
