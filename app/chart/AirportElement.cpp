@@ -77,7 +77,9 @@ bool isIndexedSection(const std::string& section, const std::string& prefix, lon
 
 }  // namespace
 
-AirportElement::AirportElement() { setDefaults(); }
+AirportElement::AirportElement() {
+  setDefaults();
+}
 
 AirportElement::~AirportElement() = default;
 
@@ -167,9 +169,8 @@ bool AirportElement::readFromBuffer(const char* buffer, unsigned int& position_,
 void AirportElement::writeStaticData(unsigned char* bytes) const {
   writeStaticTypeByte(bytes);
   bytes[1] = static_cast<unsigned char>(
-      (closed ? 0x01 : 0) | (heliport ? 0x02 : 0) | (isPrivate ? 0x04 : 0) |
-      (glider ? 0x08 : 0) | (towered ? 0x10 : 0) | (military ? 0x20 : 0) |
-      (runways.empty() ? 0x40 : 0));
+      (closed ? 0x01 : 0) | (heliport ? 0x02 : 0) | (isPrivate ? 0x04 : 0) | (glider ? 0x08 : 0) |
+      (towered ? 0x10 : 0) | (military ? 0x20 : 0) | (runways.empty() ? 0x40 : 0));
 }
 
 bool AirportElement::setFromIni(const IniFile* ini) {

@@ -15,7 +15,7 @@ class AirportSketch;
 // procedures and the details panel read the members directly; they are set once by a fill
 // (record or ini form) and perhaps a merge.
 class AirportElement : public IChartElement {
-public:
+ public:
   static constexpr int32_t kUnknownElevation = -6000;
 
   ChartPosition position;
@@ -33,7 +33,7 @@ public:
   bool towered = false;
   bool military = false;
   int32_t trafficPatternAltitude = -1;  // feet above ground; negative unknown
-  int32_t accuracy = 0;  // grade: 0 unknown, 1 low, 2 medium, 3 and above high
+  int32_t accuracy = 0;                 // grade: 0 unknown, 1 low, 2 medium, 3 and above high
 
   AirportElement();
   ~AirportElement() override;
@@ -46,8 +46,7 @@ public:
   void merge(const IChartElement* other) override;
   bool equals(const IChartElement* other) const override;
   void write(std::ostream& out) const override;
-  bool readFromBuffer(const char* buffer, unsigned int& position,
-                      unsigned int length) override;
+  bool readFromBuffer(const char* buffer, unsigned int& position, unsigned int length) override;
   bool setFromIni(const IniFile* ini) override;
   void writeToIni(IniFile* ini) const override;
   // Resets the airport's own values; runways, frequencies, sketch and search names stay.
@@ -72,7 +71,7 @@ public:
   // Recomputes the search names now.
   void recalculateInsertionNames() const;
 
-private:
+ private:
   // Defaults, and no runways, frequencies, sketch or search names: a fill that failed.
   void clearAll();
   void rebuildSketch();

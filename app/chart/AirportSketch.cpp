@@ -13,7 +13,9 @@ bool hasThreshold(const Runway& runway) {
 }
 
 // A negative length compares as a huge one and passes; 0 does not.
-bool longerThan150ft(const Runway& runway) { return uint32_t(runway.length) > 150u; }
+bool longerThan150ft(const Runway& runway) {
+  return uint32_t(runway.length) > 150u;
+}
 
 }  // namespace
 
@@ -52,7 +54,9 @@ void AirportSketch::addRunwaySketch(const RunwaySketch& runway) {
   }
 }
 
-ChartPosition AirportSketch::getOrigin() const { return airport->position; }
+ChartPosition AirportSketch::getOrigin() const {
+  return airport->position;
+}
 
 float AirportSketch::calculatePositionFactor(int upperLeftX, int upperLeftY, int lowerRightX,
                                              int lowerRightY) const {

@@ -14,7 +14,7 @@ class AirportElement;
 // its airport at every fill and every merge that replaces the runways, so it never outlives
 // the runways it points at.
 class AirportSketch {
-public:
+ public:
   explicit AirportSketch(const AirportElement& airport);
 
   // Appends one runway and widens box, radius and east point.
@@ -36,7 +36,7 @@ public:
   float calculatePositionFactor(int upperLeftX, int upperLeftY, int lowerRightX,
                                 int lowerRightY) const;
 
-private:
+ private:
   std::vector<RunwaySketch> runwaySketches;
   float bbMinX = 1e8f;
   float bbMaxX = -1e8f;

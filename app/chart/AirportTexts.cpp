@@ -59,11 +59,16 @@ const char* sideWord(int32_t side) {
 
 const char* surfaceWord(int32_t surface) {
   switch (surface) {
-    case Runway::SOLID: return "solid";
-    case Runway::CRACKED: return "cracked";
-    case Runway::GRASS: return "grass";
-    case Runway::UNKNOWN: return "unknown surface";
-    default: return "water";
+    case Runway::SOLID:
+      return "solid";
+    case Runway::CRACKED:
+      return "cracked";
+    case Runway::GRASS:
+      return "grass";
+    case Runway::UNKNOWN:
+      return "unknown surface";
+    default:
+      return "water";
   }
 }
 
@@ -80,10 +85,9 @@ std::string elevationText(int32_t feet, const units::UnitConverter* units) {
   if (feet == AirportElement::kUnknownElevation) return "-";
   if (!units) return std::to_string(feet) + " ft";
   const uint32_t unit = units->getDefaultUnit(units::ALTITUDE);
-  const double value =
-      unit < units::LENGTH_UNIT_COUNT
-          ? feet * units::UnitConverter::lengthFactors[unit][units::FEET]
-          : double(feet);
+  const double value = unit < units::LENGTH_UNIT_COUNT
+                           ? feet * units::UnitConverter::lengthFactors[unit][units::FEET]
+                           : double(feet);
   return std::to_string(roundHalfAwayFromZero<long long>(value)) + " " +
          convertWStringToUtf8String(units->getDefaultUnitLabel(units::ALTITUDE));
 }
@@ -97,8 +101,7 @@ bool lengthsInMetres(const units::UnitConverter* units) {
 
 std::string runwayMeasure(int32_t feet, bool metres) {
   if (feet <= 0) return "unknown";
-  return std::to_string(metres ? roundHalfAwayFromZero<long long>(feet * 0.3048)
-                               : (long long)feet);
+  return std::to_string(metres ? roundHalfAwayFromZero<long long>(feet * 0.3048) : (long long)feet);
 }
 
 std::string remarksText(const std::string& remarks) {
@@ -190,8 +193,7 @@ std::string AirportElement::createHTI(const units::UnitConverter* units) const {
     const bool sides = runway.trafficSide[0] < 2 || runway.trafficSide[1] < 2;
     if (trafficPatternAltitude >= 0 || sides) {
       page += "\\\\T\"Traffic pattern: ";
-      if (trafficPatternAltitude >= 0)
-        page += std::to_string(trafficPatternAltitude) + " feet; ";
+      if (trafficPatternAltitude >= 0) page += std::to_string(trafficPatternAltitude) + " feet; ";
       if (sides) {
         page += "RWY " + label0 + ": " + sideWord(runway.trafficSide[0]) + ", RWY " + label1 +
                 ": " + sideWord(runway.trafficSide[1]);

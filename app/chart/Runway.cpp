@@ -32,7 +32,9 @@ int32_t truncatedDirection(double value) {
 }
 
 // A glide slope of the form; what no float holds reads as 0.
-float slopeOf(double value) { return std::fabs(value) <= FLT_MAX ? float(value) : 0.f; }
+float slopeOf(double value) {
+  return std::fabs(value) <= FLT_MAX ? float(value) : 0.f;
+}
 
 bool readFlag(RecordReader& reader, bool& flag) {
   uint8_t byte = 0;
@@ -41,7 +43,9 @@ bool readFlag(RecordReader& reader, bool& flag) {
   return reader.ok();
 }
 
-std::string keyOfEnd(const char* key, int end) { return key + std::to_string(end); }
+std::string keyOfEnd(const char* key, int end) {
+  return key + std::to_string(end);
+}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ class RecordReader;
 // the opposite end; every per-end member is indexed by the end. Optional values come with a
 // stored flag: a value whose flag is false is not used, and the geometry helpers derive one.
 class Runway {
-public:
+ public:
   enum Surface { SOLID = 0, CRACKED = 1, GRASS = 2, WATER = 3, UNKNOWN = 4 };
   // Traffic pattern side of an end: 0 right, 1 left, any other value unknown.
   enum TrafficSide { RIGHT = 0, LEFT = 1, UNKNOWN_SIDE = 2 };

@@ -25,7 +25,9 @@ double workingLength(const Runway& runway) {
   return std::max(10.0, runway.length * kMetresPerFoot);
 }
 
-bool endsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
+bool endsWith(const std::string& text, char c) {
+  return !text.empty() && text.back() == c;
+}
 
 std::string twoDigits(long n) {
   return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);

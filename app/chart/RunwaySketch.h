@@ -10,7 +10,7 @@ class Runway;
 // from the reference position, Y the end's elevation in feet (the airport's when the end has
 // none, which may be unknown, -6000). Parallel runways without thresholds are shifted apart.
 class RunwaySketch {
-public:
+ public:
   RunwaySketch(const AirportElement& airport, const Runway& runway);
 
   // The runway inside its airport's runway vector.
@@ -18,7 +18,7 @@ public:
   const irr::core::vector3d<double>& getEnd0() const { return end0; }
   const irr::core::vector3d<double>& getEnd1() const { return end1; }
 
-private:
+ private:
   const Runway* runway;
   irr::core::vector3d<double> end0;
   irr::core::vector3d<double> end1;

@@ -89,8 +89,7 @@ TEST(AirportIdentity, MergeTakesWhatIsMissingAndKeepsWhatIsKnown) {
   EXPECT_EQ(a.name, "Other");
   EXPECT_EQ(a.fuel, "AVGAS");
   // 118.500 is already listed under another name.
-  const FrequencyMap frequencies = {{"INFO", {Frequency{120, 0}}},
-                                    {"TWR", {Frequency{118, 500}}}};
+  const FrequencyMap frequencies = {{"INFO", {Frequency{120, 0}}}, {"TWR", {Frequency{118, 500}}}};
   EXPECT_EQ(a.frequencies, frequencies);
   EXPECT_FALSE(a.closed);
   EXPECT_TRUE(a.glider && a.military && a.towered);
@@ -121,8 +120,8 @@ TEST(AirportIdentity, RunwaysAreReplacedOnlyByBetterGradedOnes) {
     bool replaced;
   };
   const Case cases[] = {
-      {{1, 2}, {3, 4}, true},  {{1, 2}, {2, 3}, false}, {{}, {1}, true},   {{1}, {}, false},
-      {{0}, {5, 1}, true},     {{4}, {7}, false},       {{-2}, {0}, false}, {{-2}, {1}, true},
+      {{1, 2}, {3, 4}, true}, {{1, 2}, {2, 3}, false}, {{}, {1}, true},    {{1}, {}, false},
+      {{0}, {5, 1}, true},    {{4}, {7}, false},       {{-2}, {0}, false}, {{-2}, {1}, true},
   };
   for (const Case& c : cases) {
     AirportElement a, o;

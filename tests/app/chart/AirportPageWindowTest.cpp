@@ -60,7 +60,9 @@ void fillAirport(AirportElement& a) {
   a.runways = {main, grass};
 }
 
-bool isHeading(SColor c) { return c.getBlue() > 180 && c.getRed() < 90; }
+bool isHeading(SColor c) {
+  return c.getBlue() > 180 && c.getRed() < 90;
+}
 
 class AirportPageWindowTest : public SkinnedWindowTest,
                               public testing::WithParamInterface<core::dimension2du> {
@@ -120,7 +122,8 @@ TEST_P(AirportPageWindowTest, TheDetailsPageInBothSkins) {
     };
     s32 y = pane.UpperLeftCorner.Y + 3;
     for (size_t k = 0; k < rows->getChildCount(); ++k) {
-      const rect<s32> row = rows->getChildRects()[k] + core::vector2d<s32>(pane.UpperLeftCorner.X + 3, y);
+      const rect<s32> row =
+          rows->getChildRects()[k] + core::vector2d<s32>(pane.UpperLeftCorner.X + 3, y);
       y += row.getHeight();
       // Wrapped to the pane: nothing runs past its right edge.
       EXPECT_LE(row.LowerRightCorner.X, pane.LowerRightCorner.X) << png << " row " << k;

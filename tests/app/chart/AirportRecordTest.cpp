@@ -30,8 +30,8 @@ const char* const kSampleHex =
     "00005457520100000076000000f4010000000000000100e803000003";
 
 // Offsets of the counts in the record without its type value.
-constexpr size_t kRunwayCount = 21, kApproachCount0 = 114, kApproachCount1 = 118,
-                 kEntryCount = 159, kFrequencyCount = 170, kRemarksLength = 16;
+constexpr size_t kRunwayCount = 21, kApproachCount0 = 114, kApproachCount1 = 118, kEntryCount = 159,
+                 kFrequencyCount = 170, kRemarksLength = 16;
 
 // struct.pack('<dd', 1.0, 2.0) + s(b'') + struct.pack('<I', 0) + struct.pack('<i', -6000)
 //   + s(b'') + s(b'') + s(b'') + struct.pack('<I', 3)
@@ -95,8 +95,8 @@ TEST(AirportRecord, EntriesWithoutFrequenciesVanishAndRepeatedKeysCollect) {
 TEST(AirportRecord, CutRecordsAndHugeCountsGiveNoAirport) {
   const std::string record = bytesFromHex(kSampleHex).substr(4);
   expectEveryCutRefused<AirportElement>(record);
-  for (size_t offset : {kRemarksLength, kRunwayCount, kApproachCount0, kApproachCount1,
-                        kEntryCount, kFrequencyCount}) {
+  for (size_t offset : {kRemarksLength, kRunwayCount, kApproachCount0, kApproachCount1, kEntryCount,
+                        kFrequencyCount}) {
     for (uint32_t count : {0xFFFFFFFFu, 0x01000000u}) {
       const std::string damaged = withUint32At(record, offset, count);
       AirportElement element;

@@ -20,7 +20,8 @@ const std::string kHead = "\\\\S1\\0\\135\\255\\0\\\\T\"";
 
 std::vector<std::string> searchNames(const AirportElement& a) {
   std::vector<std::string> names;
-  for (int i = 0; i < a.getTrieInsertionNameCount(); ++i) names.push_back(a.getTrieInsertionName(i));
+  for (int i = 0; i < a.getTrieInsertionNameCount(); ++i)
+    names.push_back(a.getTrieInsertionName(i));
   return names;
 }
 
@@ -61,11 +62,15 @@ TEST(AirportTexts, SearchNames) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"EDXY", "St. Peter-Ording Airfield", "",
+      {"EDXY",
+       "St. Peter-Ording Airfield",
+       "",
        {"EDXY", "St. Peter-Ording Airfield", "St", "Peter", "Ording", "Airfield"}},
       {"", "A-B", "", {"A-B", "B"}},
       {"ED.X", "", "", {"ED.X", "ED", "X"}},
-      {"EDDM", "Munich", "busy" + kMarker + "g=Franz Josef Strauss;i=MUC",
+      {"EDDM",
+       "Munich",
+       "busy" + kMarker + "g=Franz Josef Strauss;i=MUC",
        {"EDDM", "Munich", "MUC", "Franz Josef Strauss"}},
       {"EDXY", "Field", "g=no block", {"EDXY", "Field"}},
       {"X", "", "r" + kMarker + "i=", {"X", ""}},
@@ -113,7 +118,8 @@ TEST(AirportTexts, ThePageOfATowerWithoutRunways) {
   a.accuracy = 3;
   const units::UnitConverter imperial(true);
   const std::string page = a.createHTI(&imperial);
-  EXPECT_EQ(page, "\\R\\T\"towered airport\"\\n\\\\S1\\0\\135\\255\\0\\\\T\"Elevation: - \"\\n\\n\\n");
+  EXPECT_EQ(page,
+            "\\R\\T\"towered airport\"\\n\\\\S1\\0\\135\\255\\0\\\\T\"Elevation: - \"\\n\\n\\n");
   expectParses(page, "towered airport");
 }
 
@@ -162,7 +168,8 @@ TEST(AirportTexts, PageValuesFollowTheUnitsAndEscapeOutsideText) {
   const Case cases[] = {
       {"kilometres", &metric, 1500, 0, 75, "Elevation: 457 m ", "unknown x 23 m (solid)"},
       {"metres", &metresConverter, -6000, 3280, -1, "Elevation: - ", "1000 x unknown m (solid)"},
-      {"nautical miles", &imperial, -20, 3280, 0, "Elevation: -20 ft ", "3280 x unknown ft (solid)"},
+      {"nautical miles", &imperial, -20, 3280, 0, "Elevation: -20 ft ",
+       "3280 x unknown ft (solid)"},
       {"no converter", nullptr, 700, 10, 10, "Elevation: 700 ft ", "10 x 10 ft (solid)"},
   };
   for (const Case& c : cases) {

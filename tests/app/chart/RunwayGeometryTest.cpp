@@ -107,9 +107,10 @@ TEST(RunwayGeometry, ParallelRunwaysAreShiftedApart) {
     double shift, bearing;
   };
   const Case cases[] = {
-      {"09L", 150, 91.44, 0},   {"09R", 150, 91.44, 180}, {"09L", 45, 54.864, 0},
-      {"09R", -1, 36.576, 180}, {"09L", 0, 0, 0},        {"09", 150, 0, 0},
-      {"", 150, 0, 0},          {"09L", 2000000000, 91.44, 0},
+      {"09L", 150, 91.44, 0}, {"09R", 150, 91.44, 180},
+      {"09L", 45, 54.864, 0}, {"09R", -1, 36.576, 180},
+      {"09L", 0, 0, 0},       {"09", 150, 0, 0},
+      {"", 150, 0, 0},        {"09L", 2000000000, 91.44, 0},
   };
   for (const Case& c : cases) {
     AirportElement a;
@@ -143,17 +144,17 @@ TEST(RunwayGeometry, DesignatorsOfDirections) {
     float direction;
     const char* label;
   };
-  for (const Case& c : {Case{359.9f, "36"}, Case{-90, "27"}, Case{90, "09"}, Case{265, "27"},
-                        Case{4, "36"}, Case{5, "01"}, Case{355, "36"}, Case{0, "36"},
-                        Case{720 + 183, "18"}}) {
+  for (const Case& c :
+       {Case{359.9f, "36"}, Case{-90, "27"}, Case{90, "09"}, Case{265, "27"}, Case{4, "36"},
+        Case{5, "01"}, Case{355, "36"}, Case{0, "36"}, Case{720 + 183, "18"}}) {
     EXPECT_EQ(dir2Label(c.direction), c.label) << c.direction;
   }
   struct OldCase {
     int32_t direction;
     const char* label;
   };
-  for (const OldCase& c : {OldCase{0, "00"}, OldCase{4, "00"}, OldCase{5, "01"},
-                           OldCase{90, "09"}, OldCase{265, "27"}, OldCase{360, "36"}}) {
+  for (const OldCase& c : {OldCase{0, "00"}, OldCase{4, "00"}, OldCase{5, "01"}, OldCase{90, "09"},
+                           OldCase{265, "27"}, OldCase{360, "36"}}) {
     EXPECT_EQ(RunwayDir(c.direction), c.label) << c.direction;
   }
 }
