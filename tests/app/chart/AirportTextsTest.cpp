@@ -184,6 +184,7 @@ TEST(AirportTexts, PageValuesFollowTheUnitsAndEscapeOutsideText) {
     const std::string page = a.createHTI(c.units);
     EXPECT_NE(page.find(c.elevationText), std::string::npos) << c.what << "\n" << page;
     EXPECT_NE(page.find(c.runwayText), std::string::npos) << c.what << "\n" << page;
+    expectParses(page, c.runwayText);
   }
 
   // Quotes in runway names become apostrophes; backslashes, quotes and a '#' at a line start
