@@ -149,13 +149,13 @@ TEST(AirportIdentity, TheSketchFollowsRunwaysReplacedByAMerge) {
   AirportElement better;
   Runway runway = runwayOfGrade(3);
   runway.length = 6000;
-  better.runways = {runway};
+  better.runways = {runway, runway, runway};  // more than before: the runways move
   target.merge(&better);
   // Under ASan a sketch left pointing at the two old runways reads freed memory here.
   const AirportSketch* sketch = target.getSketch();
   ASSERT_NE(sketch, nullptr);
-  ASSERT_EQ(sketch->getRunwaySketchCount(), 1);
-  EXPECT_EQ(&sketch->getRunwaySketch(0).getRunway(), &target.runways[0]);
   EXPECT_EQ(sketch->getRunwaySketch(0).getRunway().length, 6000);
+  EXPECT_EQ(&sketch->getRunwaySketch(0).getRunway(), &target.runways[0]);
+  ASSERT_EQ(sketch->getRunwaySketchCount(), 3);
   EXPECT_NEAR(sketch->getBCRadius(), 6000 * 0.3048 / 2, 0.01);
 }
