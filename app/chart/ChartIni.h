@@ -5,6 +5,7 @@
 
 #include "IniNumbers.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -29,5 +30,13 @@ void setIniDouble(IniFile& ini, const std::string& section, const std::string& k
 void setIniCoordinate(IniFile& ini, const std::string& section, const std::string& key,
                       double value);
 std::string formatIniCoordinate(double value);
+
+// The largest count of runways, approaches or frequencies an airport's form may give.
+constexpr int kMaxIniElementCount = 1000;
+
+// A count of entries of the form: a negative one reads as 0; false (count 0) when it is above
+// `max`, and the form is then no element (a damaged file never sizes a huge list).
+bool getIniElementCount(const IniFile& ini, const std::string& section, const std::string& key,
+                        int max, int& count);
 
 #endif

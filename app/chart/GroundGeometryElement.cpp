@@ -128,12 +128,12 @@ bool GroundGeometryElement::setFromIni(const IniFile* ini) {
   // Read as signed 16-bit numbers and kept as their bit pattern.
   maxWeight = uint16_t(getIniClamped<int16_t>(*ini, "", "maxWeight"));
   maxWeightPerTire = uint16_t(getIniClamped<int16_t>(*ini, "", "maxWeightPerTire"));
-  const long count = getIniLong(*ini, "", "posCount");
-  if (count > kMaxIniPoints) {
+  int count = 0;
+  if (!getIniElementCount(*ini, "", "posCount", kMaxIniPoints, count)) {
     setDefaults();
     return false;
   }
-  points.assign(count > 0 ? size_t(count) : 0, ChartPosition());
+  points.assign(size_t(count), ChartPosition());
   for (size_t i = 0; i < points.size(); ++i) {
     const std::string section = pointSection(i);
     points[i] =

@@ -21,7 +21,7 @@ class GroundGeometryElement : public IChartElement {
   // The default name of each kind; the last, 20, is "no kind given" and empty.
   static const char* const defaultLabel[kKindCount];
   // The largest number of points a user ini form may give.
-  static constexpr long kMaxIniPoints = 100000;
+  static constexpr int kMaxIniPoints = 100000;
   // Altitude when not given.
   static constexpr int16_t kNoAltitude = 32767;
 

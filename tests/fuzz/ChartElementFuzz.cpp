@@ -3,6 +3,7 @@
 // the buffer, and that what the element writes reads back and writes the same bytes again.
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
+#include "AirportElement.h"
 #include "AirwayElement.h"
 #include "GroundGeometryElement.h"
 #include "IChartElement.h"
@@ -27,6 +28,7 @@ std::unique_ptr<IChartElement> makeElement(int type) {
     case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
     case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
     case IChartElement::MARK: return std::make_unique<MarkElement>();
+    case IChartElement::AIRPORT: return std::make_unique<AirportElement>();
     case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
     case IChartElement::POI: return std::make_unique<POIElement>();
     default:
