@@ -3,6 +3,7 @@
 // the buffer, and that what the element writes reads back and writes the same bytes again.
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
+#include "AirspaceElement.h"
 #include "IChartElement.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
     default:
       return nullptr;
   }
