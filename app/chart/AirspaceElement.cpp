@@ -12,10 +12,9 @@
 #include "StringUtils.h"
 
 #include <iostream>
-#include <sstream>
 
 const char* const AirspaceElement::staticAirspaceClassNames[kStaticClassCount] = {
-    "",  "AMA", "PROTECT", "FIR", "O",  "DO",  "OTHER", "UIR",
+    "",  "AMA", "PROTECT", "FIR", "O",   "DO",  "OTHER", "UIR",
     "E", "G",   "CTA",     "TP",  "RAS", "TRA", "TSA"};
 
 namespace {
@@ -148,9 +147,13 @@ std::string classDescription(const std::string& airspaceClass) {
 }
 
 // One text element of a page; `text` is already safe for the markup.
-std::string textElement(const std::string& text) { return "\\T\"" + text + "\"\\n"; }
+std::string textElement(const std::string& text) {
+  return "\\T\"" + text + "\"\\n";
+}
 
-std::string heading(const char* text) { return kHeadingStyle + textElement(text) + "\\n"; }
+std::string heading(const char* text) {
+  return kHeadingStyle + textElement(text) + "\\n";
+}
 
 std::string altitudeText(int32_t feet, const units::UnitConverter* units) {
   return convertToString<long>(altitudeDisplayValue(feet, units));
@@ -174,11 +177,15 @@ std::string extensionValue(const RemarksExtensions& extensions, const char* key)
   return it == extensions.end() ? std::string() : it->second;
 }
 
-std::string vertexSection(size_t index) { return convertToString<unsigned long>(index); }
+std::string vertexSection(size_t index) {
+  return convertToString<unsigned long>(index);
+}
 
 }  // namespace
 
-AirspaceElement::AirspaceElement() { setDefaults(); }
+AirspaceElement::AirspaceElement() {
+  setDefaults();
+}
 
 AirspaceElement::AltitudeReference AirspaceElement::referenceFromNumber(long value) {
   return value >= AGL && value <= FL ? AltitudeReference(value) : MSL;
@@ -333,7 +340,8 @@ void AirspaceElement::writeStaticData(unsigned char* bytes) const {
 std::string AirspaceElement::createAltitudeLabel(const units::UnitConverter* units) const {
   std::string label;
   if (bottom != 0 && bottom != kUnlimited) {
-    label = "[" + altitudeText(bottom, units) + getLabelForAltitudeReference(bottomReference) + " - ";
+    label =
+        "[" + altitudeText(bottom, units) + getLabelForAltitudeReference(bottomReference) + " - ";
   } else {
     label = "[SFC - ";
   }
@@ -362,8 +370,7 @@ std::string AirspaceElement::createDescriptionString() const {
   writeToIni(&ini);
   return "Ini: " + ini.toString() + "\nClass: " + airspaceClass + "\nName: " + name +
          "\nRemarks: " + remarks + "\nTop: " + convertToString<int>(top) +
-         getLabelForAltitudeReference(topReference) +
-         "\nBottom: " + convertToString<int>(bottom) +
+         getLabelForAltitudeReference(topReference) + "\nBottom: " + convertToString<int>(bottom) +
          getLabelForAltitudeReference(bottomReference) +
          "\n#Vertices: " + convertToString<unsigned long>(vertices.size()) + "\n";
 }
@@ -407,8 +414,8 @@ std::string AirspaceElement::createHTI(const units::UnitConverter* units) const 
   const std::string frequency = extensionValue(extensions, "fr");
   if (!frequency.empty()) {
     const std::string frequencyName = extensionValue(extensions, "fn");
-    const std::string line = frequencyName.empty() ? "Frequency: " + frequency
-                                                   : frequencyName + ": " + frequency;
+    const std::string line =
+        frequencyName.empty() ? "Frequency: " + frequency : frequencyName + ": " + frequency;
     page += "\\" + textElement(escapeHTIText(line));
   }
   if (!trafficPattern) {
@@ -425,7 +432,9 @@ uint16_t encode12BitAltitude(double metres) {
   return roundHalfAwayFromZero<uint16_t>((metres + 500.0) / 9500.0 * 4095.0);
 }
 
-double decode12BitAltitude(uint16_t value) { return (value & 0xFFF) / 4095.0 * 9500.0 - 500.0; }
+double decode12BitAltitude(uint16_t value) {
+  return (value & 0xFFF) / 4095.0 * 9500.0 - 500.0;
+}
 
 int readStaticAirspaceClass(const unsigned char* staticBytes) {
   const int index = (staticBytes[1] | (staticBytes[2] << 8)) >> 12;

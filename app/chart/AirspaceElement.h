@@ -10,7 +10,7 @@
 // One airspace: a polygon with its class, name, remarks and vertical limits. The airspace
 // renderer reads the public fields directly.
 class AirspaceElement : public IChartElement {
-public:
+ public:
   // What a limit is counted from; stored as one byte in records and static forms.
   enum AltitudeReference : uint8_t { AGL = 0, MSL = 1, FL = 2 };
 
@@ -27,8 +27,8 @@ public:
   bool excluded = false;  // the polygon is cut out of the named class
   AltitudeReference topReference = MSL;
   AltitudeReference bottomReference = MSL;
-  int32_t top = 0;     // feet; kUnlimited for no upper limit; FL 95 is 9500
-  int32_t bottom = 0;  // feet; 0 and kUnlimited both mean the surface
+  int32_t top = 0;            // feet; kUnlimited for no upper limit; FL 95 is 9500
+  int32_t bottom = 0;         // feet; 0 and kUnlimited both mean the surface
   std::string airspaceClass;  // "E", "CTA", "RAS", "TP" (traffic pattern), ...
   std::string name;
   std::string remarks;  // may end with an extension block (RemarksEncoding.h)
@@ -72,7 +72,7 @@ public:
   // the lower limit (bits 0-11).
   void writeStaticData(unsigned char* bytes) const override;
 
-private:
+ private:
   // A refused record or form leaves an empty airspace.
   void clear();
 };

@@ -89,14 +89,14 @@ TEST(AirspaceStatic, BytesHoldClassIndexAndLowerLimitCode) {
     const char* hex;
   } cases[] = {
       // struct.pack('<BH', 0, index * 4096 + code)
-      {"TP", 0, "00 d8 b0"},           // index 11, code 216
-      {"E", 1000, "00 5b 81"},         // index 8, code 347
-      {"CTR", 0, "00 d8 00"},          // not in the table: index 0
-      {"tp", 0, "00 d8 00"},           // classes match case and all
+      {"TP", 0, "00 d8 b0"},    // index 11, code 216
+      {"E", 1000, "00 5b 81"},  // index 8, code 347
+      {"CTR", 0, "00 d8 00"},   // not in the table: index 0
+      {"tp", 0, "00 d8 00"},    // classes match case and all
       {"", 0, "00 d8 00"},
-      {"E", -999999, "00 00 80"},      // the surface too, but below -500 m: code 0
-      {"E", -1640, "00 00 80"},        // -499.9 m
-      {"E", 29527, "00 ff 8f"},        // 9000 m: code 4095
+      {"E", -999999, "00 00 80"},  // the surface too, but below -500 m: code 0
+      {"E", -1640, "00 00 80"},    // -499.9 m
+      {"E", 29527, "00 ff 8f"},    // 9000 m: code 4095
       {"E", 2147483647, "00 ff 8f"},
   };
   for (const auto& c : cases) {
@@ -118,9 +118,11 @@ TEST(AirspaceStatic, TwelveBitCodeBoundsAndValues) {
   const struct {
     double metres;
     uint16_t code;
-  } encodings[] = {{-1e9, 0},       {-500.1, 0},     {-500.0, 0},  {0.0, 216}, {304.8, 347},
-                   {8999.0, 4095},  {9000.0, 4095},  {9000.1, 4095}, {1e9, 4095},
-                   {std::numeric_limits<double>::quiet_NaN(), 0}};
+  } encodings[] = {{-1e9, 0},      {-500.1, 0},
+                   {-500.0, 0},    {0.0, 216},
+                   {304.8, 347},   {8999.0, 4095},
+                   {9000.0, 4095}, {9000.1, 4095},
+                   {1e9, 4095},    {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const auto& e : encodings) EXPECT_EQ(encode12BitAltitude(e.metres), e.code) << e.metres;
 
   EXPECT_DOUBLE_EQ(decode12BitAltitude(0), -500.0);
@@ -307,7 +309,7 @@ TEST(AirspaceIni, MissingAndOddKeys) {
     int32_t top;
     bool bbAvail;
   } cases[] = {
-      {"", 0, A::AGL, 0, false},  // a missing number is 0
+      {"", 0, A::AGL, 0, false},                          // a missing number is 0
       {"VCount = 3\nTop = 12kt\n", 3, A::AGL, 12, true},  // three at (0, 0): a box of no area
       {"VCount = -4\nmslReferenceTop = 0\n", 0, A::AGL, 0, false},
       {"VCount = 1\nmslReferenceTop = 3\n", 1, A::MSL, 0, false},
@@ -367,7 +369,9 @@ TEST(AirspaceText, DescriptionAndPrintOut) {
 namespace {
 
 // A text element of the page, as the markup writes it.
-std::string text(const std::string& body) { return "\\T\"" + body + "\"\\n"; }
+std::string text(const std::string& body) {
+  return "\\T\"" + body + "\"\\n";
+}
 const std::string kHeading = "\\S1\\0\\135\\255\\0\\";
 const std::string kAdvice =
     "Please check the applicable laws and official publications to get detailed informations "
@@ -392,8 +396,8 @@ TEST(AirspacePage, ExactMarkup) {
     std::string page;
   } cases[] = {
       {airspace("TP", 0, 0), "\\R" + text("Traffic Pattern") + "\\n"},
-      {trafficPattern, "\\R" + text("Traffic Pattern: 1000 MSL") + "\\" +
-                           text("Transponder Code: 7000") + "\\n"},
+      {trafficPattern,
+       "\\R" + text("Traffic Pattern: 1000 MSL") + "\\" + text("Transponder Code: 7000") + "\\n"},
       {classE, "\\R" + text("Airspace Class: E\n[SFC - 2500 MSL]") + "\\" + kHeading +
                    text("Remarks:") + "\\n\\" + text("Line one\nLine two\nthree") + "\\" +
                    text("Frequency: 123.450") + "\\" + kHeading + text("Class description:") +
@@ -435,8 +439,8 @@ TEST(AirspacePage, EveryPageParsesAndDataStaysText) {
     ASSERT_TRUE(parsed.parsed) << parsed.error << "\n" << page;
     EXPECT_EQ(parsed.dump.find("Figure"), std::string::npos) << parsed.dump;
     for (const std::string& expected : c.texts) {
-      EXPECT_NE(parsed.dump.find(expected), std::string::npos)
-          << "missing: " << expected << "\n" << parsed.dump;
+      EXPECT_NE(parsed.dump.find(expected), std::string::npos) << "missing: " << expected << "\n"
+                                                               << parsed.dump;
     }
   }
 }

@@ -20,8 +20,8 @@
 // The details page of an airspace as the details panel will show it: a hypertext view of the
 // whole window in the program's dark and light skins, written as AirspacePageWindowTest_*.png.
 
-using irr::core::rect;
 using irr::s32;
+using irr::core::rect;
 using irr::video::SColor;
 
 namespace {
@@ -46,7 +46,7 @@ AirspaceElement frankfurtSector() {
 }
 
 class AirspacePageWindowTest : public SkinnedWindowTest {
-protected:
+ protected:
   AirspacePageWindowTest() { windowSize = irr::core::dimension2du(1280, 800); }
 
   void SetUp() override {
@@ -68,8 +68,8 @@ protected:
   CHyperTextElement* show(const std::string& page) {
     env->clear();
     CHyperTextElement* view =
-        new CHyperTextElement(device, rect<s32>(20, 20, 1260, 780), page.data(), page.size(), 0,
-                              0, folder.path().c_str(), nullptr, nullptr, -1);
+        new CHyperTextElement(device, rect<s32>(20, 20, 1260, 780), page.data(), page.size(), 0, 0,
+                              folder.path().c_str(), nullptr, nullptr, -1);
     view->drop();  // the environment owns it
     view->setFlexibleFont(sans);
     return view;
