@@ -5,6 +5,10 @@
 // Seeds: tests/fixtures/chartelements
 #include "AirspaceElement.h"
 #include "IChartElement.h"
+#include "MarkElement.h"
+#include "ObstructionElement.h"
+#include "POIElement.h"
+#include "WaypointElement.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,10 @@ namespace {
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
     case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
+    case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
+    case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
+    case IChartElement::MARK: return std::make_unique<MarkElement>();
+    case IChartElement::POI: return std::make_unique<POIElement>();
     default:
       return nullptr;
   }
