@@ -4,10 +4,10 @@
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "Geodesy.h"
-#include "HyperTextUtils.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "MathUtils.h"
+#include "PointElementPage.h"
 #include "RemarksEncoding.h"
 #include "StringUtils.h"
 
@@ -137,8 +137,6 @@ const char* const kAdvice =
     "Please check the applicable laws and official publications to get detailed informations "
     "for a safe and lawful airspace usage.\n";
 
-const char* const kHeadingStyle = "\\S1\\0\\135\\255\\0\\";
-
 std::string classDescription(const std::string& airspaceClass) {
   for (const ClassDescription& entry : kClassDescriptions) {
     if (airspaceClass == entry.airspaceClass) return entry.description;
@@ -146,30 +144,8 @@ std::string classDescription(const std::string& airspaceClass) {
   return "Class " + airspaceClass + " airspace:";
 }
 
-// One text element of a page; `text` is already safe for the markup.
-std::string textElement(const std::string& text) {
-  return "\\T\"" + text + "\"\\n";
-}
-
-std::string heading(const char* text) {
-  return kHeadingStyle + textElement(text) + "\\n";
-}
-
 std::string altitudeText(int32_t feet, const units::UnitConverter* units) {
   return convertToString<long>(altitudeDisplayValue(feet, units));
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// Chart data breaks remarks lines with a semicolon and ten blanks; a backslash and n would
-// close the text element early.
-std::string remarksText(const std::string& plain) {
-  return replaceAll(replaceAll(plain, ";          ", "\n"), "\\n", "\n");
 }
 
 std::string extensionValue(const RemarksExtensions& extensions, const char* key) {
@@ -394,36 +370,32 @@ std::string AirspaceElement::createHTI(const units::UnitConverter* units) const 
   } else {
     title = "Airspace " + getIndicatedLabel(true, units);
   }
-  std::string page = "\\R" + textElement(escapeHTIText(title));
+  using Page = PointElementPage;
+  std::vector<std::string> rows = {Page::dataTextElement(title)};
 
   std::string plain;
   RemarksExtensions extensions;
   parseRemarksExtension(remarks, &plain, &extensions);
   if (!plain.empty()) {
-    page += "\\" + heading("Remarks:");
-    page += "\\" + textElement(escapeHTIText(remarksText(plain)));
+    for (std::string& child : Page::remarksChildren(plain)) rows.push_back(std::move(child));
   }
   const std::string transponder = extensionValue(extensions, "t");
-  if (!transponder.empty()) {
-    page += "\\" + textElement(escapeHTIText("Transponder Code: " + transponder));
-  }
+  if (!transponder.empty())
+    rows.push_back(Page::dataTextElement("Transponder Code: " + transponder));
   const std::string monitor = extensionValue(extensions, "m");
-  if (!monitor.empty()) {
-    page += "\\" + textElement(escapeHTIText("Monitor Frequency: " + monitor));
-  }
+  if (!monitor.empty()) rows.push_back(Page::dataTextElement("Monitor Frequency: " + monitor));
   const std::string frequency = extensionValue(extensions, "fr");
   if (!frequency.empty()) {
     const std::string frequencyName = extensionValue(extensions, "fn");
-    const std::string line =
-        frequencyName.empty() ? "Frequency: " + frequency : frequencyName + ": " + frequency;
-    page += "\\" + textElement(escapeHTIText(line));
+    rows.push_back(Page::dataTextElement(frequencyName.empty() ? "Frequency: " + frequency
+                                                               : frequencyName + ": " + frequency));
   }
   if (!trafficPattern) {
-    page += "\\" + heading("Class description:");
-    page += "\\" + textElement(escapeHTIText(classDescription(airspaceClass)));
-    page += "\\" + textElement(kAdvice);
+    rows.push_back(Page::heading("Class description:"));
+    rows.push_back(Page::dataTextElement(classDescription(airspaceClass)));
+    rows.push_back(Page::textElement(kAdvice));
   }
-  return page + "\\n";
+  return Page::row(rows);
 }
 
 uint16_t encode12BitAltitude(double metres) {
