@@ -1,12 +1,12 @@
 #include "AirspaceElement.h"
 
-#include "ChartDisplay.h"
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "Geodesy.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "MathUtils.h"
+#include "PointElementForms.h"
 #include "PointElementPage.h"
 #include "RemarksEncoding.h"
 #include "StringUtils.h"
@@ -145,7 +145,7 @@ std::string classDescription(const std::string& airspaceClass) {
 }
 
 std::string altitudeText(int32_t feet, const units::UnitConverter* units) {
-  return convertToString<long>(altitudeDisplayValue(feet, units));
+  return convertToString<long>(PointElementForms::altitudeInUserUnit(feet, units));
 }
 
 std::string extensionValue(const RemarksExtensions& extensions, const char* key) {
@@ -205,7 +205,7 @@ ChartPosition AirspaceElement::getAreaDefiningPoint(int index) const {
 
 void AirspaceElement::write(std::ostream& out) const {
   writeUnaligned<int32_t>(out, AIRSPACE);
-  writeUnaligned<uint8_t>(out, excluded ? 1 : 0);
+  PointElementForms::writeFlag(out, excluded);
   writeUnaligned<uint8_t>(out, referenceFromNumber(topReference));
   writeUnaligned<uint8_t>(out, referenceFromNumber(bottomReference));
   writeUnaligned<int32_t>(out, top);
@@ -224,8 +224,8 @@ bool AirspaceElement::readFromBuffer(const char* buffer, unsigned int& position,
                                      unsigned int length) {
   const unsigned int start = position;
   RecordReader reader(buffer, position, length);
-  uint8_t excludedByte = 0, topByte = 0, bottomByte = 0;
-  reader.read(excludedByte);
+  uint8_t topByte = 0, bottomByte = 0;
+  PointElementForms::readFlag(reader, excluded);
   reader.read(topByte);
   reader.read(bottomByte);
   reader.read(top);
@@ -247,7 +247,6 @@ bool AirspaceElement::readFromBuffer(const char* buffer, unsigned int& position,
     clear();
     return false;
   }
-  excluded = excludedByte != 0;
   topReference = referenceFromNumber(topByte);
   bottomReference = referenceFromNumber(bottomByte);
   vertices.swap(corners);
@@ -261,7 +260,7 @@ bool AirspaceElement::setFromIni(const IniFile* ini) {
     clear();
     return false;
   }
-  excluded = getIniLong(*ini, "", "excludes") != 0;
+  excluded = PointElementForms::getIniFlag(*ini, "excludes");
   // A reference keeps the low byte of its number, as the record's byte does.
   topReference = referenceFromNumber(getIniLong(*ini, "", "mslReferenceTop") & 0xFF);
   bottomReference = referenceFromNumber(getIniLong(*ini, "", "mslReferenceBottom") & 0xFF);
@@ -281,7 +280,7 @@ bool AirspaceElement::setFromIni(const IniFile* ini) {
 }
 
 void AirspaceElement::writeToIni(IniFile* ini) const {
-  ini->set("", "excludes", excluded ? "1" : "0");
+  PointElementForms::setIniFlag(*ini, "excludes", excluded);
   ini->set("", "mslReferenceTop", convertToString<int>(referenceFromNumber(topReference)));
   ini->set("", "mslReferenceBottom", convertToString<int>(referenceFromNumber(bottomReference)));
   ini->set("", "Top", convertToString<int>(top));
@@ -342,10 +341,8 @@ std::string AirspaceElement::getIndicatedLabel(bool full, const units::UnitConve
 }
 
 std::string AirspaceElement::createDescriptionString() const {
-  IniFile ini;
-  writeToIni(&ini);
-  return "Ini: " + ini.toString() + "\nClass: " + airspaceClass + "\nName: " + name +
-         "\nRemarks: " + remarks + "\nTop: " + convertToString<int>(top) +
+  return "Ini: " + PointElementForms::iniDescription(*this) + "\nClass: " + airspaceClass +
+         "\nName: " + name + "\nRemarks: " + remarks + "\nTop: " + convertToString<int>(top) +
          getLabelForAltitudeReference(topReference) + "\nBottom: " + convertToString<int>(bottom) +
          getLabelForAltitudeReference(bottomReference) +
          "\n#Vertices: " + convertToString<unsigned long>(vertices.size()) + "\n";
