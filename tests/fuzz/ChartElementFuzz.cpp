@@ -4,6 +4,7 @@
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
 #include "AirportElement.h"
+#include "AirspaceElement.h"
 #include "AirwayElement.h"
 #include "GroundGeometryElement.h"
 #include "IChartElement.h"
@@ -24,6 +25,7 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
     case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
     case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
     case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
