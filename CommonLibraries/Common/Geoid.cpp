@@ -6,7 +6,9 @@
 
 namespace {
 
-double cell(int row, int column) { return undulations[row * GEOID_COLUMNS + column] / 64.0 - 500.0; }
+double cell(int row, int column) {
+  return undulations[row * GEOID_COLUMNS + column] / 64.0 - 500.0;
+}
 
 }  // namespace
 

@@ -17,8 +17,8 @@ uint32_t component(float v) {
 
 }  // namespace
 
-uint32_t calcTerrainColor(float altitude, float elevation, float average, float maximum, bool warnings,
-                          bool classAlpha) {
+uint32_t calcTerrainColor(float altitude, float elevation, float average, float maximum,
+                          bool warnings, bool classAlpha) {
   const float range = maximum - average;
   // Flat land (or no land above sea level) has no height to relate to: it gets the lowest
   // colour instead of 0 / 0.
@@ -80,5 +80,6 @@ uint32_t calcTerrainColor(float altitude, float elevation, float average, float 
 
   uint32_t alpha = 255;
   if (warnings && classAlpha) alpha = warned ? 0xC0 : water ? 0x80 : 0;
-  return alpha << 24 | component(colour[0]) << 16 | component(colour[1]) << 8 | component(colour[2]);
+  return alpha << 24 | component(colour[0]) << 16 | component(colour[1]) << 8 |
+         component(colour[2]);
 }

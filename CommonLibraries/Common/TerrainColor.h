@@ -10,7 +10,7 @@
 // All heights in metres: the aircraft's altitude, the elevation to colour, and the average and
 // maximum elevation of the terrain on show. With warnings and classAlpha the alpha tells the
 // classes apart (0xC0 warned, 0x80 water, 0 other land); else it is 255.
-uint32_t calcTerrainColor(float altitude, float elevation, float average, float maximum, bool warnings,
-                          bool classAlpha);
+uint32_t calcTerrainColor(float altitude, float elevation, float average, float maximum,
+                          bool warnings, bool classAlpha);
 
 #endif

@@ -516,11 +516,12 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     double h = geoAlt->altitude;
     if (!isMSL) {
       const auto* ownPos = as<OwnShipGDL90Message>(fresh(M::OWNSHIP));
-      if (ownPos && ownPos->posAvail) {
+      if (ownPos && ownPos->posAvail && std::fabs(ownPos->latitude) <= 90.0 &&
+          std::isfinite(ownPos->longitude)) {
         h = calcMSLFromWGS84Ellipsoid(h, ownPos->longitude, ownPos->latitude);
       } else {
-        // Without a position the geoid is unknown: the height above the ellipsoid (up to about
-        // 100 m off) is shown, flagged.
+        // Without a position (or with one beyond the pole) the geoid is unknown: the height
+        // above the ellipsoid, up to about 100 m off, is shown flagged.
         altitudeLevel = ISensor::MAYBE_WRONG;
       }
     }

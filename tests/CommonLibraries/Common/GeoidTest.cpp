@@ -10,7 +10,9 @@
 
 namespace {
 
-double tableCell(int row, int column) { return undulations[row * GEOID_COLUMNS + column] / 64.0 - 500.0; }
+double tableCell(int row, int column) {
+  return undulations[row * GEOID_COLUMNS + column] / 64.0 - 500.0;
+}
 
 }  // namespace
 
@@ -42,8 +44,9 @@ TEST(Geoid, GridPointsCellsAndSeams) {
   EXPECT_NEAR(getInterpolatedUndulation(11.25, 47.5), 47.41, 0.01);
   // A grid point gives its cell; a cell's middle the mean of its four corners.
   EXPECT_DOUBLE_EQ(getInterpolatedUndulation(0, 0), tableCell(180, 0));
-  EXPECT_DOUBLE_EQ(getInterpolatedUndulation(0.25, 0.25),
-                   (tableCell(180, 0) + tableCell(180, 1) + tableCell(179, 0) + tableCell(179, 1)) / 4);
+  EXPECT_DOUBLE_EQ(
+      getInterpolatedUndulation(0.25, 0.25),
+      (tableCell(180, 0) + tableCell(180, 1) + tableCell(179, 0) + tableCell(179, 1)) / 4);
   EXPECT_NEAR(getInterpolatedUndulation(0, 0), 17.16, 0.01);  // EGM96 at the origin
 
   // Column 720 repeats column 0, and each pole row holds one value: no step at 0 E, and the
@@ -54,7 +57,8 @@ TEST(Geoid, GridPointsCellsAndSeams) {
     ASSERT_EQ(undulations[c], undulations[0]) << c;
     ASSERT_EQ(undulations[360 * GEOID_COLUMNS + c], undulations[360 * GEOID_COLUMNS]) << c;
   }
-  EXPECT_NEAR(getInterpolatedUndulation(359.9999999, 10.3), getInterpolatedUndulation(0, 10.3), 1e-5);
+  EXPECT_NEAR(getInterpolatedUndulation(359.9999999, 10.3), getInterpolatedUndulation(0, 10.3),
+              1e-5);
   for (double longitude : {0.0, 17.3, 123.4, 359.9, -45.0, 720.5}) {
     EXPECT_NEAR(getInterpolatedUndulation(longitude, 90), 13.606, 0.01) << longitude;
     EXPECT_NEAR(getInterpolatedUndulation(longitude, -90), -29.534, 0.01) << longitude;
@@ -76,7 +80,8 @@ TEST(Geoid, HeightConversionsAndNonFinitePositions) {
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const double positions[][2] = {{nan, 47}, {11, nan}, {inf, 47}, {-inf, 47}, {11, inf}, {11, -inf}};
+  const double positions[][2] = {{nan, 47},  {11, nan}, {inf, 47},
+                                 {-inf, 47}, {11, inf}, {11, -inf}};
   for (const auto& p : positions) {
     EXPECT_EQ(getInterpolatedUndulation(p[0], p[1]), 0.0) << p[0] << " " << p[1];
     EXPECT_EQ(calcMSLFromWGS84Ellipsoid(500, p[0], p[1]), 500.0);

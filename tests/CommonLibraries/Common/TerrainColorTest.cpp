@@ -12,10 +12,10 @@ TEST(TerrainColor, ShadesWarningsWaterAndFlatLand) {
     uint32_t colour;
   } cases[] = {
       // Rugged terrain (maximum - average 600): brown from 0.4, grey from 0.8 of the maximum.
-      {1000, 200, 400, 1000, true, false, 0xFF22250A},   // green to brown, halfway
-      {1000, 700, 400, 1000, true, false, 0xFF878072},   // brown to grey, three quarters
-      {1200, 900, 400, 1000, true, false, 0xFFB8B8B8},   // grey
-      {1200, 900, 400, 1000, true, true, 0x00B8B8B8},    // land clear of the aircraft
+      {1000, 200, 400, 1000, true, false, 0xFF22250A},  // green to brown, halfway
+      {1000, 700, 400, 1000, true, false, 0xFF878072},  // brown to grey, three quarters
+      {1200, 900, 400, 1000, true, false, 0xFFB8B8B8},  // grey
+      {1200, 900, 400, 1000, true, true, 0x00B8B8B8},   // land clear of the aircraft
       // Within 183 m below the aircraft: red under 30 m, towards yellow above.
       {1000, 990, 500, 1000, true, false, 0xFFF03232},
       {1000, 847, 400, 1000, true, true, 0xC0E2BF2F},
@@ -36,10 +36,11 @@ TEST(TerrainColor, ShadesWarningsWaterAndFlatLand) {
   };
   for (const auto& c : cases) {
     char text[96];
-    std::snprintf(text, sizeof(text), "altitude %g elevation %g average %g maximum %g %d %d", c.altitude,
-                  c.elevation, c.average, c.maximum, c.warnings, c.classAlpha);
-    EXPECT_EQ(calcTerrainColor(c.altitude, c.elevation, c.average, c.maximum, c.warnings, c.classAlpha),
-              c.colour)
+    std::snprintf(text, sizeof(text), "altitude %g elevation %g average %g maximum %g %d %d",
+                  c.altitude, c.elevation, c.average, c.maximum, c.warnings, c.classAlpha);
+    EXPECT_EQ(
+        calcTerrainColor(c.altitude, c.elevation, c.average, c.maximum, c.warnings, c.classAlpha),
+        c.colour)
         << text;
   }
 }
