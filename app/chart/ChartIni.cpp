@@ -1,6 +1,7 @@
 #include "ChartIni.h"
 
 #include "IniFile.h"
+#include "IniNumbers.h"
 #include "StringUtils.h"
 
 #include <locale>
@@ -25,4 +26,13 @@ std::string formatIniCoordinate(double value) {
 void setIniCoordinate(IniFile& ini, const std::string& section, const std::string& key,
                       double value) {
   ini.set(section, key, formatIniCoordinate(value));
+}
+
+bool getIniElementCount(const IniFile& ini, const std::string& section, const std::string& key,
+                        int max, int& count) {
+  const long value = getIniLong(ini, section, key);
+  count = 0;
+  if (value > max) return false;
+  if (value > 0) count = int(value);
+  return true;
 }

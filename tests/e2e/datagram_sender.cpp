@@ -3,7 +3,8 @@
 // about 25 times a second, until its standard input ends.
 //   datagram_sender freeport            prints a UDP port that was free a moment ago
 //   datagram_sender sdat <port>         "SDat" records through the program's own UDP forwarder
-//   datagram_sender gdl90 <port>        GDL90 frames: heartbeat, ownship report, Stratux AHRS
+//   datagram_sender gdl90 <port>        GDL90 frames: heartbeat, ownship report, ownship
+//                                       geometric altitude (above the ellipsoid), Stratux AHRS
 //   datagram_sender xplane <port>       the flight simulator X-Plane's "DATA" datagrams
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
@@ -132,6 +133,18 @@ std::vector<uint8_t> ownship(const FlightState& s) {
   return gdl90Frame(m);
 }
 
+// The ownship geometric altitude (id 0x0B) of the state, a height above the WGS84 ellipsoid as
+// receivers send it: the altitude plus the geoid undulation at the fixed position, 47.41 m
+// (the EGM96 15' grid's nodes at 47.5 N 11 E and 11.5 E, 47.643 m and 47.169 m, averaged).
+std::vector<uint8_t> geometricAltitude(const FlightState& s) {
+  constexpr double UNDULATION = 47.41;
+  std::vector<uint8_t> m(5, 0);
+  m[0] = 0x0B;
+  put16(m, 1, int(std::lround((s.altitudeFt * FT + UNDULATION) / FT / 5.0)));  // 5 ft steps
+  put16(m, 3, 10);  // vertical figure of merit 10 m, no warning
+  return gdl90Frame(m);
+}
+
 // The Stratux AHRS message (0x4C 0x45 0x01 0x01): big-endian fields, 0x7FFF where none.
 std::vector<uint8_t> stratuxAhrs(const FlightState& s) {
   std::vector<uint8_t> m(24, 0x7F);
@@ -160,7 +173,7 @@ int sendGDL90(int port) {
       const auto heartbeat = gdl90Frame({0x00, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00});
       datagram.insert(datagram.end(), heartbeat.begin(), heartbeat.end());
     }
-    for (const auto& frame : {ownship(s), stratuxAhrs(s)})
+    for (const auto& frame : {ownship(s), geometricAltitude(s), stratuxAhrs(s)})
       datagram.insert(datagram.end(), frame.begin(), frame.end());
     hlp_send(socket, reinterpret_cast<const char*>(datagram.data()), int(datagram.size()));
   }

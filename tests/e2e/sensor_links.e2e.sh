@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The real program on the default layout fed by a sensor link on loopback, first the
 # forwarded-data (UDP) sensor with "SDat" records that the datagram sender writes through the
-# program's own forwarder, then the GDL90 receiver with heartbeat, ownship report and Stratux
-# AHRS frames, then the X-Plane link with the simulator's "DATA" datagrams on its fixed port
+# program's own forwarder, then the GDL90 receiver with heartbeat, ownship report, ownship
+# geometric altitude and Stratux AHRS frames, then the X-Plane link with the simulator's "DATA" datagrams on its fixed port
 # 49000 (its box at the first data is closed with Ok and does not come again). Each link flies
 # level at 1000 ft heading north, then a climbing right turn (30° bank, 5° nose up, 3500 ft,
 # heading east, 500 ft/min): on the dial page the horizon tilts, the altimeter's hundreds hand
 # turns from 12 to 6 o'clock, the vertical speed needle rises and the compass card turns. The
-# GDL90 stream carries no geometric altitude: there the altimeter is flagged "n/A" in red
-# (with the forwarded records it is not), while the "P.Alt" field follows the pressure altitude
-# sent. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
+# GDL90 stream's geometric altitude is a height above the ellipsoid, 47.41 m (155 ft) above the
+# altitude flown: the altimeter shows it less the geoid's undulation, unflagged, and the "P.Alt"
+# field follows the pressure altitude sent. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
 # in the UDP turn as udp-page<N>.png, the dial page of each link level and turning
 # (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png) and the lost
 # GDL90 link's banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
@@ -189,14 +189,14 @@ done
 close_program
 stop_sender
 
-# Without a geometric altitude in the GDL90 stream the altimeter has no reading: its hands keep
-# the placeholder's place under the red "n/A", and the pressure altitude shows in "P.Alt" only
-# (no fallback from one to the other).
-ALTIMETER=0
+# The GDL90 link's altimeter reads the geometric altitude above the ellipsoid less the geoid's
+# undulation at the ownship position (else its hundreds hand would stand 56 degrees ahead), as
+# a good value; the pressure altitude shows in "P.Alt".
+ALTIMETER=1
 PALT=1
 PORT="$(free_udp_port)"
 fly_link gdl90 gdl90 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")" GDL90
-altimeter_flag level && altimeter_flag turn || fail "the GDL90 link's altimeter is not flagged n/A"
+! altimeter_flag level && ! altimeter_flag turn || fail "the GDL90 link's altimeter is flagged n/A"
 # A second without frames and the link says "Connection lost." on the red banner above the
 # bottom bar, which was not red while the frames came.
 program_shot "$WORK/linked.png"

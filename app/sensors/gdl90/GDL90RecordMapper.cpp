@@ -2,8 +2,8 @@
 
 #include "AirData.h"
 #include "gdl90/GDL90Messages.h"
-#include "GeoidStandIn.h"
 #include "Geodesy.h"
+#include "Geoid.h"
 #include "MathUtils.h"
 #include "Matrix3x3.h"
 #include "gdl90/TalosMessages.h"
@@ -516,9 +516,14 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     double h = geoAlt->altitude;
     if (!isMSL) {
       const auto* ownPos = as<OwnShipGDL90Message>(fresh(M::OWNSHIP));
-      if (ownPos && ownPos->posAvail) h = calcMSLFromWGS84Ellipsoid(h, ownPos->longitude, ownPos->latitude);
-      // The geoid is not known yet: the height above the ellipsoid is shown, flagged.
-      altitudeLevel = ISensor::MAYBE_WRONG;
+      if (ownPos && ownPos->posAvail && std::fabs(ownPos->latitude) <= 90.0 &&
+          std::isfinite(ownPos->longitude)) {
+        h = calcMSLFromWGS84Ellipsoid(h, ownPos->longitude, ownPos->latitude);
+      } else {
+        // Without a position (or with one beyond the pole) the geoid is unknown: the height
+        // above the ellipsoid, up to about 100 m off, is shown flagged.
+        altitudeLevel = ISensor::MAYBE_WRONG;
+      }
     }
     altitude.altitude = h;
     altitude.timeStamp = ms;

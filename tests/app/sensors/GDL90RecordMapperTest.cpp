@@ -214,7 +214,7 @@ TEST(GDL90RecordMapper, GeometricAltitudeByFlavourAndInterpretation) {
       {GDL90Flavor::Generic, GDL90RecordMapper::MSL, true, false, 6240.78, true, ISensor::GOOD},
       {GDL90Flavor::Levil, GDL90RecordMapper::MSL, true, false, 1000, true, ISensor::GOOD},
       // Auto: MSL only when the device says so; else a height above the ellipsoid, which
-      // without the geoid is flagged.
+      // without an ownship position to find the geoid at is flagged.
       {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, true, true, 1000, true, ISensor::GOOD},
       {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, false, true, 1000, true, ISensor::MAYBE_WRONG},
       {GDL90Flavor::Generic, GDL90RecordMapper::AUTO, true, false, 1000, true, ISensor::MAYBE_WRONG},

@@ -8,6 +8,7 @@
 #include "gdl90/GDL90SensorFactory.h"
 #include "GDL90TestSupport.h"
 #include "Geodesy.h"
+#include "Geoid.h"
 #include "IniFile.h"
 #include "PtyPair.h"
 #include "SensorManagerTestSupport.h"
@@ -383,6 +384,41 @@ TEST_F(GDL90SensorTest, AbsurdReportsNeitherTakeTheLinkNorCountAsGood) {
   ASSERT_TRUE(rig.updateUntil([&] { return position->latitude > 90; }));
   EXPECT_EQ(rig.sensor->getWarning(T::POSITION_DATA), ISensor::WRONG);
   EXPECT_EQ(rig.sensor->getWarning(T::TRAFFIC_DATA), ISensor::GOOD);
+}
+
+// A geometric altitude taken as above the ellipsoid ("WGS84 Ellipsoid") is shown less the
+// geoid's undulation at the ownship position, as a good value (as sent and flagged where that
+// position lies beyond the pole); one taken as "MSL" as sent.
+TEST_F(GDL90SensorTest, GeometricAltitudeAboveTheEllipsoidBecomesAltitudeAboveSeaLevel) {
+  const uint16_t port = freePort();
+  Rig rig({{"port", std::to_string(port)}});
+  Sender device(false, port);
+  const auto* altitude = static_cast<Altitude_Data*>(rig.sensor->getData(T::ALTITUDE_DATA));
+  const double sent = 700 * 5 * 0.3048;  // 3500 ft in the message's 5 ft steps
+  constexpr int E = GDL90RecordMapper::ELLIPSOID;
+  const struct {
+    int interpretation;
+    double latitude, longitude, msl;
+    ISensor::WarningLevel level;
+  } cases[] = {
+      {E, 47.5, 11.25, sent - getInterpolatedUndulation(11.25, 47.5), ISensor::GOOD},
+      {E, 100, 80, sent, ISensor::MAYBE_WRONG},
+      {E, 5, 80, sent - getInterpolatedUndulation(80, 5), ISensor::GOOD},  // N below -100 m
+      {GDL90RecordMapper::MSL, 5, 80, sent, ISensor::GOOD},
+  };
+  AdsbState own{0, 0xABCDEF, true, 0, 0, true, 3000, true, 100, true, 0, 90, "OWN", 8, 9};
+  for (const auto& c : cases) {
+    rig.gdl().getMapper().altitudeInterpretation = c.interpretation;
+    own.latitude = c.latitude;
+    own.longitude = c.longitude;
+    std::vector<uint8_t> datagram = trafficReport(own, 0x0A);
+    const auto geometric = gdl90Frame({0x0B, 700 >> 8, 700 & 0xFF, 0x00, 0x0A});
+    datagram.insert(datagram.end(), geometric.begin(), geometric.end());
+    device.send(datagram);
+    ASSERT_TRUE(rig.updateUntil([&] { return std::fabs(altitude->altitude - c.msl) < 0.01; }))
+        << c.latitude << " " << c.interpretation << ": " << altitude->altitude;
+    EXPECT_EQ(rig.sensor->getWarning(T::ALTITUDE_DATA), c.level);
+  }
 }
 
 TEST_F(GDL90SensorTest, TalosTakesItsSecondPortAndTcpOnlyFromTheDevice) {

@@ -1,0 +1,135 @@
+// The chart database's hot paths over the world area tree and the name trie: building the
+// tree, the areas of a map view, the vicinity search through the element cache, and merging a
+// package's name file.
+#include "AreaTree.h"
+#include "IIndexCorrectionCallback.h"
+#include "LRUCache.h"
+#include "Trie.h"
+
+#include "AreaTesting.h"
+#include "TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <random>
+
+using namespace area_testing;
+
+namespace {
+
+size_t heapInUse() {
+  return mallinfo2().uordblks;
+}
+
+void BM_BuildAreaTree(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    AreaArray areas;
+    const size_t before = heapInUse();
+    createWorldWideAreaTree(false, areas);
+    bytes = heapInUse() - before;
+    benchmark::DoNotOptimize(areas.data());
+    state.PauseTiming();
+    areas.clear();
+    state.ResumeTiming();
+  }
+  state.counters["tree_MiB"] = double(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuildAreaTree)->Unit(benchmark::kMillisecond);
+
+// The areas behind a 2 x 1 degree map view, as the map asks (factor 0.5).
+void BM_BestFittingAreasOfA2x1View(benchmark::State& state) {
+  TestSource source;
+  size_t count = 0;
+  for (auto _ : state) {
+    const std::vector<int> areas = source.getBestFittingAreaList({8.3, 49.8}, {10.3, 48.8}, 0.5);
+    count = areas.size();
+    benchmark::DoNotOptimize(areas.data());
+  }
+  state.counters["areas"] = double(count);
+}
+BENCHMARK(BM_BestFittingAreasOfA2x1View)->Unit(benchmark::kMicrosecond);
+
+// Elements served through the element cache as the chart database serves them; a miss makes
+// the element from its position.
+class CachedSource : public TestSource {
+public:
+  CachedSource() : cache(100000) {}
+  IChartElement* getChartElement(int index) override {
+    return cache.lookup(index, [&](bool&) -> IChartElement* {
+      auto it = positions.find(index);
+      if (it == positions.end()) return nullptr;
+      return new TestElement(IChartElement::WAYPOINT, {it->second});
+    });
+  }
+  LRUCache<int, IChartElement*> cache;
+  std::map<int, ChartPosition> positions;
+};
+
+// 10,000 waypoints spread evenly over 8-12 E, 48-50 N (1,250 a square degree), all cached.
+void BM_VicinityOf10000WaypointsWarm(benchmark::State& state) {
+  CachedSource source;
+  std::mt19937 rng(49);
+  std::uniform_real_distribution<double> lon(8.0, 12.0), lat(48.0, 50.0);
+  for (int i = 0; i < 10000; ++i) {
+    const ChartPosition p(lon(rng), lat(rng));
+    TestElement element(IChartElement::WAYPOINT, {p});
+    updateAreaTree(source.areas[0].get(), &element, i, source.areas);
+    source.positions[i] = p;
+  }
+  const ChartPosition here(9.9, 49.2);
+  source.findChartElementsInVicinity(here, 5.0, false, true);  // warms the cache
+  const int missesWarm = source.cache.getMisses();
+  size_t found = 0;
+  for (auto _ : state) {
+    const std::vector<int> near = source.findChartElementsInVicinity(here, 5.0, false, true);
+    found = near.size();
+    benchmark::DoNotOptimize(near.data());
+  }
+  state.counters["found"] = double(found);
+  state.counters["misses_while_timed"] = double(source.cache.getMisses() - missesWarm);
+}
+BENCHMARK(BM_VicinityOf10000WaypointsWarm)->Unit(benchmark::kMicrosecond);
+
+class PackageNumber : public IIndexCorrectionCallback {
+public:
+  void OnIndexCorrect(int& out, int in) override {
+    out = in < 0 ? in : int((uint32_t(in) & 0x7FFFFFu) | (7u << 23));
+  }
+  IChartElement* getChartElementWhileLoading(int) override { return nullptr; }
+};
+
+// A package's "Names.dat" of 100,000 names: half idents of 4-5 letters, half place names of
+// 5-12 letters, each with its own element number.
+void BM_Merge100000Names(benchmark::State& state) {
+  TempFolder folder;
+  {
+    Trie names;
+    std::mt19937 rng(49);
+    std::uniform_int_distribution<int> letter('A', 'Z');
+    for (int i = 0; i < 100000; ++i) {
+      const int length = i % 2 ? 4 + int(rng() % 2) : 5 + int(rng() % 8);
+      std::string name;
+      for (int c = 0; c < length; ++c) name += char(letter(rng));
+      names.insert(name, i);
+    }
+    SaveTrie(&names, folder / "Names.dat");
+  }
+  PackageNumber callback;
+  size_t values = 0;
+  for (auto _ : state) {
+    auto trie = std::make_unique<Trie>();
+    trie->mergeLoad(folder / "Names.dat", &callback);
+    values = size_t(trie->getSubtreeCount());
+    state.PauseTiming();
+    trie.reset();
+    state.ResumeTiming();
+  }
+  state.counters["names"] = double(values);
+  state.counters["file_KiB"] = double(readFile(folder / "Names.dat").size()) / 1024.0;
+}
+BENCHMARK(BM_Merge100000Names)->Unit(benchmark::kMillisecond);
+
+}  // namespace
