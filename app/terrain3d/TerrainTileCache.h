@@ -2,12 +2,10 @@
 #define TERRAINTILECACHE_H_INCLUDED
 
 #include "ITerrainHost.h"
+#include "LRUCache.h"
 #include "MMData.h"
 
 #include <functional>
-#include <list>
-#include <map>
-#include <memory>
 #include <string>
 
 // The least recently used node grids of one terrain folder, at most `capacity` of them, for the
@@ -25,20 +23,13 @@ class TerrainTileCache : public ITerrainHost {
   void writeLog(const std::string& line) override;
 
   const std::string& getTerrainPath() const { return path; }
-  void clear();
-  int size() const { return int(entries.size()); }
+  void clear() { tiles.clear(); }
+  int size() const { return tiles.getCount(); }
 
  private:
-  struct Entry {
-    std::unique_ptr<MMData> data;
-    std::list<unsigned>::iterator use;
-  };
-
   std::string path;
-  int capacity;
   Log log;
-  std::map<unsigned, Entry> entries;
-  std::list<unsigned> usage;  // least recently used first
+  LRUCache<unsigned, MMData*> tiles;
 };
 
 #endif
