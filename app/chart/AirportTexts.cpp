@@ -1,5 +1,6 @@
 // The texts of an airport: labels, search names, frequency lists and the details page.
 #include "AirportElement.h"
+#include "ChartDisplay.h"
 
 #include "Geodesy.h"
 #include "HyperTextUtils.h"
@@ -83,13 +84,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 std::string elevationText(int32_t feet, const units::UnitConverter* units) {
   if (feet == AirportElement::kUnknownElevation) return "-";
-  if (!units) return std::to_string(feet) + " ft";
-  const uint32_t unit = units->getDefaultUnit(units::ALTITUDE);
-  const double value = unit < units::LENGTH_UNIT_COUNT
-                           ? feet * units::UnitConverter::lengthFactors[unit][units::FEET]
-                           : double(feet);
-  return std::to_string(roundHalfAwayFromZero<long long>(value)) + " " +
-         convertWStringToUtf8String(units->getDefaultUnitLabel(units::ALTITUDE));
+  return std::to_string(altitudeDisplayValue(feet, units)) + " " + altitudeUnitLabel(units);
 }
 
 // Lengths and widths in metres when distances are shown in metres or kilometres, else feet.

@@ -1,5 +1,6 @@
 #include "AirspaceElement.h"
 
+#include "ChartDisplay.h"
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "Geodesy.h"
@@ -145,7 +146,7 @@ std::string classDescription(const std::string& airspaceClass) {
 }
 
 std::string altitudeText(int32_t feet, const units::UnitConverter* units) {
-  return convertToString<long>(PointElementForms::altitudeInUserUnit(feet, units));
+  return convertToString<long>(altitudeDisplayValue(feet, units));
 }
 
 std::string extensionValue(const RemarksExtensions& extensions, const char* key) {

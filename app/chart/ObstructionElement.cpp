@@ -1,5 +1,6 @@
 #include "ObstructionElement.h"
 
+#include "ChartDisplay.h"
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "IniFile.h"
@@ -18,8 +19,8 @@ constexpr double kFeetToMetres = 0.3048;
 
 // The altitude text of the page: "<label><value> <unit>".
 std::string altitudeText(const char* label, int32_t feet, const units::UnitConverter* units) {
-  return label + std::to_string(PointElementForms::altitudeInUserUnit(feet, units)) + " " +
-         PointElementForms::altitudeUnitLabel(units);
+  return label + std::to_string(altitudeDisplayValue(feet, units)) + " " +
+         altitudeUnitLabel(units);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ std::string ObstructionElement::createDescriptionString() const {
 std::string ObstructionElement::getIndicatedLabel(bool full,
                                                   const units::UnitConverter* units) const {
   if (!full) return "Obstruction";
-  return std::to_string(PointElementForms::altitudeInUserUnit(altitudeMSL, units)) +
+  return std::to_string(altitudeDisplayValue(altitudeMSL, units)) +
          " MSL - Obstruction";
 }
 

@@ -1,5 +1,6 @@
 #include "POIElement.h"
 
+#include "ChartDisplay.h"
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "IniFile.h"
@@ -94,8 +95,8 @@ std::string POIElement::getIndicatedLabel(bool full, const units::UnitConverter*
   if (!full) return name;
   std::string label = name + " ";
   if (altitude != kNoAltitude) {
-    label += std::to_string(PointElementForms::altitudeInUserUnit(altitude, units)) + " " +
-             PointElementForms::altitudeUnitLabel(units) + " MSL ";
+    label += std::to_string(altitudeDisplayValue(altitude, units)) + " " +
+             altitudeUnitLabel(units) + " MSL ";
   }
   return label + "(" + getStringFromType(kind) + ")";
 }

@@ -9,16 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-units::LengthUnit altitudeUnit(const units::UnitConverter* units) {
-  if (!units) return units::FEET;
-  const uint32_t unit = units->getDefaultUnit(units::ALTITUDE);
-  return unit < units::LENGTH_UNIT_COUNT ? units::LengthUnit(unit) : units::FEET;
-}
-
-}  // namespace
-
 void PointElementForms::readFlag(RecordReader& reader, bool& flag) {
   // Through a byte: a bool must never hold anything but 0 or 1.
   uint8_t byte = 0;
@@ -44,11 +34,3 @@ std::string PointElementForms::iniDescription(const IChartElement& element) {
   return ini.toString();
 }
 
-long PointElementForms::altitudeInUserUnit(double feet, const units::UnitConverter* units) {
-  return std::lround(feet * units::UnitConverter::lengthFactors[altitudeUnit(units)][units::FEET]);
-}
-
-std::string PointElementForms::altitudeUnitLabel(const units::UnitConverter* units) {
-  if (!units) return "ft";
-  return convertWStringToUtf8String(units->getDefaultUnitLabel(units::ALTITUDE));
-}

@@ -2,17 +2,13 @@
 #define POINTELEMENTFORMS_H_INCLUDED
 
 // Pieces of the record, ini and text forms that the point elements share: flag bytes, ini
-// flags, the description (the ini form as one text) and altitudes in the user's unit (chart
-// elements keep altitudes in feet).
+// flags and the description (the ini form as one text).
 #include <ostream>
 #include <string>
 
 class IChartElement;
 class IniFile;
 class RecordReader;
-namespace units {
-class UnitConverter;
-}
 
 class PointElementForms {
 public:
@@ -26,11 +22,6 @@ public:
 
   // The element's ini form as one text.
   static std::string iniDescription(const IChartElement& element);
-  // Feet in the user's altitude unit, rounded to the nearest integer, halves away from zero;
-  // without a converter the feet themselves.
-  static long altitudeInUserUnit(double feet, const units::UnitConverter* units);
-  // "ft", "m", ... of the user's altitude unit, as UTF-8.
-  static std::string altitudeUnitLabel(const units::UnitConverter* units);
 };
 
 #endif
