@@ -4,6 +4,8 @@
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
 #include "IChartElement.h"
+#include "NDBElement.h"
+#include "VORElement.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,8 @@ namespace {
 // One kind a line, in type order.
 std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
+    case IChartElement::NDB: return std::make_unique<NDBElement>();
+    case IChartElement::VOR: return std::make_unique<VORElement>();
     default:
       return nullptr;
   }
