@@ -342,21 +342,19 @@ TEST(NavaidMerge, KeepsWhatIsKnownAndTakesWhatIsMissing) {
   }
 
   // Names: the VOR replaces "unnamed" and an empty name, the NDB only an empty one.
-  for (Texts t : {Texts{"unnamed", "Alpha", "Alpha"}, Texts{"", "Alpha", "Alpha"},
-                  Texts{"Bravo", "Alpha", "Bravo"}}) {
-    VORElement vor, other;
-    vor.name = t.mine;
-    other.name = t.theirs;
-    vor.merge(&other);
-    EXPECT_EQ(vor.name, t.merged);
-  }
-  for (Texts t : {Texts{"unnamed", "Alpha", "unnamed"}, Texts{"", "Alpha", "Alpha"},
-                  Texts{"Bravo", "Alpha", "Bravo"}}) {
-    NDBElement ndb, other;
-    ndb.name = t.mine;
-    other.name = t.theirs;
-    ndb.merge(&other);
-    EXPECT_EQ(ndb.name, t.merged);
+  const struct {
+    const char *mine, *vorName, *ndbName;
+  } names[] = {
+      {"unnamed", "Alpha", "unnamed"}, {"", "Alpha", "Alpha"}, {"Bravo", "Bravo", "Bravo"}};
+  for (const auto& n : names) {
+    VORElement vor, otherVor;
+    NDBElement ndb, otherNdb;
+    vor.name = ndb.name = n.mine;
+    otherVor.name = otherNdb.name = "Alpha";
+    vor.merge(&otherVor);
+    ndb.merge(&otherNdb);
+    EXPECT_EQ(vor.name, n.vorName);
+    EXPECT_EQ(ndb.name, n.ndbName);
   }
 
   // Frequencies and variations: unknown ones are taken, known ones stay.
