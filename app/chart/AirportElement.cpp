@@ -36,13 +36,6 @@ bool readFrequencies(FrequencyMap& frequencies, RecordReader& reader) {
   return reader.ok();
 }
 
-bool readFlag(RecordReader& reader, bool& flag) {
-  uint8_t byte = 0;
-  reader.read(byte);
-  flag = byte != 0;
-  return reader.ok();
-}
-
 bool holdsFrequency(const FrequencyMap& frequencies, const Frequency& frequency) {
   for (const auto& entry : frequencies) {
     if (std::find(entry.second.begin(), entry.second.end(), frequency) != entry.second.end())
@@ -149,7 +142,7 @@ bool AirportElement::readFromBuffer(const char* buffer, unsigned int& position_,
     reader.readString(fuel);
     if (readFrequencies(frequencies, reader)) {
       for (bool* flag : {&closed, &heliport, &isPrivate, &glider, &towered, &military})
-        readFlag(reader, *flag);
+        reader.readFlag(*flag);
       reader.read(trafficPatternAltitude);
       uint8_t grade = 0;
       reader.read(grade);

@@ -7,7 +7,6 @@
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "MathUtils.h"
-#include "PointElementForms.h"
 #include "PointElementPage.h"
 #include "RemarksEncoding.h"
 #include "StringUtils.h"
@@ -206,7 +205,7 @@ ChartPosition AirspaceElement::getAreaDefiningPoint(int index) const {
 
 void AirspaceElement::write(std::ostream& out) const {
   writeUnaligned<int32_t>(out, AIRSPACE);
-  PointElementForms::writeFlag(out, excluded);
+  writeFlag(out, excluded);
   writeUnaligned<uint8_t>(out, referenceFromNumber(topReference));
   writeUnaligned<uint8_t>(out, referenceFromNumber(bottomReference));
   writeUnaligned<int32_t>(out, top);
@@ -226,7 +225,7 @@ bool AirspaceElement::readFromBuffer(const char* buffer, unsigned int& position,
   const unsigned int start = position;
   RecordReader reader(buffer, position, length);
   uint8_t topByte = 0, bottomByte = 0;
-  PointElementForms::readFlag(reader, excluded);
+  reader.readFlag(excluded);
   reader.read(topByte);
   reader.read(bottomByte);
   reader.read(top);
@@ -261,7 +260,7 @@ bool AirspaceElement::setFromIni(const IniFile* ini) {
     clear();
     return false;
   }
-  excluded = PointElementForms::getIniFlag(*ini, "excludes");
+  excluded = getIniFlag(*ini, "excludes");
   // A reference keeps the low byte of its number, as the record's byte does.
   topReference = referenceFromNumber(getIniLong(*ini, "", "mslReferenceTop") & 0xFF);
   bottomReference = referenceFromNumber(getIniLong(*ini, "", "mslReferenceBottom") & 0xFF);
@@ -281,7 +280,7 @@ bool AirspaceElement::setFromIni(const IniFile* ini) {
 }
 
 void AirspaceElement::writeToIni(IniFile* ini) const {
-  PointElementForms::setIniFlag(*ini, "excludes", excluded);
+  setIniFlag(*ini, "excludes", excluded);
   ini->set("", "mslReferenceTop", convertToString<int>(referenceFromNumber(topReference)));
   ini->set("", "mslReferenceBottom", convertToString<int>(referenceFromNumber(bottomReference)));
   ini->set("", "Top", convertToString<int>(top));
@@ -342,7 +341,7 @@ std::string AirspaceElement::getIndicatedLabel(bool full, const units::UnitConve
 }
 
 std::string AirspaceElement::createDescriptionString() const {
-  return "Ini: " + PointElementForms::iniDescription(*this) + "\nClass: " + airspaceClass +
+  return "Ini: " + iniFormText(*this) + "\nClass: " + airspaceClass +
          "\nName: " + name + "\nRemarks: " + remarks + "\nTop: " + convertToString<int>(top) +
          getLabelForAltitudeReference(topReference) + "\nBottom: " + convertToString<int>(bottom) +
          getLabelForAltitudeReference(bottomReference) +

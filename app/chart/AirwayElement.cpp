@@ -20,16 +20,6 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
-bool readFlag(RecordReader& reader) {
-  uint8_t flag = 0;
-  reader.read(flag);
-  return flag != 0;
-}
-
-bool getIniFlag(const IniFile& ini, const char* key) {
-  return getIniLong(ini, "", key) != 0;
-}
-
 }  // namespace
 
 AirwayElement::AirwayElement() = default;
@@ -64,17 +54,17 @@ bool AirwayElement::readFromBuffer(const char* buffer, unsigned int& position,
   reader.read(start.latitude);
   reader.read(end.longitude);
   reader.read(end.latitude);
-  oneDirection = readFlag(reader);
+  reader.readFlag(oneDirection);
   reader.readString(name);
   reader.readString(remarks);
   reader.read(mea);
-  meaAvailable = readFlag(reader);
+  reader.readFlag(meaAvailable);
   reader.read(moca);
-  mocaAvailable = readFlag(reader);
+  reader.readFlag(mocaAvailable);
   reader.read(maa);
-  maaAvailable = readFlag(reader);
-  highAltitudeUsage = readFlag(reader);
-  lowAltitudeUsage = readFlag(reader);
+  reader.readFlag(maaAvailable);
+  reader.readFlag(highAltitudeUsage);
+  reader.readFlag(lowAltitudeUsage);
   if (!reader.ok()) setDefaults();
   return reader.ok();
 }

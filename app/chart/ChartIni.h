@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+class IChartElement;
 class IniFile;
 
 // An integer of the form read as getIniLong reads it and held at the limits of Int, so a
@@ -21,8 +22,18 @@ Int getIniClamped(const IniFile& ini, const std::string& section, const std::str
   return Int(value);
 }
 
+// A flag of the unnamed section: a decimal number, non-zero (2 too) is true, missing false.
+// Written as "1" or "0".
+bool getIniFlag(const IniFile& ini, const std::string& key);
+void setIniFlag(IniFile& ini, const std::string& key, bool flag);
+
+// The element's ini form as one text (the description of the point elements).
+std::string iniFormText(const IChartElement& element);
+
 // A double of the form; a missing or unreadable value reads as 0.
 double getIniDouble(const IniFile& ini, const std::string& section, const std::string& key);
+// getIniDouble narrowed to a float; values beyond its range read as its limit.
+float getIniFloat(const IniFile& ini, const std::string& section, const std::string& key);
 // Doubles are written with six significant digits...
 void setIniDouble(IniFile& ini, const std::string& section, const std::string& key, double value);
 // ...but longitudes and latitudes with ten, so saving a user element again never moves it (six

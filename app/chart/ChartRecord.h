@@ -39,6 +39,14 @@ public:
     return true;
   }
 
+  // A flag byte: 0 is false, any other value true (never copied into a bool as it stands).
+  bool readFlag(bool& flag) {
+    uint8_t byte = 0;
+    if (!read(byte)) return false;
+    flag = byte != 0;
+    return true;
+  }
+
   // A uint32 count of entries of at least `minEntryBytes` each: refused (false, and the reader
   // fails) when that many entries cannot fit into the bytes left, so nothing is ever sized
   // from a damaged count.
@@ -73,5 +81,7 @@ void writeUnaligned(std::ostream& out, T value) {
 }
 
 void writeUnalignedString(std::ostream& out, const std::string& text);
+
+inline void writeFlag(std::ostream& out, bool flag) { writeUnaligned<uint8_t>(out, flag ? 1 : 0); }
 
 #endif

@@ -3,7 +3,6 @@
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "IniFile.h"
-#include "PointElementForms.h"
 #include "PointElementPage.h"
 #include "PointElementRecord.h"
 
@@ -45,7 +44,7 @@ void MarkElement::setDefaults() {
 }
 
 std::string MarkElement::createDescriptionString() const {
-  return PointElementForms::iniDescription(*this);
+  return iniFormText(*this);
 }
 
 std::string MarkElement::getIndicatedLabel(bool full, const units::UnitConverter*) const {

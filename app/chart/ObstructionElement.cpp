@@ -5,7 +5,6 @@
 #include "ChartRecord.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
-#include "PointElementForms.h"
 #include "PointElementPage.h"
 #include "PointElementRecord.h"
 
@@ -29,11 +28,11 @@ void ObstructionElement::write(std::ostream& out) const {
   writeUnaligned<int32_t>(out, OBSTRUCTION);
   writeUnaligned(out, latitude);
   writeUnaligned(out, longitude);
-  PointElementForms::writeFlag(out, group);
+  writeFlag(out, group);
   writeUnaligned(out, heightAGL);
   writeUnaligned(out, altitudeMSL);
-  PointElementForms::writeFlag(out, lighting);
-  PointElementForms::writeFlag(out, accuratePosition);
+  writeFlag(out, lighting);
+  writeFlag(out, accuratePosition);
   writeUnalignedString(out, remarks);
 }
 
@@ -42,11 +41,11 @@ bool ObstructionElement::readFromBuffer(const char* buffer, unsigned int& positi
   return PointElementRecord::read(*this, buffer, position, length, [this](RecordReader& r) {
     r.read(latitude);
     r.read(longitude);
-    PointElementForms::readFlag(r, group);
+    r.readFlag(group);
     r.read(heightAGL);
     r.read(altitudeMSL);
-    PointElementForms::readFlag(r, lighting);
-    PointElementForms::readFlag(r, accuratePosition);
+    r.readFlag(lighting);
+    r.readFlag(accuratePosition);
     r.readString(remarks);
   });
 }
@@ -54,11 +53,11 @@ bool ObstructionElement::readFromBuffer(const char* buffer, unsigned int& positi
 bool ObstructionElement::setFromIni(const IniFile* ini) {
   longitude = getIniDouble(*ini, "", "Long");
   latitude = getIniDouble(*ini, "", "Lat");
-  group = PointElementForms::getIniFlag(*ini, "Group");
+  group = getIniFlag(*ini, "Group");
   heightAGL = int32_t(getIniLong(*ini, "", "AGL"));
   altitudeMSL = int32_t(getIniLong(*ini, "", "MSL"));
-  lighting = PointElementForms::getIniFlag(*ini, "knownLighting");
-  accuratePosition = PointElementForms::getIniFlag(*ini, "accuratePosition");
+  lighting = getIniFlag(*ini, "knownLighting");
+  accuratePosition = getIniFlag(*ini, "accuratePosition");
   remarks = ini->get("", "Rem");
   return true;
 }
@@ -66,11 +65,11 @@ bool ObstructionElement::setFromIni(const IniFile* ini) {
 void ObstructionElement::writeToIni(IniFile* ini) const {
   setIniCoordinate(*ini, "", "Long", longitude);
   setIniCoordinate(*ini, "", "Lat", latitude);
-  PointElementForms::setIniFlag(*ini, "Group", group);
+  setIniFlag(*ini, "Group", group);
   ini->set("", "AGL", std::to_string(heightAGL));
   ini->set("", "MSL", std::to_string(altitudeMSL));
-  PointElementForms::setIniFlag(*ini, "knownLighting", lighting);
-  PointElementForms::setIniFlag(*ini, "accuratePosition", accuratePosition);
+  setIniFlag(*ini, "knownLighting", lighting);
+  setIniFlag(*ini, "accuratePosition", accuratePosition);
   ini->set("", "Rem", remarks);
   ini->set("", "Type", elementTypeName[OBSTRUCTION]);
 }
@@ -80,7 +79,7 @@ void ObstructionElement::setDefaults() {
 }
 
 std::string ObstructionElement::createDescriptionString() const {
-  return PointElementForms::iniDescription(*this);
+  return iniFormText(*this);
 }
 
 std::string ObstructionElement::getIndicatedLabel(bool full,

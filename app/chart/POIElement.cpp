@@ -4,7 +4,6 @@
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "IniFile.h"
-#include "PointElementForms.h"
 #include "PointElementRecord.h"
 #include "StringUtils.h"
 

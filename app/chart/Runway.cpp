@@ -36,13 +36,6 @@ float slopeOf(double value) {
   return std::fabs(value) <= FLT_MAX ? float(value) : 0.f;
 }
 
-bool readFlag(RecordReader& reader, bool& flag) {
-  uint8_t byte = 0;
-  reader.read(byte);
-  flag = byte != 0;
-  return reader.ok();
-}
-
 std::string keyOfEnd(const char* key, int end) {
   return key + std::to_string(end);
 }
@@ -56,19 +49,19 @@ bool Runway::read(RecordReader& reader) {
   reader.read(direction);
   reader.read(trafficSide[0]);
   reader.read(trafficSide[1]);
-  readFlag(reader, lights);
+  reader.readFlag(lights);
   for (int end = 0; end < 2; ++end) {
     reader.read(threshold[end].longitude);
     reader.read(threshold[end].latitude);
-    readFlag(reader, thresholdStored[end]);
+    reader.readFlag(thresholdStored[end]);
   }
   for (int end = 0; end < 2; ++end) {
     reader.read(elevation[end]);
-    readFlag(reader, elevationStored[end]);
+    reader.readFlag(elevationStored[end]);
   }
   for (int end = 0; end < 2; ++end) {
     reader.read(glideSlope[end]);
-    readFlag(reader, glideSlopeStored[end]);
+    reader.readFlag(glideSlopeStored[end]);
   }
   reader.readString(name[0]);
   reader.readString(name[1]);

@@ -4,7 +4,6 @@
 #include "ChartRecord.h"
 #include "Geodesy.h"
 #include "IniFile.h"
-#include "PointElementForms.h"
 #include "PointElementPage.h"
 #include "PointElementRecord.h"
 
@@ -43,11 +42,11 @@ void WaypointElement::write(std::ostream& out) const {
   writeUnaligned(out, longitude);
   writeUnalignedString(out, identifier);
   writeUnalignedString(out, remarks);
-  PointElementForms::writeFlag(out, highAltUsage);
-  PointElementForms::writeFlag(out, lowAltUsage);
-  PointElementForms::writeFlag(out, usedByAirways);
-  PointElementForms::writeFlag(out, isPublic);
-  PointElementForms::writeFlag(out, reportingPoint);
+  writeFlag(out, highAltUsage);
+  writeFlag(out, lowAltUsage);
+  writeFlag(out, usedByAirways);
+  writeFlag(out, isPublic);
+  writeFlag(out, reportingPoint);
 }
 
 bool WaypointElement::readFromBuffer(const char* buffer, unsigned int& position,
@@ -57,11 +56,11 @@ bool WaypointElement::readFromBuffer(const char* buffer, unsigned int& position,
     r.read(longitude);
     r.readString(identifier);
     r.readString(remarks);
-    PointElementForms::readFlag(r, highAltUsage);
-    PointElementForms::readFlag(r, lowAltUsage);
-    PointElementForms::readFlag(r, usedByAirways);
-    PointElementForms::readFlag(r, isPublic);
-    PointElementForms::readFlag(r, reportingPoint);
+    r.readFlag(highAltUsage);
+    r.readFlag(lowAltUsage);
+    r.readFlag(usedByAirways);
+    r.readFlag(isPublic);
+    r.readFlag(reportingPoint);
   });
 }
 
@@ -70,11 +69,11 @@ bool WaypointElement::setFromIni(const IniFile* ini) {
   latitude = getIniDouble(*ini, "", "Lat");
   remarks = ini->get("", "Rem");
   identifier = ini->get("", "Ident");
-  highAltUsage = PointElementForms::getIniFlag(*ini, "highAltUsage");
-  lowAltUsage = PointElementForms::getIniFlag(*ini, "lowAltUsage");
-  usedByAirways = PointElementForms::getIniFlag(*ini, "usedByAirways");
-  isPublic = PointElementForms::getIniFlag(*ini, "pub");
-  reportingPoint = PointElementForms::getIniFlag(*ini, "rp");
+  highAltUsage = getIniFlag(*ini, "highAltUsage");
+  lowAltUsage = getIniFlag(*ini, "lowAltUsage");
+  usedByAirways = getIniFlag(*ini, "usedByAirways");
+  isPublic = getIniFlag(*ini, "pub");
+  reportingPoint = getIniFlag(*ini, "rp");
   return true;
 }
 
@@ -84,11 +83,11 @@ void WaypointElement::writeToIni(IniFile* ini) const {
   ini->set("", "Rem", remarks);
   ini->set("", "Ident", identifier);
   ini->set("", "Type", elementTypeName[WAYPOINT]);
-  PointElementForms::setIniFlag(*ini, "highAltUsage", highAltUsage);
-  PointElementForms::setIniFlag(*ini, "lowAltUsage", lowAltUsage);
-  PointElementForms::setIniFlag(*ini, "usedByAirways", usedByAirways);
-  PointElementForms::setIniFlag(*ini, "pub", isPublic);
-  PointElementForms::setIniFlag(*ini, "rp", reportingPoint);
+  setIniFlag(*ini, "highAltUsage", highAltUsage);
+  setIniFlag(*ini, "lowAltUsage", lowAltUsage);
+  setIniFlag(*ini, "usedByAirways", usedByAirways);
+  setIniFlag(*ini, "pub", isPublic);
+  setIniFlag(*ini, "rp", reportingPoint);
 }
 
 void WaypointElement::setDefaults() {
@@ -96,7 +95,7 @@ void WaypointElement::setDefaults() {
 }
 
 std::string WaypointElement::createDescriptionString() const {
-  return PointElementForms::iniDescription(*this);
+  return iniFormText(*this);
 }
 
 std::string WaypointElement::getIndicatedLabel(bool full, const units::UnitConverter*) const {

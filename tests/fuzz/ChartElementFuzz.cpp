@@ -9,8 +9,10 @@
 #include "GroundGeometryElement.h"
 #include "IChartElement.h"
 #include "MarkElement.h"
+#include "NDBElement.h"
 #include "ObstructionElement.h"
 #include "POIElement.h"
+#include "VORElement.h"
 #include "WaypointElement.h"
 
 #include <cstdint>
@@ -30,6 +32,8 @@ std::unique_ptr<IChartElement> makeElement(int type) {
     case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
     case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
     case IChartElement::MARK: return std::make_unique<MarkElement>();
+    case IChartElement::NDB: return std::make_unique<NDBElement>();
+    case IChartElement::VOR: return std::make_unique<VORElement>();
     case IChartElement::AIRPORT: return std::make_unique<AirportElement>();
     case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
     case IChartElement::POI: return std::make_unique<POIElement>();
