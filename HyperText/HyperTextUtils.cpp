@@ -75,6 +75,22 @@ std::string escapeHTIText(const std::string& text) {
   return out;
 }
 
+std::string keepEndQuotes(const std::string& escapedBody) {
+  const std::string quote = "\\\"";
+  const size_t size = escapedBody.size();
+  // Escapes pair from the left, so the first two bytes are one escape when the first is a
+  // backslash.
+  const bool startsWithQuote = size >= 2 && escapedBody[0] == '\\' && escapedBody[1] == '"';
+  size_t backslashes = 0;
+  if (size >= 1 && escapedBody[size - 1] == '"') {
+    while (backslashes < size - 1 && escapedBody[size - 2 - backslashes] == '\\') ++backslashes;
+  }
+  const bool endsWithQuote = backslashes % 2 == 1;
+  if (!startsWithQuote && !endsWithQuote) return escapedBody;
+  return (startsWithQuote ? quote : std::string()) + escapedBody +
+         (endsWithQuote ? quote : std::string());
+}
+
 std::string makeHTIText(const std::string& text) {
   // The outer quotes protect white space and vanish in the pre-pass; the escaped inner
   // quotes survive it and are what the text parser strips, so the text's own leading or

@@ -37,6 +37,12 @@ void compactHTI(std::string& page);
 // comment.
 std::string escapeHTIText(const std::string& text);
 
+// A text body that escapeHTIText gave, made to keep its own quotes at its ends: the text
+// parser strips one leading and one trailing quote after resolving escapes, so an escaped
+// quote at the start gets one more before it and one at the end (after an odd run of
+// backslashes) one more after it. A body without quotes at its ends comes back unchanged.
+std::string keepEndQuotes(const std::string& escapedBody);
+
 // A complete text element that shows text exactly as given, white space, leading and
 // trailing quotes included.
 std::string makeHTIText(const std::string& text);

@@ -198,11 +198,11 @@ std::string AirportElement::createHTI(const units::UnitConverter* units) const {
   }
   if (!fuel.empty()) {
     page += kHeading;
-    page += "Fuel: " + escapeHTIText(fuel) + "\"\\n\\n";
+    page += keepEndQuotes("Fuel: " + escapeHTIText(fuel)) + "\"\\n\\n";
   }
   if (!remarks.empty()) {
     page += kHeading;
-    page += "Remarks:\"\\n\\n\\\\T\"" + remarksText(remarks) + "\"\\n";
+    page += "Remarks:\"\\n\\n\\\\T\"" + keepEndQuotes(remarksText(remarks)) + "\"\\n";
   }
   page += "\\n";
   return page;

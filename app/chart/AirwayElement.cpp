@@ -146,7 +146,7 @@ std::string AirwayElement::createHTI(const units::UnitConverter* units) const {
     std::string cleaned = replaceAll(remarks, ";          ", "\n");
     cleaned = replaceAll(cleaned, "\\n", "\n");
     hti += "\\\\S1\\0\\135\\255\\0\\\\T\"Remarks:\"\\n\\n\\\\T\"";
-    hti += escapeHTIText(cleaned);
+    hti += keepEndQuotes(escapeHTIText(cleaned));
     hti += "\"\\n";
   }
   hti += "\\n";

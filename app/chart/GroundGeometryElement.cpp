@@ -4,10 +4,10 @@
 #include "ChartIni.h"
 #include "ChartRecord.h"
 #include "Geodesy.h"
-#include "HyperTextUtils.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "MathUtils.h"
+#include "PointElementPage.h"
 #include "StringUtils.h"
 
 #include <cmath>
@@ -196,7 +196,7 @@ std::string GroundGeometryElement::createHTI(const units::UnitConverter* units) 
   if (maxWeightPerTire != 0) {
     text += "\n\nMax. weight per tire: " + std::to_string(maxWeightPerTire * 100u) + " kg";
   }
-  return "\\T\"" + escapeHTIText(text) + "\"\\n";
+  return PointElementPage::dataTextElement(text);
 }
 
 std::string GroundGeometryElement::createDescriptionString() const {

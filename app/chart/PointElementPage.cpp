@@ -24,7 +24,7 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 }  // namespace
 
 std::string PointElementPage::textElement(const std::string& text) {
-  return "\\T\"" + text + "\"\\n";
+  return "\\T\"" + keepEndQuotes(text) + "\"\\n";
 }
 
 std::string PointElementPage::heading(const std::string& text) {

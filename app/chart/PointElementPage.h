@@ -13,7 +13,8 @@ public:
   // The text of a point without remarks.
   static const char* const kNoDescription;  // "No detailed description available."
 
-  // "\T"text"\n": text is not escaped (literals only, or what escapeHTIText gave).
+  // "\T"text"\n": text is not escaped (literals only, or what escapeHTIText gave); quotes at
+  // its ends are kept (keepEndQuotes).
   static std::string textElement(const std::string& text);
   // A blue (0, 135, 255) style of font size step 1, not centred, around the text element.
   static std::string heading(const std::string& text);

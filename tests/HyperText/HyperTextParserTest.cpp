@@ -200,6 +200,54 @@ TEST(HyperTextParser, EscapedOutsideTextStaysLiteralText)
     }
 }
 
+TEST(HyperTextParser, KeepEndQuotesShowsTheQuotesOfAnEscapedBody)
+{
+    struct Case {
+        std::string text;
+        bool changed; // the escaped body gets quotes added
+    };
+    const std::vector<Case> cases = {
+        {"abc\"", true},
+        {"\"q\"", true},
+        {"\"", true},
+        {"\"\"", true},
+        {"\"starts only", true},
+        {"a\\", false},
+        {"x\\\"", true},
+        {"\\\\\"", true},
+        {"say \"hi\" now\nand \\ more", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const std::string escaped = escapeHTIText(c.text);
+        const std::string body = keepEndQuotes(escaped);
+        EXPECT_EQ(body != escaped, c.changed) << c.text;
+        const std::string page = "\\T\"" + body + "\"\\n";
+        Document doc(nullptr, page.data(), page.size(), nullptr);
+        const auto* t = dynamic_cast<const TextElement*>(doc.getRoot());
+        ASSERT_NE(t, nullptr) << c.text;
+        EXPECT_EQ(t->getText(), c.text) << c.text;
+    }
+
+    // Any text of the format's markup bytes shows exactly, inside a row as a data text sits.
+    std::mt19937 rng(4711);
+    const std::string alphabet = "\\\"#nT ab\n";
+    for (int round = 0; round < 2000; ++round) {
+        std::string s;
+        const int len = static_cast<int>(rng() % 12);
+        for (int i = 0; i < len; ++i)
+            s.push_back(alphabet[rng() % alphabet.size()]);
+        const std::string page =
+            "\\R\\T\"" + keepEndQuotes(escapeHTIText(s)) + "\"\\n\\\\T\"end\"\\n\\n";
+        Document doc(nullptr, page.data(), page.size(), nullptr);
+        ASSERT_NE(doc.getRoot(), nullptr) << s;
+        ASSERT_EQ(doc.getRoot()->getChildCount(), 2u) << s;
+        const auto* t = dynamic_cast<const TextElement*>(doc.getRoot()->getChild(0));
+        ASSERT_NE(t, nullptr) << s;
+        EXPECT_EQ(t->getText(), s) << s;
+    }
+}
+
 TEST(HyperTextParser, RefusesPagesNestedTooDeep)
 {
     auto nested = [](int depth) {

@@ -207,6 +207,15 @@ TEST(AirportTexts, PageValuesFollowTheUnitsAndEscapeOutsideText) {
   expectParses(page, "A1");
 }
 
+TEST(AirportTexts, QuotesAtTheEndsOfFuelAndRemarksShow) {
+  AirportElement a;
+  a.fuel = "JET \"A1\"";
+  a.remarks = "\"PPR\" call \"Tower\"";
+  const std::string page = a.createHTI(nullptr);
+  expectParses(page, "TEXT: Fuel: JET \"A1\"\n");
+  expectParses(page, "TEXT: \"PPR\" call \"Tower\"\n");
+}
+
 TEST(AirportTexts, AccuracyWarnings) {
   struct Case {
     int32_t grade;

@@ -172,6 +172,14 @@ TEST(AirwayElement, MarkupInRemarksShowsAsText) {
   EXPECT_NE(page.dump.find("\\F\"../x\"\\0\\0"), std::string::npos) << page.dump;
 }
 
+TEST(AirwayElement, QuotesAtTheEndsOfRemarksShow) {
+  AirwayElement airway;
+  airway.remarks = "\"Call\" \"Radar\"";
+  const ParsedPage page = parsePage(airway.createHTI(nullptr));
+  ASSERT_TRUE(page.parsed) << page.error;
+  EXPECT_NE(page.dump.find("TEXT: \"Call\" \"Radar\"\n"), std::string::npos) << page.dump;
+}
+
 TEST(AirwayElement, IniFormRoundTripsWithPreciseCoordinates) {
   AirwayElement airway = sampleAirway();
   airway.start.longitude = 11.123456;

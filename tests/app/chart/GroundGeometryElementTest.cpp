@@ -216,6 +216,16 @@ TEST(GroundGeometryElement, MarkupInNameAndDescriptionShowsAsText) {
   EXPECT_NE(page.dump.find("#comment"), std::string::npos) << page.dump;
 }
 
+TEST(GroundGeometryElement, QuotesAtTheEndsOfNameAndDescriptionShow) {
+  GroundGeometryElement element;  // a kind without a label: the text begins with the name
+  element.name = "\"Old\" strip";
+  element.description = "call \"Ground\"";
+  const ParsedPage page = parsePage(element.createHTI(nullptr));
+  ASSERT_TRUE(page.parsed) << page.error;
+  const std::string shown = "TEXT: \"Old\" strip\n\nRemarks: call \"Ground\"\n";
+  EXPECT_NE(page.dump.find(shown), std::string::npos) << page.dump;
+}
+
 TEST(GroundGeometryElement, DescriptionHasTwelveLines) {
   GroundGeometryElement lake = sampleLake();
   lake.additionalData = 3;

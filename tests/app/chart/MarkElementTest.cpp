@@ -29,6 +29,10 @@ TEST(MarkElement, PageOfRemarksAsTheDetailsPanelShowsThem) {
       {"say \"hi\" in C:\\dir",
        "\\R" + kRemarksHeading + "\\\\T\"say \\\"hi\\\" in C:\\\\dir\"\\n\\n",
        "say \"hi\" in C:\\dir"},
+      // Quotes at both ends stay although the reader strips one at each end of a text.
+      {"\"Tower\" only \"",
+       "\\R" + kRemarksHeading + "\\\\T\"\\\"\\\"Tower\\\" only \\\"\\\"\"\\n\\n",
+       "\"Tower\" only \""},
   };
   for (const Case& c : cases) {
     MarkElement mark;

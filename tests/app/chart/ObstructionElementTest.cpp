@@ -48,7 +48,7 @@ TEST(ObstructionElement, PageHoldsLightsAltitudesAndRemarksWhenThereAreAny) {
            headingOf("Altitude MSL: 305 m") + "\\" + headingOf("Altitude AGL: 46 m") + "\\n"},
       {false, true, "mast\\nred \"top\"", &kFeet,
        "\\R\\T\"No lights available\"\\n\\" + altitudesInFeet + "\\" + headingOf("Remarks:") +
-           "\\\\T\"mast\nred \\\"top\\\"\"\\n\\n"},
+           "\\\\T\"mast\nred \\\"top\\\"\\\"\"\\n\\n"},
   };
   for (const Case& c : cases) {
     ObstructionElement obstacle;
