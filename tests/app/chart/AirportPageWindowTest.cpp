@@ -3,14 +3,8 @@
 // dark and the light skin, on a wide screen and a narrow portrait one
 // (AirportPageWindowTest_<width>_<skin>.png beside the tests).
 #include "AirportElement.h"
-#include "CHyperTextElement.h"
-#include "DivideElement.h"
-#include "FlexibleFont.h"
-#include "FlexibleFontManager.h"
+#include "ChartPageWindowFixture.h"
 #include "RemarksEncoding.h"
-#include "Skin.h"
-#include "SkinnedWindowTest.h"
-#include "TestFonts.h"
 #include "UnitConverter.h"
 #include "WindowTestSupport.h"
 
@@ -18,6 +12,7 @@
 #include <irrlicht.h>
 
 #include <string>
+#include <vector>
 
 using namespace irr;
 using core::rect;
@@ -64,27 +59,10 @@ bool isHeading(SColor c) {
   return c.getBlue() > 180 && c.getRed() < 90;
 }
 
-class AirportPageWindowTest : public SkinnedWindowTest,
+class AirportPageWindowTest : public ChartPageWindowTest,
                               public testing::WithParamInterface<core::dimension2du> {
  protected:
   AirportPageWindowTest() { windowSize = GetParam(); }
-
-  void SetUp() override {
-    SkinnedWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    fmgr = makeFontManager(device);
-    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt");
-    ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    // About 26 pixels from line to line on the wide screen, 22 on the narrow one.
-    const f32 line = windowSize.Width > 800 ? 26.f : 22.f;
-    const f32 s = line / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
-  }
-
-  void beforeClose() override { delete fmgr; }
-
-  FlexibleFontManager* fmgr = nullptr;
-  FlexibleFont* font = nullptr;
 };
 
 }  // namespace
@@ -95,36 +73,29 @@ TEST_P(AirportPageWindowTest, TheDetailsPageInBothSkins) {
   const units::UnitConverter metric(false);
   const std::string page = airport.createHTI(&metric);
   const s32 w = s32(windowSize.Width), h = s32(windowSize.Height);
+  // About 26 pixels from line to line on the wide screen, 22 on the narrow one.
+  setLineHeight(w > 800 ? 26.f : 22.f);
 
-  for (Skin::Mode mode : {Skin::DARK, Skin::LIGHT}) {
+  for (Skin::Mode mode : kSkinModes) {
     skin->setMode(mode);
-    // Made after the mode is set: the view takes the skin's text colour.
-    auto* view = new CHyperTextElement(device, rect<s32>(8, 8, w - 8, h - 8), page.data(),
-                                       page.size(), 0, 0, nullptr, nullptr, nullptr, -1);
-    view->drop();
-    view->setFlexibleFont(font);
-    const std::string png = "AirportPageWindowTest_" + std::to_string(w) + "_" +
-                            (mode == Skin::DARK ? "dark" : "light") + ".png";
+    const CHyperTextElement* view = showPage(page, rect<s32>(8, 8, w - 8, h - 8));
+    const std::string png = pngName("AirportPageWindowTest_" + std::to_string(w), mode);
     drawFrame(png.c_str())->drop();  // the first frame lays the page out
     video::IImage* img = drawFrame(png.c_str());
     ASSERT_NE(img, nullptr);
 
     const rect<s32> pane = view->getContentRect();
-    const auto* rows = dynamic_cast<const DivideElement*>(view->getDocument().getRoot());
-    ASSERT_NE(rows, nullptr);
+    const std::vector<rect<s32>> rows = rowsOnScreen(view);
     // Kind, warning, elevation, 2 x (heading, size, pattern), fuel, remarks heading and text.
-    ASSERT_EQ(rows->getChildCount(), 12u);
+    ASSERT_EQ(rows.size(), 12u);
     const SColor paneColour = skin->getColor(gui::EGDC_3D_HIGH_LIGHT);
     const bool dark = mode == Skin::DARK;
     auto isText = [dark](SColor c) {
       const u32 lum = c.getRed() + c.getGreen() + c.getBlue();
       return dark ? lum > 450 : lum < 200;
     };
-    s32 y = pane.UpperLeftCorner.Y + 3;
-    for (size_t k = 0; k < rows->getChildCount(); ++k) {
-      const rect<s32> row =
-          rows->getChildRects()[k] + core::vector2d<s32>(pane.UpperLeftCorner.X + 3, y);
-      y += row.getHeight();
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const rect<s32>& row = rows[k];
       // Wrapped to the pane: nothing runs past its right edge.
       EXPECT_LE(row.LowerRightCorner.X, pane.LowerRightCorner.X) << png << " row " << k;
       EXPECT_GT(row.getHeight(), 10) << png << " row " << k;
@@ -141,7 +112,6 @@ TEST_P(AirportPageWindowTest, TheDetailsPageInBothSkins) {
               pane.getArea() / 3)
         << png;
     img->drop();
-    view->remove();
   }
 }
 

@@ -1,14 +1,8 @@
 // Libraries: veltrin_test_ui
 #include "AirspaceElement.h"
-#include "CHyperTextElement.h"
-#include "DivideElement.h"
-#include "FlexibleFont.h"
-#include "FlexibleFontManager.h"
+#include "ChartPageWindowFixture.h"
 #include "RemarksEncoding.h"
-#include "Skin.h"
-#include "SkinnedWindowTest.h"
 #include "TempFolder.h"
-#include "TestFonts.h"
 #include "UnitConverter.h"
 #include "WindowTestSupport.h"
 
@@ -45,39 +39,9 @@ AirspaceElement frankfurtSector() {
   return element;
 }
 
-class AirspacePageWindowTest : public SkinnedWindowTest {
+class AirspacePageWindowTest : public ChartPageWindowTest {
  protected:
-  AirspacePageWindowTest() { windowSize = irr::core::dimension2du(1280, 800); }
-
-  void SetUp() override {
-    SkinnedWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    fonts = makeFontManager(device);
-    sans = loadGeneratedFont(fonts, "DejaVuSans.fnt");
-    ASSERT_NE(sans, nullptr) << "the generated fonts are missing: build the sdff_fonts target";
-    sans->setDefaultScale(irr::core::vector2df(0.45f, 0.45f));
-  }
-
-  void beforeClose() override {
-    delete fonts;
-    fonts = nullptr;
-  }
-
-  // The page in a view over the window, without the history buttons, in the skin's colours
-  // (the view takes them when it is made). Figures would be looked for in an empty folder.
-  CHyperTextElement* show(const std::string& page) {
-    env->clear();
-    CHyperTextElement* view =
-        new CHyperTextElement(device, rect<s32>(20, 20, 1260, 780), page.data(), page.size(), 0, 0,
-                              folder.path().c_str(), nullptr, nullptr, -1);
-    view->drop();  // the environment owns it
-    view->setFlexibleFont(sans);
-    return view;
-  }
-
-  TempFolder folder;
-  FlexibleFontManager* fonts = nullptr;
-  FlexibleFont* sans = nullptr;
+  TempFolder folder;  // figures would be looked for in an empty folder
 };
 
 }  // namespace
@@ -85,17 +49,14 @@ class AirspacePageWindowTest : public SkinnedWindowTest {
 TEST_F(AirspacePageWindowTest, DetailsPageWithExtensionsInDarkAndLightSkins) {
   const units::UnitConverter feet(true);
   const std::string page = frankfurtSector().createHTI(&feet);
-  const struct {
-    Skin::Mode mode;
-    const char* png;
-  } looks[] = {{Skin::DARK, "AirspacePageWindowTest_dark.png"},
-               {Skin::LIGHT, "AirspacePageWindowTest_light.png"}};
-  for (const auto& look : looks) {
-    skin->setMode(look.mode);
+  setFontScale(0.45f);
+  for (Skin::Mode mode : kSkinModes) {
+    const std::string png = pngName("AirspacePageWindowTest", mode);
+    skin->setMode(mode);
     const SColor pane = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
     const SColor ink = skin->getColor(irr::gui::EGDC_BUTTON_TEXT);
-    CHyperTextElement* view = show(page);
-    irr::video::IImage* image = drawFrame(look.png);
+    CHyperTextElement* view = showPage(page, rect<s32>(20, 20, 1260, 780), folder.path().c_str());
+    irr::video::IImage* image = drawFrame(png.c_str());
     ASSERT_NE(image, nullptr);
 
     // Title, two headings with their texts, the three extension lines and the advice: nine

@@ -1,11 +1,6 @@
 // Libraries: veltrin_test_ui
-#include "CHyperTextElement.h"
-#include "FlexibleFont.h"
-#include "FlexibleFontManager.h"
+#include "ChartPageWindowFixture.h"
 #include "GroundGeometryElement.h"
-#include "Skin.h"
-#include "SkinnedWindowTest.h"
-#include "TestFonts.h"
 #include "UnitConverter.h"
 #include "WindowTestSupport.h"
 
@@ -29,26 +24,7 @@ int brightness(SColor c) {
   return int(c.getRed()) + int(c.getGreen()) + int(c.getBlue());
 }
 
-class GroundGeometryPageWindowTest : public SkinnedWindowTest {
- protected:
-  GroundGeometryPageWindowTest() { windowSize = core::dimension2du(1280, 800); }
-
-  void SetUp() override {
-    SkinnedWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    fmgr = makeFontManager(device);
-    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt");
-    ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    // Text about 32 pixels from line to line.
-    const f32 s = 32.f / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
-  }
-
-  void beforeClose() override { delete fmgr; }
-
-  FlexibleFontManager* fmgr = nullptr;
-  FlexibleFont* font = nullptr;
-};
+using GroundGeometryPageWindowTest = ChartPageWindowTest;
 
 }  // namespace
 
@@ -65,21 +41,16 @@ TEST_F(GroundGeometryPageWindowTest, LakeDetailsInDarkAndLightSkin) {
   const units::UnitConverter metres(false);
   const std::string hti = lake.createHTI(&metres);
 
+  setLineHeight(32.f);  // text about 32 pixels from line to line
+
   const rect<s32> area(80, 60, 1200, 740);
-  struct Mode {
-    Skin::Mode mode;
-    const char* png;
-  };
-  for (const Mode& m : {Mode{Skin::DARK, "GroundGeometryPageWindowTest_dark.png"},
-                        Mode{Skin::LIGHT, "GroundGeometryPageWindowTest_light.png"}}) {
-    skin->setMode(m.mode);
-    CHyperTextElement* view = new CHyperTextElement(device, area, hti.data(), hti.size(), 0, 0,
-                                                    nullptr, nullptr, nullptr, -1);
-    view->drop();
-    view->setFlexibleFont(font);
+  for (Skin::Mode mode : kSkinModes) {
+    const std::string png = pngName("GroundGeometryPageWindowTest", mode);
+    skin->setMode(mode);
+    const CHyperTextElement* view = showPage(hti, area);
     ASSERT_EQ(view->getDocument().getParseError(), "") << hti;
 
-    video::IImage* frame = drawFrame(m.png);
+    video::IImage* frame = drawFrame(png.c_str());
     ASSERT_NE(frame, nullptr);
     const SColor text = skin->getColor(gui::EGDC_BUTTON_TEXT);
     const SColor pane = skin->getColor(gui::EGDC_3D_HIGH_LIGHT);
@@ -90,12 +61,10 @@ TEST_F(GroundGeometryPageWindowTest, LakeDetailsInDarkAndLightSkin) {
     int count = 0;
     const rect<s32> box = pixelBox(
         frame, area, [&](SColor c) { return colourNear(c, text, 40); }, &count);
-    EXPECT_GT(count, 1000) << m.png;
-    EXPECT_GT(box.getHeight(), 3 * 32) << m.png;
+    EXPECT_GT(count, 1000) << png;
+    EXPECT_GT(box.getHeight(), 3 * 32) << png;
     EXPECT_TRUE(area.isPointInside(box.UpperLeftCorner) && area.isPointInside(box.LowerRightCorner))
-        << m.png;
+        << png;
     frame->drop();
-    view->setFlexibleFont(nullptr);
-    view->remove();
   }
 }

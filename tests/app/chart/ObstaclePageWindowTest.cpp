@@ -3,13 +3,7 @@
 // the light skin at 1280 x 800, checked row by row and written as ObstaclePageWindowTest_*.png.
 #include "ObstructionElement.h"
 
-#include "CHyperTextElement.h"
-#include "DivideElement.h"
-#include "FlexibleFont.h"
-#include "FlexibleFontManager.h"
-#include "Skin.h"
-#include "SkinnedWindowTest.h"
-#include "TestFonts.h"
+#include "ChartPageWindowFixture.h"
 #include "UnitConverter.h"
 #include "WindowTestSupport.h"
 
@@ -20,48 +14,7 @@ using irr::video::SColor;
 
 namespace {
 
-class ObstaclePageWindowTest : public SkinnedWindowTest {
- protected:
-  ObstaclePageWindowTest() { windowSize = irr::core::dimension2du(1280, 800); }
-
-  void beforeClose() override {
-    delete fonts;  // before the device: the engine's materials outlive the manager
-  }
-
-  // The view of the page as the details panel would hold it, made after the skin's mode is set
-  // so the text takes that mode's colour.
-  CHyperTextElement* showPage(const std::string& page) {
-    env->clear();
-    auto* view = new CHyperTextElement(device, recti(40, 40, 1240, 760), page.data(), page.size(),
-                                       0, 0, nullptr, nullptr, nullptr, -1);
-    view->drop();
-    view->setFlexibleFont(font);
-    return view;
-  }
-
-  // Row k of the page on the screen (the page's root is a row division).
-  static recti rowOnScreen(const CHyperTextElement* view, size_t k) {
-    const auto* rows = dynamic_cast<const DivideElement*>(view->getDocument().getRoot());
-    if (!rows || k >= rows->getChildRects().size()) return recti();
-    recti pane = view->getContentRect();
-    pane.UpperLeftCorner += irr::core::vector2di(3, 3);
-    int y = pane.UpperLeftCorner.Y;
-    for (size_t i = 0; i < k; ++i) y += rows->getChildRects()[i].getHeight();
-    return rows->getChildRects()[k] + irr::core::vector2di(pane.UpperLeftCorner.X, y);
-  }
-
-  void SetUp() override {
-    SkinnedWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    fonts = makeFontManager(device);
-    font = loadGeneratedFont(fonts, "DejaVuSans.fnt");
-    ASSERT_NE(font, nullptr) << "the generated fonts are missing: build the sdff_fonts target";
-    font->setDefaultScale(irr::core::vector2df(0.6f, 0.6f));
-  }
-
-  FlexibleFontManager* fonts = nullptr;
-  FlexibleFont* font = nullptr;
-};
+using ObstaclePageWindowTest = ChartPageWindowTest;
 
 bool isHeadingBlue(SColor c) {
   return c.getBlue() > 150 && c.getBlue() > c.getRed() + 80;
@@ -79,13 +32,13 @@ TEST_F(ObstaclePageWindowTest, LitObstacleWithRemarksInDarkAndLightSkin) {
       "Wind turbine group;          3 masts, red \"flashing\" lights\\nRadius 0.5 NM";
   const units::UnitConverter metres(false);
   const std::string page = obstacle.createHTI(&metres);
+  setFontScale(0.6f);
 
-  for (Skin::Mode mode : {Skin::DARK, Skin::LIGHT}) {
+  for (Skin::Mode mode : kSkinModes) {
     SCOPED_TRACE(mode == Skin::DARK ? "dark" : "light");
     skin->setMode(mode);
-    CHyperTextElement* view = showPage(page);
-    irr::video::IImage* img = drawFrame(mode == Skin::DARK ? "ObstaclePageWindowTest_dark.png"
-                                                           : "ObstaclePageWindowTest_light.png");
+    const CHyperTextElement* view = showPage(page, recti(40, 40, 1240, 760));
+    irr::video::IImage* img = drawFrame(pngName("ObstaclePageWindowTest", mode).c_str());
     ASSERT_NE(img, nullptr);
 
     const SColor pane = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);

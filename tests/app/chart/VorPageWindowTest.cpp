@@ -3,13 +3,7 @@
 // driver (under Xvfb), in the dark and the light skin: written as VorPageWindowTest_*.png beside
 // the tests and checked row by row, so every block is on the screen, in its colour, and no two
 // overlap.
-#include "CHyperTextElement.h"
-#include "DivideElement.h"
-#include "FlexibleFont.h"
-#include "FlexibleFontManager.h"
-#include "Skin.h"
-#include "SkinnedWindowTest.h"
-#include "TestFonts.h"
+#include "ChartPageWindowFixture.h"
 #include "VORElement.h"
 #include "WindowTestSupport.h"
 
@@ -29,39 +23,13 @@ bool isHeading(SColor c) {
   return colourNear(c, SColor(255, 0, 135, 255), 60);
 }
 
-class VorPageWindowTest : public SkinnedWindowTest {
+class VorPageWindowTest : public ChartPageWindowTest {
  protected:
-  VorPageWindowTest() { windowSize = irr::core::dimension2du(1280, 800); }
-
-  void SetUp() override {
-    SkinnedWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    fonts = makeFontManager(device);
-    sans = loadGeneratedFont(fonts, "DejaVuSans.fnt");
-    ASSERT_NE(sans, nullptr) << "the generated fonts are missing: build the sdff_fonts target";
-    sans->setDefaultScale(irr::core::vector2df(0.45f, 0.45f));
-  }
   void beforeClose() override {
     if (image) image->drop();
-    delete fonts;
+    ChartPageWindowTest::beforeClose();
   }
 
-  // The rows of the page root on the screen (the view is not scrolled).
-  std::vector<recti> rowsOnScreen(const CHyperTextElement* view) const {
-    std::vector<recti> rows;
-    const auto* root = dynamic_cast<const DivideElement*>(view->getDocument().getRoot());
-    if (!root) return rows;
-    recti pane = view->getContentRect();
-    int y = pane.UpperLeftCorner.Y + 3;
-    for (const recti& r : root->getChildRects()) {
-      rows.push_back(r + irr::core::vector2di(pane.UpperLeftCorner.X + 3, y));
-      y += r.getHeight();
-    }
-    return rows;
-  }
-
-  FlexibleFontManager* fonts = nullptr;
-  FlexibleFont* sans = nullptr;
   irr::video::IImage* image = nullptr;
 };
 
@@ -79,26 +47,19 @@ TEST_F(VorPageWindowTest, VortacWithRemarksInBothSkins) {
       "Unusable below 3000 ft MSL in sector 240-270.\\nDME coverage C:\\ch2 "
       "\"limited\";          Monitored H24";
   const std::string page = vor.createHTI(nullptr);
+  setFontScale(0.45f);
 
-  const struct {
-    Skin::Mode mode;
-    const char* png;
-  } looks[] = {{Skin::DARK, "VorPageWindowTest_dark.png"},
-               {Skin::LIGHT, "VorPageWindowTest_light.png"}};
-  for (const auto& look : looks) {
-    SCOPED_TRACE(look.png);
-    env->clear();
-    skin->setMode(look.mode);
+  for (Skin::Mode mode : kSkinModes) {
+    const std::string png = pngName("VorPageWindowTest", mode);
+    SCOPED_TRACE(png);
+    skin->setMode(mode);
     const SColor text = skin->getColor(irr::gui::EGDC_BUTTON_TEXT);
     const SColor pane = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
-    auto* view = new CHyperTextElement(device, kView, page.data(), page.size(), 0, 0, nullptr,
-                                       nullptr, nullptr, -1);
-    view->drop();
-    view->setFlexibleFont(sans);
+    const CHyperTextElement* view = showPage(page, kView);
     ASSERT_TRUE(view->getDocument().getParseError().empty()) << view->getDocument().getParseError();
 
     if (image) image->drop();
-    image = drawFrame(look.png);
+    image = drawFrame(png.c_str());
     ASSERT_NE(image, nullptr);
     const auto isText = [&](SColor c) { return colourNear(c, text, 40); };
     const auto isPane = [&](SColor c) { return colourNear(c, pane, 3); };
