@@ -1,9 +1,12 @@
 // The chart database's hot paths over the world area tree and the name trie: building the
-// tree, the areas of a map view, the vicinity search through the element cache, and merging a
-// package's name file.
+// tree, the areas of a map view, the vicinity search through the element cache, loading an
+// element from its package on a cache miss, and merging a package's name file.
 #include "AreaTree.h"
+#include "ChartElementCache.h"
+#include "ChartPackageTesting.h"
 #include "IIndexCorrectionCallback.h"
 #include "LRUCache.h"
+#include "SubChart.h"
 #include "Trie.h"
 
 #include "AreaTesting.h"
@@ -92,6 +95,31 @@ void BM_VicinityOf10000WaypointsWarm(benchmark::State& state) {
   state.counters["misses_while_timed"] = double(source.cache.getMisses() - missesWarm);
 }
 BENCHMARK(BM_VicinityOf10000WaypointsWarm)->Unit(benchmark::kMicrosecond);
+
+// An element loaded from its package through the element cache: capacity 1 and 1,000 records
+// in turn, so every lookup misses, reads one record and evicts the element before it.
+void BM_LoadOnAMiss(benchmark::State& state) {
+  TempFolder folder;
+  {
+    ElementFileWriter writer(folder.path());
+    for (int i = 0; i < 1000; ++i)
+      writer.add(*chart_package_testing::waypoint(i, 8.0 + i * 0.001, 49.0));
+    writer.finish();
+  }
+  chart_package_testing::TestFactories factories;
+  IniFile descriptor;
+  descriptor.set("", "Location", folder.path());
+  ChartElementCache::Packages packages;
+  packages.push_back(std::make_unique<SubChart>("/", factories.table(), nullptr, descriptor, 0));
+  ChartElementCache cache(1);
+  int index = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cache.getChartElement(index, &packages));
+    index = (index + 1) % 1000;
+  }
+  state.counters["misses"] = double(cache.getElementCacheMissCount());
+}
+BENCHMARK(BM_LoadOnAMiss)->Unit(benchmark::kMicrosecond);
 
 class PackageNumber : public IIndexCorrectionCallback {
 public:
