@@ -13,7 +13,7 @@ class SubChart;
 // element index, loaded on a miss and kept while they are among the most recently used.
 // Returned elements stay owned by the cache; callers use them at once and ask again later.
 class ChartElementCache {
-public:
+ public:
   using Packages = std::vector<std::unique_ptr<SubChart>>;
 
   explicit ChartElementCache(int capacity) : cache(capacity) {}
@@ -26,7 +26,7 @@ public:
   int getElementCacheMissCount() const { return cache.getMisses(); }
   LRUCache<int, IChartElement*>& getCache() { return cache; }
 
-private:
+ private:
   LRUCache<int, IChartElement*> cache;
 };
 

@@ -10,8 +10,7 @@ const char* const ElementFileWriter::kElementsFile = "Elements.dat";
 const char* const ElementFileWriter::kOffsetsFile = "ElementOffsets.dat";
 
 ElementFileWriter::ElementFileWriter(const std::string& folder)
-    : folder(folder),
-      elements(folder + "/" + kElementsFile, std::ios::binary | std::ios::trunc) {
+    : folder(folder), elements(folder + "/" + kElementsFile, std::ios::binary | std::ios::trunc) {
   ok = bool(elements);
 }
 

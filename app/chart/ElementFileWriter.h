@@ -13,7 +13,7 @@ class IChartElement;
 // each its int32 type then its record) and "ElementOffsets.dat" (version 2, the record count,
 // the start of each record). Records are numbered in the order they are added.
 class ElementFileWriter {
-public:
+ public:
   // Creates (truncates) folder + "/Elements.dat"; good() is false when it cannot.
   explicit ElementFileWriter(const std::string& folder);
 
@@ -33,7 +33,7 @@ public:
   static const char* const kElementsFile;
   static const char* const kOffsetsFile;
 
-private:
+ private:
   std::string folder;
   std::ofstream elements;
   std::vector<uint32_t> offsets;

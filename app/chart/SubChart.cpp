@@ -39,9 +39,10 @@ bool SubChart::resolveLocation(const std::string& chartDataPath, const std::stri
     location += value;
   } else {
     // A relative location leaving the chart data folder could make the program read any file.
-    std::printf("Chart package \"%s\" skipped: its Location \"%s\" is not a folder inside the "
-                "chart data folder\n",
-                areaName.c_str(), value.c_str());
+    std::printf(
+        "Chart package \"%s\" skipped: its Location \"%s\" is not a folder inside the "
+        "chart data folder\n",
+        areaName.c_str(), value.c_str());
     return false;
   }
   if (location.size() > 1 && location.back() == '/') location.pop_back();
@@ -62,14 +63,16 @@ void SubChart::readOffsets() {
   }
   uint32_t count = 0;
   // The table must fit the file before anything is allocated for it.
-  if (!in.read(reinterpret_cast<char*>(&count), 4) || uint64_t(fileSize) < 8 + 4 * uint64_t(count)) {
+  if (!in.read(reinterpret_cast<char*>(&count), 4) ||
+      uint64_t(fileSize) < 8 + 4 * uint64_t(count)) {
     std::printf("%s/%s: the record table does not fit the file; the package has no records\n",
                 location.c_str(), ElementFileWriter::kOffsetsFile);
     formatUpdateRequired = true;
     return;
   }
   std::vector<uint32_t> table(count);
-  if (count > 0 && !in.read(reinterpret_cast<char*>(table.data()), std::streamsize(4 * uint64_t(count)))) {
+  if (count > 0 &&
+      !in.read(reinterpret_cast<char*>(table.data()), std::streamsize(4 * uint64_t(count)))) {
     formatUpdateRequired = true;
     return;
   }

@@ -21,7 +21,7 @@ class IniFile;
 // A global element index >= 0 holds the package number in bits 23-30 and the record number in
 // bits 0-22. Main thread only: loads share the one stream of the element file.
 class SubChart : public IIndexCorrectionCallback {
-public:
+ public:
   static constexpr int kRecordBits = 23;
   static constexpr int kRecordMask = (1 << kRecordBits) - 1;
   // Records outside these sizes are taken as damage and load as nothing.
@@ -61,7 +61,7 @@ public:
   std::string getAreaLeafesPath() const { return location + "/AreaLeafes.dat"; }
   std::string getAreaLeafesAccPath() const { return location + "/AreaLeafesAcc.dat"; }
 
-private:
+ private:
   bool resolveLocation(const std::string& chartDataPath, const std::string& value);
   void readOffsets();
   void openElements();

@@ -113,10 +113,14 @@ void BM_LoadOnAMiss(benchmark::State& state) {
   packages.push_back(std::make_unique<SubChart>("/", factories.table(), nullptr, descriptor, 0));
   ChartElementCache cache(1);
   int index = 0;
+  int64_t loaded = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cache.getChartElement(index, &packages));
+    IChartElement* element = cache.getChartElement(index, &packages);
+    benchmark::DoNotOptimize(element);
+    loaded += element != nullptr;
     index = (index + 1) % 1000;
   }
+  state.counters["loaded"] = double(loaded);
   state.counters["misses"] = double(cache.getElementCacheMissCount());
 }
 BENCHMARK(BM_LoadOnAMiss)->Unit(benchmark::kMicrosecond);

@@ -9,13 +9,13 @@
 #include "ElementFileWriter.h"
 #include "GroundGeometryElement.h"
 #include "IChartElementFactory.h"
+#include "IniFile.h"
 #include "MarkElement.h"
 #include "NDBElement.h"
 #include "ObstructionElement.h"
 #include "POIElement.h"
 #include "VORElement.h"
 #include "WaypointElement.h"
-#include "IniFile.h"
 
 #include <array>
 #include <fstream>
@@ -28,29 +28,40 @@ namespace chart_package_testing {
 
 inline std::unique_ptr<IChartElement> makeElement(int type) {
   switch (type) {
-    case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
-    case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
-    case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
-    case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
-    case IChartElement::MARK: return std::make_unique<MarkElement>();
-    case IChartElement::NDB: return std::make_unique<NDBElement>();
-    case IChartElement::VOR: return std::make_unique<VORElement>();
-    case IChartElement::AIRPORT: return std::make_unique<AirportElement>();
-    case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
-    case IChartElement::POI: return std::make_unique<POIElement>();
-    default: return nullptr;
+    case IChartElement::AIRSPACE:
+      return std::make_unique<AirspaceElement>();
+    case IChartElement::AIRWAY_SEGMENT:
+      return std::make_unique<AirwayElement>();
+    case IChartElement::OBSTRUCTION:
+      return std::make_unique<ObstructionElement>();
+    case IChartElement::WAYPOINT:
+      return std::make_unique<WaypointElement>();
+    case IChartElement::MARK:
+      return std::make_unique<MarkElement>();
+    case IChartElement::NDB:
+      return std::make_unique<NDBElement>();
+    case IChartElement::VOR:
+      return std::make_unique<VORElement>();
+    case IChartElement::AIRPORT:
+      return std::make_unique<AirportElement>();
+    case IChartElement::GROUNDGEOMETRY:
+      return std::make_unique<GroundGeometryElement>();
+    case IChartElement::POI:
+      return std::make_unique<POIElement>();
+    default:
+      return nullptr;
   }
 }
 
 class TestFactory : public IChartElementFactory {
-public:
+ public:
   explicit TestFactory(int type) : type(type), key(elementTypeName[type]) {}
   IChartElement* Create(IIndexCorrectionCallback*) override { return makeElement(type).release(); }
   void edit(IChart*, bool, int, ChartPosition*) override {}
   std::wstring getName() const override { return std::wstring(key.begin(), key.end()); }
   const std::string& getStringDescriptor() const override { return key; }
 
-private:
+ private:
   int type;
   std::string key;
 };

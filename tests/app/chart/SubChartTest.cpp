@@ -96,7 +96,7 @@ TEST(SubChart, RefusesOffsetsThatDoNotDescribeTheElementFile) {
     std::string offsets;
     uint32_t count;
     bool updateRequired;
-    std::string loads;  // idents of records 0..2
+    std::string loads;          // idents of records 0..2
     uint64_t elementsSize = 0;  // grow "Elements.dat" to this (zeros) when not 0
   } cases[] = {
       {"good", offsetsFile(good), 3, false, "XX0 XX1 XX2"},
@@ -113,8 +113,8 @@ TEST(SubChart, RefusesOffsetsThatDoNotDescribeTheElementFile) {
        "(none) XX1 (none)"},
       {"beyond the file", offsetsFile({good[0], good[1], fileSize + 10}), 3, false,
        "XX0 (none) (none)"},
-      {"record beyond 16 MiB", offsetsFile({good[0], good[1], good[2]}), 3, false,
-       "XX0 XX1 (none)", uint64_t(good[2]) + big},
+      {"record beyond 16 MiB", offsetsFile({good[0], good[1], good[2]}), 3, false, "XX0 XX1 (none)",
+       uint64_t(good[2]) + big},
   };
   const std::string elements = folder + "/Elements.dat";
   const std::string original = readFile(elements);
@@ -165,8 +165,8 @@ TEST(SubChart, LoadsNothingForBadRecordNumbersTypesAndBodies) {
   SubChart noFactories(folder, nullptr, nullptr, descriptor(folder), 1);
   testing::internal::GetCapturedStdout();
   std::string loads;
-  for (int r : {-1, 0, 1, 2, 3, 4}) loads += identOf(std::unique_ptr<IChartElement>(
-                                                          package.loadChartElement(r)).get()) + " ";
+  for (int r : {-1, 0, 1, 2, 3, 4})
+    loads += identOf(std::unique_ptr<IChartElement>(package.loadChartElement(r)).get()) + " ";
   EXPECT_EQ(loads, "(none) XX1 (none) (none) (none) (none) ");
   EXPECT_EQ(noFactories.loadChartElement(0), nullptr);
 
@@ -183,7 +183,7 @@ TEST(SubChart, OnIndexCorrectPutsThePackageNumberAboveTheRecordNumber) {
   struct Case {
     int package, in, out;
   } cases[] = {
-      {3, 5, 25165829},        {3, -7, -7},          {3, 8388613, 25165829},
+      {3, 5, 25165829},           {3, -7, -7},        {3, 8388613, 25165829},
       {3, 0x7fffffff, 0x1ffffff}, {300, 0, 44 << 23}, {255, 8388607, 0x7fffffff},
   };
   for (const Case& c : cases) {
@@ -199,10 +199,10 @@ TEST(SubChart, OnIndexCorrectPutsThePackageNumberAboveTheRecordNumber) {
 
 // One element of every kind from the element fixtures, written by the package writer.
 TEST(SubChart, LoadsEveryKindAsItWasWritten) {
-  const char* fixtures[] = {"airspace-polygon",   "airway-segment",     "obstacle-lit",
-                            "waypoint-reporting", "mark-field",         "ndb-kilo",
-                            "vor-vortac",         "airport-frequencies", "groundgeometry-lake",
-                            "poi-peak"};
+  const char* fixtures[] = {
+      "airspace-polygon",    "airway-segment", "obstacle-lit", "waypoint-reporting",
+      "mark-field",          "ndb-kilo",       "vor-vortac",   "airport-frequencies",
+      "groundgeometry-lake", "poi-peak"};
   TempFolder temp;
   ElementFileWriter writer(temp.path());
   std::vector<std::string> written;
@@ -242,8 +242,8 @@ TEST(ChartElementCache, LoadsOnAMissAndCachesOnlyWhatLoaded) {
   TestFactories factories;
   ChartElementCache::Packages packages;
   testing::internal::CaptureStdout();
-  packages.push_back(std::make_unique<SubChart>(temp.path(), factories.table(), nullptr,
-                                                descriptor("a"), 0));
+  packages.push_back(
+      std::make_unique<SubChart>(temp.path(), factories.table(), nullptr, descriptor("a"), 0));
   testing::internal::GetCapturedStdout();
   ChartElementCache cache(2);
 
