@@ -108,19 +108,25 @@ IChartElement* SubChart::loadChartElement(int recordNumber) {
 
   elementsStream.clear();
   recordBuffer.resize(size_t(length));
-  if (!elementsStream.seekg(std::streamoff(start)) ||
-      !elementsStream.read(recordBuffer.data(), std::streamsize(length)))
-    return nullptr;
+  IChartElement* element = nullptr;
+  if (elementsStream.seekg(std::streamoff(start)) &&
+      elementsStream.read(recordBuffer.data(), std::streamsize(length))) {
+    int32_t type = 0;
+    std::memcpy(&type, recordBuffer.data(), 4);
+    element = makeElement(type, unsigned(length));
+  }
+  // One large record must not keep its buffer for the package's life.
+  if (recordBuffer.capacity() > kKeptBufferBytes) std::vector<char>().swap(recordBuffer);
+  return element;
+}
 
-  int32_t type = 0;
-  std::memcpy(&type, recordBuffer.data(), 4);
+IChartElement* SubChart::makeElement(int32_t type, unsigned length) {
   if (type < 0 || type >= IChartElement::INVALID || !factories || !factories[type]) return nullptr;
   std::unique_ptr<IChartElement> element(factories[type]->Create(this));
   if (!element) return nullptr;
   unsigned int position = 0;
   // A record its element cannot read is damage: nothing is shown rather than its defaults.
-  if (!element->readFromBuffer(recordBuffer.data() + 4, position, unsigned(length - 4)))
-    return nullptr;
+  if (!element->readFromBuffer(recordBuffer.data() + 4, position, length - 4)) return nullptr;
   return element.release();
 }
 

@@ -65,6 +65,10 @@ class SubChart : public IIndexCorrectionCallback {
   bool resolveLocation(const std::string& chartDataPath, const std::string& value);
   void readOffsets();
   void openElements();
+  // The element of the record in recordBuffer (`length` bytes, type included), or null.
+  IChartElement* makeElement(int32_t type, unsigned length);
+
+  static constexpr size_t kKeptBufferBytes = 64 * 1024;
 
   IChartElementFactory* const* factories;
   IChartElementSource* chart;

@@ -62,7 +62,8 @@ TEST(SubChart, ResolvesTheLocationAndSkipsOneThatLeavesTheChartData) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(package.isUsable(), c.usable);
     EXPECT_EQ(package.getElementCount(), c.records);
-    EXPECT_EQ(identOf(package.loadChartElement(0)), c.usable ? "XX0" : "(none)");
+    EXPECT_EQ(identOf(std::unique_ptr<IChartElement>(package.loadChartElement(0)).get()),
+              c.usable ? "XX0" : "(none)");
     if (c.usable) {
       EXPECT_EQ(package.getLocation(), c.location);
       EXPECT_EQ(out, "SubChart location: " + c.location + "\n");
