@@ -6,6 +6,7 @@
 #include "BMFontLoader.h"
 #include "BlockingProcedureCaller.h"
 #include "CURLRequestSender.h"
+#include "ChartElementFactories.h"
 #include "ChooseFromListDialog.h"
 #include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
@@ -88,6 +89,13 @@ unsigned readUnsigned(const std::string& value) {
   unsigned number = 0;
   return readUnsigned(value, number) ? number : 0;
 }
+
+// The names the lifecycle observer hears for the chart element factories, by type.
+const char* const chartElementFactoryNames[IChartElement::INVALID] = {
+    "chartElementFactories[0]", "chartElementFactories[1]", "chartElementFactories[2]",
+    "chartElementFactories[3]", "chartElementFactories[4]", "chartElementFactories[5]",
+    "chartElementFactories[6]", "chartElementFactories[7]", "chartElementFactories[8]",
+    "chartElementFactories[9]"};
 
 // The on-screen keyboards every input system gets; the number pad's margin follows the screen's
 // orientation.
@@ -181,8 +189,9 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
 
-  // The chart element factories and renderers come here.
+  // The chart element renderers come here too.
   logLine("cpp: Set Up Factories\n");
+  createChartElementFactories();
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
@@ -387,6 +396,30 @@ void Context::createHWInputManager() {
   told("hwInputManager", true);
 }
 
+void Context::createChartElementFactories() {
+  std::fill(std::begin(chartElementFactories), std::end(chartElementFactories), nullptr);
+  // This creation order is fixed; the table is indexed by type.
+  const auto add = [this](IChartElement::Type type, IChartElementFactory* factory) {
+    chartElementFactories[type] = factory;
+    told(chartElementFactoryNames[type], true);
+  };
+  add(IChartElement::AIRSPACE, new AirspaceFactory(this));
+  add(IChartElement::AIRWAY_SEGMENT, new AirwayFactory(this));
+  add(IChartElement::WAYPOINT, new WaypointFactory(this));
+  add(IChartElement::MARK, new MarkFactory(this));
+  add(IChartElement::NDB, new NDBFactory(this));
+  add(IChartElement::VOR, new VORFactory(this));
+  add(IChartElement::AIRPORT, new AirportFactory(this));
+  add(IChartElement::OBSTRUCTION, new ObstructionFactory(this));
+  add(IChartElement::GROUNDGEOMETRY, new GroundGeometryFactory(this));
+  add(IChartElement::POI, new POIFactory(this));
+}
+
+IChartElementFactory* Context::getChartElementFactory(int type) {
+  if (type < 0 || type >= IChartElement::INVALID) return nullptr;
+  return chartElementFactories[type];
+}
+
 void Context::renderInputSystem() {
   if (inputSystem) inputSystem->render();
 }
@@ -469,6 +502,8 @@ Context::~Context() {
   release(hwInputManager, "hwInputManager");
   // Detaches its removal elements from the buttons that outlive it.
   release(shortcutManager, "shortcutManager");
+  for (int type = 0; type < IChartElement::INVALID; ++type)
+    release(chartElementFactories[type], chartElementFactoryNames[type]);
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.

@@ -2,6 +2,8 @@
 #define CONTEXT_H_INCLUDED
 
 #include "ChartPosition.h"
+#include "ChartServices.h"
+#include "IChartElement.h"
 #include "ICommonAppContext.h"
 #include "FlightStateIMU.h"
 #include "PanelServices.h"
@@ -22,6 +24,7 @@
 
 class AircraftManager;
 class BlockingProcedureCaller;
+class IChartElementFactory;
 class IRPC;
 class IRequestSender;
 class RateMeManager;
@@ -50,7 +53,7 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext, public PanelServices {
+class Context : public ICommonAppContext, public PanelServices, public ChartServices {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -83,6 +86,12 @@ class Context : public ICommonAppContext, public PanelServices {
   units::UnitConverter* getUnitConverter() override { return unitConverter; }
   bool isPortrait() override { return portrait; }
   void writeLog(const std::string& text) override;
+
+  // --- ChartServices: the chart element factories
+  // The factory of an IChartElement::Type; null for any other value.
+  IChartElementFactory* getChartElementFactory(int type) override;
+  // The ten factories, indexed by IChartElement::Type.
+  IChartElementFactory** getChartElementFactories() { return chartElementFactories; }
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system
@@ -280,6 +289,9 @@ class Context : public ICommonAppContext, public PanelServices {
   PanelManager* panelManager = nullptr;
   // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
   ProcedureManager* procedureManager = nullptr;
+  // One factory per IChartElement::Type, made with every context (whether or not it registers
+  // and loads) and deleted in type order.
+  IChartElementFactory* chartElementFactories[IChartElement::INVALID] = {};
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names
@@ -348,6 +360,8 @@ class Context : public ICommonAppContext, public PanelServices {
   // A new input system with the swipe input, as at start and after each size change.
   void createInputSystem();
   void createHWInputManager();
+  // The ten chart element factories into their table.
+  void createChartElementFactories();
   // Opens "data/config.ini" into `settings`, replacing a file of another format by the
   // default one.
   void openCheckedSettings(IniFile& settings);

@@ -1,4 +1,6 @@
 #include "AircraftManager.h"
+#include "ChartServices.h"
+#include "IChartElementFactory.h"
 #include "ConcurrentImageLoader.h"
 #include "Context.h"
 #include "input/EventReceiver.h"
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,12 +183,22 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "unitConverter", "languageManager", "panelManager",
                                                "sensorManager", "procedureManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
-                                               "wifiControl"}));
+                                               "wifiControl", "chartElementFactories[0]",
+                                               "chartElementFactories[1]", "chartElementFactories[3]",
+                                               "chartElementFactories[4]", "chartElementFactories[5]",
+                                               "chartElementFactories[6]", "chartElementFactories[7]",
+                                               "chartElementFactories[2]", "chartElementFactories[8]",
+                                               "chartElementFactories[9]"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "procedureManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
                                                "eventReceiver", "wifiControl", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",
-                                               "shortcutManager",
+                                               "shortcutManager", "chartElementFactories[0]",
+                                               "chartElementFactories[1]", "chartElementFactories[2]",
+                                               "chartElementFactories[3]", "chartElementFactories[4]",
+                                               "chartElementFactories[5]", "chartElementFactories[6]",
+                                               "chartElementFactories[7]", "chartElementFactories[8]",
+                                               "chartElementFactories[9]",
                                                "systemManager", "skin", "blockingCaller", "rpcClient",
                                                "requestSender", "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
@@ -381,6 +394,33 @@ TEST(ContextConfigVersion, AFormatIsNamedByNumbers) {
     EXPECT_EQ(Context::isConfigVersionReadable(c.major, c.minor), c.readable)
         << "'" << c.major << "' '" << c.minor << "'";
   }
+}
+
+TEST(ContextChartFactories, EveryContextHoldsTheTenFactoriesAtTheirTypes) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/";
+  irr::IrrlichtDevice* device = openNullDevice(640, 480);
+  ASSERT_NE(device, nullptr);
+  // As the program starts (registering and loading), and without registering anything else.
+  for (const bool registerAndLoad : {true, false}) {
+    SCOPED_TRACE(registerAndLoad);
+    Context* context = new Context(device, (home + "veltrin").c_str(), registerAndLoad);
+    ChartServices* services = chartServices(context);
+    ASSERT_EQ(services, static_cast<ChartServices*>(context));
+    for (int type = 0; type < IChartElement::INVALID; ++type) {
+      IChartElementFactory* factory = context->getChartElementFactories()[type];
+      ASSERT_NE(factory, nullptr) << type;
+      EXPECT_EQ(services->getChartElementFactory(type), factory);
+      EXPECT_EQ(factory->getStringDescriptor(), elementTypeName[type]);
+      std::unique_ptr<IChartElement> element(factory->Create(nullptr));
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(element->getType(), type);
+    }
+    for (const int outside : {-1, int(IChartElement::INVALID), 1 << 30, -(1 << 30)})
+      EXPECT_EQ(services->getChartElementFactory(outside), nullptr) << outside;
+    delete context;
+  }
+  device->drop();
 }
 
 TEST(ContextSettings, LoadedOnlyWhenAsked) {

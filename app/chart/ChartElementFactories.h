@@ -1,0 +1,140 @@
+#ifndef CHARTELEMENTFACTORIES_H_INCLUDED
+#define CHARTELEMENTFACTORIES_H_INCLUDED
+
+// The ten chart element factories, one per IChartElement::Type. Each is a few lines, so they
+// share this header and its source; what they have in common is ChartElementFactory.
+
+#include "IChartElementFactory.h"
+
+#include <string>
+
+class ICommonAppContext;
+class IMultiEventReceiver;
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IVideoDriver;
+}
+namespace gui {
+class IGUIEnvironment;
+}
+}  // namespace irr
+
+// What every factory keeps of the application it was made by, all borrowed: the context, its
+// engine device with the device's video driver and GUI environment, and its event receiver.
+// A null context (tests without an engine) leaves them all null.
+class ChartElementFactory : public IChartElementFactory {
+public:
+  explicit ChartElementFactory(ICommonAppContext* context);
+  // Editing comes with the element editors; until then an edit ends at once, storing nothing.
+  void edit(IChart* chart, bool isNew, int index, ChartPosition* position) override;
+
+protected:
+  ICommonAppContext* context;
+  irr::IrrlichtDevice* device;
+  irr::video::IVideoDriver* driver;
+  irr::gui::IGUIEnvironment* env;
+  IMultiEventReceiver* eventReceiver;
+};
+
+class AirspaceFactory : public ChartElementFactory {
+public:
+  explicit AirspaceFactory(ICommonAppContext* context);
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+
+protected:
+  // The airspace editor's vertex count and the index of the vertex being edited, kept between
+  // the events of one edit.
+  int vertexCount = 0;
+  int vertexIndex = 0;
+};
+
+class AirwayFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+  // The editor's form as a field table ("key,label,default,TYPE;" per field).
+  static const std::wstring setupGUI;
+};
+
+class ObstructionFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class WaypointFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class MarkFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class NDBFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class VORFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class AirportFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class GroundGeometryFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+};
+
+class POIFactory : public ChartElementFactory {
+public:
+  using ChartElementFactory::ChartElementFactory;
+  IChartElement* Create(IIndexCorrectionCallback* callback) override;
+  std::wstring getName() const override;
+  const std::string& getStringDescriptor() const override;
+  static const std::string descriptor;
+  // The editor's form as a field table; the element's "Type" key is not among its fields.
+  static const std::wstring setupGUI;
+};
+
+#endif
