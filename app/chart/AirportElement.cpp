@@ -130,7 +130,6 @@ void AirportElement::write(std::ostream& out) const {
 
 bool AirportElement::readFromBuffer(const char* buffer, unsigned int& position_,
                                     unsigned int length) {
-  const unsigned int start = position_;
   RecordReader reader(buffer, position_, length);
   reader.read(position.latitude);
   reader.read(position.longitude);
@@ -151,7 +150,6 @@ bool AirportElement::readFromBuffer(const char* buffer, unsigned int& position_,
   }
   if (!reader.ok()) {
     clearAll();
-    position_ = start;
     return false;
   }
   rebuildSketch();

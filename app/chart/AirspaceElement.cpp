@@ -222,7 +222,6 @@ void AirspaceElement::write(std::ostream& out) const {
 
 bool AirspaceElement::readFromBuffer(const char* buffer, unsigned int& position,
                                      unsigned int length) {
-  const unsigned int start = position;
   RecordReader reader(buffer, position, length);
   uint8_t topByte = 0, bottomByte = 0;
   reader.readFlag(excluded);
@@ -243,7 +242,6 @@ bool AirspaceElement::readFromBuffer(const char* buffer, unsigned int& position,
     }
   }
   if (!reader.ok()) {
-    position = start;
     clear();
     return false;
   }

@@ -29,24 +29,25 @@ void ChartElementFactory::edit(IChart* chart, bool isNew, int index, ChartPositi
 }
 
 // Every factory ignores the index-correction callback: a new element is at its defaults and
-// has no index yet.
-#define VELTRIN_CHART_FACTORY(Factory, Element, name, key)                     \
-  const std::string Factory::descriptor = key;                                 \
+// has no index yet. The type key is the type's name (constant-initialised, so safe to read
+// during static initialisation).
+#define VELTRIN_CHART_FACTORY(Factory, Element, name, type)                    \
+  const std::string Factory::descriptor = elementTypeName[IChartElement::type]; \
   IChartElement* Factory::Create(IIndexCorrectionCallback*) { return new Element(); } \
   std::wstring Factory::getName() const { return name; }                       \
   const std::string& Factory::getStringDescriptor() const { return descriptor; }
 
-VELTRIN_CHART_FACTORY(AirspaceFactory, AirspaceElement, L"Airspace", "AIRSPACE")
-VELTRIN_CHART_FACTORY(AirwayFactory, AirwayElement, L"Airway", "AIRWAY_SEGMENT")
-VELTRIN_CHART_FACTORY(ObstructionFactory, ObstructionElement, L"Obstruction", "OBSTRUCTION")
-VELTRIN_CHART_FACTORY(WaypointFactory, WaypointElement, L"Waypoint", "WAYPOINT")
-VELTRIN_CHART_FACTORY(MarkFactory, MarkElement, L"Mark", "MARK")
-VELTRIN_CHART_FACTORY(NDBFactory, NDBElement, L"NDB", "NDB")
-VELTRIN_CHART_FACTORY(VORFactory, VORElement, L"VOR", "VOR")
-VELTRIN_CHART_FACTORY(AirportFactory, AirportElement, L"Airport", "AIRPORT")
+VELTRIN_CHART_FACTORY(AirspaceFactory, AirspaceElement, L"Airspace", AIRSPACE)
+VELTRIN_CHART_FACTORY(AirwayFactory, AirwayElement, L"Airway", AIRWAY_SEGMENT)
+VELTRIN_CHART_FACTORY(ObstructionFactory, ObstructionElement, L"Obstruction", OBSTRUCTION)
+VELTRIN_CHART_FACTORY(WaypointFactory, WaypointElement, L"Waypoint", WAYPOINT)
+VELTRIN_CHART_FACTORY(MarkFactory, MarkElement, L"Mark", MARK)
+VELTRIN_CHART_FACTORY(NDBFactory, NDBElement, L"NDB", NDB)
+VELTRIN_CHART_FACTORY(VORFactory, VORElement, L"VOR", VOR)
+VELTRIN_CHART_FACTORY(AirportFactory, AirportElement, L"Airport", AIRPORT)
 VELTRIN_CHART_FACTORY(GroundGeometryFactory, GroundGeometryElement, L"GroundGeometry",
-                      "GROUNDGEOMETRY")
-VELTRIN_CHART_FACTORY(POIFactory, POIElement, L"POI", "POI")
+                      GROUNDGEOMETRY)
+VELTRIN_CHART_FACTORY(POIFactory, POIElement, L"POI", POI)
 
 #undef VELTRIN_CHART_FACTORY
 

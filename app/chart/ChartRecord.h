@@ -20,22 +20,24 @@ bool readUnalignedString(std::string& target, const char* buffer, unsigned int& 
 
 // A reader over the first `length` bytes of a record buffer. Every read past the end fails and
 // makes every later read fail too, so a record reader reads all its fields and asks ok() once.
+// A failed reader puts the position back where the record started.
 class RecordReader {
 public:
   RecordReader(const char* buffer, unsigned int& position, unsigned int length)
-      : buffer_(buffer), position_(position), length_(length), ok_(position <= length) {}
+      : buffer_(buffer), position_(position), start_(position), length_(length),
+        ok_(position <= length) {}
 
   template <typename T>
   bool read(T& value) {
     static_assert(std::is_arithmetic<T>::value, "numbers only");
-    if (!ok_ || length_ - position_ < sizeof(T)) return ok_ = false;
+    if (!ok_ || length_ - position_ < sizeof(T)) return failed();
     std::memcpy(&value, buffer_ + position_, sizeof(T));
     position_ += unsigned(sizeof(T));
     return true;
   }
 
   bool readString(std::string& text) {
-    if (!ok_ || !readUnalignedString(text, buffer_, position_, length_)) return ok_ = false;
+    if (!ok_ || !readUnalignedString(text, buffer_, position_, length_)) return failed();
     return true;
   }
 
@@ -54,20 +56,26 @@ public:
     if (!read(count)) return false;
     if (minEntryBytes > 0 && count > remaining() / minEntryBytes) {
       count = 0;
-      return ok_ = false;
+      return failed();
     }
     return true;
   }
 
   // Makes the reader fail (a field with a value the record cannot have).
-  void fail() { ok_ = false; }
+  void fail() { failed(); }
   bool ok() const { return ok_; }
   unsigned int remaining() const { return ok_ ? length_ - position_ : 0; }
   unsigned int position() const { return position_; }
 
 private:
+  bool failed() {
+    position_ = start_;
+    return ok_ = false;
+  }
+
   const char* buffer_;
   unsigned int& position_;
+  unsigned int start_;
   unsigned int length_;
   bool ok_;
 };

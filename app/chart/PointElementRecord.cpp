@@ -6,11 +6,9 @@
 bool PointElementRecord::read(IChartElement& element, const char* buffer, unsigned int& position,
                               unsigned int length,
                               const std::function<void(RecordReader&)>& readFields) {
-  const unsigned int start = position;
   RecordReader reader(buffer, position, length);
   readFields(reader);
   if (reader.ok()) return true;
   element.setDefaults();
-  position = start;
   return false;
 }

@@ -55,6 +55,7 @@ TEST(ChartRecord, ReaderFailsForGoodOnceAFieldRunsPastTheEnd) {
   EXPECT_FALSE(reader.read(a));
   EXPECT_FALSE(reader.ok());
   EXPECT_EQ(reader.remaining(), 0u);
+  EXPECT_EQ(position, 0u);  // a refused record leaves the position where the record started
 
   std::ostringstream out;
   writeUnaligned<int32_t>(out, -2);
