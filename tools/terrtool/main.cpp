@@ -13,7 +13,7 @@
 #include "MMTerrainNode.h"
 #include "SyntheticTerrain.h"
 #include "TerrainGrid.h"
-#include "TerrainManagerStandIn.h"
+#include "TerrainTileCache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +62,7 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-TerrainManagerStandIn::Log errorLog() {
+TerrainTileCache::Log errorLog() {
   return [](const std::string& line) { std::cerr << line; };
 }
 
@@ -199,7 +199,7 @@ int info(const std::vector<std::string>& args) {
     std::cerr << "Cannot open: " << file << "\n";
     return 1;
   }
-  TerrainManagerStandIn host(folder, 1, errorLog());
+  TerrainTileCache host(folder, 1, errorLog());
   auto root = MMTerrainNode::createTree(&host);
   MMTerrainNode* node = root.get();
   // Descend to the node by its id: children are numbered in pre-order.
@@ -258,7 +258,7 @@ int height(const std::vector<std::string>& args) {
       return usage();
     }
   }
-  TerrainManagerStandIn host(args[0], 22, errorLog());
+  TerrainTileCache host(args[0], 22, errorLog());
   auto root = MMTerrainNode::createTree(&host);
   const float h = root->getHeight(ChartPosition(lon, lat), density, interpolate, false);
   if (std::isinf(h)) {
@@ -290,7 +290,7 @@ int rebuild(const std::vector<std::string>& args) {
     std::cerr << "No terrain folder: " << folder << "\n";
     return 1;
   }
-  TerrainManagerStandIn host(folder, 1, [](const std::string& line) { std::cout << line << std::flush; });
+  TerrainTileCache host(folder, 1, [](const std::string& line) { std::cout << line << std::flush; });
   auto root = MMTerrainNode::createTree(&host);
   ConsoleProgress progress;
   std::signal(SIGINT, onInterrupt);

@@ -6,7 +6,7 @@
 #include "SyntheticTerrain.h"
 #include "TerrainGrid.h"
 #include "TerrainIndexFile.h"
-#include "TerrainManagerStandIn.h"
+#include "TerrainTileCache.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ BENCHMARK(BM_ReadLeaf)->Unit(benchmark::kMillisecond);
 
 void BM_InterpolatedQueryOnCachedLeaf(benchmark::State& state) {
   TempFolder folder;
-  TerrainManagerStandIn cache(folder.path(), 22, nullptr);
+  TerrainTileCache cache(folder.path(), 22, nullptr);
   auto root = MMTerrainNode::createTree(&cache);
   field().writeLeaf(root.get(), folder.path() + "/", 10, 48);
   std::mt19937 random(1);

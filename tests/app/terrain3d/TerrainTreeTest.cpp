@@ -3,7 +3,7 @@
 #include "MMTerrainNode.h"
 #include "TerrainGrid.h"
 #include "TerrainTestHost.h"
-#include "TerrainManagerStandIn.h"
+#include "TerrainTileCache.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +185,7 @@ TEST_F(TerrainTree, InterpolatesAndSkipsVoids) {
 
 TEST(TerrainTreeFiles, AMissingFileIsMissingAndNotOpenedAgain) {
   TempFolder folder;
-  TerrainManagerStandIn cache(folder.path(), 4, nullptr);
+  TerrainTileCache cache(folder.path(), 4, nullptr);
   auto root = MMTerrainNode::createTree(&cache);
   const ChartPosition p(10.5, 47.5);
   EXPECT_EQ(root->getHeight(p, 1e9, true, false), std::numeric_limits<float>::infinity());

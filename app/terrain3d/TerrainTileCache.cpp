@@ -1,19 +1,19 @@
-#include "TerrainManagerStandIn.h"
+#include "TerrainTileCache.h"
 
 #include "MMTerrainNode.h"
 
-TerrainManagerStandIn::TerrainManagerStandIn(const std::string& folder, int capacity, Log log)
+TerrainTileCache::TerrainTileCache(const std::string& folder, int capacity, Log log)
     : path(folder), log(std::move(log)), tiles(capacity) {
   if (path.empty() || path.back() != '/') path += '/';
 }
 
-MMData* TerrainManagerStandIn::requestCachedTerrainData(MMTerrainNode* node) {
+MMData* TerrainTileCache::requestCachedTerrainData(MMTerrainNode* node) {
   return tiles.lookup(node->getId(), [&](bool&) -> MMData* {
     std::unique_ptr<MMData> data = node->loadCorrespondingData(path.c_str());
     return data->hasGrid() ? data.release() : nullptr;
   });
 }
 
-void TerrainManagerStandIn::writeLog(const std::string& line) {
+void TerrainTileCache::writeLog(const std::string& line) {
   if (log) log(line);
 }

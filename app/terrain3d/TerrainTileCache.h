@@ -1,5 +1,5 @@
-#ifndef TERRAINMANAGERSTANDIN_H_INCLUDED
-#define TERRAINMANAGERSTANDIN_H_INCLUDED
+#ifndef TERRAINTILECACHE_H_INCLUDED
+#define TERRAINTILECACHE_H_INCLUDED
 
 #include "ITerrainHost.h"
 #include "LRUCache.h"
@@ -8,17 +8,16 @@
 #include <functional>
 #include <string>
 
-// Stands in for the terrain manager until the terrain service is built: only its tile cache,
-// for the tool and the tests. The least recently used node grids of one terrain folder, at most `capacity` of them, for the
+// The least recently used node grids of one terrain folder, at most `capacity` of them, for the
 // tree's height query. A node without a grid is not cached (its loadable flag keeps it off the
 // disk). The cache is used by one thread at a time; writeLog is called from any thread, so `log`
 // must allow that.
-class TerrainManagerStandIn : public ITerrainHost {
+class TerrainTileCache : public ITerrainHost {
  public:
   using Log = std::function<void(const std::string&)>;
 
   // folder: the terrain folder; a final "/" is added when missing.
-  TerrainManagerStandIn(const std::string& folder, int capacity, Log log);
+  TerrainTileCache(const std::string& folder, int capacity, Log log);
 
   MMData* requestCachedTerrainData(MMTerrainNode* node) override;
   void writeLog(const std::string& line) override;

@@ -1,0 +1,21 @@
+#ifndef ITERRAINMANAGER_H_INCLUDED
+#define ITERRAINMANAGER_H_INCLUDED
+
+// What the chart database and the panels ask of the terrain service. The chart library cannot
+// name the terrain library (it stands above), so the service is reached through this interface
+// and made by a maker the program hands to the database.
+class ITerrainManager {
+ public:
+  virtual ~ITerrainManager() = default;
+
+  // Once per frame on the main thread: services requests and delivers results.
+  virtual void Update() = 0;
+  // Terrain elevation under the aircraft in metres; exactly 0 means unknown.
+  virtual float getCurrentElevation() const = 0;
+  virtual void setPauseThreadRequest(bool pause) = 0;
+  virtual bool isThreadPaused() const = 0;
+  // Low memory: gives up part of the tile cache. Called while the thread is paused.
+  virtual void OnMustFreeMemory() = 0;
+};
+
+#endif
