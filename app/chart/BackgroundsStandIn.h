@@ -1,0 +1,117 @@
+#ifndef BACKGROUNDSSTANDIN_H_INCLUDED
+#define BACKGROUNDSSTANDIN_H_INCLUDED
+
+// Stands in for the background raster sets (BackgroundSets, VendorBackgrounds) and the
+// texture caches (TextureCaches) until they are built: the same interfaces doing nothing. No
+// vendor ever has a set, every texture is null, and the caches only track their capacities so
+// that the low-memory handling can be followed. The chart database includes this header in
+// place of BackgroundSets.h, TextureCaches.h and BackgroundMipMaps.h.
+
+#include "IArea.h"
+#include "OSMTileIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ConcurrentImageLoader;
+class ICommonAppContext;
+class ProgressDialog;
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class ITexture;
+class IVideoDriver;
+}  // namespace video
+}  // namespace irr
+
+// Set by a background rebuild that the user cancelled.
+inline bool mipMapRecalcCancelled = false;
+
+// One background set of a vendor; the stand-in never makes one.
+class VendorBackgrounds {
+ public:
+  const std::string& getFolderPath() const { return folderPath; }
+
+ private:
+  std::string folderPath;
+};
+
+// The vendor map of background sets: vendor names with empty lists of sets.
+class BackgroundSets {
+ public:
+  struct Environment {
+    irr::IrrlichtDevice* device = nullptr;
+    ProgressDialog* progress = nullptr;
+    ICommonAppContext* context = nullptr;
+    std::function<void(const std::string&)> log;
+  };
+  explicit BackgroundSets(Environment env) : env(std::move(env)) {}
+
+  void load(const std::string&, const std::string&, const std::string& vendor) {
+    setCurrentVendor(vendor);
+  }
+  void clear() {
+    vendors.clear();
+    current.clear();
+  }
+  bool bgSync(const std::string&, IArea* const*) { return true; }
+  std::vector<std::string> getVendorNames() const {
+    std::vector<std::string> names;
+    for (const auto& vendor : vendors) names.push_back(vendor.first);
+    return names;
+  }
+  const std::vector<VendorBackgrounds*>* getSets(const std::string& vendor) const {
+    auto it = vendors.find(vendor);
+    return it == vendors.end() ? nullptr : &it->second;
+  }
+  void addVendor(const std::string& vendor) { vendors[vendor]; }
+  bool setCurrentVendor(const std::string& vendor) {
+    if (!vendors.count(vendor)) return false;
+    current = vendor;
+    return true;
+  }
+  void clearCurrentVendor() { current.clear(); }
+  bool hasCurrentVendor() const { return !current.empty(); }
+  std::string getCurrentVendorName() const { return current; }
+  std::string getBackgroundTexturePath(const std::string&, int, int) const { return ""; }
+  std::string findBackgroundTexturePath(int, int) const { return ""; }
+
+ private:
+  Environment env;
+  std::map<std::string, std::vector<VendorBackgrounds*>> vendors;
+  std::string current;
+};
+
+// The five background texture caches and the tile cache: capacities only.
+class TextureCaches {
+ public:
+  using PathLookup = std::function<std::string(int kind, int area)>;
+  TextureCaches(irr::video::IVideoDriver*, ConcurrentImageLoader*, std::string,
+                int textureCacheSize, PathLookup) {
+    capacities.fill(textureCacheSize < 1 ? 1 : textureCacheSize);
+  }
+
+  irr::video::ITexture* getTexture(int, int) { return nullptr; }
+  irr::video::ITexture* getTileTexture(const OSMTileIndex&) { return nullptr; }
+  void clearBackgroundCaches() {}
+  void shrinkBackgroundCaches(int minimumCapacity) {
+    for (int& capacity : capacities)
+      capacity = std::max(std::max(int(capacity * 0.9), minimumCapacity), 1);
+  }
+  int getBackgroundCapacity(int kind) const {
+    return kind >= 0 && kind < kKinds ? capacities[size_t(kind)] : 0;
+  }
+  int getBackgroundCount(int) const { return 0; }
+  int getTileCount() const { return 0; }
+
+ private:
+  static constexpr int kKinds = 5;
+  std::array<int, kKinds> capacities{};
+};
+
+#endif
