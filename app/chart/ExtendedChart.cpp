@@ -549,7 +549,6 @@ void ExtendedChart::OnMustFreeMemory() {
   LRUCache<int, IChartElement*>& cache = elementCache.getCache();
   cache.clear();
   cache.setCapacity(std::max(int(cache.getCapacity() * 0.9), minElementCacheCapacity));
-  textureCaches->clearBackgroundCaches();
   textureCaches->shrinkBackgroundCaches(minTextureCacheCapacity);
   if (!terrainManager) return;
   for (int step = 0; step < kTerrainPauseWaitSteps && !terrainManager->isThreadPaused(); ++step) {

@@ -80,6 +80,34 @@ TEST(ExtendedChartGui, DescriptorsAreNumberedInNameOrderIgnoringCase) {
   EXPECT_EQ(chart->getChartElement(globalIndex(0, 1)), nullptr);
 }
 
+TEST(ExtendedChartGui, AVendorKeepsAtMost256Packages) {
+  DatabaseFixture f;
+  // Packages without files: each takes a package number all the same.
+  for (int i = 0; i < 257; ++i) {
+    writeFile(f.chartData() + "/p" + std::to_string(1000 + i) + ".sci",
+              "Vendor=XXV\nLocation=p" + std::to_string(i) + "\n");
+  }
+  auto chart = f.open();
+  ASSERT_NE(chart->getCurrentPackages(), nullptr);
+  EXPECT_EQ(chart->getCurrentPackages()->size(), 256u);
+  EXPECT_EQ(f.logged("Chart package " + f.chartData() + "/p1256.sci skipped: vendor \"XXV\" has "
+                     "256 packages already\n"),
+            1);
+}
+
+TEST(ExtendedChartGui, BackgroundsAreCheckedAtStartOnlyWhenAsked) {
+  for (bool checkAtStart : {false, true}) {
+    DatabaseFixture f;
+    auto chart = f.open(checkAtStart);
+    EXPECT_EQ(f.logged(checkAtStart ? "mipMapDirtyChecked: 0\n" : "mipMapDirtyChecked: 1\n"), 1);
+    const size_t lines = f.logLines.size();
+    chart->dirtyCheckAndSync(false);
+    chart->dirtyCheckAndSync(true);
+    EXPECT_EQ(std::vector<std::string>(f.logLines.begin() + long(lines), f.logLines.end()),
+              (std::vector<std::string>{"mipMapDirtyChecked: 1\n", "mipMapDirtyChecked: 1\n"}));
+  }
+}
+
 TEST(ExtendedChartGui, FixedAnswersAreasAndFactories) {
   DatabaseFixture f;
   auto chart = f.open();
