@@ -41,8 +41,8 @@ inline std::unique_ptr<IChartElement> elementFromIni(const std::string& text) {
 
 // A beacon, found by its ident (and by "NAME " and the ident).
 inline std::string ndbIni(const std::string& ident, double lon, double lat) {
-  return "Type=NDB\nIdent=" + ident + "\nName=NAME " + ident + "\nFreq=400\nLong=" +
-         std::to_string(lon) + "\nLat=" + std::to_string(lat) + "\n";
+  return "Type=NDB\nIdent=" + ident + "\nName=NAME " + ident +
+         "\nFreq=400\nLong=" + std::to_string(lon) + "\nLat=" + std::to_string(lat) + "\n";
 }
 
 inline std::string markIni(const std::string& name, double lon, double lat) {
@@ -62,7 +62,8 @@ inline std::string airspaceIni(const std::string& name, double west, double nort
   return text;
 }
 
-inline std::vector<std::unique_ptr<IChartElement>> elementsOf(const std::vector<std::string>& inis) {
+inline std::vector<std::unique_ptr<IChartElement>> elementsOf(
+    const std::vector<std::string>& inis) {
   std::vector<std::unique_ptr<IChartElement>> elements;
   for (const std::string& ini : inis) {
     elements.push_back(elementFromIni(ini));

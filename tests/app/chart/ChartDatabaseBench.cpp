@@ -57,8 +57,8 @@ struct SyntheticData {
       inis.push_back(i % 10 == 9 ? airspaceIni("XXA" + std::to_string(i), x, y + 0.1, x + 0.2, y)
                                  : ndbIni("XX" + std::to_string(i), x, y));
     }
-    folder = writePackage(temp.path() + "/ChartData", "synth.sci", "XXSYNTH", "synth",
-                          elementsOf(inis));
+    folder =
+        writePackage(temp.path() + "/ChartData", "synth.sci", "XXSYNTH", "synth", elementsOf(inis));
     writeFile(temp / "data/data.ini", "Vendor=XXSYNTH\n");
     env.context = &context;
     env.factories = factories.table();

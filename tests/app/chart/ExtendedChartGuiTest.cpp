@@ -90,7 +90,8 @@ TEST(ExtendedChartGui, AVendorKeepsAtMost256Packages) {
   auto chart = f.open();
   ASSERT_NE(chart->getCurrentPackages(), nullptr);
   EXPECT_EQ(chart->getCurrentPackages()->size(), 256u);
-  EXPECT_EQ(f.logged("Chart package " + f.chartData() + "/p1256.sci skipped: vendor \"XXV\" has "
+  EXPECT_EQ(f.logged("Chart package " + f.chartData() +
+                     "/p1256.sci skipped: vendor \"XXV\" has "
                      "256 packages already\n"),
             1);
 }
