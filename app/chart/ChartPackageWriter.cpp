@@ -5,8 +5,8 @@
 #include "ChartRecord.h"
 #include "IChartElement.h"
 #include "IniFile.h"
-#include "SubChart.h"
 #include "StringUtils.h"
+#include "SubChart.h"
 
 #include <fstream>
 

@@ -32,7 +32,8 @@ class ChartPackageWriter {
 
   bool good() const { return ok; }
   uint32_t getRecordCount() const { return elements.getRecordCount(); }
-  // The tree with every record added so far under its record number.
+  // The tree with every record added so far under its record number, each entry with its
+  // static bytes (what a writer of the package's static data reads).
   const AreaArray& getAreas() const { return areas; }
 
   // "AreaLeafes.dat" of a tree: version byte 1, then for each leaf holding elements, in area

@@ -80,9 +80,21 @@ std::vector<std::pair<std::string, std::unique_ptr<IChartElement>>> describedEle
     const IniFile ini(folder + "/" + file);
     std::unique_ptr<IChartElement> element;
     for (IChartElementFactory* factory : factories.pointers) {
-      if (factory->getStringDescriptor() == ini.get("", "Type")) element.reset(factory->Create(nullptr));
+      if (factory->getStringDescriptor() == ini.get("", "Type"))
+        element.reset(factory->Create(nullptr));
     }
     EXPECT_TRUE(element && element->setFromIni(&ini)) << file;
+    // Every key of the description is one of the element's own form, so none is ignored
+    // unseen ("Type" is the database's key, which not every kind writes itself).
+    IniFile form;
+    if (element) element->writeToIni(&form);
+    for (const auto& [section, keys] : ini.data) {
+      for (const auto& key : keys) {
+        if (section.empty() && key.first == "Type") continue;
+        EXPECT_TRUE(form.isAvailable(section, key.first))
+            << file << " [" << section << "] " << key.first;
+      }
+    }
     elements.emplace_back(file, std::move(element));
   }
   return elements;
@@ -140,8 +152,8 @@ TEST(Chartpkg, BuildsPackagesThatReadBackAsDescribed) {
     // Read as the chart database reads a package, as its third one (package number 2).
     constexpr int kPackage = 2;
     const auto global = [](size_t record) { return int((kPackage << 23) | record); };
-    SubChart package(chartData, factories.pointers.data(), nullptr, IniFile(chartData + "/" + d.sci),
-                     kPackage);
+    SubChart package(chartData, factories.pointers.data(), nullptr,
+                     IniFile(chartData + "/" + d.sci), kPackage);
     EXPECT_EQ(package.getVendorName(), d.vendor);
     EXPECT_EQ(package.getName(), d.areaName);
     EXPECT_EQ(package.getVersion(), d.version);
@@ -178,10 +190,10 @@ TEST(Chartpkg, BuildsPackagesThatReadBackAsDescribed) {
     // The dump shows each record with its kind, position, static bytes, leaves and names.
     run = runTool(folder, {"dump", chartData + "/" + d.sci});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_THAT(run.output, testing::HasSubstr("package \"" + std::string(d.vendor) + "\" \"" +
-                                               d.areaName + "\" version " +
-                                               std::to_string(d.version) + " records " +
-                                               std::to_string(d.records) + "\n"));
+    EXPECT_THAT(run.output,
+                testing::HasSubstr("package \"" + std::string(d.vendor) + "\" \"" + d.areaName +
+                                   "\" version " + std::to_string(d.version) + " records " +
+                                   std::to_string(d.records) + "\n"));
     for (size_t r = 0; r < described.size(); ++r) {
       SCOPED_TRACE(described[r].first);
       const IChartElement& expected = *described[r].second;
@@ -227,7 +239,8 @@ TEST(Chartpkg, DateLineElementsSitOnBothSides) {
   const auto leaves = leavesByElement(areas);
   const auto sides = [&](int record) {
     int west = 0, east = 0;
-    for (int leaf : leaves.at(record)) (areas[size_t(leaf)]->getNWEdge().longitude < 180 ? west : east)++;
+    for (int leaf : leaves.at(record))
+      (areas[size_t(leaf)]->getNWEdge().longitude < 180 ? west : east)++;
     return std::make_pair(west, east);
   };
   // Records in name order: 2 the airspace, 5 the waypoint on 180, 7 the airway, 8 the reef.
@@ -250,17 +263,21 @@ TEST(Chartpkg, BrokenDescriptionsNameTheFileAndWriteNothing) {
   const std::string package = "Vendor=XXTest\nAreaName=Broken\nLocation=broken\n";
   const std::string mark = "Type=MARK\nName=XX ok\nLong=8.5\nLat=49.5\n";
   const Broken cases[] = {
-      {"unknown type", {{"package.ini", package}, {"a.ini", mark}, {"b.ini", "Type=RUNWAY\n"}},
+      {"unknown type",
+       {{"package.ini", package}, {"a.ini", mark}, {"b.ini", "Type=RUNWAY\n"}},
        "b.ini: unknown \"Type\" RUNWAY"},
-      {"no type", {{"package.ini", package}, {"a.ini", "Name=XX\nLong=1\nLat=2\n"}, {"b.ini", mark}},
+      {"no type",
+       {{"package.ini", package}, {"a.ini", "Name=XX\nLong=1\nLat=2\n"}, {"b.ini", mark}},
        "a.ini: no \"Type\""},
-      {"unreadable element", {{"package.ini", package}, {"a.ini", mark}, {"b.ini", "/"}},
+      {"unreadable element",
+       {{"package.ini", package}, {"a.ini", mark}, {"b.ini", "/"}},
        "b.ini: cannot be read"},
       {"refused element",
        {{"package.ini", package}, {"a.ini", "Type=AIRPORT\nIdent=XXZZ\nRunCnt=1001\n"}},
        "a.ini: refused as AIRPORT (a count beyond its limit)"},
       {"no package.ini", {{"a.ini", mark}}, "package.ini: cannot be read"},
-      {"location outside", {{"package.ini", "Vendor=XX\nLocation=../up\n"}, {"a.ini", mark}},
+      {"location outside",
+       {{"package.ini", "Vendor=XX\nLocation=../up\n"}, {"a.ini", mark}},
        "package.ini: \"Location\" must name a folder inside the chart data folder"},
       {"no vendor", {{"package.ini", "Location=x\n"}}, "package.ini: no \"Vendor\""},
   };
@@ -295,7 +312,8 @@ TEST(Chartpkg, RebuildReplacesThePackageAndAFailedOneKeepsIt) {
   writeFile(description + "/b.ini", "Type=WAYPOINT\nIdent=XXTWO\nLong=8.3\nLat=49.3\n");
   ToolRun run = runTool(folder, {"build", description, chartData});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, chartData + "/test.sci: 2 records of \"XXTest\" in " + chartData + "/test\n");
+  EXPECT_EQ(run.output,
+            chartData + "/test.sci: 2 records of \"XXTest\" in " + chartData + "/test\n");
   EXPECT_FALSE(exists(chartData + "/test/AreaLeafesAcc.dat"));
   const std::string elements = readFile(chartData + "/test/Elements.dat");
 

@@ -184,8 +184,8 @@ int writePackage(const std::string& chartData, const PackageDescription& descrip
     std::cerr << sci << ": cannot be written\n";
     return 1;
   }
-  std::printf("%s: %u records of \"%s\" in %s\n", sci.c_str(), records,
-              description.vendor.c_str(), target.string().c_str());
+  std::printf("%s: %u records of \"%s\" in %s\n", sci.c_str(), records, description.vendor.c_str(),
+              target.string().c_str());
   return 0;
 }
 
@@ -358,8 +358,8 @@ int dump(const std::vector<std::string>& args) {
       if (record < count) {
         leavesOf[record].push_back(int(index));
       } else {
-        std::cerr << package.getAreaLeafesPath() << ": leaf " << index << " names record "
-                  << record << " of " << count << "\n";
+        std::cerr << package.getAreaLeafesPath() << ": leaf " << index << " names record " << record
+                  << " of " << count << "\n";
         status = 1;
       }
     }
