@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -325,6 +326,41 @@ TEST(Chartpkg, RebuildReplacesThePackageAndAFailedOneKeepsIt) {
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"test", "test.sci"}));
+}
+
+// The dump reports a damaged package file by name instead of showing what it could not read.
+TEST(Chartpkg, DumpReportsDamagedPackages) {
+  TempFolder folder;
+  const std::string description = folder / "description";
+  const std::string chartData = folder / "ChartData";
+  const std::string package = chartData + "/test";
+  writeFile(description + "/package.ini", "Vendor=XXTest\nLocation=test\n");
+  writeFile(description + "/a.ini", "Type=WAYPOINT\nIdent=XXONE\nLong=8.2\nLat=49.2\npub=1\n");
+  ASSERT_EQ(runTool(folder, {"build", description, chartData}).status, 0);
+  // One more record: leaf 18122 (8 to 8.5 E, 49.5 to 50 N) holds record 99 of a package of one.
+  const std::string strayLeaf = std::string("\xca\x46\x00\x00\x01\x00\x00\x00\x63\x00\x00\x00", 12);
+  const struct {
+    const char* file;
+    std::function<std::string(const std::string&)> damage;
+    std::string line;
+  } cases[] = {
+      {"Names.dat", [](const std::string& b) { return b.substr(0, b.size() / 2); },
+       package + "/Names.dat: damaged\n"},
+      {"AreaLeafes.dat", [&](const std::string& b) { return b + strayLeaf; },
+       package + "/AreaLeafes.dat: leaf 18122 names record 99 of 1\n"},
+      {"Elements.dat", [](const std::string&) { return std::string(); }, "record 0 unreadable\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = package + "/" + c.file;
+    const std::string good = readFile(path);
+    writeFile(path, c.damage(good));
+    const ToolRun run = runTool(folder, {"dump", chartData + "/test.sci"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, testing::HasSubstr(c.line));
+    writeFile(path, good);
+  }
+  EXPECT_EQ(runTool(folder, {"dump", chartData + "/test.sci"}).status, 0);
 }
 
 // synth makes the same package for the same seed: the waypoints, then one airspace a hundred.
