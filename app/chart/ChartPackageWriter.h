@@ -52,7 +52,7 @@ class ChartPackageWriter {
   ElementFileWriter elements;
   AreaArray areas;
   Trie names;
-  bool ok;
+  bool ok = false;
 };
 
 #endif
