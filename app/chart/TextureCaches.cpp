@@ -27,6 +27,12 @@ void deliver(LRUCache<Key, CachedTexture*>* cache, const Key& key, ITexture* tex
   }
 }
 
+// Four times the background capacity, without overflow (the cache takes anything below 1 as 1).
+int tileCapacity(int textureCacheSize) {
+  if (textureCacheSize < 1) return 1;
+  return textureCacheSize > INT_MAX / 4 ? INT_MAX : 4 * textureCacheSize;
+}
+
 }  // namespace
 
 TextureCaches::TextureCaches(IVideoDriver* driver, ConcurrentImageLoader* loader,
@@ -39,7 +45,7 @@ TextureCaches::TextureCaches(IVideoDriver* driver, ConcurrentImageLoader* loader
       backgrounds{BackgroundCache(textureCacheSize), BackgroundCache(textureCacheSize),
                   BackgroundCache(textureCacheSize), BackgroundCache(textureCacheSize),
                   BackgroundCache(textureCacheSize)},
-      tiles(textureCacheSize > INT_MAX / 4 ? INT_MAX : 4 * textureCacheSize) {}
+      tiles(tileCapacity(textureCacheSize)) {}
 
 TextureCaches::~TextureCaches() {
   *handle = nullptr;
