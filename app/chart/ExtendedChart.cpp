@@ -16,6 +16,7 @@
 #include "StringUtils.h"
 #include "SubChart.h"
 #include "TerrainManagerStandIn.h"
+#include "TextureCaches.h"
 #include "Trie.h"
 
 #include <irrlicht.h>
