@@ -21,8 +21,8 @@ bool isAllowedMirror(const std::string& url) {
       curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
     const std::string s = scheme;
     const std::string h = host;
-    allowed = s == "https" ||
-              (s == "http" && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
+    allowed =
+        s == "https" || (s == "http" && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
   }
   curl_free(scheme);
   curl_free(host);

@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "Timing.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -201,7 +201,8 @@ int OSMTileDownloaderPrivate::nextActiveMirror() const {
 bool OSMTileDownloaderPrivate::reactivateMirror(int retries, Outcome& outcome) {
   Mirror* earliest = nullptr;
   for (Mirror& mirror : m_mirrors) {
-    if (std::isfinite(mirror.comeBackAt) && (!earliest || mirror.comeBackAt < earliest->comeBackAt)) {
+    if (std::isfinite(mirror.comeBackAt) &&
+        (!earliest || mirror.comeBackAt < earliest->comeBackAt)) {
       earliest = &mirror;
     }
   }

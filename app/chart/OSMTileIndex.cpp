@@ -136,7 +136,8 @@ void runForEachTileClean(const TileCallback& callback, const ChartPosition& nw,
 uint64_t countTilesClean(const ChartPosition& nw, const ChartPosition& se, unsigned zoom) {
   const TileSpan span = tileSpan(nw, se, zoom);
   if (span.firstColumn > span.lastColumn || span.firstRow > span.lastRow) return 0;
-  return uint64_t(span.lastColumn - span.firstColumn + 1) * uint64_t(span.lastRow - span.firstRow + 1);
+  return uint64_t(span.lastColumn - span.firstColumn + 1) *
+         uint64_t(span.lastRow - span.firstRow + 1);
 }
 
 void normaliseTileRectangle(ChartPosition& nw, ChartPosition& se) {

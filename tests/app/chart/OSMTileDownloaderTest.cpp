@@ -165,8 +165,8 @@ TEST_F(OSMTileDownloaderTest, FailedTransfersRetryOnTheNextMirrorThenSkipTheTile
     waits.clear();
     progressInWaits.clear();
     OSMTileDownloader downloader(shortLimits());
-    ASSERT_TRUE(downloader.downloadTilesForArea(run.path(), {first.url("/tiles"), second.url("/tiles")},
-                                                kNW, kSE, 2));
+    ASSERT_TRUE(downloader.downloadTilesForArea(
+        run.path(), {first.url("/tiles"), second.url("/tiles")}, kNW, kSE, 2));
     const int state = runToEnd(downloader);
     std::vector<std::string> expected = kTiles;
     if (c.secondServes) {
@@ -191,7 +191,8 @@ TEST_F(OSMTileDownloaderTest, RefusingMirrorsAreNotAskedAgain) {
   // Answers 429 with a Retry-After of 5 s once, then serves.
   std::atomic<int> calls{0};
   const auto comesBack = [&calls](const std::string&) {
-    return calls++ == 0 ? answer(429, "slow down", "Retry-After: 5\r\n") : answer(200, png("0/0/0.png"));
+    return calls++ == 0 ? answer(429, "slow down", "Retry-After: 5\r\n")
+                        : answer(200, png("0/0/0.png"));
   };
   const struct {
     const char* name;
@@ -203,15 +204,29 @@ TEST_F(OSMTileDownloaderTest, RefusingMirrorsAreNotAskedAgain) {
     int firstRequests, secondRequests;
     std::vector<std::string> files;
   } cases[] = {
-      {"Access denied.", answer(200, "Access denied. Too many requests"), false,
-       answer(200, png("0/0/0.png")), 0, {}, 1, 3, kTiles},
+      {"Access denied.",
+       answer(200, "Access denied. Too many requests"),
+       false,
+       answer(200, png("0/0/0.png")),
+       0,
+       {},
+       1,
+       3,
+       kTiles},
       {"403", answer(403, "forbidden"), false, answer(200, png("0/0/0.png")), 0, {}, 1, 3, kTiles},
       {"429", answer(429, "slow down"), false, answer(200, png("0/0/0.png")), 0, {}, 1, 3, kTiles},
       // With no other mirror left, a short Retry-After is waited for.
       {"429 and back after 5 s", {}, true, answer(403, "forbidden"), 0, {5.0}, 3 + 1, 1, kTiles},
       // A longer one is not: nothing can be fetched any more and the run ends at once.
-      {"429 for an hour", answer(429, "slow down", "Retry-After: 3600\r\n"), false,
-       answer(403, "forbidden"), 2, {}, 1, 1, {}},
+      {"429 for an hour",
+       answer(429, "slow down", "Retry-After: 3600\r\n"),
+       false,
+       answer(403, "forbidden"),
+       2,
+       {},
+       1,
+       1,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,8 +242,8 @@ TEST_F(OSMTileDownloaderTest, RefusingMirrorsAreNotAskedAgain) {
     }
     TempFolder run;
     OSMTileDownloader downloader(shortLimits());
-    ASSERT_TRUE(downloader.downloadTilesForArea(run.path(), {first.url("/tiles"), second.url("/tiles")},
-                                                kNW, kSE, 2));
+    ASSERT_TRUE(downloader.downloadTilesForArea(
+        run.path(), {first.url("/tiles"), second.url("/tiles")}, kNW, kSE, 2));
     EXPECT_EQ(runToEnd(downloader), c.state);
     EXPECT_EQ(waits, c.waits);
     EXPECT_EQ(first.requestCount(), c.firstRequests);
@@ -264,7 +279,12 @@ TEST_F(OSMTileDownloaderTest, RefusedStartsChangeNothing) {
       {"no mirror", tileFolder(), {}, kNW, kSE, 2},
       {"no folder", "", {mirror}, kNW, kSE, 2},
       {"plain http elsewhere", tileFolder(), {mirror, "http://tile.example.org/"}, kNW, kSE, 2},
-      {"loopback only in the user name", tileFolder(), {"http://127.0.0.1@tile.example.org/"}, kNW, kSE, 2},
+      {"loopback only in the user name",
+       tileFolder(),
+       {"http://127.0.0.1@tile.example.org/"},
+       kNW,
+       kSE,
+       2},
       {"another protocol", tileFolder(), {"ftp://127.0.0.1/tiles/"}, kNW, kSE, 2},
       {"not a URL", tileFolder(), {"tiles"}, kNW, kSE, 2},
       {"above level 16", tileFolder(), {mirror}, kNW, kSE, 17},

@@ -43,8 +43,8 @@ TEST(OSMTileIndex, OrdersByLevelThenColumnThenRow) {
   } cases[] = {
       {{9, 9, 5}, {0, 0, 6}, true},  // the level comes first
       {{0, 0, 6}, {9, 9, 5}, false},
-      {{3, 9, 4}, {4, 0, 4}, true},  // then the column
-      {{2, 3, 4}, {2, 4, 4}, true},  // then the row
+      {{3, 9, 4}, {4, 0, 4}, true},               // then the column
+      {{2, 3, 4}, {2, 4, 4}, true},               // then the row
       {{4000000000u, 0, 20}, {1, 0, 20}, false},  // unsigned
       {{2, 3, 4}, {2, 3, 4}, false},
   };
@@ -116,7 +116,8 @@ TEST(OSMTileIndex, TileCoordinatesMatchTheOracle) {
 }
 
 TEST(OSMTileIndex, ContentTableLayout) {
-  const size_t levelStarts[] = {0, 2, 5, 11, 29, 95, 353, 1379, 5477, 21863, 87401, 349547, 1398125};
+  const size_t levelStarts[] = {0,    2,    5,     11,    29,     95,     353,
+                                1379, 5477, 21863, 87401, 349547, 1398125};
   for (unsigned zoom = 0; zoom <= 12; ++zoom) {
     EXPECT_EQ(tileContentLevelOffset(zoom), levelStarts[zoom]) << zoom;
   }
@@ -141,7 +142,8 @@ TEST(OSMTileIndex, ContentTableLayout) {
       {{2, 1, 2}, kTileContentTableBytes, 0},
       {{2047, 2047, 11}, kTileContentTableBytes, 1},
       {{2047, 2046, 11}, kTileContentTableBytes, 0},
-      {{2047, 2047, 11}, 1398123, 0},  // its byte pair would end past a shorter table
+      {{2047, 2047, 11}, 1398124, 1},          // its byte pair ends at the table's last byte
+      {{2047, 2047, 11}, 1398123, 0},          // its byte pair would end past a shorter table
       {{2, 0, 1}, kTileContentTableBytes, 0},  // no such tile: not another tile's code
       {{0, 0, 12}, kTileContentTableBytes, 0},
       {{4294967295u, 4294967295u, 31}, kTileContentTableBytes, 0},
@@ -164,9 +166,10 @@ TEST(OSMTileIndex, OneLevelKeepsRowsInsideTheLevelAndColumnsOnce) {
     std::string tiles;
   } cases[] = {
       // Column by column from the west, each from the north.
-      {{0, 60}, {100, 10}, 2,
-       "(x: 2 y: 1 z: 2)(x: 3 y: 1 z: 2)"},
-      {{-100, 10}, {-80, -10}, 2,
+      {{0, 60}, {100, 10}, 2, "(x: 2 y: 1 z: 2)(x: 3 y: 1 z: 2)"},
+      {{-100, 10},
+       {-80, -10},
+       2,
        "(x: 0 y: 1 z: 2)(x: 0 y: 2 z: 2)(x: 1 y: 1 z: 2)(x: 1 y: 2 z: 2)"},
       // A south edge beyond the scheme gives the last row only, not the top rows.
       {{0, -80}, {10, -89}, 2, "(x: 2 y: 3 z: 2)"},
