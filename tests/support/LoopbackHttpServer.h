@@ -39,7 +39,7 @@ class LoopbackHttpServer {
     bool hang = false;
     std::string contentType = "application/octet-stream";
     // Further header lines, each ended by "\r\n" (e.g. "Retry-After: 5\r\n").
-    std::string extraHeaders;
+    std::string extraHeaders = {};
   };
   // Makes the response to a request body.
   using Handler = std::function<Response(const std::string& body)>;
