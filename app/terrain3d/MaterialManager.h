@@ -27,6 +27,9 @@ class VertexAndTextureColorCB;
 // the fixed-function materials). Panels and renderers ask for types by name; the 2D map and
 // the 3D view set per-frame values on the terrain callbacks. One instance, made by the
 // application at start; main thread only.
+//
+// A material drawn with one of the blended shader types sets BlendOperation = EBO_ADD: the
+// engine switches blending off after a shader material's base otherwise.
 class MaterialManager {
  public:
   using Log = std::function<void(const std::string& line)>;
