@@ -1,37 +1,14 @@
 #include "OGLES2TerrainCB.h"
 
 #include "OGLES2SimpleCB.h"
-#include "ShaderHeightLimits.h"
 
 #include <IMaterialRendererServices.h>
 #include <IVideoDriver.h>
 
-#include <cmath>
-
-OGLES2TerrainCB::OGLES2TerrainCB()
-    : minHeight(0.f),
-      maxHeight(INITIAL_MAX_HEIGHT),
-      lightDirection(irr::core::vector3df(1.f, -1.f, -1.f).normalize()) {}
+OGLES2TerrainCB::OGLES2TerrainCB() : ATerrainShaderCB(1.f) {}
 
 void OGLES2TerrainCB::OnSetMaterial(const irr::video::SMaterial& material) {
   thickness = shaderThickness(material);
-}
-
-void OGLES2TerrainCB::setHeightLimits(float minimum, float average, float maximum,
-                                      float aircraftAltitude) {
-  altitude = std::isfinite(aircraftAltitude) ? aircraftAltitude : NO_WARNING_ALTITUDE;
-  if (!std::isfinite(minimum) || !std::isfinite(average) || !std::isfinite(maximum)) return;
-  correctHeightLimitsForTerrainGradient(minimum, average, maximum);
-  minHeight = minimum;
-  maxHeight = maximum;
-}
-
-void OGLES2TerrainCB::setLightDirection(irr::core::vector3df direction) {
-  lightDirection = direction.normalize();
-}
-
-void OGLES2TerrainCB::setWarningColorsEnabled(bool enabled) {
-  warningColors = enabled;
 }
 
 void OGLES2TerrainCB::OnSetConstants(irr::video::IMaterialRendererServices* services,
@@ -40,7 +17,7 @@ void OGLES2TerrainCB::OnSetConstants(irr::video::IMaterialRendererServices* serv
   const irr::core::matrix4& world = driver->getTransform(irr::video::ETS_WORLD);
   const irr::core::matrix4& view = driver->getTransform(irr::video::ETS_VIEW);
 
-  altitudeUniform.set(services, warningColors ? altitude : NO_WARNING_ALTITUDE);
+  altitudeUniform.set(services, altitudeUniformValue());
   const irr::core::matrix4 wvp = worldViewProjection(driver);
   wvpMatrix.set(services, wvp.pointer(), 16);
   const irr::core::matrix4 wv = view * world;

@@ -28,7 +28,7 @@ const char* const NAMES[] = {"Solid",   "VertexAlpha", "TextureAlpha",
 class MaterialManagerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    device = openTestWindow(320, 160);
+    device = openTestWindow(320, 240);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     driver = device->getVideoDriver();
   }
@@ -186,7 +186,7 @@ TEST_F(MaterialManagerWindowTest, Terrain2DShowsWaterRampAndWarningFromTheTexels
   // Light straight down on level ground: full brightness; black minimum colour.
   callback->setLightDirection(irr::core::vector3df(0.f, -1.f, 0.f));
 
-  // The image across the window, once in the upper half, once in the lower; clip space.
+  // The image across the window in three bands; clip space.
   const auto drawBand = [&](float top, float bottom) {
     const SColor white(255, 255, 255, 255);
     const irr::video::S3DVertex v[4] = {{-1, top, 0, 0, 0, -1, white, 0, 0},
@@ -202,11 +202,16 @@ TEST_F(MaterialManagerWindowTest, Terrain2DShowsWaterRampAndWarningFromTheTexels
   driver->setTransform(irr::video::ETS_PROJECTION, identity);
   driver->setTransform(irr::video::ETS_VIEW, identity);
   driver->setTransform(irr::video::ETS_WORLD, identity);
-  // Upper half: the aircraft 40 m above the 1000 m texel; lower half: 200 m above it.
+  // The aircraft 40 m above the 1000 m texel, 200 m above it, and 40 m above with the warning
+  // colours off.
+  const float third = 1.f / 3.f;
   callback->setHeightLimits(900.f, 1000.f, 1100.f, 1040.f);
-  drawBand(1.f, 0.f);
+  drawBand(1.f, third);
   callback->setHeightLimits(900.f, 1000.f, 1100.f, 1200.f);
-  drawBand(0.f, -1.f);
+  drawBand(third, -third);
+  callback->setHeightLimits(900.f, 1000.f, 1100.f, 1040.f);
+  callback->setWarningColorsEnabled(false);
+  drawBand(-third, -1.f);
   irr::video::IImage* frame = captureFrame(driver, "MaterialManagerWindowTest_terrain2D.png");
   driver->endScene();
   ASSERT_NE(frame, nullptr);
@@ -220,16 +225,17 @@ TEST_F(MaterialManagerWindowTest, Terrain2DShowsWaterRampAndWarningFromTheTexels
   const struct {
     const char* what;
     int column;  // texel
-    bool upper;
+    int band;
     SColor want;
-  } samples[] = {{"code 12000 is water", 0, true, water},
-                 {"code 12001 is land", 1, true, plainRamp},
-                 {"40 m below: the warning blend", 2, true, warned},
-                 {"200 m below: the plain ramp", 2, false, plainRamp},
-                 {"water without warning", 0, false, water}};
+  } samples[] = {{"code 12000 is water", 0, 0, water},
+                 {"code 12001 is land", 1, 0, plainRamp},
+                 {"40 m below: the warning blend", 2, 0, warned},
+                 {"200 m below: the plain ramp", 2, 1, plainRamp},
+                 {"40 m below, warning colours off: the plain ramp", 2, 2, plainRamp},
+                 {"water, warning colours off", 0, 2, water}};
   for (const auto& s : samples) {
     const int x = 320 * (2 * s.column + 1) / 6;
-    const int y = s.upper ? 40 : 120;
+    const int y = 40 + 80 * s.band;
     const SColor got = frame->getPixel(irr::u32(x), irr::u32(y));
     EXPECT_TRUE(colourNear(got, s.want, 3))
         << s.what << ": " << rgbText(got) << ", want " << rgbText(s.want);
