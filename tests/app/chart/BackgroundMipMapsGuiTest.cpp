@@ -249,10 +249,13 @@ TEST_F(Sync, CancelOnTheDialogWritesNoCommonListAndTheNextRunBuildsAgain) {
   EXPECT_FALSE(exists(folder + "vfr_6.png")) << "cancelled before the first image";
   EXPECT_FALSE(exists(folder + "vfr_99.png"));
 
+  // Again, with the tree as an array of area pointers.
+  std::vector<IArea*> pointers;
+  for (const auto& area : tree()) pointers.push_back(area.get());
   load(&dialog);
   advanceTestClock(0.06);
   mipMapRecalcCancelled = false;
-  EXPECT_TRUE(sets->bgSync("Acme", tree()));
+  EXPECT_TRUE(sets->bgSync("Acme", pointers.data()));
   EXPECT_EQ(parseBgFile(images + "AcmeCommon.bg"), (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
   clearTestClock();
 }
