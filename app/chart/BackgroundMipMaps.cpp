@@ -225,10 +225,9 @@ bool calculateMipMapLevel(const AreaLookup& areaAt, int index, int size, const s
     u32* row = reinterpret_cast<u32*>(bytes + size_t(y) * out->getPitch());
     for (int x = 0; x < size; ++x) {
       const Sum& s = sums[size_t(y) * size_t(size) + size_t(x)];
-      row[x] = s.count == 0 ? 0u
-                            : video::SColor(255, s.red / s.count, s.green / s.count,
-                                            s.blue / s.count)
-                                  .color;
+      row[x] = s.count == 0
+                   ? 0u
+                   : video::SColor(255, s.red / s.count, s.green / s.count, s.blue / s.count).color;
     }
   }
 

@@ -33,7 +33,8 @@ void BackgroundSets::loadFolder(const std::string& folder) {
   if (folder.empty()) return;
   const std::string base = folder.back() == '/' ? folder : folder + "/";
   std::vector<std::string> files;
-  runForAllFiles(base, [&files](const std::string& path) { files.push_back(path); }, false);
+  runForAllFiles(
+      base, [&files](const std::string& path) { files.push_back(path); }, false);
   std::sort(files.begin(), files.end());
   for (const std::string& path : files) {
     if (path.size() < 3 || path.compare(path.size() - 3, 3, ".bg") != 0) continue;

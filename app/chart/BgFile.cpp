@@ -62,16 +62,15 @@ std::string bgImagePrefix(int kind) {
 
 bool writeBgFile(const std::string& path, const std::string& vendor, IArea::BgType kind,
                  bool common, const std::vector<int>& areas) {
-  std::string text = vendor + "\n" + kPlaceholder + "\n" + kindText(kind) + "\n" +
-                     (common ? "1" : "0") + "\n";
+  std::string text =
+      vendor + "\n" + kPlaceholder + "\n" + kindText(kind) + "\n" + (common ? "1" : "0") + "\n";
   for (const int area : areas) text += std::to_string(area) + "\n";
   text += kPlaceholder;
   return saveFileAtomically(path, text);
 }
 
-std::vector<int> parseBgText(const std::string& bytes, std::string* vendor,
-                             std::string* reserved, IArea::BgType* kind, bool* common,
-                             std::string* trailer) {
+std::vector<int> parseBgText(const std::string& bytes, std::string* vendor, std::string* reserved,
+                             IArea::BgType* kind, bool* common, std::string* trailer) {
   std::string vendorText, reservedText, line;
   IArea::BgType kindValue = kUnsetKind;
   bool kindRead = false, commonRead = false, commonValue = true, listEnded = false;

@@ -5,8 +5,8 @@
 #include "ICommonAppContext.h"
 #include "StringUtils.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 VendorBackgrounds::VendorBackgrounds(ICommonAppContext* context, const std::string& listFile,
                                      const std::string& baseFolder)
@@ -42,8 +42,8 @@ void VendorBackgrounds::deleteFromStorage() const {
   ::unlink(listFile.c_str());
   // A set of another kind than the three named ones still deletes "ifrh_" images, as the
   // common set of such a vendor is written with that prefix.
-  const std::string prefix = bgImagePrefix(kind == IArea::VFR || kind == IArea::IFR ? kind
-                                                                                     : IArea::IFRH);
+  const std::string prefix =
+      bgImagePrefix(kind == IArea::VFR || kind == IArea::IFR ? kind : IArea::IFRH);
   for (const std::string& text : areas.createIdentifierList("")) {
     ::unlink((folderPath + prefix + text + ".png").c_str());
   }

@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!areas.empty()) {
     // Areas follow a complete header, so the vendor is a line of its own.
     std::string text = vendor + "\nPlaceholder\n" +
-                       (kind == IArea::VFR ? "vfr" : kind == IArea::IFR ? "ifr" : "ifrh") +
+                       (kind == IArea::VFR   ? "vfr"
+                        : kind == IArea::IFR ? "ifr"
+                                             : "ifrh") +
                        "\n" + (common ? "1" : "0") + "\n";
     for (const int a : areas) text += std::to_string(a) + "\n";
     std::string vendor2;

@@ -33,7 +33,8 @@ void BM_MipMapOf512From4Children(benchmark::State& state) {
     video::IImage* img = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(512, 512));
     for (u32 y = 0; y < 512; ++y) {
       for (u32 x = 0; x < 512; ++x) {
-        img->setPixel(x, y, video::SColor(255, (x * 7 + child) & 255, (y * 3) & 255, (x ^ y) & 255));
+        img->setPixel(x, y,
+                      video::SColor(255, (x * 7 + child) & 255, (y * 3) & 255, (x ^ y) & 255));
       }
     }
     driver->writeImageToFile(img, (prefix + std::to_string(child) + ".png").c_str());

@@ -97,7 +97,9 @@ struct MipMaps : testing::Test {
   const std::string images = t.path() + "/Images/";
   const std::string folder = images + "Acme_Backgrounds/";
 
-  Decoded image(int area) { return decode(t, folder + "vfr_" + std::to_string(area) + ".png", 512); }
+  Decoded image(int area) {
+    return decode(t, folder + "vfr_" + std::to_string(area) + ".png", 512);
+  }
 
   void SetUp() override {
     if (runProgram({"convert", "-version"}) != 0) GTEST_SKIP() << "ImageMagick is not installed";
@@ -109,8 +111,8 @@ struct MipMaps : testing::Test {
 TEST_F(MipMaps, AParentPixelIsTheMeanOfItsOpaqueChildPixels) {
   // Child 7 fills the west half of 6 with 1024 x 1 pixels: child column x falls on parent
   // column x / 4 rounded half away from zero, all on row 0. Child 8 has no image.
-  const SColor row[] = {{255, 10, 20, 30}, {128, 11, 21, 31},  // column 0
-                        {0, 250, 250, 250}, {255, 90, 0, 0}, {255, 91, 0, 0}, {255, 93, 0, 0}};
+  const SColor row[] = {{255, 10, 20, 30},  {128, 11, 21, 31},  // column 0
+                        {0, 250, 250, 250}, {255, 90, 0, 0},   {255, 91, 0, 0}, {255, 93, 0, 0}};
   writePng(driver, folder + "vfr_7.png", 1024, 1,
            [&row](u32 x, u32) { return x < 6 ? row[x] : SColor(0, 255, 255, 255); });
   ASSERT_TRUE(calculateMipMapLevel(areaLookup(tree()), 6, 512, folder + "vfr_", screen.device));
@@ -127,15 +129,16 @@ TEST_F(MipMaps, AParentPixelIsTheMeanOfItsOpaqueChildPixels) {
   EXPECT_EQ(t.entries(), std::vector<std::string>{"Images"});
   EXPECT_FALSE(calculateMipMapLevel(areaLookup(tree()), 7, 512, folder + "vfr_", screen.device))
       << "a leaf has no children";
-  EXPECT_FALSE(calculateMipMapLevel(areaLookup(tree()), kAreaCount, 512, folder + "vfr_",
-                                    screen.device));
+  EXPECT_FALSE(
+      calculateMipMapLevel(areaLookup(tree()), kAreaCount, 512, folder + "vfr_", screen.device));
 }
 
 TEST_F(MipMaps, ChildImagesThatAreNoUsablePngAddNothing) {
   writePng(driver, folder + "vfr_7.png", 4, 4, solid(kRed));
   // Wider than a child may be: the decoder is never asked for it.
   writePng(driver, t / "wide.png", kMaxChildImageEdge + 1, 1, solid(kBlue));
-  for (const std::string& bytes : {std::string("not a picture"), std::string(), readFile(t / "wide.png")}) {
+  for (const std::string& bytes :
+       {std::string("not a picture"), std::string(), readFile(t / "wide.png")}) {
     writeFile(folder + "vfr_8.png", bytes);
     ASSERT_TRUE(calculateMipMapLevel(areaLookup(tree()), 6, 512, folder + "vfr_", screen.device));
     const Decoded d = image(6);
@@ -151,9 +154,9 @@ TEST_F(MipMaps, AreasAtDifferentDepthsAllReachTheRootBuiltOnceAfterTheirDescenda
   writePng(driver, folder + "vfr_8.png", 512, 512, solid(kBlue));
   writePng(driver, folder + "vfr_17264.png", 512, 512, solid(kGreen));
   mipMapRecalcCancelled = false;
-  const std::vector<int> built = calculateMipMaps({8, 17264, 7, 999999, -3}, 512, folder + "vfr_",
-                                                  areaLookup(tree()), screen.device,
-                                                  kMipMapProgressTitle, nullptr);
+  const std::vector<int> built =
+      calculateMipMaps({8, 17264, 7, 999999, -3}, 512, folder + "vfr_", areaLookup(tree()),
+                       screen.device, kMipMapProgressTitle, nullptr);
   EXPECT_EQ(built, (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
   EXPECT_FALSE(mipMapRecalcCancelled);
 

@@ -74,8 +74,7 @@ TEST_F(BackgroundMipMapsWindowTest, TheRunShowsItsTitleLevelAndCancel) {
   gui::IGUIFont* font = env->getSkin()->getFont(gui::EGDF_DEFAULT);  // the dialog's font
   const core::dimension2du textSize = font->getDimension(text.c_str());
   const std::wstring title = kMipMapProgressTitle;  // ends in a line feed
-  const core::dimension2du twoLines =
-      font->getDimension(title.substr(0, title.size() - 1).c_str());
+  const core::dimension2du twoLines = font->getDimension(title.substr(0, title.size() - 1).c_str());
   int count = 0;
   const core::recti box = pixelBox(img, core::recti(0, 0, 1280, 340), lit, &count);
   EXPECT_GT(count, 500);

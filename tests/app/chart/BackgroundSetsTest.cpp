@@ -45,7 +45,8 @@ TEST(BackgroundSets, ListsFromImagesThenLogsInNameOrderAndHostileVendorsAreSkipp
   ASSERT_NE(acme, nullptr);
   std::vector<std::string> files;
   for (const VendorBackgrounds* set : *acme) files.push_back(set->getBgFilePath());
-  EXPECT_EQ(files, (std::vector<std::string>{f.images + "A.bg", f.images + "a2.bg", f.logs + "L.bg"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{f.images + "A.bg", f.images + "a2.bg", f.logs + "L.bg"}));
   EXPECT_EQ(sets.getSets("Upper"), nullptr);
   EXPECT_EQ(sets.getSets("../Up"), nullptr);
   ASSERT_EQ(f.logged.size(), 2u) << "the hostile and the empty vendor name";
