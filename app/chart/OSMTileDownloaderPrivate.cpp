@@ -41,11 +41,6 @@ bool isPng(const std::string& body) {
          std::memcmp(body.data(), kPngSignature, sizeof(kPngSignature)) == 0;
 }
 
-std::string tileName(const OSMTileIndex& tile) {
-  return std::to_string(unsigned(tile.zoom)) + "/" + std::to_string(tile.x) + "/" +
-         std::to_string(tile.y) + ".png";
-}
-
 }  // namespace
 
 OSMTileDownloaderPrivate::OSMTileDownloaderPrivate(const TransferLimits& limits)
@@ -130,7 +125,7 @@ bool OSMTileDownloaderPrivate::runQueue() {
   for (const OSMTileIndex& tile : m_queue) {
     const std::string zoomFolder = m_tileFolder + std::to_string(unsigned(tile.zoom));
     const std::string columnFolder = zoomFolder + "/" + std::to_string(tile.x);
-    const std::string path = m_tileFolder + tileName(tile);
+    const std::string path = m_tileFolder + tileFileName(tile);
     Outcome outcome = Outcome::Stored;
     long long size = 0;
     if (!makeFolder(zoomFolder) || !makeFolder(columnFolder)) {
@@ -233,7 +228,7 @@ OSMTileDownloaderPrivate::Outcome OSMTileDownloaderPrivate::downloadTile(const O
     }
     if (m != lastMirror) std::printf("choosing mirror: %s\n", m_mirrors[m].base.c_str());
     lastMirror = m;
-    const Outcome outcome = transfer(m_mirrors[m].base + tileName(tile), path, m_mirrors[m]);
+    const Outcome outcome = transfer(m_mirrors[m].base + tileFileName(tile), path, m_mirrors[m]);
     if (outcome != Outcome::Failed && outcome != Outcome::Denied) return outcome;
     // The next try goes to the next mirror.
     m_currentMirror = (size_t(m) + 1) % m_mirrors.size();

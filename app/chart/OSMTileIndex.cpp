@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -80,6 +81,11 @@ unsigned OSMTileIndex::getContent() const {
 
 std::ostream& operator<<(std::ostream& out, const OSMTileIndex& tile) {
   return out << "x: " << tile.x << " y: " << tile.y << " z: " << unsigned(tile.zoom);
+}
+
+std::string tileFileName(const OSMTileIndex& tile) {
+  return std::to_string(unsigned(tile.zoom)) + "/" + std::to_string(tile.x) + "/" +
+         std::to_string(tile.y) + ".png";
 }
 
 size_t tileContentLevelOffset(unsigned zoom) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <list>
+#include <string>
 
 // One map tile of the usual web-map tiling (spherical Mercator, 2^zoom x 2^zoom tiles of
 // 256 x 256 pixels): column x (0 at 180 W), row y (0 at the north), level.
@@ -44,6 +45,9 @@ struct OSMTileIndex {
 
 // Writes "x: 3 y: 4 z: 5".
 std::ostream& operator<<(std::ostream& out, const OSMTileIndex& tile);
+
+// Where a tile's image lies below a tile folder: "<zoom>/<x>/<y>.png".
+std::string tileFileName(const OSMTileIndex& tile);
 
 // The content table: a 2-bit code per tile of levels 0 to 11, level after level, each level
 // row by row from the north (tile t = y * 2^zoom + x at bits 2 (t mod 4) of byte t / 4 of the
