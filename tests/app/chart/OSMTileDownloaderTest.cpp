@@ -3,6 +3,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "CurlTestEnvironment.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "WaitUntil.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-class CurlEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_EQ(initURLLibraryGlobally(), CURLE_OK); }
-  void TearDown() override { cleanupURLLibraryGlobally(); }
-};
-const auto* const curlEnvironment = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
 // Zurich, levels 0 to 2: one tile per level.
 const ChartPosition kNW(8.5, 47.4);
