@@ -106,13 +106,16 @@ bool PointCall::continueAirspaceFill(IChartElementSource* chart, double seconds)
           ++elementCursor;
           continue;
         }
-        if (element->getType() == IChartElement::AIRSPACE &&
-            !examineElement(static_cast<const AirspaceElement&>(*element), e))
-          return false;
+        const auto* airspace = element->getType() == IChartElement::AIRSPACE
+                                   ? dynamic_cast<const AirspaceElement*>(element)
+                                   : nullptr;
+        if (airspace && !examineElement(*airspace, e)) return false;
       }
+      // Each step is counted as done before the clock is read, so that every slice makes
+      // progress even when its budget is gone at once.
       inProgress = -1;
-      if (overBudget()) return false;
       ++elementCursor;
+      if (overBudget()) return false;
     }
     newArea = true;
   }
@@ -179,11 +182,11 @@ bool PointCall::examineElement(const AirspaceElement& airspace, int e) {
       crossings.back().exit = sampleCursor;
     }
     inside = now;
-    if (sampleCursor % 10 == 0 && overBudget()) {
+    const int done = sampleCursor++;
+    if (done % 10 == 0 && overBudget()) {
       inProgress = e;
       return false;
     }
-    ++sampleCursor;
   }
   return true;
 }
