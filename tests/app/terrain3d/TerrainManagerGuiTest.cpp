@@ -8,6 +8,7 @@
 #include "UnitConverter.h"
 #include "WaitUntil.h"
 
+#include <filesystem>
 #include <future>
 
 namespace {
@@ -138,6 +139,42 @@ TEST_F(TerrainServiceTest, TheRealThreadDeliversImagesAndProfilesAndStops) {
   manager.reset();  // joins the thread
   EXPECT_NE(log.find("nodesDelete;wideNodesDelete;"), std::string::npos)
       << "the destructor tells the panels of both meshes: " << log;
+}
+
+TEST_F(TerrainServiceTest, ALeafDamagedInFlightIsLoggedAndItsSamplesAreVoid) {
+  writeConeLeaves();
+  TerrainManager::Environment env = environment();
+  env.startThread = true;
+  fix.hasPosition = fix.hasAltitude = true;
+  fix.position = ChartPosition(kSummitLon, kSummitLat);
+  fix.altitude = 3000.0;
+  start(std::move(env));
+  ASSERT_TRUE(waitUntil([&] {
+    service();
+    return manager->getCurrentElevation() != 0.0f;
+  }));
+  // The cache gives up its tiles (the thread paused as the chart database does it); then the
+  // leaf file is cut short while the thread runs.
+  manager->pauseThread(true);
+  manager->OnMustFreeMemory();
+  manager->setPauseThreadRequest(false);
+  const std::string leaf =
+      findFittingNode(static_cast<MMTerrainNode*>(manager->getTerrainTree()), ChartPosition(11, 48),
+                      ChartPosition(12, 47))
+          ->fileName(path);
+  std::filesystem::resize_file(leaf, std::filesystem::file_size(leaf) / 2);
+  RecordingPanel panel;
+  manager->requestTerrainImage(&panel, ChartPosition(11.2, 47.55), ChartPosition(11.3, 47.45),
+                               image(128, 128));
+  ASSERT_TRUE(waitUntil([&] {
+    service();
+    return panel.results.size() == 1;
+  }));
+  // The leaf's detail was asked for and is not there: no height is made up.
+  EXPECT_TRUE(panel.results[0].allVoid);
+  EXPECT_EQ(panel.results[0].maximum, 0.0f);
+  manager.reset();
+  EXPECT_NE(logged.find("Corrupted file: " + leaf), std::string::npos) << logged;
 }
 
 TEST_F(TerrainServiceTest, ProfilesAreReplacedPerCallbackFilledAndHandedOver) {
