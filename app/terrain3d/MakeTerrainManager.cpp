@@ -17,8 +17,8 @@ ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::strin
   env.context = context;
   env.device = context ? context->getIrrlichtDevice() : nullptr;
   if (services) {
-    env.gridSize = TerrainManager::gridSizeForUnit(
-        panelUnits(services).getDefaultUnit(units::DISTANCE));
+    env.gridSize =
+        TerrainManager::gridSizeForUnit(panelUnits(services).getDefaultUnit(units::DISTANCE));
     env.log = [services](const std::string& line) { services->writeLog(line); };
     env.readFix = [services] {
       TerrainManager::AircraftFix fix;
@@ -26,12 +26,14 @@ ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::strin
       if (!sensors) return fix;
       ISensor* positionSensor = sensors->getDefaultSensor(ISensorData::POSITION_DATA);
       ISensor* altitudeSensor = sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA);
-      const auto* position = positionSensor ? dynamic_cast<Position_Data*>(
-                                                  positionSensor->getData(ISensorData::POSITION_DATA))
-                                            : nullptr;
-      const auto* altitude = altitudeSensor ? dynamic_cast<Altitude_Data*>(
-                                                  altitudeSensor->getData(ISensorData::ALTITUDE_DATA))
-                                            : nullptr;
+      const auto* position =
+          positionSensor
+              ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION_DATA))
+              : nullptr;
+      const auto* altitude =
+          altitudeSensor
+              ? dynamic_cast<Altitude_Data*>(altitudeSensor->getData(ISensorData::ALTITUDE_DATA))
+              : nullptr;
       if (position) {
         fix.hasPosition = true;
         fix.position = ChartPosition(position->longitude, position->latitude);

@@ -68,7 +68,9 @@ void PointCall::prepareAirspaceFill(IChartElementSource* chart) {
   fillFinished = false;
 }
 
-bool PointCall::overBudget() const { return getSecs() - sliceStart > sliceBudget; }
+bool PointCall::overBudget() const {
+  return getSecs() - sliceStart > sliceBudget;
+}
 
 bool PointCall::takesUp(const AreaLeaf& leaf, size_t i) const {
   const std::vector<uint8_t>& bytes = leaf.getStaticData();
@@ -174,8 +176,8 @@ bool PointCall::examineElement(const AirspaceElement& airspace, int e) {
   const int n = int(positions.size());
   while (sampleCursor < n) {
     const irr::core::vector2d<double> s = project(positions[size_t(sampleCursor)]);
-    const bool now = s.X >= extent[0] && s.X <= extent[2] && s.Y >= extent[1] &&
-                     s.Y <= extent[3] && isInsidePolygon(polygon, s, cornerA, cornerB, kTries);
+    const bool now = s.X >= extent[0] && s.X <= extent[2] && s.Y >= extent[1] && s.Y <= extent[3] &&
+                     isInsidePolygon(polygon, s, cornerA, cornerB, kTries);
     if (now && !inside) {
       crossings.push_back({e, sampleCursor, n - 1});
     } else if (!now && inside) {

@@ -60,8 +60,8 @@ void fillTerrainImage(ITerrainNode* root, ImageCall& call) {
     for (int c = 0; c < W; ++c) {
       const core::vector3d<double> offset(double(c) / (W - 1) * span.X, 0.0,
                                           double(r) / (H - 1) * span.Z);
-      float h = root->getHeight(Vector3df642ChartPosition(call.northWest, offset), density, true,
-                                false);
+      float h =
+          root->getHeight(Vector3df642ChartPosition(call.northWest, offset), density, true, false);
       if (std::isinf(h) || std::isnan(h)) {
         h = 0.0f;
       } else {

@@ -18,7 +18,9 @@ void fillTerrainImage(ITerrainNode* root, ImageCall& call);
 namespace terrainimage {
 constexpr int kElevationOffset = 12000;
 // The elevation of a texel, metres.
-inline int elevationOf(uint32_t texel) { return int(texel & 0xFFFFu) - kElevationOffset; }
+inline int elevationOf(uint32_t texel) {
+  return int(texel & 0xFFFFu) - kElevationOffset;
+}
 }  // namespace terrainimage
 
 #endif

@@ -198,9 +198,8 @@ void TerrainManager::requestHeightPoints(std::unique_ptr<PointCall> request) {
 
 void TerrainManager::hlp_deletePRequestByCaller(ITerrainPointCallback* callback,
                                                 std::list<std::unique_ptr<PointCall>>& list) {
-  list.remove_if([callback](const std::unique_ptr<PointCall>& p) {
-    return p->getCallback() == callback;
-  });
+  list.remove_if(
+      [callback](const std::unique_ptr<PointCall>& p) { return p->getCallback() == callback; });
 }
 
 // --- Thread control
@@ -254,9 +253,13 @@ void TerrainManager::writeLog(const std::string& line) {
   }
 }
 
-ITerrainNode* TerrainManager::getTerrainTree() const { return tree.get(); }
+ITerrainNode* TerrainManager::getTerrainTree() const {
+  return tree.get();
+}
 
-scene::IMesh* TerrainManager::getActiveMesh() const { return active; }
+scene::IMesh* TerrainManager::getActiveMesh() const {
+  return active;
+}
 
 void TerrainManager::dirtyCheck(bool force) {
   if (dirtyCheckDone && !force) return;

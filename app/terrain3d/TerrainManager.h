@@ -153,7 +153,9 @@ class TerrainManager : public ITerrainManager {
 
   // The node's grid through the tile cache (the thread, or the main thread while the thread
   // is paused); null when it has none.
-  MMData* requestCachedTerrainData(MMTerrainNode* node) { return tiles.requestCachedTerrainData(node); }
+  MMData* requestCachedTerrainData(MMTerrainNode* node) {
+    return tiles.requestCachedTerrainData(node);
+  }
   void writeLog(const std::string& line);
 
   static constexpr double kWideTerrainRange = 10258245.76766247;

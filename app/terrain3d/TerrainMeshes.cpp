@@ -162,8 +162,8 @@ FillResult fillNearMesh(scene::SMesh* mesh, ITerrainNode* root, const ChartPosit
         rho = crowded;
       }
     }
-    const double density = (n / 2.0) * (n / 2.0) * std::exp(-rho / (2.0 * sigma)) /
-                           (-200.0 * sigma * (E - 1.0));
+    const double density =
+        (n / 2.0) * (n / 2.0) * std::exp(-rho / (2.0 * sigma)) / (-200.0 * sigma * (E - 1.0));
     ChartPosition p = Vector3df642ChartPosition(
         centre, core::vector3d<double>(kNearHalfWidth * x, 0.0, kNearHalfWidth * z));
     p.longitude = Angle0to360(p.longitude);
@@ -223,8 +223,8 @@ FillResult fillWideMesh(scene::SMesh* mesh, ITerrainNode* root, const ChartPosit
   for (int k = 0; k < kWideRings; ++k) {
     for (int j = 0; j < kWideSpokes; ++j) {
       video::S3DVertex& vertex = vertices[k * kWideSpokes + j];
-      const ChartPosition p = Vector3df2ChartPosition(
-          centre, core::vector3df(vertex.Pos.X, 0.0f, vertex.Pos.Z));
+      const ChartPosition p =
+          Vector3df2ChartPosition(centre, core::vector3df(vertex.Pos.X, 0.0f, vertex.Pos.Z));
       float h = root->getHeight(p, density, true, false);
       if (std::isinf(h)) {
         h = 0.0f;

@@ -28,23 +28,31 @@ std::unique_ptr<AirspaceElement> airspace(const std::string& kind,
 
 // A box of longitudes along the route, 0.1° high.
 std::unique_ptr<AirspaceElement> box(double west, double east, const std::string& kind = "D") {
-  return airspace(kind, {{west, kRouteLat + 0.05}, {east, kRouteLat + 0.05},
-                         {east, kRouteLat - 0.05}, {west, kRouteLat - 0.05}});
+  return airspace(kind, {{west, kRouteLat + 0.05},
+                         {east, kRouteLat + 0.05},
+                         {east, kRouteLat - 0.05},
+                         {west, kRouteLat - 0.05}});
 }
 
 class AirspaceFillTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 101 samples from 11.00° to 12.00° E, one every 0.01°.
-    for (unsigned i = 0; i < 101; ++i) route.positions[i] = ChartPosition(11.0 + 0.01 * i, kRouteLat);
+    for (unsigned i = 0; i < 101; ++i)
+      route.positions[i] = ChartPosition(11.0 + 0.01 * i, kRouteLat);
     chart.add(1, box(11.095, 11.195));  // samples 10 to 19
     // A U open to the north: samples 30 to 37 and 43 to 50, over the leaf edge at 11.5° E.
-    chart.add(2, airspace("D", {{11.295, 47.35}, {11.375, 47.35}, {11.375, 47.28},
-                                {11.425, 47.28}, {11.425, 47.35}, {11.505, 47.35},
-                                {11.505, 47.25}, {11.295, 47.25}}));
-    chart.add(3, box(11.955, 12.1));        // still inside at the end
-    chart.add(4, box(10.9, 11.005));        // inside at the start
-    chart.add(5, box(11.6, 11.7, "TP"));    // traffic patterns are left out
+    chart.add(2, airspace("D", {{11.295, 47.35},
+                                {11.375, 47.35},
+                                {11.375, 47.28},
+                                {11.425, 47.28},
+                                {11.425, 47.35},
+                                {11.505, 47.35},
+                                {11.505, 47.25},
+                                {11.295, 47.25}}));
+    chart.add(3, box(11.955, 12.1));         // still inside at the end
+    chart.add(4, box(10.9, 11.005));         // inside at the start
+    chart.add(5, box(11.6, 11.7, "TP"));     // traffic patterns are left out
     chart.add(6, box(11.75, 11.85, "CTA"));  // a class the user finds irrelevant
     chart.add(7, area_testing::point(IChartElement::AIRSPACE, 11.62, 47.31));  // one point
     route.setClassFilter([](const std::string& kind) { return kind == "CTA"; });
@@ -65,9 +73,11 @@ TEST_F(AirspaceFillTest, FindsEntriesExitsAndReentriesOnceEach) {
   route.fillAirspaceList(&chart);
   EXPECT_TRUE(route.isFillingFinished());
   Crossings found = crossings(route);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.entry < b.entry; });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.entry < b.entry; });
   Crossings want = expected;
-  std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.entry < b.entry; });
+  std::sort(want.begin(), want.end(),
+            [](const auto& a, const auto& b) { return a.entry < b.entry; });
   EXPECT_EQ(found, want);
   // A second whole fill does nothing: the fill has started.
   route.fillAirspaceList(&chart);

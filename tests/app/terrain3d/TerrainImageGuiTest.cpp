@@ -12,7 +12,8 @@ using irr::core::vector3d;
 
 // The unit normal a texel holds (east part in alpha, north part in red).
 vector3d<double> normalOf(uint32_t texel) {
-  const double x = (texel >> 24) / 255.0 * 2.0 - 1.0, z = ((texel >> 16) & 0xFF) / 255.0 * 2.0 - 1.0;
+  const double x = (texel >> 24) / 255.0 * 2.0 - 1.0,
+               z = ((texel >> 16) & 0xFF) / 255.0 * 2.0 - 1.0;
   return vector3d<double>(x, std::sqrt(std::max(0.0, 1.0 - x * x - z * z)), z);
 }
 
@@ -38,7 +39,8 @@ double fieldAt(const ChartPosition& p) {
   const int64_t x0 = int64_t(std::floor(x)), y0 = int64_t(std::floor(y));
   const double fx = x - double(x0), fy = y - double(y0);
   const auto at = [&](int64_t dx, int64_t dy) { return double(cone.heightAt(x0 + dx, y0 + dy)); };
-  return (at(0, 0) * (1 - fx) + at(1, 0) * fx) * (1 - fy) + (at(0, 1) * (1 - fx) + at(1, 1) * fx) * fy;
+  return (at(0, 0) * (1 - fx) + at(1, 0) * fx) * (1 - fy) +
+         (at(0, 1) * (1 - fx) + at(1, 1) * fx) * fy;
 }
 
 class TerrainImageTest : public TerrainServiceTest {
@@ -76,7 +78,8 @@ TEST_F(TerrainImageTest, TexelsOfALeafLevelBoxHoldTheHeightsAndNormalsOfTheGroun
       ASSERT_NEAR(terrainimage::elevationOf(t), fieldAt(p), 1.0) << c << " " << r;
       vector3d<double> ground(0.0, 1.0, 0.0);
       if (d < kConeRadiusKm * 1000.0) {
-        const vector3d<double> away = ChartPosition2Vector3df64(ChartPosition(kSummitLon, kSummitLat), p, 0.0);
+        const vector3d<double> away =
+            ChartPosition2Vector3df64(ChartPosition(kSummitLon, kSummitLat), p, 0.0);
         const double slope = kSummit / (kConeRadiusKm * 1000.0);
         ground = vector3d<double>(slope * away.X / d, 1.0, slope * away.Z / d);
       }
@@ -94,7 +97,7 @@ TEST_F(TerrainImageTest, MissingTilesAreVoidTheSeaIsNot) {
     bool allVoid;
   };
   const Case cases[] = {
-      {{20.1, 47.6}, {20.2, 47.5}, true},    // land without a tile file
+      {{20.1, 47.6}, {20.2, 47.5}, true},   // land without a tile file
       {{10.0, 86.2}, {10.5, 86.0}, false},  // the sea north of 85° N
   };
   for (const Case& k : cases) {
@@ -122,7 +125,8 @@ TEST_F(TerrainImageTest, ATwoByTwoImageHasItsCornersAndTheGradientOverTheWholeBo
     for (int c = 0; c < 2; ++c) {
       EXPECT_NEAR(h(c, r), fieldAt(texelPosition(nw, se, 2, 2, c, r)), 1.0);
       const double east = (h(1, r) - h(0, r)) / span.X, north = (h(c, 1) - h(c, 0)) / span.Z;
-      EXPECT_LT(degreesBetween(normalOf(texel(img, c, r)), vector3d<double>(-east, 1.0, -north)), 0.5)
+      EXPECT_LT(degreesBetween(normalOf(texel(img, c, r)), vector3d<double>(-east, 1.0, -north)),
+                0.5)
           << c << " " << r;
     }
   }

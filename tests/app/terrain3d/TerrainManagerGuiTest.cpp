@@ -24,7 +24,8 @@ class ProfileReceiver : public ITerrainPointCallback {
 std::unique_ptr<PointCall> profile(ITerrainPointCallback* callback, unsigned n,
                                    const ChartPosition& from, double eastStep) {
   auto p = std::make_unique<PointCall>(callback, n, 0.001, 1000.0 * n);  // leaf detail
-  for (unsigned i = 0; i < n; ++i) p->positions[i] = ChartPosition(from.longitude + i * eastStep, from.latitude);
+  for (unsigned i = 0; i < n; ++i)
+    p->positions[i] = ChartPosition(from.longitude + i * eastStep, from.latitude);
   return p;
 }
 
@@ -129,7 +130,8 @@ TEST_F(TerrainServiceTest, TheRealThreadDeliversImagesAndProfilesAndStops) {
   ASSERT_TRUE(waitUntil([&] {
     service();
     return panel.results.size() == 1 && receiver.received.size() == 1 &&
-           manager->getCurrentElevation() != 0.0f && log.find("wideMeshExchanged") != std::string::npos;
+           manager->getCurrentElevation() != 0.0f &&
+           log.find("wideMeshExchanged") != std::string::npos;
   }));
   EXPECT_NEAR(manager->getCurrentElevation(), kSummit, 2.0);
   EXPECT_NEAR(receiver.received[0]->maximumHeight, kSummit, 30.0);
@@ -158,10 +160,9 @@ TEST_F(TerrainServiceTest, ALeafDamagedInFlightIsLoggedAndItsSamplesAreVoid) {
   manager->pauseThread(true);
   manager->OnMustFreeMemory();
   manager->setPauseThreadRequest(false);
-  const std::string leaf =
-      findFittingNode(static_cast<MMTerrainNode*>(manager->getTerrainTree()), ChartPosition(11, 48),
-                      ChartPosition(12, 47))
-          ->fileName(path);
+  const std::string leaf = findFittingNode(static_cast<MMTerrainNode*>(manager->getTerrainTree()),
+                                           ChartPosition(11, 48), ChartPosition(12, 47))
+                               ->fileName(path);
   std::filesystem::resize_file(leaf, std::filesystem::file_size(leaf) / 2);
   RecordingPanel panel;
   manager->requestTerrainImage(&panel, ChartPosition(11.2, 47.55), ChartPosition(11.3, 47.45),

@@ -68,7 +68,7 @@ TEST(TerrainGridOrigin, MovesByWholeCellsOnlyBeyondTwoCells) {
     double movedEast, movedNorth;
   };
   const Case cases[] = {
-      {2500, 0, 3000, 0}, {1900, 0, 0, 0},     {0, -2500, 0, -3000},
+      {2500, 0, 3000, 0},         {1900, 0, 0, 0},    {0, -2500, 0, -3000},
       {-2600, 1400, -3000, 1000}, {1400, 1400, 0, 0},  // 1980 m away
   };
   for (const Case& c : cases) {
@@ -126,7 +126,8 @@ TEST_F(TerrainServiceTest, MeshVerticesFollowTheGroundAroundTheAircraft) {
   const auto& vertices = bufferOf(near.mesh)->Vertices;
   for (irr::u32 i = 0; i < vertices.size(); ++i) {
     const irr::video::S3DVertex& v = vertices[i];
-    const ChartPosition p = Vector3df642ChartPosition(centre, vector3d<double>(v.Pos.X, 0, v.Pos.Z));
+    const ChartPosition p =
+        Vector3df642ChartPosition(centre, vector3d<double>(v.Pos.X, 0, v.Pos.Z));
     const double d = std::sqrt(double(v.Pos.X) * v.Pos.X + double(v.Pos.Z) * v.Pos.Z);
     const double density = 90.5 * 90.5 * std::exp(-d / 10000.0 / (2.0 * terrainmesh::kSigma)) /
                            (-200.0 * terrainmesh::kSigma * (E - 1.0));
@@ -147,9 +148,9 @@ TEST_F(TerrainServiceTest, MeshVerticesFollowTheGroundAroundTheAircraft) {
   EXPECT_GT(checked, 15000);
 
   MeshHolder wide(terrainmesh::createWideTerrainMesh());
-  const terrainmesh::FillResult w = terrainmesh::fillWideMesh(
-      wide.mesh, manager->getTerrainTree(), centre, centre, 1000.0,
-      screen.device->getSceneManager()->getMeshManipulator());
+  const terrainmesh::FillResult w =
+      terrainmesh::fillWideMesh(wide.mesh, manager->getTerrainTree(), centre, centre, 1000.0,
+                                screen.device->getSceneManager()->getMeshManipulator());
   EXPECT_LT(w.maximum, kSummit) << "the wide mesh starts 5 km out";
   EXPECT_GT(w.maximum, 900.0);
   EXPECT_EQ(bufferOf(wide.mesh)->Vertices[0].Pos.Y, float(w.minimum - (w.maximum - w.minimum)))
@@ -179,8 +180,8 @@ TEST_F(TerrainServiceTest, ANewNearMeshComesAfterMoreThan300MetresOrAClimbOfMore
     double altitude;
     bool rebuilds;
   };
-  const Step steps[] = {{299.9, 3000, false}, {300.1, 3000, true}, {300.1, 3100, false},
-                        {300.1, 3101, true}};
+  const Step steps[] = {
+      {299.9, 3000, false}, {300.1, 3000, true}, {300.1, 3100, false}, {300.1, 3101, true}};
   for (const Step& s : steps) {
     fix.position = Vector3df642ChartPosition(start, vector3d<double>(0, 0, s.north));
     fix.altitude = s.altitude;

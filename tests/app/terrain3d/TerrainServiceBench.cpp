@@ -4,10 +4,10 @@
 // request's way to delivery with the real thread and the 500 ms service.
 #include "../chart/AreaTesting.h"
 #include "AirspaceElement.h"
+#include "IPanel.h"
 #include "ITerrainPointCallback.h"
 #include "ITerrainRebuildProgress.h"
 #include "ImageCall.h"
-#include "IPanel.h"
 #include "MMTerrainNode.h"
 #include "PointCall.h"
 #include "SyntheticTerrain.h"
@@ -117,8 +117,8 @@ void BM_WideMesh(benchmark::State& state) {
   irr::scene::SMesh* mesh = terrainmesh::createWideTerrainMesh();
   irr::scene::IMeshManipulator* manipulator = null.device->getSceneManager()->getMeshManipulator();
   for (auto _ : state)
-    benchmark::DoNotOptimize(terrainmesh::fillWideMesh(mesh, m->getTerrainTree(), kSummit,
-                                                       kSummit, 1000.0, manipulator));
+    benchmark::DoNotOptimize(terrainmesh::fillWideMesh(mesh, m->getTerrainTree(), kSummit, kSummit,
+                                                       1000.0, manipulator));
   mesh->drop();
 }
 BENCHMARK(BM_WideMesh)->Unit(benchmark::kMillisecond);
