@@ -100,7 +100,9 @@ TEST_F(AirspaceFillTest, SlicedFillEqualsTheWholeFill) {
     EXPECT_TRUE(sliced.isFilling());
     int slices = 1;
     while (!sliced.continueAirspaceFill(&chart, budget)) ASSERT_LT(++slices, 10000);
-    if (budget == 0.0) EXPECT_GT(slices, 10);
+    if (budget == 0.0) {
+      EXPECT_GT(slices, 10);
+    }
     sliced.finishAirspaceFill();
     EXPECT_EQ(crossings(sliced), crossings(whole)) << budget;
     EXPECT_TRUE(sliced.continueAirspaceFill(&chart, 0.0)) << "a finished fill stays finished";

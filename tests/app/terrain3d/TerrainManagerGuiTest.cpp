@@ -264,7 +264,9 @@ TEST_F(TerrainServiceTest, TheRebuildFlagRunsTheRebuildOnceAndIsClearedWhenItSuc
     start(std::move(env), true);
     EXPECT_EQ(progress.calls > 0, c.rebuilds) << (c.content ? c.content : "no file");
     EXPECT_EQ(IniFile(path + "dirty.ini").get("", "dirty"), c.after);
-    if (c.rebuilds && !c.cancel) EXPECT_TRUE(exists(path + "common.ti"));
+    if (c.rebuilds && !c.cancel) {
+      EXPECT_TRUE(exists(path + "common.ti"));
+    }
     const int calls = progress.calls;
     manager->dirtyCheck(false);
     EXPECT_EQ(progress.calls, calls) << "once per run unless forced";
