@@ -194,6 +194,17 @@ bool isSafeRelativePath(const std::string& target) {
   return true;
 }
 
+bool isSafePathComponent(const std::string& name) {
+  constexpr size_t kMaxNameBytes = 255;  // NAME_MAX of the usual file systems
+  if (name.empty() || name.size() > kMaxNameBytes || name == ".") return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (const char c : name) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
 bool keepAsBackup(const std::string& path, size_t maxBytes) {
   const std::string backup = path + ".bak";
   std::string bytes;

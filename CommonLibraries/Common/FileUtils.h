@@ -71,6 +71,11 @@ std::string realPathOf(const std::string& path);
 // the folder of the documents.
 bool isSafeRelativePath(const std::string& target);
 
+// Whether a name taken from a file (a vendor, a package) may become one component of a path
+// the program writes or deletes: not empty, at most 255 bytes, no "/" or backslash, no "..",
+// not ".", no control bytes. Anything else could name a file outside the intended folder.
+bool isSafePathComponent(const std::string& name);
+
 // Writes all `size` bytes to the open descriptor, going on after short and interrupted
 // writes; false on any other failure.
 bool writeAllBytes(int fd, const void* data, size_t size);

@@ -81,8 +81,7 @@ ITexture* TextureCaches::getTileTexture(const OSMTileIndex& tile) {
 }
 
 std::string TextureCaches::tilePath(const OSMTileIndex& tile) const {
-  return imagesPath + "tiles/" + std::to_string(unsigned(tile.zoom)) + "/" +
-         std::to_string(tile.x) + "/" + std::to_string(tile.y) + ".png";
+  return imagesPath + "tiles/" + tileFileName(tile);
 }
 
 void TextureCaches::clearBackgroundCaches() {

@@ -27,6 +27,7 @@
 #include "LanguageManager.h"
 #include "startup/LoadingProgressCallback.h"
 #include "ManualPage.h"
+#include "MaterialManager.h"
 #include "Logger.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -186,6 +187,12 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   aircraftManager =
       new AircraftManager(getPath("data/aircrafts.ini"), this, panelManager, standardAircraftsINI);
   told("aircraftManager", true);
+  materialManager = new MaterialManager(device, [](const std::string& line) {
+    logLine(line + "\n");
+    std::fprintf(stderr, "%s\n", line.c_str());
+  });
+  told("materialManager", true);
+  drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
 
@@ -488,6 +495,8 @@ Context::~Context() {
   release(aircraftManager, "aircraftManager");
   release(eventReceiver, "eventReceiver");
   release(wifiControl, "wifiControl");
+  // The compiled materials stay with the driver, which closes after the context.
+  release(materialManager, "materialManager");
   if (fontManager) {
     // Reference counted: the fonts' materials only hold a forwarder that it detaches.
     fontManager->drop();
@@ -536,6 +545,10 @@ Skin* Context::createSkin(const std::function<std::string(const std::string&)>& 
   env->setSkin(skin);
   told("skin", true);
   return skin;
+}
+
+irr::video::E_MATERIAL_TYPE Context::getMaterialType(const std::string& name) {
+  return materialManager ? materialManager->getMaterialType(name) : irr::video::EMT_SOLID;
 }
 
 // --- ICommonAppContext

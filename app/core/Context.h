@@ -6,6 +6,8 @@
 #include "IChartElement.h"
 #include "ICommonAppContext.h"
 #include "FlightStateIMU.h"
+#include "MaterialManagerServices.h"
+#include "MaterialServices.h"
 #include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
@@ -37,6 +39,7 @@ class IniFile;
 class IProgressCallback;
 class InputSystem;
 class LanguageManager;
+class MaterialManager;
 class ShortcutManager;
 class Logger;
 class PanelManager;
@@ -53,7 +56,11 @@ class UnitConverter;
 // The application object: creates every manager in a fixed order, owns them, hands them
 // out through its public members and deletes them in a fixed order. It also paces the
 // frames of every loop and turns window-size changes into re-layouts.
-class Context : public ICommonAppContext, public PanelServices, public ChartServices {
+class Context : public ICommonAppContext,
+                public PanelServices,
+                public ChartServices,
+                public MaterialServices,
+                public MaterialManagerServices {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -92,6 +99,11 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   IChartElementFactory* getChartElementFactory(int type) override;
   // The ten factories, indexed by IChartElement::Type.
   IChartElementFactory** getChartElementFactories() { return chartElementFactories; }
+
+  // --- MaterialServices and MaterialManagerServices: the named materials
+  // Solid for every name before the material manager exists.
+  irr::video::E_MATERIAL_TYPE getMaterialType(const std::string& name) override;
+  MaterialManager* getMaterialManager() override { return materialManager; }
 
   // Creates the application skin once (later calls return it) and installs it in the GUI
   // environment; `resolvePath` turns program-relative media names into paths. The system
@@ -277,6 +289,8 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   LanguageManager* languageManager = nullptr;
   SensorManager* sensorManager = nullptr;
   AircraftManager* aircraftManager = nullptr;
+  // The named materials and the shader materials with their callbacks.
+  MaterialManager* materialManager = nullptr;
   // The device's Wi-Fi and the network set-up dialog of the UDP links.
   WifiControl* wifiControl = nullptr;
   // The transport and the client of every remote call, and the modal wait on one call.

@@ -188,12 +188,22 @@ int16_t MMTerrainNode::hlp_getHeight(const ChartPosition& position, const double
     }
   }
   MMData* data = manager ? manager->requestCachedTerrainData(this) : nullptr;
-  if (!data || !data->hasGrid()) return kNoGrid;
+  // Sea that no tile covers is known ground at height 0, not missing data.
+  if (!data || !data->hasGrid()) return isOceanAt(lon, lat) ? 0 : kNoGrid;
   const int16_t* grid = data->getGrid();
   const float x = float(kGridLast) * fx;
   const float y = float(kGridLast) * fy;
   if (!interpolate) return grid[sampleIndex(roundIndex(y), roundIndex(x))];
   return ::interpolate(grid, x, y);
+}
+
+bool MMTerrainNode::isOceanAt(double lon, double lat) const {
+  for (const auto& child : children) {
+    if (child->northWest.longitude <= lon && lon <= child->southEast.longitude &&
+        child->southEast.latitude <= lat && lat <= child->northWest.latitude)
+      return isAllOcean(child->id) || child->isOceanAt(lon, lat);
+  }
+  return false;
 }
 
 std::string MMTerrainNode::fileName(const std::string& path) const {

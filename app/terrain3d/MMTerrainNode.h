@@ -43,7 +43,8 @@ class MMTerrainNode : public ITerrainNode {
   // The raw query with the position normalised, without the ocean test: a height, kVoid or
   // kNoGrid.
   int16_t getRawHeight(const ChartPosition& position, const double& density, bool interpolate);
-  // The raw query on a normalised position (0 <= longitude < 360, -90 <= latitude <= 90).
+  // The raw query on a normalised position (0 <= longitude < 360, -90 <= latitude <= 90). A
+  // node without a grid answers 0 over a node below it that is all sea.
   int16_t hlp_getHeight(const ChartPosition& position, const double& density, bool interpolate);
 
   double getDensity() const { return density; }
@@ -75,6 +76,8 @@ class MMTerrainNode : public ITerrainNode {
 
  private:
   void log(const std::string& line) const;
+  // The normalised position lies in an all-sea node below this one.
+  bool isOceanAt(double lon, double lat) const;
 
   ITerrainHost* manager;
   ChartPosition northWest;

@@ -25,6 +25,9 @@ class TerrainTileCache : public ITerrainHost {
   const std::string& getTerrainPath() const { return path; }
   void clear() { tiles.clear(); }
   int size() const { return tiles.getCount(); }
+  int getCapacity() const { return tiles.getCapacity(); }
+  // A lower capacity takes effect at the next load.
+  void setCapacity(int capacity) { tiles.setCapacity(capacity); }
 
  private:
   std::string path;

@@ -38,6 +38,8 @@ class LoopbackHttpServer {
     // Read the request and never answer, until the client goes away or the server stops.
     bool hang = false;
     std::string contentType = "application/octet-stream";
+    // Further header lines, each ended by "\r\n" (e.g. "Retry-After: 5\r\n").
+    std::string extraHeaders = {};
   };
   // Makes the response to a request body.
   using Handler = std::function<Response(const std::string& body)>;
@@ -241,7 +243,8 @@ inline void LoopbackHttpServer::serve(int fd) {
 
   const uint64_t length = response.streamBytes > 0 ? response.streamBytes : response.body.size();
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + loopback_http::reasonPhrase(response.status) +
-                     "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
+                     "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n" +
+                     response.extraHeaders;
   if (response.declareLength) {
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }

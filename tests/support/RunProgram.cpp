@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -37,4 +41,14 @@ int runProgram(const std::vector<std::string>& args, int outFd) {
   }
   if (r != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+ToolRun runCaptured(const std::vector<std::string>& args, const std::string& outPath) {
+  const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int status = runProgram(args, fd);
+  if (fd >= 0) ::close(fd);
+  std::ifstream in(outPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return {status, text.str()};
 }

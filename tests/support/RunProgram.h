@@ -16,4 +16,12 @@ pid_t spawnProgram(const std::vector<std::string>& args, int outFd = -1);
 // Runs the program to its end: its exit status, -1 when it did not start or was killed.
 int runProgram(const std::vector<std::string>& args, int outFd = -1);
 
+struct ToolRun {
+  int status;
+  std::string output;  // standard output and error
+};
+
+// Runs the program to its end with its standard output and error caught in the file outPath.
+ToolRun runCaptured(const std::vector<std::string>& args, const std::string& outPath);
+
 #endif

@@ -16,17 +16,8 @@ namespace {
 const std::string tool = VELTRIN_BIN_DIR "/../tools/bin/capturedecode";
 const std::string uatData = std::string(VELTRIN_SHARED_TESTDATA_DIR) + "/uat-gdl90";
 
-struct ToolRun {
-  int status;
-  std::string output;  // standard output and error
-};
-
-ToolRun runTool(const TempFolder& folder, std::vector<std::string> args) {
-  const std::string outPath = folder.path() + "/out.txt";
-  const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int status = runProgram(args, fd);
-  ::close(fd);
-  return {status, readFile(outPath)};
+ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args) {
+  return runCaptured(args, folder.path() + "/out.txt");
 }
 
 size_t countOf(const std::string& text, const std::string& what) {

@@ -33,18 +33,9 @@ namespace {
 const std::string tool = VELTRIN_BIN_DIR "/../tools/bin/chartpkg";
 const std::string fixtures = VELTRIN_FIXTURES_DIR "/charts";
 
-struct ToolRun {
-  int status;
-  std::string output;  // standard output and error
-};
-
 ToolRun runTool(const TempFolder& folder, std::vector<std::string> args) {
   args.insert(args.begin(), tool);
-  const std::string outPath = folder.path() + "/out.txt";
-  const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int status = runProgram(args, fd);
-  ::close(fd);
-  return {status, readFile(outPath)};
+  return runCaptured(args, folder.path() + "/out.txt");
 }
 
 // The program's factories, without an application context.

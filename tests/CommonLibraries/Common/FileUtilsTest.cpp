@@ -150,3 +150,34 @@ TEST(KeepAsBackup, CopiesAReadableFileMovesAnUnreadableOneAndNeverAFolder) {
   EXPECT_FALSE(keepAsBackup(blocked, 100));
   EXPECT_EQ(readFile(blocked), std::string(101, 'c'));
 }
+
+TEST(IsSafePathComponent, OnlyOneHarmlessComponentPasses) {
+  const struct {
+    std::string name;
+    bool safe;
+  } cases[] = {
+      {"Acme", true},
+      {"Jeppesen Charts 2026", true},
+      {"a.b", true},
+      {".hidden", true},
+      {std::string(255, 'v'), true},
+      {"\xc3\x9c" "bersicht", true},  // UTF-8 bytes are fine
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a..b", false},
+      {"../Images", false},
+      {"a/b", false},
+      {"/etc", false},
+      {"a\\b", false},
+      {"line\nfeed", false},
+      {"cr\r", false},
+      {"tab\t", false},
+      {"del\x7f", false},
+      {std::string("nul\0x", 5), false},
+      {std::string(256, 'v'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isSafePathComponent(c.name), c.safe) << c.name;
+  }
+}

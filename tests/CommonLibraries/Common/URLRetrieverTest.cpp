@@ -1,5 +1,6 @@
 #include "URLRetriever.h"
 
+#include "CurlTestEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "ThreadPool.h"
 #include "Timing.h"
@@ -11,14 +12,6 @@
 #include <string>
 
 namespace {
-
-// libcurl is set up once for the process. It is not cleaned up at the end: an abandoned fetch
-// may still be finishing on its own thread then.
-class CurlEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_EQ(initURLLibraryGlobally(), CURLE_OK); }
-};
-const auto* const curlEnvironment = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
 TransferLimits limits(long totalTimeoutMs = 20000) {
   TransferLimits l;

@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "WebTransfer.h"
 
+#include "CurlTestEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "Timing.h"
@@ -15,13 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-class CurlEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_EQ(initURLLibraryGlobally(), CURLE_OK); }
-  void TearDown() override { cleanupURLLibraryGlobally(); }
-};
-const auto* const curlEnvironment = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
 std::string text(const std::vector<unsigned char>& v) {
   return std::string(v.begin(), v.end());

@@ -12,6 +12,10 @@
 #include "IrrCompat.h"
 #include "LanguageManager.h"
 #include "Logger.h"
+#include "Drawer2D.h"
+#include "MaterialManager.h"
+#include "MaterialManagerServices.h"
+#include "MaterialServices.h"
 #include "NullDevice.h"
 #include "SensorManager.h"
 #include "Skin.h"
@@ -138,6 +142,26 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_FALSE(device->postEventFromUser(e));
 }
 
+// The named materials: panels reach them through the context's services, the terrain and map
+// libraries reach the manager itself; the drawer draws with "Alpha". The null driver has no
+// shaders: every name keeps the engine's material.
+TEST_F(ContextTest, HoldsTheMaterialManagerAndGivesTheDrawerItsAlphaMaterial) {
+  ASSERT_NE(context->materialManager, nullptr);
+  EXPECT_EQ(materialManager(context), context->materialManager);
+  ASSERT_EQ(materialServices(context), static_cast<MaterialServices*>(context));
+  const struct {
+    const char* name;
+    irr::video::E_MATERIAL_TYPE type;
+  } cases[] = {{"Alpha", irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL},
+               {"VertexAlpha", irr::video::EMT_TRANSPARENT_VERTEX_ALPHA},
+               {"Terrain2D", irr::video::EMT_SOLID},
+               {"alpha", irr::video::EMT_SOLID}};
+  for (const auto& c : cases) EXPECT_EQ(namedMaterialType(context, c.name), c.type) << c.name;
+  EXPECT_EQ(context->drawer->getMaterialType(), namedMaterialType(context, "Alpha"));
+  EXPECT_EQ(context->materialManager->terrain2DCallback, nullptr);
+  EXPECT_EQ(namedMaterialType(nullptr, "Alpha"), irr::video::EMT_SOLID);
+}
+
 TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
@@ -183,7 +207,7 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "unitConverter", "languageManager", "panelManager",
                                                "sensorManager", "procedureManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "rateMeManager", "aircraftManager",
-                                               "wifiControl", "chartElementFactories[0]",
+                                               "materialManager", "wifiControl", "chartElementFactories[0]",
                                                "chartElementFactories[1]", "chartElementFactories[3]",
                                                "chartElementFactories[4]", "chartElementFactories[5]",
                                                "chartElementFactories[6]", "chartElementFactories[7]",
@@ -191,7 +215,7 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "chartElementFactories[9]"}));
   EXPECT_EQ(deleted, (std::vector<std::string>{"unitConverter", "panelManager", "procedureManager", "sensorManager",
                                                "drawer", "inputSystem", "aircraftManager",
-                                               "eventReceiver", "wifiControl", "fontManager", "threadInfo",
+                                               "eventReceiver", "wifiControl", "materialManager", "fontManager", "threadInfo",
                                                "imageLoader", "languageManager", "hwInputManager",
                                                "shortcutManager", "chartElementFactories[0]",
                                                "chartElementFactories[1]", "chartElementFactories[2]",

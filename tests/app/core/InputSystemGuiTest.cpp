@@ -114,7 +114,9 @@ TEST_F(InputSystemTest, TheKindOfEditBoxBringsItsKeyboard) {
   for (const Case& c : cases) {
     irr::gui::IGUIEditBox* box = focusedBox(c.id);
     EXPECT_EQ(input->isInputVisible(), c.shown) << c.id;
-    if (c.shown) EXPECT_EQ(input->getActiveInputIndex(), c.method) << c.id;
+    if (c.shown) {
+      EXPECT_EQ(input->getActiveInputIndex(), c.method) << c.id;
+    }
     box->remove();
     input->render();
     EXPECT_FALSE(input->isInputVisible()) << "no focus, no keyboard";
