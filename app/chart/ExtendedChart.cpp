@@ -2,7 +2,8 @@
 
 #include "AreaStaticData.h"
 #include "AreaTree.h"
-#include "BackgroundsStandIn.h"
+#include "BackgroundMipMaps.h"
+#include "BackgroundSets.h"
 #include "CMBox.h"
 #include "FileUtils.h"
 #include "GUIUtils.h"
@@ -17,6 +18,7 @@
 #include "SubChart.h"
 #include "TerrainManagerStandIn.h"
 #include "TextureCaches.h"
+#include "VendorBackgrounds.h"
 #include "Trie.h"
 
 #include <irrlicht.h>
@@ -524,9 +526,7 @@ void ExtendedChart::dirtyCheckAndSync(bool force) {
     if (env.hideMenuWindows) env.hideMenuWindows();
     if (env.setMenuVisible) env.setMenuVisible(false);
     mipMapRecalcCancelled = false;
-    std::vector<IArea*> tree(areas.size());
-    for (size_t i = 0; i < areas.size(); ++i) tree[i] = areas[i].get();
-    const bool done = backgroundSets->bgSync(vendor, tree.data());
+    const bool done = backgroundSets->bgSync(vendor, areas);
     if (env.setMenuVisible) env.setMenuVisible(true);
     if (progressDialog) progressDialog->setGUIVisible(false);
     // Cancelled: the flag stays, so the next check builds the images again.
