@@ -36,7 +36,9 @@ class FolderContext : public ICommonAppContext {
   FlexibleFont* getFlexibleFont() override { return nullptr; }
   irr::s32 getRecommendedButtonWidth() override { return 100; }
   irr::s32 getRecommendedButtonHeight() override { return 40; }
-  std::string getPath(const std::string& relPath) override { return home + "/" + relPath; }
+  std::string getPath(const std::string& relPath) override {
+    return relPath.rfind("/", 0) == 0 ? relPath : home + "/" + relPath;
+  }
   void setSoftInputVisibility(bool) override {}
   void gotoURL(const std::string&) override {}
 

@@ -29,13 +29,15 @@ namespace chart_database_testing {
 
 using chart_package_testing::TestFactories;
 
-// A context whose data paths lie in the test's folder; "media/" stays the program's.
+// A context whose data paths lie in the test's folder; "media/" stays the program's and an
+// absolute path stays as it is.
 class DataFolderContext : public TestAppContext {
  public:
   DataFolderContext(irr::IrrlichtDevice* device, std::string home)
       : TestAppContext(device, 100, 40), home(std::move(home)) {}
   std::string getPath(const std::string& relPath) override {
-    if (relPath.rfind("media/", 0) == 0) return TestAppContext::getPath(relPath);
+    if (relPath.rfind("media/", 0) == 0 || relPath.rfind("/", 0) == 0)
+      return TestAppContext::getPath(relPath);
     return home + "/" + relPath;
   }
   std::string home;

@@ -53,6 +53,31 @@ TEST(ExtendedChartGui, TheNamedVendorIsCurrentElseTheSmallestNameWithPackages) {
   }
 }
 
+// A vendor named in "data/data.ini" with background sets only: it joins the vendors, the
+// packages stay with a vendor that has some, and its dirty set is rebuilt at a checked start.
+TEST(ExtendedChartGui, AVendorWithBackgroundsOnlyAndItsDirtySet) {
+  DatabaseFixture f;
+  writePackage(f.chartData(), "b.sci", "XXB", "b", elementsOf({ndbIni("XXB1", 8, 49)}));
+  writeFile(f.temp / "Images/XXA.bg", "XXA\nPlaceholder\nvfr\n0\n18148\nPlaceholder");
+  writeFile(f.temp / "Images/XXA_Backgrounds/dirty.ini", "dirty=1\n");
+  f.setVendor("XXA");
+  int hidden = 0;
+  std::vector<bool> menu;
+  f.env.hideAllPanelGUI = [&] { ++hidden; };
+  f.env.hideMenuWindows = [&] { ++hidden; };
+  f.env.setMenuVisible = [&](bool visible) { menu.push_back(visible); };
+  auto chart = f.open(true);
+  EXPECT_EQ(vendorsOf(*chart), (std::vector<std::string>{"XXA", "XXB"}));
+  EXPECT_EQ(chart->getCurrentVendorName(), "XXB");
+  EXPECT_EQ(chart->getStaticElementCount(), 1);
+  EXPECT_EQ(hidden, 2);
+  EXPECT_EQ(menu, (std::vector<bool>{false, true}));
+  EXPECT_EQ(IniFile(f.temp / "Images/XXA_Backgrounds/dirty.ini").get("", "dirty"), "0");
+  EXPECT_TRUE(exists(f.temp / "Images/XXACommon.bg"));
+  chart->setCurrentVendor(0);  // backgrounds only: the packages stay
+  EXPECT_EQ(chart->getCurrentVendorName(), "XXB");
+}
+
 TEST(ExtendedChartGui, DescriptorsAreNumberedInNameOrderIgnoringCase) {
   DatabaseFixture f;
   writePackage(f.chartData(), "b.sci", "XXV", "b", elementsOf({ndbIni("XXFROMB", 8, 49)}));
