@@ -1,6 +1,7 @@
 #ifndef CONTEXT_H_INCLUDED
 #define CONTEXT_H_INCLUDED
 
+#include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
 #include "ChartServices.h"
 #include "IChartElement.h"
@@ -9,6 +10,7 @@
 #include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "dialogs/PositionSimulationDialog.h"
 #include "dialogs/SensorSetupServices.h"
 #include "zavude/ZavUdeSensorFactory.h"
 
@@ -210,6 +212,8 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   // --- Sensor set-up (ContextSensorSetup.cpp)
   // What the configuration profiles and the position simulation need of the program.
   void addSensorSetupServices(SensorKindServices& services);
+  // The position simulation's place search over the panel manager's chart database.
+  PositionSimulationDialog::PlaceSearch placeSearch();
   // The profile chooser, the set-up dialog and the rebuild of its window.
   void addSensorSetupHooks(SensorManager::Environment& env);
   // What the set-up windows need; withPanels: the panels are drawn under them.
@@ -231,7 +235,6 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   // The loading-screen steps of the panel manager's first layout load: three of the layout
   // and three of the chart database its first load creates.
   static constexpr int PANEL_LOAD_STEPS = 6;
-  static constexpr int LAYOUT_LOAD_STEPS = 3;
 
   // The frame rate in a box at the upper left corner, when the layout asks for it ("drawFPS").
   void drawFPS();
@@ -348,6 +351,8 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   bool askGyroCalibration();
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // What the chart database the panel manager makes needs of the program.
+  ChartDatabaseEnvironment chartDatabaseEnvironment();
   // What the menu button opens until the main menu exists: a chooser of the panel layout
   // editor and the aircraft selection window.
   void openMainMenuStandIn();
