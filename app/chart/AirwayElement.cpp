@@ -3,6 +3,7 @@
 #include "ChartDisplay.h"
 #include "ChartIni.h"
 #include "ChartRecord.h"
+#include "Geodesy.h"
 #include "HyperTextUtils.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
@@ -107,8 +108,11 @@ void AirwayElement::writeToIni(IniFile* ini) const {
   ini->set("", "Type", elementTypeName[AIRWAY_SEGMENT]);
 }
 
+// The middle of the shorter way between the ends: a segment across 180 degrees has its position
+// beside it, where the vicinity search and the labels look, not half the globe away.
 ChartPosition AirwayElement::getPosition() const {
-  return ChartPosition((start.longitude + end.longitude) / 2.0,
+  const double span = transformLongitude(end.longitude, start.longitude);
+  return ChartPosition(Angle180(start.longitude + span / 2.0),
                        (start.latitude + end.latitude) / 2.0);
 }
 

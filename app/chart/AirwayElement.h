@@ -18,7 +18,7 @@ class AirwayElement : public IChartElement {
   bool setFromIni(const IniFile* ini) override;
   void writeToIni(IniFile* ini) const override;
   void setDefaults() override;
-  // The midpoint of the two points (plain mean of the degrees).
+  // The midpoint of the two points, along the shorter way in longitude (across 180 degrees too).
   ChartPosition getPosition() const override;
   std::string getRemarks() const override { return remarks; }
   Type getType() const override { return AIRWAY_SEGMENT; }

@@ -56,6 +56,17 @@ TEST(AirwayElement, FreshSegmentHasItsInitialValues) {
 TEST(AirwayElement, PointsMidpointAndLabels) {
   const AirwayElement airway = sampleAirway();
   EXPECT_EQ(airway.getPosition(), ChartPosition(11.75, 48.375));
+  // Across 180 degrees the middle lies between the ends, on either side of the line.
+  const struct {
+    double startLong, endLong, middle;
+  } crossing[] = {{179.5, -179.0, -179.75}, {-179.0, 179.5, -179.75}, {170.0, -170.0, 180.0}};
+  for (const auto& c : crossing) {
+    AirwayElement across;
+    across.start = ChartPosition(c.startLong, -17.0);
+    across.end = ChartPosition(c.endLong, -18.0);
+    EXPECT_NEAR(across.getPosition().longitude, c.middle, 1e-9) << c.startLong;
+    EXPECT_EQ(across.getPosition().latitude, -17.5);
+  }
   EXPECT_EQ(airway.getAreaDefiningPointCount(), 2);
   EXPECT_EQ(airway.getAreaDefiningPoint(0), airway.start);
   EXPECT_EQ(airway.getAreaDefiningPoint(1), airway.end);

@@ -4,9 +4,10 @@
 #include "AreaTree.h"
 #include "ChartElementCache.h"
 #include "ChartPackageTesting.h"
+#include "ChartPackageWriter.h"
 #include "IIndexCorrectionCallback.h"
-#include "LRUCache.h"
 #include "SubChart.h"
+#include "SyntheticChart.h"
 #include "Trie.h"
 
 #include "AreaTesting.h"
@@ -55,36 +56,40 @@ void BM_BestFittingAreasOfA2x1View(benchmark::State& state) {
 }
 BENCHMARK(BM_BestFittingAreasOfA2x1View)->Unit(benchmark::kMicrosecond);
 
-// Elements served through the element cache as the chart database serves them; a miss makes
-// the element from its position.
-class CachedSource : public TestSource {
+// A package served as the chart database serves it: its leaves merged into the tree, its
+// elements loaded through the element cache.
+class PackageSource : public TestSource {
 public:
-  CachedSource() : cache(100000) {}
+  PackageSource() : cache(100000) {}
   IChartElement* getChartElement(int index) override {
-    return cache.lookup(index, [&](bool&) -> IChartElement* {
-      auto it = positions.find(index);
-      if (it == positions.end()) return nullptr;
-      return new TestElement(IChartElement::WAYPOINT, {it->second});
-    });
+    return cache.getChartElement(index, &packages);
   }
-  LRUCache<int, IChartElement*> cache;
-  std::map<int, ChartPosition> positions;
+  ChartElementCache cache;
+  ChartElementCache::Packages packages;
 };
 
-// 10,000 waypoints spread evenly over 8-12 E, 48-50 N (1,250 a square degree), all cached.
+// The `chartpkg synth 10000` package: 10,000 waypoints spread evenly over 8-12 E, 48-50 N
+// (1,250 a square degree) and 100 airspaces, all cached before the timing.
 void BM_VicinityOf10000WaypointsWarm(benchmark::State& state) {
-  CachedSource source;
-  std::mt19937 rng(49);
-  std::uniform_real_distribution<double> lon(8.0, 12.0), lat(48.0, 50.0);
-  for (int i = 0; i < 10000; ++i) {
-    const ChartPosition p(lon(rng), lat(rng));
-    TestElement element(IChartElement::WAYPOINT, {p});
-    updateAreaTree(source.areas[0].get(), &element, i, source.areas);
-    source.positions[i] = p;
+  TempFolder folder;
+  {
+    SyntheticChart::Params params;
+    params.waypoints = 10000;
+    params.seed = 49;
+    ChartPackageWriter writer(folder.path());
+    SyntheticChart(params).make([&](const IChartElement& element) { writer.add(element); });
+    if (!writer.finish()) state.SkipWithError("the package cannot be written");
   }
+  chart_package_testing::TestFactories factories;
+  IniFile descriptor;
+  descriptor.set("", "Location", folder.path());
+  PackageSource source;
+  source.packages.push_back(
+      std::make_unique<SubChart>("/", factories.table(), nullptr, descriptor, 0));
+  mergeAreaLeafes(source.packages[0]->getAreaLeafesPath(), 0, source.areas);
   const ChartPosition here(9.9, 49.2);
   source.findChartElementsInVicinity(here, 5.0, false, true);  // warms the cache
-  const int missesWarm = source.cache.getMisses();
+  const int missesWarm = source.cache.getElementCacheMissCount();
   size_t found = 0;
   for (auto _ : state) {
     const std::vector<int> near = source.findChartElementsInVicinity(here, 5.0, false, true);
@@ -92,7 +97,8 @@ void BM_VicinityOf10000WaypointsWarm(benchmark::State& state) {
     benchmark::DoNotOptimize(near.data());
   }
   state.counters["found"] = double(found);
-  state.counters["misses_while_timed"] = double(source.cache.getMisses() - missesWarm);
+  state.counters["misses_while_timed"] =
+      double(source.cache.getElementCacheMissCount() - missesWarm);
 }
 BENCHMARK(BM_VicinityOf10000WaypointsWarm)->Unit(benchmark::kMicrosecond);
 
