@@ -10,7 +10,6 @@
 #include "PanelServices.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
-#include "dialogs/PositionSimulationDialog.h"
 #include "dialogs/SensorSetupServices.h"
 #include "zavude/ZavUdeSensorFactory.h"
 
@@ -212,8 +211,6 @@ class Context : public ICommonAppContext, public PanelServices, public ChartServ
   // --- Sensor set-up (ContextSensorSetup.cpp)
   // What the configuration profiles and the position simulation need of the program.
   void addSensorSetupServices(SensorKindServices& services);
-  // The position simulation's place search over the panel manager's chart database.
-  PositionSimulationDialog::PlaceSearch placeSearch();
   // The profile chooser, the set-up dialog and the rebuild of its window.
   void addSensorSetupHooks(SensorManager::Environment& env);
   // What the set-up windows need; withPanels: the panels are drawn under them.

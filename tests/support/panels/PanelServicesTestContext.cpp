@@ -83,3 +83,14 @@ int PanelServicesTestContext::addChartElement(const std::string& iniText) {
   IChart* chart = panels->getChart() ? panels->getChart() : loadChart();
   return chart->addCustomChartElementFromIni(&ini);
 }
+
+Aircraft* PanelServicesTestContext::addAircraft(double inverseGlideRatio, int32_t vbe,
+                                                int32_t vbg) {
+  auto profile = std::make_unique<Aircraft>();
+  profile->inverseGlideRatio = inverseGlideRatio;
+  profile->Vbe = vbe;
+  profile->Vbg = vbg;
+  Aircraft* raw = profile.get();
+  aircraft.addAircraft(std::move(profile));
+  return raw;
+}
