@@ -2,15 +2,16 @@
 
 #include "AreaLeaf.h"
 #include "AreaNode.h"
+#include "AreaTree.h"
 #include "FileUtils.h"
 #include "IChartElement.h"
 #include "IniFile.h"
 #include "SubChart.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -169,8 +170,8 @@ StaticDataResult mergeAreaStaticData(SubChart& package, AreaArray& areas, bool f
       const StaticDataFile file = mergeStaticDataFile(accPath, areas);
       if (file == StaticDataFile::Merged) return result;
       if (file == StaticDataFile::Stale) {
-        say(log, "Static chart data of " + package.getName() + " do not fit its package: " +
-                     accPath + " is rebuilt\n");
+        say(log, "Static chart data of " + package.getName() +
+                     " do not fit its package: " + accPath + " is rebuilt\n");
       }
     }
   }
@@ -183,13 +184,22 @@ StaticDataResult mergeAreaStaticData(SubChart& package, AreaArray& areas, bool f
   int visited = 0;
   calcStaticData(0, package, write ? &file : nullptr, areas, visited, result.loaded, progress);
   if (write && !saveFileAtomically(accPath, file)) {
-    say(log, "Static chart data of " + package.getName() + " could not be written to " +
-                 accPath + "; they are computed again at the next start\n");
+    say(log, "Static chart data of " + package.getName() + " could not be written to " + accPath +
+                 "; they are computed again at the next start\n");
     write = false;
   }
   if (write) setDirtyFlag(dirtyPath, "0");
   result.source = write ? StaticDataSource::Rebuilt : StaticDataSource::RebuiltInMemory;
   return result;
+}
+
+bool writeAreaStaticDataFile(SubChart& package,
+                             const std::function<void(const std::string&)>& log) {
+  AreaArray areas;
+  createWorldWideAreaTree(false, areas);
+  mergeAreaLeafes(package.getAreaLeafesPath(), 0, areas);
+  return mergeAreaStaticData(package, areas, true, true, {}, log).source ==
+         StaticDataSource::Rebuilt;
 }
 
 bool checkStaticDataSanity(const AreaArray& areas, unsigned areaIndex) {

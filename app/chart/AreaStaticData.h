@@ -49,9 +49,9 @@ StaticDataFile mergeStaticData(const std::string& bytes, AreaArray& areas);
 
 // How mergeAreaStaticData got the bytes.
 enum class StaticDataSource {
-  File,           // merged from the acceleration file
-  Rebuilt,        // computed, and the acceleration file written
-  RebuiltInMemory // computed; no file written (not allowed, or the write failed)
+  File,            // merged from the acceleration file
+  Rebuilt,         // computed, and the acceleration file written
+  RebuiltInMemory  // computed; no file written (not allowed, or the write failed)
 };
 
 struct StaticDataResult {
@@ -66,6 +66,12 @@ struct StaticDataResult {
 StaticDataResult mergeAreaStaticData(SubChart& package, AreaArray& areas, bool forceRebuild,
                                      bool writeFile, const StaticDataProgress& progress,
                                      const std::function<void(const std::string&)>& log);
+
+// Writes the package's acceleration file as the chart database writes it at its first start:
+// the package's "AreaLeafes.dat" merged into a tree of its own, every element loaded. The
+// file is the same whatever position the package takes among its vendor's packages. False
+// when it could not be written.
+bool writeAreaStaticDataFile(SubChart& package, const std::function<void(const std::string&)>& log);
 
 // True when every leaf at or below the area has exactly three static bytes per element.
 bool checkStaticDataSanity(const AreaArray& areas, unsigned areaIndex);

@@ -1,33 +1,24 @@
 #ifndef BACKGROUNDSSTANDIN_H_INCLUDED
 #define BACKGROUNDSSTANDIN_H_INCLUDED
 
-// Stands in for the background raster sets (BackgroundSets, VendorBackgrounds) and the
-// texture caches (TextureCaches) until they are built: the same interfaces doing nothing. No
-// vendor ever has a set, every texture is null, and the caches only track their capacities so
-// that the low-memory handling can be followed. The chart database includes this header in
-// place of BackgroundSets.h, TextureCaches.h and BackgroundMipMaps.h.
+// Stands in for the background raster sets (BackgroundSets, VendorBackgrounds) until they are
+// built: the same interfaces doing nothing, so no vendor ever has a set. The chart database
+// includes this header in place of BackgroundSets.h, VendorBackgrounds.h and
+// BackgroundMipMaps.h.
 
 #include "IArea.h"
-#include "OSMTileIndex.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-class ConcurrentImageLoader;
 class ICommonAppContext;
 class ProgressDialog;
 namespace irr {
 class IrrlichtDevice;
-namespace video {
-class ITexture;
-class IVideoDriver;
-}  // namespace video
-}  // namespace irr
+}
 
 // Set by a background rebuild that the user cancelled.
 inline bool mipMapRecalcCancelled = false;
@@ -85,33 +76,6 @@ class BackgroundSets {
   Environment env;
   std::map<std::string, std::vector<VendorBackgrounds*>> vendors;
   std::string current;
-};
-
-// The five background texture caches and the tile cache: capacities only.
-class TextureCaches {
- public:
-  using PathLookup = std::function<std::string(int kind, int area)>;
-  TextureCaches(irr::video::IVideoDriver*, ConcurrentImageLoader*, std::string,
-                int textureCacheSize, PathLookup) {
-    capacities.fill(textureCacheSize < 1 ? 1 : textureCacheSize);
-  }
-
-  irr::video::ITexture* getTexture(int, int) { return nullptr; }
-  irr::video::ITexture* getTileTexture(const OSMTileIndex&) { return nullptr; }
-  void clearBackgroundCaches() {}
-  void shrinkBackgroundCaches(int minimumCapacity) {
-    for (int& capacity : capacities)
-      capacity = std::max(std::max(int(capacity * 0.9), minimumCapacity), 1);
-  }
-  int getBackgroundCapacity(int kind) const {
-    return kind >= 0 && kind < kKinds ? capacities[size_t(kind)] : 0;
-  }
-  int getBackgroundCount(int) const { return 0; }
-  int getTileCount() const { return 0; }
-
- private:
-  static constexpr int kKinds = 5;
-  std::array<int, kKinds> capacities{};
 };
 
 #endif

@@ -6,8 +6,8 @@
 #include "CMBox.h"
 #include "FileUtils.h"
 #include "GUIUtils.h"
-#include "ICommonAppContext.h"
 #include "IChartElementFactory.h"
+#include "ICommonAppContext.h"
 #include "IProgressCallback.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
@@ -16,10 +16,13 @@
 #include "StringUtils.h"
 #include "SubChart.h"
 #include "TerrainManagerStandIn.h"
+#include "TextureCaches.h"
 #include "Trie.h"
 
 #include <irrlicht.h>
 
+#include <strings.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -27,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -137,7 +138,8 @@ void ExtendedChart::loadData(IProgressCallback* progress, bool checkAtStart) {
 
 void ExtendedChart::loadSCIs(const std::string& vendor) {
   std::vector<std::string> files;
-  runForAllFiles(chartDataPath, [&](const std::string& path) { files.push_back(path); }, false);
+  runForAllFiles(
+      chartDataPath, [&](const std::string& path) { files.push_back(path); }, false);
   std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
     return ::strcasecmp(a.c_str(), b.c_str()) < 0;
   });
@@ -222,7 +224,9 @@ void ExtendedChart::mergeStaticDataOf(SubChart& package) {
   StaticDataProgress progress;
   if (progressDialog) {
     progressDialog->setGUIVisible(false);
-    progress = [this, &text](double fraction) { progressDialog->renderAll(text.c_str(), fraction); };
+    progress = [this, &text](double fraction) {
+      progressDialog->renderAll(text.c_str(), fraction);
+    };
   }
   const StaticDataResult result =
       mergeAreaStaticData(package, areas, forceStaticDataRebuild,

@@ -1,10 +1,11 @@
 // chartpkg: chart packages from the command line.
-//   chartpkg build DESCRIPTION CHARTDATA
+//   chartpkg build [--acc] DESCRIPTION CHARTDATA
 //       makes the package that the folder DESCRIPTION describes: "package.ini" gives Vendor,
 //       AreaName, ChartVersion and Location (a folder inside CHARTDATA); every other "*.ini", in
 //       name order, is one element in its user element form, its "Type" naming its kind. Writes
 //       the ".sci" descriptor into CHARTDATA and "Elements.dat", "ElementOffsets.dat",
-//       "AreaLeafes.dat" and "Names.dat" into the package folder.
+//       "AreaLeafes.dat" and "Names.dat" into the package folder; with --acc also the static
+//       element data "AreaLeafesAcc.dat", which the program otherwise writes at its first start.
 //   chartpkg dump SCI
 //       every record of the package: number, kind, label, position, static bytes, the leaves
 //       of the world area tree it is registered in and the names it is found under
@@ -13,6 +14,7 @@
 // Exit status 0 on success, 1 on bad input or a damaged package (a line names the file; build
 // then writes nothing), 2 on usage.
 #include "AreaLeaf.h"
+#include "AreaStaticData.h"
 #include "AreaTree.h"
 #include "ChartElementFactories.h"
 #include "ChartIni.h"
@@ -46,7 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-  std::cerr << "usage: chartpkg build DESCRIPTION CHARTDATA\n"
+  std::cerr << "usage: chartpkg build [--acc] DESCRIPTION CHARTDATA\n"
                "       chartpkg dump SCI\n"
                "       chartpkg synth N CHARTDATA [SEED]\n";
   return 2;
@@ -241,7 +243,24 @@ std::unique_ptr<IChartElement> readElement(const std::string& path, const Factor
   return element;
 }
 
-int build(const std::vector<std::string>& args) {
+// Writes the package's "AreaLeafesAcc.dat" with the chart database's own writer.
+int writeStaticData(const std::string& chartData, const PackageDescription& description) {
+  const FactoryTable factories;
+  const IniFile descriptor = ChartPackageWriter::descriptor(
+      description.vendor, description.areaName, description.version, description.location);
+  SubChart package(chartData, factories.table(), nullptr, descriptor, 0);
+  const auto log = [](const std::string& line) { std::cerr << line; };
+  if (!package.isUsable() || !writeAreaStaticDataFile(package, log)) {
+    std::cerr << package.getAreaLeafesAccPath() << ": cannot be written\n";
+    return 1;
+  }
+  std::printf("%s: static element data written\n", package.getAreaLeafesAccPath().c_str());
+  return 0;
+}
+
+int build(std::vector<std::string> args) {
+  const bool withStaticData = !args.empty() && args[0] == "--acc";
+  if (withStaticData) args.erase(args.begin());
   if (args.size() != 2) return usage();
   const std::string folder = args[0], chartData = args[1];
   PackageDescription description;
@@ -268,12 +287,13 @@ int build(const std::vector<std::string>& args) {
     if (!element) return 1;
     elements.push_back(std::move(element));
   }
-  return writePackage(chartData, description, [&](ChartPackageWriter& writer) {
+  const int status = writePackage(chartData, description, [&](ChartPackageWriter& writer) {
     for (const auto& element : elements) {
       if (!writer.add(*element)) return false;
     }
     return true;
   });
+  return status == 0 && withStaticData ? writeStaticData(chartData, description) : status;
 }
 
 int synth(const std::vector<std::string>& args) {

@@ -72,22 +72,25 @@ TEST(AreaStaticDataGui, ADirtyOldOrStaleFileIsRebuilt) {
     const char* what;
     std::function<void(std::string& file, const std::string& folder)> damage;
   } cases[] = {
-      {"dirty flag", [](std::string&, const std::string& folder) {
+      {"dirty flag",
+       [](std::string&, const std::string& folder) {
          writeFile(folder + "/AreaLeafesAcc.dat.dirty", "dirty=1\n");
        }},
       {"version 1", [](std::string& file, const std::string&) { setInt32(file, 0, 1); }},
-      {"a count beyond the leaf's entries", [](std::string& file, const std::string&) {
+      {"a count beyond the leaf's entries",
+       [](std::string& file, const std::string&) {
          setInt32(file, 8, int32At(file, 8) + 1);
          file.insert(12, "\3\0\0", 3);
        }},
-      {"a record of an inner area", [](std::string& file, const std::string&) {
-         setInt32(file, 4, 1);
-       }},
+      {"a record of an inner area",
+       [](std::string& file, const std::string&) { setInt32(file, 4, 1); }},
       {"bytes beyond the file", [](std::string& file, const std::string&) { file.pop_back(); }},
-      {"a leaf left out", [](std::string& file, const std::string&) {
+      {"a leaf left out",
+       [](std::string& file, const std::string&) {
          file.erase(4, 8 + 3 * size_t(int32At(file, 8)));
        }},
-      {"a record twice", [](std::string& file, const std::string&) {
+      {"a record twice",
+       [](std::string& file, const std::string&) {
          file += file.substr(4, 8 + 3 * size_t(int32At(file, 8)));
        }},
       {"no header", [](std::string& file, const std::string&) { file.resize(2); }},
@@ -128,10 +131,10 @@ TEST(AreaStaticDataGui, APackageOutsideTheChartDataGetsNoFile) {
 
 TEST(AreaStaticDataGui, PackagesSharingALeafEachWriteTheirOwnEntries) {
   DatabaseFixture f;
-  const std::string first = writePackage(
-      f.chartData(), "a.sci", "XXV", "a",
-      elementsOf({ndbIni("XXA1", 10.1, 49.9), markIni("XXA2", 10.2, 49.8),
-                  ndbIni("XXA3", 10.3, 49.7), markIni("XXA4", 10.4, 49.6)}));
+  const std::string first =
+      writePackage(f.chartData(), "a.sci", "XXV", "a",
+                   elementsOf({ndbIni("XXA1", 10.1, 49.9), markIni("XXA2", 10.2, 49.8),
+                               ndbIni("XXA3", 10.3, 49.7), markIni("XXA4", 10.4, 49.6)}));
   const auto second = elementsOf({ndbIni("XXB1", 10.15, 49.85), markIni("XXB2", 10.35, 49.65)});
   const std::string other = writePackage(f.chartData(), "b.sci", "XXV", "b", second);
   auto chart = f.open();

@@ -2,14 +2,13 @@
 #define CHARTDATAFOLDERTESTING_H_INCLUDED
 
 // Chart data folders for the tests and benchmarks of the chart database (no engine): elements
-// made from their user ini form, and chart packages written with their names and area leaves.
+// made from their user ini form, the leaves they touch, and chart packages.
 
 #include "AreaLeaf.h"
 #include "AreaTree.h"
 #include "ChartPackageTesting.h"
+#include "ChartPackageWriter.h"
 #include "IniFile.h"
-#include "StringUtils.h"
-#include "Trie.h"
 
 #include "TempFolder.h"
 
@@ -41,8 +40,8 @@ inline std::unique_ptr<IChartElement> elementFromIni(const std::string& text) {
 
 // A beacon, found by its ident (and by "NAME " and the ident).
 inline std::string ndbIni(const std::string& ident, double lon, double lat) {
-  return "Type=NDB\nIdent=" + ident + "\nName=NAME " + ident + "\nFreq=400\nLong=" +
-         std::to_string(lon) + "\nLat=" + std::to_string(lat) + "\n";
+  return "Type=NDB\nIdent=" + ident + "\nName=NAME " + ident +
+         "\nFreq=400\nLong=" + std::to_string(lon) + "\nLat=" + std::to_string(lat) + "\n";
 }
 
 inline std::string markIni(const std::string& name, double lon, double lat) {
@@ -62,7 +61,8 @@ inline std::string airspaceIni(const std::string& name, double west, double nort
   return text;
 }
 
-inline std::vector<std::unique_ptr<IChartElement>> elementsOf(const std::vector<std::string>& inis) {
+inline std::vector<std::unique_ptr<IChartElement>> elementsOf(
+    const std::vector<std::string>& inis) {
   std::vector<std::unique_ptr<IChartElement>> elements;
   for (const std::string& ini : inis) {
     elements.push_back(elementFromIni(ini));
@@ -91,33 +91,20 @@ inline std::map<int, std::vector<int32_t>> leavesOf(
   return leaves;
 }
 
-// Writes a whole package: the descriptor chartData/sciName and, in its location (relative
-// to chartData or absolute), "Elements.dat", "ElementOffsets.dat", "Names.dat" and
-// "AreaLeafes.dat". The folder of the package.
+// Writes a whole package with the package writer: the descriptor chartData/sciName and, in its
+// location (relative to chartData or absolute), the element, offsets, names and leaves files.
+// The folder of the package.
 inline std::string writePackage(const std::string& chartData, const std::string& sciName,
                                 const std::string& vendor, const std::string& location,
                                 const std::vector<std::unique_ptr<IChartElement>>& elements) {
   const std::string folder = location[0] == '/' ? location : chartData + "/" + location;
   std::filesystem::create_directories(folder);
-  ElementFileWriter writer(folder);
-  Trie names;
-  for (size_t r = 0; r < elements.size(); ++r) {
-    EXPECT_TRUE(writer.add(*elements[r]));
-    for (int n = 0; n < elements[r]->getTrieInsertionNameCount(); ++n) {
-      names.insert(convertStringToUpper(elements[r]->getTrieInsertionName(n)), int(r));
-    }
-  }
+  std::filesystem::create_directories(chartData);
+  ChartPackageWriter writer(folder);
+  for (const auto& element : elements) EXPECT_TRUE(writer.add(*element));
   EXPECT_TRUE(writer.finish());
-  SaveTrie(&names, folder + "/Names.dat");
-  std::string leafFile(1, '\1');
-  for (const auto& leaf : leavesOf(elements)) {
-    const int32_t header[2] = {leaf.first, int32_t(leaf.second.size())};
-    leafFile.append(reinterpret_cast<const char*>(header), sizeof header);
-    leafFile.append(reinterpret_cast<const char*>(leaf.second.data()), 4 * leaf.second.size());
-  }
-  writeFile(folder + "/AreaLeafes.dat", leafFile);
-  writeFile(chartData + "/" + sciName, "Vendor=" + vendor + "\nAreaName=" + sciName +
-                                           " area\nChartVersion=3\nLocation=" + location + "\n");
+  EXPECT_TRUE(ChartPackageWriter::descriptor(vendor, sciName + " area", 3, location)
+                  .save(chartData + "/" + sciName));
   return folder;
 }
 

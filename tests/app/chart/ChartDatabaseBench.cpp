@@ -1,13 +1,14 @@
-// The chart database's start-up over one synthetic package of 100,000 elements (90,000
-// beacons and 10,000 small airspaces over 0-20 E, 40-55 N): with the package's acceleration
-// file in place (every start), and the rebuild of that file (the first start after an
-// install), with the memory each takes. Run: build/bench/ChartDatabaseBench
+// The chart database's start-up over one synthetic package of 100,000 elements (the package
+// tool's synth: 99,010 waypoints and 990 airspaces over 8-12 E, 48-50 N): with the package's
+// static data file in place (every start), and the rebuild of that file (the first start
+// after an install), with the memory each takes. Run: build/bench/ChartDatabaseBench
 #include "AreaStaticData.h"
 #include "AreaTree.h"
 #include "ChartDataFolderTesting.h"
 #include "ExtendedChart.h"
 #include "ICommonAppContext.h"
 #include "SubChart.h"
+#include "SyntheticChart.h"
 
 #include "TempFolder.h"
 
@@ -15,7 +16,7 @@
 
 #include <malloc.h>
 
-#include <random>
+#include <filesystem>
 
 using namespace chart_database_testing;
 
@@ -43,23 +44,21 @@ class FolderContext : public ICommonAppContext {
   std::string home;
 };
 
-constexpr int kElements = 100000;
+constexpr int kWaypoints = 99010;  // and one airspace per hundred: 100,000 elements
 
 // The data folder with the package, written once per run.
 struct SyntheticData {
   SyntheticData() : context(temp.path()) {
-    std::mt19937 rng(51);
-    std::uniform_real_distribution<double> lon(0.0, 20.0), lat(40.0, 55.0);
-    std::vector<std::string> inis;
-    inis.reserve(kElements);
-    for (int i = 0; i < kElements; ++i) {
-      const double x = lon(rng), y = lat(rng);
-      inis.push_back(i % 10 == 9 ? airspaceIni("XXA" + std::to_string(i), x, y + 0.1, x + 0.2, y)
-                                 : ndbIni("XX" + std::to_string(i), x, y));
-    }
-    folder = writePackage(temp.path() + "/ChartData", "synth.sci", "XXSYNTH", "synth",
-                          elementsOf(inis));
-    writeFile(temp / "data/data.ini", "Vendor=XXSYNTH\n");
+    folder = temp / "ChartData/synth";
+    std::filesystem::create_directories(folder);
+    SyntheticChart::Params params;
+    params.waypoints = kWaypoints;
+    ChartPackageWriter writer(folder);
+    SyntheticChart(params).make([&](const IChartElement& element) { writer.add(element); });
+    writer.finish();
+    ChartPackageWriter::descriptor("XXSynth", "Synthetic", 1, "synth")
+        .save(temp / "ChartData/synth.sci");
+    writeFile(temp / "data/data.ini", "Vendor=XXSynth\n");
     env.context = &context;
     env.factories = factories.table();
   }

@@ -58,11 +58,11 @@ struct DatabaseFixture {
   }
 
   std::unique_ptr<ExtendedChart> open(bool checkAtStart = false,
-                                      IProgressCallback* progress = nullptr, int elementCache = 100000,
-                                      int textureCache = 80) {
+                                      IProgressCallback* progress = nullptr,
+                                      int elementCache = 100000, int textureCache = 80) {
     testing::internal::CaptureStdout();  // the database's console lines
-    auto chart = std::make_unique<ExtendedChart>(env, checkAtStart, progress, elementCache,
-                                                 textureCache);
+    auto chart =
+        std::make_unique<ExtendedChart>(env, checkAtStart, progress, elementCache, textureCache);
     console = testing::internal::GetCapturedStdout();
     return chart;
   }
@@ -88,7 +88,8 @@ struct DatabaseFixture {
 };
 
 // Whether the leaf lists the index with these static bytes.
-inline bool leafHolds(IChartElementSource& chart, int area, int index, const IChartElement& element) {
+inline bool leafHolds(IChartElementSource& chart, int area, int index,
+                      const IChartElement& element) {
   auto* leaf = dynamic_cast<AreaLeaf*>(chart.getArea(area));
   if (!leaf) return false;
   unsigned char bytes[3] = {0, 0, 0};

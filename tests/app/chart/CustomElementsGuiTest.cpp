@@ -23,7 +23,8 @@ struct ThreeUserElements : DatabaseFixture {
   // The user indices in the leaf of the element once at index `place`.
   static std::vector<int> inLeafOf(ExtendedChart& chart, int place) {
     std::vector<int> found;
-    for (int leaf : chart.getOverlappingLeafes({lon(place) - 0.1, 49.3}, {lon(place) + 0.1, 49.2})) {
+    for (int leaf :
+         chart.getOverlappingLeafes({lon(place) - 0.1, 49.3}, {lon(place) + 0.1, 49.2})) {
       for (int index : static_cast<AreaLeaf*>(chart.getArea(leaf))->getElements()) {
         if (index < 0) found.push_back(index);
       }
@@ -121,9 +122,9 @@ TEST(CustomElementsGui, AnElementAddedDirectlyIsStoredWithItsTypeAndNamedFromThe
 
 TEST(CustomElementsGui, AnIniYieldingNoElementIsNotStored) {
   const char* const inis[] = {
-      "Ident=XXNOTYPE\nLong=8\nLat=49\n",              // no "Type"
+      "Ident=XXNOTYPE\nLong=8\nLat=49\n",               // no "Type"
       "Type=SPACESHIP\nIdent=XXODD\nLong=8\nLat=49\n",  // no such factory
-      "Type=AIRSPACE\nVCount=100001\n",                // refused by the element
+      "Type=AIRSPACE\nVCount=100001\n",                 // refused by the element
   };
   for (const char* text : inis) {
     SCOPED_TRACE(text);

@@ -11,13 +11,6 @@ using namespace chart_database_testing;
 
 namespace {
 
-const std::vector<std::string> kRegion = {
-    ndbIni("XXWPA", 8.6, 49.6),
-    airspaceIni("XX CTR", 8.2, 50.2, 8.8, 49.8),
-    markIni("XXMARK", 9.1, 49.3),
-    ndbIni("XXWPB", 8.65, 49.62),
-};
-
 int globalIndex(int package, int record) {
   return (package << SubChart::kRecordBits) | record;
 }
@@ -26,10 +19,6 @@ std::vector<std::string> vendorsOf(ExtendedChart& chart) {
   std::vector<std::string> names;
   for (int i = 0; i < chart.getVendorCount(); ++i) names.push_back(chart.getVendorName(i));
   return names;
-}
-
-bool contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 }  // namespace
@@ -90,7 +79,8 @@ TEST(ExtendedChartGui, AVendorKeepsAtMost256Packages) {
   auto chart = f.open();
   ASSERT_NE(chart->getCurrentPackages(), nullptr);
   EXPECT_EQ(chart->getCurrentPackages()->size(), 256u);
-  EXPECT_EQ(f.logged("Chart package " + f.chartData() + "/p1256.sci skipped: vendor \"XXV\" has "
+  EXPECT_EQ(f.logged("Chart package " + f.chartData() +
+                     "/p1256.sci skipped: vendor \"XXV\" has "
                      "256 packages already\n"),
             1);
 }
@@ -122,34 +112,6 @@ TEST(ExtendedChartGui, FixedAnswersAreasAndFactories) {
   EXPECT_EQ(chart->getName(), "Extended Chart");
   EXPECT_EQ(chart->Sync(), 0);
   EXPECT_TRUE(chart->doesAreaTreeContainCustomElements());
-}
-
-TEST(ExtendedChartGui, EveryElementIsFoundByIndexInItsLeavesAndByName) {
-  DatabaseFixture f;
-  const auto elements = elementsOf(kRegion);
-  writePackage(f.chartData(), "region.sci", "XXV", "region", elements);
-  auto chart = f.open();
-  ASSERT_EQ(chart->getStaticElementCount(), int(elements.size()));
-  const auto leaves = leavesOf(elements);
-  for (size_t r = 0; r < elements.size(); ++r) {
-    SCOPED_TRACE(r);
-    IChartElement* element = chart->getChartElement(int(r));
-    ASSERT_NE(element, nullptr);
-    EXPECT_TRUE(element->equals(elements[r].get()) ||
-                element->createDescriptionString() == elements[r]->createDescriptionString());
-    int found = 0;
-    for (const auto& leaf : leaves) {
-      if (!contains(std::vector<int>(leaf.second.begin(), leaf.second.end()), int(r))) continue;
-      EXPECT_TRUE(leafHolds(*chart, leaf.first, int(r), *elements[r])) << leaf.first;
-      ++found;
-    }
-    EXPECT_GT(found, 0);
-    for (int n = 0; n < elements[r]->getTrieInsertionNameCount(); ++n) {
-      const std::string name = convertStringToUpper(elements[r]->getTrieInsertionName(n));
-      EXPECT_TRUE(contains(chart->getMatchingChartElements(name, 100), int(r))) << name;
-    }
-  }
-  EXPECT_TRUE(staticDataConsistent(*chart));
 }
 
 TEST(ExtendedChartGui, WithoutPackagesNoVendorButUserElementsLoad) {
