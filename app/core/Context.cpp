@@ -324,10 +324,28 @@ void Context::createPanelManager() {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
+  env.chart = chartDatabaseEnvironment();
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
   // The dialogs' help buttons open the manual window of the instrument screen.
   ManualPage::setOpener([this](const std::string& page) { panelManager->showManualPage(page); });
+}
+
+ChartDatabaseEnvironment Context::chartDatabaseEnvironment() {
+  ChartDatabaseEnvironment chart;
+  chart.context = this;
+  chart.assertExistance = [this](const std::string& path) { assertExistance(path); };
+  // The table is filled after the panel manager is made, before its first load.
+  chart.factories = chartElementFactories;
+  chart.imageLoader = imageLoader;
+  // The terrain service comes with the terrain manager; until then the database makes its own.
+  chart.deleteAllProcedures = [this] {
+    if (procedureManager) procedureManager->deleteAllProcedures();
+  };
+  chart.log = [](const std::string& line) {
+    logLine(!line.empty() && line.back() == '\n' ? line : line + "\n");
+  };
+  return chart;
 }
 
 void Context::writeLog(const std::string& text) {
@@ -343,10 +361,8 @@ void Context::createProcedureManager() {
 }
 
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {
+  // PANEL_LOAD_STEPS of the bar: the layout's and those of the chart database it makes.
   panelManager->loadPanelSettingsFromIni(&settings, loadingScreen, true, false);
-  // The chart database's first load steps the bar too; until it exists its steps are taken
-  // here, so that the bar ends full.
-  for (int step = LAYOUT_LOAD_STEPS; step < PANEL_LOAD_STEPS; ++step) loadingScreen->nextStep();
 }
 
 void Context::drawFPS() {

@@ -1,6 +1,7 @@
 #ifndef CONTEXT_H_INCLUDED
 #define CONTEXT_H_INCLUDED
 
+#include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
 #include "ChartServices.h"
 #include "IChartElement.h"
@@ -243,7 +244,6 @@ class Context : public ICommonAppContext,
   // The loading-screen steps of the panel manager's first layout load: three of the layout
   // and three of the chart database its first load creates.
   static constexpr int PANEL_LOAD_STEPS = 6;
-  static constexpr int LAYOUT_LOAD_STEPS = 3;
 
   // The frame rate in a box at the upper left corner, when the layout asks for it ("drawFPS").
   void drawFPS();
@@ -362,6 +362,8 @@ class Context : public ICommonAppContext,
   bool askGyroCalibration();
   // The panel manager with what it needs of the application (its fonts among it).
   void createPanelManager();
+  // What the chart database the panel manager makes needs of the program.
+  ChartDatabaseEnvironment chartDatabaseEnvironment();
   // What the menu button opens until the main menu exists: a chooser of the panel layout
   // editor and the aircraft selection window.
   void openMainMenuStandIn();

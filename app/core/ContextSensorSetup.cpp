@@ -8,11 +8,13 @@
 #include "CMBox.h"
 #include "input/EventReceiver.h"
 #include "FlightStateIMUFactory.h"
+#include "IChart.h"
 #include "Logger.h"
 #include "ManualPage.h"
 #include "PanelManager.h"
 #include "dialogs/PositionSimulationDialog.h"
 #include "dialogs/ProfileChooser.h"
+#include "dialogs/SearchBoxHandlerStandIn.h"
 #include "SensorFusionClient.h"
 #include "dialogs/SensorSetupDialog.h"
 #include "Skin.h"
@@ -27,6 +29,32 @@ static_assert(std::string_view(FlightStateIMU::NAME) == "Official SensorFusion")
 
 // The owner of the banner that tells of settings that could not be saved.
 const char saveProblemOwner = 0;
+
+// The position simulation's place search over the panel manager's chart database.
+PositionSimulationDialog::PlaceSearch placeSearch(Context& context) {
+  // The database of the moment: a package update makes a new one.
+  auto chart = [&context]() -> IChart* {
+    return context.panelManager ? context.panelManager->getChart() : nullptr;
+  };
+  auto handler = std::make_shared<SearchBoxHandlerStandIn>(chart, context.unitConverter);
+  PositionSimulationDialog::PlaceSearch search;
+  search.hasChartData = [chart] {
+    IChart* database = chart();
+    return database && database->getStaticElementCount() > 0;
+  };
+  search.bind = [handler](irr::gui::IGUIEditBox* edit, irr::gui::IGUIListBox* list,
+                          irr::gui::IGUIButton* recent) { handler->init(edit, list, recent); };
+  search.processEvent = [handler](const irr::SEvent& event) { handler->processEvent(event); };
+  search.selected = [handler, chart]() -> std::optional<ChartPosition> {
+    IChart* database = chart();
+    const IChartElement* element =
+        database ? database->getChartElement(handler->getSelectedChartElement()) : nullptr;
+    if (!element) return std::nullopt;
+    return element->getPosition();
+  };
+  search.finish = [handler] { handler->finish(); };
+  return search;
+}
 
 }  // namespace
 
@@ -105,9 +133,8 @@ void Context::addSensorSetupHooks(SensorManager::Environment& env) {
 void Context::addSensorSetupServices(SensorKindServices& services) {
   services.positionSimulation.aircraftVno = [this] { return currentAircraftVno(); };
   services.positionSimulation.createDialog = [this](PositionSimulationSensor& sensor) {
-    // The destination search over the chart data comes with the chart database.
     return std::make_unique<PositionSimulationDialog>(
-        sensor, sensorSetupServices(true), PositionSimulationDialog::PlaceSearch{},
+        sensor, sensorSetupServices(true), placeSearch(*this),
         [this] { return unitConverter ? int(unitConverter->getDefaultUnit(units::ALTITUDE)) : 0; });
   };
 

@@ -2,10 +2,12 @@
 
 #include "Aircraft.h"
 #include "AircraftManager.h"
+#include "AirportElement.h"
 #include "records/Altitude_Data.h"
 #include "Drawer2D.h"
 #include "Geodesy.h"
 #include "records/GroundSpeed_Data.h"
+#include "IChartElement.h"
 #include "ICommonAppContext.h"
 #include "ISensor.h"
 #include "IniEditor.h"
@@ -120,6 +122,32 @@ GliderTable computeGliderTable(const GliderInputs& in) {
   return t;
 }
 
+void readGliderLeg(PanelServices* services, GliderInputs& in) {
+  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
+  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
+  in.legActive = leg && leg != procedures->getNullProcedure();
+  if (!in.legActive) return;
+  in.distanceNM = leg->getLength();
+  if (leg->getLocationType() != 2) {
+    in.destination = L"-";
+    return;
+  }
+  const IChartElement* element = legChartElement(services, leg);
+  if (!element) return;
+  in.destination = convertUtf8ToWString(element->getTrieInsertionNameCount() > 0
+                                            ? element->getTrieInsertionName(0)
+                                            : element->getIndicatedLabel(false, &panelUnits(services)));
+  const auto* airport = element->getType() == IChartElement::AIRPORT
+                            ? dynamic_cast<const AirportElement*>(element)
+                            : nullptr;
+  // An unknown elevation is no elevation: a height above the destination computed from it
+  // would look valid and be wrong by thousands of feet.
+  if (airport && airport->elevation != AirportElement::kUnknownElevation) {
+    in.hasElevation = true;
+    in.elevationFeet = airport->elevation;
+  }
+}
+
 // --- Panel
 
 GliderPanel::GliderPanel(ICommonAppContext* context, SColor color1, SColor color2, UNITS units,
@@ -152,15 +180,7 @@ void GliderPanel::render(irr::core::rect<int> rect) {
   const uint32_t now = uint32_t(getMilliSecs());
   GliderInputs in;
   in.units = units;
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  in.legActive = leg && leg != procedures->getNullProcedure();
-  if (in.legActive) {
-    in.distanceNM = leg->getLength();
-    // No chart database yet: a chart element is never found, so its name stays "n/A" and
-    // no airport elevation is known.
-    if (leg->getLocationType() != 2) in.destination = L"-";
-  }
+  readGliderLeg(services, in);
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
   if (const auto* a = usableRecord<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
     in.hasAltitude = true;

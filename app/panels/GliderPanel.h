@@ -91,6 +91,10 @@ struct GliderTable {
 };
 GliderTable computeGliderTable(const GliderInputs& in);
 
+// The active leg of the services (may be null) into the inputs: whether there is one, its
+// distance, the destination's name and, for an airport of known elevation, its elevation.
+void readGliderLeg(PanelServices* services, GliderInputs& in);
+
 // The sink ratio (height lost per distance flown) of a vertical speed in m/s at a ground speed
 // in knots; 10000 marks a ground speed below 5 knots, where no ratio is usable.
 double gliderSinkRatio(double verticalSpeed, double groundSpeedKnots);

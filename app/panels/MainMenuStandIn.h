@@ -36,6 +36,8 @@ class MainMenuStandIn : public IPanel {
   void renderAfterGUI() {}
   void renderInMenuPreview() {}
   void OnSensorChanged() {}
+  // The menu's windows (settings, lists) come with the main menu: the stand-in has none open.
+  void hideMenuWindows() {}
   void setVisible(bool visible);
   // Adds the menu button (styleId: the skin's "menuStdRow", -1 without a skin); a click runs
   // open, which may rebuild the layout and with it this menu.

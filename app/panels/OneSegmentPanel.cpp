@@ -8,6 +8,7 @@
 #include "records/GPS_Data.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
+#include "IChartElement.h"
 #include "ICommonAppContext.h"
 #include "ISensor.h"
 #include "IniEditor.h"
@@ -261,6 +262,29 @@ std::wstring oneSegmentPreviewLabel(OneSegmentPanel::SegmentType kind) {
   return kind >= 0 && kind < OneSegmentPanel::SEGMENT_TYPE_COUNT ? LABELS[kind] : L"";
 }
 
+OneSegmentInputs readOneSegmentInputs(OneSegmentPanel::SegmentType kind, PanelServices* services) {
+  OneSegmentInputs in;
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  const int type = oneSegmentRecordType(kind);
+  if (sensors && type >= 0) {
+    const auto recordType = ISensorData::Type(type);
+    in.record = readingOf(sensors->getDefaultSensor(recordType), recordType);
+  }
+  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
+  if (procedures) in.leg = procedures->getCurrentProcedure();
+  if (sensors) {
+    sensors->getUTCTime(in.utcHours, in.utcMinutes, in.utcSeconds);
+    in.indicatedAltitude = sensors->getIndicatedAltitude();
+    in.hasIndicatedAltitude = sensors->hasIndicatedAltitude();
+  }
+  if (kind == OneSegmentPanel::NEXTWPT) {
+    if (const IChartElement* element = legChartElement(services, in.leg))
+      in.nextWaypoint = convertUtf8ToWString(element->getIndicatedLabel(false, &panelUnits(services)));
+  }
+  if (kind == OneSegmentPanel::ALTITUDE_AGL) in.terrainElevation = terrainElevation(services);
+  return in;
+}
+
 // --- Panel
 
 OneSegmentPanel::OneSegmentPanel(ICommonAppContext* context, SColor colour, SegmentType kind)
@@ -285,22 +309,7 @@ void OneSegmentPanel::render(irr::core::rect<int> rect) {
     return;
   }
   const units::UnitConverter& units = panelUnits(services);
-
-  OneSegmentInputs in;
-  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
-  const int type = oneSegmentRecordType(kind);
-  if (sensors && type >= 0) {
-    const auto recordType = ISensorData::Type(type);
-    in.record = readingOf(sensors->getDefaultSensor(recordType), recordType);
-  }
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  if (procedures) in.leg = procedures->getCurrentProcedure();
-  if (sensors) {
-    sensors->getUTCTime(in.utcHours, in.utcMinutes, in.utcSeconds);
-    in.indicatedAltitude = sensors->getIndicatedAltitude();
-    in.hasIndicatedAltitude = sensors->hasIndicatedAltitude();
-  }
-  // No chart database yet: no chart element names and no terrain elevation.
+  const OneSegmentInputs in = readOneSegmentInputs(kind, services);
   const std::wstring label = oneSegmentLabel(kind, services && services->isPortrait(), units);
   const std::wstring value = oneSegmentValue(kind, in, units);
 

@@ -5,6 +5,7 @@
 #include "IPanelFactory.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class ButtonTexture;
@@ -96,9 +97,13 @@ struct OneSegmentInputs {
   bool hasIndicatedAltitude = false;
   // The terrain under the aircraft in metres; 0 when it is not known.
   double terrainElevation = 0.0;
-  // The shown name of the leg's chart element; null when the leg has none.
-  const std::wstring* nextWaypoint = nullptr;
+  // The shown name of the leg's chart element; none when the leg has none.
+  std::optional<std::wstring> nextWaypoint;
 };
+
+// What the kind shows now: its record, the current leg with its chart element's name, the clock,
+// the indicated altitude and the terrain elevation, from the services (may be null).
+OneSegmentInputs readOneSegmentInputs(OneSegmentPanel::SegmentType kind, PanelServices* services);
 
 // The record type the kind reads; -1 for kinds that read no record.
 int oneSegmentRecordType(OneSegmentPanel::SegmentType kind);

@@ -4,12 +4,14 @@
 #include "AttitudeIndicator.h"
 #include "CHyperTextElement.h"
 #include "Compass.h"
+#include "ExtendedChart.h"
 #include "FlexibleFont.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IPanelFactory.h"
 #include "IProgressCallback.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IniIterator.h"
 #include "Instrument.h"
@@ -35,6 +37,10 @@
 #include <sstream>
 
 namespace {
+
+// The database's caches: elements and background textures (each of the five kinds).
+constexpr int CHART_ELEMENT_CACHE_SIZE = 100000;
+constexpr int CHART_TEXTURE_CACHE_SIZE = 80;
 
 using layout::readFraction;
 using layout::readInt;
@@ -261,7 +267,6 @@ void PanelManager::OnScreenChanged(IniFile* ini) {
 }
 
 void PanelManager::unload(bool deleteChart) {
-  (void)deleteChart;  // there is no chart database yet
   fullScreenPanel = nullptr;
   pumpWindowEvents();
   for (IPanel* panel : panels) delete panel;
@@ -275,15 +280,39 @@ void PanelManager::unload(bool deleteChart) {
   panelIndices.clear();
   panelSections.clear();
   pumpWindowEvents();
+  if (deleteChart) chart.reset();
   deleteOverlays();
   pumpWindowEvents();
+}
+
+ChartDatabaseEnvironment PanelManager::chartEnvironment() {
+  ChartDatabaseEnvironment chartEnv = env.chart;
+  if (!chartEnv.context) chartEnv.context = context;
+  if (!chartEnv.log) {
+    chartEnv.log = [this](const std::string& line) {
+      log(!line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line);
+    };
+  }
+  // The database lives inside this manager: the hooks never outlive it. The menu may be
+  // missing (the first load makes the database before the menu).
+  chartEnv.hideAllPanelGUI = [this] { hideAllPanelGUI(); };
+  chartEnv.hideMenuWindows = [this] {
+    if (menu) menu->hideMenuWindows();
+  };
+  chartEnv.setMenuVisible = [this](bool visible) {
+    if (menu) menu->setVisible(visible);
+  };
+  return chartEnv;
+}
+
+ITerrainManager* PanelManager::getTerrainManager() const {
+  return chart ? chart->getTerrainManager() : nullptr;
 }
 
 // --- Layout
 
 void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* callback,
                                             bool startUp, bool loadFonts) {
-  (void)startUp;
   layoutLoaded = true;
   hasInterestingPoint = false;
   fullScreenPanel = nullptr;
@@ -320,7 +349,10 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
 
   if (loadFonts) loadFontSettingsFromIni(ini);
   callback->nextStep();
-  // The chart database is created here once there is one.
+  if (!chart) {
+    chart = std::make_unique<ExtendedChart>(chartEnvironment(), startUp, callback,
+                                            CHART_ELEMENT_CACHE_SIZE, CHART_TEXTURE_CACHE_SIZE);
+  }
   callback->nextStep();
   // The manager's own details page is created here once there is one.
 
@@ -572,6 +604,7 @@ bool PanelManager::isIrrelevantAirspace(const std::string& name) const {
 // --- Drawing
 
 void PanelManager::Render() {
+  if (ITerrainManager* terrain = getTerrainManager()) terrain->Update();
   if (isManualVisible()) return;
   if (menu) menu->render(irr::core::rect<int>(0, 0, screenWidth, screenHeight));
   panelQueue.clear();
@@ -1117,6 +1150,7 @@ irr::scene::IMesh* PanelManager::getMeshHWMapped(const irr::core::stringc& path)
 }
 
 void PanelManager::OnMustFreeMemory() {
+  if (chart) chart->OnMustFreeMemory();
   if (manualView) manualView->gotoFile("index.hti", context->getPath("media/doc/").c_str());
 }
 

@@ -1,6 +1,7 @@
 #ifndef PANELMANAGER_H_INCLUDED
 #define PANELMANAGER_H_INCLUDED
 
+#include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
 #include "IPanel.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,7 +21,9 @@ class AttitudeIndicator;
 class CHyperTextElement;
 class Compass;
 class FlexibleFont;
+class IChart;
 class ICommonAppContext;
+class ITerrainManager;
 class IPanelFactory;
 class IProgressCallback;
 class IniFile;
@@ -30,8 +34,8 @@ class ShortcutManager;
 class Skin;
 
 // The instrument screen: owns the registered panel factories, the panels of the loaded
-// layout with their rectangles and pages, the main menu, the font of all panels, the
-// message banner, the manual window and the pool of render targets.
+// layout with their rectangles and pages, the main menu, the chart database, the font of all
+// panels, the message banner, the manual window and the pool of render targets.
 class PanelManager {
  public:
   // What the manager needs of the application. Every callback may be empty.
@@ -63,6 +67,10 @@ class PanelManager {
     std::function<int()> downloadIndicationY;
     // What the menu button opens until the main menu exists; empty: nothing.
     std::function<void()> openMainMenu;
+    // What the chart database needs of the application: paths and the existence check, the
+    // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
+    // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.
+    ChartDatabaseEnvironment chart;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -122,10 +130,18 @@ class PanelManager {
   bool isLocked() const { return lock; }
   void loadFontSettingsFromIni(IniFile* ini);
   void OnScreenChanged(IniFile* ini);
+  // Deletes the layout; the chart database too when asked (after package changes), so that
+  // the next load makes a new one.
   void unload(bool deleteChart);
-  // Builds the layout of ini for the current orientation. callback may be null.
+  // Builds the layout of ini for the current orientation, first making the chart database
+  // when there is none (startUp: it checks its data at start). callback may be null; it is
+  // stepped three times, and three times more by a database made here.
   void loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* callback, bool startUp,
                                 bool loadFonts);
+  // The chart database, null until the first load made it.
+  IChart* getChart() const { return chart.get(); }
+  // The database's terrain service; null without a database.
+  ITerrainManager* getTerrainManager() const;
 
   // --- Pages
   void nextPage();
@@ -278,6 +294,7 @@ class PanelManager {
   void pumpWindowEvents();
   bool isPortrait() const;
   void removeScreenRelatedGUI();
+  ChartDatabaseEnvironment chartEnvironment();
   void createOverlays();
   void deleteOverlays();
   void styleOverlays();
@@ -312,6 +329,7 @@ class PanelManager {
   bool showFrameRate = false;
 
   MainMenuStandIn* menu = nullptr;
+  std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;
   FlexibleFont* flexibleFont = nullptr;
 

@@ -1,9 +1,12 @@
 #include "PanelServices.h"
 
+#include "IChart.h"
 #include "ICommonAppContext.h"
 #include "IPanelFactory.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "PanelManager.h"
+#include "ProcedureManagerStandIn.h"
 #include "UnitConverter.h"
 
 PanelServices* panelServices(ICommonAppContext* context) {
@@ -14,6 +17,20 @@ const units::UnitConverter& panelUnits(PanelServices* services) {
   static const units::UnitConverter metric(false);
   units::UnitConverter* units = services ? services->getUnitConverter() : nullptr;
   return units ? *units : metric;
+}
+
+IChartElement* legChartElement(PanelServices* services, const IProcedure* leg) {
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  IChart* chart = panels ? panels->getChart() : nullptr;
+  if (!chart || !leg || leg->getLocationType() != 2) return nullptr;
+  // The leg keeps the global index in 32 bits; user elements have negative ones.
+  return chart->getChartElement(int32_t(leg->getLocationChartIndex()));
+}
+
+double terrainElevation(PanelServices* services) {
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  ITerrainManager* terrain = panels ? panels->getTerrainManager() : nullptr;
+  return terrain ? double(terrain->getCurrentElevation()) : 0.0;
 }
 
 bool runPanelSettingsDialog(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,

@@ -5,7 +5,9 @@
 
 class AircraftManager;
 class CommonIniEditor;
+class IChartElement;
 class ICommonAppContext;
+class IProcedure;
 class IniFile;
 class PanelManager;
 class ProcedureManager;
@@ -36,6 +38,14 @@ PanelServices* panelServices(ICommonAppContext* context);
 
 // The services' unit converter, or metric units where there are no services or none is set.
 const units::UnitConverter& panelUnits(PanelServices* services);
+
+// The chart element a leg leads to (location type 2), from the panel manager's chart database;
+// null for a leg to no element, without a database and for an index it does not hold.
+IChartElement* legChartElement(PanelServices* services, const IProcedure* leg);
+
+// The terrain elevation under the aircraft in metres from the chart database's terrain service;
+// 0, which means unknown, without a database or service.
+double terrainElevation(PanelServices* services);
 
 // A panel factory's settings dialog: runs the editor (deleted afterwards) on the section in the
 // panel manager's modal loop, then sets the section's "SensorCount" to "0", whatever the

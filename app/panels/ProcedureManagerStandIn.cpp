@@ -8,3 +8,7 @@ void ProcedureManager::setCurrentProcedure(IProcedure* leg) {
   current = leg;
   if (onProcedureChanged) onProcedureChanged();
 }
+
+void ProcedureManager::deleteAllProcedures() {
+  setCurrentProcedure(nullptr);
+}

@@ -77,6 +77,9 @@ class ProcedureManager {
   // Makes `leg` (not owned; it must outlive its time as the current leg) the active leg, or
   // clears it with null. Told to onProcedureChanged, as a new leg would be.
   void setCurrentProcedure(IProcedure* leg);
+  // Empties the flight plan (its legs name elements the chart database no longer holds): the
+  // current leg is the null procedure again, told to onProcedureChanged.
+  void deleteAllProcedures();
   // The panel manager's OnProcedureChanged, set by the application.
   std::function<void()> onProcedureChanged;
 

@@ -1,7 +1,7 @@
 # Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
 # directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
 # defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change,
-# wait_screen_settled and close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
+# wait_screen_settled, pass_location_dialog and close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
 # the program, by pid) is ended at exit.
 
 BIN_DIR="$(cd "$1" && pwd)"
@@ -165,16 +165,22 @@ wait_for_output() {
 # c = (W - 2m) / t columns, button height B = s x 0.049410625 rounded; the tiles' list begins at
 # 2m + B, is 98 % of W - 2m wide and holds rows as high as a cell is wide, each after a spacer of
 # a tenth of that. Every e2e calls it once the program's window is found (find_window does for
-# the frame loop's caption); it returns when the frame loop runs, with WIN its window.
+# the frame loop's caption); it returns when the frame loop runs, or when the location dialog
+# opened before it (chart data and the position simulation: see pass_location_dialog), with WIN
+# the program's window.
 CHOOSER_PASSED_PID=""
 pass_sensor_chooser() {
   [ "$CHOOSER_PASSED_PID" = "$APP_PID" ] && return 0
   CHOOSER_PASSED_PID="$APP_PID"
   local line=""
+  loop_or_location_dialog() {
+    xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
+    grep -q 'Location dialog shown' "$WORK/app.out" 2>/dev/null
+  }
   chooser_or_loop() {
     line="$(grep -m1 'Sensor profile chooser shown' "$WORK/app.out" 2>/dev/null || true)"
     [ -n "$line" ] && return 0
-    xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
+    loop_or_location_dialog && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its sensors were set up"
     false
   }
@@ -206,7 +212,49 @@ pass_sensor_chooser() {
     done
     chosen || fail "the sensor profile chooser did not take the click at $x,$y"
   fi
+  loop_started() {
+    loop_or_location_dialog && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after its sensors were set up"
+    false
+  }
+  wait_for "$HANG_GUARD" loop_started || fail "neither the frame loop nor the location dialog showed"
+  find_window '^Veltrin'
+}
+
+# Passes the position simulation's location dialog, which opens by itself in flight planning
+# mode once chart data is installed, before the frame loop's first frame: types the ident $1
+# into its focused search box, waits until the result list shows it, clicks Start, waits for the
+# log line of the destination $2 (the long label of the first row) and for the frame loop, with
+# WIN its window. With $3 the dialog with its results is kept as $3_dialog.png and the screen
+# afterwards as $3_after.png. The dialog's window has the ratio 1.6, centred; its elements lie in
+# (10, 10)-(w - 20, h - 20) of it: Start spans 0.60-0.98 x 0.89-0.98, the result list 0.02-0.98 x
+# 0.23-0.62.
+pass_location_dialog() {
+  pass_sensor_chooser
+  wait_for_output 'Location dialog shown'
+  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  local WIDTH HEIGHT start list
+  eval "$(xdotool getwindowgeometry --shell "$WIN" | grep -E '^(WIDTH|HEIGHT)=')"
+  read -r start list <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
+    w = W; h = H; if (w / 1.6 >= h + 0.5) w = h * 1.6; else h = w / 1.6
+    x = int((W - w) / 2 + 0.5); y = int((H - h) / 2 + 0.5); gw = int(w + 0.5) - 30; gh = int(h + 0.5) - 30
+    lx1 = int(x + 10 + gw * 0.02); ly1 = int(y + 10 + gh * 0.23)
+    lx2 = int(x + 10 + gw * 0.98); ly2 = int(y + 10 + gh * 0.62)
+    printf "%d,%d %dx%d+%d+%d\n", x + 10 + gw * 0.79, y + 10 + gh * 0.935, lx2 - lx1, ly2 - ly1, lx1, ly1 }')"
+  grab_screen "$list" "$WORK/results-before.png" || fail "no picture of the screen"
+  xdotool type --delay 60 "$1"
+  wait_screen_change "$list" "$WORK/results-before.png" || fail "typing $1 listed nothing"
+  # The on-screen keyboard came up over the lower half: Return ends the input and takes it away.
+  wait_screen_settled "${WIDTH}x${HEIGHT}+0+0" "$WORK/typed.png"
+  xdotool key Return
+  wait_screen_change "${WIDTH}x${HEIGHT}+0+0" "$WORK/typed.png" || fail "Return did not end the input"
+  wait_screen_settled "${WIDTH}x${HEIGHT}+0+0" "$WORK/location-dialog.png"
+  [ -z "${3:-}" ] || cp "$WORK/location-dialog.png" "$3_dialog.png"
+  xdotool mousemove --window "$WIN" "${start%,*}" "${start#*,}" click 1
+  wait_for_output "Destination chosen: $2"
   find_window '^Veltrin \[.*\] FPS:'
+  wait_screen_settled "${WIDTH}x${HEIGHT}+0+0" "$WORK/location-after.png"
+  [ -z "${3:-}" ] || cp "$WORK/location-after.png" "$3_after.png"
 }
 
 # Writes "data/data.ini" naming the working folder as every storage location, as after the

@@ -6,6 +6,7 @@
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
+#include "Logger.h"
 
 using namespace irr;
 
@@ -90,6 +91,7 @@ void PositionSimulationDialog::run() {
     return;
   }
   bindAndFocus();
+  logLine("Location dialog shown\n");
   IMultiEventReceiver* events = services.app->getEventReceiver();
   bool open = true;
   while (open && device->run()) {

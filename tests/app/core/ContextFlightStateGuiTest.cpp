@@ -30,6 +30,12 @@ class ContextFlightState : public testing::Test {
     std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
                           std::filesystem::copy_options::recursive);
     writeFile(home + "data/3.1_data_created", "");
+    // The storage locations were chosen (in the program directory): the chart database needs
+    // the file.
+    std::string storage;
+    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
+      storage += std::string(key) + " = " + home + "\n";
+    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);

@@ -65,10 +65,20 @@ void markStarted(const std::string& home) {
   writeFile(home + "data/3.1_data_created", "");
 }
 
+// The storage locations chosen (all beside the program), as after the one-time dialog: a loaded
+// layout's chart database needs "data/data.ini".
+void chooseStorage(const std::string& home) {
+  std::string locations;
+  for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
+    locations += std::string(key) + " = " + home + "\n";
+  writeFile(home + "data/data.ini", locations);
+}
+
 class ContextTest : public testing::Test {
  protected:
   void SetUp() override {
     home = folder.path() + "/";
+    chooseStorage(home);
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
@@ -280,6 +290,7 @@ TEST(ContextFont, TheSettingsChooseTheApplicationFontAndRobotoStandsInForAMissin
 TEST(ContextFirstStart, WritesTheDefaultsOnceAndKeepsThemOnTheNextStart) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
+  chooseStorage(home);
   irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 
@@ -340,6 +351,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
     TempFolder folder;
     const std::string home = folder.path() + "/";
     markStarted(home);
+    chooseStorage(home);
     std::filesystem::create_directories(home + "data/config.ini");
     Context* context = new Context(device, (home + "veltrin").c_str(), true);
     EXPECT_EQ(context->updateMessage, L"The settings file data/config.ini could not be read and "
@@ -352,6 +364,7 @@ TEST(ContextConfigVersion, SettingsOfAnotherFormatOrDamagedAreReplacedAndKeptAsB
     TempFolder folder;
     const std::string home = folder.path() + "/";
     markStarted(home);
+    chooseStorage(home);
     writeFile(home + "data/config.ini", c.text);
 
     Context* context = new Context(device, (home + "veltrin").c_str(), true);
@@ -423,6 +436,7 @@ TEST(ContextConfigVersion, AFormatIsNamedByNumbers) {
 TEST(ContextChartFactories, EveryContextHoldsTheTenFactoriesAtTheirTypes) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
+  chooseStorage(home);
   irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
   // As the program starts (registering and loading), and without registering anything else.
@@ -450,6 +464,7 @@ TEST(ContextChartFactories, EveryContextHoldsTheTenFactoriesAtTheirTypes) {
 TEST(ContextSettings, LoadedOnlyWhenAsked) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
+  chooseStorage(home);
   markStarted(home);
   writeFile(home + "data/config.ini",
             "major=3\nminor=1\npreLandingReminder=Fuel pump on, gear down \xC3\xA4\n"
@@ -475,6 +490,7 @@ TEST(ContextSettings, LoadedOnlyWhenAsked) {
 TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
   TempFolder folder;
   const std::string home = folder.path() + "/";
+  chooseStorage(home);
   irr::IrrlichtDevice* device = openNullDevice(640, 480);
   ASSERT_NE(device, nullptr);
 

@@ -1,6 +1,8 @@
 // The panel manager on the engine's null device: the layout in the settings file, the loader,
 // pages, coverage, the message banner on the test clock and the event dispatch.
+#include "IChart.h"
 #include "IPanelFactory.h"
+#include "IProgressCallback.h"
 #include "IniFile.h"
 #include "MainMenuStandIn.h"
 #include "PanelKindStandIn.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +82,7 @@ class PanelManagerTest : public ::testing::Test {
     env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) { noMouseBox = box != nullptr; };
     env.openMainMenu = [this] { ++menusOpened; };
     env.log = [this](const std::string& line) { logged.push_back(line); };
+    env.chart.log = [this](const std::string& line) { chartLog.push_back(line); };
     manager = std::make_unique<PanelManager>(env);
     manager->addPanelFactory(new RecordingFactory(context.get(), &journal, "Recorder"));
     manager->addPanelFactory(new PanelKindStandInFactory(context.get(), "2D-Map"));
@@ -109,6 +113,13 @@ class PanelManagerTest : public ::testing::Test {
   bool noMouseBox = false;
   int menusOpened = 0;
   std::vector<std::string> logged;
+  std::vector<std::string> chartLog;
+};
+
+// Counts the steps of a load.
+struct StepCounter : IProgressCallback {
+  void nextStep() override { ++steps; }
+  int steps = 0;
 };
 
 std::string names(const std::vector<IPanel*>& panels) {
@@ -224,6 +235,37 @@ TEST_F(PanelManagerTest, LoaderBuildsTheSectionsOfTheCurrentOrientationOnly) {
   EXPECT_EQ(manager->getPanelSection(panel), 1);
   EXPECT_EQ(panel->factory, manager->getPanelFactories()[0]);
   EXPECT_EQ(manager->getPageCount(), 5);
+}
+
+TEST_F(PanelManagerTest, TheFirstLoadMakesTheChartDatabaseAndOnlyAnUnloadThatDeletesItAnother) {
+  // Each database logs the start of its load once.
+  auto databasesMade = [this] {
+    return std::count_if(chartLog.begin(), chartLog.end(),
+                         [](const std::string& line) { return line.rfind("loadSCIs", 0) == 0; });
+  };
+  EXPECT_EQ(manager->getChart(), nullptr);
+  EXPECT_EQ(manager->getTerrainManager(), nullptr);
+  const struct {
+    bool deleteChart;
+    int steps;  // the database's loading steps the bar three times
+    long made;
+  } cases[] = {{false, 6, 1}, {false, 3, 1}, {true, 6, 2}, {false, 3, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "made " << c.made << ", steps " << c.steps);
+    manager->unload(c.deleteChart);
+    if (c.deleteChart) {
+      EXPECT_EQ(manager->getChart(), nullptr);
+    }
+    StepCounter counter;
+    ini.setFromString("PanelCount=1\n[P0]\nFactoryIndex=0\n");
+    manager->loadPanelSettingsFromIni(&ini, &counter, true, false);
+    EXPECT_EQ(counter.steps, c.steps);
+    ASSERT_NE(manager->getChart(), nullptr);
+    EXPECT_EQ(manager->getTerrainManager(), manager->getChart()->getTerrainManager());
+    EXPECT_NE(manager->getTerrainManager(), nullptr);
+    EXPECT_EQ(databasesMade(), c.made);
+  }
+  EXPECT_TRUE(logged.empty()) << "the database's lines go to its own log";
 }
 
 TEST_F(PanelManagerTest, HugePanelCountsAndPagesAreCappedWithALogLine) {

@@ -80,15 +80,25 @@ class TestAppContext : public ICommonAppContext {
   bool installed = false;
 };
 
-// A test context whose "data/" lies in a folder of the test's own (home ends with '/').
+// A test context whose "data/" and storage folders (chart data, user elements, images, terrain,
+// logs) lie in a folder of the test's own (home ends with '/'); media stays in the program
+// directory.
 class FolderAppContext : public TestAppContext {
  public:
   FolderAppContext(irr::IrrlichtDevice* device, std::string home, irr::s32 buttonWidth = 100,
                    irr::s32 buttonHeight = 40)
       : TestAppContext(device, buttonWidth, buttonHeight), home(std::move(home)) {}
   std::string getPath(const std::string& relPath) override {
-    if (relPath.rfind("data/", 0) == 0) return home + relPath;
+    if (isHomePath(relPath)) return home + relPath;
     return TestAppContext::getPath(relPath);
+  }
+  // Whether a program path lies in the home folder rather than the program directory.
+  static bool isHomePath(const std::string& relPath) {
+    for (const char* folder :
+         {"data/", "ChartData/", "customElements/", "Images/", "Terrain/", "Logs/"}) {
+      if (relPath.rfind(folder, 0) == 0) return true;
+    }
+    return false;
   }
   std::string home;
 };

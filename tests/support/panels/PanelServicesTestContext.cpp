@@ -1,15 +1,51 @@
 #include "PanelServicesTestContext.h"
 
+#include "ChartElementFactories.h"
 #include "FlexibleFontManager.h"
+#include "IChart.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "TestFonts.h"
+
+namespace {
+
+// The terrain under the aircraft as the test sets it; it counts what the database asks of it.
+class ScriptedTerrain : public ITerrainManager {
+ public:
+  explicit ScriptedTerrain(PanelServicesTestContext* context) : context(context) {}
+  void Update() override { ++context->terrainUpdates; }
+  float getCurrentElevation() const override { return context->terrainElevation; }
+  void setPauseThreadRequest(bool pause) override { paused = pause; }
+  bool isThreadPaused() const override { return paused; }
+  void OnMustFreeMemory() override { ++context->terrainMemoryFreed; }
+
+ private:
+  PanelServicesTestContext* context;
+  bool paused = false;
+};
+
+}  // namespace
 
 PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
                                                    std::vector<ISensorData::Type> types,
                                                    const std::string& font)
     : TestAppContext(device, 100, 40), sensors(std::move(types)) {
+  chartFactories[IChartElement::AIRSPACE] = new AirspaceFactory(this);
+  chartFactories[IChartElement::AIRWAY_SEGMENT] = new AirwayFactory(this);
+  chartFactories[IChartElement::OBSTRUCTION] = new ObstructionFactory(this);
+  chartFactories[IChartElement::WAYPOINT] = new WaypointFactory(this);
+  chartFactories[IChartElement::MARK] = new MarkFactory(this);
+  chartFactories[IChartElement::NDB] = new NDBFactory(this);
+  chartFactories[IChartElement::VOR] = new VORFactory(this);
+  chartFactories[IChartElement::AIRPORT] = new AirportFactory(this);
+  chartFactories[IChartElement::GROUNDGEOMETRY] = new GroundGeometryFactory(this);
+  chartFactories[IChartElement::POI] = new POIFactory(this);
   PanelManager::Environment env;
   env.context = this;
+  env.chart.factories = chartFactories;
+  env.chart.makeTerrainManager = [this](const std::string&, bool, int, int) {
+    return new ScriptedTerrain(this);
+  };
   env.isPortrait = [this] { return portrait; };
   env.yieldAndUpdate = [this] { return frameService ? frameService() : 0; };
   if (!font.empty()) {
@@ -25,7 +61,27 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
 
 PanelServicesTestContext::~PanelServicesTestContext() {
   panels.reset();
+  for (IChartElementFactory* factory : chartFactories) delete factory;
   delete fonts;
+}
+
+std::string PanelServicesTestContext::getPath(const std::string& relPath) {
+  if (FolderAppContext::isHomePath(relPath)) return storage / relPath;
+  return TestAppContext::getPath(relPath);
+}
+
+IChart* PanelServicesTestContext::loadChart() {
+  IniFile layout;
+  panels->unload(false);
+  panels->loadPanelSettingsFromIni(&layout, nullptr, true, false);
+  return panels->getChart();
+}
+
+int PanelServicesTestContext::addChartElement(const std::string& iniText) {
+  IniFile ini;
+  ini.setFromString(iniText);
+  IChart* chart = panels->getChart() ? panels->getChart() : loadChart();
+  return chart->addCustomChartElementFromIni(&ini);
 }
 
 Aircraft* PanelServicesTestContext::addAircraft(double inverseGlideRatio, int32_t vbe,

@@ -4,13 +4,18 @@
 // An application context for panel tests: the toolkit's test context plus the services the
 // instruments read (PanelServices), with a real sensor manager whose scripted sensor serves the
 // given record types, a procedure manager whose leg the test sets, metric units, an aircraft
-// manager without a file and a panel manager drawing with a generated font.
+// manager without a file and a panel manager drawing with a generated font. Its data and
+// storage folders lie in a folder of its own; the chart database the panel manager makes at its
+// first layout load gets the ten real element factories and a terrain service that reports
+// `terrainElevation`.
 
 #include "AircraftManager.h"
+#include "IChartElement.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "ProcedureManagerStandIn.h"
 #include "ScriptedSensor.h"
+#include "TempFolder.h"
 #include "TestAppContext.h"
 #include "UnitConverter.h"
 
@@ -20,6 +25,8 @@
 #include <vector>
 
 class FlexibleFontManager;
+class IChart;
+class IChartElementFactory;
 
 class PanelServicesTestContext : public TestAppContext, public PanelServices {
  public:
@@ -35,6 +42,7 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   units::UnitConverter* getUnitConverter() override { return &units; }
   bool isPortrait() override { return portrait; }
   void writeLog(const std::string& text) override { log.push_back(text); }
+  std::string getPath(const std::string& relPath) override;
 
   // The scripted sensor's record of its type, replacing the one before.
   template <typename T>
@@ -43,7 +51,18 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   }
   // Makes a profile with that glide ratio and those speeds the current aircraft.
   Aircraft* addAircraft(double inverseGlideRatio, int32_t vbe, int32_t vbg);
+  // Loads an empty layout, which makes the chart database, and returns it.
+  IChart* loadChart();
+  // A user element of the database made from its ini form ("Type" names its factory); its
+  // global index, 0 when the form yields none.
+  int addChartElement(const std::string& iniText);
 
+  TempFolder storage;
+  IChartElementFactory* chartFactories[IChartElement::INVALID] = {};
+  // What the terrain service reports, in metres (0: unknown), and how often it was serviced.
+  float terrainElevation = 0.f;
+  int terrainUpdates = 0;
+  int terrainMemoryFreed = 0;
   ScriptedSensors sensors;
   ProcedureManager procedures;
   units::UnitConverter units{false};
