@@ -80,7 +80,7 @@ TEST_F(DialLayerWindowTest, LooksLikeItsPartsDrawnStraightAway) {
   ASSERT_NE(img, nullptr);
   ASSERT_NE(layer.getTexture(), nullptr) << "kept in a render target";
   // The centres of the four quarters: both parts, red alone, blue alone, the background.
-  for (const vector2di q :
+  for (const vector2di& q :
        {vector2di(32, 32), vector2di(96, 32), vector2di(32, 96), vector2di(96, 96)}) {
     const SColor direct = img->getPixel(irr::u32(20 + q.X), irr::u32(40 + q.Y));
     const SColor kept = img->getPixel(irr::u32(220 + q.X), irr::u32(40 + q.Y));

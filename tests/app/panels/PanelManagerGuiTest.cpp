@@ -122,12 +122,6 @@ struct StepCounter : IProgressCallback {
   int steps = 0;
 };
 
-std::string names(const std::vector<IPanel*>& panels) {
-  std::string text;
-  for (IPanel* p : panels) text += p->getName() + " ";
-  return text;
-}
-
 }  // namespace
 
 // --- The layout in the settings file
