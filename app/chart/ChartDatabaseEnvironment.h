@@ -23,7 +23,7 @@ struct ChartDatabaseEnvironment {
   // Loads background and tile textures off the main thread; may be null (no textures).
   ConcurrentImageLoader* imageLoader = nullptr;
   // Makes the terrain service: (terrain folder, check at start, tree type, cache capacity).
-  // Empty: the database makes a service that knows no terrain.
+  // Empty (or a null result): the database has no terrain service and getTerrainManager is null.
   std::function<ITerrainManager*(const std::string& terrainPath, bool checkAtStart, int treeType,
                                  int capacity)>
       makeTerrainManager;

@@ -10,13 +10,13 @@
 #include "IChartElementFactory.h"
 #include "ICommonAppContext.h"
 #include "IProgressCallback.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "ProgressDialog.h"
 #include "RunForAllFiles.h"
 #include "StringUtils.h"
 #include "SubChart.h"
-#include "TerrainManagerStandIn.h"
 #include "TextureCaches.h"
 #include "VendorBackgrounds.h"
 #include "Trie.h"
@@ -135,7 +135,6 @@ void ExtendedChart::loadData(IProgressCallback* progress, bool checkAtStart) {
     terrainManager.reset(
         env.makeTerrainManager(terrainPath, checkAtStart, kTerrainTreeType, kTerrainCacheSize));
   }
-  if (!terrainManager) terrainManager = std::make_unique<TerrainManagerStandIn>();
 }
 
 void ExtendedChart::loadSCIs(const std::string& vendor) {

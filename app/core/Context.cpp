@@ -45,6 +45,7 @@
 #include "startup/StandardSettings.h"
 #include "StringUtils.h"
 #include "startup/SystemManager.h"
+#include "TerrainManager.h"
 #include "ThreadInfo.h"
 #include "Timing.h"
 #include "UnitConverter.h"
@@ -338,7 +339,14 @@ ChartDatabaseEnvironment Context::chartDatabaseEnvironment() {
   // The table is filled after the panel manager is made, before its first load.
   chart.factories = chartElementFactories;
   chart.imageLoader = imageLoader;
-  // The terrain service comes with the terrain manager; until then the database makes its own.
+  chart.makeTerrainManager = [this](const std::string& terrainPath, bool checkAtStart,
+                                    int treeType, int capacity) {
+    TerrainManager::Environment base;
+    base.systemMemory = [] { return SystemManager::getSystemMemory(); };
+    base.cpuCoreCount = [] { return unsigned(std::max(1, SystemManager::getCPUCoreCount())); };
+    return makeTerrainManager(this, terrainPath, checkAtStart, treeType, capacity,
+                              std::move(base));
+  };
   chart.deleteAllProcedures = [this] {
     if (procedureManager) procedureManager->deleteAllProcedures();
   };

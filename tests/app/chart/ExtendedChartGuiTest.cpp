@@ -254,16 +254,21 @@ TEST(ExtendedChartGui, LowMemoryShrinksTheCachesToFortyPercent) {
             (std::vector<std::string>{"pause", "free", "resume"}));
 }
 
-TEST(ExtendedChartGui, TheStandInTerrainKnowsNoElevationAndPausesAtOnce) {
-  DatabaseFixture f;
-  auto chart = f.open();
-  ITerrainManager* terrain = chart->getTerrainManager();
-  ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->getCurrentElevation(), 0.f);
-  terrain->setPauseThreadRequest(true);
-  EXPECT_TRUE(terrain->isThreadPaused());
-  chart->OnMustFreeMemory();
-  EXPECT_FALSE(terrain->isThreadPaused());
+TEST(ExtendedChartGui, WithoutATerrainServiceLowMemoryStillShrinksTheElementCache) {
+  // No maker, and a maker whose service could not be made.
+  for (const bool withMaker : {false, true}) {
+    SCOPED_TRACE(withMaker ? "maker returns null" : "no maker");
+    DatabaseFixture f;
+    if (withMaker) {
+      f.env.makeTerrainManager = [](const std::string&, bool, int, int) -> ITerrainManager* {
+        return nullptr;
+      };
+    }
+    auto chart = f.open(false, nullptr, 100000, 80);
+    EXPECT_EQ(chart->getTerrainManager(), nullptr);
+    chart->OnMustFreeMemory();
+    EXPECT_EQ(chart->getElementCacheCapacity(), 90000);
+  }
 }
 
 TEST(ExtendedChartGui, TheCacheCountsMissesAndDeleteCacheKeepsCapacityAndCount) {

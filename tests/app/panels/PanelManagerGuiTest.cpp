@@ -255,8 +255,7 @@ TEST_F(PanelManagerTest, TheFirstLoadMakesTheChartDatabaseAndOnlyAnUnloadThatDel
     manager->loadPanelSettingsFromIni(&ini, &counter, true, false);
     EXPECT_EQ(counter.steps, c.steps);
     ASSERT_NE(manager->getChart(), nullptr);
-    EXPECT_EQ(manager->getTerrainManager(), manager->getChart()->getTerrainManager());
-    EXPECT_NE(manager->getTerrainManager(), nullptr);
+    EXPECT_EQ(manager->getTerrainManager(), nullptr) << "no maker, no terrain service";
     EXPECT_EQ(databasesMade(), c.made);
   }
   EXPECT_TRUE(logged.empty()) << "the database's lines go to its own log";
