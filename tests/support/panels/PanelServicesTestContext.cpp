@@ -43,7 +43,9 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   PanelManager::Environment env;
   env.context = this;
   env.chart.factories = chartFactories;
-  env.chart.makeTerrainManager = [this](const std::string&, bool, int, int) {
+  env.chart.makeTerrainManager = [this](const std::string& path, bool check, int type,
+                                        int capacity) -> ITerrainManager* {
+    if (makeTerrainManager) return makeTerrainManager(path, check, type, capacity);
     return new ScriptedTerrain(this);
   };
   env.isPortrait = [this] { return portrait; };

@@ -7,7 +7,7 @@
 // manager without a file and a panel manager drawing with a generated font. Its data and
 // storage folders lie in a folder of its own; the chart database the panel manager makes at its
 // first layout load gets the ten real element factories and a terrain service that reports
-// `terrainElevation`.
+// `terrainElevation` (or the one `makeTerrainManager` makes).
 
 #include "AircraftManager.h"
 #include "IChartElement.h"
@@ -27,6 +27,7 @@
 class FlexibleFontManager;
 class IChart;
 class IChartElementFactory;
+class ITerrainManager;
 
 class PanelServicesTestContext : public TestAppContext, public PanelServices {
  public:
@@ -63,6 +64,10 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   float terrainElevation = 0.f;
   int terrainUpdates = 0;
   int terrainMemoryFreed = 0;
+  // Set before the database is made: makes its terrain service in place of the scripted one.
+  std::function<ITerrainManager*(const std::string& terrainPath, bool checkAtStart, int treeType,
+                                 int capacity)>
+      makeTerrainManager;
   ScriptedSensors sensors;
   ProcedureManager procedures;
   units::UnitConverter units{false};
