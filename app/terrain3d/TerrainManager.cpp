@@ -245,7 +245,8 @@ void TerrainManager::OnMustFreeMemory() {
 }
 
 void TerrainManager::writeLog(const std::string& line) {
-  // Called from the thread (damaged tiles) as well: the program's log allows that.
+  // Called from the terrain thread and the rebuild's threads as well: one line at a time.
+  std::lock_guard<std::mutex> lock(logMutex);
   if (env.log) {
     env.log(line);
   } else {

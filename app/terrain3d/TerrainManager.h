@@ -174,6 +174,8 @@ class TerrainManager : public ITerrainManager {
   irr::scene::IMeshManipulator* manipulator = nullptr;
 
   Environment env;
+  // Lines come from the main thread, the terrain thread and the rebuild's pool at once.
+  std::mutex logMutex;
   std::map<IPanel*, bool> inFlight;
   std::unique_ptr<ProgressDialog> progressDialog;
   bool dirtyCheckDone;
