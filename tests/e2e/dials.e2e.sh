@@ -22,9 +22,7 @@ AREA=1280x800+0+0
 grab_screen "$AREA" "$WORK/page0.png"
 prev="$WORK/page0.png"
 for page in 1 2 3 4 5; do
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$prev" || fail "F8 did not change from page $((page - 1))"
-  wait_screen_settled "$AREA" "$WORK/page$page.png"
+  next_page "$prev" "$WORK/page$page.png"
   prev="$WORK/page$page.png"
 done
 cp "$WORK/page5.png" "$OUT/dials-page5.png"

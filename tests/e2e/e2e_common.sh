@@ -118,6 +118,23 @@ wait_screen_settled() {
   wait_for "$HANG_GUARD" area_holds_still "$1" "$2" || fail "the screen does not hold still"
 }
 
+# Presses F8 in WIN and keeps the next page, once drawn, as the PNG $2; $1 is the page before.
+next_page() {
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$1" || fail "F8 did not change the page"
+  wait_screen_settled "$AREA" "$2"
+}
+
+# The program's own screenshot (Insert) as the PNG $1, taken once the file is complete (its
+# last chunk written); translucent banners show only there.
+program_shot() {
+  rm -rf "$WORK/Screenshots"
+  xdotool key --window "$WIN" Insert 2>/dev/null
+  shot_complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
+  wait_for "$HANG_GUARD" shot_complete || return 1
+  cp "$WORK/Screenshots/1.png" "$1"
+}
+
 # Closes the window WIN; the program must end with status 0.
 close_program() {
   "$WORK/wm_delete_window" "$WIN"

@@ -32,12 +32,6 @@ start_program() {
 }
 
 # Waits for a page change away from the PNG $1, then keeps the settled page as $2.
-next_page() {
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$1" || fail "F8 did not change the page"
-  wait_screen_settled "$AREA" "$2"
-}
-
 # "r g b" of pixel x, y of the PNG $1; near: two colours within 30 per channel.
 near() {
   local a b i
@@ -110,15 +104,6 @@ turn_shows() {
     { [ "$PALT" = 0 ] || pressure_altitude_climbs; }
 }
 
-# The program's own screenshot (Insert) as the PNG $1: the translucent banner shows only there.
-# The file is taken once it is complete (its last chunk written).
-program_shot() {
-  rm -rf "$WORK/Screenshots"
-  xdotool key --window "$WIN" Insert 2>/dev/null
-  complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
-  wait_for "$HANG_GUARD" complete || return 1
-  cp "$WORK/Screenshots/1.png" "$1"
-}
 # The banner (red, 0xc8 opaque) above the bottom bar at 750, below its centred text.
 red_banner() {
   local r g b

@@ -53,13 +53,9 @@ done
 [ -n "$progress" ] || fail "no frame shows the rebuild's progress"
 convert "$progress" "$OUT/terrain_e2e_rebuild.png"
 
-# The program's own screenshot (Insert) as the PNG $1, the "Alt AGL" field's value cut into $2.
-program_shot() {
-  rm -rf "$WORK/Screenshots"
-  xdotool key --window "$WIN" Insert 2>/dev/null
-  complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
-  wait_for "$HANG_GUARD" complete || return 1
-  cp "$WORK/Screenshots/1.png" "$1"
+# The program's own screenshot as the PNG $1, the "Alt AGL" field's value cut into $2.
+agl_shot() {
+  program_shot "$1" || return 1
   field_value_crop "$1" 0.91770 1 "$2"
 }
 
@@ -73,19 +69,17 @@ grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 re
 grab_screen "$AREA" "$WORK/page0.png"
 prev="$WORK/page0.png"
 for page in 1 2 3 4 5; do
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$prev" || fail "F8 did not change from page $((page - 1))"
-  wait_screen_settled "$AREA" "$WORK/page$page.png"
+  next_page "$prev" "$WORK/page$page.png"
   prev="$WORK/page$page.png"
 done
-program_shot "$WORK/na.png" "$WORK/agl-na.png" || fail "no screenshot of page 5"
+agl_shot "$WORK/na.png" "$WORK/agl-na.png" || fail "no screenshot of page 5"
 cp "$WORK/na.png" "$OUT/terrain_e2e_agl_na.png"
 
 # 10000 ft: 3440 ft (1050 m) above the summit.
 start_sender gdl90 "$PORT"
 send_state 0 0 10000 0 0 0 0
 agl_shows() {
-  program_shot "$WORK/agl.png" "$WORK/agl-value.png" || return 1
+  agl_shot "$WORK/agl.png" "$WORK/agl-value.png" || return 1
   local d
   d="$(pixels_differing "$WORK/agl-na.png" "$WORK/agl-value.png")"
   [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 60 ]
