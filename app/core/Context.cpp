@@ -446,6 +446,11 @@ void Context::createChartElementFactories() {
   add(IChartElement::POI, new POIFactory(this));
 }
 
+void Context::setStyle2D(int style) {
+  style2D = style;
+  if (panelManager) panelManager->OnChartStyleChanged();
+}
+
 IChartElementFactory* Context::getChartElementFactory(int type) {
   if (type < 0 || type >= IChartElement::INVALID) return nullptr;
   return chartElementFactories[type];

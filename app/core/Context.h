@@ -100,6 +100,9 @@ class Context : public ICommonAppContext,
   IChartElementFactory* getChartElementFactory(int type) override;
   // The ten factories, indexed by IChartElement::Type.
   IChartElementFactory** getChartElementFactories() { return chartElementFactories; }
+  IChartElementRenderer** getChartElementRenderer() override { return chartElementRenderers; }
+  int getStyle2D() const override { return style2D; }
+  void setStyle2D(int style) override;
 
   // --- MaterialServices and MaterialManagerServices: the named materials
   // Solid for every name before the material manager exists.
@@ -306,6 +309,9 @@ class Context : public ICommonAppContext,
   // One factory per IChartElement::Type, made with every context (whether or not it registers
   // and loads) and deleted in type order.
   IChartElementFactory* chartElementFactories[IChartElement::INVALID] = {};
+  // Owned; made at "Set Up Factories" after the element factories.
+  IChartElementRenderer* chartElementRenderers[IChartElement::INVALID] = {};
+  int style2D = 0;
 
   // Set when start-up replaced "data/config.ini" by the default file: the text that tells the
   // user so, an update for a file of another format, damaged settings for a file that names

@@ -2,6 +2,7 @@
 #define PROCEDUREMANAGERSTANDIN_H_INCLUDED
 
 #include "ChartPosition.h"
+#include "CourseElement.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,8 @@ class IProcedure {
   virtual bool getAltitudeWarning() const = 0;
   virtual bool getCourseWarning() const = 0;
   virtual bool getGroundSpeedWarning() const = 0;
+  // The points of the leg's course line, in flying order; empty for no leg.
+  virtual const CourseList& getCourseList() const = 0;
 };
 
 // A leg given by its values, as a test or a caller scripts it; the defaults are those of no
@@ -49,6 +52,7 @@ class FixedLeg : public IProcedure {
   bool altitudeDeviates = false;
   bool courseDeviates = false;
   bool groundSpeedDeviates = false;
+  CourseList courseList;
 
   double getBearing() const override { return bearing; }
   double getLength() const override { return length; }
@@ -62,6 +66,7 @@ class FixedLeg : public IProcedure {
   bool getAltitudeWarning() const override { return checkAltitude && altitudeDeviates; }
   bool getCourseWarning() const override { return checkCourse && courseDeviates; }
   bool getGroundSpeedWarning() const override { return checkGroundSpeed && groundSpeedDeviates; }
+  const CourseList& getCourseList() const override { return courseList; }
 };
 
 // Stands in for the flight-plan guidance until flight plans exist: there is never a flight
