@@ -3,18 +3,21 @@
 
 #include "ChartPosition.h"
 
-#include <vector>
+#include <list>
 
-// One point of a leg's course line as the maps draw it: where it is, the altitude to hold
-// there (metres), the course flown from it (degrees) and a per-point flag of the leg's kind
-// (for instance the part of a turn, which the 3D view colours apart).
+// One point of a leg's course line: where it lies, the altitude planned there (metres), the
+// true course flown through it (degrees, not always reduced to 0..360), and whether it belongs
+// to an entry or transition part of the leg rather than to the leg's own course (the map draws
+// such runs apart, the 3D view colours their gates apart).
 struct CourseElement {
   ChartPosition position;
   double altitude = 0.0;
   double course = 0.0;
-  int flag = 0;
+  bool entry = false;
 };
 
-using CourseList = std::vector<CourseElement>;
+// A course list in flying order: the first point is where the leg begins, the last where the
+// next one begins.
+using CourseList = std::list<CourseElement>;
 
 #endif
