@@ -1,0 +1,224 @@
+// The 2D map's layers on OpenGL with the program's materials: a terrain result (an image of
+// texels at 500 m) drawn opaque in the relief colours over the bare panel and as a translucent
+// hill shade over map tiles, and the proximity warning colours, off at 10 kt ground speed and
+// on at 20 kt or without a ground speed.
+#include "Drawer2D.h"
+#include "Geodesy.h"
+#include "IChart.h"
+#include "IrrCompat.h"
+#include "Map2DLayers.h"
+#include "MaterialManager.h"
+#include "OGLTerrain2DCB.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using irr::core::recti;
+using irr::video::SColor;
+
+const SColor kMagenta(255, 255, 0, 255);
+const SColor kTileBlue(255, 0, 0, 255);
+
+// A chart database of map tiles only: every tile's image is the one texture.
+class TileChart : public IChart {
+ public:
+  explicit TileChart(irr::video::ITexture* tile) : tile(tile) {}
+  irr::video::ITexture* getTileTexture(const OSMTileIndex&) override { return tile; }
+  irr::video::ITexture* getTexture(IArea::BgType, int) override { return nullptr; }
+  IChartElement* getChartElement(int) override { return nullptr; }
+  IArea* getArea(int) override { return nullptr; }
+  void OnMustFreeMemory() override {}
+  ITerrainManager* getTerrainManager() override { return nullptr; }
+  void deleteCustomChartElement(int) override {}
+  IChartElementFactory* getChartElementFactory(IChartElement::Type) override { return nullptr; }
+  int getStaticElementCount() override { return 0; }
+  int getCustomElementCount() override { return 0; }
+  std::vector<int> getMatchingChartElements(const std::string&, int) override { return {}; }
+  std::string getName() override { return "tiles"; }
+  void deleteCache() override {}
+  int addCustomChartElement(IChartElement*) override { return 0; }
+  int addCustomChartElementFromIni(IniFile*) override { return 0; }
+  void setCustomChartElementFromIni(IniFile*, int) override {}
+  int Sync() override { return 0; }
+  bool doesAreaTreeContainCustomElements() override { return false; }
+  int getVendorCount() override { return 0; }
+  std::string getVendorName(int) override { return ""; }
+  void setCurrentVendor(int) override {}
+  int getCurrentVendor() override { return -1; }
+  std::string getCurrentVendorName() override { return "n/A"; }
+  void dirtyCheckAndSync(bool) override {}
+  void loadBackgrounds(const std::string&) override {}
+  void deleteBackgrounds() override {}
+  int getElementCacheMissCount() override { return 0; }
+
+ private:
+  irr::video::ITexture* tile;
+};
+
+class Map2DLayersWindowTest : public testing::Test {
+ protected:
+  Map2DLayersWindowTest() : view(320, 240, 30) {}
+
+  void SetUp() override {
+    device = openTestWindow(320, 240);
+    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+    driver = device->getVideoDriver();
+    Drawer2D::initStaticVars();
+    drawer = std::make_unique<Drawer2D>(device);
+    materials = std::make_unique<MaterialManager>(device, [](const std::string&) {});
+    view.aircraftPosition = ChartPosition(11.25, 47.5);
+    view.setPanelRect(0, 0, 320, 240);
+    view.calculateResolutionParameters();
+    view.calculateViewPortParameters();
+    chart = std::make_unique<TileChart>(plainTexture("tile", 256, 256, kTileBlue));
+
+    Map2DLayers::Services s;
+    s.driver = driver;
+    s.drawer = drawer.get();
+    s.chart = [this] { return chart.get(); };
+    s.materials = Map2DLayers::materialsOf(materials.get());
+    s.terrainGradient = plainTexture("gradient", 256, 1, SColor(255, 0, 204, 0));
+    s.white = plainTexture("white", 2, 2, SColor(255, 255, 255, 255));
+    s.osmWater = s.osmLand = s.osmIce = chart->getTileTexture({});
+    layers = std::make_unique<Map2DLayers>(view, options, s, 0);
+    deliverTerrain(500);
+  }
+  void TearDown() override {
+    layers.reset();
+    materials.reset();
+    drawer.reset();
+    if (device) device->drop();
+  }
+
+  irr::video::ITexture* plainTexture(const char* name, irr::u32 w, irr::u32 h, SColor colour) {
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {w, h});
+    image->fill(colour);
+    irr::video::ITexture* texture = driver->addTexture(name, image);
+    image->drop();
+    return texture;
+  }
+  // A terrain result over the extended frame: ground at `metres` sloping up to the east, its
+  // normal leaning west by 30 degrees, towards the light of second 0 (which comes from the west):
+  // level ground gives no hill shade.
+  void deliverTerrain(int metres) {
+    const int code = metres + 12000;
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {64, 64});
+    image->fill(SColor(64, 128, irr::u32(code >> 8), irr::u32(code & 0xFF)));
+    layers->OnTerrainImageResult(
+        ChartPosition(Angle0to360(view.extendedNW.longitude), view.extendedNW.latitude),
+        ChartPosition(Angle0to360(view.extendedSE.longitude), view.extendedSE.latitude), image,
+        false, float(metres) - 100.f, float(metres), float(metres) + 100.f);
+    image->drop();
+  }
+  // One frame of the layers on magenta; the pixel in the panel's middle.
+  SColor render(const char* png, const Map2DLayers::FrameInputs& inputs) {
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, kMagenta);
+    layers->renderBackgroundAndTerrain(inputs);
+    irr::video::IImage* shot = captureFrame(driver, png);
+    driver->endScene();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return kMagenta;
+    const SColor middle = shot->getPixel(160, 120);
+    shot->drop();
+    return middle;
+  }
+
+  irr::IrrlichtDevice* device = nullptr;
+  irr::video::IVideoDriver* driver = nullptr;
+  std::unique_ptr<Drawer2D> drawer;
+  std::unique_ptr<MaterialManager> materials;
+  std::unique_ptr<TileChart> chart;
+  MapView view;
+  Map2DOptions options;
+  std::unique_ptr<Map2DLayers> layers;
+};
+
+TEST_F(Map2DLayersWindowTest, TerrainIsOpaqueOverThePanelAndAHillShadeOverTiles) {
+  Map2DLayers::FrameInputs inputs;
+  inputs.hasGroundSpeed = true;
+  inputs.groundSpeed = 10.0;
+
+  inputs.style2D = 0;  // no tiles
+  const SColor bare = render("Map2DLayersWindowTest_bare.png", inputs);
+  const Map2DLayers::TerrainPass bareTerrain = layers->getLastTerrainPass();
+  ASSERT_TRUE(bareTerrain.drawn);
+  EXPECT_FALSE(bareTerrain.overBackground);
+  EXPECT_EQ(bareTerrain.material, materials->getMaterialType("Terrain2D"));
+  EXPECT_EQ(bareTerrain.secondTexture, layers->getServices().terrainGradient);
+  EXPECT_EQ(bareTerrain.normalAlpha, 1.f);
+  EXPECT_EQ(bareTerrain.warnAlpha, 1.f);
+  // Opaque: nothing of the magenta panel; the green of the ramp.
+  EXPECT_LT(bare.getRed(), 20) << rgbText(bare);
+  EXPECT_LT(bare.getBlue(), 20) << rgbText(bare);
+  EXPECT_GT(bare.getGreen(), 80) << rgbText(bare);
+
+  inputs.style2D = 2;  // over map tiles
+  inputs.terrainEnable = false;
+  const SColor tileAlone = render("Map2DLayersWindowTest_tiles.png", inputs);
+  EXPECT_TRUE(colourNear(tileAlone, kTileBlue, 3)) << rgbText(tileAlone);
+  EXPECT_FALSE(layers->getLastTerrainPass().drawn);
+  inputs.terrainEnable = true;
+  const SColor shaded = render("Map2DLayersWindowTest_tiles_terrain.png", inputs);
+  const Map2DLayers::TerrainPass overTiles = layers->getLastTerrainPass();
+  ASSERT_TRUE(overTiles.drawn);
+  EXPECT_TRUE(overTiles.overBackground);
+  EXPECT_EQ(overTiles.material, materials->getMaterialType("Terrain2DForRasterChart"));
+  EXPECT_EQ(overTiles.secondTexture, layers->getServices().white);
+  EXPECT_EQ(overTiles.normalAlpha, 0.5f);
+  EXPECT_EQ(overTiles.warnAlpha, 0.85f);
+  // Half of the shade over the tile: the tile shows through, changed.
+  EXPECT_FALSE(colourNear(shaded, kTileBlue, 10)) << rgbText(shaded);
+  EXPECT_GT(shaded.getBlue(), 90) << rgbText(shaded);
+}
+
+TEST_F(Map2DLayersWindowTest, WarningColoursNeedGroundSpeedAbove15Knots) {
+  Map2DLayers::FrameInputs inputs;
+  inputs.style2D = 0;
+  inputs.altitude = 540.0;  // 40 m above the terrain: red-orange when warned
+  OGLTerrain2DCB* callback = materials->terrain2DCallback;
+  ASSERT_NE(callback, nullptr);
+  const struct {
+    const char* name;
+    bool hasGroundSpeed;
+    double knots;
+    bool warned;
+  } cases[] = {{"10kt", true, 10.0, false},
+               {"15kt", true, 15.0, false},
+               {"20kt", true, 20.0, true},
+               {"no_ground_speed", false, 0.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    inputs.hasGroundSpeed = c.hasGroundSpeed;
+    inputs.groundSpeed = c.knots;
+    const std::string png = std::string("Map2DLayersWindowTest_warning_") + c.name + ".png";
+    const SColor middle = render(png.c_str(), inputs);
+    EXPECT_EQ(callback->areWarningColorsEnabled(), c.warned);
+    EXPECT_EQ(layers->getLastTerrainPass().warningColours, c.warned);
+    EXPECT_FLOAT_EQ(callback->getAltitude(), 540.f / 255.f);
+    if (c.warned)
+      EXPECT_GT(middle.getRed(), 120) << rgbText(middle);
+    else
+      EXPECT_LT(middle.getRed(), 20) << rgbText(middle);
+  }
+}
+
+TEST_F(Map2DLayersWindowTest, AVoidResultOrTheSwitchOffShowsNoTerrain) {
+  Map2DLayers::FrameInputs inputs;
+  inputs.terrainEnable = false;
+  EXPECT_TRUE(colourNear(render("Map2DLayersWindowTest_off.png", inputs), kMagenta, 3));
+  inputs.terrainEnable = true;
+  irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {4, 4});
+  layers->OnTerrainImageResult(view.extendedNW, view.extendedSE, image, true, 0.f, 0.f, 0.f);
+  image->drop();
+  EXPECT_TRUE(colourNear(render("Map2DLayersWindowTest_void.png", inputs), kMagenta, 3));
+  EXPECT_FALSE(layers->getLastTerrainPass().drawn);
+}
+
+}  // namespace
