@@ -84,8 +84,7 @@ TEST_F(Map2DDrawingGuiTest, LinesAreHitWithinHalfASymbolInsideThePanel) {
       {"on the segment at y = panelHeight", Line(50, 0, 50, 300), {50, 100}, false},
       {"on the segment left of the panel", Line(-50, 50, 300, 50), {-1, 50}, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(drawing.isMouseOverLine(c.line, c.point), c.hit) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(drawing.isMouseOverLine(c.line, c.point), c.hit) << c.what;
 }
 
 // On the null driver the panel's viewport is the whole screen: rectangles stay as placed and the
@@ -105,7 +104,13 @@ TEST_F(Map2DDrawingGuiTest, TextsAreDrawnWhenTheirSpanTouchesThePanel) {
       {"starts 10 px left, ends inside", "abcdef", -10, 10, {0, 0}, false, true, {-10, 10, 50, 30}},
       {"starts 10 px above", "abcdef", 20, -10, {0, 0}, false, true, {20, -10, 80, 10}},
       {"centred", "abcdef", 100, 50, {0.5f, 0.5f}, false, true, {70, 40, 130, 60}},
-      {"wider than the panel on both sides", std::string(25, 'w'), -30, 10, {0, 0}, false, true,
+      {"wider than the panel on both sides",
+       std::string(25, 'w'),
+       -30,
+       10,
+       {0, 0},
+       false,
+       true,
        {-30, 10, 220, 30}},
       {"right of the panel", "abcdef", 210, 10, {0, 0}, false, false, {}},
       {"ends left of the panel", "abcdef", -70, 10, {0, 0}, false, false, {}},
@@ -136,7 +141,7 @@ TEST_F(Map2DDrawingGuiTest, AnElementAddsItsLabelsOncePerRefresh) {
     bool locked;
   } steps[] = {{7, true, true},    // a forced draw records nothing
                {7, false, false},  // the first draw adds the labels
-               {7, false, true},   {8, false, false}, {7, true, true}, {7, false, true}};
+               {7, false, true},  {8, false, false}, {7, true, true}, {7, false, true}};
   for (const auto& s : steps)
     EXPECT_EQ(drawing.handleOneTimeRenderLock(s.index, s.force), s.locked)
         << s.index << (s.force ? " forced" : "");

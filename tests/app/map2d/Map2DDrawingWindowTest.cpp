@@ -124,16 +124,15 @@ TEST_F(Map2DDrawingWindowTest, TheArrowOfALineLiesAlongIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string png = std::string("Map2DDrawingWindowTest_arrow_") + c.name + ".png";
-    irr::video::IImage* shot = frame(png.c_str(), [&] {
-      drawing.drawLine(c.line, nullptr, red, 0.5f, false, 2, true);
-    });
+    irr::video::IImage* shot =
+        frame(png.c_str(), [&] { drawing.drawLine(c.line, nullptr, red, 0.5f, false, 2, true); });
     ASSERT_NE(shot, nullptr);
     const recti box =
         pixelBox(shot, recti(0, 0, 320, 240), [](SColor p) { return colourNear(p, kWhite, 8); });
     EXPECT_EQ(boxSize(box), c.arrow);
-    EXPECT_GT(countPixels(shot, recti(0, 0, 320, 240),
-                          [&](SColor p) { return colourNear(p, red, 8); }),
-              50)
+    EXPECT_GT(
+        countPixels(shot, recti(0, 0, 320, 240), [&](SColor p) { return colourNear(p, red, 8); }),
+        50)
         << "the line itself, one pixel wide";
     shot->drop();
   }

@@ -1,9 +1,14 @@
-// The 2D map's terrain layer with the terrain service on the null driver (its thread run by the
-// test on the test clock) over a generated cone: the image size per detail level, a result that
-// becomes the terrain texture and is asked for again once it no longer covers the panel, and
-// requests forgotten when the layers go.
+// The 2D map's layers on the null driver. The terrain layer with the terrain service (its thread
+// run by the test on the test clock) over a generated cone: the image size per detail level, a
+// result that becomes the terrain texture and is asked for again once it no longer covers the
+// panel, and requests forgotten when the layers go. The raster backgrounds: which areas and
+// kinds of chart are drawn by the background setting, the style and the orientation.
 #include "../terrain3d/TerrainServiceTesting.h"
+#include "AreaLeaf.h"
+#include "AreaNode.h"
+#include "Drawer2D.h"
 #include "Map2DLayers.h"
+#include "Map2DLayersTesting.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -137,6 +142,107 @@ TEST_F(Map2DLayersGuiTest, NoServiceNoTerrain) {
   EXPECT_EQ(layers.getTerrainTexture(), nullptr);
   EXPECT_FALSE(layers.getLastTerrainPass().drawn);
   EXPECT_TRUE(layers.needsTerrainImage());
+}
+
+// Area 1 holds areas 2 and 3 (each a degree square around the view); 2 holds leaves 4 and 5, 3
+// holds leaf 6.
+class Map2DLayersBackgroundGuiTest : public testing::Test {
+ protected:
+  Map2DLayersBackgroundGuiTest() : view(1280, 800, 40) {
+    view.aircraftPosition = ChartPosition(11.25, 47.5);
+    view.setPanelRect(0, 0, 640, 400);
+    view.calculateResolutionParameters();
+    view.calculateViewPortParameters();
+    const auto node = [this](int index, double west, std::vector<int> children) {
+      auto area =
+          std::make_unique<AreaNode>(ChartPosition(west, 48.5), ChartPosition(west + 1.5, 46.5), 0);
+      for (int child : children) area->addChild(child);
+      chart.areas[index] = std::move(area);
+    };
+    node(1, 10.0, {2, 3});
+    node(2, 10.0, {4, 5});
+    node(3, 11.0, {6});
+    for (int leaf : {4, 5, 6})
+      chart.areas[leaf] =
+          std::make_unique<AreaLeaf>(ChartPosition(10.5, 48.0), ChartPosition(12.0, 47.0), 0);
+    chart.bestFitting = {1};
+    Drawer2D::initStaticVars();
+    drawer = std::make_unique<Drawer2D>(screen.device);
+  }
+  std::unique_ptr<Map2DLayers> makeLayers() {
+    Map2DLayers::Services s;
+    s.driver = screen.device->getVideoDriver();
+    s.drawer = drawer.get();
+    s.chart = [this] { return &chart; };
+    return std::make_unique<Map2DLayers>(view, options, s, 0);
+  }
+  irr::video::ITexture* texture(const char* name) {
+    irr::video::IImage* image =
+        screen.device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, {4, 4});
+    irr::video::ITexture* t = screen.device->getVideoDriver()->addTexture(name, image);
+    image->drop();
+    return t;
+  }
+
+  NullScreen screen;
+  std::unique_ptr<Drawer2D> drawer;
+  MapView view;
+  Map2DOptions options;
+  BackgroundChart chart;
+};
+
+TEST_F(Map2DLayersBackgroundGuiTest, TheSettingStyleAndOrientationChooseTheRasterCharts) {
+  using Asked = std::vector<std::pair<IArea::BgType, int>>;
+  const IArea::BgType V = IArea::VFR, L = IArea::IFR, H = IArea::IFRH;
+  chart.rasters[{H, 2}] = texture("high ifr of area 2");
+  chart.rasters[{V, 5}] = texture("vfr of leaf 5");
+  const struct {
+    const char* what;
+    IArea::BgType bgType;
+    int style;
+    int viewMode;
+    Asked asked;
+    bool drawn;
+  } cases[] = {
+      {"vfr, north-up: one level down", V, 0, 2, {{V, 2}, {V, 3}}, false},
+      {"vfr, track-up: two levels down", V, 0, 3, {{V, 4}, {V, 5}, {V, 6}}, true},
+      {"high ifr", H, 1, 2, {{H, 2}, {H, 3}}, true},
+      {"none", IArea::NONE, 2, 2, {{IArea::NONE, 2}, {IArea::NONE, 3}}, false},
+      {"auto in the dark style", IArea::AUTO, 0, 2, {}, false},
+      {"auto in the light style", IArea::AUTO, 1, 2, {}, false},
+      {"auto over tiles: the first kind an area has",
+       IArea::AUTO,
+       2,
+       2,
+       {{V, 2}, {L, 2}, {H, 2}, {V, 3}, {L, 3}, {H, 3}},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.bgType = c.bgType;
+    view.viewMode = c.viewMode;
+    view.calculateViewPortParameters();
+    auto layers = makeLayers();
+    chart.asked.clear();
+    Map2DLayers::FrameInputs inputs;
+    inputs.style2D = c.style;
+    layers->renderBackgroundAndTerrain(inputs);
+    EXPECT_EQ(chart.asked, c.asked);
+    EXPECT_EQ(layers->wasBackgroundDrawn(), c.drawn);
+  }
+}
+
+// An area apart from the frame is not drawn, whatever textures it has.
+TEST_F(Map2DLayersBackgroundGuiTest, AreasOutsideTheFrameAreSkipped) {
+  chart.areas[7] =
+      std::make_unique<AreaLeaf>(ChartPosition(100.0, 10.0), ChartPosition(100.5, 9.5), 0);
+  chart.rasters[{IArea::VFR, 7}] = texture("far away");
+  chart.bestFitting = {7, 999};  // 999: no such area
+  options.bgType = IArea::VFR;
+  auto layers = makeLayers();
+  layers->renderBackgroundAndTerrain({});
+  EXPECT_TRUE(chart.asked.empty());
+  EXPECT_FALSE(layers->wasBackgroundDrawn());
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // on at 20 kt or without a ground speed.
 #include "Drawer2D.h"
 #include "Geodesy.h"
-#include "IChart.h"
 #include "IrrCompat.h"
 #include "Map2DLayers.h"
+#include "Map2DLayersTesting.h"
 #include "MaterialManager.h"
 #include "OGLTerrain2DCB.h"
 #include "WindowTestSupport.h"
@@ -26,42 +26,6 @@ using irr::video::SColor;
 const SColor kMagenta(255, 255, 0, 255);
 const SColor kTileBlue(255, 0, 0, 255);
 
-// A chart database of map tiles only: every tile's image is the one texture.
-class TileChart : public IChart {
- public:
-  explicit TileChart(irr::video::ITexture* tile) : tile(tile) {}
-  irr::video::ITexture* getTileTexture(const OSMTileIndex&) override { return tile; }
-  irr::video::ITexture* getTexture(IArea::BgType, int) override { return nullptr; }
-  IChartElement* getChartElement(int) override { return nullptr; }
-  IArea* getArea(int) override { return nullptr; }
-  void OnMustFreeMemory() override {}
-  ITerrainManager* getTerrainManager() override { return nullptr; }
-  void deleteCustomChartElement(int) override {}
-  IChartElementFactory* getChartElementFactory(IChartElement::Type) override { return nullptr; }
-  int getStaticElementCount() override { return 0; }
-  int getCustomElementCount() override { return 0; }
-  std::vector<int> getMatchingChartElements(const std::string&, int) override { return {}; }
-  std::string getName() override { return "tiles"; }
-  void deleteCache() override {}
-  int addCustomChartElement(IChartElement*) override { return 0; }
-  int addCustomChartElementFromIni(IniFile*) override { return 0; }
-  void setCustomChartElementFromIni(IniFile*, int) override {}
-  int Sync() override { return 0; }
-  bool doesAreaTreeContainCustomElements() override { return false; }
-  int getVendorCount() override { return 0; }
-  std::string getVendorName(int) override { return ""; }
-  void setCurrentVendor(int) override {}
-  int getCurrentVendor() override { return -1; }
-  std::string getCurrentVendorName() override { return "n/A"; }
-  void dirtyCheckAndSync(bool) override {}
-  void loadBackgrounds(const std::string&) override {}
-  void deleteBackgrounds() override {}
-  int getElementCacheMissCount() override { return 0; }
-
- private:
-  irr::video::ITexture* tile;
-};
-
 class Map2DLayersWindowTest : public testing::Test {
  protected:
   Map2DLayersWindowTest() : view(320, 240, 30) {}
@@ -77,7 +41,8 @@ class Map2DLayersWindowTest : public testing::Test {
     view.setPanelRect(0, 0, 320, 240);
     view.calculateResolutionParameters();
     view.calculateViewPortParameters();
-    chart = std::make_unique<TileChart>(plainTexture("tile", 256, 256, kTileBlue));
+    chart = std::make_unique<BackgroundChart>();
+    chart->tile = plainTexture("tile", 256, 256, kTileBlue);
 
     Map2DLayers::Services s;
     s.driver = driver;
@@ -86,7 +51,7 @@ class Map2DLayersWindowTest : public testing::Test {
     s.materials = Map2DLayers::materialsOf(materials.get());
     s.terrainGradient = plainTexture("gradient", 256, 1, SColor(255, 0, 204, 0));
     s.white = plainTexture("white", 2, 2, SColor(255, 255, 255, 255));
-    s.osmWater = s.osmLand = s.osmIce = chart->getTileTexture({});
+    s.osmWater = s.osmLand = s.osmIce = chart->tile;
     layers = std::make_unique<Map2DLayers>(view, options, s, 0);
     deliverTerrain(500);
   }
@@ -134,7 +99,7 @@ class Map2DLayersWindowTest : public testing::Test {
   irr::video::IVideoDriver* driver = nullptr;
   std::unique_ptr<Drawer2D> drawer;
   std::unique_ptr<MaterialManager> materials;
-  std::unique_ptr<TileChart> chart;
+  std::unique_ptr<BackgroundChart> chart;
   MapView view;
   Map2DOptions options;
   std::unique_ptr<Map2DLayers> layers;
