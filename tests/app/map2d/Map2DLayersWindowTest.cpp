@@ -1,7 +1,7 @@
 // The 2D map's layers on OpenGL with the program's materials: a terrain result (an image of
 // texels at 500 m) drawn opaque in the relief colours over the bare panel and as a translucent
-// hill shade over map tiles, and the proximity warning colours, off at 10 kt ground speed and
-// on at 20 kt or without a ground speed.
+// hill shade over map tiles, the proximity warning colours, off at 10 kt ground speed and on at
+// 20 kt or without a ground speed, and images and terrain turned with the track-up view.
 #include "Drawer2D.h"
 #include "Geodesy.h"
 #include "IrrCompat.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,17 +70,18 @@ class Map2DLayersWindowTest : public testing::Test {
     image->drop();
     return texture;
   }
-  // A terrain result over the extended frame: ground at `metres` sloping up to the east, its
-  // normal leaning west by 30 degrees, towards the light of second 0 (which comes from the west):
-  // level ground gives no hill shade.
-  void deliverTerrain(int metres) {
+  // A terrain result over the extended frame (or the given one): ground at `metres` sloping up
+  // to the east, its normal leaning west by 30 degrees, towards the light of second 0 (which
+  // comes from the west): level ground gives no hill shade.
+  void deliverTerrain(int metres) { deliverTerrain(metres, view.extendedNW, view.extendedSE); }
+  void deliverTerrain(int metres, const ChartPosition& nw, const ChartPosition& se) {
     const int code = metres + 12000;
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {64, 64});
     image->fill(SColor(64, 128, irr::u32(code >> 8), irr::u32(code & 0xFF)));
-    layers->OnTerrainImageResult(
-        ChartPosition(Angle0to360(view.extendedNW.longitude), view.extendedNW.latitude),
-        ChartPosition(Angle0to360(view.extendedSE.longitude), view.extendedSE.latitude), image,
-        false, float(metres) - 100.f, float(metres), float(metres) + 100.f);
+    layers->OnTerrainImageResult(ChartPosition(Angle0to360(nw.longitude), nw.latitude),
+                                 ChartPosition(Angle0to360(se.longitude), se.latitude), image,
+                                 false, float(metres) - 100.f, float(metres),
+                                 float(metres) + 100.f);
     image->drop();
   }
   // One frame of the layers on magenta; the pixel in the panel's middle.
@@ -184,6 +186,54 @@ TEST_F(Map2DLayersWindowTest, AVoidResultOrTheSwitchOffShowsNoTerrain) {
   image->drop();
   EXPECT_TRUE(colourNear(render("Map2DLayersWindowTest_void.png", inputs), kMagenta, 3));
   EXPECT_FALSE(layers->getLastTerrainPass().drawn);
+}
+
+// A rectangle 0.2 degrees east and 0.1 degrees north of the aircraft, as an image and as terrain.
+// North-up it lies right of and above the panel's centre, wider than high; heading east in
+// track-up, the aircraft three quarters down the panel, north is to the left: the rectangle lies
+// left of and above the aircraft, higher than wide.
+TEST_F(Map2DLayersWindowTest, TrackUpTurnsImagesAndTerrainAboutTheAircraft) {
+  const ChartPosition nw(11.25, 47.6), se(11.45, 47.5);
+  irr::video::ITexture* red = plainTexture("red", 8, 8, SColor(255, 255, 0, 0));
+  const int w = int(std::lround(0.2 / view.lonSpan * 320)),
+            h = int(std::lround(0.1 / view.latSpan * 240));
+  const struct {
+    const char* name;
+    bool terrain;
+    bool trackUp;
+    recti box;
+  } cases[] = {
+      {"image_north_up", false, false, recti(160, 120 - h, 160 + w, 120)},
+      {"image_track_up", false, true, recti(160 - h, 180 - w, 160, 180)},
+      {"terrain_north_up", true, false, recti(160, 120 - h, 160 + w, 120)},
+      {"terrain_track_up", true, true, recti(160 - h, 180 - w, 160, 180)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.viewMode = c.trackUp ? 3 : 2;
+    view.setTrack(c.trackUp ? 90.0 : 0.0);
+    view.calculateViewPortParameters();
+    deliverTerrain(500, nw, se);
+    Map2DLayers::FrameInputs inputs;
+    inputs.terrainEnable = c.terrain;
+    const std::string png = std::string("Map2DLayersWindowTest_") + c.name + ".png";
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, kMagenta);
+    layers->renderBackgroundAndTerrain(inputs);
+    if (!c.terrain) layers->drawImage(red, nw, se, false);
+    irr::video::IImage* shot = captureFrame(driver, png.c_str());
+    driver->endScene();
+    ASSERT_NE(shot, nullptr);
+    int count = 0;
+    const recti found = pixelBox(
+        shot, recti(0, 0, 320, 240), [](SColor p) { return !colourNear(p, kMagenta, 30); }, &count);
+    shot->drop();
+    ASSERT_GT(count, 0);
+    // One pixel of slack on each edge for the rounding of the corners.
+    EXPECT_NEAR(found.UpperLeftCorner.X, c.box.UpperLeftCorner.X, 1.5);
+    EXPECT_NEAR(found.UpperLeftCorner.Y, c.box.UpperLeftCorner.Y, 1.5);
+    EXPECT_NEAR(found.LowerRightCorner.X + 1, c.box.LowerRightCorner.X, 1.5);
+    EXPECT_NEAR(found.LowerRightCorner.Y + 1, c.box.LowerRightCorner.Y, 1.5);
+  }
 }
 
 }  // namespace
