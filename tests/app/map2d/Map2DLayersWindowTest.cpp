@@ -236,4 +236,21 @@ TEST_F(Map2DLayersWindowTest, TrackUpTurnsImagesAndTerrainAboutTheAircraft) {
   }
 }
 
+// The translucent map: tiles in white with alpha mapAlpha over the panel; the drawer's material
+// and colour are the same afterwards.
+TEST_F(Map2DLayersWindowTest, ATranslucentMapLetsThePanelShowThrough) {
+  layers->transparentMap = true;
+  layers->mapAlpha = 128;
+  Map2DLayers::FrameInputs inputs;
+  inputs.style2D = 2;
+  inputs.terrainEnable = false;
+  const irr::video::E_MATERIAL_TYPE before = drawer->getMaterialType();
+  const SColor middle = render("Map2DLayersWindowTest_translucent.png", inputs);
+  EXPECT_TRUE(colourNear(middle, SColor(255, 127, 0, 255), 3)) << rgbText(middle);
+  EXPECT_EQ(drawer->getMaterialType(), before);
+  // A later draw is opaque again.
+  layers->transparentMap = false;
+  EXPECT_TRUE(colourNear(render("Map2DLayersWindowTest_opaque.png", inputs), kTileBlue, 3));
+}
+
 }  // namespace
