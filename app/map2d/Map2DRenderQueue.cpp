@@ -19,15 +19,13 @@ constexpr double kTextAreaLimit = 6.0;
 constexpr double kBudgetSlack = 0.001;
 
 double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 Map2DRenderQueue::Map2DRenderQueue(IChartElementSource* chart, IChartElementRenderer** renderers,
-                                   MapView& view, const DisplaySettings& settings,
-                                   Map2D* map)
+                                   MapView& view, const DisplaySettings& settings, Map2D* map)
     : clock(steadySeconds),
       chart(chart),
       renderers(renderers),
@@ -94,7 +92,8 @@ void Map2DRenderQueue::pushMapElementsToRenderQueue(IChartElementSource* source,
   if (!area) return;
   if (!area->isLeaf()) {
     if (const auto* node = dynamic_cast<const AreaNode*>(area)) {
-      for (int child : node->getChildren()) pushMapElementsToRenderQueue(source, child, nw, se, rtt);
+      for (int child : node->getChildren())
+        pushMapElementsToRenderQueue(source, child, nw, se, rtt);
     }
     return;
   }
@@ -148,7 +147,8 @@ bool Map2DRenderQueue::walkQueue(bool rtt, bool texts, double start, double budg
     priorityStart = true;
     if (!texts) {
       for (int type = 0; type < kChartElementRendererCount; ++type) {
-        if (IChartElementRenderer* r = rendererOf(type)) r->OnPostPriority2D(map, priorityCursor->first);
+        if (IChartElementRenderer* r = rendererOf(type))
+          r->OnPostPriority2D(map, priorityCursor->first);
       }
     }
     ++priorityCursor;
@@ -214,7 +214,8 @@ bool Map2DRenderQueue::isPotentiallyRenderable(const AreaLeaf* leaf, int i) {
   if (!staticBytesOf(leaf, i, bytes)) return false;
   IChartElementRenderer* r = rendererOf(bytes[0] & 0x3F);
   const auto& elements = leaf->getElements();
-  return r && size_t(i) < elements.size() && r->isPotentiallyRenderable(elements[size_t(i)], map, bytes);
+  return r && size_t(i) < elements.size() &&
+         r->isPotentiallyRenderable(elements[size_t(i)], map, bytes);
 }
 
 bool Map2DRenderQueue::mayPotentiallyChangeMap(const AreaLeaf* leaf, int i, double altA,

@@ -28,8 +28,8 @@ class Map2DRenderQueue {
  public:
   // chart: usually the panel manager's IChart; renderers: the table of ten (entries and the
   // table may be null); map: handed to the renderers as it is (may be null in tests).
-  Map2DRenderQueue(IChartElementSource* chart, IChartElementRenderer** renderers,
-                   MapView& view, const DisplaySettings& settings, Map2D* map);
+  Map2DRenderQueue(IChartElementSource* chart, IChartElementRenderer** renderers, MapView& view,
+                   const DisplaySettings& settings, Map2D* map);
 
   // Largest currentDegAreaOverScreenArea at which chart elements are drawn.
   double chartElementAreaLimit = 10000.0;
@@ -55,8 +55,8 @@ class Map2DRenderQueue {
 
   // Queues the elements of the area (a node recursively) that may be drawn in the frame
   // (longitudes 0..360; a west edge east of the east edge crosses the seam).
-  void pushMapElementsToRenderQueue(IChartElementSource* source, int area,
-                                    const ChartPosition& nw, const ChartPosition& se, bool rtt);
+  void pushMapElementsToRenderQueue(IChartElementSource* source, int area, const ChartPosition& nw,
+                                    const ChartPosition& se, bool rtt);
   // The renderer's pre-filter for element i of the leaf; false without static bytes or renderer
   // (such an element is never loaded).
   bool isPotentiallyRenderable(const AreaLeaf* leaf, int i);

@@ -135,8 +135,8 @@ class Map2DRenderQueueTest : public testing::Test {
   // The package is built once for all tests.
   static void SetUpTestSuite() {
     folder = new TempFolder();
-    const ToolRun run =
-        runCaptured({tool, "build", "--acc", description, *folder / "ChartData"}, *folder / "out.txt");
+    const ToolRun run = runCaptured({tool, "build", "--acc", description, *folder / "ChartData"},
+                                    *folder / "out.txt");
     ASSERT_EQ(run.status, 0) << run.output;
   }
   static void TearDownTestSuite() {
@@ -169,7 +169,9 @@ class Map2DRenderQueueTest : public testing::Test {
     ASSERT_EQ(mergeStaticDataFile(package->getAreaLeafesAccPath(), source->areas),
               StaticDataFile::Merged);
     queue = std::make_unique<Map2DRenderQueue>(source.get(), table.data(), view, settings, map());
-    queue->drawProcedures = [this](bool rtt) { log.push_back(rtt ? "procedures rtt" : "procedures"); };
+    queue->drawProcedures = [this](bool rtt) {
+      log.push_back(rtt ? "procedures rtt" : "procedures");
+    };
     // The two leaves near 9.5 E 49.25 N, shown and queried.
     showFrame({8.9, 49.6}, {10.1, 48.9});
   }
@@ -224,9 +226,9 @@ TempFolder* Map2DRenderQueueTest::folder = nullptr;
 // order; the procedures over everything.
 TEST_F(Map2DRenderQueueTest, DrawsByPriorityThenLeafOrderThenTheTexts) {
   queue->renderChartContents(false);
-  const Log expected = {"pre",        "draw 0",  "draw 2", "draw 3", "draw 4",
+  const Log expected = {"pre",          "draw 0", "draw 2",        "draw 3", "draw 4",
                         "priority 250", "draw 1", "priority 1000", "text 0", "text 2",
-                        "text 3",     "text 4",  "text 1", "post",   "procedures"};
+                        "text 3",       "text 4", "text 1",        "post",   "procedures"};
   EXPECT_EQ(log, expected);
   for (const auto& r : recorders) {
     EXPECT_EQ(r->preRenders, 1);
@@ -267,7 +269,8 @@ TEST_F(Map2DRenderQueueTest, PreFilterRejectsBeforeLoading) {
   EXPECT_EQ(queue->getRenderQueue(), expected);
   for (int mark : {MarkA, MarkB, MarkC}) EXPECT_FALSE(source->wasRequested(mark)) << mark;
   EXPECT_EQ(recorder(IChartElement::MARK).filteredTypes, std::set<int>{IChartElement::MARK});
-  EXPECT_EQ(recorder(IChartElement::WAYPOINT).filteredTypes, std::set<int>{IChartElement::WAYPOINT});
+  EXPECT_EQ(recorder(IChartElement::WAYPOINT).filteredTypes,
+            std::set<int>{IChartElement::WAYPOINT});
 }
 
 // Entries of a type of 10 or more, entries past the leaf's static bytes and types whose table
@@ -275,8 +278,8 @@ TEST_F(Map2DRenderQueueTest, PreFilterRejectsBeforeLoading) {
 TEST_F(Map2DRenderQueueTest, ElementsWithoutRendererAreNeverLoaded) {
   struct Case {
     const char* name;
-    uint8_t typeByte;   // 0: appended without static bytes
-    int emptyType;      // table entry cleared, or -1
+    uint8_t typeByte;  // 0: appended without static bytes; 0xFF: nothing appended
+    int emptyType;     // table entry cleared, or -1
     int unloaded;
   } cases[] = {
       {"type 10", 10, -1, MarkFar},

@@ -62,14 +62,10 @@ TEST(MapView, ZoomOutsideTheLimitsOrNotFiniteIsRefused) {
     bool relative, accepted;
     double result;
   } cases[] = {
-      {1.0, 1.5, true, false, 1.0},
-      {0.0015, 0.6666666666666666, true, false, 0.0015},
-      {0.01, 1.5, true, true, 0.015},
-      {0.01, 1.25, false, true, 1.25},
-      {0.01, 0.00125, false, true, 0.00125},
-      {0.01, 1.2500001, false, false, 0.01},
-      {0.01, kNaN, false, false, 0.01},
-      {0.01, kInf, true, false, 0.01},
+      {1.0, 1.5, true, false, 1.0},          {0.0015, 0.6666666666666666, true, false, 0.0015},
+      {0.01, 1.5, true, true, 0.015},        {0.01, 1.25, false, true, 1.25},
+      {0.01, 0.00125, false, true, 0.00125}, {0.01, 1.2500001, false, false, 0.01},
+      {0.01, kNaN, false, false, 0.01},      {0.01, kInf, true, false, 0.01},
       {0.01, -kInf, false, false, 0.01},
   };
   for (const Case& c : cases) {
@@ -137,18 +133,12 @@ TEST(MapView, IsInsideAppliesTheMarginsOnBothSidesInclusively) {
     double lon, lat, lonMargin, latMargin;
     bool inside;
   } cases[] = {
-      {west - 0.5, 0.0, 1.0, 0.0, true},
-      {east + 0.5, 0.0, 1.0, 0.0, true},
-      {west - 0.5, 0.0, 0.0, 0.0, false},
-      {east + 1.5, 0.0, 1.0, 0.0, false},
-      {west, north, 0.0, 0.0, true},
-      {east, south, 0.0, 0.0, true},
-      {10.0, north + 0.25, 0.0, 0.5, true},
-      {10.0, south - 0.25, 0.0, 0.5, true},
-      {10.0, north + 0.25, 0.0, 0.0, false},
-      {10.0 + 360.0, 0.0, 0.0, 0.0, true},
-      {10.0 - 720.0, 0.0, 0.0, 0.0, true},
-      {kNaN, 0.0, 0.0, 0.0, false},
+      {west - 0.5, 0.0, 1.0, 0.0, true},     {east + 0.5, 0.0, 1.0, 0.0, true},
+      {west - 0.5, 0.0, 0.0, 0.0, false},    {east + 1.5, 0.0, 1.0, 0.0, false},
+      {west, north, 0.0, 0.0, true},         {east, south, 0.0, 0.0, true},
+      {10.0, north + 0.25, 0.0, 0.5, true},  {10.0, south - 0.25, 0.0, 0.5, true},
+      {10.0, north + 0.25, 0.0, 0.0, false}, {10.0 + 360.0, 0.0, 0.0, 0.0, true},
+      {10.0 - 720.0, 0.0, 0.0, 0.0, true},   {kNaN, 0.0, 0.0, 0.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
@@ -171,7 +161,8 @@ TEST(MapView, IntegerPixelsRoundHalfAwayFromZero) {
     const double lon = 10.0 + c.pixel / 256.0;
     const double lat = 50.0 - c.pixel / 256.0;
     EXPECT_FLOAT_EQ(view.calcScreenCoordinatesf32(lon, lat, true).X, float(c.pixel));
-    EXPECT_EQ(view.calcScreenCoordinates(lon, lat, true), irr::core::vector2d<irr::s32>(c.rounded, c.rounded));
+    EXPECT_EQ(view.calcScreenCoordinates(lon, lat, true),
+              irr::core::vector2d<irr::s32>(c.rounded, c.rounded));
   }
 }
 
@@ -270,7 +261,9 @@ TEST(MapView, TrackUpOnlyInViewMode3) {
     float x, y;
   } cases[] = {
       // Panel 400 x 200: the point 100 px right of the centre.
-      {0, 0.0, 300.0f, 100.0f}, {1, 0.0, 300.0f, 100.0f}, {2, 0.0, 300.0f, 100.0f},
+      {0, 0.0, 300.0f, 100.0f},
+      {1, 0.0, 300.0f, 100.0f},
+      {2, 0.0, 300.0f, 100.0f},
       {3, 90.0, 200.0f, 50.0f},
   };
   for (const Case& c : cases) {
