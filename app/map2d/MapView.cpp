@@ -111,6 +111,10 @@ void MapView::calculateViewPortParameters() {
   viewNW = ChartPosition(Angle180(lambda - 0.5 * lonSpan), phi + 0.5 * latSpan);
   viewSE = ChartPosition(Angle180(lambda + 0.5 * lonSpan), phi - 0.5 * latSpan);
 
+  const irr::core::vector3d<double> extent =
+      ChartPosition2Vector3df64(viewNW, viewSE, 0.0, 10000.0);
+  viewAreaSquareMetres = std::fabs(extent.X * extent.Z);
+
   // The pole guard moves the offset that is being changed, so that what is stored matches
   // what is shown and a new drag continues from there.
   double* offset = viewMode == 1 ? dragOffset : panOffset;
@@ -126,10 +130,6 @@ void MapView::calculateViewPortParameters() {
     viewSE.latitude += shortfall;
     offset[1] += shortfall;
   }
-
-  const irr::core::vector3d<double> extent =
-      ChartPosition2Vector3df64(viewNW, viewSE, 0.0, 10000.0);
-  viewAreaSquareMetres = std::fabs(extent.X * extent.Z);
 
   const double lonBorder = perPixel(lonSpan, W) * B;
   const double latBorder = perPixel(latSpan, H) * B;
