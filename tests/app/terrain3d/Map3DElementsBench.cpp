@@ -7,7 +7,6 @@
 #include "../chart/ChartDataFolderTesting.h"
 #include "AreaTree.h"
 #include "ExtendedChart.h"
-#include "ICommonAppContext.h"
 #include "IChartElementRenderer.h"
 #include "IChartElementSource.h"
 #include "Map3DElements.h"
@@ -99,26 +98,6 @@ void BM_ElementWalk25kmView(benchmark::State& state) {
   walkFrames(state, &chart, view);
 }
 BENCHMARK(BM_ElementWalk25kmView)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-// A program without an engine device whose data paths lie in one folder.
-class FolderContext : public ICommonAppContext {
- public:
-  explicit FolderContext(std::string home) : home(std::move(home)) {}
-  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
-  Drawer2D* getDrawer() override { return nullptr; }
-  irr::IrrlichtDevice* getIrrlichtDevice() override { return nullptr; }
-  FlexibleFont* getFlexibleFont() override { return nullptr; }
-  irr::s32 getRecommendedButtonWidth() override { return 100; }
-  irr::s32 getRecommendedButtonHeight() override { return 40; }
-  std::string getPath(const std::string& relPath) override {
-    return relPath.rfind("/", 0) == 0 ? relPath : home + "/" + relPath;
-  }
-  void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
-
- private:
-  std::string home;
-};
 
 void BM_ElementWalk25kmViewThroughTheDatabase(benchmark::State& state) {
   using namespace chart_database_testing;
