@@ -134,7 +134,8 @@ void Map3DMeshes::OnWideTerrainMeshExchanged() {
   setTerrainNodeMaterial(wideNode, offer.mesh);
   for (u32 i = 0; i < wideNode->getMaterialCount(); ++i) setWideMaterial(wideNode->getMaterial(i));
   for (u32 i = 0; i < offer.mesh->getMeshBufferCount(); ++i)
-    setWideMaterial(offer.mesh->getMeshBuffer(i)->getMaterial());
+    if (scene::IMeshBuffer* buffer = offer.mesh->getMeshBuffer(i))
+      setWideMaterial(buffer->getMaterial());
 }
 
 void Map3DMeshes::OnProcedureMeshExchanged() {
@@ -164,7 +165,8 @@ void Map3DMeshes::setTerrainNodeMaterial(scene::ISceneNode* node, scene::IMesh* 
     setTerrainMaterial(node->getMaterial(i), env.terrainMaterial);
   if (!mesh) return;
   for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
-    setTerrainMaterial(mesh->getMeshBuffer(i)->getMaterial(), env.terrainMaterial);
+    if (scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i))
+      setTerrainMaterial(buffer->getMaterial(), env.terrainMaterial);
 }
 
 void Map3DMeshes::setVisible(const OwnNodes& nodes, bool visible, int viewMode) {
