@@ -42,10 +42,10 @@ struct Map3DGate {
 // along the course where the course crosses north. Main thread only.
 class Map3DGates {
  public:
-  // Colours of a segment with an entry or transition point at either end, and of the others:
-  // those of the tunnel, so that gates and tunnel agree.
-  static constexpr irr::u32 kEntryColour = 0xFF46D1FF;
-  static constexpr irr::u32 kCourseColour = 0xFFFF50FF;
+  // Colours of a segment with an entry or transition point at either end (blue), and of the
+  // others (magenta).
+  static constexpr irr::u32 kEntryColour = 0xFF0080FF;
+  static constexpr irr::u32 kCourseColour = 0xFFFF00FF;
   static constexpr int kMaxAhead = 100;
   static constexpr int kMaxBehind = 50;
 

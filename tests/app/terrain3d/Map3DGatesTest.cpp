@@ -95,18 +95,19 @@ TEST(Map3DGates, GatesFollowTheRouteAndTakeEachSegmentsColour) {
   // Three segments; the aircraft is nearest the middle one, whose start is an entry point.
   const CourseList list{point(0, -3000, 0), point(0, -500, 0, true), point(0, 1700, 0),
                         point(0, 3000, 0)};
-  const irr::video::SColor cyan(Map3DGates::kEntryColour), magenta(Map3DGates::kCourseColour);
+  // Blue where an entry point ends the segment, magenta elsewhere.
+  const irr::video::SColor blue(0xFF0080FF), magenta(0xFFFF00FF);
   const std::vector<Map3DGate> g = gates(list);
   struct Want {
     long north;
     irr::video::SColor colour;
   };
   const std::vector<Want> want = {
-      {500, cyan},     {1500, cyan},     // the middle segment ahead
-      {-500, cyan},                      // and behind, back to its start
+      {500, blue},     {1500, blue},     // the middle segment ahead
+      {-500, blue},                      // and behind, back to its start
       {1700, magenta}, {2700, magenta},  // the last segment from its start, in its colour
       {3000, magenta},                   // the end gate
-      {-1500, cyan},   {-2500, cyan},    // back along the first segment (flag at its end)
+      {-1500, blue},   {-2500, blue},    // back along the first segment (flag at its end)
   };
   ASSERT_EQ(g.size(), want.size()) << ::testing::PrintToString(norths(g));
   for (size_t i = 0; i < want.size(); ++i) {
