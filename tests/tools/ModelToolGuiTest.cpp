@@ -86,7 +86,14 @@ TEST(ModelToolGuiTest, ShapesFitTheirUseInTheView) {
   const irr::u32 recoloured[] = {0x808080, 0x808000, 0xFFFFFF, 0x800000, 0xFFFF00, 0xFE0000};
   int body = 0;
   for (irr::u32 b = 0; b < plane->getMeshBufferCount(); ++b) {
-    const irr::u32 rgb = plane->getMeshBuffer(b)->getMaterial().DiffuseColor.color & 0xFFFFFF;
+    irr::scene::IMeshBuffer* buffer = plane->getMeshBuffer(b);
+    // Lit: the material carries the colour, the vertices stay white for the ES material.
+    ASSERT_EQ(buffer->getVertexType(), irr::video::EVT_STANDARD);
+    const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(buffer->getVertices());
+    for (irr::u32 i = 0; i < buffer->getVertexCount(); ++i) {
+      ASSERT_EQ(v[i].Color.color, 0xFFFFFFFFu) << "buffer " << b << " vertex " << i;
+    }
+    const irr::u32 rgb = buffer->getMaterial().DiffuseColor.color & 0xFFFFFF;
     if (rgb == 0xFFFFFF) {
       ++body;
       continue;
@@ -95,10 +102,16 @@ TEST(ModelToolGuiTest, ShapesFitTheirUseInTheView) {
   }
   EXPECT_EQ(body, 1);
 
-  // The traffic marker has a height to scale by.
+  // The traffic marker has a height to scale by, and shows its colour unlit: in its vertices
+  // and in the material, over a white ambient colour.
   irr::scene::IAnimatedMesh* traffic = load("traffic");
   ASSERT_NE(traffic, nullptr);
   EXPECT_GT(traffic->getBoundingBox().getExtent().Y, 0.1f);
+  irr::scene::IMeshBuffer* marker = traffic->getMeshBuffer(0);
+  EXPECT_FALSE(marker->getMaterial().Lighting);
+  EXPECT_EQ(marker->getMaterial().AmbientColor.color, 0xFFFFFFFFu);
+  const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(marker->getVertices());
+  EXPECT_EQ(v[0].Color.color, marker->getMaterial().DiffuseColor.color);
 }
 
 TEST(ModelToolGuiTest, RefusesUnknownNamesAndBadArguments) {

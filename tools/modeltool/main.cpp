@@ -17,14 +17,16 @@
 //            along it (z), centred on the origin, which the view scales to the gate's size in
 //            metres. One white brush; the view gives the gate its colour.
 //   traffic  the marker of another aircraft: a flat delta with a fin, nose toward −Z (the
-//            view turns it by track + 180°), light blue. The view scales it by its y extent.
+//            view turns it by track + 180°), light blue and full-bright (the view draws it
+//            unlit). The view scales it by its y extent.
 //
-// File layout (little-endian): "BB3D" chunk { version 1, ["BRUS" chunk { 0 textures, per brush:
-// name, red, green, blue, alpha, shininess, blend 1, fx 0 }], "NODE" chunk { name, position,
-// scale, rotation (w, x, y, z), "MESH" chunk { brush −1, "VRTS" chunk { flags 3 (normals and
-// colours), 0 texture coordinate sets, 0, vertices }, one "TRIS" chunk per brush { brush,
-// indices } } } }. A chunk is its four-letter tag, its content length as a 32-bit integer, then
-// the content. Every face has its own vertices, so the normals are flat.
+// File layout (little-endian): "BB3D" chunk { version 1, ["BRUS" chunk { 0 textures, per
+// brush: name, red, green, blue, alpha, shininess, blend 1, fx (0, or 1 for full-bright) }],
+// "NODE" chunk { name, position, scale, rotation (w, x, y, z), "MESH" chunk { brush −1, "VRTS"
+// chunk { flags 3 (normals and colours), 0 texture coordinate sets, 0, vertices }, one "TRIS"
+// chunk per brush { brush, indices } } } }. A chunk is its four-letter tag, its content length
+// as a 32-bit integer, then the content. Every face has its own vertices, so the normals are
+// flat.
 
 #include <algorithm>
 #include <cmath>
@@ -62,9 +64,15 @@ struct Vertex {
   float r, g, b, a;
 };
 
+// A brush: the engine makes it a material with this diffuse (and ambient) colour. Its
+// vertices carry `vertex`: white under a lit model, where the material's colours show (the
+// OpenGL ES aircraft material multiplies the vertex colour by the ambient colour), the brush
+// colour under a full-bright one (fx 1: unlit, ambient white), where the vertex colour shows.
 struct Brush {
   std::string name;
   Colour colour;
+  int32_t fx = 0;
+  Colour vertex{1.f, 1.f, 1.f};
 };
 
 class Writer {
@@ -145,7 +153,7 @@ struct Model {
       std::reverse(c.begin(), c.end());
       n = -1.f * n;
     }
-    const Colour& k = brushes[brush].colour;
+    const Colour& k = brushes[brush].vertex;
     const int32_t base = int32_t(vertices.size());
     for (const Vec& p : c) vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, k.r, k.g, k.b, 1.f});
     for (size_t i = 1; i + 1 < c.size(); ++i) {
@@ -265,7 +273,8 @@ Model rect() {
 
 Model traffic() {
   // A delta 1 wide and 1.2 long with a fin, nose toward −z; 0.4 high over all.
-  Model m("traffic", {{"traffic", {0.53f, 0.64f, 1.f}}});
+  const Colour blue{0.53f, 0.64f, 1.f};
+  Model m("traffic", {{"traffic", blue, 1, blue}});
   m.loft(plan(-0.05f, {0.f, 0.f, -0.6f}, {0.5f, 0.f, 0.6f}, {0.f, 0.f, 0.35f}, {-0.5f, 0.f, 0.6f}),
          plan(0.05f, {0.f, 0.f, -0.6f}, {0.5f, 0.f, 0.6f}, {0.f, 0.f, 0.35f}, {-0.5f, 0.f, 0.6f}),
          0);
@@ -299,7 +308,7 @@ std::vector<uint8_t> encode(const Model& m) {
       out.text(b.name);
       for (float v : {b.colour.r, b.colour.g, b.colour.b, 1.f, 0.f}) out.f32(v);
       out.i32(1);  // blend: alpha
-      out.i32(0);  // fx: none
+      out.i32(b.fx);
     }
     out.close();
   }
