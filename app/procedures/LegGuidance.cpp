@@ -1,0 +1,196 @@
+#include "LegGuidance.h"
+
+#include <climits>
+#include <cmath>
+#include <iterator>
+
+#include "Geodesy.h"
+
+using irr::core::vector3d;
+
+namespace {
+
+constexpr double KNOTS_TO_MS = 0.514444444;
+constexpr double RAD2DEG = 180.0 / PI;
+constexpr double DEG2RAD = PI / 180.0;
+constexpr double METRES_PER_NM = 1852.0;
+constexpr double METRES_PER_FOOT = 0.3048;
+
+// Farther than any point of the flat frame can be: the search starts here.
+constexpr double NO_DISTANCE = 20000000.0;  // metres
+// Shorter segments are a repeated point (the joints of pieces share a position): they count as
+// their start point, since they have no direction to project onto.
+constexpr double MIN_SEGMENT = 1e-9;  // metres
+// Below this a segment's gradient means nothing (a vertical step in the list).
+constexpr double MIN_GRADIENT_RUN = 0.1;  // metres
+// Closer to the course line than this is on it: rounding must not pick a side.
+constexpr double ON_LINE = 1e-6;  // metres
+// A course change that makes a point a turn point.
+constexpr double TURN_POINT_ANGLE = 5.0;  // degrees
+// The radius around the last point and the nearest point within which a leg ends.
+constexpr double END_RADIUS = 200.0;  // metres
+constexpr double MIN_MOVING_SPEED = 0.1;  // knots
+
+// Metres along the list from `from` to its last point.
+double lengthToEnd(CourseList::const_iterator from, CourseList::const_iterator end) {
+  double length = 0.0;
+  if (from == end) return length;
+  for (auto previous = from++; from != end; previous = from++) {
+    length += calcDistance2(previous->position, from->position);
+  }
+  return length;
+}
+
+}  // namespace
+
+double LegGuidance::turnPointDistance() const {
+  const double rate = settings.targetTurnRate;
+  if (!(rate > 0.0) || !std::isfinite(rate)) return HUGE_VAL;
+  return std::fabs(settings.targetGroundSpeed) * KNOTS_TO_MS * 180.0 / rate;
+}
+
+double LegGuidance::calcTotalLength(const CourseList& courseList) {
+  return lengthToEnd(courseList.begin(), courseList.end()) / METRES_PER_NM;
+}
+
+double LegGuidance::findClosest(const CourseList& courseList, const ChartPosition& position,
+                                double altitude, ChartPosition& closest, double& course,
+                                double& closestAltitude, double& gradient, bool update) {
+  if (courseList.empty()) return 0.0;
+  const vector3d<double> aircraft(0.0, altitude, 0.0);
+  const double turnDistance = update ? turnPointDistance() : 0.0;
+
+  auto it = courseList.begin();
+  vector3d<double> q = ChartPosition2Vector3df64(position, it->position, it->altitude);
+  double best = NO_DISTANCE;
+  ChartPosition nearest = position;
+  double referenceCourse = it->course;
+  auto turnPoint = courseList.end();
+  double verticalError = 0.0, east = 0.0, north = 0.0;
+
+  for (++it; it != courseList.end(); ++it) {
+    const vector3d<double> p = ChartPosition2Vector3df64(position, it->position, it->altitude);
+    const vector3d<double> d = p - q;
+    const double length = d.getLength();
+    vector3d<double> c = q;
+    if (length > MIN_SEGMENT) {
+      const double t = (aircraft - q).dotProduct(d) / length;
+      if (t > length) {
+        c = p;
+      } else if (t > 0.0) {
+        c = q + d * (t / length);
+      }
+    }
+    const double distance = c.getDistanceFrom(aircraft);
+    if (distance < best) {
+      best = distance;
+      nearest = Vector3df642ChartPosition(position, c);
+      closest = nearest;
+      const double run = std::sqrt(d.X * d.X + d.Z * d.Z);
+      course = std::atan2(d.X, d.Z) * RAD2DEG;
+      closestAltitude = c.Y;
+      gradient = run > MIN_GRADIENT_RUN ? (p.Y - q.Y) / run : 0.0;
+      verticalError = c.Y - altitude;
+      east = c.X;
+      north = c.Z;
+      referenceCourse = it->course;
+      turnPoint = courseList.end();
+    } else if (update && turnPoint == courseList.end()) {
+      // The next point ahead where the course changes, far enough that the turn towards it has
+      // not begun yet.
+      if (headingDiff(it->course, referenceCourse) >= TURN_POINT_ANGLE &&
+          calcDistance2(it->position, nearest) > turnDistance) {
+        turnPoint = it;
+      }
+    }
+    q = p;
+  }
+
+  const double groundDistance = std::sqrt(east * east + north * north);
+  if (!update) return groundDistance;
+  setTurnPoint(courseList, turnPoint == courseList.end() ? std::prev(courseList.end()) : turnPoint,
+               position);
+  altitudeWarning = settings.checkAltitude && std::fabs(verticalError) > settings.altitudeTolerance;
+  courseWarning = settings.checkCourse && groundDistance > settings.positionTolerance;
+  return groundDistance;
+}
+
+void LegGuidance::setTurnPoint(const CourseList& courseList, CourseList::const_iterator turnPoint,
+                               const ChartPosition& position) {
+  nextTurnPoint = turnPoint->position;
+  bearing = calcBearing2(position, turnPoint->position);
+  remainingLength = (calcDistance2(position, turnPoint->position) +
+                     lengthToEnd(turnPoint, courseList.end())) /
+                    METRES_PER_NM;
+}
+
+void LegGuidance::calculateSteeringErrors(const ChartPosition& closest, double course,
+                                          double closestAltitude, double gradient,
+                                          const ChartPosition& position, double heading,
+                                          double altitude) {
+  const vector3d<double> v = ChartPosition2Vector3df64(closest, position, 0.0);
+  const double sinCourse = std::sin(course * DEG2RAD);
+  const double cosCourse = std::cos(course * DEG2RAD);
+  const double along = v.X * sinCourse + v.Z * cosCourse;
+  // From the aircraft to its foot point on the course line.
+  double toLineEast = along * sinCourse - v.X;
+  double toLineNorth = along * cosCourse - v.Z;
+  if (std::sqrt(toLineEast * toLineEast + toLineNorth * toLineNorth) < ON_LINE) {
+    toLineEast = toLineNorth = 0.0;
+  }
+  const double h = heading * DEG2RAD;
+  steerRight = std::cos(h) * toLineEast - std::sin(h) * toLineNorth >= 0.0;
+  crossTrackDistance =
+      std::sqrt(toLineEast * toLineEast + toLineNorth * toLineNorth) / METRES_PER_NM;
+  const double desired = closestAltitude + gradient * std::fabs(along);
+  desiredAltitude = desired / METRES_PER_FOOT;
+  altitudeDeviation = (altitude - desired) / METRES_PER_FOOT;
+}
+
+void LegGuidance::updatePosRelated(const CourseList& courseList, const ChartPosition& position,
+                                   double altitude, double groundSpeed, double heading) {
+  if (courseList.empty()) {
+    bearing = -1.0;
+    return;
+  }
+  findClosest(courseList, position, altitude, closestPosition, closestCourse, closestAltitude,
+              closestGradient, true);
+  calculateSteeringErrors(closestPosition, closestCourse, closestAltitude, closestGradient,
+                          position, heading, altitude);
+  groundSpeedWarning =
+      settings.checkGroundSpeed &&
+      std::fabs(std::fabs(settings.targetGroundSpeed) - std::fabs(groundSpeed)) >
+          settings.speedTolerance;
+
+  if (!(groundSpeed >= MIN_MOVING_SPEED)) {
+    ete = -1;
+    return;
+  }
+  const double seconds = remainingLength / groundSpeed * 3600.0 + 0.5;
+  if (!(seconds >= 0.0)) {
+    ete = -1;
+  } else {
+    ete = seconds < double(INT_MAX) ? int(seconds) : INT_MAX;
+  }
+  endReached = isEndReached(courseList, position, heading);
+}
+
+bool LegGuidance::isEndReached(const CourseList& courseList, const ChartPosition& position,
+                               double heading) const {
+  const CourseElement& last = courseList.back();
+  const vector3d<double> v = ChartPosition2Vector3df64(last.position, position, 0.0);
+  const double along =
+      v.X * std::sin(last.course * DEG2RAD) + v.Z * std::cos(last.course * DEG2RAD);
+  const bool pastEnd = along > -END_RADIUS;
+  const bool headingAgrees = std::fabs(Angle180(heading - last.course)) < 90.0;
+  const bool nearNearest = calcDistance2(position, closestPosition) < END_RADIUS;
+  const bool nearLast = calcDistance2(position, last.position) < END_RADIUS;
+  const bool lastNearNearest = calcDistance2(last.position, closestPosition) < END_RADIUS;
+  return (nearNearest && nearLast) || (pastEnd && headingAgrees && lastNearNearest);
+}
+
+bool LegGuidance::shallSwitchToNextProc() {
+  const bool reached = endReached;
+  endReached = false;
+  return reached;
+}
