@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Geodesy.h"
+#include "MathUtils.h"
 
 using irr::core::vector3d;
 
@@ -21,6 +22,8 @@ constexpr double NO_DISTANCE = 20000000.0;  // metres
 // Shorter segments are a repeated point (the joints of pieces share a position): they count as
 // their start point, since they have no direction to project onto.
 constexpr double MIN_SEGMENT = 1e-9;  // metres
+// The same on the unit sphere (about 6 micrometres on the earth).
+constexpr double MIN_CIRCLE = 1e-12;
 // Below this a segment's gradient means nothing (a vertical step in the list).
 constexpr double MIN_GRADIENT_RUN = 0.1;  // metres
 // Closer to the course line than this is on it: rounding must not pick a side.
@@ -39,6 +42,38 @@ double lengthToEnd(CourseList::const_iterator from, CourseList::const_iterator e
     length += calcDistance2(previous->position, from->position);
   }
   return length;
+}
+
+// The point of segment q -> p nearest to the aircraft on the segment's great circle, with the
+// circle's course there and the altitude interpolated. The flat frame around the aircraft picks
+// the segment, but it stretches east-west distances with latitude, so a chord of a long segment
+// lies metres off the great circle, which a cross-track error cannot afford. False where the
+// circle is not defined (a repeated point, antipodes) or has no direction (at a pole): the flat
+// result stands.
+bool nearestOnGreatCircle(const CourseElement& q, const CourseElement& p,
+                          const ChartPosition& position, ChartPosition& nearest, double& course,
+                          double& altitude) {
+  const vector3d<double> from = calcVectorFromChartPositionf64(q.position.longitude, q.position.latitude);
+  const vector3d<double> to = calcVectorFromChartPositionf64(p.position.longitude, p.position.latitude);
+  const vector3d<double> aircraft =
+      calcVectorFromChartPositionf64(position.longitude, position.latitude);
+  vector3d<double> normal = from.crossProduct(to);
+  const double sinArc = normal.getLength();
+  if (sinArc < MIN_CIRCLE) return false;
+  normal /= sinArc;
+  const vector3d<double> ahead = normal.crossProduct(from);  // along the circle at `from`
+  const double arc = std::atan2(sinArc, from.dotProduct(to));
+  const double along = Clamp(std::atan2(aircraft.dotProduct(ahead), aircraft.dotProduct(from)), 0.0, arc);
+  const vector3d<double> c = from * std::cos(along) + ahead * std::sin(along);
+  const vector3d<double> direction = ahead * std::cos(along) - from * std::sin(along);
+  vector3d<double> east = c.crossProduct(vector3d<double>(0.0, 1.0, 0.0));
+  if (east.getLength() < MIN_CIRCLE) return false;
+  east.normalize();
+  const vector3d<double> north = east.crossProduct(c);
+  calcChartPositionFromVector(c, nearest.longitude, nearest.latitude);
+  course = std::atan2(direction.dotProduct(east), direction.dotProduct(north)) * RAD2DEG;
+  altitude = q.altitude + (p.altitude - q.altitude) * (along / arc);
+  return true;
 }
 
 }  // namespace
@@ -66,7 +101,7 @@ double LegGuidance::findClosest(const CourseList& courseList, const ChartPositio
   ChartPosition nearest = position;
   double referenceCourse = it->course;
   auto turnPoint = courseList.end();
-  double verticalError = 0.0, east = 0.0, north = 0.0;
+  auto nearestSegmentEnd = courseList.end();
 
   for (++it; it != courseList.end(); ++it) {
     const vector3d<double> p = ChartPosition2Vector3df64(position, it->position, it->altitude);
@@ -90,9 +125,7 @@ double LegGuidance::findClosest(const CourseList& courseList, const ChartPositio
       course = std::atan2(d.X, d.Z) * RAD2DEG;
       closestAltitude = c.Y;
       gradient = run > MIN_GRADIENT_RUN ? (p.Y - q.Y) / run : 0.0;
-      verticalError = c.Y - altitude;
-      east = c.X;
-      north = c.Z;
+      nearestSegmentEnd = length > MIN_SEGMENT ? it : courseList.end();
       referenceCourse = it->course;
       turnPoint = courseList.end();
     } else if (update && turnPoint == courseList.end()) {
@@ -106,7 +139,17 @@ double LegGuidance::findClosest(const CourseList& courseList, const ChartPositio
     q = p;
   }
 
-  const double groundDistance = std::sqrt(east * east + north * north);
+  if (nearestSegmentEnd != courseList.end()) {
+    nearestOnGreatCircle(*std::prev(nearestSegmentEnd), *nearestSegmentEnd, position, closest,
+                         course, closestAltitude);
+  }
+  // With one point there is no nearest segment: no offsets, no warnings.
+  double verticalError = 0.0, groundDistance = 0.0;
+  if (best < NO_DISTANCE) {
+    const vector3d<double> c = ChartPosition2Vector3df64(position, closest, closestAltitude);
+    verticalError = c.Y - altitude;
+    groundDistance = std::sqrt(c.X * c.X + c.Z * c.Z);
+  }
   if (!update) return groundDistance;
   setTurnPoint(courseList, turnPoint == courseList.end() ? std::prev(courseList.end()) : turnPoint,
                position);
