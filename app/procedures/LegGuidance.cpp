@@ -33,15 +33,34 @@ constexpr double TURN_POINT_ANGLE = 5.0;  // degrees
 // The radius around the last point and the nearest point within which a leg ends.
 constexpr double END_RADIUS = 200.0;  // metres
 constexpr double MIN_MOVING_SPEED = 0.1;  // knots
+// A little less than the flat frame's metres per degree of latitude: a point's latitude
+// difference times this is a lower bound of its distance from the aircraft.
+constexpr double LOWER_METRES_PER_DEGREE = 111194.0;
+// Added to the last nearest segment's distance so that it is found again in the search.
+constexpr double SEED_MARGIN = 1e-6;  // metres
 
-// Metres along the list from `from` to its last point.
-double lengthToEnd(CourseList::const_iterator from, CourseList::const_iterator end) {
-  double length = 0.0;
-  if (from == end) return length;
-  for (auto previous = from++; from != end; previous = from++) {
-    length += calcDistance2(previous->position, from->position);
+// The point of the chord q -> p (flat frame) nearest to the aircraft at `aircraft`; its distance
+// in three dimensions, so a segment at the aircraft's altitude wins over one straight below it.
+struct ChordNearest {
+  vector3d<double> point;
+  double length;
+  double distance;
+};
+
+ChordNearest nearestOnChord(const vector3d<double>& q, const vector3d<double>& p,
+                            const vector3d<double>& aircraft) {
+  const vector3d<double> d = p - q;
+  ChordNearest n{q, d.getLength(), 0.0};
+  if (n.length > MIN_SEGMENT) {
+    const double t = (aircraft - q).dotProduct(d) / n.length;
+    if (t > n.length) {
+      n.point = p;
+    } else if (t > 0.0) {
+      n.point = q + d * (t / n.length);
+    }
   }
-  return length;
+  n.distance = n.point.getDistanceFrom(aircraft);
+  return n;
 }
 
 // The point of segment q -> p nearest to the aircraft on the segment's great circle, with the
@@ -84,87 +103,126 @@ double LegGuidance::turnPointDistance() const {
   return std::fabs(settings.targetGroundSpeed) * KNOTS_TO_MS * 180.0 / rate;
 }
 
-double LegGuidance::calcTotalLength(const CourseList& courseList) {
-  return lengthToEnd(courseList.begin(), courseList.end()) / METRES_PER_NM;
+void LegGuidance::setCourseList(CourseList list) {
+  courseList = std::move(list);
+  lengthToEnd.assign(courseList.size(), 0.0);
+  double length = 0.0;
+  auto toEnd = lengthToEnd.rbegin();
+  for (auto it = courseList.rbegin(); it != courseList.rend(); ++it) {
+    if (it != courseList.rbegin()) length += calcDistance2(it->position, std::prev(it)->position);
+    *toEnd++ = length;
+  }
+  haveSeed = false;
 }
 
-double LegGuidance::findClosest(const CourseList& courseList, const ChartPosition& position,
-                                double altitude, ChartPosition& closest, double& course,
-                                double& closestAltitude, double& gradient, bool update) {
+double LegGuidance::calcTotalLength() const {
+  return lengthToEnd.empty() ? 0.0 : lengthToEnd.front() / METRES_PER_NM;
+}
+
+double LegGuidance::findClosest(const ChartPosition& position, double altitude,
+                                ChartPosition& closest, double& course, double& closestAltitude,
+                                double& gradient, bool update) {
   if (courseList.empty()) return 0.0;
   const vector3d<double> aircraft(0.0, altitude, 0.0);
+  const auto inFrame = [&position](const CourseElement& e) {
+    return ChartPosition2Vector3df64(position, e.position, e.altitude);
+  };
+  const auto northOf = [&position](const CourseElement& e) {
+    return (e.position.latitude - position.latitude) * LOWER_METRES_PER_DEGREE;
+  };
   const double turnDistance = update ? turnPointDistance() : 0.0;
 
-  auto it = courseList.begin();
-  vector3d<double> q = ChartPosition2Vector3df64(position, it->position, it->altitude);
   double best = NO_DISTANCE;
-  ChartPosition nearest = position;
-  double referenceCourse = it->course;
+  if (haveSeed) {
+    const double seed = nearestOnChord(inFrame(seedFrom), inFrame(seedTo), aircraft).distance;
+    if (seed + SEED_MARGIN < best) best = seed + SEED_MARGIN;
+  }
+  auto nearestEnd = courseList.end();  // the end point of the nearest segment
+  vector3d<double> nearest;            // and its nearest point, in the flat frame
+  bool nearestIsPosition = false;      // already converted to `closest`
+  double referenceCourse = 0.0;
   auto turnPoint = courseList.end();
-  auto nearestSegmentEnd = courseList.end();
+  size_t turnIndex = 0;
 
-  for (++it; it != courseList.end(); ++it) {
-    const vector3d<double> p = ChartPosition2Vector3df64(position, it->position, it->altitude);
-    const vector3d<double> d = p - q;
-    const double length = d.getLength();
-    vector3d<double> c = q;
-    if (length > MIN_SEGMENT) {
-      const double t = (aircraft - q).dotProduct(d) / length;
-      if (t > length) {
-        c = p;
-      } else if (t > 0.0) {
-        c = q + d * (t / length);
+  auto from = courseList.begin();
+  vector3d<double> q;
+  bool qInFrame = false;
+  double qNorth = northOf(*from);
+  size_t index = 1;
+  for (auto it = std::next(from); it != courseList.end(); from = it++, ++index) {
+    const double pNorth = northOf(*it);
+    bool newNearest = false;
+    // A segment wholly farther north or south than the nearest distance cannot be nearer.
+    if (!((qNorth > best && pNorth > best) || (qNorth < -best && pNorth < -best))) {
+      if (!qInFrame) q = inFrame(*from);
+      const vector3d<double> p = inFrame(*it);
+      const ChordNearest c = nearestOnChord(q, p, aircraft);
+      if (c.distance < best) {
+        newNearest = true;
+        best = c.distance;
+        nearestEnd = it;
+        nearest = c.point;
+        nearestIsPosition = false;
+        const vector3d<double> d = p - q;
+        const double run = std::sqrt(d.X * d.X + d.Z * d.Z);
+        course = std::atan2(d.X, d.Z) * RAD2DEG;
+        closestAltitude = c.point.Y;
+        gradient = run > MIN_GRADIENT_RUN ? (p.Y - q.Y) / run : 0.0;
+        referenceCourse = it->course;
+        turnPoint = courseList.end();
       }
+      q = p;
+      qInFrame = true;
+    } else {
+      qInFrame = false;
     }
-    const double distance = c.getDistanceFrom(aircraft);
-    if (distance < best) {
-      best = distance;
-      nearest = Vector3df642ChartPosition(position, c);
-      closest = nearest;
-      const double run = std::sqrt(d.X * d.X + d.Z * d.Z);
-      course = std::atan2(d.X, d.Z) * RAD2DEG;
-      closestAltitude = c.Y;
-      gradient = run > MIN_GRADIENT_RUN ? (p.Y - q.Y) / run : 0.0;
-      nearestSegmentEnd = length > MIN_SEGMENT ? it : courseList.end();
-      referenceCourse = it->course;
-      turnPoint = courseList.end();
-    } else if (update && turnPoint == courseList.end()) {
-      // The next point ahead where the course changes, far enough that the turn towards it has
-      // not begun yet.
-      if (headingDiff(it->course, referenceCourse) >= TURN_POINT_ANGLE &&
-          calcDistance2(it->position, nearest) > turnDistance) {
+    // The next point ahead where the course changes, far enough that the turn towards it has
+    // not begun yet. (The end of a new nearest segment carries the reference course.)
+    if (update && !newNearest && nearestEnd != courseList.end() && turnPoint == courseList.end() &&
+        std::fabs(it->course - referenceCourse) >= TURN_POINT_ANGLE &&
+        headingDiff(it->course, referenceCourse) >= TURN_POINT_ANGLE) {
+      if (!nearestIsPosition) {
+        closest = Vector3df642ChartPosition(position, nearest);
+        nearestIsPosition = true;
+      }
+      if (calcDistance2(it->position, closest) > turnDistance) {
         turnPoint = it;
+        turnIndex = index;
       }
     }
-    q = p;
+    qNorth = pNorth;
   }
 
-  if (nearestSegmentEnd != courseList.end()) {
-    nearestOnGreatCircle(*std::prev(nearestSegmentEnd), *nearestSegmentEnd, position, closest,
-                         course, closestAltitude);
-  }
   // With one point there is no nearest segment: no offsets, no warnings.
   double verticalError = 0.0, groundDistance = 0.0;
-  if (best < NO_DISTANCE) {
+  if (nearestEnd != courseList.end()) {
+    if (!nearestIsPosition) closest = Vector3df642ChartPosition(position, nearest);
+    const CourseElement& segmentStart = *std::prev(nearestEnd);
+    if (segmentStart.position != nearestEnd->position) {
+      nearestOnGreatCircle(segmentStart, *nearestEnd, position, closest, course, closestAltitude);
+    }
     const vector3d<double> c = ChartPosition2Vector3df64(position, closest, closestAltitude);
     verticalError = c.Y - altitude;
     groundDistance = std::sqrt(c.X * c.X + c.Z * c.Z);
   }
   if (!update) return groundDistance;
-  setTurnPoint(courseList, turnPoint == courseList.end() ? std::prev(courseList.end()) : turnPoint,
-               position);
+
+  if (nearestEnd != courseList.end()) {
+    seedFrom = *std::prev(nearestEnd);
+    seedTo = *nearestEnd;
+    haveSeed = true;
+  }
+  if (turnPoint == courseList.end()) {
+    turnPoint = std::prev(courseList.end());
+    turnIndex = courseList.size() - 1;
+  }
+  nextTurnPoint = turnPoint->position;
+  bearing = calcBearing2(position, turnPoint->position);
+  remainingLength =
+      (calcDistance2(position, turnPoint->position) + lengthToEnd[turnIndex]) / METRES_PER_NM;
   altitudeWarning = settings.checkAltitude && std::fabs(verticalError) > settings.altitudeTolerance;
   courseWarning = settings.checkCourse && groundDistance > settings.positionTolerance;
   return groundDistance;
-}
-
-void LegGuidance::setTurnPoint(const CourseList& courseList, CourseList::const_iterator turnPoint,
-                               const ChartPosition& position) {
-  nextTurnPoint = turnPoint->position;
-  bearing = calcBearing2(position, turnPoint->position);
-  remainingLength = (calcDistance2(position, turnPoint->position) +
-                     lengthToEnd(turnPoint, courseList.end())) /
-                    METRES_PER_NM;
 }
 
 void LegGuidance::calculateSteeringErrors(const ChartPosition& closest, double course,
@@ -190,13 +248,13 @@ void LegGuidance::calculateSteeringErrors(const ChartPosition& closest, double c
   altitudeDeviation = (altitude - desired) / METRES_PER_FOOT;
 }
 
-void LegGuidance::updatePosRelated(const CourseList& courseList, const ChartPosition& position,
-                                   double altitude, double groundSpeed, double heading) {
+void LegGuidance::updatePosRelated(const ChartPosition& position, double altitude,
+                                   double groundSpeed, double heading) {
   if (courseList.empty()) {
     bearing = -1.0;
     return;
   }
-  findClosest(courseList, position, altitude, closestPosition, closestCourse, closestAltitude,
+  findClosest(position, altitude, closestPosition, closestCourse, closestAltitude,
               closestGradient, true);
   calculateSteeringErrors(closestPosition, closestCourse, closestAltitude, closestGradient,
                           position, heading, altitude);
@@ -215,11 +273,10 @@ void LegGuidance::updatePosRelated(const CourseList& courseList, const ChartPosi
   } else {
     ete = seconds < double(INT_MAX) ? int(seconds) : INT_MAX;
   }
-  endReached = isEndReached(courseList, position, heading);
+  endReached = isEndReached(position, heading);
 }
 
-bool LegGuidance::isEndReached(const CourseList& courseList, const ChartPosition& position,
-                               double heading) const {
+bool LegGuidance::isEndReached(const ChartPosition& position, double heading) const {
   const CourseElement& last = courseList.back();
   const vector3d<double> v = ChartPosition2Vector3df64(last.position, position, 0.0);
   const double along =

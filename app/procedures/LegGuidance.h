@@ -4,6 +4,8 @@
 #include "ChartPosition.h"
 #include "CourseElement.h"
 
+#include <vector>
+
 // The values of a leg that shape its guidance. The defaults are those of a leg before its
 // factory writes its standard values (and those the null procedure keeps).
 struct GuidanceSettings {
@@ -20,8 +22,8 @@ struct GuidanceSettings {
 // Guidance along one leg's course list: from the aircraft's position, altitude, ground speed and
 // heading it finds the nearest point of the list, the next turn point ahead, bearing, remaining
 // length and time, the lateral and vertical steering errors, three deviation warnings and
-// whether the leg's end is reached. A leg holds one and hands it its course list on each call;
-// the outputs describe the last update and stay until the next.
+// whether the leg's end is reached. A leg holds one with its course list and forwards to it; the
+// outputs describe the last update and stay until the next.
 //
 // Units: positions in degrees, altitudes in metres, ground speeds in knots, headings and courses
 // in degrees true. Outputs: lengths in nautical miles, altitudes in feet, times in whole seconds.
@@ -29,11 +31,15 @@ class LegGuidance {
  public:
   GuidanceSettings settings;
 
+  // Replaces the course list; the next update refers to the new one.
+  void setCourseList(CourseList list);
+  const CourseList& getCourseList() const { return courseList; }
+
   // The per-frame update. An empty list only sets the bearing to -1; a ground speed below
   // 0.1 kt (or none) gives an ETE of -1 and leaves the end flag as it is, so a leg never ends
   // while the aircraft stands still.
-  void updatePosRelated(const CourseList& courseList, const ChartPosition& position,
-                        double altitude, double groundSpeed, double heading);
+  void updatePosRelated(const ChartPosition& position, double altitude, double groundSpeed,
+                        double heading);
 
   // The nearest point of the list to the aircraft (position, altitude in metres): its position,
   // the course over the ground of its segment, its altitude and the segment's gradient (metres
@@ -42,9 +48,8 @@ class LegGuidance {
   // from the aircraft to the nearest point; without it nothing of this object changes. A
   // segment of zero length counts as its start point. An empty list writes nothing; a single
   // point is its own turn point and writes no out-parameter.
-  double findClosest(const CourseList& courseList, const ChartPosition& position, double altitude,
-                     ChartPosition& closest, double& course, double& closestAltitude,
-                     double& gradient, bool update);
+  double findClosest(const ChartPosition& position, double altitude, ChartPosition& closest,
+                     double& course, double& closestAltitude, double& gradient, bool update);
 
   // Cross-track distance, steer direction, desired altitude and altitude deviation of the
   // aircraft against the course line through `closest` on `course`.
@@ -53,7 +58,7 @@ class LegGuidance {
                                const ChartPosition& position, double heading, double altitude);
 
   // Length of the whole list in nautical miles; 0 for fewer than two points.
-  static double calcTotalLength(const CourseList& courseList);
+  double calcTotalLength() const;
 
   // The distance in metres flown during a 180-degree turn at the leg's target speed and rate;
   // infinite (no turn point ever) for a rate that is not positive.
@@ -63,9 +68,9 @@ class LegGuidance {
   // false until an update finds the end again.
   bool shallSwitchToNextProc();
 
-  double getBearing() const { return bearing; }        // degrees 0..360; -1 none
-  double getLength() const { return remainingLength; } // NM; -1 none
-  int getETE() const { return ete; }                    // seconds; -1 none
+  double getBearing() const { return bearing; }         // degrees 0..360; -1 none
+  double getLength() const { return remainingLength; }  // NM; -1 none
+  int getETE() const { return ete; }                     // seconds; -1 none
   bool getAltitudeWarning() const { return altitudeWarning; }
   bool getCourseWarning() const { return courseWarning; }
   bool getGroundSpeedWarning() const { return groundSpeedWarning; }
@@ -80,12 +85,16 @@ class LegGuidance {
   ChartPosition getNextTurnPoint() const { return nextTurnPoint; }
 
  private:
-  // Bearing, turn point and remaining length from the aircraft to the turn point and on along
-  // the list to its end.
-  void setTurnPoint(const CourseList& courseList, CourseList::const_iterator turnPoint,
-                    const ChartPosition& position);
-  bool isEndReached(const CourseList& courseList, const ChartPosition& position,
-                    double heading) const;
+  bool isEndReached(const ChartPosition& position, double heading) const;
+
+  CourseList courseList;
+  // Metres along the list from each point to its last: the remaining length is a look-up, not
+  // a sum over the list every frame.
+  std::vector<double> lengthToEnd;
+  // The nearest segment of the last update. The search starts from its distance, so segments
+  // that cannot be nearer are passed over cheaply; it belongs to the current list only.
+  bool haveSeed = false;
+  CourseElement seedFrom, seedTo;
 
   ChartPosition closestPosition;
   double closestCourse = 0.0;

@@ -154,9 +154,10 @@ TEST(CourseListOracle, DirectToEndsOnItsTargetOnAStraightLine) {
     // Flown from half way along it, the leg shows no cross-track error.
     auto halfway = std::next(exit, std::distance(exit, list.end()) / 2);
     LegGuidance g;
-    g.updatePosRelated(list, halfway->position, 300, 120, halfway->course);
+    g.setCourseList(list);
+    g.updatePosRelated(halfway->position, 300, 120, halfway->course);
     EXPECT_LT(g.getCrossTrackDistance() * NM, 0.1) << name;
-    g.updatePosRelated(list, target, 300, 120, list.back().course);
+    g.updatePosRelated(target, 300, 120, list.back().course);
     EXPECT_LT(g.getCrossTrackDistance() * NM, 0.1) << name;
     EXPECT_TRUE(g.shallSwitchToNextProc()) << name;
   }
@@ -173,7 +174,8 @@ TEST(CourseListOracle, GuidanceBesideALine) {
     const double remaining = num(row, 9);
 
     LegGuidance g;
-    g.updatePosRelated(calcLine(start, end, 300, 300, false), aircraft, 300, 120, heading);
+    g.setCourseList(calcLine(start, end, 300, 300, false));
+    g.updatePosRelated(aircraft, 300, 120, heading);
     EXPECT_NEAR(g.getCrossTrackDistance() * NM, std::fabs(offset), std::fabs(offset) * 0.005)
         << name;
     // Right of the course the line lies to the left.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "CourseListGeometry.h"
 #include "Geodesy.h"
@@ -39,12 +40,14 @@ CourseElement at(const ChartPosition& p, double course, double altitude = 300.0)
 TEST(LegGuidance, EmptyListClearsOnlyTheBearing) {
   LegGuidance g;
   g.settings.checkCourse = true;
-  g.updatePosRelated(northLine(), offset(START, 100, 5000), 300, 120, 0);
+  g.setCourseList(northLine());
+  g.updatePosRelated(offset(START, 100, 5000), 300, 120, 0);
   const double length = g.getLength();
   const int ete = g.getETE();
   ASSERT_GT(length, 0.0);
   ASSERT_TRUE(g.getCourseWarning());
-  g.updatePosRelated({}, offset(START, 100, 5000), 300, 120, 0);
+  g.setCourseList({});
+  g.updatePosRelated(offset(START, 100, 5000), 300, 120, 0);
   EXPECT_EQ(g.getBearing(), -1.0);
   EXPECT_EQ(g.getLength(), length);
   EXPECT_EQ(g.getETE(), ete);
@@ -63,11 +66,12 @@ TEST(LegGuidance, StraightLineTurnsAtItsEnd) {
   LegGuidance g;
   const CourseList line = northLine();
   const ChartPosition aircraft = offset(START, -300, 2000);
-  g.updatePosRelated(line, aircraft, 300, 120, 0);
+  g.setCourseList(line);
+  g.updatePosRelated(aircraft, 300, 120, 0);
   EXPECT_EQ(g.getNextTurnPoint(), line.back().position);
   EXPECT_NEAR(g.getBearing(), calcBearing2(aircraft, line.back().position), 1e-9);
   EXPECT_NEAR(g.getLength() * NM, calcDistance2(aircraft, line.back().position), 1e-6);
-  EXPECT_NEAR(LegGuidance::calcTotalLength(line) * NM, 10000.0, 0.01);
+  EXPECT_NEAR(g.calcTotalLength() * NM, 10000.0, 0.01);
 }
 
 TEST(LegGuidance, TimeToGoNeedsMovement) {
@@ -80,7 +84,8 @@ TEST(LegGuidance, TimeToGoNeedsMovement) {
   for (const Case& c : {Case{120, 60}, Case{0.1, 72000}, Case{0.05, -1}, Case{0, -1},
                         Case{-120, -1}, Case{NaN, -1}}) {
     LegGuidance g;
-    g.updatePosRelated(line, START, 300, c.groundSpeed, 0);
+    g.setCourseList(line);
+    g.updatePosRelated(START, 300, c.groundSpeed, 0);
     EXPECT_EQ(g.getETE(), c.ete) << c.groundSpeed;
   }
 }
@@ -88,7 +93,8 @@ TEST(LegGuidance, TimeToGoNeedsMovement) {
 TEST(LegGuidance, StandingStillNeverEndsTheLeg) {
   LegGuidance g;
   const CourseList line = northLine();
-  g.updatePosRelated(line, line.back().position, 300, 0.05, 0);
+  g.setCourseList(line);
+  g.updatePosRelated(line.back().position, 300, 0.05, 0);
   EXPECT_EQ(g.getETE(), -1);
   EXPECT_FALSE(g.shallSwitchToNextProc());
 }
@@ -108,7 +114,8 @@ TEST(LegGuidance, TurnPointIsTheFirstCourseChangeBeyondHalfATurn) {
   list.pop_back();
   list.splice(list.end(), east);
 
-  g.updatePosRelated(list, START, 300, 120, 0);
+  g.setCourseList(list);
+  g.updatePosRelated(START, 300, 120, 0);
   auto turnPoint = list.begin();
   while (turnPoint != list.end() && turnPoint->position != g.getNextTurnPoint()) ++turnPoint;
   ASSERT_NE(turnPoint, list.end());
@@ -116,12 +123,13 @@ TEST(LegGuidance, TurnPointIsTheFirstCourseChangeBeyondHalfATurn) {
   EXPECT_GT(calcDistance2(turnPoint->position, START), 4444.8);
   EXPECT_LE(calcDistance2(std::prev(turnPoint)->position, START), 4444.8);
   EXPECT_NE(turnPoint, std::prev(list.end()));
-  const double rest = LegGuidance::calcTotalLength(CourseList(turnPoint, list.end()));
-  EXPECT_NEAR(g.getLength(), calcDistance2(START, turnPoint->position) / NM + rest, 1e-9);
+  LegGuidance rest;
+  rest.setCourseList(CourseList(turnPoint, list.end()));
+  EXPECT_NEAR(g.getLength(), calcDistance2(START, turnPoint->position) / NM + rest.calcTotalLength(), 1e-9);
 
   // No turn rate: no turn point at all, and no division by it.
   g.settings.targetTurnRate = 0.0;
-  g.updatePosRelated(list, START, 300, 120, 0);
+  g.updatePosRelated(START, 300, 120, 0);
   EXPECT_EQ(g.getNextTurnPoint(), list.back().position);
 }
 
@@ -142,7 +150,8 @@ TEST(LegGuidance, SteersTowardsTheLine) {
     const CourseList line = northLine();
     // On a point of the list, or square to it.
     const ChartPosition on = std::next(line.begin())->position;
-    g.updatePosRelated(line, offset(on, c.east, 0), 300, 120, c.heading);
+    g.setCourseList(line);
+    g.updatePosRelated(offset(on, c.east, 0), 300, 120, c.heading);
     EXPECT_EQ(g.getSteerRight(), c.steerRight) << c.name;
     EXPECT_NEAR(g.getCrossTrackDistance() * NM, std::fabs(c.east), 0.05) << c.name;
   }
@@ -175,7 +184,8 @@ TEST(LegGuidance, WarnsBeyondTheTolerancesOnlyWhileChecking) {
     g.settings.checkCourse = c.checkCourse;
     g.settings.checkGroundSpeed = c.checkGroundSpeed;
     const ChartPosition p = offset(START, c.side, 5000);
-    g.updatePosRelated(northLine(), p, 300 - c.below, c.groundSpeed, 0);
+    g.setCourseList(northLine());
+    g.updatePosRelated(p, 300 - c.below, c.groundSpeed, 0);
     EXPECT_EQ(g.getAltitudeWarning(), c.altitudeWarning) << c.name;
     EXPECT_EQ(g.getCourseWarning(), c.courseWarning) << c.name;
     EXPECT_EQ(g.getGroundSpeedWarning(), c.groundSpeedWarning) << c.name;
@@ -190,7 +200,8 @@ TEST(LegGuidance, DesiredAltitudeFollowsTheClimb) {
   };
   for (const Case& c : {Case{450, 0}, Case{550, 100 / FOOT}, Case{350, -100 / FOOT}}) {
     LegGuidance g;
-    g.updatePosRelated(climb, offset(START, 0, 10000), c.altitude, 120, 0);
+    g.setCourseList(climb);
+    g.updatePosRelated(offset(START, 0, 10000), c.altitude, 120, 0);
     EXPECT_NEAR(g.getDesiredAltitude(), c.altitude / FOOT - c.deviationFeet, 0.5) << c.altitude;
     EXPECT_NEAR(g.getAltitudeDeviation(), c.deviationFeet, 0.5) << c.altitude;
     EXPECT_NEAR(g.getClosestGradient(), 0.015, 1e-4) << c.altitude;
@@ -215,7 +226,8 @@ TEST(LegGuidance, EndsOnceNearTheLastPoint) {
   for (const Case& c : cases) {
     LegGuidance g;
     const CourseList line = northLine();
-    g.updatePosRelated(line, offset(line.back().position, c.east, c.north), 300, 120, c.heading);
+    g.setCourseList(line);
+    g.updatePosRelated(offset(line.back().position, c.east, c.north), 300, 120, c.heading);
     EXPECT_EQ(g.shallSwitchToNextProc(), c.ends) << c.name;
     EXPECT_FALSE(g.shallSwitchToNextProc()) << c.name;
   }
@@ -225,12 +237,13 @@ TEST(LegGuidance, FindClosestWithoutUpdateChangesNothing) {
   LegGuidance g;
   g.settings.checkCourse = true;
   const CourseList line = northLine();
-  g.updatePosRelated(line, offset(START, 50, 3000), 300, 120, 0);
+  g.setCourseList(line);
+  g.updatePosRelated(offset(START, 50, 3000), 300, 120, 0);
   const LegGuidance before = g;
 
   ChartPosition closest;
   double course = -1, altitude = -1, gradient = -1;
-  g.findClosest(line, offset(START, 800, 9000), 300, closest, course, altitude, gradient, false);
+  g.findClosest(offset(START, 800, 9000), 300, closest, course, altitude, gradient, false);
   EXPECT_NEAR(calcDistance2(closest, offset(START, 0, 9000)), 0.0, 0.5);
   EXPECT_NEAR(Angle180(course), 0.0, 1e-3);
   EXPECT_NEAR(altitude, 300.0, 1e-6);
@@ -243,6 +256,51 @@ TEST(LegGuidance, FindClosestWithoutUpdateChangesNothing) {
   EXPECT_EQ(g.getClosestPosition(), before.getClosestPosition());
   EXPECT_EQ(g.getCourseWarning(), before.getCourseWarning());
   EXPECT_EQ(g.getCrossTrackDistance(), before.getCrossTrackDistance());
+}
+
+TEST(LegGuidance, FlyingOnFindsWhatAFreshSearchFinds) {
+  // The search starts from the last nearest segment and passes over segments that cannot be
+  // nearer: along a zig-zag list and after a new list it must find what a search from nothing
+  // finds.
+  CourseList zigzag;
+  ChartPosition p = START;
+  for (int i = 0; i < 200; ++i) {
+    const double course = (i / 10) % 2 ? 300.0 : 60.0;
+    zigzag.push_back(at(p, course, 300.0 + i));
+    p = offset(p, 500 * std::sin(course * PI / 180), 500 * std::cos(course * PI / 180));
+  }
+  LegGuidance flying;
+  flying.setCourseList(zigzag);
+  const auto same = [](LegGuidance& a, LegGuidance& b, const std::string& where) {
+    EXPECT_EQ(a.getClosestPosition(), b.getClosestPosition()) << where;
+    EXPECT_EQ(a.getClosestCourse(), b.getClosestCourse()) << where;
+    EXPECT_EQ(a.getNextTurnPoint(), b.getNextTurnPoint()) << where;
+    EXPECT_EQ(a.getLength(), b.getLength()) << where;
+    EXPECT_EQ(a.getCrossTrackDistance(), b.getCrossTrackDistance()) << where;
+  };
+  for (int step = 0; step < 60; ++step) {
+    // Forwards, with jumps back and sideways now and then.
+    const int i = step % 7 == 6 ? step : step * 3;
+    const ChartPosition near = std::next(zigzag.begin(), i)->position;
+    // Two frames close together, as in flight, then a jump.
+    for (double ahead : {0.0, 10.0}) {
+      const ChartPosition aircraft =
+          offset(near, 300.0 - 150 * (step % 5) + ahead, 250.0 - 100 * (step % 3));
+      flying.updatePosRelated(aircraft, 310, 120, 0);
+      LegGuidance fresh;
+      fresh.setCourseList(zigzag);
+      fresh.updatePosRelated(aircraft, 310, 120, 0);
+      same(flying, fresh, "step " + std::to_string(step) + " +" + std::to_string(ahead));
+    }
+  }
+  const CourseList elsewhere = calcLine(offset(START, 0, -50000), offset(START, 0, -40000), 0, 0, false);
+  flying.setCourseList(elsewhere);
+  LegGuidance fresh;
+  fresh.setCourseList(elsewhere);
+  flying.updatePosRelated(offset(START, 0, -45000), 0, 120, 0);
+  fresh.updatePosRelated(offset(START, 0, -45000), 0, 120, 0);
+  same(flying, fresh, "new list");
+  EXPECT_LT(flying.getCrossTrackDistance() * NM, 0.01);
 }
 
 TEST(LegGuidance, RepeatedPointsCountAsTheirStart) {
@@ -259,7 +317,8 @@ TEST(LegGuidance, RepeatedPointsCountAsTheirStart) {
   };
   for (const Case& k : cases) {
     LegGuidance g;
-    g.updatePosRelated(k.list, k.aircraft, 300, 120, 0);
+    g.setCourseList(k.list);
+    g.updatePosRelated(k.aircraft, 300, 120, 0);
     EXPECT_LT(calcDistance2(g.getClosestPosition(), k.closest), 0.01) << k.name;
     EXPECT_TRUE(std::isfinite(g.getClosestCourse())) << k.name;
     EXPECT_TRUE(std::isfinite(g.getCrossTrackDistance())) << k.name;
@@ -274,9 +333,8 @@ TEST(LegGuidance, SinglePointIsItsOwnTurnPoint) {
   const ChartPosition target = offset(START, 0, 3704);
   ChartPosition closest(1, 2);
   double course = 7, altitude = 8, gradient = 9;
-  EXPECT_EQ(g.findClosest({at(target, 0, 2000)}, START, 300, closest, course, altitude, gradient,
-                          true),
-            0.0);
+  g.setCourseList({at(target, 0, 2000)});
+  EXPECT_EQ(g.findClosest(START, 300, closest, course, altitude, gradient, true), 0.0);
   EXPECT_EQ(closest, ChartPosition(1, 2));
   EXPECT_EQ(course, 7.0);
   EXPECT_EQ(g.getNextTurnPoint(), target);
@@ -288,13 +346,15 @@ TEST(LegGuidance, SinglePointIsItsOwnTurnPoint) {
 TEST(LegGuidance, NoNumbersGiveNoTimeAndNoFault) {
   for (const ChartPosition& p : {ChartPosition(NaN, 47.0), ChartPosition(8.5, NaN)}) {
     LegGuidance g;
-    g.updatePosRelated(northLine(), p, 300, 120, 0);
+    g.setCourseList(northLine());
+    g.updatePosRelated(p, 300, 120, 0);
     EXPECT_EQ(g.getETE(), -1);
   }
   LegGuidance g;
   g.settings.targetTurnRate = NaN;
   g.settings.targetGroundSpeed = NaN;
-  g.updatePosRelated(northLine(), START, NaN, 1e30, NaN);
+  g.setCourseList(northLine());
+  g.updatePosRelated(START, NaN, 1e30, NaN);
   EXPECT_EQ(g.getETE(), 0);
 }
 
