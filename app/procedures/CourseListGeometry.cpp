@@ -30,7 +30,9 @@ constexpr double MAX_TURN_STEP = 360.0;      // degrees
 // Once round the earth: a longer segment is no length a leg can mean.
 constexpr double MAX_LINE_LENGTH = EARTH_CIRCUMFERENCE / METRES_PER_NM;  // NM
 
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+double finiteOr(double value, double fallback) {
+  return std::isfinite(value) ? value : fallback;
+}
 
 // A ground speed's magnitude in knots, 0 when it is not a number.
 double boundedSpeed(double knots) {
@@ -49,7 +51,9 @@ int subdivisionsFromLog(double x) {
   return int(x + 0.5);
 }
 
-int subdivisionsForArcDegrees(double degrees) { return subdivisionsFromLog(std::log2(degrees) + 2.0); }
+int subdivisionsForArcDegrees(double degrees) {
+  return subdivisionsFromLog(std::log2(degrees) + 2.0);
+}
 
 int subdivisionsForMetres(double metres) {
   return subdivisionsForArcDegrees(metres / EARTH_CIRCUMFERENCE * 360.0);
@@ -107,8 +111,8 @@ CourseList calcTurn(const ChartPosition& start, double startCourse, double endCo
   for (int j = 1; j * stepSize < total; ++j) {
     p = rotated(p, signedStep);
     const double altitude = startAltitude + (endAltitude - startAltitude) * j * stepSize / total;
-    list.push_back(
-        point(Vector3df2ChartPosition(start, centre + p), altitude, Angle0to360(b + j * signedStep), entry));
+    list.push_back(point(Vector3df2ChartPosition(start, centre + p), altitude,
+                         Angle0to360(b + j * signedStep), entry));
   }
   const vector3df end = centre + rotated(fromCentre, right ? total : -total);
   list.push_back(point(Vector3df2ChartPosition(start, end), endAltitude, a, entry));
@@ -151,9 +155,8 @@ CourseList calcLine(const ChartPosition& start, const ChartPosition& end, double
 
 CourseList calcLine(const ChartPosition& start, const ChartPosition& end, double startAltitude,
                     double endAltitude, bool entry) {
-  const double d =
-      calcVectorFromChartPositionf64(start.longitude, start.latitude)
-          .dotProduct(calcVectorFromChartPositionf64(end.longitude, end.latitude));
+  const double d = calcVectorFromChartPositionf64(start.longitude, start.latitude)
+                       .dotProduct(calcVectorFromChartPositionf64(end.longitude, end.latitude));
   const int subdivisions =
       d < -1.0 ? 9 : subdivisionsForArcDegrees(std::acos(Min(d, 1.0)) * RAD2DEG);
   return calcLine(start, end, startAltitude, endAltitude, subdivisions, entry);
@@ -177,9 +180,9 @@ CourseList calcLine(const ChartPosition& start, double course, double lengthNM,
 }
 
 CourseList calcDirectWithStartingTurn(const ChartPosition& start, double currentCourse,
-                                      const ChartPosition& target, double step,
-                                      double groundSpeed, double turnRate, double startAltitude,
-                                      double targetAltitude, bool entry) {
+                                      const ChartPosition& target, double step, double groundSpeed,
+                                      double turnRate, double startAltitude, double targetAltitude,
+                                      bool entry) {
   const double speed = boundedSpeed(groundSpeed);
   const double angularSpeed = std::fabs(turnRate) / RAD2DEG;
   // No turn at all (rate 0 or no number) is a turn of infinite radius: the line alone.

@@ -54,9 +54,9 @@ CourseList subdivideCourseList(CourseList list, int depth);
 // (a target inside the turn circle is never turned to): then the line follows. The last point
 // lies exactly at target.
 CourseList calcDirectWithStartingTurn(const ChartPosition& start, double currentCourse,
-                                      const ChartPosition& target, double step,
-                                      double groundSpeed, double turnRate, double startAltitude,
-                                      double targetAltitude, bool entry);
+                                      const ChartPosition& target, double step, double groundSpeed,
+                                      double turnRate, double startAltitude, double targetAltitude,
+                                      bool entry);
 
 // Adds `change` metres to the list's altitudes in proportion to the distance flown from the
 // first point (which keeps its altitude); nothing when |change| is not above threshold or the

@@ -31,7 +31,7 @@ constexpr double ON_LINE = 1e-6;  // metres
 // A course change that makes a point a turn point.
 constexpr double TURN_POINT_ANGLE = 5.0;  // degrees
 // The radius around the last point and the nearest point within which a leg ends.
-constexpr double END_RADIUS = 200.0;  // metres
+constexpr double END_RADIUS = 200.0;      // metres
 constexpr double MIN_MOVING_SPEED = 0.1;  // knots
 // A little less than the flat frame's metres per degree of latitude: a point's latitude
 // difference times this is a lower bound of its distance from the aircraft.
@@ -72,8 +72,10 @@ ChordNearest nearestOnChord(const vector3d<double>& q, const vector3d<double>& p
 bool nearestOnGreatCircle(const CourseElement& q, const CourseElement& p,
                           const ChartPosition& position, ChartPosition& nearest, double& course,
                           double& altitude) {
-  const vector3d<double> from = calcVectorFromChartPositionf64(q.position.longitude, q.position.latitude);
-  const vector3d<double> to = calcVectorFromChartPositionf64(p.position.longitude, p.position.latitude);
+  const vector3d<double> from =
+      calcVectorFromChartPositionf64(q.position.longitude, q.position.latitude);
+  const vector3d<double> to =
+      calcVectorFromChartPositionf64(p.position.longitude, p.position.latitude);
   const vector3d<double> aircraft =
       calcVectorFromChartPositionf64(position.longitude, position.latitude);
   vector3d<double> normal = from.crossProduct(to);
@@ -82,7 +84,8 @@ bool nearestOnGreatCircle(const CourseElement& q, const CourseElement& p,
   normal /= sinArc;
   const vector3d<double> ahead = normal.crossProduct(from);  // along the circle at `from`
   const double arc = std::atan2(sinArc, from.dotProduct(to));
-  const double along = Clamp(std::atan2(aircraft.dotProduct(ahead), aircraft.dotProduct(from)), 0.0, arc);
+  const double along =
+      Clamp(std::atan2(aircraft.dotProduct(ahead), aircraft.dotProduct(from)), 0.0, arc);
   const vector3d<double> c = from * std::cos(along) + ahead * std::sin(along);
   const vector3d<double> direction = ahead * std::cos(along) - from * std::sin(along);
   vector3d<double> east = c.crossProduct(vector3d<double>(0.0, 1.0, 0.0));
@@ -254,14 +257,13 @@ void LegGuidance::updatePosRelated(const ChartPosition& position, double altitud
     bearing = -1.0;
     return;
   }
-  findClosest(position, altitude, closestPosition, closestCourse, closestAltitude,
-              closestGradient, true);
+  findClosest(position, altitude, closestPosition, closestCourse, closestAltitude, closestGradient,
+              true);
   calculateSteeringErrors(closestPosition, closestCourse, closestAltitude, closestGradient,
                           position, heading, altitude);
-  groundSpeedWarning =
-      settings.checkGroundSpeed &&
-      std::fabs(std::fabs(settings.targetGroundSpeed) - std::fabs(groundSpeed)) >
-          settings.speedTolerance;
+  groundSpeedWarning = settings.checkGroundSpeed &&
+                       std::fabs(std::fabs(settings.targetGroundSpeed) - std::fabs(groundSpeed)) >
+                           settings.speedTolerance;
 
   if (!(groundSpeed >= MIN_MOVING_SPEED)) {
     ete = -1;

@@ -9,11 +9,11 @@
 // The values of a leg that shape its guidance. The defaults are those of a leg before its
 // factory writes its standard values (and those the null procedure keeps).
 struct GuidanceSettings {
-  double targetTurnRate = 3.0;        // degrees per second
-  double targetGroundSpeed = 115.0;   // knots
-  double positionTolerance = 15.24;   // metres (50 ft)
-  double altitudeTolerance = 15.24;   // metres (50 ft)
-  double speedTolerance = 10.0;       // knots
+  double targetTurnRate = 3.0;       // degrees per second
+  double targetGroundSpeed = 115.0;  // knots
+  double positionTolerance = 15.24;  // metres (50 ft)
+  double altitudeTolerance = 15.24;  // metres (50 ft)
+  double speedTolerance = 10.0;      // knots
   bool checkAltitude = false;
   bool checkCourse = false;
   bool checkGroundSpeed = false;
@@ -53,9 +53,9 @@ class LegGuidance {
 
   // Cross-track distance, steer direction, desired altitude and altitude deviation of the
   // aircraft against the course line through `closest` on `course`.
-  void calculateSteeringErrors(const ChartPosition& closest, double course,
-                               double closestAltitude, double gradient,
-                               const ChartPosition& position, double heading, double altitude);
+  void calculateSteeringErrors(const ChartPosition& closest, double course, double closestAltitude,
+                               double gradient, const ChartPosition& position, double heading,
+                               double altitude);
 
   // Length of the whole list in nautical miles; 0 for fewer than two points.
   double calcTotalLength() const;
@@ -70,7 +70,7 @@ class LegGuidance {
 
   double getBearing() const { return bearing; }         // degrees 0..360; -1 none
   double getLength() const { return remainingLength; }  // NM; -1 none
-  int getETE() const { return ete; }                     // seconds; -1 none
+  int getETE() const { return ete; }                    // seconds; -1 none
   bool getAltitudeWarning() const { return altitudeWarning; }
   bool getCourseWarning() const { return courseWarning; }
   bool getGroundSpeedWarning() const { return groundSpeedWarning; }

@@ -36,7 +36,9 @@ bool allFinite(const CourseList& list) {
   return true;
 }
 
-double metresBetween(const ChartPosition& a, const ChartPosition& b) { return calcDistance2(a, b); }
+double metresBetween(const ChartPosition& a, const ChartPosition& b) {
+  return calcDistance2(a, b);
+}
 
 CourseElement at(double lon, double lat, double course, double altitude = 0.0) {
   CourseElement e;
@@ -121,11 +123,16 @@ TEST(CalcTurn, BadNumbersGiveShortFiniteTurns) {
     double from, to, rate, speed, step;
   };
   const Case cases[] = {
-      {"speed 0", 0, 90, 3, 0, 15},         {"speed negative", 0, 90, 3, -120, 15},
-      {"speed 1e30", 0, 270, 3, 1e30, 15},  {"speed NaN", 0, 90, 3, NaN, 15},
-      {"speed infinite", 0, 90, 3, INF, 15}, {"rate infinite", 0, 90, INF, 120, 15},
-      {"step 0", 0, 350, 3, 120, 0},        {"step NaN", 0, 350, 3, 120, NaN},
-      {"step negative", 0, 90, 3, 120, -15}, {"courses NaN", NaN, NaN, 3, 120, 15},
+      {"speed 0", 0, 90, 3, 0, 15},
+      {"speed negative", 0, 90, 3, -120, 15},
+      {"speed 1e30", 0, 270, 3, 1e30, 15},
+      {"speed NaN", 0, 90, 3, NaN, 15},
+      {"speed infinite", 0, 90, 3, INF, 15},
+      {"rate infinite", 0, 90, INF, 120, 15},
+      {"step 0", 0, 350, 3, 120, 0},
+      {"step NaN", 0, 350, 3, 120, NaN},
+      {"step negative", 0, 90, 3, 120, -15},
+      {"courses NaN", NaN, NaN, 3, 120, 15},
       {"course infinite", INF, 90, 3, 120, 15},
   };
   for (const Case& c : cases) {
@@ -149,7 +156,8 @@ TEST(CalcLine, CountsPiecesFromTheArc) {
     double arcDegrees;
     size_t points;
   };
-  for (const Case& c : {Case{0.0, 3}, Case{0.2, 3}, Case{1.0, 9}, Case{10.0, 65}, Case{179.0, 1025}}) {
+  for (const Case& c :
+       {Case{0.0, 3}, Case{0.2, 3}, Case{1.0, 9}, Case{10.0, 65}, Case{179.0, 1025}}) {
     const ChartPosition start(10.0, 0.0), end(10.0 + c.arcDegrees, 0.0);
     const CourseList line = calcLine(start, end, 0.0, 0.0, false);
     EXPECT_EQ(line.size(), c.points) << c.arcDegrees;
@@ -305,8 +313,8 @@ TEST(CalcDirectWithStartingTurn, BadNumbersGiveShortFiniteListsEndingAtTheTarget
       {"course NaN", NaN, 15, 120, 3},   {"all zero", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    const CourseList direct =
-        calcDirectWithStartingTurn(ZURICH, c.course, target, c.step, c.speed, c.rate, 0.0, 500.0, false);
+    const CourseList direct = calcDirectWithStartingTurn(ZURICH, c.course, target, c.step, c.speed,
+                                                         c.rate, 0.0, 500.0, false);
     EXPECT_GE(direct.size(), 3u) << c.name;
     EXPECT_LE(direct.size(), 3u + 361u + 1025u) << c.name;
     EXPECT_TRUE(allFinite(direct)) << c.name;

@@ -40,10 +40,14 @@ std::vector<Row> readOracle(const std::string& name) {
   return rows;
 }
 
-double num(const Row& row, size_t i) { return std::stod(row.at(i)); }
+double num(const Row& row, size_t i) {
+  return std::stod(row.at(i));
+}
 
 // Differences of angles in degrees, across the 0/360 and antimeridian seams.
-double angleApart(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+double angleApart(double a, double b) {
+  return std::fabs(std::remainder(a - b, 360.0));
+}
 
 // Unit vector of a position in full precision: an independent measure.
 struct Unit {
@@ -87,9 +91,8 @@ TEST(CourseListOracle, LinesLieOnTheGreatCircle) {
     // The geodesy converts degrees with PI = 3.141592654 (every stored value depends on it),
     // which stretches longitudes by 1.1e-10 of their size: across the antimeridian that turns a
     // course by up to 1e-6 degrees more.
-    const bool antimeridian =
-        std::fabs(std::remainder(start.longitude, 360.0)) > 170.0 ||
-        std::fabs(std::remainder(end.longitude, 360.0)) > 170.0;
+    const bool antimeridian = std::fabs(std::remainder(start.longitude, 360.0)) > 170.0 ||
+                              std::fabs(std::remainder(end.longitude, 360.0)) > 170.0;
     const double slack = antimeridian ? 1e-6 : 0.0;
     const double startCourseTolerance = 1e-7 + slack;
     const double courseTolerance = 1e-6 + slack;

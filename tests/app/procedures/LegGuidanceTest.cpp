@@ -27,7 +27,9 @@ ChartPosition offset(const ChartPosition& origin, double east, double north) {
 }
 
 // Northbound, 10 km long at 300 m.
-CourseList northLine() { return calcLine(START, offset(START, 0, 10000), 300.0, 300.0, false); }
+CourseList northLine() {
+  return calcLine(START, offset(START, 0, 10000), 300.0, 300.0, false);
+}
 
 CourseElement at(const ChartPosition& p, double course, double altitude = 300.0) {
   CourseElement e;
@@ -125,7 +127,8 @@ TEST(LegGuidance, TurnPointIsTheFirstCourseChangeBeyondHalfATurn) {
   EXPECT_NE(turnPoint, std::prev(list.end()));
   LegGuidance rest;
   rest.setCourseList(CourseList(turnPoint, list.end()));
-  EXPECT_NEAR(g.getLength(), calcDistance2(START, turnPoint->position) / NM + rest.calcTotalLength(), 1e-9);
+  EXPECT_NEAR(g.getLength(),
+              calcDistance2(START, turnPoint->position) / NM + rest.calcTotalLength(), 1e-9);
 
   // No turn rate: no turn point at all, and no division by it.
   g.settings.targetTurnRate = 0.0;
@@ -141,8 +144,10 @@ TEST(LegGuidance, SteersTowardsTheLine) {
     bool steerRight;
   };
   const Case cases[] = {
-      {"on the line", 0, 0, true},          {"west, heading north", -200, 0, true},
-      {"east, heading north", 200, 0, false}, {"west, heading south", -200, 180, false},
+      {"on the line", 0, 0, true},
+      {"west, heading north", -200, 0, true},
+      {"east, heading north", 200, 0, false},
+      {"west, heading south", -200, 180, false},
       {"east, heading south", 200, 180, true},
   };
   for (const Case& c : cases) {
@@ -293,7 +298,8 @@ TEST(LegGuidance, FlyingOnFindsWhatAFreshSearchFinds) {
       same(flying, fresh, "step " + std::to_string(step) + " +" + std::to_string(ahead));
     }
   }
-  const CourseList elsewhere = calcLine(offset(START, 0, -50000), offset(START, 0, -40000), 0, 0, false);
+  const CourseList elsewhere =
+      calcLine(offset(START, 0, -50000), offset(START, 0, -40000), 0, 0, false);
   flying.setCourseList(elsewhere);
   LegGuidance fresh;
   fresh.setCourseList(elsewhere);
