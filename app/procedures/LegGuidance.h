@@ -45,8 +45,9 @@ class LegGuidance {
   // the course over the ground of its segment, its altitude and the segment's gradient (metres
   // of climb per metre). With `update` it also sets the turn point, bearing, remaining length
   // and the altitude and course warnings, and returns the distance over the ground in metres
-  // from the aircraft to the nearest point; without it nothing of this object changes. A
-  // segment of zero length counts as its start point. An empty list writes nothing; a single
+  // from the aircraft to the nearest point; without it nothing of this object changes. The
+  // segment is chosen in the flat frame around the aircraft, the point on it lies on its great
+  // circle. A segment of zero length counts as its start point. An empty list writes nothing; a single
   // point is its own turn point and writes no out-parameter.
   double findClosest(const ChartPosition& position, double altitude, ChartPosition& closest,
                      double& course, double& closestAltitude, double& gradient, bool update);
