@@ -47,8 +47,8 @@ class LegGuidance {
   // and the altitude and course warnings, and returns the distance over the ground in metres
   // from the aircraft to the nearest point; without it nothing of this object changes. The
   // segment is chosen in the flat frame around the aircraft, the point on it lies on its great
-  // circle. A segment of zero length counts as its start point. An empty list writes nothing; a single
-  // point is its own turn point and writes no out-parameter.
+  // circle. A segment of zero length counts as its start point. An empty list writes nothing; a
+  // single point is its own turn point and writes no out-parameter.
   double findClosest(const ChartPosition& position, double altitude, ChartPosition& closest,
                      double& course, double& closestAltitude, double& gradient, bool update);
 
