@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -171,6 +172,31 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
 
     EXPECT_EQ(font->getDefaultScale(), core::vector2df(0.5f, 0.5f)) << "the font's scale back";
     frame->drop();
+
+    // Without textures, frames and fonts, and with records that are not numbers, the overlay
+    // skips what it cannot draw and leaves the background alone.
+    Map3DOverlay::Resources bare;
+    bare.drawer = &drawer;
+    Map3DOverlay::Records bad;
+    const double nan = std::nan("");
+    bad.speed.airspeed = G::SpeedReading{nan, nan};
+    bad.altitude.indicatedAltitude = bad.altitude.altitude = bad.altitude.safetyHeight = nan;
+    bad.altitude.terrain = true;
+    bad.verticalSpeed = nan;
+    bad.track.heading = bad.track.turnRate = bad.track.lateralRatio = nan;
+    bad.procedure = leg;
+    bad.aoa = bad.aoaMaximum = float(nan);
+    bad.roll = float(nan);
+    bad.localizer = bad.glideslope = std::make_pair(nan, nan);
+    Map3DOverlay empty(bare);
+    driver->beginScene(true, true, background);
+    empty.drawPilotView(panel, settings, bad);
+    empty.draw(panel, settings, bad);
+    video::IImage* plain = captureFrame(driver, "map3d_overlay_bare.png");
+    driver->endScene();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(countPixels(plain, panel, notBackground), 0);
+    plain->drop();
   }
   delete fonts;
   device->drop();
