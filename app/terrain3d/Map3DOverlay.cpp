@@ -42,8 +42,8 @@ void Map3DOverlay::quad(video::ITexture* texture, const G::Quad& q, bool clamped
 }
 
 void Map3DOverlay::flexibleText(const std::wstring& text, const recti& rect, video::SColor colour,
-                                bool centreX, const recti* clip) {
-  if (res.flexibleFont) res.flexibleFont->draw(text.c_str(), rect, colour, centreX, true, clip);
+                                bool centreX, const recti* clip, bool centreY) {
+  if (res.flexibleFont) res.flexibleFont->draw(text.c_str(), rect, colour, centreX, centreY, clip);
 }
 
 void Map3DOverlay::guiText(const std::wstring& text, const recti& rect, video::SColor colour,
@@ -131,7 +131,8 @@ void Map3DOverlay::speedTape(const Records& r) {
     frame(res.pfdRect, ib.frame, panelRect, pfdColor);
     flexibleText(label, ib.label, kBlack, true, &panelRect);
     setScale(1.0);
-    flexibleText(value, ib.value, kWhite, true, &panelRect);
+    // Centred across only: the value rectangle reaches down to the panel's bottom.
+    flexibleText(value, ib.value, kWhite, true, &panelRect, false);
     y += lh + vh;
   };
   if (st.groundSpeedBox) infoBox(L"GS " + r.speedUnit, st.groundSpeedText);

@@ -94,7 +94,8 @@ class Map3DOverlay {
   void line(const G::Line& l, irr::video::SColor colour);
   void quad(irr::video::ITexture* texture, const G::Quad& q, bool clamped);
   void flexibleText(const std::wstring& text, const irr::core::recti& rect,
-                    irr::video::SColor colour, bool centreX, const irr::core::recti* clip);
+                    irr::video::SColor colour, bool centreX, const irr::core::recti* clip,
+                    bool centreY = true);
   void guiText(const std::wstring& text, const irr::core::recti& rect, irr::video::SColor colour,
                const irr::core::recti* clip);
   irr::core::dimension2di flexibleSize(const std::wstring& text) const;
