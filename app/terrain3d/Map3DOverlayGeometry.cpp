@@ -31,9 +31,10 @@ int sign(double x) {
 
 // Loops over tick values from first in steps of step: at most range / step + 2 values, so that
 // a loop whose end condition never fails (an inner height of 0, a track range over 360) still
-// ends.
-int tickLimit(int range, int step) {
-  return range / step + 2;
+// ends; and at most one value per pixel of the window and two more, so that a huge range read
+// from a settings file cannot fill the memory with ticks on the same pixel.
+int tickLimit(int range, int step, int pixels) {
+  return std::min(range / step, std::max(0, pixels)) + 2;
 }
 
 // first value of a tick series: step times ceil(from / step), plus the offset when that is a
@@ -195,7 +196,7 @@ G::SpeedTape G::speedTape(const Metrics& m, const SpeedInput& in) {
 
   // Major ticks with labels, then the minor ticks; no value below 0 gets either.
   const int tickThickness = pixel(m.H * 0.025);
-  const int limit = tickLimit(in.speedRange, 10);
+  const int limit = tickLimit(in.speedRange, 10, ih + 2 * m.h);
   double v = firstTick(st.s - in.speedRange * 0.5, 10.0, false);
   for (int i = 0; i < limit; ++i, v += 10.0) {
     const int pv = p(v);
@@ -321,7 +322,7 @@ G::TrackBar G::trackBar(const Metrics& m, const TrackInput& in) {
   const auto heading = finite(in.heading);
   if (!heading || !(tb.k > 0.0)) return tb;
   const int thickness = pixel(m.H * 0.025);
-  const int limit = tickLimit(in.trackRange, 10);
+  const int limit = tickLimit(in.trackRange, 10, iw);
   const auto ticks = [&](bool minor, std::vector<Line>& out) {
     double v = firstTick(*heading - in.trackRange * 0.5, minor ? 5.0 : 10.0, minor);
     const int top = minor ? (iy1 + tb.yt) / 2 : tb.yt;
@@ -496,7 +497,7 @@ G::AltitudeTape G::altitudeTape(const Metrics& m, const AltitudeInput& in) {
   const auto p = [&](double v) { return pixel((double(at.a) - v) * at.k + ih / 2); };
   const int thickness = pixel(m.H * 0.025);
   const int x75 = pixel(ix0 + 0.75 * iw);
-  const int limit = tickLimit(in.altRange, 100);
+  const int limit = tickLimit(in.altRange, 100, ih + 2 * m.h);
   double v = firstTick(at.a - in.altRange * 0.5, 100.0, false);
   for (int i = 0; i < limit; ++i, v += 100.0) {
     const int pv = p(v);

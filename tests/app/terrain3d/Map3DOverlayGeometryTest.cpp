@@ -528,6 +528,12 @@ TEST(Map3DOverlayGeometry, BadInputNeverGivesWildPositions) {
   wide.trackRange = 400;
   const G::TrackBar tb = G::trackBar(m, wide);
   EXPECT_EQ(tb.majorTicks.size(), 42u) << "400 / 10 + 2 values, then the loop ends";
+  // A huge range from a settings file: at most one tick per pixel, not millions on one.
+  G::SpeedInput huge = airspeed(100.0);
+  huge.speedRange = 2000000000;
+  EXPECT_LE(G::speedTape(m, huge).labels.size(), 200u + 40u + 2u);
+  wide.trackRange = 2000000000;
+  EXPECT_LE(G::trackBar(m, wide).majorTicks.size(), size_t(tb.innerRect.getWidth() + 2));
 
   // A ratio of 0 gives tapes of no height: skipped, no division by 0.
   const G::Metrics flat = G::metrics(Rect(0, 0, 864, 800), 20, 0.125, 0.0);
