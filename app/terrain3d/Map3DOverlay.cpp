@@ -18,6 +18,7 @@ const video::SColor kSecondTint(0xFFC0C0C0);
 const video::SColor kBearing(0xFFB400B4);
 const video::SColor kVSpeed(0xFFF6FCF3);
 const video::SColor kLocGs(0xE600E6E6);
+const video::SColor kSymbol(0xFFDCDCDC);
 
 }  // namespace
 
@@ -340,21 +341,82 @@ void Map3DOverlay::headingReadout(const Records& r) {
                &panelRect);
 }
 
-void Map3DOverlay::drawPilotView(const recti& panel, const Settings& s, const Records& r) {
+void Map3DOverlay::drawPilotView(const recti& panel, const Settings& s, const View& view,
+                                 const Records& r) {
   if (!res.drawer) return;
+  panelRect = panel;
   m = G::metrics(panel, guiSize(L"O").Height, s.tapeWidthRatio, s.pfdVertRatio);
-  // The bars are placed relative to the panel and drawn in screen pixels from its corner.
+  if (view.camera && view.collision && view.driver) horizonAndLadder(s, view);
   const int thickness =
       std::max(4, G::pixel(0.00948684 * std::sqrt(double(s.screenWidth) * s.screenHeight)));
-  const core::vector2di corner(m.px, m.py);
   const auto bar = [&](const std::optional<G::Line>& l) {
     if (!l || !res.whiteAA) return;
     res.drawer->setColor(kLocGs);
-    res.drawer->drawLine(res.whiteAA, l->from + corner, l->to + corner, l->thickness, 0.5f);
+    res.drawer->drawLine(res.whiteAA, l->from, l->to, l->thickness, 0.5f);
   };
   if (r.localizer)
     bar(G::localizerBar(m.W, m.H, r.localizer->first, r.localizer->second, thickness));
   if (r.glideslope)
     bar(G::glideslopeBar(m.W, m.H, r.glideslope->first, r.glideslope->second, thickness));
+  const int z = G::pixel(G::symbolSize(m, s.screenHeight));
+  res.drawer->setColor(kSymbol);
+  if (res.horizon)
+    res.drawer->draw(res.horizon, core::vector2di(m.W / 2, m.H / 2), core::vector2di(z, z), 0.f,
+                     core::vector2df(0.5f, 0.5f));
+  res.drawer->setColor(kWhite);
+}
+
+void Map3DOverlay::horizonAndLadder(const Settings& s, const View& view) {
+  if (!res.whiteAA) return;
+  const double f = view.camera->getFOV();
+  const core::vector3d<double> dL(-std::tan(f / 4), 0, 1), dR(std::tan(f / 4), 0, 1);
+  // A turn about the vertical only: the heading of the attitude without its pitch and roll.
+  core::vector3d<double> forward = view.attitude.getForwardVector();
+  forward.Y = 0;
+  if (forward.getLength() > 0) forward.normalize();
+  const Matrix3x3 M(core::vector3d<double>(0, 1, 0), forward);
+  const core::vector3df eye = view.camera->getAbsolutePosition();
+  const auto project = [&](const core::vector3d<double>& d) {
+    const core::vector3d<double> p = M * d;
+    const core::vector2di q = view.collision->getScreenCoordinatesFrom3DPosition(
+        eye + core::vector3df(float(p.X), float(p.Y), float(p.Z)), view.camera, true);
+    return core::vector2df(float(q.X), float(q.Y));
+  };
+  const int thickness = std::max(2, G::pixel(0.004 * m.H));
+  const auto draw = [&](const std::pair<core::vector2df, core::vector2df>& seg) {
+    res.drawer->setColor(kSymbol);
+    res.drawer->drawLine(res.whiteAA, core::vector2di(G::pixel(seg.first.X), G::pixel(seg.first.Y)),
+                         core::vector2di(G::pixel(seg.second.X), G::pixel(seg.second.Y)), thickness,
+                         0.5f);
+  };
+  if (const auto horizon = G::stretch(project(dL), project(dR),
+                                      2.0 * std::sqrt(double(m.W) * m.W + double(m.H) * m.H)))
+    draw(*horizon);
+
+  const double S = G::symbolSize(m, s.screenHeight);
+  const auto inside = [&](const core::vector2df& p) {
+    return p.X >= 0 && p.X < m.W && p.Y >= 0 && p.Y < m.H;
+  };
+  for (int i = -17; i <= 17; ++i) {
+    if (i == 0) continue;
+    const double pitch = 5.0 * i;
+    const Matrix3x3 T = createPitchMatrix(pitch / 57.29577950560105).getTranspose();
+    const core::vector2df a = project(T * dL), b = project(T * dR);
+    if (!inside(a) && !inside(b)) continue;
+    const auto rung = G::stretch(a, b, i % 2 == 0 ? S * 0.5 : S * 0.25);
+    if (!rung) continue;
+    if (i % 2 == 0 && res.font) {
+      const std::wstring text =
+          std::to_wstring(int(std::trunc(std::fabs(pitch) + 0.5))) + L"\u00B0";
+      const core::dimension2di size = guiSize(text);
+      const core::vector2di e(G::pixel(rung->second.X) + m.px, G::pixel(rung->second.Y) + m.py);
+      // The label in screen pixels, clipped to the panel; then the panel's viewport again.
+      view.driver->setViewPort(recti(0, 0, s.screenWidth, s.screenHeight));
+      guiText(text, recti(e.X, e.Y - size.Height / 2, e.X + size.Width, e.Y + size.Height / 2),
+              kWhite, &panelRect);
+      view.driver->setViewPort(panelRect);
+    }
+    draw(*rung);
+  }
   res.drawer->setColor(kWhite);
 }

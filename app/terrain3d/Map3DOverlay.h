@@ -2,6 +2,7 @@
 #define MAP3DOVERLAY_H_INCLUDED
 
 #include "Map3DOverlayGeometry.h"
+#include "Matrix3x3.h"
 
 #include <irrlicht.h>
 
@@ -37,6 +38,7 @@ class Map3DOverlay {
     irr::video::ITexture* bankBg = nullptr;
     irr::video::ITexture* bankArrow = nullptr;
     irr::video::ITexture* bankArrow2 = nullptr;
+    irr::video::ITexture* horizon = nullptr;  // "media/fpshorizon.png"
     ButtonTexture* pfdRect = nullptr;
     ButtonTexture* pfdLabel = nullptr;
     ButtonTexture* pfdLabel2 = nullptr;
@@ -83,9 +85,18 @@ class Map3DOverlay {
   // (top, bottom), when it asks for one, is left in messageArea.
   void draw(const irr::core::recti& panel, const Settings& settings, const Records& records);
   std::optional<std::pair<int, int>> messageArea;
-  // The localizer and glideslope bars of the pilot view, drawn with the scene before the
-  // overlay.
-  void drawPilotView(const irr::core::recti& panel, const Settings& settings,
+  // What the pilot view's horizon and pitch ladder are projected with; the camera stands at
+  // the aircraft with its attitude.
+  struct View {
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::ICameraSceneNode* camera = nullptr;
+    irr::scene::ISceneCollisionManager* collision = nullptr;
+    Matrix3x3 attitude;  // identity without an attitude record
+  };
+  // The pilot view's symbology, drawn with the scene before the overlay and with the driver's
+  // viewport on the panel (coordinates relative to its corner): horizon line, pitch ladder
+  // (without a camera neither), localizer and glideslope bars and the centre symbol.
+  void drawPilotView(const irr::core::recti& panel, const Settings& settings, const View& view,
                      const Records& records);
 
  private:
@@ -112,6 +123,7 @@ class Map3DOverlay {
   void altitudeTape(const Records& r);
   void vSpeedTape(const Records& r);
   void headingReadout(const Records& r);
+  void horizonAndLadder(const Settings& s, const View& view);
 
   Resources res;
   G::Metrics m;

@@ -60,6 +60,7 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     res.bankBg = tex("pfdBankBg.png");
     res.bankArrow = tex("pfdBankArrow.png");
     res.bankArrow2 = tex("pfdBankArrow2.png");
+    res.horizon = tex("fpshorizon.png");
     res.pfdRect = &pfdRect;
     res.pfdLabel = &pfdLabel;
     res.pfdLabel2 = &pfdLabel2;
@@ -97,8 +98,20 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     const core::recti panel(0, 0, 1280, 800);
     Map3DOverlay overlay(res);
     const video::SColor background(0xFF203040);
+    // The pilot's camera at the aircraft, level, looking north.
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera =
+        scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+    camera->setFOV(1.2217305f);
+    camera->setAspectRatio(1280.f / 800.f);
+    camera->updateAbsolutePosition();
+    Map3DOverlay::View view;
+    view.driver = driver;
+    view.camera = camera;
+    view.collision = scene->getSceneCollisionManager();
     driver->beginScene(true, true, background);
-    overlay.drawPilotView(panel, settings, r);
+    camera->render();
+    overlay.drawPilotView(panel, settings, view, r);
     overlay.draw(panel, settings, r);
     video::IImage* frame = captureFrame(driver, "map3d_overlay.png");
     driver->endScene();
@@ -170,6 +183,18 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     EXPECT_NEAR(gsBox.getCenter().Y, gs->from.Y, 3);
     EXPECT_GT(gs->from.Y, 450) << "90 Hz stronger: down";
 
+    // The horizon crosses the whole panel at the centre's height (seen left of the tapes);
+    // the 10° rung stands above it near the middle, the centre symbol on it.
+    const auto isSymbol = [](video::SColor p) {
+      return colourNear(p, video::SColor(0xFFDCDCDC), 40);
+    };
+    int horizonPixels = 0;
+    const core::recti horizon =
+        pixelBox(frame, core::recti(0, 300, 150, 500), isSymbol, &horizonPixels);
+    EXPECT_GT(horizonPixels, 100);
+    EXPECT_NEAR(horizon.getCenter().Y, 400, 3);
+    EXPECT_GT(countPixels(frame, core::recti(560, 200, 720, 380), isSymbol), 50) << "rungs above";
+
     EXPECT_EQ(font->getDefaultScale(), core::vector2df(0.5f, 0.5f)) << "the font's scale back";
     frame->drop();
 
@@ -190,7 +215,7 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     bad.localizer = bad.glideslope = std::make_pair(nan, nan);
     Map3DOverlay empty(bare);
     driver->beginScene(true, true, background);
-    empty.drawPilotView(panel, settings, bad);
+    empty.drawPilotView(panel, settings, Map3DOverlay::View{}, bad);
     empty.draw(panel, settings, bad);
     video::IImage* plain = captureFrame(driver, "map3d_overlay_bare.png");
     driver->endScene();
