@@ -16,9 +16,10 @@ class FlexibleFont;
 
 // Draws the 3D view's flight-data overlay over the panel with the 2D drawer: the speed tape
 // with its boxes, the angle-of-attack gauge, the bank display, the track bar, the altitude and
-// vertical-speed tapes and the heading readout; and, for the pilot view, the localizer and
-// glideslope bars. Where things go is Map3DOverlayGeometry's; this class only draws. Leaves the
-// drawer white with repeat wrap and the flexible font at the scale it found. Main thread only.
+// vertical-speed tapes and the heading readout; and, for the pilot view, the horizon, the
+// pitch ladder, the localizer and glideslope bars and the centre symbol. Where things go is
+// Map3DOverlayGeometry's; this class only draws. Leaves the drawer white with repeat wrap and the
+// flexible font at the scale it found. Main thread only.
 class Map3DOverlay {
  public:
   using G = Map3DOverlayGeometry;
