@@ -10,6 +10,7 @@
 #include "ChartPackageWriter.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
+#include "SyntheticChart.h"
 
 #include "TempFolder.h"
 
@@ -107,6 +108,22 @@ inline std::string writePackage(const std::string& chartData, const std::string&
   EXPECT_TRUE(ChartPackageWriter::descriptor(vendor, sciName + " area", 3, location)
                   .save(chartData + "/" + sciName));
   return folder;
+}
+
+// The data folder of a program whose chart data is the package tool's synthetic package
+// (`waypoints` waypoints and one airspace per hundred over 8-12 E, 48-50 N) of the vendor
+// "XXSynth" under root/ChartData/synth.
+inline void writeSyntheticDataFolder(const std::filesystem::path& root, int waypoints) {
+  const std::filesystem::path folder = root / "ChartData/synth";
+  std::filesystem::create_directories(folder);
+  SyntheticChart::Params params;
+  params.waypoints = waypoints;
+  ChartPackageWriter writer(folder.string());
+  SyntheticChart(params).make([&](const IChartElement& element) { writer.add(element); });
+  writer.finish();
+  ChartPackageWriter::descriptor("XXSynth", "Synthetic", 1, "synth")
+      .save((root / "ChartData/synth.sci").string());
+  writeFile((root / "data/data.ini").string(), "Vendor=XXSynth\n");
 }
 
 // A program without an engine device whose data paths lie in one folder.

@@ -30,16 +30,8 @@ constexpr int kWaypoints = 99010;  // and one airspace per hundred: 100,000 elem
 // The data folder with the package, written once per run.
 struct SyntheticData {
   SyntheticData() : context(temp.path()) {
+    writeSyntheticDataFolder(temp.path(), kWaypoints);
     folder = temp / "ChartData/synth";
-    std::filesystem::create_directories(folder);
-    SyntheticChart::Params params;
-    params.waypoints = kWaypoints;
-    ChartPackageWriter writer(folder);
-    SyntheticChart(params).make([&](const IChartElement& element) { writer.add(element); });
-    writer.finish();
-    ChartPackageWriter::descriptor("XXSynth", "Synthetic", 1, "synth")
-        .save(temp / "ChartData/synth.sci");
-    writeFile(temp / "data/data.ini", "Vendor=XXSynth\n");
     env.context = &context;
     env.factories = factories.table();
   }

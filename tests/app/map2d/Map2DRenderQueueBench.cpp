@@ -4,11 +4,10 @@
 // that accept everything and draw nothing. Queueing alone (prepareRender and the queue phase;
 // target 20 ms) and the whole pass.
 // Run: build/bench/Map2DRenderQueueBench
+#include "../chart/ChartDataFolderTesting.h"
 #include "AreaStaticData.h"
 #include "AreaTree.h"
 #include "ChartDatabaseEnvironment.h"
-#include "ChartElementFactories.h"
-#include "ChartPackageWriter.h"
 #include "ExtendedChart.h"
 #include "Geodesy.h"
 #include "IChartElementRenderer.h"
@@ -18,7 +17,6 @@
 #include "Map2DRenderQueue.h"
 #include "Map2DSettings.h"
 #include "MapView.h"
-#include "SyntheticChart.h"
 
 #include "TempFolder.h"
 
@@ -30,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+using chart_database_testing::FolderContext;
+using chart_database_testing::writeSyntheticDataFolder;
 
 constexpr int kWaypoints = 10000;
 
@@ -48,44 +49,13 @@ class NoOpRenderer : public IChartElementRenderer {
   long draws = 0;
 };
 
-// A program without an engine device whose data paths lie in one folder.
-class FolderContext : public ICommonAppContext {
- public:
-  explicit FolderContext(std::string home) : home(std::move(home)) {}
-  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
-  Drawer2D* getDrawer() override { return nullptr; }
-  irr::IrrlichtDevice* getIrrlichtDevice() override { return nullptr; }
-  FlexibleFont* getFlexibleFont() override { return nullptr; }
-  irr::s32 getRecommendedButtonWidth() override { return 100; }
-  irr::s32 getRecommendedButtonHeight() override { return 40; }
-  std::string getPath(const std::string& relPath) override {
-    return relPath.rfind("/", 0) == 0 ? relPath : home + "/" + relPath;
-  }
-  void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
-
- private:
-  std::string home;
-};
 
 struct Setup {
   Setup() : context(temp.path()), view(1280, 800, 40) {
-    const std::string folder = temp / "ChartData/synth";
-    std::filesystem::create_directories(folder);
-    SyntheticChart::Params params;
-    params.waypoints = kWaypoints;
-    ChartPackageWriter writer(folder);
-    SyntheticChart(params).make([&](const IChartElement& element) { writer.add(element); });
-    writer.finish();
-    ChartPackageWriter::descriptor("XXSynth", "Synthetic", 1, "synth")
-        .save(temp / "ChartData/synth.sci");
-    writeFile(temp / "data/data.ini", "Vendor=XXSynth\n");
+    writeSyntheticDataFolder(temp.path(), kWaypoints);
 
-    factories[IChartElement::AIRSPACE] = std::make_unique<AirspaceFactory>(nullptr);
-    factories[IChartElement::WAYPOINT] = std::make_unique<WaypointFactory>(nullptr);
-    for (size_t i = 0; i < factories.size(); ++i) factoryTable[i] = factories[i].get();
     env.context = &context;
-    env.factories = factoryTable.data();
+    env.factories = factories.table();
     chart = std::make_unique<ExtendedChart>(env, false, nullptr, 100000, 80);
     for (int i = 0; i < chart->getStaticElementCount(); ++i) chart->getChartElement(i);
 
@@ -100,8 +70,7 @@ struct Setup {
 
   TempFolder temp;
   FolderContext context;
-  std::array<std::unique_ptr<IChartElementFactory>, IChartElement::INVALID> factories;
-  std::array<IChartElementFactory*, IChartElement::INVALID> factoryTable{};
+  chart_package_testing::TestFactories factories;
   ChartDatabaseEnvironment env;
   std::unique_ptr<ExtendedChart> chart;
   std::array<std::unique_ptr<NoOpRenderer>, kChartElementRendererCount> renderers;

@@ -3,11 +3,9 @@
 // call it) to the texture made from the result, over a generated cone leaf with its overview
 // levels. The argument is the terrain detail level (image side 256, 512, 1024). With a display
 // the texture is uploaded by OpenGL ("opengl" in the label), else made by the null driver.
+#include "../terrain3d/ConeTerrainFolder.h"
 #include "IPanel.h"
-#include "ITerrainRebuildProgress.h"
-#include "MMTerrainNode.h"
 #include "Map2DLayers.h"
-#include "SyntheticTerrain.h"
 #include "TempFolder.h"
 #include "TerrainManager.h"
 
@@ -21,27 +19,14 @@
 
 namespace {
 
-const ChartPosition kSummit(11.25, 47.5);
+const ChartPosition kSummitPosition(kSummitLon, kSummitLat);
 
-class Silent : public ITerrainRebuildProgress {
- public:
-  bool renderAll(const wchar_t*, double) override { return false; }
-};
 
 const std::string& coneFolder() {
   static TempFolder folder;
   static const std::string path = [] {
     const std::string p = folder.path() + "/";
-    auto root = MMTerrainNode::createTree(nullptr);
-    SyntheticTerrain::Params params;
-    params.shape = SyntheticTerrain::Shape::Cone;
-    params.longitude = kSummit.longitude;
-    params.latitude = kSummit.latitude;
-    params.height = 2000.0;
-    params.radiusKm = 10.0;
-    SyntheticTerrain(params).writeLeaf(root.get(), p, 11, 48);
-    Silent progress;
-    root->OnUpdate(p.c_str(), &progress, 16ull << 30, 2);
+    writeConeFolder(p);
     return p;
   }();
   return path;
@@ -90,14 +75,14 @@ void BM_FirstTerrainTexture(benchmark::State& state) {
   env.readFix = [] {
     TerrainManager::AircraftFix fix;
     fix.hasPosition = fix.hasAltitude = true;
-    fix.position = kSummit;
+    fix.position = kSummitPosition;
     fix.altitude = 3000.0;
     return fix;
   };
   auto manager = std::make_unique<TerrainManager>(std::move(env), coneFolder(), false,
                                                   TerrainManager::TREE_MM, 22);
   MapView view(1280, 800, 60);
-  view.aircraftPosition = kSummit;
+  view.aircraftPosition = kSummitPosition;
   view.setPanelRect(0, 0, 1280, 800);
   view.calculateResolutionParameters();
   view.calculateViewPortParameters();

@@ -4,13 +4,11 @@
 // request's way to delivery with the real thread and the 500 ms service.
 #include "../chart/AreaTesting.h"
 #include "AirspaceElement.h"
+#include "ConeTerrainFolder.h"
 #include "IPanel.h"
 #include "ITerrainPointCallback.h"
-#include "ITerrainRebuildProgress.h"
 #include "ImageCall.h"
-#include "MMTerrainNode.h"
 #include "PointCall.h"
-#include "SyntheticTerrain.h"
 #include "TempFolder.h"
 #include "TerrainImageFill.h"
 #include "TerrainManager.h"
@@ -28,28 +26,15 @@
 
 namespace {
 
-const ChartPosition kSummit(11.25, 47.5);
+const ChartPosition kSummitPosition(kSummitLon, kSummitLat);
 
-class Silent : public ITerrainRebuildProgress {
- public:
-  bool renderAll(const wchar_t*, double) override { return false; }
-};
 
 // The terrain folder, made once per program: the cone's leaf and the levels above it.
 const std::string& coneFolder() {
   static TempFolder folder;
   static const std::string path = [] {
     const std::string p = folder.path() + "/";
-    auto root = MMTerrainNode::createTree(nullptr);
-    SyntheticTerrain::Params params;
-    params.shape = SyntheticTerrain::Shape::Cone;
-    params.longitude = kSummit.longitude;
-    params.latitude = kSummit.latitude;
-    params.height = 2000.0;
-    params.radiusKm = 10.0;
-    SyntheticTerrain(params).writeLeaf(root.get(), p, 11, 48);
-    Silent progress;
-    root->OnUpdate(p.c_str(), &progress, 16ull << 30, 2);
+    writeConeFolder(p);
     return p;
   }();
   return path;
@@ -75,7 +60,7 @@ std::unique_ptr<TerrainManager> manager(irr::IrrlichtDevice* device, bool thread
   env.readFix = [] {
     TerrainManager::AircraftFix fix;
     fix.hasPosition = fix.hasAltitude = true;
-    fix.position = kSummit;
+    fix.position = kSummitPosition;
     fix.altitude = 3000.0;
     return fix;
   };
@@ -106,7 +91,7 @@ void BM_NearMesh181(benchmark::State& state) {
   irr::scene::SMesh* mesh = terrainmesh::createNearTerrainMesh(181);
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        terrainmesh::fillNearMesh(mesh, m->getTerrainTree(), kSummit, kSummit, 1000.0));
+        terrainmesh::fillNearMesh(mesh, m->getTerrainTree(), kSummitPosition, kSummitPosition, 1000.0));
   mesh->drop();
 }
 BENCHMARK(BM_NearMesh181)->Unit(benchmark::kMillisecond);
@@ -117,7 +102,7 @@ void BM_WideMesh(benchmark::State& state) {
   irr::scene::SMesh* mesh = terrainmesh::createWideTerrainMesh();
   irr::scene::IMeshManipulator* manipulator = null.device->getSceneManager()->getMeshManipulator();
   for (auto _ : state)
-    benchmark::DoNotOptimize(terrainmesh::fillWideMesh(mesh, m->getTerrainTree(), kSummit, kSummit,
+    benchmark::DoNotOptimize(terrainmesh::fillWideMesh(mesh, m->getTerrainTree(), kSummitPosition, kSummitPosition,
                                                        1000.0, manipulator));
   mesh->drop();
 }
@@ -133,7 +118,7 @@ std::unique_ptr<PointCall> route(ITerrainPointCallback* callback) {
   // 500 samples over 50 km west to east across the cone, 100 m apart.
   auto p = std::make_unique<PointCall>(callback, 500, 0.0025, 50000.0);
   for (unsigned i = 0; i < 500; ++i)
-    p->positions[i] = ChartPosition(10.92 + 0.00133 * i, kSummit.latitude);
+    p->positions[i] = ChartPosition(10.92 + 0.00133 * i, kSummitPosition.latitude);
   return p;
 }
 
@@ -176,8 +161,8 @@ area_testing::TestSource& airspaces(int rings = 1) {
     circle->airspaceClass = "C";
     for (int i = 0; i < 5000; ++i) {
       const double angle = 2.0 * M_PI * i / 5000.0;
-      circle->vertices.emplace_back(kSummit.longitude + 0.015 * ring * std::sin(angle),
-                                    kSummit.latitude + 0.01 * ring * std::cos(angle));
+      circle->vertices.emplace_back(kSummitPosition.longitude + 0.015 * ring * std::sin(angle),
+                                    kSummitPosition.latitude + 0.01 * ring * std::cos(angle));
     }
     circle->recalculateBoundingBox();
     chart.add(index++, std::move(circle));

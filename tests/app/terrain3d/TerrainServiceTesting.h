@@ -3,6 +3,7 @@
 
 // The terrain manager on a null device with its thread not started (the test runs its cycle on
 // the test clock), a terrain folder of generated leaves, and a panel that records its images.
+#include "ConeTerrainFolder.h"
 #include "IPanel.h"
 #include "ITerrainRebuildProgress.h"
 #include "MMTerrainNode.h"
@@ -40,30 +41,6 @@ class RecordingPanel : public IPanel {
   std::vector<Result> results;
 };
 
-// The summit of the cone the tests fly over, and its slope.
-constexpr double kSummitLon = 11.25, kSummitLat = 47.5, kSummit = 2000.0, kConeRadiusKm = 10.0;
-
-inline SyntheticTerrain::Params coneParams() {
-  SyntheticTerrain::Params p;
-  p.shape = SyntheticTerrain::Shape::Cone;
-  p.longitude = kSummitLon;
-  p.latitude = kSummitLat;
-  p.height = kSummit;
-  p.radiusKm = kConeRadiusKm;
-  return p;
-}
-
-// The cone's height in metres at a position, as the generator defines it.
-inline double coneHeight(const ChartPosition& p) {
-  const double dx = (p.longitude - kSummitLon) * 111.195 * std::cos(kSummitLat * M_PI / 180.0);
-  const double dy = (p.latitude - kSummitLat) * 111.195;
-  return std::max(0.0, kSummit * (1.0 - std::sqrt(dx * dx + dy * dy) / kConeRadiusKm));
-}
-
-class SilentProgress : public ITerrainRebuildProgress {
- public:
-  bool renderAll(const wchar_t*, double) override { return false; }
-};
 
 class TerrainServiceTest : public ::testing::Test {
  protected:
@@ -78,14 +55,7 @@ class TerrainServiceTest : public ::testing::Test {
 
   // The leaf from 11° to 12° E and 47° to 48° N carries the cone; the overview levels above
   // it are built as the program's rebuild builds them.
-  void writeConeLeaves() {
-    TerrainTestHost host;
-    std::unique_ptr<MMTerrainNode> root = MMTerrainNode::createTree(&host);
-    SyntheticTerrain cone(coneParams());
-    ASSERT_GT(cone.writeLeaf(root.get(), path, 11, 48), 0);
-    SilentProgress progress;
-    ASSERT_TRUE(root->OnUpdate(path.c_str(), &progress, 16ull << 30, 2));
-  }
+  void writeConeLeaves() { ASSERT_TRUE(writeConeFolder(path)); }
 
   TerrainManager::Environment environment() {
     TerrainManager::Environment env;
