@@ -81,3 +81,27 @@ const std::wstring POIFactory::setupGUI =
     L"Long,Longitude:,,DOUBLE;"
     L"Lat,Latitude:,,DOUBLE;"
     L"Alt,Altitude [feet MSL]:,32767,INT;";
+
+ChartElementFactoryTable::ChartElementFactoryTable(ICommonAppContext* context) {
+  const auto add = [this](IChartElement::Type type, IChartElementFactory* factory) {
+    owned[size_t(type)].reset(factory);
+    pointers[size_t(type)] = factory;
+  };
+  add(IChartElement::AIRSPACE, new AirspaceFactory(context));
+  add(IChartElement::AIRWAY_SEGMENT, new AirwayFactory(context));
+  add(IChartElement::WAYPOINT, new WaypointFactory(context));
+  add(IChartElement::MARK, new MarkFactory(context));
+  add(IChartElement::NDB, new NDBFactory(context));
+  add(IChartElement::VOR, new VORFactory(context));
+  add(IChartElement::AIRPORT, new AirportFactory(context));
+  add(IChartElement::OBSTRUCTION, new ObstructionFactory(context));
+  add(IChartElement::GROUNDGEOMETRY, new GroundGeometryFactory(context));
+  add(IChartElement::POI, new POIFactory(context));
+}
+
+IChartElementFactory* ChartElementFactoryTable::byKey(const std::string& key) const {
+  for (IChartElementFactory* factory : pointers) {
+    if (factory && factory->getStringDescriptor() == key) return factory;
+  }
+  return nullptr;
+}

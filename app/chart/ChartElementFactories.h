@@ -4,8 +4,11 @@
 // The ten chart element factories, one per IChartElement::Type. Each is a few lines, so they
 // share this header and its source; what they have in common is ChartElementFactory.
 
+#include "IChartElement.h"
 #include "IChartElementFactory.h"
 
+#include <array>
+#include <memory>
 #include <string>
 
 class ICommonAppContext;
@@ -135,6 +138,22 @@ public:
   static const std::string descriptor;
   // The editor's form as a field table; the element's "Type" key is not among its fields.
   static const std::wstring setupGUI;
+};
+
+// The ten factories, owned and indexed by type, made in the order the program makes them; for
+// the tools and tests that read and write chart data without the application (a null context
+// leaves the factories without a device, which only their editors would use).
+class ChartElementFactoryTable {
+public:
+  explicit ChartElementFactoryTable(ICommonAppContext* context = nullptr);
+  IChartElementFactory* const* table() const { return pointers.data(); }
+  // The factory whose type key is `key`, as the chart database picks it for a user element;
+  // null for an unknown key.
+  IChartElementFactory* byKey(const std::string& key) const;
+
+private:
+  std::array<std::unique_ptr<IChartElementFactory>, IChartElement::INVALID> owned;
+  std::array<IChartElementFactory*, IChartElement::INVALID> pointers{};
 };
 
 #endif

@@ -38,24 +38,7 @@ ToolRun runTool(const TempFolder& folder, std::vector<std::string> args) {
   return runCaptured(args, folder.path() + "/out.txt");
 }
 
-// The program's factories, without an application context.
-struct Factories {
-  Factories() {
-    owned[IChartElement::AIRSPACE] = std::make_unique<AirspaceFactory>(nullptr);
-    owned[IChartElement::AIRWAY_SEGMENT] = std::make_unique<AirwayFactory>(nullptr);
-    owned[IChartElement::OBSTRUCTION] = std::make_unique<ObstructionFactory>(nullptr);
-    owned[IChartElement::WAYPOINT] = std::make_unique<WaypointFactory>(nullptr);
-    owned[IChartElement::MARK] = std::make_unique<MarkFactory>(nullptr);
-    owned[IChartElement::NDB] = std::make_unique<NDBFactory>(nullptr);
-    owned[IChartElement::VOR] = std::make_unique<VORFactory>(nullptr);
-    owned[IChartElement::AIRPORT] = std::make_unique<AirportFactory>(nullptr);
-    owned[IChartElement::GROUNDGEOMETRY] = std::make_unique<GroundGeometryFactory>(nullptr);
-    owned[IChartElement::POI] = std::make_unique<POIFactory>(nullptr);
-    for (size_t i = 0; i < owned.size(); ++i) pointers[i] = owned[i].get();
-  }
-  std::array<std::unique_ptr<IChartElementFactory>, IChartElement::INVALID> owned;
-  std::array<IChartElementFactory*, IChartElement::INVALID> pointers{};
-};
+using Factories = ChartElementFactoryTable;
 
 // The element files of a description folder in name order, and the element each describes:
 // made by the factory of its "Type" and set from the file.
@@ -71,10 +54,8 @@ std::vector<std::pair<std::string, std::unique_ptr<IChartElement>>> describedEle
   for (const std::string& file : files) {
     const IniFile ini(folder + "/" + file);
     std::unique_ptr<IChartElement> element;
-    for (IChartElementFactory* factory : factories.pointers) {
-      if (factory->getStringDescriptor() == ini.get("", "Type"))
-        element.reset(factory->Create(nullptr));
-    }
+    if (IChartElementFactory* factory = factories.byKey(ini.get("", "Type")))
+      element.reset(factory->Create(nullptr));
     EXPECT_TRUE(element && element->setFromIni(&ini)) << file;
     // Every key of the description is one of the element's own form, so none is ignored
     // unseen ("Type" is the database's key, which not every kind writes itself).
@@ -144,7 +125,7 @@ TEST(Chartpkg, BuildsPackagesThatReadBackAsDescribed) {
     // Read as the chart database reads a package, as its third one (package number 2).
     constexpr int kPackage = 2;
     const auto global = [](size_t record) { return int((kPackage << 23) | record); };
-    SubChart package(chartData, factories.pointers.data(), nullptr,
+    SubChart package(chartData, factories.table(), nullptr,
                      IniFile(chartData + "/" + d.sci), kPackage);
     EXPECT_EQ(package.getVendorName(), d.vendor);
     EXPECT_EQ(package.getName(), d.areaName);
@@ -223,7 +204,7 @@ TEST(Chartpkg, DateLineElementsSitOnBothSides) {
   const std::string chartData = folder / "ChartData";
   ASSERT_EQ(runTool(folder, {"build", fixtures + "/dateline", chartData}).status, 0);
   const Factories factories;
-  SubChart package(chartData, factories.pointers.data(), nullptr,
+  SubChart package(chartData, factories.table(), nullptr,
                    IniFile(chartData + "/pacific_xxislands.sci"), 0);
   AreaArray areas;
   createWorldWideAreaTree(false, areas);

@@ -61,39 +61,7 @@ bool toLong(const std::string& text, long long& out, long long low, long long hi
   return !text.empty() && end && *end == '\0' && errno == 0 && out >= low && out <= high;
 }
 
-// The ten factories indexed by type, made in the order the program makes them. The tool has no
-// application context: the factories then hold no device, which only their editors would use.
-class FactoryTable {
- public:
-  FactoryTable() {
-    add(IChartElement::AIRSPACE, std::make_unique<AirspaceFactory>(nullptr));
-    add(IChartElement::AIRWAY_SEGMENT, std::make_unique<AirwayFactory>(nullptr));
-    add(IChartElement::WAYPOINT, std::make_unique<WaypointFactory>(nullptr));
-    add(IChartElement::MARK, std::make_unique<MarkFactory>(nullptr));
-    add(IChartElement::NDB, std::make_unique<NDBFactory>(nullptr));
-    add(IChartElement::VOR, std::make_unique<VORFactory>(nullptr));
-    add(IChartElement::AIRPORT, std::make_unique<AirportFactory>(nullptr));
-    add(IChartElement::OBSTRUCTION, std::make_unique<ObstructionFactory>(nullptr));
-    add(IChartElement::GROUNDGEOMETRY, std::make_unique<GroundGeometryFactory>(nullptr));
-    add(IChartElement::POI, std::make_unique<POIFactory>(nullptr));
-  }
-  IChartElementFactory* const* table() const { return pointers.data(); }
-  // The factory whose type key is `key`, as the chart database picks it for a user element.
-  IChartElementFactory* byKey(const std::string& key) const {
-    for (IChartElementFactory* factory : pointers) {
-      if (factory && factory->getStringDescriptor() == key) return factory;
-    }
-    return nullptr;
-  }
-
- private:
-  void add(IChartElement::Type type, std::unique_ptr<IChartElementFactory> factory) {
-    pointers[size_t(type)] = factory.get();
-    owned[size_t(type)] = std::move(factory);
-  }
-  std::array<std::unique_ptr<IChartElementFactory>, IChartElement::INVALID> owned;
-  std::array<IChartElementFactory*, IChartElement::INVALID> pointers{};
-};
+using FactoryTable = ChartElementFactoryTable;
 
 bool readIni(const std::string& path, IniFile& ini) {
   std::string bytes;

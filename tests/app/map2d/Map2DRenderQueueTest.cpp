@@ -112,23 +112,7 @@ class TreeSource : public IChartElementSource {
   std::vector<int> requested;
 };
 
-struct Factories {
-  Factories() {
-    owned[IChartElement::AIRSPACE] = std::make_unique<AirspaceFactory>(nullptr);
-    owned[IChartElement::AIRWAY_SEGMENT] = std::make_unique<AirwayFactory>(nullptr);
-    owned[IChartElement::OBSTRUCTION] = std::make_unique<ObstructionFactory>(nullptr);
-    owned[IChartElement::WAYPOINT] = std::make_unique<WaypointFactory>(nullptr);
-    owned[IChartElement::MARK] = std::make_unique<MarkFactory>(nullptr);
-    owned[IChartElement::NDB] = std::make_unique<NDBFactory>(nullptr);
-    owned[IChartElement::VOR] = std::make_unique<VORFactory>(nullptr);
-    owned[IChartElement::AIRPORT] = std::make_unique<AirportFactory>(nullptr);
-    owned[IChartElement::GROUNDGEOMETRY] = std::make_unique<GroundGeometryFactory>(nullptr);
-    owned[IChartElement::POI] = std::make_unique<POIFactory>(nullptr);
-    for (size_t i = 0; i < owned.size(); ++i) pointers[i] = owned[i].get();
-  }
-  std::array<std::unique_ptr<IChartElementFactory>, IChartElement::INVALID> owned;
-  std::array<IChartElementFactory*, IChartElement::INVALID> pointers{};
-};
+using Factories = ChartElementFactoryTable;
 
 class Map2DRenderQueueTest : public testing::Test {
  protected:
@@ -160,7 +144,7 @@ class Map2DRenderQueueTest : public testing::Test {
     IniFile descriptor;
     descriptor.set("", "Location", *folder / "ChartData/xxqueue");
     testing::internal::CaptureStdout();  // the package's console line
-    package = std::make_unique<SubChart>("/", factories.pointers.data(), nullptr, descriptor, 0);
+    package = std::make_unique<SubChart>("/", factories.table(), nullptr, descriptor, 0);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(package->getElementCount(), 8u);
     source = std::make_unique<TreeSource>(*package);
