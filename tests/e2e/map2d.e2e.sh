@@ -20,23 +20,26 @@ copy_program
 start_xvfb
 write_storage_locations
 
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/region" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
 TERRAIN="$WORK/.Veltrin/Terrain"
 mkdir -p "$TERRAIN"
 "$TERRTOOL" generate "$TERRAIN" 8 49 9 50 --cone 8.6 49.7 2000 10 >"$WORK/terrtool.out" 2>&1 ||
   fail "terrtool generate: $(cat "$WORK/terrtool.out")"
 
-# The GDL90 receiver as sensor 1. The first start rebuilds the new terrain data.
-PORT="$(free_udp_port)"
-set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+# The first start rebuilds the new terrain data and writes the settings. The chart package
+# comes after it: with chart data the planning mode of a first start opens its location dialog.
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 close_program
 grep -q '^dirty = 0$' "$TERRAIN/dirty.ini" || fail "the terrain was not rebuilt: $(cat "$TERRAIN/dirty.ini")"
+CHART_DATA="$WORK/.Veltrin/ChartData"
+mkdir -p "$CHART_DATA"
+"$CHARTPKG" build "$HERE/../fixtures/charts/region" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
+  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+
+# The GDL90 receiver as sensor 1.
+PORT="$(free_udp_port)"
+set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
 
 start_sender gdl90 "$PORT"
 send_state 0 0 1000 0 0 0 0 49.70 8.60
@@ -44,20 +47,24 @@ send_state 0 0 1000 0 0 0 0 49.70 8.60
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
-grab_screen "$AREA" "$WORK/page0.png"
-prev="$WORK/page0.png"
+# Pages 0 and 1 hold maps too, whose relief's light circles once in 40 s: no page holds still,
+# so each F8 waits only for a change. F8 is taken in order, and the dots below are looked for
+# where page 3's map puts them.
 for page in 1 2 3; do
-  next_page "$prev" "$WORK/page$page.png"
-  prev="$WORK/page$page.png"
+  grab_screen "$AREA" "$WORK/before.png"
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
 done
 
-# The projection of a 1280 x 800 map on a 1280 x 800 screen, north up, centred on the
-# aircraft: 800 px span 0.75 degrees of latitude; a degree of longitude is cos(latitude of the
-# centre) as wide. Prints the pixel "x y" of longitude $3, latitude $4 for the centre $1, $2.
+# The projection of page 3's map, north up, centred on the aircraft: the panel spans the
+# screen's width and reaches down to the menu bar (1280 x 750, centre (640, 375)); the zoom
+# makes the screen's 800 px span 0.75 degrees of latitude, and a degree of longitude is
+# cos(latitude of the centre) as wide. Prints the pixel "x y" of longitude $3, latitude $4 for
+# the centre $1, $2.
 project() {
   awk -v lon0="$1" -v lat0="$2" -v lon="$3" -v lat="$4" 'BEGIN {
     py = 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
-    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 400 - (lat - lat0) * py + 0.5 }'
+    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
 }
 # Whether pixel ($2, $3) of image $1 is within 40 of the colour "r g b" $4.
 near() {
@@ -87,24 +94,31 @@ dots_at() {
   done
   [ -z "$MISSING" ]
 }
-wait_for "$HANG_GUARD" dots_at 8.60 49.70 || fail "the dots are not where the projection puts them:$MISSING"
+# A failed look leaves its screenshot for people to see.
+shot_failed() { cp "$WORK/shot.png" "$OUT/map2d_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
+wait_for "$HANG_GUARD" dots_at 8.60 49.70 || shot_failed "the dots are not where the projection puts them:$MISSING"
 cp "$WORK/shot.png" "$OUT/map2d_e2e_dots.png"
 
-# Relief: around the summit (south-west of the own ship) the terrain colours most pixels,
-# which the bare map would paint in its background colour (81, 137, 73).
+# Relief: the cone around the aircraft is coloured by its height, and the flat land around it
+# at sea level as water; without terrain the map would be its background colour
+# (81, 137, 73) there.
 relief_shows() {
   program_shot "$WORK/relief.png" || return 1
-  local differing
-  differing="$(convert "$WORK/relief.png" -crop 100x60+500+450 +repage -fuzz 6% -fill black \
-    -opaque 'rgb(81,137,73)' -fill white +opaque black -format '%[fx:int(mean*6000)]' info:)"
-  [ "$differing" -gt 3000 ]
+  local x y colours
+  for xy in "560 375" "720 375" "640 450" "300 700"; do
+    read -r x y <<<"$xy"
+    near "$WORK/relief.png" "$x" "$y" "81 137 73" && return 1
+  done
+  # The cone's slope is not one colour: ten samples along a line out from the summit.
+  colours="$(for x in 650 660 670 680 690 700 710 720 730 740; do echo "$(pixel "$WORK/relief.png" "$x" 420)"; done | sort -u | wc -l)"
+  [ "$colours" -ge 5 ]
 }
-wait_for "$HANG_GUARD" relief_shows || fail "no relief shows around the summit"
+wait_for "$HANG_GUARD" relief_shows || { cp "$WORK/relief.png" "$WORK/shot.png"; shot_failed "no relief shows around the summit"; }
 cp "$WORK/relief.png" "$OUT/map2d_e2e_relief.png"
 
 # The aircraft moves: the map follows, centred on the new position.
 send_state 0 0 1000 0 0 0 0 49.75 8.65
-wait_for "$HANG_GUARD" dots_at 8.65 49.75 || fail "the map did not follow the new position:$MISSING"
+wait_for "$HANG_GUARD" dots_at 8.65 49.75 || shot_failed "the map did not follow the new position:$MISSING"
 cp "$WORK/shot.png" "$OUT/map2d_e2e_moved.png"
 close_program
 stop_sender
