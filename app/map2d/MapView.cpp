@@ -26,10 +26,14 @@ constexpr double kFrameLatitudeLimit = 89.0;
 
 // span / size, or 0 for a panel or tile of no size: its frame has no extent and every pixel
 // maps to its corner, so that nothing divides by zero.
-double perPixel(double span, double size) { return size > 0.0 ? span / size : 0.0; }
+double perPixel(double span, double size) {
+  return size > 0.0 ? span / size : 0.0;
+}
 
 // part / whole, or 0 where the whole is 0 (a frame of no extent).
-double share(double part, double whole) { return whole != 0.0 ? part / whole : 0.0; }
+double share(double part, double whole) {
+  return whole != 0.0 ? part / whole : 0.0;
+}
 
 // The east edge folded into 0..360 and raised past the west edge, as projections and
 // containment compare them.
@@ -107,6 +111,10 @@ void MapView::calculateViewPortParameters() {
   viewNW = ChartPosition(Angle180(lambda - 0.5 * lonSpan), phi + 0.5 * latSpan);
   viewSE = ChartPosition(Angle180(lambda + 0.5 * lonSpan), phi - 0.5 * latSpan);
 
+  const irr::core::vector3d<double> extent =
+      ChartPosition2Vector3df64(viewNW, viewSE, 0.0, 10000.0);
+  viewAreaSquareMetres = std::fabs(extent.X * extent.Z);
+
   // The pole guard moves the offset that is being changed, so that what is stored matches
   // what is shown and a new drag continues from there.
   double* offset = viewMode == 1 ? dragOffset : panOffset;
@@ -123,16 +131,15 @@ void MapView::calculateViewPortParameters() {
     offset[1] += shortfall;
   }
 
-  const irr::core::vector3d<double> extent = ChartPosition2Vector3df64(viewNW, viewSE, 0.0, 10000.0);
-  viewAreaSquareMetres = std::fabs(extent.X * extent.Z);
-
   const double lonBorder = perPixel(lonSpan, W) * B;
   const double latBorder = perPixel(latSpan, H) * B;
   auto clampLat = [](double lat) {
     return std::min(kFrameLatitudeLimit, std::max(-kFrameLatitudeLimit, lat));
   };
-  extendedNW = ChartPosition(Angle180(viewNW.longitude - lonBorder), clampLat(viewNW.latitude + latBorder));
-  extendedSE = ChartPosition(Angle180(viewSE.longitude + lonBorder), clampLat(viewSE.latitude - latBorder));
+  extendedNW =
+      ChartPosition(Angle180(viewNW.longitude - lonBorder), clampLat(viewNW.latitude + latBorder));
+  extendedSE =
+      ChartPosition(Angle180(viewSE.longitude + lonBorder), clampLat(viewSE.latitude - latBorder));
 
   // A square about the panel centre that covers the panel in every rotation, with room for the
   // track-up centre shift and a button row.
@@ -149,7 +156,8 @@ void MapView::calculateDegAreaOverScreenArea() {
   const double width = Angle0to360(viewSE.longitude - viewNW.longitude);
   const double height = viewNW.latitude - viewSE.latitude;
   // A panel of no size shows nothing; 0 rather than a division by zero.
-  currentDegAreaOverScreenArea = screenAreaShare > 0.0 ? std::fabs(width * height) / screenAreaShare : 0.0;
+  currentDegAreaOverScreenArea =
+      screenAreaShare > 0.0 ? std::fabs(width * height) / screenAreaShare : 0.0;
 }
 
 vector2d<f32> MapView::calcScreenCoordinatesf32(double lon, double lat, bool rtt) const {

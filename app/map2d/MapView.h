@@ -64,7 +64,9 @@ class MapView {
   double lastMouseSpeedTime = 0.0;  // seconds
   double mouseSpeed[2] = {0.0, 0.0};  // pixels per second
 
-  // Panel size and place; also refreshes panelCentre and screenAreaShare.
+  // Panel size and place; also refreshes panelCentre and screenAreaShare. A panel of no width
+  // or height gets a frame of no extent: per-pixel steps 0, metresPerPixel 1/zoom and
+  // currentDegAreaOverScreenArea 0, nothing divided by zero.
   void setPanelRect(int x, int y, int width, int height);
   void setTrack(double degrees);
 
