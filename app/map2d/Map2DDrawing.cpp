@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-using irr::core::vector2d;
-using irr::core::vector2df;
 using irr::f32;
 using irr::s32;
+using irr::core::vector2d;
+using irr::core::vector2df;
 using irr::video::SColor;
 
 namespace {
@@ -46,8 +46,8 @@ Map2DDrawing::Map2DDrawing(MapView& view, const Map2DOptions& options, const Ser
     : view(view), options(options), services(services) {}
 
 void Map2DDrawing::onScreenViewport(
-    bool rtt, const std::function<void(const vector2d<s32>& origin, const irr::core::recti* clip)>&
-                  draw) {
+    bool rtt,
+    const std::function<void(const vector2d<s32>& origin, const irr::core::recti* clip)>& draw) {
   if (rtt) {
     draw(vector2d<s32>(0, 0), nullptr);
     return;
@@ -79,16 +79,15 @@ void Map2DDrawing::drawSingleMapElement(int index, irr::video::ITexture* texture
   const double longer = double(factor) * view.symbolSize;
   if (!(w > 0.0) || !(h > 0.0) || !usablePixel(longer)) return;
   const s32 L = roundHalfAwayFromZero<s32>(longer);
-  const vector2d<s32> drawn = h < w ? vector2d<s32>(L, s32(L / w * h))
-                                    : vector2d<s32>(s32(L / h * w), L);
+  const vector2d<s32> drawn =
+      h < w ? vector2d<s32>(L, s32(L / w * h)) : vector2d<s32>(s32(L / h * w), L);
   const vector2df p = view.calcScreenCoordinatesf32(position, rtt);
   if (!usablePoint(p)) return;
   services.drawer->draw(texture, roundedPoint(p), drawn, 0.f, vector2df(0.5f, 0.5f));
 }
 
-void Map2DDrawing::drawLine(const irr::core::line2d<irr::f32>& line,
-                            irr::video::ITexture* texture, SColor colour, float offset, bool rtt,
-                            int thickness, bool arrow) {
+void Map2DDrawing::drawLine(const irr::core::line2d<irr::f32>& line, irr::video::ITexture* texture,
+                            SColor colour, float offset, bool rtt, int thickness, bool arrow) {
   if (!usablePoint(line.start) || !usablePoint(line.end)) return;
   if (thickness < 1 && texture) thickness = s32(texture->getOriginalSize().Height);
   if (texture && thickness >= 1 && services.drawer) {
@@ -99,9 +98,8 @@ void Map2DDrawing::drawLine(const irr::core::line2d<irr::f32>& line,
     services.drawer->setColor(kOpaqueWhite);
   } else if (services.driver) {
     onScreenViewport(rtt, [&](const vector2d<s32>& origin, const irr::core::recti*) {
-      services.driver->draw2DLine(
-          vector2d<s32>(s32(line.start.X), s32(line.start.Y)) + origin,
-          vector2d<s32>(s32(line.end.X), s32(line.end.Y)) + origin, colour);
+      services.driver->draw2DLine(vector2d<s32>(s32(line.start.X), s32(line.start.Y)) + origin,
+                                  vector2d<s32>(s32(line.end.X), s32(line.end.Y)) + origin, colour);
     });
   }
   if (arrow && services.arrow && services.drawer) {
@@ -130,8 +128,8 @@ bool Map2DDrawing::isMouseOverLine(const irr::core::line2d<irr::f32>& line,
 }
 
 SColor Map2DDrawing::labelBoxColour(SColor background, IArea::BgType bgType) {
-  if (bgType == IArea::NONE) return SColor(255, background.getRed(), background.getGreen(),
-                                           background.getBlue());
+  if (bgType == IArea::NONE)
+    return SColor(255, background.getRed(), background.getGreen(), background.getBlue());
   return SColor(255, irr::u32(background.getRed() * 0.25), irr::u32(background.getGreen() * 0.25),
                 irr::u32(background.getBlue() * 0.25));
 }
@@ -200,8 +198,7 @@ void Map2DDrawing::drawDebugPoint(const ChartPosition& position, double directio
   const vector2df f = view.calcScreenCoordinatesf32(position, false);
   if (!usablePoint(f)) return;
   // The point is placed on the screen by the panel's origin itself.
-  const vector2d<s32> p =
-      roundedPoint(f) + vector2d<s32>(view.panelOrigin[0], view.panelOrigin[1]);
+  const vector2d<s32> p = roundedPoint(f) + vector2d<s32>(view.panelOrigin[0], view.panelOrigin[1]);
   const s32 d = view.recommendedButtonHeight / 2;
   const irr::u32 grey = irr::u32(std::min(1.0, std::max(0.0, blink())) * 255);
   const SColor colour(255, grey, grey, grey);
@@ -211,9 +208,8 @@ void Map2DDrawing::drawDebugPoint(const ChartPosition& position, double directio
     driver->draw2DLine(vector2d<s32>(p.X - d, p.Y + d), vector2d<s32>(p.X + d, p.Y - d), colour);
     if (direction != -9999.0 && std::isfinite(direction)) {
       const double rad = direction * M_PI / 180.0;
-      driver->draw2DLine(p, p + vector2d<s32>(s32(std::sin(rad) * 2 * d),
-                                              s32(-std::cos(rad) * 2 * d)),
-                         colour);
+      driver->draw2DLine(
+          p, p + vector2d<s32>(s32(std::sin(rad) * 2 * d), s32(-std::cos(rad) * 2 * d)), colour);
     }
   });
 }
@@ -221,9 +217,9 @@ void Map2DDrawing::drawDebugPoint(const ChartPosition& position, double directio
 irr::video::ITexture* loadMapTexture(ICommonAppContext* context, const std::string& relPath,
                                      const std::function<void(const std::string&)>& log,
                                      bool mipMaps) {
-  irr::video::IVideoDriver* driver =
-      context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getVideoDriver()
-                                              : nullptr;
+  irr::video::IVideoDriver* driver = context && context->getIrrlichtDevice()
+                                         ? context->getIrrlichtDevice()->getVideoDriver()
+                                         : nullptr;
   irr::video::ITexture* texture = nullptr;
   if (driver) {
     const bool mipMapsBefore = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);

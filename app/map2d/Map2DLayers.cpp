@@ -22,8 +22,7 @@ using irr::video::SColor;
 namespace {
 
 bool usablePoint(const vector2df& p) {
-  return std::isfinite(p.X) && std::isfinite(p.Y) && std::fabs(p.X) < 1e8f &&
-         std::fabs(p.Y) < 1e8f;
+  return std::isfinite(p.X) && std::isfinite(p.Y) && std::fabs(p.X) < 1e8f && std::fabs(p.Y) < 1e8f;
 }
 
 }  // namespace
@@ -160,15 +159,17 @@ void Map2DLayers::drawTerrain(const FrameInputs& inputs) {
   const vector2df size(p1.X - p0.X + 1.f, p1.Y - p0.Y + 1.f);
   if (view.viewMode == 3) {
     const vector2df at = view.rotatePanelPoint(p0);
-    drawQuad(material,
-             vector2df(float(roundHalfAwayFromZero<int>(at.X)), float(roundHalfAwayFromZero<int>(at.Y))),
-             vector2df(float(int(size.X)), float(int(size.Y))), float(view.topTrack));
+    drawQuad(
+        material,
+        vector2df(float(roundHalfAwayFromZero<int>(at.X)), float(roundHalfAwayFromZero<int>(at.Y))),
+        vector2df(float(int(size.X)), float(int(size.Y))), float(view.topTrack));
   } else {
-    drawQuad(material,
-             vector2df(float(roundHalfAwayFromZero<int>(p0.X)), float(roundHalfAwayFromZero<int>(p0.Y))),
-             vector2df(float(roundHalfAwayFromZero<int>(size.X)),
-                       float(roundHalfAwayFromZero<int>(size.Y))),
-             0.f);
+    drawQuad(
+        material,
+        vector2df(float(roundHalfAwayFromZero<int>(p0.X)), float(roundHalfAwayFromZero<int>(p0.Y))),
+        vector2df(float(roundHalfAwayFromZero<int>(size.X)),
+                  float(roundHalfAwayFromZero<int>(size.Y))),
+        0.f);
   }
   pass.drawn = true;
   lastTerrainPass = pass;
@@ -205,11 +206,20 @@ void Map2DLayers::drawTileBackgrounds(IChart* chart, const ChartPosition& nw,
   for (const OSMTileIndex& tile : tiles) {
     irr::video::ITexture* texture = nullptr;
     switch (tile.getContent()) {
-      case 0: texture = chart->getTileTexture(tile); break;
-      case 1: texture = services.osmWater; break;
-      case 2: texture = services.osmLand; break;
-      case 3: texture = services.osmIce; break;
-      default: break;
+      case 0:
+        texture = chart->getTileTexture(tile);
+        break;
+      case 1:
+        texture = services.osmWater;
+        break;
+      case 2:
+        texture = services.osmLand;
+        break;
+      case 3:
+        texture = services.osmIce;
+        break;
+      default:
+        break;
     }
     if (texture) drawImage(texture, tile.getNWEdge(), tile.getSEEdge(), false);
   }
@@ -221,7 +231,8 @@ void Map2DLayers::drawAreaBackgrounds(IChart* chart, int area, const ChartPositi
   if (!a) return;
   if (depth > 0 && !a->isLeaf()) {
     if (const auto* node = dynamic_cast<const AreaNode*>(a)) {
-      for (int child : node->getChildren()) drawAreaBackgrounds(chart, child, nw, se, rtt, depth - 1);
+      for (int child : node->getChildren())
+        drawAreaBackgrounds(chart, child, nw, se, rtt, depth - 1);
       return;
     }
   }

@@ -59,10 +59,10 @@ class Map2DLayers {
   struct FrameInputs {
     double altitude = 0.0;  // metres; 0 without a record
     bool hasGroundSpeed = false;
-    double groundSpeed = 0.0;  // knots
-    int style2D = 0;           // the context's 2D chart style
-    double seconds = 0.0;      // the monotonic clock (getSecs)
-    bool terrainEnable = true; // the display setting of the same name
+    double groundSpeed = 0.0;   // knots
+    int style2D = 0;            // the context's 2D chart style
+    double seconds = 0.0;       // the monotonic clock (getSecs)
+    bool terrainEnable = true;  // the display setting of the same name
   };
 
   // How the terrain was drawn in the last frame that drew it, for the panel's tests.
@@ -101,8 +101,8 @@ class Map2DLayers {
   // The map tiles of the frame (corners normalised: longitudes 0..360).
   void drawTileBackgrounds(IChart* chart, const ChartPosition& nw, const ChartPosition& se);
   // The raster background of an area, or of its descendants `depth` levels down.
-  void drawAreaBackgrounds(IChart* chart, int area, const ChartPosition& nw, const ChartPosition& se,
-                           bool rtt, int depth);
+  void drawAreaBackgrounds(IChart* chart, int area, const ChartPosition& nw,
+                           const ChartPosition& se, bool rtt, int depth);
   // The texture stretched between two map positions.
   void drawImage(irr::video::ITexture* texture, const ChartPosition& nw, const ChartPosition& se,
                  bool rtt);
