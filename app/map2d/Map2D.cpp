@@ -1,6 +1,5 @@
 #include "Map2D.h"
 
-#include "AreaLeaf.h"
 #include "ButtonTexture.h"
 #include "ChartServices.h"
 #include "ConcurrentRectangleGradientDescent.h"
@@ -17,6 +16,7 @@
 #include "Map2DDrawing.h"
 #include "Map2DFactory.h"
 #include "Map2DLayers.h"
+#include "Map2DRenderQueue.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -40,7 +40,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
-#include <unordered_set>
 
 using irr::core::recti;
 using irr::core::vector2d;
@@ -569,49 +568,21 @@ bool Map2D::handleOneTimeRenderLock(int index, bool force) {
   return drawing->handleOneTimeRenderLock(index, force);
 }
 
-void Map2D::renderChartContents(bool rtt) {
+Map2DRenderQueue& Map2D::renderQueue() {
+  // The panel manager makes a new chart database after package changes: the pass follows it.
   IChart* source = chart();
-  if (!source || !renderers || !displaySettings.chartElements ||
-      view.currentDegAreaOverScreenArea > chartElementAreaLimit)
-    return;
-  // Every element of the leaves in the visible bounds, once, lowest priority first.
-  std::multimap<int, std::pair<int, IChartElement*>> queue;
-  std::unordered_set<int> seen;
-  for (int leafIndex : source->getOverlappingLeafes(view.extendedNW, view.extendedSE)) {
-    auto* leaf = dynamic_cast<AreaLeaf*>(source->getArea(leafIndex));
-    if (!leaf) continue;
-    const std::vector<int32_t>& elements = leaf->getElements();
-    const std::vector<uint8_t>& bytes = leaf->getStaticData();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      // An element whose static bytes lie past the leaf's list has no type: it is not loaded.
-      if (3 * i + 3 > bytes.size()) break;
-      char staticBytes[3] = {char(bytes[3 * i]), char(bytes[3 * i + 1]), char(bytes[3 * i + 2])};
-      IChartElementRenderer* renderer = rendererOfType(renderers, bytes[3 * i] & 0x3f);
-      if (!renderer || !seen.insert(elements[i]).second) continue;
-      if (!renderer->isPotentiallyRenderable(elements[i], this, staticBytes)) continue;
-      IChartElement* element = source->getChartElement(elements[i]);
-      if (!element) continue;
-      queue.emplace(renderer->getPriority(element), std::make_pair(elements[i], element));
-    }
+  if (!queue || queueChart != source) {
+    queue = std::make_unique<Map2DRenderQueue>(source, renderers, view, displaySettings, this);
+    queue->chartElementAreaLimit = chartElementAreaLimit;
+    queueChart = source;
   }
-  // Each pass is a full redraw: every element adds its labels again.
+  return *queue;
+}
+
+void Map2D::renderChartContents(bool rtt) {
+  // A full pass: every element adds its labels again.
   drawing->clearOneTimeRenderLocks();
-  for (int type = 0; type < kChartElementRendererCount; ++type)
-    if (renderers[type]) renderers[type]->OnPreRender2D();
-  for (auto& entry : queue) {
-    IChartElement* element = source->getChartElement(entry.second.first);
-    if (element) drawing->drawChartElement(this, element, entry.second.first, rtt);
-  }
-  if (displaySettings.descriptions) {
-    for (auto& entry : queue) {
-      IChartElement* element = source->getChartElement(entry.second.first);
-      if (!element) continue;
-      if (IChartElementRenderer* renderer = rendererOfType(renderers, element->getType()))
-        renderer->render2DText(element, this, entry.second.first, rtt, false);
-    }
-  }
-  for (int type = 0; type < kChartElementRendererCount; ++type)
-    if (renderers[type]) renderers[type]->OnPostRender2D();
+  renderQueue().renderChartContents(rtt);
 }
 
 // --- The frame
@@ -680,9 +651,7 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   view.calculateDegAreaOverScreenArea();
 
   // 8b. Direct path: everything at once, then the content is complete.
-  if (renderers)
-    for (int type = 0; type < kChartElementRendererCount; ++type)
-      if (renderers[type]) renderers[type]->OnPreRTTRender2D();
+  renderQueue().notifyPreRTTRender();
   renderBackgroundAndTerrain();
   renderChartContents(false);
   rttRefreshRequested = false;

@@ -20,6 +20,7 @@ class ButtonTexture;
 class ConcurrentRectangleGradientDescent;
 class Map2DDrawing;
 class Map2DLayers;
+class Map2DRenderQueue;
 class Drawer2D;
 class GUI;
 class IChart;
@@ -211,6 +212,8 @@ class Map2D : public IPanel {
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
   void drawDrawingIndicator(const irr::core::recti& panelRect);
   PanelManager* panelManager() const;
+  // The element pass over the current chart database.
+  Map2DRenderQueue& renderQueue();
   IChart* chart() const;
 
   ICommonAppContext* context;
@@ -222,6 +225,8 @@ class Map2D : public IPanel {
   irr::video::E_MATERIAL_TYPE vertexAndTextureColorMaterial = irr::video::EMT_SOLID;
   std::unique_ptr<Map2DDrawing> drawing;
   std::unique_ptr<Map2DLayers> layers;
+  std::unique_ptr<Map2DRenderQueue> queue;
+  IChart* queueChart = nullptr;
   ButtonTexture* labelBg = nullptr;
   ButtonTexture* label3DBg = nullptr;
   ButtonTexture* sunkenPane = nullptr;
