@@ -486,11 +486,26 @@ void Map2D::applyCurrentConfiguration(IniFile* ini, const std::string& section) 
 
 void Map2D::applyOptimizedSettings(OptimizedSettings settings) {
   std::printf("applyOptimizedSettings: %d\n", int(settings));
-  if (settings == OPTIMIZED_NONE) {
+  // The switches of the four profiles (glider, VFR, low IFR, high IFR), one character per
+  // switch in block order, terrainEnable first.
+  static const char* const kProfiles[4] = {"101110101001000111101111", "101100001001000111101111",
+                                           "101100001100001100001000", "101100001010001100001000"};
+  static bool DisplaySettings::* const kBlock[24] = {
+      &DisplaySettings::terrainEnable, &DisplaySettings::lowObstacles,
+      &DisplaySettings::chartElements, &DisplaySettings::descriptions,
+      &DisplaySettings::privateAirports, &DisplaySettings::heliports, &DisplaySettings::glider,
+      &DisplaySettings::closed, &DisplaySettings::succeedingProcedures, &DisplaySettings::lowIFR,
+      &DisplaySettings::highIFR, &DisplaySettings::airspaces, &DisplaySettings::irrelevant,
+      &DisplaySettings::marks, &DisplaySettings::airways, &DisplaySettings::taxiways,
+      &DisplaySettings::highways, &DisplaySettings::railways, &DisplaySettings::water,
+      &DisplaySettings::coastlines, &DisplaySettings::countryborders, &DisplaySettings::pois,
+      &DisplaySettings::cities, &DisplaySettings::peaks};
+  const int profile = int(settings);
+  if (profile == OPTIMIZED_NONE) {
     displaySettings = ownDisplaySettings;
   } else {
-    // The profiles' own blocks come with the map-input work; until then the panel keeps its
-    // switches and only follows the background rule of the tiles style.
+    if (profile >= 1 && profile <= 4)
+      for (int i = 0; i < 24; ++i) displaySettings.*kBlock[i] = kProfiles[profile - 1][i] == '1';
     ChartServices* chartSide = chartServices(context);
     if (chartSide && chartSide->getStyle2D() == 2) options.bgType = IArea::AUTO;
   }

@@ -292,3 +292,30 @@ TEST_F(Map2DPanel, AMapThatGoesForgetsItsTerrainRequests) {
   }
   EXPECT_NE(staying->getLayers().getTerrainTexture(), nullptr);
 }
+
+TEST_F(Map2DPanel, PreferenceProfilesReplaceTheSwitchesUntilProfileZeroOrASave) {
+  std::unique_ptr<Map2D> map = create();
+  const DisplaySettings own = map->displaySettings;
+  // Profile 3, low IFR: the low IFR switches and airways on, the VFR content off.
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_3);
+  EXPECT_TRUE(map->displaySettings.lowIFR && map->displaySettings.airways);
+  EXPECT_FALSE(map->displaySettings.highIFR || map->displaySettings.airspaces ||
+               map->displaySettings.highways || map->displaySettings.peaks);
+  EXPECT_TRUE(map->rttZoomPending);
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_NONE);
+  EXPECT_EQ(map->displaySettings, own);
+  // Saved under profile 1 (glider), its switches become the panel's own.
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_1);
+  EXPECT_TRUE(map->displaySettings.glider && map->displaySettings.privateAirports);
+  IniFile ini;
+  map->applyCurrentConfiguration(&ini, "S");
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_NONE);
+  EXPECT_TRUE(map->displaySettings.glider);
+  // In the tiles style a profile sets the background to auto, and profile 0 keeps it.
+  map->options.bgType = IArea::VFR;
+  ctx.style = 2;
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_2);
+  EXPECT_EQ(map->options.bgType, IArea::AUTO);
+  map->applyOptimizedSettings(IPanel::OPTIMIZED_NONE);
+  EXPECT_EQ(map->options.bgType, IArea::AUTO);
+}

@@ -155,3 +155,35 @@ TEST_F(Map2DWindow, TrackUpPutsTheShipLowAndTheNoseStraightUp) {
   EXPECT_EQ(countPixels(img, recti(342, 290, 640, 310), dark), 0);
   img->drop();
 }
+
+TEST_F(Map2DWindow, TheActiveLegGetsAHandleAtItsPlaceExceptInTrackUp) {
+  // 0.1 degrees north of the aircraft: 53 px above the centre (400 px span 0.75 degrees).
+  FixedLeg leg;
+  leg.locationType = 1;
+  leg.locationPosition = ChartPosition(11.25, 47.6);
+  ctx->procedures.setCurrentProcedure(&leg);
+  factory->options.drawNose = false;
+  const auto magenta = [](SColor c) {
+    return c.getRed() > 90 && c.getBlue() > 90 && c.getGreen() < 60;
+  };
+  irr::video::IImage* img = frame("map2d_leg_handle.png");
+  ASSERT_NE(img, nullptr);
+  int count = 0;
+  const recti handle = pixelBox(img, recti(0, 0, 640, 400), magenta, &count);
+  EXPECT_GT(count, 20);
+  EXPECT_NEAR(handle.getCenter().X, 320, 2);
+  EXPECT_NEAR(handle.getCenter().Y, 200 - 53, 2);
+  img->drop();
+  struct Case {
+    int locationType, viewMode;
+    const char* png;
+  };
+  for (const Case& c : {Case{0, 2, "map2d_leg_none.png"}, Case{1, 3, "map2d_leg_track_up.png"}}) {
+    leg.locationType = c.locationType;
+    img = frame(c.png, c.viewMode);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(countPixels(img, recti(0, 0, 640, 400), magenta), 0) << c.png;
+    img->drop();
+  }
+  ctx->procedures.setCurrentProcedure(nullptr);
+}
