@@ -7,6 +7,7 @@
 #include "BlockingProcedureCaller.h"
 #include "CURLRequestSender.h"
 #include "ChartElementFactories.h"
+#include "ChartElementRendererStandIn.h"
 #include "ChooseFromListDialog.h"
 #include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
@@ -197,9 +198,11 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
 
-  // The chart element renderers come here too.
   logLine("cpp: Set Up Factories\n");
   createChartElementFactories();
+  // One stand-in renderer per type until the element renderers exist.
+  for (IChartElementRenderer*& renderer : chartElementRenderers)
+    renderer = new ChartElementRendererStandIn();
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
@@ -542,6 +545,10 @@ Context::~Context() {
   release(shortcutManager, "shortcutManager");
   for (int type = 0; type < IChartElement::INVALID; ++type)
     release(chartElementFactories[type], chartElementFactoryNames[type]);
+  for (IChartElementRenderer*& renderer : chartElementRenderers) {
+    delete renderer;
+    renderer = nullptr;
+  }
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.

@@ -8,6 +8,7 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "Map2DFactory.h"
 #include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
@@ -38,7 +39,7 @@ IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
 const PanelKindEntry PANEL_KINDS[] = {
     {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                 // 0
     {"TurnCoordinator", make<TurnRateIndicatorFactory>},                   // 1
-    {"2D-Map", nullptr},                                                   // 2
+    {"2D-Map", make<Map2DFactory>},                                        // 2
     {"3D-Map", nullptr},                                                   // 3
     {"Altimeter", make<AltimeterFactory>},                                 // 4
     {"Compass", make<CompassFactory>},                                     // 5

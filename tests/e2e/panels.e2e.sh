@@ -71,11 +71,12 @@ fi
 xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
 
 # The frame of every box is light grey (200,200,200): page 0's left box (the 3D map) has its
-# frame at x = 1 and the right one (the 2D map) at x = 641, both below the warning lamp.
+# frame at x = 1, below the warning lamp. The right half is the 2D map, in its dark style's
+# background colour (81,137,73) away from the own ship in its middle.
 shot "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 [ "$(pixel "$WORK/page0.png" 1 400)" = "200 200 200" ] || fail "page 0 shows no box at the left edge"
-[ "$(pixel "$WORK/page0.png" 641 400)" = "200 200 200" ] || fail "page 0 shows no box at x 641"
+[ "$(pixel "$WORK/page0.png" 700 600)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
 # Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
 

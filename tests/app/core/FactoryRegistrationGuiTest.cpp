@@ -3,6 +3,8 @@
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "IniIterator.h"
+#include "Map2D.h"
+#include "Map2DFactory.h"
 #include "PanelManager.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
@@ -52,6 +54,15 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(panel->getName(), own == ownNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
+}
+
+TEST(FactoryRegistration, TheMovingMapIsTheRealKindAtPosition2) {
+  Registered r;
+  auto* factory = dynamic_cast<Map2DFactory*>(r.manager->getPanelFactories().at(2));
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->getName(), "2D-Map");
+  const std::unique_ptr<IPanel> panel(factory->Create());
+  EXPECT_NE(dynamic_cast<Map2D*>(panel.get()), nullptr);
 }
 
 TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {

@@ -1,0 +1,23 @@
+#ifndef CHARTELEMENTRENDERERSTANDIN_H_INCLUDED
+#define CHARTELEMENTRENDERERSTANDIN_H_INCLUDED
+
+#include "IChartElementRenderer.h"
+
+// Stands in for the element renderers until they exist: every element of the ten types may be
+// shown, and is drawn on the 2D map as a round dot of the map's symbol size at its position, in
+// one colour per type; a tap within half a symbol of the dot hits it. Titles and list texts are
+// the interface's defaults; nothing is drawn in 3D.
+class ChartElementRendererStandIn : public IChartElementRenderer {
+ public:
+  void render3D(IChartElement* element, Map3D* map3D, int index) override;
+  void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override;
+  bool isMouseOver2D(Map2D* map, IChartElement* element, int index,
+                     const irr::core::vector2d<irr::s32>& mouse) override;
+  bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) override;
+  bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) override;
+
+  // The dot's colour of a type (ARGB).
+  static irr::video::SColor dotColor(int type);
+};
+
+#endif
