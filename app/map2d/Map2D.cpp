@@ -33,6 +33,7 @@
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
+#include "SensorReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -536,15 +537,15 @@ void Map2D::OnTerrainImageResult(const ChartPosition& northWest, const ChartPosi
 void Map2D::renderBackgroundAndTerrain() {
   Map2DLayers::FrameInputs inputs;
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  // Only readings count: a placeholder altitude would colour the relief for a height nobody
+  // flies, a placeholder ground speed of 0 would switch the warning colours off.
   ISensor* altitudeSensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
   ISensor* speedSensor = sensors ? sensors->getDefaultSensor(ISensorData::GROUNDSPEED_DATA) : nullptr;
-  if (auto* altitude = altitudeSensor ? dynamic_cast<Altitude_Data*>(
-                                            altitudeSensor->getData(ISensorData::ALTITUDE_DATA))
-                                      : nullptr)
+  if (auto* altitude =
+          dynamic_cast<Altitude_Data*>(readingOf(altitudeSensor, ISensorData::ALTITUDE_DATA)))
     if (std::isfinite(altitude->altitude)) inputs.altitude = altitude->altitude;
-  if (auto* speed = speedSensor ? dynamic_cast<GroundSpeed_Data*>(
-                                      speedSensor->getData(ISensorData::GROUNDSPEED_DATA))
-                                : nullptr) {
+  if (auto* speed =
+          dynamic_cast<GroundSpeed_Data*>(readingOf(speedSensor, ISensorData::GROUNDSPEED_DATA))) {
     if (std::isfinite(speed->groundSpeed)) {
       inputs.hasGroundSpeed = true;
       inputs.groundSpeed = speed->groundSpeed;
@@ -623,12 +624,11 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   if (sensors) {
     ISensor* positionSensor = sensors->getDefaultSensor(ISensorData::POSITION_DATA);
     ISensor* headingSensor = sensors->getDefaultSensor(ISensorData::HEADING_DATA);
-    auto* position = positionSensor ? dynamic_cast<Position_Data*>(
-                                          positionSensor->getData(ISensorData::POSITION_DATA))
-                                    : nullptr;
-    auto* heading = headingSensor ? dynamic_cast<Heading_Data*>(
-                                        headingSensor->getData(ISensorData::HEADING_DATA))
-                                  : nullptr;
+    // Placeholders (the null sensor's defaults, a type the stream has not carried yet) are no
+    // position: the map would jump to them as if the aircraft were there.
+    auto* position = dynamic_cast<Position_Data*>(
+        readingOf(positionSensor, ISensorData::POSITION_DATA));
+    auto* heading = dynamic_cast<Heading_Data*>(readingOf(headingSensor, ISensorData::HEADING_DATA));
     // A position that is no number or out of range keeps the previous one.
     if (position && std::isfinite(position->longitude) && std::isfinite(position->latitude) &&
         position->isInRange()) {

@@ -242,6 +242,10 @@ TEST_F(Map2DPanel, BadNumbersNeverReachTheView) {
   map->render(recti(10, 10, 10, 300));
   map->render(recti(10, 10, 300, 10));
   EXPECT_EQ(map->panelWidth(), 0);
+  // A placeholder that no source filled (the null sensor's -10/-10) is no position.
+  ctx.set(std::make_unique<Position_Data>(-10.0, -10.0, 0));
+  map->render(recti(0, 0, 640, 400));
+  EXPECT_EQ(map->view.aircraftPosition, ChartPosition(9.1, 48.52));
   // A position that is no number keeps the last good one; a heading that is none reads 0.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ctx.set(std::make_unique<Position_Data>(11.25, 47.5, 1));
