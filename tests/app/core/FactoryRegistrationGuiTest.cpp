@@ -3,6 +3,7 @@
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "IniIterator.h"
+#include "Map3DFactory.h"
 #include "PanelManager.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
@@ -52,6 +53,7 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(panel->getName(), own == ownNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
+  EXPECT_NE(dynamic_cast<Map3DFactory*>(factories[3]), nullptr) << "the 3D view, no stand-in";
 }
 
 TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
