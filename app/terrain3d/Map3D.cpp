@@ -15,6 +15,8 @@
 #include "IrrCompat.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
+#include "Map3DGates.h"
+#include "Map3DMeshes.h"
 #include "MaterialServices.h"
 #include "OGLES2TerrainCB.h"
 #include "PanelManager.h"
@@ -63,6 +65,11 @@ int warningOf(SensorManager* sensors, ISensorData::Type type) {
   return sensor ? int(sensor->getWarning(type)) : 0;
 }
 
+IChartElementRenderer** rendererTable(ICommonAppContext* context) {
+  ChartServices* charts = chartServices(context);
+  return charts ? charts->getChartElementRenderer() : nullptr;
+}
+
 vector3df rotationDegrees(const Matrix3x3& m) {
   // 1.8.5 takes no scale here; the matrices are pure rotations.
   return Matrix3x32Matrix4x4(m).getRotationDegrees();
@@ -80,7 +87,10 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
       collisions(smgr->getSceneCollisionManager()),
       drawer(context->getDrawer()),
       settings(settings),
-      switches(settings.layers) {
+      switches(settings.layers),
+      nodeRenderer(device->getTimer(), driver),
+      renderers(rendererTable(context)),
+      elements(this, renderers) {
   screenSize = driver->getScreenSize();
   panelRect = rect<int>(0, 0, int(screenSize.Width), int(screenSize.Height));
   screenScale = std::sqrt(double(screenSize.Width) * double(screenSize.Height));
@@ -90,24 +100,17 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   const irr::video::E_MATERIAL_TYPE aircraftMaterial = namedMaterialType(context, "Aircraft");
 
   ownShipNode = addModelNode("media/plane.b3d", true);
-  gateNode = addModelNode("media/rect.b3d", false);
   whiteTexture = texture("media/white.png");
   texture("media/whiteAA.png");
-  if (gateNode) {
-    for (irr::u32 i = 0; i < gateNode->getMaterialCount(); ++i) {
-      irr::video::SMaterial& m = gateNode->getMaterial(i);
-      m.setTexture(0, whiteTexture);
-      m.MaterialType = solidMaterial;
-      m.AmbientColor = SColor(0xFFC300C3);
-      m.DiffuseColor = SColor(0xFF000000);
-      m.ColorMaterial = irr::video::ECM_NONE;
-      m.ZWriteEnable = true;
-      m.BackfaceCulling = false;
-    }
-  }
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  auto log = [this](const std::string& line) {
+    if (services) services->writeLog(line);
+  };
+  gates = std::make_unique<Map3DGates>(
+      smgr, panels ? panels->getMeshHWMapped(context->getPath("media/rect.b3d").c_str()) : nullptr,
+      solidMaterial, whiteTexture, 50.0 * settings.modelSize, log);
 
   camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, 0, 100), -1, true);
-  gateSpacing = 50.0 * settings.modelSize;
   camera->setFarValue(float(2.0 * settings.viewRange));
   camera->setNearValue(1.0f);
   camera->setPosition(vector3df(0, 0, -2.f * settings.modelSize));
@@ -133,8 +136,7 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
 
   createButtons();
   chaseDistance = 1.0 - 2.0 * settings.modelSize;
-  if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
-    chart = panels->getChart();
+  if (panels) chart = panels->getChart();
 
   detailTexture = texture("media/detailmap3.jpg");
 
@@ -170,8 +172,20 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   gradientTexture = texture("media/terrainGradient.png");
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipmaps);
 
-  if (ChartServices* charts = chartServices(context)) renderers = charts->getChartElementRenderer();
   createOptionsWindow();
+  roundLineTexture = texture("media/roundline.png");
+  vertexAlphaMaterial = namedMaterialType(context, "VertexAlpha");
+  vertexAndTextureColourMaterial = namedMaterialType(context, "VertexAndTextureColor");
+
+  Map3DMeshEnvironment meshEnvironment;
+  meshEnvironment.scene = smgr;
+  meshEnvironment.driver = driver;
+  meshEnvironment.terrainMaterial = terrainMaterial;
+  meshEnvironment.solidMaterial = solidMaterial;
+  meshEnvironment.white = whiteTexture;
+  meshEnvironment.terrainLayer = &switches.current.terrain;
+  meshEnvironment.sources = Map3DMeshSources::of(panels);
+  meshes = std::make_unique<Map3DMeshes>(std::move(meshEnvironment));
 
   setVisible(false);
   OnProcedureMeshExchanged();
@@ -182,9 +196,7 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
 }
 
 Map3D::~Map3D() {
-  OnProcedureNodesDelete();
-  OnTerrainNodesDelete();
-  OnWideTerrainNodesDelete();
+  meshes.reset();
   // QNH, plus, centre, minus, help, options.
   for (int i : {0, 1, 2, 3, 5, 4})
     if (buttons[i]) buttons[i]->remove();
@@ -194,7 +206,7 @@ Map3D::~Map3D() {
   camera->remove();
   light->remove();
   skyNode->remove();
-  if (gateNode) gateNode->remove();
+  gates.reset();
   optionsGUI.reset();
   if (optionsWindow) optionsWindow->remove();
 }
@@ -299,13 +311,12 @@ void Map3D::applyCurrentConfiguration(IniFile* ini, const std::string& section) 
                                      settings.renderTrueAirspeed);
 }
 
-bool Map3D::isInside(const ChartPosition& where) const {
-  const double w = Angle0to360(viewArea.west);
-  double e = Angle0to360(viewArea.east);
-  double x = Angle0to360(where.longitude);
-  while (e <= w) e += 360.0;
-  while (x <= w) x += 360.0;
-  return x <= e && where.latitude >= viewArea.south && where.latitude <= viewArea.north;
+irr::scene::IMeshSceneNode* Map3D::getNearTerrainNode() const {
+  return meshes->getNearNode();
+}
+
+irr::scene::IMeshSceneNode* Map3D::getWideTerrainNode() const {
+  return meshes->getWideNode();
 }
 
 TerrainManager* Map3D::terrainManager() const {
@@ -384,8 +395,8 @@ void Map3D::setTerrainShaderConstants(TerrainManager* terrain, const FrameInputs
   OGLES2TerrainCB* callback = materials ? materials->terrainCallback : nullptr;
   if (!terrain || !callback) return;
   double minimum = terrain->getMinTerrainElevationInVicinity();
-  double maximum = maxNearbyElevation;
-  if (wideTerrainNode) {
+  double maximum = meshes->getMaxNearbyElevation();
+  if (meshes->getWideNode()) {
     minimum = std::min(minimum, terrain->getMinWideTerrainElevation());
     maximum = std::max(maximum, terrain->getMaxWideTerrainElevation());
   }
@@ -420,16 +431,17 @@ void Map3D::drawTerrainNode(irr::scene::IMeshSceneNode* node, const ChartPositio
 void Map3D::drawTerrain(TerrainManager* terrain) {
   if (!terrain || !switches.current.terrain) return;
   const irr::core::matrix4 view = camera->getViewMatrix();
-  if (wideTerrainNode) {
+  irr::scene::IMeshSceneNode* nearNode = meshes->getNearNode();
+  if (irr::scene::IMeshSceneNode* wideNode = meshes->getWideNode()) {
     if (terrain->isWholeWideMeshUndefined() && terrain->isWholeMeshUndefined()) return;
     // The view divided by ten brings the far terrain inside the far plane without moving it
     // on screen, and keeps the near scene's depth range.
     irr::core::matrix4 scaled;
     scaled.setScale(vector3df(0.1f, 0.1f, 0.1f));
-    drawTerrainNode(wideTerrainNode, wideMeshPosition, scaled * view);
-    if (nearTerrainNode) drawTerrainNode(nearTerrainNode, nearMeshPosition, view);
-  } else if (nearTerrainNode && !terrain->isWholeMeshUndefined()) {
-    drawTerrainNode(nearTerrainNode, nearMeshPosition, view);
+    drawTerrainNode(wideNode, meshes->getWidePosition(), scaled * view);
+    if (nearNode) drawTerrainNode(nearNode, meshes->getNearPosition(), view);
+  } else if (nearNode && !terrain->isWholeMeshUndefined()) {
+    drawTerrainNode(nearNode, meshes->getNearPosition(), view);
   }
 }
 
@@ -509,6 +521,7 @@ void Map3D::drawTraffic() {
 
 void Map3D::render(rect<int> r) {
   // 1. Set-up.
+  labels.clear();
   panelRect = r;
   if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
     chart = panels->getChart();
@@ -529,7 +542,7 @@ void Map3D::render(rect<int> r) {
   const float cameraAltitude =
       map3d::cameraAltitude(altitude, terrain ? terrain->getCurrentElevation() : 0.f);
   placeCamera(in, cameraAltitude);
-  viewArea = map3d::viewAreaAround(position, settings.viewRange);
+  viewArea = Map3DViewArea::around(position, settings.viewRange);
   colourOwnShip(in.warningLevel);
 
   // 9. Render state and the fixed nodes.
@@ -547,7 +560,7 @@ void Map3D::render(rect<int> r) {
   driver->setAmbientLight(smgr->getAmbientLight());
   renderNode(light);
   renderNode(skyNode);
-  safetyHeight = maxNearbyElevation + 110.0;
+  safetyHeight = meshes->getMaxNearbyElevation() + 110.0;
   driver->setAllowZWriteOnTransparent(true);
 
   // 10.-11. Terrain.
@@ -591,111 +604,69 @@ void Map3D::renderOverlay(const rect<int>& r) {
 // ---------------------------------------------------------------------------------------------
 // Scene nodes and meshes
 
-void Map3D::renderNode(irr::scene::ISceneNode* node) {
-  if (!node) return;
-  node->OnAnimate(device->getTimer()->getTime());
-  node->render();
-}
-
 void Map3D::setVisible(bool visible) {
-  if (ownShipNode) ownShipNode->setVisible(visible && viewMode == CHASE);
-  if (trafficNode) trafficNode->setVisible(visible);
-  light->setVisible(visible);
-  skyNode->setVisible(visible);
+  Map3DMeshes::setVisible({ownShipNode, trafficNode, light, skyNode}, visible, viewMode);
 }
 
-void Map3D::renderSceneElements() {}
+void Map3D::renderSceneElements() {
+  // 12. The renderers draw their nodes and queue labels; obstacles raise the safety height.
+  elements.renderView(chart, viewArea, &safetyHeight);
 
-void Map3D::setTerrainNodeMaterial(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh) {
-  if (!node) return;
-  auto set = [this](irr::video::SMaterial& m) {
-    m.MaterialType = terrainMaterial;
-    for (irr::u32 t = 0; t < irr::video::MATERIAL_MAX_TEXTURES; ++t) {
-      m.TextureLayer[t].BilinearFilter = true;
-      m.TextureLayer[t].TrilinearFilter = true;
-    }
-    m.AmbientColor = m.DiffuseColor = m.SpecularColor = SColor(0xFFFFFFFF);
-    m.EmissiveColor = SColor(0x00000000);
-    m.Shininess = 0.f;
-    m.Thickness = 1.f;
-    m.ZBuffer = irr::video::ECFN_LESSEQUAL;
-    m.AntiAliasing = irr::video::EAAM_SIMPLE;
-    m.ColorMask = irr::video::ECP_ALL;
-    m.ColorMaterial = irr::video::ECM_NONE;
-    m.BlendOperation = irr::video::EBO_NONE;
-    m.PolygonOffsetFactor = 0;
-    m.PolygonOffsetDirection = irr::video::EPO_FRONT;
-    m.Wireframe = m.PointCloud = false;
-    m.GouraudShading = true;
-    m.Lighting = false;
-    m.ZWriteEnable = true;
-    m.BackfaceCulling = true;
-    m.FrontfaceCulling = false;
-    m.FogEnable = true;
-    m.NormalizeNormals = false;
-    m.UseMipMaps = true;
-  };
-  for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) set(node->getMaterial(i));
-  for (irr::u32 i = 0; mesh && i < mesh->getMeshBufferCount(); ++i)
-    set(mesh->getMeshBuffer(i)->getMaterial());
+  // 13. The labels, farthest first.
+  Map3DLabels::Drawing drawing;
+  drawing.driver = driver;
+  drawing.collision = collisions;
+  drawing.camera = camera;
+  drawing.font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  drawing.drawer = drawer;
+  drawing.roundLine = roundLineTexture;
+  auto* skin = dynamic_cast<Skin*>(env->getSkin());
+  drawing.background = skin ? skin->getButtonTexture("label3DBg") : nullptr;
+  drawing.vertexAlpha = vertexAlphaMaterial;
+  drawing.vertexAndTextureColour = vertexAndTextureColourMaterial;
+  drawing.range = settings.viewRange;
+  drawing.screenHeight = int(screenSize.Height);
+  drawing.screenScale = screenScale;
+  drawing.labelColour = settings.labelColour;
+  if (drawer) drawer->setAutoResetTransformEnabled(false);
+  labels.renderAll(drawing, position);
+  if (drawer) {
+    drawer->setAutoResetTransformEnabled(true);
+    drawer->reset2DTransforms();
+  }
+
+  // 14. The tunnel, or while there is none the gates of the current leg.
+  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
+  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
+  if (!leg || leg == procedures->getNullProcedure()) return;
+  if (irr::scene::IMeshSceneNode* tunnel = meshes->getTunnelNode()) {
+    tunnel->setPosition(ChartPosition2Vector3df(position, meshes->getTunnelPosition(), 0.f));
+    renderNode(tunnel);
+  } else if (gates) {
+    gates->renderProcedure(Map3DGateLeg::of(*leg), position, altitude, nodeRenderer);
+  }
 }
 
 void Map3D::OnTerrainNodesDelete() {
-  if (!nearTerrainNode) return;
-  nearTerrainNode->remove();
-  nearTerrainNode = nullptr;
+  meshes->OnTerrainNodesDelete();
 }
 
 void Map3D::OnWideTerrainNodesDelete() {
-  if (!wideTerrainNode) return;
-  wideTerrainNode->remove();
-  wideTerrainNode = nullptr;
+  meshes->OnWideTerrainNodesDelete();
 }
 
 void Map3D::OnProcedureNodesDelete() {
-  if (!tunnelNode) return;
-  tunnelNode->remove();
-  tunnelNode = nullptr;
+  meshes->OnProcedureNodesDelete();
 }
 
 void Map3D::OnTerrainMeshExchanged() {
-  TerrainManager* terrain = terrainManager();
-  if (!switches.current.terrain || !terrain) return;
-  // A node left on the former mesh would draw a buffer the terrain thread refills.
-  OnTerrainNodesDelete();
-  maxNearbyElevation = terrain->getMaxTerrainElevationInVicinity();
-  nearMeshPosition = terrain->getActiveMeshPosition();
-  irr::scene::IMesh* mesh = terrain->getActiveMesh();
-  if (!mesh) return;
-  nearTerrainNode = smgr->addMeshSceneNode(mesh, nullptr, -1);
-  if (!nearTerrainNode) return;
-  const float radius = float(terrain->getActiveMeshRadius());
-  driver->setFog(SColor(0xFFA46263), irr::video::EFT_FOG_LINEAR, 0.8f * radius, 0.99f * radius,
-                 0.01f, false, false);
-  setTerrainNodeMaterial(nearTerrainNode, mesh);
+  meshes->OnTerrainMeshExchanged();
 }
 
 void Map3D::OnWideTerrainMeshExchanged() {
-  TerrainManager* terrain = terrainManager();
-  if (!switches.current.terrain || !terrain) return;
-  OnWideTerrainNodesDelete();
-  wideMeshPosition = terrain->getActiveWideMeshPosition();
-  irr::scene::IMesh* mesh = terrain->getActiveWideMesh();
-  if (!mesh) return;
-  wideTerrainNode = smgr->addMeshSceneNode(mesh, nullptr, -1);
-  if (!wideTerrainNode) return;
-  setTerrainNodeMaterial(wideTerrainNode, mesh);
-  auto far = [](irr::video::SMaterial& m) {
-    compat::depthOff(m);
-    m.BackfaceCulling = true;
-    m.FogEnable = false;
-  };
-  for (irr::u32 i = 0; i < wideTerrainNode->getMaterialCount(); ++i)
-    far(wideTerrainNode->getMaterial(i));
-  for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
-    far(mesh->getMeshBuffer(i)->getMaterial());
+  meshes->OnWideTerrainMeshExchanged();
 }
 
 void Map3D::OnProcedureMeshExchanged() {
-  // No tunnel mesh exists yet: the frame draws the gates of the current leg.
+  meshes->OnProcedureMeshExchanged();
 }

@@ -3,8 +3,12 @@
 
 #include "ChartPosition.h"
 #include "IPanel.h"
+#include "Map3DElements.h"
+#include "Map3DLabels.h"
+#include "Map3DRenderNode.h"
 #include "Map3DSettings.h"
 #include "Map3DView.h"
+#include "Map3DViewArea.h"
 
 #include <irrlicht.h>
 
@@ -17,6 +21,8 @@ class Drawer2D;
 class GUI;
 class IChart;
 class IChartElementRenderer;
+class Map3DGates;
+class Map3DMeshes;
 class ICommonAppContext;
 class IProcedure;
 class PanelServices;
@@ -61,20 +67,33 @@ class Map3D : public IPanel {
   // The layers in effect.
   const Map3DLayers& getLayers() const { return switches.current; }
   // Draws the node at once with the driver's current state.
-  void renderNode(irr::scene::ISceneNode* node);
+  void renderNode(irr::scene::ISceneNode* node) { nodeRenderer.render(node); }
+  // Queues a label for the end of the element pass; the colours are copied (null: derived).
+  void renderLabel(const std::string& text, const ChartPosition& where, double altitude,
+                   double topAltitude, int offset, bool pole, irr::video::SColor* textColour,
+                   bool background, irr::video::SColor* backgroundColour, double distance) {
+    labels.renderLabel(text, where, altitude, topAltitude, offset, pole, textColour, background,
+                       backgroundColour, distance);
+  }
   // Whether the position lies in the view area of the current frame; the west edge is outside.
-  bool isInside(const ChartPosition& where) const;
+  bool isInside(const ChartPosition& where) const { return viewArea.isInside(where); }
+  // Fits a vertical tape rectangle into the panel's height less the margin.
+  void correctPFDRect(irr::core::rect<int>& tape, int margin) const {
+    ::correctPFDRect(tape, margin, panelRect.UpperLeftCorner.Y, panelRect.getHeight(),
+                     settings.pfdVertRatio);
+  }
 
   // --- State for the overlay, the input and tests.
   int getViewMode() const { return viewMode; }
   void setViewMode(int mode) { viewMode = mode; }
-  const map3d::ViewArea& getViewArea() const { return viewArea; }
+  const Map3DViewArea& getViewArea() const { return viewArea; }
+  const Map3DLabels& getLabels() const { return labels; }
   const irr::core::rect<int>& getPanelRect() const { return panelRect; }
   irr::scene::ICameraSceneNode* getCamera() const { return camera; }
   irr::scene::IMeshSceneNode* getOwnShipNode() const { return ownShipNode; }
   irr::scene::IMeshSceneNode* getTrafficNode() const { return trafficNode; }
-  irr::scene::IMeshSceneNode* getNearTerrainNode() const { return nearTerrainNode; }
-  irr::scene::IMeshSceneNode* getWideTerrainNode() const { return wideTerrainNode; }
+  irr::scene::IMeshSceneNode* getNearTerrainNode() const;
+  irr::scene::IMeshSceneNode* getWideTerrainNode() const;
   irr::gui::IGUIWindow* getOptionsWindow() const { return optionsWindow; }
   const Map3DSettings& getSettings() const { return settings; }
   // The safety height of the last frame: terrain nearby plus 110 m, raised by obstacles.
@@ -111,7 +130,6 @@ class Map3D : public IPanel {
   // frame line.
   void renderOverlay(const irr::core::rect<int>& rect);
   void setVisible(bool visible);
-  void setTerrainNodeMaterial(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
   TerrainManager* terrainManager() const;
 
   ICommonAppContext* context;
@@ -125,29 +143,28 @@ class Map3D : public IPanel {
   Map3DSettings settings;
   Map3DLayerSwitches switches;
 
+  Map3DRenderNode nodeRenderer;
   irr::scene::IMeshSceneNode* ownShipNode = nullptr;
-  irr::scene::IMeshSceneNode* gateNode = nullptr;
   irr::scene::IMeshSceneNode* trafficNode = nullptr;
-  irr::scene::IMeshSceneNode* tunnelNode = nullptr;
-  irr::scene::IMeshSceneNode* nearTerrainNode = nullptr;
-  irr::scene::IMeshSceneNode* wideTerrainNode = nullptr;
   irr::scene::ICameraSceneNode* camera = nullptr;
   irr::scene::ILightSceneNode* light = nullptr;
   irr::scene::ISceneNode* skyNode = nullptr;
   irr::core::aabbox3df trafficBox;
   float modelScale = 1.f;
-  double gateSpacing;
-  ChartPosition tunnelPosition;
-  float tunnelAltitude = 0.f;
-  ChartPosition nearMeshPosition, wideMeshPosition;
-  double maxNearbyElevation = 0.0;
+  // The terrain and tunnel nodes, and the gates of the current leg.
+  std::unique_ptr<Map3DMeshes> meshes;
+  std::unique_ptr<Map3DGates> gates;
+  Map3DLabels labels;
 
   irr::video::ITexture* whiteTexture = nullptr;
+  irr::video::ITexture* roundLineTexture = nullptr;
   irr::video::ITexture* trafficTexture = nullptr;
   irr::video::ITexture* detailTexture = nullptr;
   irr::video::ITexture* gradientTexture = nullptr;
   irr::video::E_MATERIAL_TYPE solidMaterial;
   irr::video::E_MATERIAL_TYPE terrainMaterial;
+  irr::video::E_MATERIAL_TYPE vertexAlphaMaterial;
+  irr::video::E_MATERIAL_TYPE vertexAndTextureColourMaterial;
 
   std::array<irr::gui::IGUIButton*, 6> buttons{};
   bool buttonsShown = false;
@@ -162,10 +179,11 @@ class Map3D : public IPanel {
   double heading = 0.0;
   double altitude = 0.0;
   ChartPosition position{9.1, 48.52};
-  map3d::ViewArea viewArea;
+  Map3DViewArea viewArea;
   double safetyHeight = 0.0;
   IChart* chart = nullptr;
   IChartElementRenderer** renderers = nullptr;
+  Map3DElements elements;
 
   int viewMode = PILOT;
   float fieldOfView = 1.2217305f;  // 70°

@@ -1,6 +1,5 @@
 #include "Map3DView.h"
 
-#include "Geodesy.h"
 #include "UnitConverter.h"
 
 #include <algorithm>
@@ -10,7 +9,6 @@ namespace map3d {
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
-constexpr double kMetresPerDegree = 111194.940345393;
 }  // namespace
 
 float cameraAltitude(double altitude, float terrainElevation) {
@@ -52,21 +50,6 @@ bool isFinite(const Matrix3x3& m) {
   const double entries[] = {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12, m.e20, m.e21, m.e22};
   return std::all_of(std::begin(entries), std::end(entries),
                      [](double e) { return std::isfinite(e); });
-}
-
-ViewArea viewAreaAround(const ChartPosition& position, double viewRange) {
-  const double lat = position.latitude;
-  ViewArea area;
-  area.latitudeExtent = 2.0 * viewRange / kMetresPerDegree;
-  // Near the poles the cosine of 89.9° keeps the extent finite.
-  const double c =
-      (lat >= -89.9 && lat <= 89.9) ? std::cos(lat / 57.29577950560105) : 0.0017453281610231236;
-  area.longitudeExtent = (2.0 * viewRange / c) / kMetresPerDegree;
-  area.west = Angle180(position.longitude - area.longitudeExtent / 2.0);
-  area.north = lat + area.latitudeExtent / 2.0;
-  area.east = Angle180(position.longitude + area.longitudeExtent / 2.0);
-  area.south = lat - area.latitudeExtent / 2.0;
-  return area;
 }
 
 int worstWarningLevel(int position, int heading, int altitude, int attitude) {

@@ -1,7 +1,6 @@
 #ifndef MAP3DVIEW_H_INCLUDED
 #define MAP3DVIEW_H_INCLUDED
 
-#include "ChartPosition.h"
 #include "Matrix3x3.h"
 
 #include <irrlicht.h>
@@ -39,15 +38,6 @@ CameraPose pilotCamera(const Matrix3x3& attitude, float cameraAltitude);
 
 // Every entry is a finite number (a sensor's matrix can carry NaN).
 bool isFinite(const Matrix3x3& m);
-
-// The area of chart elements the scene considers: the view range around the position in every
-// direction, in degrees. West and east are folded into -180 .. 180, so west > east across the
-// date line.
-struct ViewArea {
-  double west = 0.0, north = 0.0, east = 0.0, south = 0.0;
-  double longitudeExtent = 0.0, latitudeExtent = 0.0;
-};
-ViewArea viewAreaAround(const ChartPosition& position, double viewRange);
 
 // The worst of the warning levels (0 good, 1 maybe wrong, 2 wrong) of the four sources.
 int worstWarningLevel(int position, int heading, int altitude, int attitude);

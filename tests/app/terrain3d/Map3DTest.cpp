@@ -162,18 +162,6 @@ TEST(Map3DView, ChaseAndPilotCameras) {
   EXPECT_FALSE(map3d::isFinite(broken));
 }
 
-TEST(Map3DView, TheViewAreaSpansTheViewRangeEachWay) {
-  map3d::ViewArea a = map3d::viewAreaAround(ChartPosition(10.0, 60.0), 25000.0);
-  EXPECT_NEAR(a.north - a.south, 0.4497, 5e-5);
-  EXPECT_NEAR(a.east - a.west, 0.8994, 1e-4);  // twice the height at cos 60° = 0.5
-  EXPECT_NEAR((a.east + a.west) / 2, 10.0, 1e-9);
-  // Across the date line west lies east of east; near the pole the extent stays finite.
-  a = map3d::viewAreaAround(ChartPosition(179.9, 0.0), 25000.0);
-  EXPECT_GT(a.west, a.east);
-  a = map3d::viewAreaAround(ChartPosition(0.0, 90.0), 25000.0);
-  EXPECT_TRUE(std::isfinite(a.longitudeExtent));
-}
-
 TEST(Map3DView, TrafficLabelsGiveTheRelativeAltitudeToTensWithItsSign) {
   units::UnitConverter feet(true), metres(false);
   EXPECT_EQ(feet.getDefaultUnit(units::ALTITUDE), uint32_t(units::FEET));
