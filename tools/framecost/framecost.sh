@@ -3,20 +3,47 @@
 # a climbing turn by the datagram sender through the forwarded-data (UDP) sensor, it reports the
 # main thread's and the whole process's CPU milliseconds per frame (and the wall-clock span), from the video driver's
 # beginScene (the frame's first glClear) to its endScene (the return of glXSwapBuffers), for
-# every page of the layout (F8 turns to the next; page 5 holds the dials), with the machine it
-# ran on.
+# every page of the layout (F8 turns to the next; page 5 holds the dials), or only page 0 and
+# one chosen page, with the machine it ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
+#       [--page N] [--chart CHARTDATA] [--terrain TERRAIN]
+# --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
+# folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
+# terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
+# unmeasured start.
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
 . "$(dirname "$0")/../../tests/e2e/e2e_common.sh" "$1"
+shift
 
-FRAMES="${2:-150}"
+FRAMES=150
+ONLY_PAGE=""
+CHART_SOURCE=""
+TERRAIN_SOURCE=""
+if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --page) [[ "${2:-}" =~ ^[0-9]+$ ]] || fail "--page needs a page number"; ONLY_PAGE="$2"; shift 2 ;;
+    --chart) [ -d "${2:-}" ] || fail "--chart needs a folder"; CHART_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
+    --terrain) [ -d "${2:-}" ] || fail "--terrain needs a folder"; TERRAIN_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
+    *) fail "unknown argument: $1" ;;
+  esac
+done
+[ "$FRAMES" -ge 1 ] || fail "frames per page must be at least 1"
 PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
 [ -f "$PROBE" ] || fail "no frame-cost probe at $PROBE (build the target frame_cost)"
 copy_program
 start_xvfb
 write_storage_locations
+if [ -n "$CHART_SOURCE" ]; then
+  mkdir -p "$WORK/.Veltrin/ChartData"
+  cp -r "$CHART_SOURCE"/. "$WORK/.Veltrin/ChartData/"
+fi
+if [ -n "$TERRAIN_SOURCE" ]; then
+  mkdir -p "$WORK/.Veltrin/Terrain"
+  cp -r "$TERRAIN_SOURCE"/. "$WORK/.Veltrin/Terrain/"
+fi
 
 start_program() {
   (cd "$WORK" && exec env LD_PRELOAD="$PROBE" VELTRIN_FRAME_COST="$WORK/cost" ./veltrin 1280 800) \
@@ -56,12 +83,16 @@ measure() {
 PAGES="$(awk -F' *= *' '$1 == "Page" && $2 + 1 > n { n = $2 + 1 } END { print n + 0 }' \
   "$WORK/data/config.ini")"
 [ "$PAGES" -ge 1 ] 2>/dev/null || fail "no pages in data/config.ini"
+[ -z "$ONLY_PAGE" ] || [ "$ONLY_PAGE" -lt "$PAGES" ] || fail "the layout has no page $ONLY_PAGE"
 measure "page 0"
 AREA=1280x800+0+0
-for ((page = 1; page < PAGES; page++)); do
+LAST=$((PAGES - 1))
+[ -z "$ONLY_PAGE" ] || LAST="$ONLY_PAGE"
+for ((page = 1; page <= LAST; page++)); do
   grab_screen "$AREA" "$WORK/before.png"
   xdotool key --window "$WIN" F8 2>/dev/null
   wait_screen_change "$AREA" "$WORK/before.png" 15 || fail "F8 did not change from page $((page - 1))"
+  [ -n "$ONLY_PAGE" ] && [ "$page" -ne "$ONLY_PAGE" ] && continue
   measure "page $page"
 done
 close_program
