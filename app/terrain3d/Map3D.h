@@ -86,6 +86,10 @@ class Map3D : public IPanel {
   // --- State for the overlay, the input and tests.
   int getViewMode() const { return viewMode; }
   void setViewMode(int mode) { viewMode = mode; }
+  // The chase view's distance parameter: the camera stands 2 model sizes behind the model
+  // less this (metres).
+  double getChaseDistance() const { return chaseDistance; }
+  void setChaseDistance(double distance) { chaseDistance = distance; }
   const Map3DViewArea& getViewArea() const { return viewArea; }
   const Map3DLabels& getLabels() const { return labels; }
   const irr::core::rect<int>& getPanelRect() const { return panelRect; }

@@ -166,6 +166,8 @@ TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
     Map3D map(&ctx, settings);
     if (!map.getOwnShipNode()) GTEST_SKIP() << "no media/plane.b3d in the program directory";
     map.setViewMode(Map3D::CHASE);
+    EXPECT_EQ(map.getChaseDistance(), -39.0) << "1 m behind the model's middle at first";
+    map.setChaseDistance(0.0);  // 40 m behind it
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     const recti rect(0, 0, 640, 400);
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
