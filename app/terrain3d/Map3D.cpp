@@ -345,7 +345,10 @@ Map3D::FrameInputs Map3D::readSensors() {
     }
   }
   if (auto* gs = record<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA)) {
-    in.hasGroundSpeed = true;
+    // The placeholder of a type no sensor serves (0 kt, never stamped) is no record: it would
+    // switch the proximity colours off as if the aircraft stood.
+    const bool placeholder = gs->groundSpeed == 0.0 && gs->timeStamp == 0;
+    in.hasGroundSpeed = !placeholder && std::isfinite(gs->groundSpeed);
     in.groundSpeed = gs->groundSpeed;
   }
   in.warningLevel = map3d::worstWarningLevel(

@@ -9,6 +9,7 @@
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
+#include "OGLES2TerrainCB.h"
 #include "PanelServicesTestContext.h"
 #include "RunProgram.h"
 #include "TerrainManager.h"
@@ -16,6 +17,7 @@
 #include "engine/WindowTestSupport.h"
 #include "records/Altitude_Data.h"
 #include "records/Attitude_Data.h"
+#include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
 
@@ -41,7 +43,8 @@ class Map3DTestContext : public PanelServicesTestContext,
   explicit Map3DTestContext(irr::IrrlichtDevice* device)
       : PanelServicesTestContext(device,
                                  {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA,
-                                  ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA},
+                                  ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA,
+                                  ISensorData::GROUNDSPEED_DATA},
                                  "DejaVuSans.fnt"),
         materials(device, [this](const std::string& line) { log.push_back(line); }) {}
 
@@ -86,7 +89,7 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
       return makeTerrainManager(&ctx, path, check, type, capacity);
     };
     // 2.5 km south of the summit, 60 m above it, looking north and down by 10°.
-    const double pitch = -10.0 / 57.29577950560105;
+    const double pitch = 10.0 / 57.29577950560105;  // nose down
     const Matrix3x3 attitude = createPitchMatrix(pitch);
     ctx.set(std::make_unique<Position_Data>(11.5, 47.5 - 2500.0 / 111194.94, 1));
     ctx.set(std::make_unique<Altitude_Data>(2060.0, 1));
@@ -124,8 +127,23 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
     const recti top(0, 0, 640, 60), bottom(0, 300, 640, 400);
     EXPECT_EQ(countPixels(near, top, [](SColor c) { return !isBackground(c); }), 0);
     EXPECT_EQ(countPixels(near, bottom, isBackground), 0);
+    ASSERT_NE(ctx.materials.terrainCallback, nullptr);
+    EXPECT_FLOAT_EQ(ctx.materials.terrainCallback->getAltitude(), 2060.f);
+    EXPECT_GE(ctx.materials.terrainCallback->getMaxHeight(), 1900.f);
     const int warned = countPixels(near, rect, isWarning);
     EXPECT_GT(warned, 500) << "the summit within 183 m below is red to yellow";
+
+    // At 15.0 kt the aircraft taxis: no warning colours; at 15.1 kt they are back.
+    ctx.set(std::make_unique<GroundSpeed_Data>(15.0, 2));
+    irr::video::IImage* taxiing = frame("map3d_pilot_15kt.png");
+    ASSERT_NE(taxiing, nullptr);
+    EXPECT_LT(countPixels(taxiing, rect, isWarning), warned / 20);
+    ctx.set(std::make_unique<GroundSpeed_Data>(15.1, 3));
+    irr::video::IImage* flying = frame("map3d_pilot_15_1kt.png");
+    ASSERT_NE(flying, nullptr);
+    EXPECT_GT(countPixels(flying, rect, isWarning), warned / 2);
+    taxiing->drop();
+    flying->drop();
 
     // 3 km higher no terrain lies within 183 m below: no warning colours.
     ctx.set(std::make_unique<Altitude_Data>(5060.0, 2));
