@@ -37,23 +37,25 @@ APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
 
-# The row where the sky ends in column $2 of the PNG $1: the first row from the top, below the
-# view's upper edge, that differs clearly from the sky at the top of that column. Empty when
-# the column is sky all the way down.
+# The row of the horizon in column $2 of the PNG $1: the terrain's far edge, where the bright
+# haze at the sky's lower edge turns into dark ground, the sharpest fall of brightness over four
+# rows down the column (looked for below the warning lamp and battery in the upper left
+# corner). Empty without terrain: the sky box alone fades more softly.
 horizon_row() {
-  convert "$1" -crop "1x700+$2+20" +repage -depth 8 txt:- | awk -F'[(),]' '
-    NR == 2 { r0 = $6; g0 = $7; b0 = $8 }
-    NR > 2 {
-      d = ($6 - r0) * ($6 - r0) + ($7 - g0) * ($7 - g0) + ($8 - b0) * ($8 - b0)
-      if (d > 40 * 40) { print NR - 2 + 20; exit }
-    }'
+  convert "$1" -crop "1x640+$2+80" +repage -depth 8 txt:- | awk -F'[(),]' '
+    NR > 1 {
+      i = NR - 2
+      l[i] = 0.3 * $3 + 0.59 * $4 + 0.11 * $5
+      if (i >= 4 && l[i - 4] - l[i] > best) { best = l[i - 4] - l[i]; row = i + 80 }
+    }
+    END { if (best > 100) print row }'
 }
-# The horizon's rise from the left to the right of the 3D view (columns 160 and 480) in the
+# The horizon's rise from the left to the right of the 3D view (columns 240 and 560) in the
 # program's screenshot $1; fails when either column shows no horizon.
 horizon_tilt() {
   local left right
-  left="$(horizon_row "$1" 160)"
-  right="$(horizon_row "$1" 480)"
+  left="$(horizon_row "$1" 240)"
+  right="$(horizon_row "$1" 560)"
   [ -n "$left" ] && [ -n "$right" ] || return 1
   echo $((left - right))
 }
@@ -67,8 +69,10 @@ level_shown() {
   tilt="$(horizon_tilt "$WORK/level.png")" || return 1
   [ "${tilt#-}" -le 12 ]
 }
-wait_for "$HANG_GUARD" level_shown || fail "no level horizon in the 3D view (tilt $(horizon_tilt "$WORK/level.png" || echo none))"
+level=0
+wait_for "$HANG_GUARD" level_shown || level=$?
 cp "$WORK/level.png" "$OUT/map3d_e2e_level.png"
+[ "$level" -eq 0 ] || fail "no level horizon in the 3D view (tilt $(horizon_tilt "$WORK/level.png" || echo none))"
 
 # Right wing down by 30°: over 320 pixels the horizon rises by about tan 30° x 320 = 185 on
 # the right.
@@ -79,8 +83,10 @@ bank_shown() {
   tilt="$(horizon_tilt "$WORK/bank.png")" || return 1
   [ "${tilt#-}" -ge 120 ] && [ "${tilt#-}" -le 260 ]
 }
-wait_for "$HANG_GUARD" bank_shown || fail "the horizon does not tilt with a bank of 30° (tilt $(horizon_tilt "$WORK/bank.png" || echo none))"
+bank=0
+wait_for "$HANG_GUARD" bank_shown || bank=$?
 cp "$WORK/bank.png" "$OUT/map3d_e2e_bank.png"
+[ "$bank" -eq 0 ] || fail "the horizon does not tilt with a bank of 30° (tilt $(horizon_tilt "$WORK/bank.png" || echo none))"
 close_program
 stop_sender
 echo "map3d e2e: level horizon, tilted by a 30° bank, screenshots kept"
