@@ -10,7 +10,9 @@
 
 namespace {
 
-bool within(double x, double low, double high) { return x >= low && x <= high; }
+bool within(double x, double low, double high) {
+  return x >= low && x <= high;
+}
 
 }  // namespace
 
@@ -22,10 +24,10 @@ bool Map3DElements::leafOverlaps(const ChartPosition& northWest, const ChartPosi
   const double s = Latitudinize(southEast.latitude);
   const double lw = leafNW.longitude, le = leafSE.longitude;
   const double ln = leafNW.latitude, ls = leafSE.latitude;
-  const bool longitude =
-      w <= e ? within(w, lw, le) || within(e, lw, le) || (lw >= w && le <= e)
-             : within(w, lw, le) || within(360.0, lw, le) || (lw >= w && le <= 360.0) ||
-                   within(0.0, lw, le) || within(e, lw, le) || (lw >= 0.0 && le <= e);
+  const bool longitude = w <= e ? within(w, lw, le) || within(e, lw, le) || (lw >= w && le <= e)
+                                : within(w, lw, le) || within(360.0, lw, le) ||
+                                      (lw >= w && le <= 360.0) || within(0.0, lw, le) ||
+                                      within(e, lw, le) || (lw >= 0.0 && le <= e);
   const bool latitude = within(s, ls, ln) || within(n, ls, ln) || (ls >= s && ln <= n);
   return longitude && latitude;
 }

@@ -147,14 +147,15 @@ std::vector<Map3DGate> Map3DGates::gatesAlong(const CourseList& courses,
 }
 
 Map3DGates::Map3DGates(scene::ISceneManager* scene, scene::IMesh* model,
-                       video::E_MATERIAL_TYPE solidMaterial, video::ITexture* white,
-                       double spacing, const std::function<void(const std::string&)>& log)
+                       video::E_MATERIAL_TYPE solidMaterial, video::ITexture* white, double spacing,
+                       const std::function<void(const std::string&)>& log)
     : spacing(spacing) {
   const bool empty = !model || model->getMeshBufferCount() == 0 ||
                      model->getBoundingBox().getExtent().getLengthSQ() <= 0.0f;
   if (empty || !scene) {
-    if (log) log(std::string("3D view: the gate model \"media/rect.b3d\" ") +
-                 (model ? "is empty" : "did not load") + "; no tunnel gates are drawn\n");
+    if (log)
+      log(std::string("3D view: the gate model \"media/rect.b3d\" ") +
+          (model ? "is empty" : "did not load") + "; no tunnel gates are drawn\n");
     return;
   }
   node = scene->addMeshSceneNode(model, nullptr, -1, core::vector3df(0, 0, 0),

@@ -68,8 +68,8 @@ class Map3DGates {
   // is logged and leaves the view without gates. solidMaterial: "Solid"; white: "media/
   // white.png".
   Map3DGates(irr::scene::ISceneManager* scene, irr::scene::IMesh* model,
-             irr::video::E_MATERIAL_TYPE solidMaterial, irr::video::ITexture* white,
-             double spacing, const std::function<void(const std::string&)>& log);
+             irr::video::E_MATERIAL_TYPE solidMaterial, irr::video::ITexture* white, double spacing,
+             const std::function<void(const std::string&)>& log);
   ~Map3DGates();
   Map3DGates(const Map3DGates&) = delete;
   Map3DGates& operator=(const Map3DGates&) = delete;

@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kFoot = 0.3048;
 
-u32 fadeAlpha(u32 alpha, double a) { return roundHalfAwayFromZero<u32>(alpha * a); }
+u32 fadeAlpha(u32 alpha, double a) {
+  return roundHalfAwayFromZero<u32>(alpha * a);
+}
 
 }  // namespace
 
@@ -67,8 +69,8 @@ video::SColor Map3DLabels::textColourOf(const SortedLabel& label, video::SColor 
   return colour;
 }
 
-video::SColor Map3DLabels::backgroundColourOf(const SortedLabel& label,
-                                              video::SColor labelColour, double a) {
+video::SColor Map3DLabels::backgroundColourOf(const SortedLabel& label, video::SColor labelColour,
+                                              double a) {
   if (label.hasBackgroundColour) {
     video::SColor colour = label.backgroundColour;
     colour.setAlpha(fadeAlpha(colour.getAlpha(), a));
@@ -86,7 +88,8 @@ void Map3DLabels::renderAll(const Drawing& drawing, const ChartPosition& aircraf
 void Map3DLabels::renderLabelNow(const Drawing& d, const ChartPosition& aircraft,
                                  const SortedLabel& label) {
   if (!d.driver || !d.collision || !d.camera || !d.font) return;
-  const core::vector3df p = ChartPosition2Vector3df(aircraft, label.position, float(label.altitude));
+  const core::vector3df p =
+      ChartPosition2Vector3df(aircraft, label.position, float(label.altitude));
   if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return;
   if (std::sqrt(p.X * p.X + p.Z * p.Z) <= 1.0f) return;
   const core::vector3df eye = d.camera->getAbsolutePosition();

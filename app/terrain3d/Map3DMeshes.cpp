@@ -98,9 +98,15 @@ scene::IMeshSceneNode* Map3DMeshes::addNode(scene::IMesh* mesh) const {
                                      core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
 }
 
-void Map3DMeshes::OnTerrainNodesDelete() { drop(nearNode); }
-void Map3DMeshes::OnWideTerrainNodesDelete() { drop(wideNode); }
-void Map3DMeshes::OnProcedureNodesDelete() { drop(tunnelNode); }
+void Map3DMeshes::OnTerrainNodesDelete() {
+  drop(nearNode);
+}
+void Map3DMeshes::OnWideTerrainNodesDelete() {
+  drop(wideNode);
+}
+void Map3DMeshes::OnProcedureNodesDelete() {
+  drop(tunnelNode);
+}
 
 void Map3DMeshes::OnTerrainMeshExchanged() {
   Map3DMeshOffer offer;
@@ -112,9 +118,8 @@ void Map3DMeshes::OnTerrainMeshExchanged() {
   nearNode = addNode(offer.mesh);
   if (!nearNode) return;
   if (env.driver) {
-    env.driver->setFog(video::SColor(0xFFA46263), video::EFT_FOG_LINEAR,
-                       float(0.8 * offer.radius), float(0.99 * offer.radius), 0.01f, false,
-                       false);
+    env.driver->setFog(video::SColor(0xFFA46263), video::EFT_FOG_LINEAR, float(0.8 * offer.radius),
+                       float(0.99 * offer.radius), 0.01f, false, false);
   }
   setTerrainNodeMaterial(nearNode, offer.mesh);
 }
@@ -129,7 +134,8 @@ void Map3DMeshes::OnWideTerrainMeshExchanged() {
   setTerrainNodeMaterial(wideNode, offer.mesh);
   for (u32 i = 0; i < wideNode->getMaterialCount(); ++i) setWideMaterial(wideNode->getMaterial(i));
   for (u32 i = 0; i < offer.mesh->getMeshBufferCount(); ++i)
-    setWideMaterial(offer.mesh->getMeshBuffer(i)->getMaterial());
+    if (scene::IMeshBuffer* buffer = offer.mesh->getMeshBuffer(i))
+      setWideMaterial(buffer->getMaterial());
 }
 
 void Map3DMeshes::OnProcedureMeshExchanged() {
@@ -143,8 +149,7 @@ void Map3DMeshes::OnProcedureMeshExchanged() {
   // Vertex colours drive the tunnel's look; the mesh's own buffer materials stay as built.
   for (u32 i = 0; i < tunnelNode->getMaterialCount(); ++i) {
     video::SMaterial& m = tunnelNode->getMaterial(i);
-    m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor =
-        video::SColor(0xFFFFFFFF);
+    m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor = video::SColor(0xFFFFFFFF);
     m.ColorMaterial = video::ECM_DIFFUSE_AND_AMBIENT;
     m.ZWriteEnable = true;
     m.BackfaceCulling = false;
@@ -160,7 +165,8 @@ void Map3DMeshes::setTerrainNodeMaterial(scene::ISceneNode* node, scene::IMesh* 
     setTerrainMaterial(node->getMaterial(i), env.terrainMaterial);
   if (!mesh) return;
   for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
-    setTerrainMaterial(mesh->getMeshBuffer(i)->getMaterial(), env.terrainMaterial);
+    if (scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i))
+      setTerrainMaterial(buffer->getMaterial(), env.terrainMaterial);
 }
 
 void Map3DMeshes::setVisible(const OwnNodes& nodes, bool visible, int viewMode) {

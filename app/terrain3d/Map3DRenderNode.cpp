@@ -11,7 +11,7 @@ void Map3DRenderNode::drawMeshBuffers(video::IVideoDriver* driver, scene::IMeshS
     scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i);
     if (!buffer) continue;
     driver->setMaterial(readOnly || i >= node->getMaterialCount() ? buffer->getMaterial()
-                                                                   : node->getMaterial(i));
+                                                                  : node->getMaterial(i));
     driver->drawMeshBuffer(buffer);
   }
 }

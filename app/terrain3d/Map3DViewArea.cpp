@@ -13,8 +13,8 @@ Map3DViewArea Map3DViewArea::around(const ChartPosition& aircraft, double range)
   Map3DViewArea area;
   const double lat = aircraft.latitude;
   area.latitudeExtent = 2.0 * range / kMetresPerDegree;
-  const double c = (lat >= -89.9 && lat <= 89.9) ? std::cos(lat / 57.29577950560105)
-                                                  : 0.0017453281610231236;
+  const double c =
+      (lat >= -89.9 && lat <= 89.9) ? std::cos(lat / 57.29577950560105) : 0.0017453281610231236;
   area.longitudeExtent = (2.0 * range / c) / kMetresPerDegree;
   area.west = Angle180(aircraft.longitude - area.longitudeExtent / 2.0);
   area.east = Angle180(aircraft.longitude + area.longitudeExtent / 2.0);
@@ -48,7 +48,8 @@ void correctPFDRect(irr::core::rect<int>& rect, int margin, int panelY, int pane
   const auto shrink = [&](int d) {
     // A ratio that is not a number leaves the width alone rather than giving a wild one.
     const double shift = d * pfdVertRatio;
-    const int q = std::isfinite(shift) && std::fabs(shift) < 1e6 ? roundHalfAwayFromZero<int>(shift) : 0;
+    const int q =
+        std::isfinite(shift) && std::fabs(shift) < 1e6 ? roundHalfAwayFromZero<int>(shift) : 0;
     rect.UpperLeftCorner.X += q;
     rect.LowerRightCorner.X -= q;
   };

@@ -8,6 +8,7 @@
 #include "AreaTree.h"
 #include "ChartPackageTesting.h"
 #include "ChartPackageWriter.h"
+#include "ICommonAppContext.h"
 #include "IniFile.h"
 
 #include "TempFolder.h"
@@ -107,6 +108,26 @@ inline std::string writePackage(const std::string& chartData, const std::string&
                   .save(chartData + "/" + sciName));
   return folder;
 }
+
+// A program without an engine device whose data paths lie in one folder.
+class FolderContext : public ICommonAppContext {
+ public:
+  explicit FolderContext(std::string home) : home(std::move(home)) {}
+  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
+  Drawer2D* getDrawer() override { return nullptr; }
+  irr::IrrlichtDevice* getIrrlichtDevice() override { return nullptr; }
+  FlexibleFont* getFlexibleFont() override { return nullptr; }
+  irr::s32 getRecommendedButtonWidth() override { return 100; }
+  irr::s32 getRecommendedButtonHeight() override { return 40; }
+  std::string getPath(const std::string& relPath) override {
+    return relPath.rfind("/", 0) == 0 ? relPath : home + "/" + relPath;
+  }
+  void setSoftInputVisibility(bool) override {}
+  void gotoURL(const std::string&) override {}
+
+ private:
+  std::string home;
+};
 
 }  // namespace chart_database_testing
 

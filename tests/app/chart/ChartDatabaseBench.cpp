@@ -6,7 +6,6 @@
 #include "AreaTree.h"
 #include "ChartDataFolderTesting.h"
 #include "ExtendedChart.h"
-#include "ICommonAppContext.h"
 #include "SubChart.h"
 #include "SyntheticChart.h"
 
@@ -25,26 +24,6 @@ namespace {
 size_t heapInUse() {
   return mallinfo2().uordblks;
 }
-
-// A program without an engine device whose data paths lie in one folder.
-class FolderContext : public ICommonAppContext {
- public:
-  explicit FolderContext(std::string home) : home(std::move(home)) {}
-  IMultiEventReceiver* getEventReceiver() override { return nullptr; }
-  Drawer2D* getDrawer() override { return nullptr; }
-  irr::IrrlichtDevice* getIrrlichtDevice() override { return nullptr; }
-  FlexibleFont* getFlexibleFont() override { return nullptr; }
-  irr::s32 getRecommendedButtonWidth() override { return 100; }
-  irr::s32 getRecommendedButtonHeight() override { return 40; }
-  std::string getPath(const std::string& relPath) override {
-    return relPath.rfind("/", 0) == 0 ? relPath : home + "/" + relPath;
-  }
-  void setSoftInputVisibility(bool) override {}
-  void gotoURL(const std::string&) override {}
-
- private:
-  std::string home;
-};
 
 constexpr int kWaypoints = 99010;  // and one airspace per hundred: 100,000 elements
 

@@ -1,7 +1,12 @@
 // The 3D view's chart element walk of one frame: the leaves overlapping a 25 km view around
 // the aircraft, 5,000 elements in them (waypoints and obstacles), each filtered by its static
 // bytes, loaded, and handed to a renderer that draws nothing (the renderer stand-in's 3D).
+// Once over an area tree of the elements held in memory (the walk alone), once through the
+// chart database over a package of them (its element cache warm after the first frame).
+// Run: build/bench/Map3DElementsBench
+#include "../chart/ChartDataFolderTesting.h"
 #include "AreaTree.h"
+#include "ExtendedChart.h"
 #include "IChartElementRenderer.h"
 #include "IChartElementSource.h"
 #include "Map3DElements.h"
@@ -11,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
@@ -41,14 +47,13 @@ class DrawsNothing : public IChartElementRenderer {
   long drawn = 0;
 };
 
-void BM_ElementWalk25kmView(benchmark::State& state) {
-  const ChartPosition aircraft(9.1, 48.52);
-  const Map3DViewArea view = Map3DViewArea::around(aircraft, 25000.0);
-  WorldChart chart;
-  createWorldWideAreaTree(false, chart.areas);
+const ChartPosition kAircraft(9.1, 48.52);
+
+// A third obstacles, the rest waypoints, spread evenly over the view area.
+std::vector<std::unique_ptr<IChartElement>> elementsAround(const Map3DViewArea& view, int count) {
+  std::vector<std::unique_ptr<IChartElement>> out;
   std::mt19937 random(5);
   std::uniform_real_distribution<double> lon(view.west, view.east), lat(view.south, view.north);
-  const int count = int(state.range(0));
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<IChartElement> element;
     if (i % 3 == 0) {
@@ -64,9 +69,12 @@ void BM_ElementWalk25kmView(benchmark::State& state) {
       w->latitude = lat(random);
       element = std::move(w);
     }
-    updateAreaTree(chart.areas[0].get(), element.get(), i, chart.areas);
-    chart.elements.push_back(std::move(element));
+    out.push_back(std::move(element));
   }
+  return out;
+}
+
+void walkFrames(benchmark::State& state, IChartElementSource* chart, const Map3DViewArea& view) {
   DrawsNothing standIn;
   IChartElementRenderer* table[kChartElementRendererCount] = {};
   for (IChartElementRenderer*& r : table) r = &standIn;
@@ -74,12 +82,45 @@ void BM_ElementWalk25kmView(benchmark::State& state) {
   double safety = 0.0;
   for (auto _ : state) {
     safety = 300.0;
-    walk.renderView(&chart, view, &safety);
+    walk.renderView(chart, view, &safety);
     benchmark::DoNotOptimize(safety);
   }
-  state.counters["drawn per frame"] =
-      benchmark::Counter(double(standIn.drawn) / double(state.iterations()));
+  state.counters["drawn_per_frame"] = double(standIn.drawn) / double(state.iterations());
+}
+
+void BM_ElementWalk25kmView(benchmark::State& state) {
+  const Map3DViewArea view = Map3DViewArea::around(kAircraft, 25000.0);
+  WorldChart chart;
+  createWorldWideAreaTree(false, chart.areas);
+  chart.elements = elementsAround(view, int(state.range(0)));
+  for (size_t i = 0; i < chart.elements.size(); ++i)
+    updateAreaTree(chart.areas[0].get(), chart.elements[i].get(), int(i), chart.areas);
+  walkFrames(state, &chart, view);
 }
 BENCHMARK(BM_ElementWalk25kmView)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ElementWalk25kmViewThroughTheDatabase(benchmark::State& state) {
+  using namespace chart_database_testing;
+  const Map3DViewArea view = Map3DViewArea::around(kAircraft, 25000.0);
+  TempFolder temp;
+  FolderContext context(temp.path());
+  const std::string folder = temp / "ChartData/view";
+  std::filesystem::create_directories(folder);
+  {
+    ChartPackageWriter writer(folder);
+    for (const auto& element : elementsAround(view, int(state.range(0)))) writer.add(*element);
+    writer.finish();
+  }
+  ChartPackageWriter::descriptor("XXView", "View", 1, "view").save(temp / "ChartData/view.sci");
+  writeFile(temp / "data/data.ini", "Vendor=XXView\n");
+  TestFactories factories;
+  ChartDatabaseEnvironment env;
+  env.context = &context;
+  env.factories = factories.table();
+  ExtendedChart chart(env, false, nullptr, 100000, 80);
+  walkFrames(state, &chart, view);
+  state.counters["elements_loaded"] = double(chart.getElementCacheMissCount());
+}
+BENCHMARK(BM_ElementWalk25kmViewThroughTheDatabase)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

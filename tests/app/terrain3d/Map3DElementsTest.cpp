@@ -135,7 +135,7 @@ TEST(Map3DElements, LeafTestAcrossLongitudeZero) {
     double west, east, leafWest, leafEast;
     bool passes;
   } cases[] = {
-      {350, 10, 355, 360, true}, {350, 10, 0, 5, true},    {350, 10, 20, 25, false},
+      {350, 10, 355, 360, true},  {350, 10, 0, 5, true},     {350, 10, 20, 25, false},
       {350, 10, 340, 345, false}, {350, 10, 345, 350, true}, {-10, 10, 0, 5, true},
       {9, 10, 8, 8.5, false},     {9, 10, 8.5, 9, true},     {9, 10, 9.2, 9.4, true},
       {9.2, 9.3, 9, 9.5, true},
@@ -179,7 +179,7 @@ TEST(Map3DViewArea, InsideTest) {
     double lon, lat;
     bool inside;
   } cases[] = {
-      {9.0, 48.5, false},  {10.0, 48.5, true}, {9.5, 49.0, true}, {9.5, 48.0, true},
+      {9.0, 48.5, false},  {10.0, 48.5, true},  {9.5, 49.0, true},   {9.5, 48.0, true},
       {9.5, 49.01, false}, {369.5, 48.5, true}, {10.1, 48.5, false},
   };
   for (const auto& c : cases)

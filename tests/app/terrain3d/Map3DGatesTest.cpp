@@ -61,8 +61,8 @@ TEST(Map3DGates, HeadingsTurnTheShorterWay) {
   const struct {
     double from, to, f, heading;
   } cases[] = {
-      {350, 10, 0.5, 0},   {10, 350, 0.5, 0},  {350, 10, 0.25, 355}, {90, 180, 0.5, 135},
-      {-10, 370, 0.5, 0},  {350, 10, 1.0, 10}, {0, 180, 0.5, 90},
+      {350, 10, 0.5, 0},  {10, 350, 0.5, 0},  {350, 10, 0.25, 355}, {90, 180, 0.5, 135},
+      {-10, 370, 0.5, 0}, {350, 10, 1.0, 10}, {0, 180, 0.5, 90},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(std::fmod(Map3DGates::interpolateCourse(c.from, c.to, c.f) + 0.5, 360.0) - 0.5,
@@ -146,16 +146,19 @@ TEST(Map3DGates, NothingForTooFewPointsAShortNearestSegmentOrNoNumbers) {
   } cases[] = {
       {"no points", {}, kAltitude, kSpacing},
       {"one point", {point(0, 100)}, kAltitude, kSpacing},
-      {"nearest segment of no length", {point(0, 0), point(0, 0), point(0, 9000)}, kAltitude,
+      {"nearest segment of no length",
+       {point(0, 0), point(0, 0), point(0, 9000)},
+       kAltitude,
        kSpacing},
       {"altitude not a number", {point(0, 0), point(0, 2000)}, std::nan(""), kSpacing},
       {"spacing 0", {point(0, 0), point(0, 2000)}, kAltitude, 0.0},
       {"course point altitude not a number",
-       {point(0, 0, 0, false, std::nan("")), point(0, 2000)}, kAltitude, kSpacing},
+       {point(0, 0, 0, false, std::nan("")), point(0, 2000)},
+       kAltitude,
+       kSpacing},
   };
   for (const auto& c : cases)
-    EXPECT_TRUE(Map3DGates::gatesAlong(c.list, kAircraft, c.altitude, c.spacing).empty())
-        << c.what;
+    EXPECT_TRUE(Map3DGates::gatesAlong(c.list, kAircraft, c.altitude, c.spacing).empty()) << c.what;
 }
 
 }  // namespace

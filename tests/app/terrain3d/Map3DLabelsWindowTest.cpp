@@ -22,16 +22,15 @@ TEST(Map3DLabelsWindow, LabelsStandOverTheirPointsFarthestFirst) {
   Drawer2D::initStaticVars();
   {
     Drawer2D drawer(device);
-    video::IImage* whiteImage =
-        driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
+    video::IImage* whiteImage = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
     whiteImage->fill(video::SColor(0xFFFFFFFF));
     video::ITexture* white = driver->addTexture("labelwhite", whiteImage);
     whiteImage->drop();
 
     // The aircraft at 500 m looking north.
     const ChartPosition aircraft(9.1, 48.52);
-    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(
-        nullptr, core::vector3df(0, 500, 0), core::vector3df(0, 500, 100));
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, core::vector3df(0, 500, 0),
+                                                                core::vector3df(0, 500, 100));
     camera->setAspectRatio(320.f / 240.f);
     camera->updateAbsolutePosition();
     Map3DLabels::Drawing d;
@@ -68,7 +67,9 @@ TEST(Map3DLabelsWindow, LabelsStandOverTheirPointsFarthestFirst) {
     const auto whiteText = [](video::SColor p) {
       return colourNear(p, video::SColor(0xFFFFFFFF), 60);
     };
-    const auto redPole = [](video::SColor p) { return colourNear(p, video::SColor(0xFFFF0000), 60); };
+    const auto redPole = [](video::SColor p) {
+      return colourNear(p, video::SColor(0xFFFF0000), 60);
+    };
     int textPixels = 0, polePixels = 0;
     const core::recti text = pixelBox(frame, core::recti(0, 0, 320, 240), whiteText, &textPixels);
     const core::recti pole = pixelBox(frame, core::recti(0, 0, 320, 240), redPole, &polePixels);

@@ -213,8 +213,8 @@ TEST(Map3DGateNode, OneNodeDrawnOncePerGateAndHiddenOtherwise) {
   const auto log = [&](const std::string& line) { logged += line; };
 
   irr::scene::SMesh empty;
-  for (irr::scene::IMesh* model : {static_cast<irr::scene::IMesh*>(nullptr),
-                                   static_cast<irr::scene::IMesh*>(&empty)}) {
+  for (irr::scene::IMesh* model :
+       {static_cast<irr::scene::IMesh*>(nullptr), static_cast<irr::scene::IMesh*>(&empty)}) {
     logged.clear();
     Map3DGates gates(scene, model, kSolid, nullptr, 1000.0, log);
     EXPECT_EQ(gates.getNode(), nullptr);

@@ -33,9 +33,9 @@ TEST(Map3DRenderNode, DrawsSolidAndTransparentBuffersWithTheNodesTransformation)
   scene::ISceneManager* scene = device->getSceneManager();
 
   scene::SMesh* mesh = new scene::SMesh();
-  for (scene::SMeshBuffer* b : {quad(-4.0f, -0.5f, video::SColor(0xFFFF0000), video::EMT_SOLID),
-                                quad(0.5f, 4.0f, video::SColor(0xFF0000FF),
-                                     video::EMT_TRANSPARENT_VERTEX_ALPHA)}) {
+  for (scene::SMeshBuffer* b :
+       {quad(-4.0f, -0.5f, video::SColor(0xFFFF0000), video::EMT_SOLID),
+        quad(0.5f, 4.0f, video::SColor(0xFF0000FF), video::EMT_TRANSPARENT_VERTEX_ALPHA)}) {
     mesh->addMeshBuffer(b);
     b->drop();
   }
