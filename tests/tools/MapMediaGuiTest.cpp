@@ -32,34 +32,63 @@ constexpr EGUI_ELEMENT_TYPE TEXT = irr::gui::EGUIET_STATIC_TEXT;
 constexpr EGUI_ELEMENT_TYPE COMBO = irr::gui::EGUIET_COMBO_BOX;
 
 const std::vector<Control> map2DControls = {
-    {"cnose", CHECK},           {"enose", EDIT},
-    {"cterrain", CHECK},        {"clowObstacles", CHECK},
-    {"cchartElements", CHECK},  {"cdescriptions", CHECK},
-    {"cprivateAirports", CHECK}, {"cheliports", CHECK},
-    {"cglider", CHECK},         {"cclosed", CHECK},
-    {"ctaxiways", CHECK},       {"chighways", CHECK},
-    {"crailways", CHECK},       {"cwater", CHECK},
-    {"ccoastline", CHECK},      {"cborder", CHECK},
-    {"cpois", CHECK},           {"ccities", CHECK},
-    {"cpeaks", CHECK},          {"csucceedingProcedures", CHECK},
-    {"clowIFR", CHECK},         {"chighIFR", CHECK},
-    {"cairways", CHECK},        {"cairspaces", CHECK},
-    {"cirrelevant", CHECK},     {"cmarks", CHECK},
-    {"eairspaces", EDIT},       {"cbackground", COMBO},
-    {"tbackground", TEXT},      {"etraffic", EDIT},
-    {"ttraffic", TEXT},         {"btextsizeminus", BUTTON},
-    {"btextsizeplus", BUTTON},  {"tcurrenttextsize", TEXT},
-    {"ttextsize", TEXT},        {"boptCancel", BUTTON},
-    {"boptHelp", BUTTON},       {"boptOk", BUTTON},
+    {"cnose", CHECK},
+    {"enose", EDIT},
+    {"cterrain", CHECK},
+    {"clowObstacles", CHECK},
+    {"cchartElements", CHECK},
+    {"cdescriptions", CHECK},
+    {"cprivateAirports", CHECK},
+    {"cheliports", CHECK},
+    {"cglider", CHECK},
+    {"cclosed", CHECK},
+    {"ctaxiways", CHECK},
+    {"chighways", CHECK},
+    {"crailways", CHECK},
+    {"cwater", CHECK},
+    {"ccoastline", CHECK},
+    {"cborder", CHECK},
+    {"cpois", CHECK},
+    {"ccities", CHECK},
+    {"cpeaks", CHECK},
+    {"csucceedingProcedures", CHECK},
+    {"clowIFR", CHECK},
+    {"chighIFR", CHECK},
+    {"cairways", CHECK},
+    {"cairspaces", CHECK},
+    {"cirrelevant", CHECK},
+    {"cmarks", CHECK},
+    {"eairspaces", EDIT},
+    {"cbackground", COMBO},
+    {"tbackground", TEXT},
+    {"etraffic", EDIT},
+    {"ttraffic", TEXT},
+    {"btextsizeminus", BUTTON},
+    {"btextsizeplus", BUTTON},
+    {"tcurrenttextsize", TEXT},
+    {"ttextsize", TEXT},
+    {"boptCancel", BUTTON},
+    {"boptHelp", BUTTON},
+    {"boptOk", BUTTON},
     {"bapplyall", BUTTON},
 };
 
 const std::vector<Control> map3DControls = {
-    {"toptions", TEXT},         {"cterrain", CHECK},        {"clowObstacles", CHECK},
-    {"cprivateAirports", CHECK}, {"cheliports", CHECK},     {"cglider", CHECK},
-    {"cclosed", CHECK},         {"clowIFR", CHECK},         {"chighIFR", CHECK},
-    {"cstandAlone", CHECK},     {"crenderTrueMagHeading", CHECK}, {"boptCancel", BUTTON},
-    {"boptHelp", BUTTON},       {"boptOk", BUTTON},         {"bapplyall", BUTTON},
+    {"toptions", TEXT},
+    {"cterrain", CHECK},
+    {"clowObstacles", CHECK},
+    {"cprivateAirports", CHECK},
+    {"cheliports", CHECK},
+    {"cglider", CHECK},
+    {"cclosed", CHECK},
+    {"clowIFR", CHECK},
+    {"chighIFR", CHECK},
+    {"cstandAlone", CHECK},
+    {"crenderTrueMagHeading", CHECK},
+    {"boptCancel", BUTTON},
+    {"boptHelp", BUTTON},
+    {"boptOk", BUTTON},
+    {"bapplyall", BUTTON},
     {"ctrueairspeed", CHECK},
 };
 
@@ -94,7 +123,8 @@ TEST(MapMediaGuiTest, OptionsWindowsHoldEveryControlWithoutOverlaps) {
     ASSERT_GT(elementSections(ini), 0);
     EXPECT_EQ(ini.get("", "EleCount"), std::to_string(elementSections(ini)));
     const irr::core::recti screenRect(0, 0, irr::s32(w.width), irr::s32(w.height));
-    irr::gui::IGUIWindow* window = addWindowForRatio(screen.env, ini, screenRect, false, nullptr, -1);
+    irr::gui::IGUIWindow* window =
+        addWindowForRatio(screen.env, ini, screenRect, false, nullptr, -1);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(screenRect.isRectCollided(window->getAbsolutePosition()));
     const irr::core::recti inside(0, 0, window->getRelativePosition().getWidth(),
@@ -137,15 +167,16 @@ TEST(MapMediaGuiTest, TexturesLoadInTheProportionsTheyAreDrawnIn) {
     image->drop();
     return s;
   };
-  // Drawn square, or round a centre that the panel places: any size, but square.
+  // Drawn into squares, round a centre the panel places, or as nine parts whose corners are a
+  // fraction of the side: any size, but square.
   const char* square[] = {
-      "plane.png",        "cross.png",         "crossGreen.png",    "traffic.png",
-      "compass_bg.png",   "compass_needle.png", "compass_needle2.png", "lockbutton_closed.png",
-      "lockbutton_open.png", "garbage.png",    "procnob.png",       "drag.png",
-      "osmLand.png",      "osmWater.png",      "osmIce.png",        "white.png",
-      "whiteAA.png",      "traffic3d.png",     "fpshorizon.png",    "sky_front.png",
-      "sky_top.png",      "sky_bottom.png",    "pfd_ptr.png",       "detailmap3.jpg",
-      "map_preview.png",  "map3d_preview.png",
+      "plane.png",           "cross.png",          "crossGreen.png",      "traffic.png",
+      "compass_bg.png",      "compass_needle.png", "compass_needle2.png", "lockbutton_closed.png",
+      "lockbutton_open.png", "garbage.png",        "procnob.png",         "drag.png",
+      "osmLand.png",         "osmWater.png",       "osmIce.png",          "white.png",
+      "whiteAA.png",         "traffic3d.png",      "fpshorizon.png",      "sky_front.png",
+      "sky_top.png",         "sky_bottom.png",     "pfd_ptr.png",         "detailmap3.jpg",
+      "map_preview.png",     "map3d_preview.png",  "label.png",
   };
   for (const char* name : square) {
     SCOPED_TRACE(name);
@@ -154,10 +185,20 @@ TEST(MapMediaGuiTest, TexturesLoadInTheProportionsTheyAreDrawnIn) {
     EXPECT_EQ(s.Width, s.Height);
   }
   // Any proportions, as long as they load.
-  const char* other[] = {"nose.png",  "nose_segment.png", "nose_segment_big.png", "onedir.png",
-                         "course.png", "entry.png",       "proceeding.png",       "line.png",
-                         "label.png", "zoomwidget.png",   "zoomwidgetpressed.png", "terrainGradient.png",
-                         "roundline.png", "pfdSpeedBar.png", "aoaPointer.png"};
+  const char* other[] = {"nose.png",
+                         "nose_segment.png",
+                         "nose_segment_big.png",
+                         "onedir.png",
+                         "course.png",
+                         "entry.png",
+                         "proceeding.png",
+                         "line.png",
+                         "zoomwidget.png",
+                         "zoomwidgetpressed.png",
+                         "terrainGradient.png",
+                         "roundline.png",
+                         "pfdSpeedBar.png",
+                         "aoaPointer.png"};
   for (const char* name : other) EXPECT_GT(size(name).getArea(), 0u) << name;
 
   // The compass needles turn about the same point of the same square as the dial.
@@ -203,15 +244,15 @@ irr::video::SColor rampColour(double p) {
 TEST(MapMediaGuiTest, ReliefRampHoldsTheTerrainColoursWhereTheShadersReadThem) {
   NullScreen screen;
   ASSERT_NE(screen.device, nullptr);
-  irr::video::IImage* image =
-      screen.device->getVideoDriver()->createImageFromFile((mediaDir + "terrainGradient.png").c_str());
+  irr::video::IImage* image = screen.device->getVideoDriver()->createImageFromFile(
+      (mediaDir + "terrainGradient.png").c_str());
   ASSERT_NE(image, nullptr);
   const irr::u32 w = image->getDimension().Width;
   ASSERT_GE(w, 64u);
   // The shaders read (p, 0.5): texel i holds the colour of its centre p = (i + 0.5) / w, in
   // every row.
-  const irr::u32 texels[] = {0, w / 5, (2 * w) / 5 - 1, (2 * w) / 5, (3 * w) / 5, (4 * w) / 5 - 1,
-                             (4 * w) / 5 + 1, w - 1};
+  const irr::u32 texels[] = {0,           w / 5,           (2 * w) / 5 - 1, (2 * w) / 5,
+                             (3 * w) / 5, (4 * w) / 5 - 1, (4 * w) / 5 + 1, w - 1};
   for (irr::u32 i : texels) {
     const irr::video::SColor want = rampColour((i + 0.5) / w);
     for (irr::u32 y = 0; y < image->getDimension().Height; ++y) {

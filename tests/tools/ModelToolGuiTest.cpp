@@ -53,10 +53,10 @@ TEST(ModelToolGuiTest, EachModelLoadsAsTheToolStates) {
     EXPECT_EQ(static_cast<irr::scene::ISkinnedMesh*>(mesh)->getJointCount(), d.joints);
     EXPECT_EQ(mesh->getMeshBufferCount(), d.buffers);
     const irr::core::aabbox3df box = mesh->getBoundingBox();
-    EXPECT_TRUE(box.MinEdge.equals(d.box.MinEdge, 1e-4f)) << box.MinEdge.X << " " << box.MinEdge.Y
-                                                            << " " << box.MinEdge.Z;
-    EXPECT_TRUE(box.MaxEdge.equals(d.box.MaxEdge, 1e-4f)) << box.MaxEdge.X << " " << box.MaxEdge.Y
-                                                            << " " << box.MaxEdge.Z;
+    EXPECT_TRUE(box.MinEdge.equals(d.box.MinEdge, 1e-4f))
+        << box.MinEdge.X << " " << box.MinEdge.Y << " " << box.MinEdge.Z;
+    EXPECT_TRUE(box.MaxEdge.equals(d.box.MaxEdge, 1e-4f))
+        << box.MaxEdge.X << " " << box.MaxEdge.Y << " " << box.MaxEdge.Z;
     for (irr::u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
       EXPECT_GT(mesh->getMeshBuffer(b)->getIndexCount(), 0u);
       EXPECT_EQ(mesh->getMeshBuffer(b)->getIndexCount() % 3, 0u);
@@ -89,7 +89,8 @@ TEST(ModelToolGuiTest, ShapesFitTheirUseInTheView) {
     irr::scene::IMeshBuffer* buffer = plane->getMeshBuffer(b);
     // Lit: the material carries the colour, the vertices stay white for the ES material.
     ASSERT_EQ(buffer->getVertexType(), irr::video::EVT_STANDARD);
-    const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(buffer->getVertices());
+    const irr::video::S3DVertex* v =
+        static_cast<const irr::video::S3DVertex*>(buffer->getVertices());
     for (irr::u32 i = 0; i < buffer->getVertexCount(); ++i) {
       ASSERT_EQ(v[i].Color.color, 0xFFFFFFFFu) << "buffer " << b << " vertex " << i;
     }

@@ -42,10 +42,18 @@ struct Vec {
   float x, y, z;
 };
 
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator*(float s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec operator-(Vec a, Vec b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator+(Vec a, Vec b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator*(float s, Vec a) {
+  return {s * a.x, s * a.y, s * a.z};
+}
+float dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec cross(Vec a, Vec b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -165,7 +173,8 @@ struct Model {
   // frustum): its sides and both ends.
   void loft(const std::vector<Vec>& a, const std::vector<Vec>& b, int brush) {
     Vec inside{0, 0, 0};
-    for (size_t i = 0; i < a.size(); ++i) inside = inside + (0.5f / float(a.size())) * (a[i] + b[i]);
+    for (size_t i = 0; i < a.size(); ++i)
+      inside = inside + (0.5f / float(a.size())) * (a[i] + b[i]);
     for (size_t i = 0; i < a.size(); ++i) {
       const size_t j = (i + 1) % a.size();
       face({a[i], a[j], b[j], b[i]}, inside, brush);
@@ -184,7 +193,7 @@ struct Model {
 // An outline across z: an octagon of the given width and height about (0, y) at z.
 std::vector<Vec> section(float z, float y, float width, float height) {
   const float w = 0.5f * width, h = 0.5f * height, cw = 0.3f * width, ch = 0.3f * height;
-  return {{-cw, y - h, z}, {cw, y - h, z}, {w, y - ch, z}, {w, y + ch, z},
+  return {{-cw, y - h, z}, {cw, y - h, z},  {w, y - ch, z},  {w, y + ch, z},
           {cw, y + h, z},  {-cw, y + h, z}, {-w, y + ch, z}, {-w, y - ch, z}};
 }
 
@@ -194,8 +203,8 @@ std::vector<Vec> plan(float y, Vec a, Vec b, Vec c, Vec d) {
 }
 
 // An outline across x (a fin seen from the side): four corners (y, z) at x.
-std::vector<Vec> side(float x, float y0, float z0, float y1, float z1, float y2, float z2,
-                      float y3, float z3) {
+std::vector<Vec> side(float x, float y0, float z0, float y1, float z1, float y2, float z2, float y3,
+                      float z3) {
   return {{x, y0, z0}, {x, y1, z1}, {x, y2, z2}, {x, y3, z3}};
 }
 
@@ -243,9 +252,10 @@ Model plane() {
   // Wings, a little dihedral: each a slab from the root to the tip.
   for (float s : {-1.f, 1.f}) {
     const float root = 0.5f * s, tip = 4.85f * s, y = 0.0f;
-    m.loft(plan(y, {root, 0.f, 1.6f}, {tip, 0.3f, 1.3f}, {tip, 0.3f, 0.3f}, {root, 0.f, 0.f}),
-           plan(y + 0.14f, {root, 0.f, 1.6f}, {tip, 0.3f, 1.3f}, {tip, 0.3f, 0.3f}, {root, 0.f, 0.f}),
-           BODY);
+    m.loft(
+        plan(y, {root, 0.f, 1.6f}, {tip, 0.3f, 1.3f}, {tip, 0.3f, 0.3f}, {root, 0.f, 0.f}),
+        plan(y + 0.14f, {root, 0.f, 1.6f}, {tip, 0.3f, 1.3f}, {tip, 0.3f, 0.3f}, {root, 0.f, 0.f}),
+        BODY);
     // Navigation light on the tip: red on the left (−x), green on the right.
     m.block({tip - (s > 0 ? 0.f : 0.15f), 0.28f, 0.6f}, {tip + (s > 0 ? 0.15f : 0.f), 0.46f, 1.0f},
             s > 0 ? GREEN : RED);
