@@ -10,7 +10,7 @@
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
-# unmeasured start.
+# unmeasured start, after which the chart data comes.
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -36,10 +36,6 @@ PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
 copy_program
 start_xvfb
 write_storage_locations
-if [ -n "$CHART_SOURCE" ]; then
-  mkdir -p "$WORK/.Veltrin/ChartData"
-  cp -r "$CHART_SOURCE"/. "$WORK/.Veltrin/ChartData/"
-fi
 if [ -n "$TERRAIN_SOURCE" ]; then
   mkdir -p "$WORK/.Veltrin/Terrain"
   cp -r "$TERRAIN_SOURCE"/. "$WORK/.Veltrin/Terrain/"
@@ -53,6 +49,11 @@ start_program() {
 }
 start_program
 close_program
+# After the first start: with chart data a first start's planning mode opens the location dialog.
+if [ -n "$CHART_SOURCE" ]; then
+  mkdir -p "$WORK/.Veltrin/ChartData"
+  cp -r "$CHART_SOURCE"/. "$WORK/.Veltrin/ChartData/"
+fi
 PORT="$(free_udp_port)"
 set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
 start_sender sdat "$PORT"
