@@ -13,10 +13,10 @@
 #include "IniFile.h"
 #include "Instrument.h"
 #include "IrrCompat.h"
-#include "MaterialManager.h"
-#include "MaterialManagerServices.h"
 #include "Map3DGates.h"
 #include "Map3DMeshes.h"
+#include "MaterialManager.h"
+#include "MaterialManagerServices.h"
 #include "MaterialServices.h"
 #include "OGLES2TerrainCB.h"
 #include "PanelManager.h"
@@ -48,11 +48,22 @@ using irr::video::SColor;
 namespace {
 
 // The options window's elements by their ids in the GUI file; the view needs every one.
-const char* const kOptionIds[16] = {
-    "toptions",     "cterrain",    "clowObstacles", "cprivateAirports",      "cheliports",
-    "cglider",      "cclosed",     "clowIFR",       "chighIFR",              "cstandAlone",
-    "crenderTrueMagHeading",       "boptCancel",    "boptHelp",              "boptOk",
-    "bapplyall",    "ctrueairspeed"};
+const char* const kOptionIds[16] = {"toptions",
+                                    "cterrain",
+                                    "clowObstacles",
+                                    "cprivateAirports",
+                                    "cheliports",
+                                    "cglider",
+                                    "cclosed",
+                                    "clowIFR",
+                                    "chighIFR",
+                                    "cstandAlone",
+                                    "crenderTrueMagHeading",
+                                    "boptCancel",
+                                    "boptHelp",
+                                    "boptOk",
+                                    "bapplyall",
+                                    "ctrueairspeed"};
 
 template <typename Record>
 Record* record(SensorManager* sensors, ISensorData::Type type) {
@@ -125,13 +136,14 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
   if (settings.useSkyBox) {
     irr::video::ITexture* front = texture("media/sky_front.png");
-    skyNode = smgr->addSkyBoxSceneNode(texture("media/sky_top.png"),
-                                       texture("media/sky_bottom.png"), front, front, front,
-                                       front, nullptr, -1);
+    skyNode =
+        smgr->addSkyBoxSceneNode(texture("media/sky_top.png"), texture("media/sky_bottom.png"),
+                                 front, front, front, front, nullptr, -1);
   } else {
     skyNode = smgr->addEmptySceneNode(nullptr, -1);
   }
-  for (irr::u32 i = 0; i < skyNode->getMaterialCount(); ++i) compat::depthOff(skyNode->getMaterial(i));
+  for (irr::u32 i = 0; i < skyNode->getMaterialCount(); ++i)
+    compat::depthOff(skyNode->getMaterial(i));
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipmaps);
 
   createButtons();
@@ -217,7 +229,8 @@ irr::video::ITexture* Map3D::texture(const std::string& path) {
 
 irr::scene::IMeshSceneNode* Map3D::addModelNode(const std::string& path, bool scaleToModelSize) {
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
-  irr::scene::IMesh* mesh = panels ? panels->getMeshHWMapped(context->getPath(path).c_str()) : nullptr;
+  irr::scene::IMesh* mesh =
+      panels ? panels->getMeshHWMapped(context->getPath(path).c_str()) : nullptr;
   auto fail = [&](const char* why) {
     if (services) services->writeLog("3D view: the model " + path + " " + why + "\n");
     return nullptr;
@@ -242,7 +255,7 @@ void Map3D::createButtons() {
     const wchar_t* text;
     const char* style;
   };
-  const Spec specs[6] = {{L"QNH /\nAlt.", "stdVis"}, {L"+", "blueVis"},    {L"Center", "stdVis"},
+  const Spec specs[6] = {{L"QNH /\nAlt.", "stdVis"}, {L"+", "blueVis"},       {L"Center", "stdVis"},
                          {L"-", "blueVis"},          {L"Options", "greyVis"}, {L"Help", "stdVis"}};
   for (int i = 0; i < 6; ++i) {
     const irr::s32 id = skin ? skin->getButtonStyle(specs[i].style) : -1;
@@ -262,10 +275,9 @@ void Map3D::createOptionsWindow() {
     log("media/GUI/3dmapoptions.gui could not be read");
     return;
   }
-  optionsWindow = addWindowForRatio(env, definition,
-                                    rect<irr::s32>(0, 0, int(screenSize.Width),
-                                                   int(screenSize.Height)),
-                                    false, nullptr, -1);
+  optionsWindow = addWindowForRatio(
+      env, definition, rect<irr::s32>(0, 0, int(screenSize.Width), int(screenSize.Height)), false,
+      nullptr, -1);
   if (!optionsWindow) {
     log("media/GUI/3dmapoptions.gui gives no window");
     return;
@@ -351,9 +363,10 @@ Map3D::FrameInputs Map3D::readSensors() {
     in.hasGroundSpeed = !placeholder && std::isfinite(gs->groundSpeed);
     in.groundSpeed = gs->groundSpeed;
   }
-  in.warningLevel = map3d::worstWarningLevel(
-      warningOf(sensors, ISensorData::POSITION_DATA), warningOf(sensors, ISensorData::HEADING_DATA),
-      warningOf(sensors, ISensorData::ALTITUDE_DATA), warningOf(sensors, ISensorData::ATTITUDE_DATA));
+  in.warningLevel = map3d::worstWarningLevel(warningOf(sensors, ISensorData::POSITION_DATA),
+                                             warningOf(sensors, ISensorData::HEADING_DATA),
+                                             warningOf(sensors, ISensorData::ALTITUDE_DATA),
+                                             warningOf(sensors, ISensorData::ATTITUDE_DATA));
   return in;
 }
 

@@ -14,9 +14,8 @@ bool readSwitch(const IniFile& ini, const std::string& section, const std::strin
   return uint32_t(uint64_t(getIniLong(ini, section, key))) != 0;
 }
 
-
-int readRange(const IniFile& ini, const std::string& section, const std::string& key,
-              int fallback, int minimum, int maximum) {
+int readRange(const IniFile& ini, const std::string& section, const std::string& key, int fallback,
+              int minimum, int maximum) {
   const long read = getIniLong(ini, section, key);
   return read >= minimum && read <= maximum ? int(read) : fallback;
 }
@@ -29,9 +28,9 @@ const char* onOff(bool on) {
 
 bool Map3DLayers::operator==(const Map3DLayers& o) const {
   return terrain == o.terrain && lowObstacles == o.lowObstacles &&
-         privateAirports == o.privateAirports && heliports == o.heliports &&
-         glider == o.glider && closed == o.closed && lowIFR == o.lowIFR &&
-         highIFR == o.highIFR && standAlone == o.standAlone;
+         privateAirports == o.privateAirports && heliports == o.heliports && glider == o.glider &&
+         closed == o.closed && lowIFR == o.lowIFR && highIFR == o.highIFR &&
+         standAlone == o.standAlone;
 }
 
 void Map3DSettings::read(const IniFile& ini, const std::string& section) {

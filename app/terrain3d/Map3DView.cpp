@@ -40,8 +40,8 @@ CameraPose pilotCamera(const Matrix3x3& attitude, float cameraAltitude) {
   pose.position = irr::core::vector3df(0.f, cameraAltitude, 0.f);
   const irr::core::vector3d<double> forward = attitude.getColumn(2);
   const irr::core::vector3d<double> up = attitude.getColumn(1);
-  pose.target = pose.position + irr::core::vector3df(float(forward.X), float(forward.Y),
-                                                     float(forward.Z));
+  pose.target =
+      pose.position + irr::core::vector3df(float(forward.X), float(forward.Y), float(forward.Z));
   pose.up = irr::core::vector3df(float(up.X), float(up.Y), float(up.Z));
   return pose;
 }

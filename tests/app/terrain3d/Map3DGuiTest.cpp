@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -70,10 +70,10 @@ void writeTriangleModel(const std::string& path, const irr::core::vector3df (&co
   };
   std::string vertices = ints({0, 0, 0});  // no normals or colours, no texture coordinates
   for (const auto& c : corners) vertices += floats({c.X, c.Y, c.Z});
-  const std::string mesh = ints({-1}) + chunk("VRTS", vertices) +
-                           chunk("TRIS", ints({-1, 0, 1, 2}));
-  const std::string node = std::string("model", 6) + floats({0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) +
-                           chunk("MESH", mesh);
+  const std::string mesh =
+      ints({-1}) + chunk("VRTS", vertices) + chunk("TRIS", ints({-1, 0, 1, 2}));
+  const std::string node =
+      std::string("model", 6) + floats({0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) + chunk("MESH", mesh);
   std::ofstream(path, std::ios::binary) << chunk("BB3D", ints({1}) + chunk("NODE", node));
 }
 

@@ -35,10 +35,10 @@ TEST(Map3DSettings, ReadsTheSectionAndFallsBackToTheDefaultsForUnusableRanges) {
        60, 1000, 2000, 90, 0.5},
       // Missing keys: a range of 0 divided the tapes, a ratio of 0 too.
       {"", 40, 400, 400, 40, 0.3},
-      {"speedRange = 0\naltRange = -5\nvSpeedRange = x\ntrackRange = 360\npfdVertRatio = 0\n",
-       40, 400, 400, 40, 0.3},
-      {"speedRange = 1\naltRange = 1\nvSpeedRange = 1\ntrackRange = 359\npfdVertRatio = nan\n",
-       1, 1, 1, 359, 0.3},
+      {"speedRange = 0\naltRange = -5\nvSpeedRange = x\ntrackRange = 360\npfdVertRatio = 0\n", 40,
+       400, 400, 40, 0.3},
+      {"speedRange = 1\naltRange = 1\nvSpeedRange = 1\ntrackRange = 359\npfdVertRatio = nan\n", 1,
+       1, 1, 359, 0.3},
       {"trackRange = 1\npfdVertRatio = inf\n", 40, 400, 400, 1, 0.3},
       {"pfdVertRatio = -0.2\n", 40, 400, 400, 40, 0.3},
   };
@@ -64,8 +64,9 @@ TEST(Map3DSettings, SwitchesAreOnForANonZeroLeadingNumberAndOffWhenMissing) {
   EXPECT_TRUE(s.layers.lowIFR);
   EXPECT_TRUE(s.renderTrueAirspeed);
 
-  IniFile ini = section("useSkyBox = 2\nrenderSpeedBar = yes\nterrain = 1x\nglider = 1\n"
-                        "closed = 0\nrenderBank = \nhighIFR = 4294967296\n");
+  IniFile ini = section(
+      "useSkyBox = 2\nrenderSpeedBar = yes\nterrain = 1x\nglider = 1\n"
+      "closed = 0\nrenderBank = \nhighIFR = 4294967296\n");
   factory.loadSetupFromIni(&ini, "P0");
   EXPECT_TRUE(s.useSkyBox);
   EXPECT_FALSE(s.renderSpeedBar);
@@ -107,11 +108,17 @@ TEST(Map3DSettings, WritingBackStoresElevenKeysAndMakesTheCurrentLayersTheOwn) {
   switches.current.standAlone = true;
   IniFile ini = section("speedRange = 60\n");
   switches.applyCurrentConfiguration(ini, "P0", true, false);
-  const char* expected[][2] = {
-      {"terrain", "0"},          {"lowObstacles", "0"}, {"privateAirports", "0"},
-      {"heliports", "1"},        {"glider", "0"},       {"closed", "0"},
-      {"lowIFR", "1"},           {"highIFR", "0"},      {"standAlone", "1"},
-      {"renderTrueMagHeading", "1"}, {"renderTrueAirspeed", "0"}};
+  const char* expected[][2] = {{"terrain", "0"},
+                               {"lowObstacles", "0"},
+                               {"privateAirports", "0"},
+                               {"heliports", "1"},
+                               {"glider", "0"},
+                               {"closed", "0"},
+                               {"lowIFR", "1"},
+                               {"highIFR", "0"},
+                               {"standAlone", "1"},
+                               {"renderTrueMagHeading", "1"},
+                               {"renderTrueAirspeed", "0"}};
   for (const auto& kv : expected) EXPECT_EQ(ini.get("P0", kv[0]), kv[1]) << kv[0];
   EXPECT_EQ(ini.get("P0", "speedRange"), "60") << "the other keys change only through setup";
   EXPECT_EQ(switches.own, switches.current);
@@ -178,7 +185,7 @@ TEST(Map3DView, OwnShipColoursFollowTheWarningLevelInEachPalette) {
     bool plain;
     irr::u32 colour;
   };
-  const Case cases[] = {{0, true, 0xFF808080}, {1, true, 0xFF808000}, {2, true, 0xFF800000},
+  const Case cases[] = {{0, true, 0xFF808080},  {1, true, 0xFF808000},  {2, true, 0xFF800000},
                         {0, false, 0xFFFFFFFF}, {1, false, 0xFFFFFF00}, {2, false, 0xFFFE0000}};
   for (const Case& c : cases)
     EXPECT_EQ(map3d::ownShipColour(c.level, c.plain).color, c.colour) << c.level << c.plain;

@@ -41,11 +41,11 @@ class Map3DTestContext : public PanelServicesTestContext,
                          public ChartServices {
  public:
   explicit Map3DTestContext(irr::IrrlichtDevice* device)
-      : PanelServicesTestContext(device,
-                                 {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA,
-                                  ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA,
-                                  ISensorData::GROUNDSPEED_DATA},
-                                 "DejaVuSans.fnt"),
+      : PanelServicesTestContext(
+            device,
+            {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA, ISensorData::POSITION_DATA,
+             ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA},
+            "DejaVuSans.fnt"),
         materials(device, [this](const std::string& line) { log.push_back(line); }) {}
 
   MaterialManager* getMaterialManager() override { return &materials; }
@@ -195,8 +195,9 @@ TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
     driver->endScene();
     ASSERT_NE(img, nullptr);
     // The model stands in the middle of the view, in front of the empty sky.
-    EXPECT_GT(countPixels(img, recti(220, 100, 420, 300), [](SColor c) { return !isBackground(c); }),
-              500);
+    EXPECT_GT(
+        countPixels(img, recti(220, 100, 420, 300), [](SColor c) { return !isBackground(c); }),
+        500);
     img->drop();
   }
   device->drop();
