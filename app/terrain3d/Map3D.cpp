@@ -479,12 +479,9 @@ void Map3D::drawTraffic() {
 
   for (const auto& entry : traffic->targets) {
     const TrafficElement& target = entry.second;
-    if (target.altitude == TrafficElement::invalidInt || !target.hasPosition()) continue;
-    if (!std::isfinite(target.longitude) || !std::isfinite(target.latitude)) continue;
-    // The own aircraft's echo would stand right before the camera.
-    if (own && isOwnAircraft(target, *own)) continue;
+    const map3d::TrafficDrawing drawing = map3d::trafficDrawing(target, position, own);
+    if (drawing == map3d::TrafficDrawing::NONE) continue;
     const ChartPosition where(target.longitude, target.latitude);
-    if (calcDistance2(position, where) > map3d::kTrafficRange) continue;
     const double targetAltitude =
         convertPressureAltitude2MSL(target.altitude * 0.3048, seaLevelPressure);
     const irr::core::vector3d<double> v64 =
@@ -496,7 +493,7 @@ void Map3D::drawTraffic() {
         screen.Y >= panelRect.getHeight())
       continue;
 
-    if (trafficNode && target.track != -360.0f && std::isfinite(target.track)) {
+    if (trafficNode && drawing == map3d::TrafficDrawing::MODEL_AND_MARKER) {
       const float a = float(altitude);
       const vector3df aircraft(0.f, a, 0.f);
       trafficNode->setPosition(vector3df(0.25f * v.X, a + 0.25f * (v.Y - a), 0.25f * v.Z));

@@ -1,6 +1,8 @@
 #include "Map3DView.h"
 
+#include "Geodesy.h"
 #include "UnitConverter.h"
+#include "records/TrafficElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +87,18 @@ std::wstring relativeAltitudeLabel(double deltaMetres, const units::UnitConverte
   const long tens = std::lround(deltaMetres * factor * 0.1);
   const long n = tens * 10;
   return n >= 0 ? L"+" + std::to_wstring(n) : std::to_wstring(n);
+}
+
+TrafficDrawing trafficDrawing(const TrafficElement& target, const ChartPosition& aircraft,
+                              const std::optional<OwnAircraft>& own) {
+  if (target.altitude == TrafficElement::invalidInt || !target.hasPosition() ||
+      !std::isfinite(target.longitude) || !std::isfinite(target.latitude))
+    return TrafficDrawing::NONE;
+  if (own && isOwnAircraft(target, *own)) return TrafficDrawing::NONE;
+  const ChartPosition where(target.longitude, target.latitude);
+  if (!(calcDistance2(aircraft, where) <= kTrafficRange)) return TrafficDrawing::NONE;
+  const bool hasTrack = target.track != -360.0f && std::isfinite(target.track);
+  return hasTrack ? TrafficDrawing::MODEL_AND_MARKER : TrafficDrawing::MARKER;
 }
 
 }  // namespace map3d

@@ -1,11 +1,16 @@
 #ifndef MAP3DVIEW_H_INCLUDED
 #define MAP3DVIEW_H_INCLUDED
 
+#include "ChartPosition.h"
 #include "Matrix3x3.h"
+#include "records/TrafficWarning.h"
 
 #include <irrlicht.h>
 
+#include <optional>
 #include <string>
+
+class TrafficElement;
 
 namespace units {
 class UnitConverter;
@@ -58,6 +63,13 @@ std::wstring relativeAltitudeLabel(double deltaMetres, const units::UnitConverte
 
 // Targets farther than this (25 NM, metres) are not drawn.
 constexpr double kTrafficRange = 46300.0;
+
+// What the view draws of a traffic target (on screen): nothing for one without altitude or
+// position, beyond 25 NM or that is the own aircraft (its echo would stand before the camera);
+// its marker and label; or the model too, which needs the target's track.
+enum class TrafficDrawing { NONE, MARKER, MODEL_AND_MARKER };
+TrafficDrawing trafficDrawing(const TrafficElement& target, const ChartPosition& aircraft,
+                              const std::optional<OwnAircraft>& own);
 
 }  // namespace map3d
 

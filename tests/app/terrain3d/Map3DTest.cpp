@@ -4,6 +4,7 @@
 #include "Map3DSettings.h"
 #include "Map3DView.h"
 #include "UnitConverter.h"
+#include "records/TrafficElement.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,50 @@ TEST(Map3DView, TrafficLabelsGiveTheRelativeAltitudeToTensWithItsSign) {
   EXPECT_EQ(map3d::relativeAltitudeLabel(-3.0, metres), L"+0");
   EXPECT_EQ(map3d::relativeAltitudeLabel(-6.0, metres), L"-10");
   EXPECT_EQ(map3d::relativeAltitudeLabel(-1000.0 * 0.3048, feet), L"-1000");
+}
+
+TEST(Map3DView, TrafficWithinTwentyFiveMilesShowsItsModelOnlyWithATrack) {
+  const ChartPosition aircraft(11.25, 47.5);
+  const double nm = 1852.0 / 111194.94;  // degrees of latitude
+  auto target = [&](double northNm, float track, int32_t icao = 0x123456, const char* name = "") {
+    TrafficElement t;
+    t.icaoAddress = icao;
+    t.name = name;
+    t.longitude = aircraft.longitude;
+    t.latitude = aircraft.latitude + northNm * nm;
+    t.altitude = 3500;
+    t.track = track;
+    return t;
+  };
+  const std::optional<OwnAircraft> own = OwnAircraft{0xABCDEF, "D-EFGH"};
+  using D = map3d::TrafficDrawing;
+  struct Case {
+    const char* what;
+    TrafficElement t;
+    D expected;
+  };
+  TrafficElement noAltitude = target(5, 90.f);
+  noAltitude.altitude = TrafficElement::invalidInt;
+  TrafficElement noPosition = target(5, 90.f);
+  noPosition.longitude = TrafficElement::NO_POSITION;
+  TrafficElement nan = target(5, 90.f);
+  nan.latitude = std::nan("");
+  const Case cases[] = {
+      {"5 NM with a track", target(5, 90.f), D::MODEL_AND_MARKER},
+      {"24.9 NM", target(24.9, 90.f), D::MODEL_AND_MARKER},
+      {"25.5 NM", target(25.5, 90.f), D::NONE},
+      {"no track", target(5, -360.f), D::MARKER},
+      {"no altitude", noAltitude, D::NONE},
+      {"no position", noPosition, D::NONE},
+      {"a position that is no number", nan, D::NONE},
+      {"the own aircraft by address", target(0.01, 90.f, 0xABCDEF), D::NONE},
+      {"the own aircraft by call sign", target(0.01, 90.f, 0x111111, "d-efgh"), D::NONE},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(map3d::trafficDrawing(c.t, aircraft, own), c.expected) << c.what;
+  EXPECT_EQ(map3d::trafficDrawing(target(0.01, 90.f, 0xABCDEF), aircraft, std::nullopt),
+            D::MODEL_AND_MARKER)
+      << "without a current aircraft nothing is the own one";
 }
 
 TEST(Map3DView, OwnShipColoursFollowTheWarningLevelInEachPalette) {
