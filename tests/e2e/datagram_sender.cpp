@@ -9,13 +9,12 @@
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s> [<latitude deg> <longitude deg>]
-// The position (default 47.5 N 11.25 E) goes into every kind; a line without it
+// The position (default 47.5 N 11.25 E) goes into the GDL90 and X-Plane kinds; a line without it
 // keeps the default. Until the first line the state is level flight at 0 ft, heading north,
 // standing still.
 #include "records/Acceleration_Data.h"
 #include "records/AirSpeed_Data.h"
 #include "records/Altitude_Data.h"
-#include "records/Position_Data.h"
 #include "GDL90Frame.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
@@ -89,7 +88,7 @@ int sendSDat(int port) {
   using T = ISensorData::Type;
   ScriptedSensor source({T::ATTITUDE_DATA, T::HEADING_DATA, T::ACCELERATION_DATA, T::ALTITUDE_DATA,
                          T::GROUNDSPEED_DATA, T::VERTICALSPEED_DATA, T::TURNRATE_DATA,
-                         T::AIRSPEED_DATA, T::POSITION_DATA});
+                         T::AIRSPEED_DATA});
   std::map<ISensorData::Type, ISensor*> typeSensors;
   for (T t : source.getSupportedDataTypes()) typeSensors[t] = &source;
   UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", port, typeSensors);
@@ -103,8 +102,6 @@ int sendSDat(int port) {
     const double g = 1.0 / std::cos(s.roll * 0.017453292519943295);
     source.set(std::make_unique<Acceleration_Data>(0.0, -9.81 * g, 0.0))->timeStamp = now;
     source.set(std::make_unique<Altitude_Data>(s.altitudeFt * FT, now));
-    // The terrain service builds its meshes only where it knows the position.
-    source.set(std::make_unique<Position_Data>(s.longitude, s.latitude, now));
     source.set(std::make_unique<GroundSpeed_Data>(s.speedKt, now));
     source.set(std::make_unique<AirSpeed_Data>(s.speedKt, now));
     source.set(std::make_unique<VerticalSpeed_Data>(s.climbFpm * FT / 60.0, now));
