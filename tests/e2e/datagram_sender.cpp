@@ -9,8 +9,8 @@
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s> [<latitude deg> <longitude deg>]
-// The position (default 47.5 N 11.25 E) goes into the GDL90 and X-Plane kinds; a line without it
-// keeps the default. Until the first line the state is level flight at 0 ft, heading north,
+// The position (default 47.5 N 11.25 E) goes into every kind; a line without it keeps the
+// default. Until the first line the state is level flight at 0 ft, heading north,
 // standing still.
 #include "records/Acceleration_Data.h"
 #include "records/AirSpeed_Data.h"
@@ -18,6 +18,7 @@
 #include "GDL90Frame.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
+#include "records/Position_Data.h"
 #include "ScriptedSensor.h"
 #include "SensorReading.h"
 #include "SocketLayer.h"
@@ -88,7 +89,7 @@ int sendSDat(int port) {
   using T = ISensorData::Type;
   ScriptedSensor source({T::ATTITUDE_DATA, T::HEADING_DATA, T::ACCELERATION_DATA, T::ALTITUDE_DATA,
                          T::GROUNDSPEED_DATA, T::VERTICALSPEED_DATA, T::TURNRATE_DATA,
-                         T::AIRSPEED_DATA});
+                         T::AIRSPEED_DATA, T::POSITION_DATA});
   std::map<ISensorData::Type, ISensor*> typeSensors;
   for (T t : source.getSupportedDataTypes()) typeSensors[t] = &source;
   UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", port, typeSensors);
@@ -106,6 +107,7 @@ int sendSDat(int port) {
     source.set(std::make_unique<AirSpeed_Data>(s.speedKt, now));
     source.set(std::make_unique<VerticalSpeed_Data>(s.climbFpm * FT / 60.0, now));
     source.set(std::make_unique<TurnRate_Data>(s.turn, now));
+    source.set(std::make_unique<Position_Data>(s.longitude, s.latitude, now));
     source.Update();
     forwarder.forward(&source);  // the first call makes the socket
     forwarder.forward(&source);

@@ -6,11 +6,11 @@
 # every page of the layout (F8 turns to the next; page 5 holds the dials), or only page 0 and
 # one chosen page, with the machine it ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
-#       [--page N] [--chart CHARTDATA] [--terrain TERRAIN]
+#       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
-# unmeasured start, after which the chart data comes.
+# unmeasured start, after which the chart data comes. --at flies there (default 47.5 N 11.25 E).
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -21,12 +21,15 @@ FRAMES=150
 ONLY_PAGE=""
 CHART_SOURCE=""
 TERRAIN_SOURCE=""
+AT="47.5 11.25"
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
 while [ $# -gt 0 ]; do
   case "$1" in
     --page) [[ "${2:-}" =~ ^[0-9]+$ ]] || fail "--page needs a page number"; ONLY_PAGE="$2"; shift 2 ;;
     --chart) [ -d "${2:-}" ] || fail "--chart needs a folder"; CHART_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
     --terrain) [ -d "${2:-}" ] || fail "--terrain needs a folder"; TERRAIN_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
+    --at) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--at needs a latitude and a longitude"
+          AT="$2 $3"; shift 3 ;;
     *) fail "unknown argument: $1" ;;
   esac
 done
@@ -57,7 +60,7 @@ fi
 PORT="$(free_udp_port)"
 set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
 start_sender sdat "$PORT"
-send_state 5 30 3500 90 100 500 3
+send_state 5 30 3500 90 100 500 3 $AT
 rm -f "$WORK/cost"
 start_program
 
