@@ -9,6 +9,7 @@
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "Map2DFactory.h"
+#include "Map3DFactory.h"
 #include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
@@ -40,7 +41,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"AttitudeIndicator", make<AttitudeIndicatorFactory>},                 // 0
     {"TurnCoordinator", make<TurnRateIndicatorFactory>},                   // 1
     {"2D-Map", make<Map2DFactory>},                                        // 2
-    {"3D-Map", nullptr},                                                   // 3
+    {"3D-Map", make<Map3DFactory>},                                        // 3
     {"Altimeter", make<AltimeterFactory>},                                 // 4
     {"Compass", make<CompassFactory>},                                     // 5
     {"OneSegmentPanel", make<OneSegmentPanelFactory>},                     // 6

@@ -112,11 +112,12 @@ red_banner() {
 }
 
 # The X-Plane link's box, "XPlane Sensor Interface is in use.", centred on page 0 with its Ok
-# button over the left map's background: the button is grey where the page is dark.
+# button partly over the right map's background: the button is grey where the page is dark (the
+# 3D view on the left shows a grey ground of its own).
 ok_button_shows() {
   grab_screen "$AREA" "$WORK/box.png"
   local r g b
-  read -r r g b <<<"$(at box 560 437)"
+  read -r r g b <<<"$(at box 760 437)"
   [ "$r" -ge 80 ] && near "$r $g $b" "$r $r $r"
 }
 # The box shows at the link's first data; the focused Ok button takes Return.

@@ -5,6 +5,7 @@
 #include "IniIterator.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
+#include "Map3DFactory.h"
 #include "PanelManager.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
@@ -54,6 +55,7 @@ TEST(FactoryRegistration, PanelKindsKeepTheirPositionsAndNames) {
     EXPECT_EQ(panel->getName(), own == ownNames.end() ? PANEL_KIND_NAMES[i] : own->second);
     delete panel;
   }
+  EXPECT_NE(dynamic_cast<Map3DFactory*>(factories[3]), nullptr) << "the 3D view, no stand-in";
 }
 
 TEST(FactoryRegistration, TheMovingMapIsTheRealKindAtPosition2) {

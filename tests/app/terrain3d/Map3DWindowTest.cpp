@@ -1,0 +1,204 @@
+// Libraries: veltrin_test_panels
+// The 3D view on a real OpenGL window over the terrain service on a cone written by terrtool,
+// with the aircraft's attitude, position and altitude from a scripted sensor.
+#include "ChartServices.h"
+#include "IChartElementRenderer.h"
+#include "IrrCompat.h"
+#include "Map3D.h"
+#include "Map3DSettings.h"
+#include "MaterialManager.h"
+#include "MaterialManagerServices.h"
+#include "MaterialServices.h"
+#include "OGLES2TerrainCB.h"
+#include "PanelServicesTestContext.h"
+#include "RunProgram.h"
+#include "TerrainManager.h"
+#include "WaitUntil.h"
+#include "engine/WindowTestSupport.h"
+#include "records/Altitude_Data.h"
+#include "records/Attitude_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
+#include "records/Position_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using irr::core::recti;
+using irr::video::SColor;
+
+namespace {
+
+const std::string terrtool = VELTRIN_BIN_DIR "/../tools/bin/terrtool";
+
+// The panel context with the program's material manager and an empty renderer table.
+class Map3DTestContext : public PanelServicesTestContext,
+                         public MaterialManagerServices,
+                         public MaterialServices,
+                         public ChartServices {
+ public:
+  explicit Map3DTestContext(irr::IrrlichtDevice* device)
+      : PanelServicesTestContext(
+            device,
+            {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA, ISensorData::POSITION_DATA,
+             ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA},
+            "DejaVuSans.fnt"),
+        materials(device, [this](const std::string& line) { log.push_back(line); }) {}
+
+  MaterialManager* getMaterialManager() override { return &materials; }
+  irr::video::E_MATERIAL_TYPE getMaterialType(const std::string& name) override {
+    return materials.getMaterialType(name);
+  }
+  IChartElementFactory* getChartElementFactory(int) override { return nullptr; }
+  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
+  int getStyle2D() const override { return 0; }
+  void setStyle2D(int) override {}
+
+  MaterialManager materials;
+  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
+};
+
+bool isBackground(SColor c) {
+  return colourNear(c, SColor(255, 0, 0, 0), 12);
+}
+
+// The proximity warning's red to yellow: strong red, little blue.
+bool isWarning(SColor c) {
+  return c.getRed() > 120 && c.getBlue() < 70 && c.getRed() > c.getBlue() + 80;
+}
+
+}  // namespace
+
+TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    // A cone of 2000 m over the leaf 11° to 12° E, 47° to 48° N, with its overview levels.
+    const std::string terrain = ctx.getPath("Terrain/");
+    ToolRun run = runCaptured({terrtool, "generate", terrain, "11", "47", "12", "48", "--cone",
+                               "11.5", "47.5", "2000", "15"},
+                              ctx.storage / "terrtool.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = runCaptured({terrtool, "rebuild", terrain, "--cores", "2"}, ctx.storage / "terrtool.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ctx.makeTerrainManager = [&ctx](const std::string& path, bool check, int type, int capacity) {
+      return makeTerrainManager(&ctx, path, check, type, capacity);
+    };
+    // 2.5 km south of the summit, 60 m above it, looking north and down by 10°.
+    const double pitch = 10.0 / 57.29577950560105;  // nose down
+    const Matrix3x3 attitude = createPitchMatrix(pitch);
+    ctx.set(std::make_unique<Position_Data>(11.5, 47.5 - 2500.0 / 111194.94, 1));
+    ctx.set(std::make_unique<Altitude_Data>(2060.0, 1));
+    ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+    ctx.set(std::make_unique<Attitude_Data>(attitude));
+    ctx.sensors.manager->Update();
+    ASSERT_NE(ctx.loadChart(), nullptr);
+    auto* service = dynamic_cast<TerrainManager*>(ctx.panels->getTerrainManager());
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+      service->Update();
+      return !service->isWholeMeshUndefined() && service->getCurrentElevation() != 0.f;
+    })) << "the terrain thread never built the near mesh";
+
+    Map3DSettings settings;
+    Map3D map(&ctx, settings);
+    ASSERT_NE(map.getNearTerrainNode(), nullptr) << "the near mesh taken at construction";
+    EXPECT_EQ(map.getViewMode(), Map3D::PILOT);
+
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    const recti rect(0, 0, 640, 400);
+    auto frame = [&](const char* png) {
+      ctx.sensors.manager->Update();
+      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
+                         1.f, 0);
+      map.render(rect);
+      irr::video::IImage* img = captureFrame(driver, png);
+      driver->endScene();
+      return img;
+    };
+
+    irr::video::IImage* near = frame("map3d_pilot_near_summit.png");
+    ASSERT_NE(near, nullptr);
+    // The horizon lies 10° above the middle: the top rows are sky, the bottom rows terrain.
+    const recti top(0, 0, 640, 60), bottom(0, 300, 640, 400);
+    EXPECT_EQ(countPixels(near, top, [](SColor c) { return !isBackground(c); }), 0);
+    EXPECT_EQ(countPixels(near, bottom, isBackground), 0);
+    ASSERT_NE(ctx.materials.terrainCallback, nullptr);
+    EXPECT_FLOAT_EQ(ctx.materials.terrainCallback->getAltitude(), 2060.f);
+    EXPECT_GE(ctx.materials.terrainCallback->getMaxHeight(), 1900.f);
+    const int warned = countPixels(near, rect, isWarning);
+    EXPECT_GT(warned, 500) << "the summit within 183 m below is red to yellow";
+
+    // At 15.0 kt the aircraft taxis: no warning colours; at 15.1 kt they are back.
+    ctx.set(std::make_unique<GroundSpeed_Data>(15.0, 2));
+    irr::video::IImage* taxiing = frame("map3d_pilot_15kt.png");
+    ASSERT_NE(taxiing, nullptr);
+    EXPECT_LT(countPixels(taxiing, rect, isWarning), warned / 20);
+    ctx.set(std::make_unique<GroundSpeed_Data>(15.1, 3));
+    irr::video::IImage* flying = frame("map3d_pilot_15_1kt.png");
+    ASSERT_NE(flying, nullptr);
+    EXPECT_GT(countPixels(flying, rect, isWarning), warned / 2);
+    taxiing->drop();
+    flying->drop();
+
+    // 3 km higher no terrain lies within 183 m below: no warning colours.
+    ctx.set(std::make_unique<Altitude_Data>(5060.0, 2));
+    irr::video::IImage* high = frame("map3d_pilot_high.png");
+    ASSERT_NE(high, nullptr);
+    EXPECT_LT(countPixels(high, rect, isWarning), warned / 20);
+    near->drop();
+    high->drop();
+
+    // A NaN attitude counts as no record: the chase view, with the model where it exists.
+    Matrix3x3 broken = attitude;
+    broken.e11 = std::nan("");
+    ctx.set(std::make_unique<Attitude_Data>(broken));
+    ctx.set(std::make_unique<Position_Data>(std::nan(""), 47.0, 3));
+    irr::video::IImage* chase = frame("map3d_nan_attitude.png");
+    ASSERT_NE(chase, nullptr);
+    const irr::core::vector3df camera = map.getCamera()->getPosition();
+    EXPECT_TRUE(std::isfinite(camera.X) && std::isfinite(camera.Y) && std::isfinite(camera.Z));
+    EXPECT_NEAR(map.getPosition().latitude, 47.5 - 2500.0 / 111194.94, 1e-9)
+        << "the position of the last good record";
+    chase->drop();
+  }
+  device->drop();
+}
+
+TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
+    ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
+    ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+    ctx.set(std::make_unique<Attitude_Data>(Matrix3x3()));
+    ctx.sensors.manager->Update();
+    Map3DSettings settings;
+    settings.background = SColor(255, 0, 0, 0);
+    Map3D map(&ctx, settings);
+    if (!map.getOwnShipNode()) GTEST_SKIP() << "no media/plane.b3d in the program directory";
+    map.setViewMode(Map3D::CHASE);
+    EXPECT_EQ(map.getChaseDistance(), -39.0) << "1 m behind the model's middle at first";
+    map.setChaseDistance(0.0);  // 40 m behind it
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    const recti rect(0, 0, 640, 400);
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
+                       1.f, 0);
+    map.render(rect);
+    irr::video::IImage* img = captureFrame(driver, "map3d_chase.png");
+    driver->endScene();
+    ASSERT_NE(img, nullptr);
+    // The model stands in the middle of the view, in front of the empty sky.
+    EXPECT_GT(
+        countPixels(img, recti(220, 100, 420, 300), [](SColor c) { return !isBackground(c); }),
+        500);
+    img->drop();
+  }
+  device->drop();
+}
