@@ -65,9 +65,10 @@ bool isBackground(SColor c) {
   return colourNear(c, SColor(255, 0, 0, 0), 12);
 }
 
-// The proximity warning's red to yellow: strong red, little blue.
+// The proximity warning's red to yellow: strong red, little blue. The relief's lit browns
+// (red up to about 150) are not warnings.
 bool isWarning(SColor c) {
-  return c.getRed() > 120 && c.getBlue() < 70 && c.getRed() > c.getBlue() + 80;
+  return c.getRed() > 170 && c.getBlue() < 70 && c.getRed() > c.getBlue() + 120;
 }
 
 }  // namespace
