@@ -24,12 +24,6 @@ std::string upper(const std::string& s) {
   return convertStringToUpper(s);
 }
 
-bool isOwnAircraft(const TrafficElement& target, const OwnAircraft& own) {
-  const bool icaoKnown = own.icaoAddress != 0 && own.icaoAddress <= 0xFFFFFFu;
-  if (icaoKnown && uint32_t(target.icaoAddress) == own.icaoAddress) return true;
-  return !own.callsign.empty() && upper(target.name) == upper(own.callsign);
-}
-
 // The distance class 2 (< 0.5 NM), 1 (< 1 NM), 0 (< 2 NM) or -1, and the distance in metres.
 int classify(const TrafficElement& target, const ChartPosition& own, double& distance) {
   if (target.hasPosition()) {
@@ -71,6 +65,12 @@ std::wstring classLine(int cls, const DistanceClass& c, const TrafficWarningInpu
 }
 
 }  // namespace
+
+bool isOwnAircraft(const TrafficElement& target, const OwnAircraft& own) {
+  const bool icaoKnown = own.icaoAddress != 0 && own.icaoAddress <= 0xFFFFFFu;
+  if (icaoKnown && uint32_t(target.icaoAddress) == own.icaoAddress) return true;
+  return !own.callsign.empty() && upper(target.name) == upper(own.callsign);
+}
 
 std::optional<TrafficWarning> computeTrafficWarning(const Traffic_Data& traffic,
                                                     const TrafficWarningInput& input) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class TrafficElement;
 class Traffic_Data;
 
 // The current aircraft as the traffic warning knows it, to leave the own aircraft out.
@@ -16,6 +17,9 @@ struct OwnAircraft {
   // Counts only when not empty; compared in ASCII upper case.
   std::string callsign;
 };
+
+// The target is the own aircraft: its address or its call sign (any letter case) is the profile's.
+bool isOwnAircraft(const TrafficElement& target, const OwnAircraft& own);
 
 struct TrafficWarningInput {
   ChartPosition ownPosition;
