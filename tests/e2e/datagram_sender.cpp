@@ -8,8 +8,10 @@
 //   datagram_sender xplane <port>       the flight simulator X-Plane's "DATA" datagrams
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
-//   <turn deg/s>
-// Until the first line the state is level flight at 0 ft, heading north, standing still.
+//   <turn deg/s> [<latitude deg> <longitude deg>]
+// The position (default 47.5 N 11.25 E) goes into the GDL90 and X-Plane kinds; a line without it
+// keeps the default. Until the first line the state is level flight at 0 ft, heading north,
+// standing still.
 #include "records/Acceleration_Data.h"
 #include "records/AirSpeed_Data.h"
 #include "records/Altitude_Data.h"
@@ -40,6 +42,7 @@ namespace {
 
 struct FlightState {
   double pitch = 0, roll = 0, altitudeFt = 0, heading = 0, speedKt = 0, climbFpm = 0, turn = 0;
+  double latitude = 47.5, longitude = 11.25;
 };
 
 constexpr double FT = 0.3048;
@@ -56,7 +59,16 @@ bool readState(FlightState& state, int timeoutMs) {
   for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
     std::istringstream line(pending.substr(0, end));
     FlightState s;
-    if (line >> s.pitch >> s.roll >> s.altitudeFt >> s.heading >> s.speedKt >> s.climbFpm >> s.turn)
+    bool ok = bool(line >> s.pitch >> s.roll >> s.altitudeFt >> s.heading >> s.speedKt >>
+                   s.climbFpm >> s.turn);
+    if (ok && !(line >> std::ws).eof()) {
+      // Both or neither of the position's fields, each a finite number in range.
+      double lat = 0, lon = 0;
+      ok = bool(line >> lat >> lon) && (line >> std::ws).eof() && std::isfinite(lat) &&
+           std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
+      s.latitude = lat, s.longitude = lon;
+    }
+    if (ok)
       state = s;
     else
       std::fprintf(stderr, "datagram_sender: ignored the line \"%s\"\n", line.str().c_str());
@@ -110,14 +122,14 @@ void put24(std::vector<uint8_t>& m, size_t at, uint32_t v) {
   put16(m, at + 1, int(v & 0xFFFF));
 }
 
-// The ownship report (id 0x0A, the traffic report's layout) of the state at a fixed position.
+// The ownship report (id 0x0A, the traffic report's layout) of the state.
 std::vector<uint8_t> ownship(const FlightState& s) {
   std::vector<uint8_t> m(28, 0);
   m[0] = 0x0A;
   put24(m, 2, 0xABCDEF);
   const double unit = 180.0 / (1 << 23);
-  put24(m, 5, uint32_t(std::lround(47.5 / unit)) & 0xFFFFFF);
-  put24(m, 8, uint32_t(std::lround(11.25 / unit)) & 0xFFFFFF);
+  put24(m, 5, uint32_t(int32_t(std::lround(s.latitude / unit))) & 0xFFFFFF);
+  put24(m, 8, uint32_t(int32_t(std::lround(s.longitude / unit))) & 0xFFFFFF);
   const unsigned altitude = unsigned(std::lround((s.altitudeFt + 1000) / 25.0)) & 0xFFF;
   m[11] = uint8_t(altitude >> 4);
   m[12] = uint8_t((altitude & 0xF) << 4 | 0x09);  // airborne, true track
@@ -134,8 +146,9 @@ std::vector<uint8_t> ownship(const FlightState& s) {
 }
 
 // The ownship geometric altitude (id 0x0B) of the state, a height above the WGS84 ellipsoid as
-// receivers send it: the altitude plus the geoid undulation at the fixed position, 47.41 m
-// (the EGM96 15' grid's nodes at 47.5 N 11 E and 11.5 E, 47.643 m and 47.169 m, averaged).
+// receivers send it: the altitude plus the geoid undulation at the default position, 47.41 m
+// (the EGM96 15' grid's nodes at 47.5 N 11 E and 11.5 E, 47.643 m and 47.169 m, averaged),
+// kept for every position: the e2e positions stay near it.
 std::vector<uint8_t> geometricAltitude(const FlightState& s) {
   constexpr double UNDULATION = 47.41;
   std::vector<uint8_t> m(5, 0);
@@ -190,7 +203,7 @@ std::string xplaneDatagram(const FlightState& s) {
       {16, {0, 0, float(s.turn / DEG)}},                                     // yaw rate, rad/s
       {17, {float(s.pitch), float(s.roll), float(s.heading), float(s.heading)}},  // attitude
       {18, {0, 0, 0, 0, 0, 0, 0, 0}},                                        // no slip
-      {20, {47.5f, 11.25f, float(s.altitudeFt)}},                            // position, ft
+      {20, {float(s.latitude), float(s.longitude), float(s.altitudeFt)}},    // position, ft
       {21, {0, 0, 0, 0, float(s.climbFpm * FT / 60.0)}},                     // climb, m/s
   };
   std::string d("DATA\0", 5);
