@@ -166,8 +166,8 @@ void Map2DLabels::addRGDCallback(IRGDCallback* callback, int64_t key, const Char
 void Map2DLabels::calcFinalRGDContentRect(const RGDContent& content,
                                           irr::core::vector2d<double>& centre,
                                           irr::core::recti& rect) const {
-  const irr::core::vector2d<irr::f32> p = view.rotatePanelPoint(
-      view.calcScreenCoordinatesf32(content.anchor, false));
+  const irr::core::vector2d<irr::f32> p =
+      view.rotatePanelPoint(view.calcScreenCoordinatesf32(content.anchor, false));
   centre.set(p.X, p.Y);
   const double x = p.X + view.panelOrigin[0], y = p.Y + view.panelOrigin[1];
   const double w = content.size.Width, h = content.size.Height;
@@ -252,11 +252,11 @@ void Map2DLabels::draw(Map2D* map, const irr::core::recti& clip) {
     }
     if (!font) continue;
     if (item.drawBackground && services.drawer) {
-      services.drawer->draw2DMeshBuffer(
-          const_cast<irr::scene::SMeshBuffer*>(&item.backgroundMesh),
-          irr::core::vector2df(float(view.panelOrigin[0] + centre.X),
-                               float(view.panelOrigin[1] + centre.Y)),
-          irr::core::vector2df(1, 1), 0.0f, irr::core::vector2df(0, 0), &clip);
+      services.drawer->draw2DMeshBuffer(const_cast<irr::scene::SMeshBuffer*>(&item.backgroundMesh),
+                                        irr::core::vector2df(float(view.panelOrigin[0] + centre.X),
+                                                             float(view.panelOrigin[1] + centre.Y)),
+                                        irr::core::vector2df(1, 1), 0.0f,
+                                        irr::core::vector2df(0, 0), &clip);
     }
     font->setDefaultBorderSize(kBorderSize * item.borderFactor);
     font->setDefaultScale(scale * item.textScale);

@@ -53,11 +53,11 @@ class Map2DLabels {
     // a solver entry the item stays where it is.
     double backAnnotatePosition(double metresPerPixel);
 
-    int contentType = 1;  // 0 text, 1 callback
-    IRGDCallback* callback = nullptr;        // callback items, not owned
+    int contentType = 1;                         // 0 text, 1 callback
+    IRGDCallback* callback = nullptr;            // callback items, not owned
     irr::video::IVideoDriver* driver = nullptr;  // text items: holds the hardware buffers
-    int64_t key = -1;                        // callback items
-    irr::core::dimension2d<irr::u32> textSize;  // text items: unscaled, tabs of 4
+    int64_t key = -1;                            // callback items
+    irr::core::dimension2d<irr::u32> textSize;   // text items: unscaled, tabs of 4
     float textScale = 0.0f;
     bool drawBackground = false;
     float borderFactor = 0.0f;
@@ -92,8 +92,8 @@ class Map2DLabels {
 
   void addRGDText(const std::wstring& text, const ChartPosition& pos, double angle,
                   irr::video::SColor color, double rectWidth, double rectHeight,
-                  const irr::video::SColor* bgColor, bool force, float scale,
-                  bool drawBackground, bool newLinesCentered, float borderFactor);
+                  const irr::video::SColor* bgColor, bool force, float scale, bool drawBackground,
+                  bool newLinesCentered, float borderFactor);
   void addRGDCallback(IRGDCallback* callback, int64_t key, const ChartPosition& pos, double angle,
                       double rectWidth, double rectHeight,
                       const irr::core::dimension2d<irr::u32>& size);

@@ -73,8 +73,9 @@ std::vector<Map2DTraffic::Symbol> Map2DTraffic::plan(
     bool altitudeKnown = t.altitude != TrafficElement::invalidInt;
     double difference = 0.0;
     if (altitudeKnown) {
-      difference = convertPressureAltitude2MSL(t.altitude * kMetresPerFoot,
-                                               input.seaLevelPressure) - input.ownAltitude;
+      difference =
+          convertPressureAltitude2MSL(t.altitude * kMetresPerFoot, input.seaLevelPressure) -
+          input.ownAltitude;
       // A difference that cannot be computed may be at the pilot's level: shown, no text.
       altitudeKnown = std::isfinite(difference) && std::fabs(difference) < 1e7;
       if (altitudeKnown && isFilteredOut(difference, input.filterFeet)) continue;

@@ -29,7 +29,7 @@ class Map2DTraffic {
     irr::core::vector2d<irr::s32> position;  // panel pixels, the symbol's centre
     double angle = 0.0;                      // degrees the texture is turned
     bool hasTrack = true;
-    int side = 0;                            // pixels
+    int side = 0;                             // pixels
     std::optional<std::string> altitudeText;  // none without a known altitude
     irr::video::SColor altitudeColour;
     std::string name;
@@ -40,9 +40,9 @@ class Map2DTraffic {
     double ownAltitude = 0.0;           // metres, indicated
     // The current aircraft profile, none without one.
     std::optional<OwnAircraft> aircraft;
-    int filterFeet = 0;                 // 0 or less: every target
-    double altitudeUnitFactor = 1.0;    // metres times this: the altitude display unit
-    double symbolSize = 0.0;            // pixels, 0.0395285 x S
+    int filterFeet = 0;               // 0 or less: every target
+    double altitudeUnitFactor = 1.0;  // metres times this: the altitude display unit
+    double symbolSize = 0.0;          // pixels, 0.0395285 x S
     double redScale = 255.0, greenScale = 255.0;
   };
 
@@ -51,8 +51,7 @@ class Map2DTraffic {
   // "+" for a target above, the difference in the display unit to tens, halves away from zero.
   static std::string altitudeText(double difference, double unitFactor);
   // Red up to 76.5 m, to yellow up to 137.5 m, to green up to 229 m, green beyond.
-  static irr::video::SColor altitudeColour(double difference, double redScale,
-                                           double greenScale);
+  static irr::video::SColor altitudeColour(double difference, double redScale, double greenScale);
   // Whether the filter hides a target of that difference (metres).
   static bool isFilteredOut(double difference, int filterFeet);
   // Latitude within the visible bounds, longitude within the west-east span, wrap-aware.

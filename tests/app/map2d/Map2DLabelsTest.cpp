@@ -53,9 +53,7 @@ double overlapArea(const std::vector<irr::core::recti>& rects) {
 class CountingCallback : public Map2DLabels::IRGDCallback {
  public:
   int calls = 0;
-  void render(const Map2DLabels::RGDContent&, Map2D*, const irr::core::recti*) override {
-    ++calls;
-  }
+  void render(const Map2DLabels::RGDContent&, Map2D*, const irr::core::recti*) override { ++calls; }
 };
 
 }  // namespace
@@ -68,9 +66,8 @@ TEST(Map2DLabels, TextsAreQueuedOnlyWithTextDescriptionsAndDetail) {
     bool force;
     size_t expected;
   } cases[] = {
-      {L"", true, 1.0, true, 0},      {L"EDDM", false, 1.0, true, 0},
-      {L"EDDM", true, 6.5, false, 0}, {L"EDDM", true, 6.5, true, 1},
-      {L"EDDM", true, 6.0, false, 1},
+      {L"", true, 1.0, true, 0},     {L"EDDM", false, 1.0, true, 0}, {L"EDDM", true, 6.5, false, 0},
+      {L"EDDM", true, 6.5, true, 1}, {L"EDDM", true, 6.0, false, 1},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -233,8 +230,8 @@ TEST(Map2DLabels, ClearingStopsTheSolverAndDropsTheItems) {
   Map2DLabels labels(f.view, f.options, f.settings, f.services);
   for (int i = 0; i < 200; ++i) {
     labels.addRGDText(L"X", ChartPosition(11.25 + 0.0001 * i, 47.5), 0,
-                      irr::video::SColor(255, 0, 0, 0), 10, 10, nullptr, false, 1.0f, false,
-                      false, 1.0f);
+                      irr::video::SColor(255, 0, 0, 0), 10, 10, nullptr, false, 1.0f, false, false,
+                      1.0f);
   }
   labels.update();
   labels.clear();

@@ -53,9 +53,9 @@ TEST(Map2DTraffic, AltitudeTextsAndColours) {
     const char* text;
     irr::u32 red, green;
   } cases[] = {
-      {0.0, "0", 255, 0},       {4.0, "+0", 255, 0},        {-4.0, "0", 255, 0},
-      {76.5, "+80", 255, 0},    {-137.5, "-140", 255, 255}, {229.0, "+230", 0, 255},
-      {-1000.0, "-1000", 0, 255}, {15.0, "+20", 255, 0},    {-15.0, "-20", 255, 0},
+      {0.0, "0", 255, 0},         {4.0, "+0", 255, 0},        {-4.0, "0", 255, 0},
+      {76.5, "+80", 255, 0},      {-137.5, "-140", 255, 255}, {229.0, "+230", 0, 255},
+      {-1000.0, "-1000", 0, 255}, {15.0, "+20", 255, 0},      {-15.0, "-20", 255, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Map2DTraffic::altitudeText(c.difference, 1.0), c.text) << c.difference;
@@ -74,8 +74,11 @@ TEST(Map2DTraffic, FilterOwnAircraftAndMissingValues) {
     double feet;
     int filter;
     bool hidden;
-  } filters[] = {{999, 1000, false}, {1000, 1000, true}, {-1000, 1000, true},
-                 {50000, 0, false},  {50000, -5, false}};
+  } filters[] = {{999, 1000, false},
+                 {1000, 1000, true},
+                 {-1000, 1000, true},
+                 {50000, 0, false},
+                 {50000, -5, false}};
   for (const FilterCase& c : filters) {
     EXPECT_EQ(Map2DTraffic::isFilteredOut(c.feet * 0.3048, c.filter), c.hidden) << c.feet;
   }
@@ -89,21 +92,19 @@ TEST(Map2DTraffic, FilterOwnAircraftAndMissingValues) {
     bool hasText;
     bool hasTrack;
   } cases[] = {
-      {"inside the filter", target(1, -121.8, 37.6, 1900, 10, "A"), 1000, false, true, true,
-       true},
+      {"inside the filter", target(1, -121.8, 37.6, 1900, 10, "A"), 1000, false, true, true, true},
       {"outside the filter", target(1, -121.8, 37.6, 2100, 10, "A"), 1000, false, false, false,
        true},
       {"filter 0 shows all", target(1, -121.8, 37.6, 30000, 10, "A"), 0, false, true, true, true},
-      {"no altitude is never filtered", target(1, -121.8, 37.6, TrafficElement::invalidInt, 10,
-                                               "A"),
-       1000, false, true, false, true},
-      {"no track", target(1, -121.8, 37.6, 1000, -360.0f, "A"), 0, false, true, true, false},
-      {"own address", target(0x4B1234, -121.8, 37.6, 1000, 10, "X"), 0, true, false, false,
+      {"no altitude is never filtered",
+       target(1, -121.8, 37.6, TrafficElement::invalidInt, 10, "A"), 1000, false, true, false,
        true},
-      {"own name in other case", target(2, -121.8, 37.6, 1000, 10, "hb-abc"), 0, true, false,
-       false, true},
-      {"own address without profile", target(0x4B1234, -121.8, 37.6, 1000, 10, "X"), 0, false,
-       true, true, true},
+      {"no track", target(1, -121.8, 37.6, 1000, -360.0f, "A"), 0, false, true, true, false},
+      {"own address", target(0x4B1234, -121.8, 37.6, 1000, 10, "X"), 0, true, false, false, true},
+      {"own name in other case", target(2, -121.8, 37.6, 1000, 10, "hb-abc"), 0, true, false, false,
+       true},
+      {"own address without profile", target(0x4B1234, -121.8, 37.6, 1000, 10, "X"), 0, false, true,
+       true, true},
       {"own name without profile", target(2, -121.8, 37.6, 1000, 10, "HB-ABC"), 0, false, true,
        true, true},
       {"outside the view", target(3, -100.0, 37.6, 1000, 10, "A"), 0, false, false, false, true},
@@ -144,11 +145,11 @@ TEST(Map2DTraffic, SymbolSizeAndTrackUpPlacement) {
   view.calculateViewPortParameters();
   Map2DTraffic::Input input;
   input.symbolSize = 40.0;
-  const auto symbols = Map2DTraffic::plan(
-      view,
-      {{1u, target(1, east.longitude, east.latitude, 1000, 30, "")},
-       {2u, target(2, east.longitude, east.latitude, 1000, -360.0f, "")}},
-      input);
+  const auto symbols =
+      Map2DTraffic::plan(view,
+                         {{1u, target(1, east.longitude, east.latitude, 1000, 30, "")},
+                          {2u, target(2, east.longitude, east.latitude, 1000, -360.0f, "")}},
+                         input);
   ASSERT_EQ(symbols.size(), 2u);
   EXPECT_EQ(symbols[0].position, irr::core::vector2di(640, 500));
   EXPECT_DOUBLE_EQ(symbols[0].angle, 60.0);
@@ -166,10 +167,18 @@ TEST(Map2DTraffic, DamagedTargetsDrawNothing) {
     const double bad = badValues[address % 8];
     TrafficElement t = target(int32_t(address), -121.8, 37.6, 1000, 10, "BAD");
     switch ((address / 8) % 4) {
-      case 0: t.longitude = bad; break;
-      case 1: t.latitude = bad; break;
-      case 2: t.track = float(bad); break;
-      default: t.altitude = address % 2 ? 600000 : -2000000000; break;
+      case 0:
+        t.longitude = bad;
+        break;
+      case 1:
+        t.latitude = bad;
+        break;
+      case 2:
+        t.track = float(bad);
+        break;
+      default:
+        t.altitude = address % 2 ? 600000 : -2000000000;
+        break;
     }
     targets[address++] = t;
   }
@@ -189,7 +198,7 @@ TEST(Map2DTraffic, ScaleBarSteps) {
   struct Case {
     double x;
     const char* text;
-  } cases[] = {{0.05, "0.1"}, {0.15, "0.1"}, {0.16, "0.2"}, {1.5, "1.0"},
+  } cases[] = {{0.05, "0.1"}, {0.15, "0.1"}, {0.16, "0.2"},  {1.5, "1.0"},
                {3.5, "2"},    {4.0, "5"},    {1500, "1000"}, {kNaN, "0.1"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Map2DTraffic::scaleBarText(Map2DTraffic::scaleBarValue(c.x)), c.text) << c.x;
@@ -200,7 +209,9 @@ TEST(Map2DTraffic, FreeModeReturnsAfterMoreThanFiveSeconds) {
   struct Case {
     uint32_t now, last;
     bool back;
-  } cases[] = {{15000, 10000, false}, {15001, 10000, true}, {4000, 0xFFFFFFFFu - 999, false},
+  } cases[] = {{15000, 10000, false},
+               {15001, 10000, true},
+               {4000, 0xFFFFFFFFu - 999, false},
                {4002, 0xFFFFFFFFu - 999, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(Map2DTraffic::shallReturnToFollowMode(c.now, c.last), c.back) << c.now;
