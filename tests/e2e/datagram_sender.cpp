@@ -3,8 +3,13 @@
 // about 25 times a second, until its standard input ends.
 //   datagram_sender freeport            prints a UDP port that was free a moment ago
 //   datagram_sender sdat <port>         "SDat" records through the program's own UDP forwarder
-//   datagram_sender gdl90 <port>        GDL90 frames: heartbeat, ownship report, ownship
-//                                       geometric altitude (above the ellipsoid), Stratux AHRS
+//   datagram_sender gdl90 <port> [<traffic file>]
+//                                       GDL90 frames: heartbeat, ownship report, ownship
+//                                       geometric altitude (above the ellipsoid), Stratux AHRS,
+//                                       and a traffic report (0x14) of each target in the file,
+//                                       one a line: <address hex> <latitude> <longitude>
+//                                       <pressure altitude ft> <track> [<call sign>]; a line
+//                                       starting with '#' is a comment
 //   datagram_sender xplane <port>       the flight simulator X-Plane's "DATA" datagrams
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
@@ -16,6 +21,7 @@
 #include "records/AirSpeed_Data.h"
 #include "records/Altitude_Data.h"
 #include "GDL90Frame.h"
+#include "GDL90TrafficReport.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -177,7 +184,32 @@ std::vector<uint8_t> stratuxAhrs(const FlightState& s) {
   return gdl90Frame(m);
 }
 
-int sendGDL90(int port) {
+// The traffic file's targets as framed reports; false when the file cannot be read or a line is
+// not a target (named on standard error).
+bool readTraffic(const char* path, std::vector<std::vector<uint8_t>>& frames) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "datagram_sender: cannot read the traffic file \"%s\"\n", path);
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    ScriptedTrafficTarget t;
+    if (!parseScriptedTrafficLine(line, t)) {
+      std::fprintf(stderr, "datagram_sender: %s:%d is not a target: \"%s\"\n", path, number,
+                   line.c_str());
+      return false;
+    }
+    frames.push_back(gdl90Frame(gdl90TrafficReport(t)));
+  }
+  return true;
+}
+
+int sendGDL90(int port, const char* trafficPath) {
+  std::vector<std::vector<uint8_t>> traffic;
+  if (trafficPath && !readTraffic(trafficPath, traffic)) return 2;
   ASocket* socket = CreateIpv4UDPSocket(false);
   if (socket == nullptr) return 1;
   SetUDPSocketTarget(socket, "127.0.0.1", port);
@@ -191,6 +223,15 @@ int sendGDL90(int port) {
     for (const auto& frame : {ownship(s), geometricAltitude(s), stratuxAhrs(s)})
       datagram.insert(datagram.end(), frame.begin(), frame.end());
     hlp_send(socket, reinterpret_cast<const char*>(datagram.data()), int(datagram.size()));
+    // Traffic once a second, as receivers report it, in datagrams of at most 32 reports.
+    if (tick % 25 == 0) {
+      for (size_t i = 0; i < traffic.size(); i += 32) {
+        std::vector<uint8_t> reports;
+        for (size_t j = i; j < traffic.size() && j < i + 32; ++j)
+          reports.insert(reports.end(), traffic[j].begin(), traffic[j].end());
+        hlp_send(socket, reinterpret_cast<const char*>(reports.data()), int(reports.size()));
+      }
+    }
   }
   CloseSocket(socket);
   return 0;
@@ -237,10 +278,13 @@ int sendXPlane(int port) {
 int main(int argc, char** argv) {
   const std::string kind = argc > 1 ? argv[1] : "";
   if (kind == "freeport" && argc == 2) return freePort();
-  const int port = argc == 3 ? std::atoi(argv[2]) : 0;
+  const int port = argc == 3 || (argc == 4 && kind == "gdl90") ? std::atoi(argv[2]) : 0;
   if (port > 0 && port < 65536 && kind == "sdat") return sendSDat(port);
-  if (port > 0 && port < 65536 && kind == "gdl90") return sendGDL90(port);
+  if (port > 0 && port < 65536 && kind == "gdl90")
+    return sendGDL90(port, argc == 4 ? argv[3] : nullptr);
   if (port > 0 && port < 65536 && kind == "xplane") return sendXPlane(port);
-  std::fprintf(stderr, "usage: datagram_sender freeport | sdat <port> | gdl90 <port> | xplane <port>\n");
+  std::fprintf(stderr,
+               "usage: datagram_sender freeport | sdat <port> | gdl90 <port> [<traffic file>] |"
+               " xplane <port>\n");
   return 2;
 }

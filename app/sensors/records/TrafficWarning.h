@@ -18,8 +18,7 @@ struct OwnAircraft {
   std::string callsign;
 };
 
-// Whether a received target is the current aircraft itself: by its ICAO address, or by its call
-// sign.
+// The target is the own aircraft: its address or its call sign (any letter case) is the profile's.
 bool isOwnAircraft(const TrafficElement& target, const OwnAircraft& own);
 
 struct TrafficWarningInput {
