@@ -77,7 +77,9 @@ struct ProfileBench {
     IniFile ini = iniOf(text);
     EXPECT_EQ(profiles.at(size_t(position))->OnConfigChosen(&ini), expected);
     // A false answer leaves the settings as they were (the log file's editor aside).
-    if (!expected && position != 10 && position != 12) EXPECT_EQ(ini.toString(), iniOf(text).toString());
+    if (!expected && position != 10 && position != 12) {
+      EXPECT_EQ(ini.toString(), iniOf(text).toString());
+    }
     return ini;
   }
 

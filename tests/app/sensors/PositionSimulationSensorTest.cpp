@@ -51,7 +51,9 @@ TEST(PositionSimulationText, HeadingAndAltitudeTextsAsTheDialogReadsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " unit " << c.unit);
-    if (c.heading != 280) EXPECT_EQ(PositionSimulationSensor::parseHeading(c.text), c.heading);
+    if (c.heading != 280) {
+      EXPECT_EQ(PositionSimulationSensor::parseHeading(c.text), c.heading);
+    }
     EXPECT_EQ(PositionSimulationSensor::parseAltitudeMetres(c.text, c.unit), c.altitude);
   }
 }

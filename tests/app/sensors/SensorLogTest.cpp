@@ -288,7 +288,9 @@ TEST(SensorLogFile, DamagedFilesEndCleanly) {
     s.setPlayPosition(0.7f);
     s.Update();
     EXPECT_FALSE(p.lines.empty());
-    if (!p.lines.empty()) EXPECT_EQ(p.lines.back().rfind("LogFile: ", 0), 0u);
+    if (!p.lines.empty()) {
+      EXPECT_EQ(p.lines.back().rfind("LogFile: ", 0), 0u);
+    }
   }
   clearTestClock();
 }
@@ -334,7 +336,9 @@ TEST(SensorLogFile, NamesAndSettings) {
       return true;
     });
     EXPECT_EQ(f.setup(), c.accepted);
-    if (c.accepted) EXPECT_EQ(f.getFileName(), folder + "x-2.dat");  // never overwrites
+    if (c.accepted) {
+      EXPECT_EQ(f.getFileName(), folder + "x-2.dat");  // never overwrites
+    }
   }
 
   struct FileCase {
