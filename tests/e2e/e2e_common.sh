@@ -282,6 +282,18 @@ write_storage_locations() {
     "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
 }
 
+# A terrain folder ($TERRAIN, the storage location's) holding one terrtool cone of 2000 m and
+# 10 km radius: write_cone_terrain <west> <south> <east> <north> <summit lon> <summit lat>.
+# The program rebuilds the overview levels at its next start.
+write_cone_terrain() {
+  local terrtool="$BIN_DIR/../tools/bin/terrtool"
+  [ -x "$terrtool" ] || fail "no terrtool at $terrtool"
+  TERRAIN="$WORK/.Veltrin/Terrain"
+  mkdir -p "$TERRAIN"
+  "$terrtool" generate "$TERRAIN" "$1" "$2" "$3" "$4" --cone "$5" "$6" 2000 10 \
+    >"$WORK/terrtool.out" 2>&1 || fail "terrtool generate: $(cat "$WORK/terrtool.out")"
+}
+
 # A dial panel at the viewport fractions $1 $2 $3 $4 of the default layout at 1280 x 800,
 # as the layout places it: the free area between the menu bars is
 # 0 .. 750 (a 50-pixel bar at 1280 x 800), each dial is the square centred in its rectangle

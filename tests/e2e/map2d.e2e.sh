@@ -11,19 +11,14 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-TERRTOOL="$BIN_DIR/../tools/bin/terrtool"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
-[ -x "$TERRTOOL" ] || fail "no terrtool at $TERRTOOL"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 copy_program
 start_xvfb
 write_storage_locations
 
-TERRAIN="$WORK/.Veltrin/Terrain"
-mkdir -p "$TERRAIN"
-"$TERRTOOL" generate "$TERRAIN" 8 49 9 50 --cone 8.6 49.7 2000 10 >"$WORK/terrtool.out" 2>&1 ||
-  fail "terrtool generate: $(cat "$WORK/terrtool.out")"
+write_cone_terrain 8 49 9 50 8.6 49.7
 
 # The first start rebuilds the new terrain data and writes the settings. The chart package
 # comes after it: with chart data the planning mode of a first start opens its location dialog.

@@ -9,8 +9,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-TERRTOOL="$BIN_DIR/../tools/bin/terrtool"
-[ -x "$TERRTOOL" ] || fail "no terrtool at $TERRTOOL"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 copy_program
@@ -18,10 +16,7 @@ rm -rf "$WORK/media/photos"
 start_xvfb
 write_storage_locations
 
-TERRAIN="$WORK/.Veltrin/Terrain"
-mkdir -p "$TERRAIN"
-"$TERRTOOL" generate "$TERRAIN" 11 47 12 48 --cone 11.25 47.5 2000 10 >"$WORK/terrtool.out" 2>&1 ||
-  fail "terrtool generate: $(cat "$WORK/terrtool.out")"
+write_cone_terrain 11 47 12 48 11.25 47.5
 
 # The first start rebuilds the terrain data and writes the default settings.
 (cd "$WORK" && exec env VELTRIN_E2E_FRAME_LIMIT=200 ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &

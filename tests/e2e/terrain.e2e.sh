@@ -11,8 +11,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-TERRTOOL="$BIN_DIR/../tools/bin/terrtool"
-[ -x "$TERRTOOL" ] || fail "no terrtool at $TERRTOOL"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 copy_program
@@ -21,10 +19,7 @@ build_frame_recorder
 start_xvfb
 write_storage_locations
 
-TERRAIN="$WORK/.Veltrin/Terrain"
-mkdir -p "$TERRAIN"
-"$TERRTOOL" generate "$TERRAIN" 11 47 12 48 --cone 11.25 47.5 2000 10 >"$WORK/terrtool.out" 2>&1 ||
-  fail "terrtool generate: $(cat "$WORK/terrtool.out")"
+write_cone_terrain 11 47 12 48 11.25 47.5
 grep -q '^dirty = 1$' "$TERRAIN/dirty.ini" || fail "terrtool left no dirty flag"
 
 # The first start rebuilds the terrain data before the loop's first frame.

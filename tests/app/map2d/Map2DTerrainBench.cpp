@@ -21,17 +21,6 @@ namespace {
 
 const ChartPosition kSummitPosition(kSummitLon, kSummitLat);
 
-
-const std::string& coneFolder() {
-  static TempFolder folder;
-  static const std::string path = [] {
-    const std::string p = folder.path() + "/";
-    writeConeFolder(p);
-    return p;
-  }();
-  return path;
-}
-
 irr::IrrlichtDevice* openDevice(bool& opengl) {
   irr::SIrrlichtCreationParameters p;
   p.LoggingLevel = irr::ELL_NONE;
@@ -79,7 +68,7 @@ void BM_FirstTerrainTexture(benchmark::State& state) {
     fix.altitude = 3000.0;
     return fix;
   };
-  auto manager = std::make_unique<TerrainManager>(std::move(env), coneFolder(), false,
+  auto manager = std::make_unique<TerrainManager>(std::move(env), sharedConeFolder(), false,
                                                   TerrainManager::TREE_MM, 22);
   MapView view(1280, 800, 60);
   view.aircraftPosition = kSummitPosition;

@@ -7,6 +7,7 @@
 #include "ITerrainRebuildProgress.h"
 #include "MMTerrainNode.h"
 #include "SyntheticTerrain.h"
+#include "TempFolder.h"
 #include "TerrainTestHost.h"
 
 #include <algorithm>
@@ -49,6 +50,18 @@ inline bool writeConeFolder(const std::string& path) {
   if (cone.writeLeaf(root.get(), path, 11, 48) <= 0) return false;
   SilentProgress progress;
   return root->OnUpdate(path.c_str(), &progress, 16ull << 30, 2);
+}
+
+// The cone's terrain folder, written once per program on first use; it lives until the program
+// ends.
+inline const std::string& sharedConeFolder() {
+  static TempFolder folder;
+  static const std::string path = [] {
+    const std::string p = folder.path() + "/";
+    writeConeFolder(p);
+    return p;
+  }();
+  return path;
 }
 
 #endif

@@ -28,18 +28,6 @@ namespace {
 
 const ChartPosition kSummitPosition(kSummitLon, kSummitLat);
 
-
-// The terrain folder, made once per program: the cone's leaf and the levels above it.
-const std::string& coneFolder() {
-  static TempFolder folder;
-  static const std::string path = [] {
-    const std::string p = folder.path() + "/";
-    writeConeFolder(p);
-    return p;
-  }();
-  return path;
-}
-
 struct NullDevice {
   NullDevice() {
     irr::SIrrlichtCreationParameters p;
@@ -64,7 +52,7 @@ std::unique_ptr<TerrainManager> manager(irr::IrrlichtDevice* device, bool thread
     fix.altitude = 3000.0;
     return fix;
   };
-  return std::make_unique<TerrainManager>(std::move(env), coneFolder(), false,
+  return std::make_unique<TerrainManager>(std::move(env), sharedConeFolder(), false,
                                           TerrainManager::TREE_MM, 22);
 }
 
