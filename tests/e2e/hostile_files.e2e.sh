@@ -82,8 +82,10 @@ xdotool mousemove --window "$WIN" 232 296 click 1
 wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
 grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
 # The red banner over the bottom of the screen holds the calibration's and the aircraft's lines.
-[ "$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 440)" = "209 10 12" ] \
-  || fail "no red banner after the damaged files"
+# The banner is translucent: what it shows through (the 3D view's ground) tints it, so only its
+# red is checked.
+read -r r g b <<<"$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 440)"
+[ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ] || fail "no red banner after the damaged files ($r $g $b)"
 close_program
 said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
 said "$WORK/data/rateMe.ini holds firstLaunchUnixTime = -99999999999999999999; it is kept as $WORK/data/rateMe.ini.bak and rebuilt"
