@@ -3,6 +3,7 @@
 #include "Drawer2D.h"
 #include "Map2D.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,21 @@ namespace {
 const irr::u32 kDotColors[IChartElement::INVALID] = {
     0xffff00ff, 0xff8000ff, 0xffff0000, 0xff00c0ff, 0xffffff00,
     0xffff8000, 0xff0000ff, 0xffff0080, 0xff00ffff, 0xffc000c0};
+
+constexpr int kDotCorners = 16;
+
+// The dot's corners on a circle of radius 1 about the origin, computed once.
+const std::array<irr::core::vector2df, kDotCorners>& unitCircle() {
+  static const std::array<irr::core::vector2df, kDotCorners> corners = [] {
+    std::array<irr::core::vector2df, kDotCorners> c;
+    for (int i = 0; i < kDotCorners; ++i) {
+      const float a = float(i) * 6.2831853f / kDotCorners;
+      c[size_t(i)] = irr::core::vector2df(std::cos(a), std::sin(a));
+    }
+    return c;
+  }();
+  return corners;
+}
 
 // The element's point on the map (panel or tile pixels); false when it is no number.
 bool dotCentre(Map2D* map, IChartElement* element, bool rtt, irr::core::vector2df& at) {
@@ -37,13 +53,10 @@ void ChartElementRendererStandIn::render2D(IChartElement* element, Map2D* map, i
   if (!drawer || !element || !dotCentre(map, element, rtt, centre)) return;
   const float radius = 0.5f * float(map->symbolSize());
   if (radius <= 0.f) return;
-  irr::core::array<irr::core::vector2df> points;
-  constexpr int kCorners = 16;
-  for (int i = 0; i < kCorners; ++i) {
-    const float a = float(i) * 6.2831853f / kCorners;
-    points.push_back(centre + irr::core::vector2df(radius * std::cos(a), radius * std::sin(a)));
-  }
-  drawer->drawFilledPolygon(points, dotColor(element->getType()),
+  const std::array<irr::core::vector2df, kDotCorners>& unit = unitCircle();
+  corners.set_used(kDotCorners);
+  for (int i = 0; i < kDotCorners; ++i) corners[i] = centre + unit[size_t(i)] * radius;
+  drawer->drawFilledPolygon(corners, dotColor(element->getType()),
                             centre - irr::core::vector2df(radius, radius),
                             centre + irr::core::vector2df(radius, radius));
 }

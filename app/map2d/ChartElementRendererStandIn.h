@@ -18,6 +18,11 @@ class ChartElementRendererStandIn : public IChartElementRenderer {
 
   // The dot's colour of a type (ARGB).
   static irr::video::SColor dotColor(int type);
+
+ private:
+  // The dot's corners, refilled for every dot: drawn for thousands of elements per frame, so
+  // neither allocated nor recomputed from sines each time.
+  irr::core::array<irr::core::vector2df> corners;
 };
 
 #endif
