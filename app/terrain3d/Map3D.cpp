@@ -8,6 +8,7 @@
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "Geodesy.h"
+#include "InstrumentReadings.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
@@ -65,10 +66,12 @@ const char* const kOptionIds[16] = {"toptions",
                                     "bapplyall",
                                     "ctrueairspeed"};
 
+// The default sensor's record of the type when it holds a reading: a placeholder (the null
+// sensor's defaults, a type the stream has not carried yet) would place the camera, the own
+// ship and the proximity colours as if it were a value.
 template <typename Record>
 Record* record(SensorManager* sensors, ISensorData::Type type) {
-  ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
-  return sensor ? dynamic_cast<Record*>(sensor->getData(type)) : nullptr;
+  return dynamic_cast<Record*>(defaultReading(sensors, type));
 }
 
 int warningOf(SensorManager* sensors, ISensorData::Type type) {
@@ -357,10 +360,7 @@ Map3D::FrameInputs Map3D::readSensors() {
     }
   }
   if (auto* gs = record<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA)) {
-    // The placeholder of a type no sensor serves (0 kt, never stamped) is no record: it would
-    // switch the proximity colours off as if the aircraft stood.
-    const bool placeholder = gs->groundSpeed == 0.0 && gs->timeStamp == 0;
-    in.hasGroundSpeed = !placeholder && std::isfinite(gs->groundSpeed);
+    in.hasGroundSpeed = std::isfinite(gs->groundSpeed);
     in.groundSpeed = gs->groundSpeed;
   }
   in.warningLevel = map3d::worstWarningLevel(warningOf(sensors, ISensorData::POSITION_DATA),

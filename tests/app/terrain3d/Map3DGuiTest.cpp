@@ -25,6 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An attitude as a source fills it: stamped, so that it is a reading and no placeholder.
+std::unique_ptr<Attitude_Data> attitudeReading(const Matrix3x3& m) {
+  auto record = std::make_unique<Attitude_Data>(m);
+  record->timeStamp = 1;
+  return record;
+}
+
 // A context whose "media/" is a folder of the test's own: empty unless the test writes files.
 class MediaContext : public PanelServicesTestContext {
  public:
@@ -118,7 +125,7 @@ TEST(Map3DGui, MissingModelsAndOptionsFileAreLoggedAndTheViewStillDraws) {
   }
 
   // Both views draw without the models; a NaN position is no record.
-  ctx.set(std::make_unique<Attitude_Data>(Matrix3x3()));
+  ctx.set(attitudeReading(Matrix3x3()));
   ctx.set(std::make_unique<Position_Data>(std::nan(""), 47.0, 1));
   ctx.sensors.manager->Update();
   for (int mode : {Map3D::CHASE, Map3D::PILOT}) {

@@ -32,6 +32,13 @@ using irr::video::SColor;
 
 namespace {
 
+// An attitude as a source fills it: stamped, so that it is a reading and no placeholder.
+std::unique_ptr<Attitude_Data> attitudeReading(const Matrix3x3& m) {
+  auto record = std::make_unique<Attitude_Data>(m);
+  record->timeStamp = 1;
+  return record;
+}
+
 const std::string terrtool = VELTRIN_BIN_DIR "/../tools/bin/terrtool";
 
 // The panel context with the program's material manager and an empty renderer table.
@@ -95,7 +102,7 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
     ctx.set(std::make_unique<Position_Data>(11.5, 47.5 - 2500.0 / 111194.94, 1));
     ctx.set(std::make_unique<Altitude_Data>(2060.0, 1));
     ctx.set(std::make_unique<Heading_Data>(0.0, 1));
-    ctx.set(std::make_unique<Attitude_Data>(attitude));
+    ctx.set(attitudeReading(attitude));
     ctx.sensors.manager->Update();
     ASSERT_NE(ctx.loadChart(), nullptr);
     auto* service = dynamic_cast<TerrainManager*>(ctx.panels->getTerrainManager());
@@ -157,7 +164,7 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
     // A NaN attitude counts as no record: the chase view, with the model where it exists.
     Matrix3x3 broken = attitude;
     broken.e11 = std::nan("");
-    ctx.set(std::make_unique<Attitude_Data>(broken));
+    ctx.set(attitudeReading(broken));
     ctx.set(std::make_unique<Position_Data>(std::nan(""), 47.0, 3));
     irr::video::IImage* chase = frame("map3d_nan_attitude.png");
     ASSERT_NE(chase, nullptr);
@@ -178,7 +185,7 @@ TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
     ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
     ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
     ctx.set(std::make_unique<Heading_Data>(0.0, 1));
-    ctx.set(std::make_unique<Attitude_Data>(Matrix3x3()));
+    ctx.set(attitudeReading(Matrix3x3()));
     ctx.sensors.manager->Update();
     Map3DSettings settings;
     settings.background = SColor(255, 0, 0, 0);
