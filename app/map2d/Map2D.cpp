@@ -14,8 +14,11 @@
 #include "IniFile.h"
 #include "Instrument.h"
 #include "Map2DDrawing.h"
+#include "Map2DCreateElement.h"
 #include "Map2DFactory.h"
+#include "Map2DInput.h"
 #include "Map2DLayers.h"
+#include "Map2DOptionsWindow.h"
 #include "Map2DRenderQueue.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
@@ -200,6 +203,9 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   inputDistanceSq1 = (0.02 * s) * (0.02 * s);
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
   inputDistance3 = 0.01 * s;
+  input = std::make_unique<Map2DInput>(*this);
+  input->optionsWindow = std::make_unique<Map2DOptionsWindow>(*this);
+  input->createElement = std::make_unique<Map2DCreateElement>(*this);
 }
 
 Map2D::~Map2D() {
@@ -418,6 +424,7 @@ void Map2D::OnHideGUI() {
   if (optionsWindow) optionsWindow->setVisible(false);
   selectionCycle = 0;
   pointerDown = false;
+  if (input) input->reTap = false;
 }
 
 void Map2D::panOffsetTo(const ChartPosition& target, const ChartPosition& aircraft,
@@ -658,6 +665,9 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   view.calculateResolutionParameters();
   view.calculateViewPortParameters();
 
+  // 5. A press held long enough opens the position menu.
+  input->completeLongPress();
+
   // 6. Terrain image (never while the map is dragged).
   if (displaySettings.terrainEnable && view.viewMode != 1 && layers->needsTerrainImage())
     requestTerrainImage();
@@ -796,35 +806,14 @@ bool Map2D::renderOnTop(int step, const recti& rect) {
 }
 
 bool Map2D::processEvent(irr::SEvent event) {
-  if (event.EventType != irr::EET_GUI_EVENT) return true;
-  const irr::SEvent::SGUIEvent& gui = event.GUIEvent;
-  // The engine's drop-downs have no item height: their open lists get one a finger can hit.
-  fitDropDownItemHeight(createTypes, context->getRecommendedButtonHeight());
-  auto background = optionControls.find("cbackground");
-  if (background != optionControls.end())
-    fitDropDownItemHeight(background->second, background->second->getRelativePosition().getHeight());
-  if (optionsGui && optionsWindow && optionsWindow->isVisible()) optionsGui->Update(gui);
-  if (gui.EventType != irr::gui::EGET_BUTTON_CLICKED) return true;
-  irr::gui::IGUIElement* caller = gui.Caller;
-  if (caller == buttons[BTN_ZOOM_IN]) {
-    modifyZoom(1.5, true, true);
-  } else if (caller == buttons[BTN_ZOOM_OUT]) {
-    modifyZoom(0.6666666666666666, true, true);
-  } else if (caller == buttons[BTN_CENTER]) {
-    view.panOffset[0] = view.panOffset[1] = 0.0;
-    view.dragOffset[0] = view.dragOffset[1] = 0.0;
-    view.viewMode = homeViewMode;
-    setButtonsVisibility(false);
-  } else if (caller == buttons[BTN_OPTIONS]) {
-    if (!optionsWindow) return false;
-    optionsWindow->setVisible(true);
-    device->getGUIEnvironment()->getRootGUIElement()->bringToFront(optionsWindow);
-  } else if (optionsWindow && optionControls.count("boptCancel") &&
-             caller == optionControls["boptCancel"]) {
-    optionsWindow->setVisible(false);
-  } else {
-    return true;
+  if (event.EventType == irr::EET_GUI_EVENT) {
+    // The engine's drop-downs have no item height: their open lists get one a finger can hit.
+    fitDropDownItemHeight(createTypes, context->getRecommendedButtonHeight());
+    auto background = optionControls.find("cbackground");
+    if (background != optionControls.end())
+      fitDropDownItemHeight(background->second, background->second->getRelativePosition().getHeight());
+    if (optionsGui && optionsWindow && optionsWindow->isVisible()) optionsGui->Update(event.GUIEvent);
   }
-  lastInteractionTime = unsigned(getMilliSecs());
-  return false;
+  // A reload of the screen by "apply to all" deletes this panel: nothing may follow.
+  return input->processEvent(event);
 }

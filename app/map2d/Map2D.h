@@ -19,6 +19,7 @@
 class ButtonTexture;
 class ConcurrentRectangleGradientDescent;
 class Map2DDrawing;
+class Map2DInput;
 class Map2DLayers;
 class Map2DRenderQueue;
 class Drawer2D;
@@ -200,8 +201,13 @@ class Map2D : public IPanel {
   irr::gui::IGUIWindow* createWindow = nullptr;
   irr::gui::IGUIComboBox* createTypes = nullptr;
   irr::core::recti createWindowRect;
+  // Touch, pointer and GUI input with its gesture state.
+  std::unique_ptr<Map2DInput> input;
 
  private:
+  friend class Map2DInput;
+  friend class Map2DOptionsWindow;
+  friend class Map2DCreateElement;
   void loadTextures();
   void log(const std::string& line) const;
   void createButtons();

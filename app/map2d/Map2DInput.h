@@ -1,0 +1,127 @@
+#ifndef MAP2DINPUT_H_INCLUDED
+#define MAP2DINPUT_H_INCLUDED
+
+#include "ChartPosition.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+#include <memory>
+
+class IProcedure;
+class Map2D;
+class Map2DCreateElement;
+class Map2DOptionsWindow;
+
+// The 2D map's answer to the user: two-finger pinch zoom and pan, the pointer's press, drag,
+// tap and release with the free mode and the inertia sample, the compass, lock and zoom-widget
+// controls, the long press, dragging legs of the flight plan, and the clicks of the map's
+// buttons and windows. It holds the gesture state; the frame reads it (the glides, the control
+// rectangles it records, the long press it completes). Main thread only.
+class Map2DInput {
+ public:
+  // What the input needs of the flight plan on the map. Each may be empty: then no leg can be
+  // grabbed, no position menu opens and a drop changes nothing.
+  struct Legs {
+    // The leg whose handle (or, for the closest, whose course) lies nearest the panel point,
+    // nearer than the handle size; `following` gets the leg after it. Null for none.
+    std::function<IProcedure*(const irr::core::vector2df& point, float handleSize,
+                              IProcedure** following)>
+        getDraggableProcedure, getClosestProcedure;
+    // Reads dragPoint; sets dragPosition, and snapIndex with dragPoint on a snapped element.
+    std::function<void()> determineDragPosAndSnap;
+    // Opens the position menu of a chart position.
+    std::function<void(const ChartPosition&)> askForDirect;
+    // The position menu's share of a GUI event (no effect when the event is not its own).
+    std::function<void(const irr::SEvent&)> processLangTapGUIEvents;
+    // The modal choice of procedures for a chart element.
+    std::function<void(int elementIndex)> newProcedure;
+    // The flight-plan edits of a drop, then the recalculation after any of them.
+    std::function<void(IProcedure* leg)> deleteProcedure;
+    std::function<void(IProcedure* leg, int elementIndex)> dragToElement;
+    std::function<void(IProcedure* leg, const ChartPosition& position)> dragToPosition;
+    std::function<void(IProcedure* before, int elementIndex)> insertDirectToElement;
+    std::function<void(IProcedure* before, const ChartPosition& position)> insertDirectToPosition;
+    std::function<void()> recalculate;
+  };
+
+  explicit Map2DInput(Map2D& map);
+  ~Map2DInput();
+  Map2DInput(const Map2DInput&) = delete;
+  Map2DInput& operator=(const Map2DInput&) = delete;
+
+  // False when the event is consumed (zoom in and out, centre, options OK and apply to all).
+  bool processEvent(const irr::SEvent& event);
+  // Frame step: a press held more than 1 s opens the position menu; two fingers cancel it.
+  void completeLongPress();
+  // Ends the free mode back to the follow mode (several button handlers end with it).
+  void freeModeExit();
+
+  // The bin of a dragged leg: the lower right square of the panel, a side of three quarters of
+  // the recommended button width, in panel pixels.
+  static irr::core::recti garbageRect(int panelWidth, int panelHeight, int buttonWidth);
+
+  Legs legs;
+  std::unique_ptr<Map2DOptionsWindow> optionsWindow;
+  std::unique_ptr<Map2DCreateElement> createElement;
+
+  // --- Two fingers (touch ids 0 and 1, screen pixels)
+  bool touchDown[2] = {false, false};
+  int touchPoint[2][2] = {{0, 0}, {0, 0}};
+  int pinchMid[2] = {0, 0};
+  double pinchStartDistance = 0.0;
+  double pinchStartZoom = 0.0;
+  bool noPinch = true;       // no two-finger gesture in progress
+  bool dragStarted = false;  // the two-finger pan has started
+
+  // --- Pointer (panel pixels, seconds); the speed sample is the view's
+  int pressPoint[2] = {0, 0};
+  double pressTime = 0.0;
+  bool reTap = false;  // the next short tap centres the map on the tapped point
+
+  // --- Glides, moved by the frame in the free mode
+  double glideStartPan[2] = {0.0, 0.0};
+  bool inertialGlide = false;
+  bool centringGlide = false;
+  double centringFrom[2] = {0.0, 0.0};
+  double centringTo[2] = {0.0, 0.0};
+  double centringStart = 0.0;
+
+  // --- Long press (screen pixels, seconds)
+  bool longPressPending = false;
+  int longPressPos[2] = {0, 0};
+  double longPressTime = 0.0;
+
+  // --- The on-map controls' rectangles as the frame drew them: compass and lock in panel
+  // pixels, the zoom widget in screen pixels. Empty until drawn, so nothing hits them.
+  irr::core::recti compassRect{0, 0, -1, -1};
+  irr::core::recti lockRect{0, 0, -1, -1};
+  irr::core::recti zoomWidgetRect{0, 0, -1, -1};
+  bool zoomWidgetPressed = false;
+  bool zoomTapCandidate = false;
+  int zoomPressY = 0;
+  double zoomAtPress = 0.0;
+
+  // --- Leg drag (panel pixels)
+  irr::core::vector2df dragPoint;
+  ChartPosition dragPosition;
+  IProcedure* dragNextProcedure = nullptr;
+  int viewModeBeforeDrag = 2;
+
+ private:
+  void onTouch(int kind, std::size_t id, int x, int y);
+  void onMouse(const irr::SEvent::SMouseInput& mouse);
+  bool onGUI(const irr::SEvent& event);
+  // The pointer steps after the controls; false ends the event.
+  bool grabLeg(int dx, int dy);
+  void drop(int dx, int dy);
+  void centre();
+  void directTo();
+  void setEarliestRestart();
+  bool guiHasFocus() const;
+  double now() const;
+
+  Map2D& map;
+};
+
+#endif
