@@ -424,7 +424,7 @@ void Map2D::OnHideGUI() {
   if (optionsWindow) optionsWindow->setVisible(false);
   selectionCycle = 0;
   pointerDown = false;
-  if (input) input->reTap = false;
+  controls.reTap = false;
 }
 
 void Map2D::panOffsetTo(const ChartPosition& target, const ChartPosition& aircraft,

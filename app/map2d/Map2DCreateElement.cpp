@@ -17,10 +17,12 @@ Map2DCreateElement::Map2DCreateElement(Map2D& map) : map(map) {
     switch (child->getType()) {
       case irr::gui::EGUIET_CHECK_BOX:
         if (text == L"marked position") marked = static_cast<irr::gui::IGUICheckBox*>(child);
-        if (text == L"current aircraft's position") aircraft = static_cast<irr::gui::IGUICheckBox*>(child);
+        if (text == L"current aircraft's position")
+          aircraft = static_cast<irr::gui::IGUICheckBox*>(child);
         break;
       case irr::gui::EGUIET_STATIC_TEXT:
-        if (text.rfind(L"Position:", 0) == 0) position = static_cast<irr::gui::IGUIStaticText*>(child);
+        if (text.rfind(L"Position:", 0) == 0)
+          position = static_cast<irr::gui::IGUIStaticText*>(child);
         break;
       case irr::gui::EGUIET_BUTTON:
         if (text == L"Create") createButton = static_cast<irr::gui::IGUIButton*>(child);

@@ -21,31 +21,41 @@ constexpr double kTapSeconds = 1.0;
 // ln 7.5: a drag over the whole panel height multiplies the zoom by 7.5.
 constexpr double kWidgetZoomPerHeight = -2.0149030205422647;
 
+// Edges included; a rectangle of no area (a control not drawn yet) holds no point.
 bool containsInclusive(const recti& r, int x, int y) {
-  return x >= r.UpperLeftCorner.X && x <= r.LowerRightCorner.X && y >= r.UpperLeftCorner.Y &&
-         y <= r.LowerRightCorner.Y;
+  return r.getWidth() > 0 && r.getHeight() > 0 && x >= r.UpperLeftCorner.X &&
+         x <= r.LowerRightCorner.X && y >= r.UpperLeftCorner.Y && y <= r.LowerRightCorner.Y;
 }
 
-int roundAway(double v) { return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int roundAway(double v) {
+  return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 }  // namespace
 
-Map2DInput::Map2DInput(Map2D& map) : map(map) {}
+Map2DInput::Map2DInput(Map2D& map) : map(map), controls(map.controls) {}
 
 Map2DInput::~Map2DInput() = default;
 
-double Map2DInput::now() const { return getSecs(); }
+double Map2DInput::now() const {
+  return getSecs();
+}
 
 recti Map2DInput::garbageRect(int panelWidth, int panelHeight, int buttonWidth) {
   const int q = (3 * buttonWidth) / 4;
   return recti(panelWidth - q, panelHeight - q, panelWidth, panelHeight);
 }
 
-void Map2DInput::setEarliestRestart() { map.rttRefreshTime = now() + map.view.settleDelay(); }
+void Map2DInput::setEarliestRestart() {
+  map.rttRefreshTime = now() + map.view.settleDelay();
+}
 
 bool Map2DInput::guiHasFocus() const {
   irr::gui::IGUIEnvironment* env = map.getContext()->getIrrlichtDevice()->getGUIEnvironment();
-  return env && env->getFocus() != nullptr;
+  irr::gui::IGUIElement* focus = env ? env->getFocus() : nullptr;
+  // A clicked button keeps the focus, and so does a control of a window that was hidden since:
+  // neither is in use, and the map would swallow the next press after every click.
+  return focus && compat::isTrulyVisible(focus) && focus->getType() != irr::gui::EGUIET_BUTTON;
 }
 
 bool Map2DInput::processEvent(const irr::SEvent& event) {
@@ -91,7 +101,7 @@ void Map2DInput::onTouch(int kind, std::size_t id, int x, int y) {
       map.requestTerrainImage();
       map.rttZoomPending = true;
       setEarliestRestart();
-      reTap = false;
+      controls.reTap = false;
       map.selectionCycle = 0;
       if (view.viewMode == 1) view.viewMode = 0;
       if (view.viewMode != 3) {
@@ -101,7 +111,7 @@ void Map2DInput::onTouch(int kind, std::size_t id, int x, int y) {
       }
       dragStarted = false;
     } else {
-      reTap = true;
+      controls.reTap = true;
     }
     touchDown[id] = false;
     if (!touchDown[0] && !touchDown[1]) noPinch = true;
@@ -153,9 +163,9 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   PanelManager* panels = map.panelManager();
 
   // 1. Hit tests of the controls the frame drew.
-  const bool onCompass = containsInclusive(compassRect, dx, dy);
-  const bool onLock = containsInclusive(lockRect, dx, dy);
-  const bool inWidget = containsInclusive(zoomWidgetRect, x, y) && !map.draggedProcedure;
+  const bool onCompass = containsInclusive(controls.compassRect, dx, dy);
+  const bool onLock = containsInclusive(controls.lockRect, dx, dy);
+  const bool inWidget = containsInclusive(controls.zoomWidgetRect, x, y) && !map.draggedProcedure;
 
   // 2. Compass: north-up and track-up.
   if (onCompass && released) {
@@ -164,7 +174,7 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     } else {
       view.viewMode = 3;
       map.selectionCycle = 0;
-      glideStartPan[0] = glideStartPan[1] = 0.0;
+      controls.glideStartPan[0] = controls.glideStartPan[1] = 0.0;
       view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
       view.panOffset[0] = view.panOffset[1] = 0.0;
       view.dragOffset[0] = view.dragOffset[1] = 0.0;
@@ -181,36 +191,37 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     if (panels) {
       const bool locked = !panels->isAccidentalChangeLocked();
       panels->setAccidentalChangeLock(locked);
-      panels->setMessage(&map, std::string("Leg/Procedure dragging ") +
-                                   (locked ? "disabled" : "enabled"),
+      panels->setMessage(&map,
+                         std::string("Leg/Procedure dragging ") + (locked ? "disabled" : "enabled"),
                          PanelManager::MC_GREY, 1000);
     }
     return;
   }
   // 4. Zoom widget: a tap in its top or bottom square, or a vertical drag.
-  if ((view.viewMode == 2 || view.viewMode == 3) && (inWidget || zoomWidgetPressed)) {
+  if ((view.viewMode == 2 || view.viewMode == 3) && (inWidget || controls.zoomWidgetPressed)) {
     const double tolerance = map.inputDistance3;
     if (pressed) {
-      zoomWidgetPressed = inWidget;
+      controls.zoomWidgetPressed = inWidget;
       zoomTapCandidate = true;
       zoomPressY = y;
       zoomAtPress = view.zoom;
     } else if (b && !released) {
-      if (moved && zoomWidgetPressed && h > 0) {
+      if (moved && controls.zoomWidgetPressed && h > 0) {
         zoomTapCandidate = zoomTapCandidate && std::abs(y - zoomPressY) < tolerance;
         const double target = zoomAtPress * std::exp((y - zoomPressY) * kWidgetZoomPerHeight / h);
         // Changes under 1 % are not worth a new frame of the view.
         if (std::fabs(target - view.zoom) > 0.01 * view.zoom) map.modifyZoom(target, false, false);
       }
-    } else if (zoomWidgetPressed) {
-      zoomWidgetPressed = false;
+    } else if (controls.zoomWidgetPressed) {
+      controls.zoomWidgetPressed = false;
       map.requestTerrainImage();
       map.rttZoomPending = true;
       setEarliestRestart();
       if (zoomTapCandidate && std::abs(y - zoomPressY) < tolerance) {
-        const int top = zoomWidgetRect.UpperLeftCorner.Y, bottom = zoomWidgetRect.LowerRightCorner.Y;
+        const recti& widget = controls.zoomWidgetRect;
+        const int top = widget.UpperLeftCorner.Y, bottom = widget.LowerRightCorner.Y;
         const int half = (bottom - top) / 2;
-        const int width = zoomWidgetRect.getWidth();
+        const int width = widget.getWidth();
         if (y < top + half && y < top + width)
           map.modifyZoom(1.5, true, true);
         else if (y > bottom - half && y > bottom - width)
@@ -220,11 +231,11 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     }
   }
   // 5. Input on a window or a control ends here.
-  if (guiHasFocus() || onCompass || onLock || inWidget || zoomWidgetPressed) return;
+  if (guiHasFocus() || onCompass || onLock || inWidget || controls.zoomWidgetPressed) return;
 
   // 6. A press may grab a leg of the flight plan.
   bool grabbed = false;
-  if (pressed && (view.viewMode == 0 || view.viewMode == 2) && !inertialGlide &&
+  if (pressed && (view.viewMode == 0 || view.viewMode == 2) && !controls.inertialGlide &&
       !(panels && panels->isAccidentalChangeLocked()))
     grabbed = grabLeg(dx, dy);
   // 7. A press that grabbed nothing starts the pointer's own bookkeeping.
@@ -232,7 +243,7 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     map.draggedProcedure = nullptr;
     if (view.viewMode != 0) {
       if (view.viewMode == 1) view.viewMode = 0;
-      reTap = false;
+      controls.reTap = false;
       map.selectionCycle = 0;
     }
     pressPoint[0] = view.lastMousePosition[0] = dx;
@@ -263,13 +274,15 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
         const double moveX = dx - pressPoint[0], moveY = dy - pressPoint[1];
         const bool tap = std::hypot(moveX, moveY) <= 0.015 * h && now() - pressTime < kTapSeconds;
         if (tap) {
-          if (!inertialGlide && reTap) {
-            centringFrom[0] = view.panOffset[0];
-            centringFrom[1] = view.panOffset[1];
-            centringTo[0] = view.panOffset[0] - (int(0.5 * w) - dx) / double(w) * view.lonSpan;
-            centringTo[1] = view.panOffset[1] - (dy - int(0.5 * h)) / double(h) * view.latSpan;
-            centringStart = now();
-            centringGlide = true;
+          if (!controls.inertialGlide && controls.reTap) {
+            controls.centringFrom[0] = view.panOffset[0];
+            controls.centringFrom[1] = view.panOffset[1];
+            controls.centringTo[0] =
+                view.panOffset[0] - (int(0.5 * w) - dx) / double(w) * view.lonSpan;
+            controls.centringTo[1] =
+                view.panOffset[1] - (dy - int(0.5 * h)) / double(h) * view.latSpan;
+            controls.centringStart = now();
+            controls.centringGlide = true;
             map.selectionCycle = 0;
             view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
           }
@@ -277,11 +290,12 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
           view.panOffset[0] += (pressPoint[0] - dx) / double(w) * view.lonSpan;
           view.panOffset[1] += (dy - pressPoint[1]) / double(h) * view.latSpan;
           map.selectionCycle = 0;
-          glideStartPan[0] = view.panOffset[0];
-          glideStartPan[1] = view.panOffset[1];
+          controls.glideStartPan[0] = view.panOffset[0];
+          controls.glideStartPan[1] = view.panOffset[1];
           view.updateMouseSpeed(dx, dy, now());
+          controls.releaseTime = view.lastMouseSpeedTime;
         }
-        reTap = true;
+        controls.reTap = true;
         view.viewMode = 0;
         setEarliestRestart();
       } else if (moved) {
@@ -297,12 +311,13 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   } else if (view.viewMode == 0) {
     const std::vector<recti>& rows = map.selectionRects;
     const bool onList = !rows.empty() && x >= rows.front().UpperLeftCorner.X &&
-                        y >= rows.front().UpperLeftCorner.Y && x <= rows.back().LowerRightCorner.X &&
-                        y <= rows.back().LowerRightCorner.Y;
+                        y >= rows.front().UpperLeftCorner.Y &&
+                        x <= rows.back().LowerRightCorner.X && y <= rows.back().LowerRightCorner.Y;
     if (!onList) view.viewMode = b && tapAllowed ? 1 : 0;
     bool onButton = false;
-    for (int which : {Map2D::BTN_NEXT, Map2D::BTN_INFO, Map2D::BTN_CREATE, Map2D::BTN_ZOOM_IN,
-                      Map2D::BTN_CENTER, Map2D::BTN_ZOOM_OUT, Map2D::BTN_OPTIONS, Map2D::BTN_HELP}) {
+    for (int which :
+         {Map2D::BTN_NEXT, Map2D::BTN_INFO, Map2D::BTN_CREATE, Map2D::BTN_ZOOM_IN,
+          Map2D::BTN_CENTER, Map2D::BTN_ZOOM_OUT, Map2D::BTN_OPTIONS, Map2D::BTN_HELP}) {
       irr::gui::IGUIButton* button = map.buttons[which];
       if (button && button->isVisible() && containsInclusive(button->getAbsolutePosition(), x, y))
         onButton = true;
@@ -324,15 +339,15 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
 
   // 12. Long press.
   if (pressed && tapAllowed && !grabbed) {
-    longPressPending = true;
+    controls.longPressPending = true;
     longPressPos[0] = x;
     longPressPos[1] = y;
     longPressTime = now();
-  } else if (moved && longPressPending) {
+  } else if (moved && controls.longPressPending) {
     const double mx = x - longPressPos[0], my = y - longPressPos[1];
-    longPressPending = mx * mx + my * my < map.inputDistanceSq1;
+    controls.longPressPending = mx * mx + my * my < map.inputDistanceSq1;
   } else if (released) {
-    longPressPending = false;
+    controls.longPressPending = false;
     if (view.viewMode == 0) {
       const int row = map.getSelectOffsetFromMouseInRectList({x, y});
       if (row >= 0) map.selectionCycle = row;
@@ -355,7 +370,8 @@ bool Map2DInput::grabLeg(int dx, int dy) {
   if (!found) {
     following = nullptr;
     map.dragKind = 0;
-    if (legs.getClosestProcedure) found = legs.getClosestProcedure(point, map.procedureHandleSize, &following);
+    if (legs.getClosestProcedure)
+      found = legs.getClosestProcedure(point, map.procedureHandleSize, &following);
     if (found) std::printf("new proc dragging\n");
   }
   dragNextProcedure = following;
@@ -406,7 +422,7 @@ void Map2DInput::drop(int dx, int dy) {
 }
 
 void Map2DInput::completeLongPress() {
-  if (!longPressPending) return;
+  if (!controls.longPressPending) return;
   MapView& view = map.view;
   if (now() - longPressTime > kLongPressSeconds) {
     double x = longPressPos[0] - view.panelOrigin[0], y = longPressPos[1] - view.panelOrigin[1];
@@ -422,18 +438,18 @@ void Map2DInput::completeLongPress() {
     map.snapIndex = Map2D::kNoSnap;
     const ChartPosition position =
         view.calcChartPositionFromScreenCoordinates(vector2df(float(x), float(y)), false);
-    longPressPending = false;
+    controls.longPressPending = false;
     if (view.viewMode == 0 || view.viewMode == 1) {
       view.viewMode = map.homeViewMode;
       view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
     }
-    reTap = false;
+    controls.reTap = false;
     if (PanelManager* panels = map.panelManager()) panels->hideAllPanelGUI();
     // The menu opens after the panels hid their GUI, or it would be hidden with them.
     if (legs.askForDirect && std::isfinite(position.longitude) && std::isfinite(position.latitude))
       legs.askForDirect(position);
   } else if (touchDown[0] && touchDown[1]) {
-    longPressPending = false;
+    controls.longPressPending = false;
   }
 }
 
@@ -445,21 +461,21 @@ void Map2DInput::freeModeExit() {
   view.viewMode = map.homeViewMode;
   view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
   map.setButtonsVisibility(false);
-  reTap = false;
+  controls.reTap = false;
   map.selectionCycle = 0;
-  longPressPending = false;
+  controls.longPressPending = false;
 }
 
 void Map2DInput::centre() {
   MapView& view = map.view;
-  glideStartPan[0] = glideStartPan[1] = 0.0;
+  controls.glideStartPan[0] = controls.glideStartPan[1] = 0.0;
   view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
   if (std::fabs(view.panOffset[0]) > 1e-8 && std::fabs(view.panOffset[1]) > 1e-8) {
-    centringFrom[0] = view.panOffset[0];
-    centringFrom[1] = view.panOffset[1];
-    centringTo[0] = centringTo[1] = 0.0;
-    centringStart = now();
-    centringGlide = true;
+    controls.centringFrom[0] = view.panOffset[0];
+    controls.centringFrom[1] = view.panOffset[1];
+    controls.centringTo[0] = controls.centringTo[1] = 0.0;
+    controls.centringStart = now();
+    controls.centringGlide = true;
   } else {
     view.panOffset[0] = view.panOffset[1] = 0.0;
   }
@@ -491,7 +507,9 @@ bool Map2DInput::onGUI(const irr::SEvent& event) {
   if (gui.EventType != irr::gui::EGET_BUTTON_CLICKED) return true;
   irr::gui::IGUIElement* caller = gui.Caller;
   const auto is = [&](Map2D::Button b) { return caller && caller == map.buttons[b]; };
-  const auto option = [&](const char* id) { return optionsWindow && optionsWindow->is(caller, id); };
+  const auto option = [&](const char* id) {
+    return optionsWindow && optionsWindow->is(caller, id);
+  };
   if (is(Map2D::BTN_ZOOM_IN)) {
     map.modifyZoom(1.5, true, true);
     return false;
@@ -530,7 +548,7 @@ bool Map2DInput::onGUI(const irr::SEvent& event) {
       view.viewMode = map.homeViewMode;
       view.mouseSpeed[0] = view.mouseSpeed[1] = 0.0;
     }
-    reTap = false;
+    controls.reTap = false;
     if (panels) {
       panels->hideAllPanelGUI();
       panels->showDetails(map.selectedIndex);

@@ -11,6 +11,7 @@
 class IProcedure;
 class Map2D;
 class Map2DCreateElement;
+struct Map2DControlState;
 class Map2DOptionsWindow;
 
 // The 2D map's answer to the user: two-finger pinch zoom and pan, the pointer's press, drag,
@@ -25,8 +26,8 @@ class Map2DInput {
   struct Legs {
     // The leg whose handle (or, for the closest, whose course) lies nearest the panel point,
     // nearer than the handle size; `following` gets the leg after it. Null for none.
-    std::function<IProcedure*(const irr::core::vector2df& point, float handleSize,
-                              IProcedure** following)>
+    std::function<IProcedure*(const irr::core::vector2df&point, float handleSize,
+                              IProcedure**following)>
         getDraggableProcedure, getClosestProcedure;
     // Reads dragPoint; sets dragPosition, and snapIndex with dragPoint on a snapped element.
     std::function<void()> determineDragPosAndSnap;
@@ -74,30 +75,16 @@ class Map2DInput {
   bool noPinch = true;       // no two-finger gesture in progress
   bool dragStarted = false;  // the two-finger pan has started
 
-  // --- Pointer (panel pixels, seconds); the speed sample is the view's
+  // --- Pointer (panel pixels, seconds); the speed sample is the view's, the glides, the
+  // re-tap and long-press flags and the controls' rectangles are the map's controls.
   int pressPoint[2] = {0, 0};
   double pressTime = 0.0;
-  bool reTap = false;  // the next short tap centres the map on the tapped point
-
-  // --- Glides, moved by the frame in the free mode
-  double glideStartPan[2] = {0.0, 0.0};
-  bool inertialGlide = false;
-  bool centringGlide = false;
-  double centringFrom[2] = {0.0, 0.0};
-  double centringTo[2] = {0.0, 0.0};
-  double centringStart = 0.0;
 
   // --- Long press (screen pixels, seconds)
-  bool longPressPending = false;
   int longPressPos[2] = {0, 0};
   double longPressTime = 0.0;
 
-  // --- The on-map controls' rectangles as the frame drew them: compass and lock in panel
-  // pixels, the zoom widget in screen pixels. Empty until drawn, so nothing hits them.
-  irr::core::recti compassRect{0, 0, -1, -1};
-  irr::core::recti lockRect{0, 0, -1, -1};
-  irr::core::recti zoomWidgetRect{0, 0, -1, -1};
-  bool zoomWidgetPressed = false;
+  // --- Zoom widget
   bool zoomTapCandidate = false;
   int zoomPressY = 0;
   double zoomAtPress = 0.0;
@@ -122,6 +109,7 @@ class Map2DInput {
   double now() const;
 
   Map2D& map;
+  Map2DControlState& controls;
 };
 
 #endif

@@ -20,37 +20,35 @@ struct LayerBox {
   bool DisplaySettings::*setting;
 };
 
-const LayerBox kLayerBoxes[] = {
-    {"cterrain", &DisplaySettings::terrainEnable},
-    {"clowObstacles", &DisplaySettings::lowObstacles},
-    {"cchartElements", &DisplaySettings::chartElements},
-    {"cdescriptions", &DisplaySettings::descriptions},
-    {"cprivateAirports", &DisplaySettings::privateAirports},
-    {"cheliports", &DisplaySettings::heliports},
-    {"cglider", &DisplaySettings::glider},
-    {"cclosed", &DisplaySettings::closed},
-    {"csucceedingProcedures", &DisplaySettings::succeedingProcedures},
-    {"clowIFR", &DisplaySettings::lowIFR},
-    {"chighIFR", &DisplaySettings::highIFR},
-    {"cairways", &DisplaySettings::airways},
-    {"cairspaces", &DisplaySettings::airspaces},
-    {"cirrelevant", &DisplaySettings::irrelevant},
-    {"cmarks", &DisplaySettings::marks},
-    {"ctaxiways", &DisplaySettings::taxiways},
-    {"chighways", &DisplaySettings::highways},
-    {"crailways", &DisplaySettings::railways},
-    {"cwater", &DisplaySettings::water},
-    {"ccoastline", &DisplaySettings::coastlines},
-    {"cborder", &DisplaySettings::countryborders},
-    {"cpois", &DisplaySettings::pois},
-    {"ccities", &DisplaySettings::cities},
-    {"cpeaks", &DisplaySettings::peaks}};
+const LayerBox kLayerBoxes[] = {{"cterrain", &DisplaySettings::terrainEnable},
+                                {"clowObstacles", &DisplaySettings::lowObstacles},
+                                {"cchartElements", &DisplaySettings::chartElements},
+                                {"cdescriptions", &DisplaySettings::descriptions},
+                                {"cprivateAirports", &DisplaySettings::privateAirports},
+                                {"cheliports", &DisplaySettings::heliports},
+                                {"cglider", &DisplaySettings::glider},
+                                {"cclosed", &DisplaySettings::closed},
+                                {"csucceedingProcedures", &DisplaySettings::succeedingProcedures},
+                                {"clowIFR", &DisplaySettings::lowIFR},
+                                {"chighIFR", &DisplaySettings::highIFR},
+                                {"cairways", &DisplaySettings::airways},
+                                {"cairspaces", &DisplaySettings::airspaces},
+                                {"cirrelevant", &DisplaySettings::irrelevant},
+                                {"cmarks", &DisplaySettings::marks},
+                                {"ctaxiways", &DisplaySettings::taxiways},
+                                {"chighways", &DisplaySettings::highways},
+                                {"crailways", &DisplaySettings::railways},
+                                {"cwater", &DisplaySettings::water},
+                                {"ccoastline", &DisplaySettings::coastlines},
+                                {"cborder", &DisplaySettings::countryborders},
+                                {"cpois", &DisplaySettings::pois},
+                                {"ccities", &DisplaySettings::cities},
+                                {"cpeaks", &DisplaySettings::peaks}};
 
 // The check boxes that only mean something while chart elements are drawn.
-const char* const kChartElementBoxes[] = {"cdescriptions", "cprivateAirports", "cheliports",
-                                          "cclosed",       "cglider",          "ctaxiways",
-                                          "chighways",     "crailways",        "cwater",
-                                          "ccoastline",    "cborder"};
+const char* const kChartElementBoxes[] = {
+    "cdescriptions", "cprivateAirports", "cheliports", "cclosed",    "cglider", "ctaxiways",
+    "chighways",     "crailways",        "cwater",     "ccoastline", "cborder"};
 
 }  // namespace
 
@@ -87,7 +85,8 @@ int Map2DOptionsWindow::leadingInt(const wchar_t* text) {
 
 std::wstring Map2DOptionsWindow::percentText(float textSize) {
   const double percent = 100.0 * double(textSize);
-  const long rounded = std::isfinite(percent) && std::fabs(percent) < 1e9 ? std::lround(percent) : 100;
+  const long rounded =
+      std::isfinite(percent) && std::fabs(percent) < 1e9 ? std::lround(percent) : 100;
   return std::to_wstring(rounded) + L"%";
 }
 
@@ -169,7 +168,9 @@ void Map2DOptionsWindow::commit(bool applyAll) {
     Map2D* self = &map;
     panels->applyToConfiguration(
         {{"FactoryName", map.getName()}},
-        [self](IniFile* ini, const std::string& section) { self->applyCurrentConfiguration(ini, section); },
+        [self](IniFile* ini, const std::string& section) {
+          self->applyCurrentConfiguration(ini, section);
+        },
         true);
   } else {
     panels->applyToConfiguration();
