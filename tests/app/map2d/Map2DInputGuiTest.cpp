@@ -492,6 +492,7 @@ TEST_F(Map2DInputTest, TheOptionsWindowShowsStepsAndCommitsTheSettings) {
   static_cast<irr::gui::IGUIComboBox*>(option("cbackground"))->setSelected(1);
   static_cast<irr::gui::IGUICheckBox*>(option("cmarks"))->setChecked(true);
   EXPECT_FALSE(click(option("boptOk")));
+  EXPECT_TRUE(std::filesystem::exists(ctx.getPath("data/config.ini")));
   EXPECT_FALSE(map->optionsWindow->isVisible());
   EXPECT_FLOAT_EQ(map->options.textSize, 1.13f);
   EXPECT_EQ(map->options.trafficFilterAlt, 0);
