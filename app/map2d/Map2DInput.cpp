@@ -27,10 +27,6 @@ bool containsInclusive(const recti& r, int x, int y) {
          x <= r.LowerRightCorner.X && y >= r.UpperLeftCorner.Y && y <= r.LowerRightCorner.Y;
 }
 
-int roundAway(double v) {
-  return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
 }  // namespace
 
 Map2DInput::Map2DInput(Map2D& map) : map(map), controls(map.controls) {}
@@ -41,9 +37,12 @@ double Map2DInput::now() const {
   return getSecs();
 }
 
-recti Map2DInput::garbageRect(int panelWidth, int panelHeight, int buttonWidth) {
-  const int q = (3 * buttonWidth) / 4;
-  return recti(panelWidth - q, panelHeight - q, panelWidth, panelHeight);
+bool Map2DInput::legDragged() const {
+  return legs.isProcedureDragged && legs.isProcedureDragged();
+}
+
+void Map2DInput::cancelLegDrag() {
+  if (legs.cancelProcedureDrag) legs.cancelProcedureDrag();
 }
 
 void Map2DInput::setEarliestRestart() {
@@ -92,7 +91,7 @@ void Map2DInput::onTouch(int kind, std::size_t id, int x, int y) {
     if (touchDown[0] && touchDown[1]) {
       noPinch = false;
       // A second finger drops a leg drag without changing the flight plan.
-      map.draggedProcedure = nullptr;
+      cancelLegDrag();
     } else {
       noPinch = true;
     }
@@ -165,7 +164,7 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   // 1. Hit tests of the controls the frame drew.
   const bool onCompass = containsInclusive(controls.compassRect, dx, dy);
   const bool onLock = containsInclusive(controls.lockRect, dx, dy);
-  const bool inWidget = containsInclusive(controls.zoomWidgetRect, x, y) && !map.draggedProcedure;
+  const bool inWidget = containsInclusive(controls.zoomWidgetRect, x, y) && !legDragged();
 
   // 2. Compass: north-up and track-up.
   if (onCompass && released) {
@@ -236,11 +235,12 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   // 6. A press may grab a leg of the flight plan.
   bool grabbed = false;
   if (pressed && (view.viewMode == 0 || view.viewMode == 2) && !controls.inertialGlide &&
-      !(panels && panels->isAccidentalChangeLocked()))
-    grabbed = grabLeg(dx, dy);
+      !(panels && panels->isAccidentalChangeLocked()) && legs.beginProcedureDrag)
+    grabbed = legs.beginProcedureDrag(vector2df(float(dx), float(dy)));
   // 7. A press that grabbed nothing starts the pointer's own bookkeeping.
   if (pressed && !grabbed) {
-    map.draggedProcedure = nullptr;
+    // A drag whose release never came ends without a change.
+    if (legDragged()) cancelLegDrag();
     if (view.viewMode != 0) {
       if (view.viewMode == 1) view.viewMode = 0;
       controls.reTap = false;
@@ -257,7 +257,8 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
       px < x && x < px + w && py < y && y < py + h &&
       !(next && next->isVisible() && containsInclusive(next->getAbsolutePosition(), x, y));
   // 9. The free mode: entered by a press, kept alive by any pointer event inside the panel.
-  if (!map.draggedProcedure && tapAllowed && view.viewMode != 3 &&
+  const bool dragging = legDragged();
+  if (!dragging && tapAllowed && view.viewMode != 3 &&
       (pressed || view.viewMode == 0 || view.viewMode == 1)) {
     if (view.viewMode == 2) map.homeViewMode = 2;
     view.viewMode = view.viewMode == 1 ? 1 : 0;
@@ -326,12 +327,16 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
       view.viewMode = 0;
     else if (view.viewMode == 1)
       map.selectionCycle = 0;
-  } else if (view.viewMode == 2 && map.draggedProcedure) {
+  } else if (view.viewMode == 2 && dragging) {
+    const vector2df point{float(dx), float(dy)};
     if (moved) {
-      dragPoint = vector2df(float(dx), float(dy));
-      if (legs.determineDragPosAndSnap) legs.determineDragPosAndSnap();
+      if (legs.moveProcedureDrag) legs.moveProcedureDrag(point);
     } else if (released) {
-      drop(dx, dy);
+      // The legs drop it: outside the panel the plan stays as it was.
+      if (legs.endProcedureDrag)
+        legs.endProcedureDrag(point, dx >= 0 && dx <= w && dy >= 0 && dy <= h);
+      else
+        cancelLegDrag();
     } else {
       return;
     }
@@ -355,72 +360,6 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   }
 }
 
-bool Map2DInput::grabLeg(int dx, int dy) {
-  MapView& view = map.view;
-  const vector2df point{float(dx), float(dy)};
-  IProcedure* following = nullptr;
-  IProcedure* found = nullptr;
-  if (map.displaySettings.succeedingProcedures && legs.getDraggableProcedure) {
-    found = legs.getDraggableProcedure(point, map.procedureHandleSize, &following);
-    if (found) {
-      map.dragKind = 1;
-      std::printf("existing proc dragging\n");
-    }
-  }
-  if (!found) {
-    following = nullptr;
-    map.dragKind = 0;
-    if (legs.getClosestProcedure)
-      found = legs.getClosestProcedure(point, map.procedureHandleSize, &following);
-    if (found) std::printf("new proc dragging\n");
-  }
-  dragNextProcedure = following;
-  map.snapIndex = Map2D::kNoSnap;
-  if (!found) return false;
-  map.draggedProcedure = found;
-  viewModeBeforeDrag = view.viewMode;
-  view.viewMode = map.homeViewMode = 2;
-  dragPoint = point;
-  if (legs.determineDragPosAndSnap) legs.determineDragPosAndSnap();
-  map.setButtonsVisibility(false);
-  return true;
-}
-
-void Map2DInput::drop(int dx, int dy) {
-  MapView& view = map.view;
-  IProcedure* leg = map.draggedProcedure;
-  dragPoint = vector2df(float(dx), float(dy));
-  const bool outside = dx < 0 || dx > view.panelWidth || dy < 0 || dy > view.panelHeight;
-  bool changed = false;
-  if (!outside) {
-    const recti bin = garbageRect(view.panelWidth, view.panelHeight,
-                                  map.getContext()->getRecommendedButtonWidth());
-    if (containsInclusive(bin, roundAway(dragPoint.X), roundAway(dragPoint.Y))) {
-      if (map.dragKind == 1 && legs.deleteProcedure) {
-        legs.deleteProcedure(leg);
-        changed = true;
-      }
-    } else {
-      if (legs.determineDragPosAndSnap) legs.determineDragPosAndSnap();
-      const bool snapped = map.snapIndex != Map2D::kNoSnap;
-      const auto run = [&](const auto& edit, auto&&... args) {
-        if (!edit) return;
-        edit(leg, args...);
-        changed = true;
-      };
-      if (map.dragKind == 1)
-        snapped ? run(legs.dragToElement, map.snapIndex) : run(legs.dragToPosition, dragPosition);
-      else
-        snapped ? run(legs.insertDirectToElement, map.snapIndex)
-                : run(legs.insertDirectToPosition, dragPosition);
-    }
-  }
-  if (changed && legs.recalculate) legs.recalculate();
-  view.viewMode = viewModeBeforeDrag;
-  map.draggedProcedure = nullptr;
-  map.setButtonsVisibility(view.viewMode == 0 || view.viewMode == 1);
-}
-
 void Map2DInput::completeLongPress() {
   if (!controls.longPressPending) return;
   MapView& view = map.view;
@@ -434,8 +373,7 @@ void Map2DInput::completeLongPress() {
       y = c * a + s * b + 0.5 * h;
       x = c * b - s * a + 0.5 * w;
     }
-    map.draggedProcedure = nullptr;
-    map.snapIndex = Map2D::kNoSnap;
+    cancelLegDrag();
     const ChartPosition position =
         view.calcChartPositionFromScreenCoordinates(vector2df(float(x), float(y)), false);
     controls.longPressPending = false;
@@ -497,8 +435,8 @@ void Map2DInput::directTo() {
 }
 
 bool Map2DInput::onGUI(const irr::SEvent& event) {
-  if (legs.processLangTapGUIEvents) legs.processLangTapGUIEvents(event);
   const irr::SEvent::SGUIEvent& gui = event.GUIEvent;
+  if (legs.processLangTapGUIEvents) legs.processLangTapGUIEvents(gui);
   if (gui.EventType == irr::gui::EGET_CHECKBOX_CHANGED) {
     if (optionsWindow) optionsWindow->checkBoxChanged(gui.Caller);
     if (createElement) createElement->checkBoxChanged(gui.Caller);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class IProcedure;
 class Map2D;
 class Map2DCreateElement;
 struct Map2DControlState;
@@ -21,29 +20,24 @@ class Map2DOptionsWindow;
 // rectangles it records, the long press it completes). Main thread only.
 class Map2DInput {
  public:
-  // What the input needs of the flight plan on the map. Each may be empty: then no leg can be
-  // grabbed, no position menu opens and a drop changes nothing.
+  // What the input needs of the flight plan on the map, whose legs draw, grab, snap and drop
+  // themselves. Each may be empty: then no leg can be grabbed and no position menu opens.
   struct Legs {
-    // The leg whose handle (or, for the closest, whose course) lies nearest the panel point,
-    // nearer than the handle size; `following` gets the leg after it. Null for none.
-    std::function<IProcedure*(const irr::core::vector2df&point, float handleSize,
-                              IProcedure**following)>
-        getDraggableProcedure, getClosestProcedure;
-    // Reads dragPoint; sets dragPosition, and snapIndex with dragPoint on a snapped element.
-    std::function<void()> determineDragPosAndSnap;
+    // A press at the panel point: true when it grabbed a leg (the view then follows the
+    // aircraft north-up and the buttons hide until the drop).
+    std::function<bool(const irr::core::vector2df& point)> beginProcedureDrag;
+    // A move of the grabbed leg; the release (the plan is changed only inside the panel); a
+    // drop without any change (a second finger, a completed long press).
+    std::function<void(const irr::core::vector2df& point)> moveProcedureDrag;
+    std::function<void(const irr::core::vector2df& point, bool insidePanel)> endProcedureDrag;
+    std::function<void()> cancelProcedureDrag;
+    std::function<bool()> isProcedureDragged;
     // Opens the position menu of a chart position.
     std::function<void(const ChartPosition&)> askForDirect;
     // The position menu's share of a GUI event (no effect when the event is not its own).
-    std::function<void(const irr::SEvent&)> processLangTapGUIEvents;
+    std::function<void(const irr::SEvent::SGUIEvent&)> processLangTapGUIEvents;
     // The modal choice of procedures for a chart element.
     std::function<void(int elementIndex)> newProcedure;
-    // The flight-plan edits of a drop, then the recalculation after any of them.
-    std::function<void(IProcedure* leg)> deleteProcedure;
-    std::function<void(IProcedure* leg, int elementIndex)> dragToElement;
-    std::function<void(IProcedure* leg, const ChartPosition& position)> dragToPosition;
-    std::function<void(IProcedure* before, int elementIndex)> insertDirectToElement;
-    std::function<void(IProcedure* before, const ChartPosition& position)> insertDirectToPosition;
-    std::function<void()> recalculate;
   };
 
   explicit Map2DInput(Map2D& map);
@@ -57,10 +51,6 @@ class Map2DInput {
   void completeLongPress();
   // Ends the free mode back to the follow mode (several button handlers end with it).
   void freeModeExit();
-
-  // The bin of a dragged leg: the lower right square of the panel, a side of three quarters of
-  // the recommended button width, in panel pixels.
-  static irr::core::recti garbageRect(int panelWidth, int panelHeight, int buttonWidth);
 
   Legs legs;
   std::unique_ptr<Map2DOptionsWindow> optionsWindow;
@@ -89,19 +79,12 @@ class Map2DInput {
   int zoomPressY = 0;
   double zoomAtPress = 0.0;
 
-  // --- Leg drag (panel pixels)
-  irr::core::vector2df dragPoint;
-  ChartPosition dragPosition;
-  IProcedure* dragNextProcedure = nullptr;
-  int viewModeBeforeDrag = 2;
-
  private:
   void onTouch(int kind, std::size_t id, int x, int y);
   void onMouse(const irr::SEvent::SMouseInput& mouse);
   bool onGUI(const irr::SEvent& event);
-  // The pointer steps after the controls; false ends the event.
-  bool grabLeg(int dx, int dy);
-  void drop(int dx, int dy);
+  bool legDragged() const;
+  void cancelLegDrag();
   void centre();
   void directTo();
   void setEarliestRestart();

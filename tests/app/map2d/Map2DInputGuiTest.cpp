@@ -48,10 +48,6 @@ class InputContext : public PanelServicesTestContext, public ChartServices {
   int style = 0;
 };
 
-// Legs are only passed around by the input: tags stand for them.
-IProcedure* const kLeg = reinterpret_cast<IProcedure*>(0x1000);
-IProcedure* const kNextLeg = reinterpret_cast<IProcedure*>(0x2000);
-
 struct Map2DInputTest : ::testing::Test {
   NullScreen screen{1000, 1000};
   InputContext ctx{screen.device};
@@ -333,73 +329,60 @@ TEST_F(Map2DInputTest, TheWheelCountsAsAnInteractionOnlyInTheFreeMode) {
   EXPECT_EQ(map->view.zoom, zoom);
 }
 
-TEST_F(Map2DInputTest, ADroppedLegIsDeletedMovedOrInsertedByWhereItLands) {
-  enum Kind { EXISTING, NEW };
-  enum Place { GARBAGE, SNAPPED, FREE, OUTSIDE, SECOND_FINGER };
-  struct Case {
-    Kind kind;
-    Place place;
-    const char* edit;  // what reached the flight plan, "" for nothing
+TEST_F(Map2DInputTest, ALegIsGrabbedMovedAndDroppedInsideOrOutsideOrDroppedByASecondFinger) {
+  std::vector<std::string> calls;
+  bool dragged = false;
+  Map2DInput::Legs& legs = in().legs;
+  const auto at = [](const irr::core::vector2df& p) {
+    return std::to_string(int(p.X)) + "," + std::to_string(int(p.Y));
   };
-  const Case cases[] = {{EXISTING, GARBAGE, "delete"},  {NEW, GARBAGE, ""},
-                        {EXISTING, SNAPPED, "move 42"}, {NEW, SNAPPED, "insert 42"},
-                        {EXISTING, FREE, "move free"},  {NEW, FREE, "insert free"},
-                        {EXISTING, OUTSIDE, ""},        {NEW, OUTSIDE, ""},
-                        {EXISTING, SECOND_FINGER, ""}};
+  legs.beginProcedureDrag = [&](const irr::core::vector2df& p) {
+    calls.push_back("begin " + at(p));
+    return dragged = true;
+  };
+  legs.moveProcedureDrag = [&](const irr::core::vector2df& p) { calls.push_back("move " + at(p)); };
+  legs.endProcedureDrag = [&](const irr::core::vector2df& p, bool inside) {
+    calls.push_back("end " + at(p) + (inside ? " in" : " out"));
+    dragged = false;
+  };
+  legs.cancelProcedureDrag = [&] {
+    calls.push_back("cancel");
+    dragged = false;
+  };
+  legs.isProcedureDragged = [&] { return dragged; };
+  struct Case {
+    int releaseX;
+    bool secondFinger;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {{600, false, {"begin 300,300", "move 600,600", "end 600,600 in"}},
+                        {1000, false, {"begin 300,300", "move 1000,600", "end 1000,600 in"}},
+                        {1001, false, {"begin 300,300", "move 1001,600", "end 1001,600 out"}},
+                        {600, true, {"begin 300,300", "move 600,600", "cancel"}}};
   for (const Case& c : cases) {
-    map.reset(static_cast<Map2D*>(factory.Create()));
-    frame();
-    std::string edit;
-    int recalculations = 0;
-    Map2DInput::Legs& legs = in().legs;
-    legs.getDraggableProcedure = [&](const irr::core::vector2df&, float, IProcedure** following) {
-      *following = kNextLeg;
-      return c.kind == EXISTING ? kLeg : nullptr;
-    };
-    legs.getClosestProcedure = [&](const irr::core::vector2df&, float, IProcedure**) {
-      return c.kind == NEW ? kLeg : nullptr;
-    };
-    const bool snap = c.place == SNAPPED;
-    legs.determineDragPosAndSnap = [&, snap] { map->snapIndex = snap ? 42 : Map2D::kNoSnap; };
-    legs.deleteProcedure = [&](IProcedure* leg) { edit = leg == kLeg ? "delete" : "?"; };
-    legs.dragToElement = [&](IProcedure*, int index) { edit = "move " + std::to_string(index); };
-    legs.dragToPosition = [&](IProcedure*, const ChartPosition&) { edit = "move free"; };
-    legs.insertDirectToElement = [&](IProcedure*, int index) {
-      edit = "insert " + std::to_string(index);
-    };
-    legs.insertDirectToPosition = [&](IProcedure*, const ChartPosition&) { edit = "insert free"; };
-    legs.recalculate = [&] { ++recalculations; };
-
+    calls.clear();
     press(300, 300);
-    ASSERT_EQ(map->draggedProcedure, kLeg);
-    EXPECT_EQ(map->dragKind, c.kind == EXISTING ? 1 : 0);
+    // A grabbed leg is no start of a long press, nor of the free mode.
+    EXPECT_FALSE(map->controls.longPressPending);
     EXPECT_EQ(map->view.viewMode, 2);
-    EXPECT_EQ(in().dragNextProcedure, c.kind == EXISTING ? kNextLeg : nullptr);
-    // The bin: 3/4 of the recommended button width at the lower right.
-    const recti bin = Map2DInput::garbageRect(1000, 1000, ctx.getRecommendedButtonWidth());
-    const int x = c.place == GARBAGE ? bin.UpperLeftCorner.X : c.place == OUTSIDE ? 1001 : 600;
-    const int y = c.place == GARBAGE ? bin.UpperLeftCorner.Y : 600;
-    move(x, y);
-    if (c.place == SECOND_FINGER) {
+    move(c.releaseX, 600);
+    if (c.secondFinger) {
       touch(compat::ETIE_PRESSED_DOWN, 0, 600, 600);
       touch(compat::ETIE_PRESSED_DOWN, 1, 700, 600);
       touch(compat::ETIE_LEFT_UP, 1, 700, 600);
       touch(compat::ETIE_LEFT_UP, 0, 600, 600);
     }
-    release(x, y);
-    EXPECT_EQ(edit, c.edit) << c.kind << " " << c.place;
-    EXPECT_EQ(recalculations, edit.empty() ? 0 : 1) << c.kind << " " << c.place;
-    EXPECT_EQ(map->draggedProcedure, nullptr);
-    EXPECT_EQ(map->view.viewMode, 2);
+    release(c.releaseX, 600);
+    EXPECT_EQ(calls, c.calls) << c.releaseX;
   }
-  // With the lock on no leg is grabbed.
-  in().legs = Map2DInput::Legs();
-  in().legs.getDraggableProcedure = [](const irr::core::vector2df&, float, IProcedure**) {
-    return kLeg;
-  };
+  // No leg is grabbed with the lock on, nor during an inertial glide.
+  calls.clear();
+  map->controls.inertialGlide = true;
+  tap(300, 300);
+  map->controls.inertialGlide = false;
   ctx.panels->setAccidentalChangeLock(true);
-  press(300, 300);
-  EXPECT_EQ(map->draggedProcedure, nullptr);
+  tap(300, 300);
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Map2DInputTest, OnlyZoomCentreOkAndApplyToAllConsumeTheirClicks) {
