@@ -15,6 +15,7 @@
 #include "Instrument.h"
 #include "IrrCompat.h"
 #include "Map3DGates.h"
+#include "Map3DInput.h"
 #include "Map3DMeshes.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
@@ -203,6 +204,12 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   meshEnvironment.sources = Map3DMeshSources::of(panels);
   meshes = std::make_unique<Map3DMeshes>(std::move(meshEnvironment));
 
+  input = std::make_unique<Map3DInput>(
+      context, this,
+      Map3DViewControl{viewMode, zoom, fieldOfView, chaseDistance, userPitch, userYaw, dragPitch,
+                       dragYaw, buttonsShown, pressed, buttonsShownTime, panelRect},
+      Map3DViewGUI{buttons, optionsWindow, optionsGUI.get()}, switches, this->settings);
+
   setVisible(false);
   OnProcedureMeshExchanged();
   if (switches.current.terrain) {
@@ -212,6 +219,8 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
 }
 
 Map3D::~Map3D() {
+  // It hides the options window, which goes below.
+  input.reset();
   meshes.reset();
   // QNH, plus, centre, minus, help, options.
   for (int i : {0, 1, 2, 3, 5, 4})
@@ -310,15 +319,12 @@ void Map3D::createOptionsWindow() {
   }
 }
 
-bool Map3D::processEvent(irr::SEvent event) {
-  (void)event;
-  return true;
+irr::gui::IGUIElement* Map3D::getOptionElement(const std::string& id) const {
+  return optionsGUI ? optionsGUI->getElement(id) : nullptr;
 }
 
 void Map3D::OnHideGUI() {
-  for (irr::gui::IGUIButton* button : buttons)
-    if (button) button->setVisible(false);
-  buttonsShown = false;
+  input->OnHideGUI();
 }
 
 void Map3D::applyCurrentConfiguration(IniFile* ini, const std::string& section) {

@@ -4,6 +4,7 @@
 #include "ChartPosition.h"
 #include "IPanel.h"
 #include "Map3DElements.h"
+#include "Map3DInput.h"
 #include "Map3DLabels.h"
 #include "Map3DOverlay.h"
 #include "Map3DOverlayInputs.h"
@@ -49,8 +50,9 @@ class Map3D : public IPanel {
 
   void OnPageChange() override { OnHideGUI(); }
   void render(irr::core::rect<int> rect) override;
-  // The view's input is not handled yet: every event goes on.
-  bool processEvent(irr::SEvent event) override;
+  // Mouse, touch and the clicks of its buttons and options window; false only for the plus,
+  // minus, centre, Ok and apply-to-all clicks.
+  bool processEvent(irr::SEvent event) override { return input->processEvent(event); }
   std::string getName() override { return "3D-Map"; }
   void OnHideGUI() override;
   void OnTerrainNodesDelete() override;
@@ -59,6 +61,9 @@ class Map3D : public IPanel {
   void OnWideTerrainMeshExchanged() override;
   void OnProcedureNodesDelete() override;
   void OnProcedureMeshExchanged() override;
+  void applyOptimizedSettings(OptimizedSettings profile) override {
+    input->applyOptimizedSettings(profile);
+  }
   // Writes the eleven keys the options change and makes the current layers the view's own.
   void applyCurrentConfiguration(IniFile* ini, const std::string& section) override;
 
@@ -92,6 +97,14 @@ class Map3D : public IPanel {
   // less this (metres).
   double getChaseDistance() const { return chaseDistance; }
   void setChaseDistance(double distance) { chaseDistance = distance; }
+  double getZoom() const { return zoom; }
+  float getFieldOfView() const { return fieldOfView; }
+  float getUserYaw() const { return userYaw; }
+  float getUserPitch() const { return userPitch; }
+  float getDragYaw() const { return dragYaw; }
+  float getDragPitch() const { return dragPitch; }
+  bool areButtonsShown() const { return buttonsShown; }
+  const Map3DLayerSwitches& getLayerSwitches() const { return switches; }
   const Map3DViewArea& getViewArea() const { return viewArea; }
   const Map3DLabels& getLabels() const { return labels; }
   const irr::core::rect<int>& getPanelRect() const { return panelRect; }
@@ -101,6 +114,8 @@ class Map3D : public IPanel {
   irr::scene::IMeshSceneNode* getNearTerrainNode() const;
   irr::scene::IMeshSceneNode* getWideTerrainNode() const;
   irr::gui::IGUIWindow* getOptionsWindow() const { return optionsWindow; }
+  // An element of the options window by its id; null without the window.
+  irr::gui::IGUIElement* getOptionElement(const std::string& id) const;
   const Map3DSettings& getSettings() const { return settings; }
   // The safety height of the last frame: terrain nearby plus 110 m, raised by obstacles.
   double getSafetyHeight() const { return safetyHeight; }
@@ -206,6 +221,8 @@ class Map3D : public IPanel {
   double chaseDistance;
   float userPitch = 0.f, userYaw = 0.f;
   float dragPitch = 0.f, dragYaw = 0.f;
+  double zoom = 0.0;
+  std::unique_ptr<Map3DInput> input;
 };
 
 #endif
