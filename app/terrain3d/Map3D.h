@@ -6,6 +6,8 @@
 #include "Map3DElements.h"
 #include "Map3DInput.h"
 #include "Map3DLabels.h"
+#include "Map3DOverlay.h"
+#include "Map3DOverlayInputs.h"
 #include "Map3DRenderNode.h"
 #include "Map3DSettings.h"
 #include "Map3DView.h"
@@ -119,12 +121,15 @@ class Map3D : public IPanel {
   double getSafetyHeight() const { return safetyHeight; }
   // The six buttons in the order QNH, plus, centre, minus, options, help.
   const std::array<irr::gui::IGUIButton*, 6>& getButtons() const { return buttons; }
+  // What the flight-data overlay showed in the last frame.
+  const Map3DOverlay::Records& getOverlayRecords() const { return overlayRecords; }
 
  private:
   // Sensor values of one frame; a record that is missing or not finite keeps the last value.
   struct FrameInputs {
     bool hasAttitude = false;
     Matrix3x3 attitude;
+    bool hasAltitude = false;  // an altitude reading came with this frame
     int warningLevel = 0;
     bool hasGroundSpeed = false;
     double groundSpeed = 0.0;  // knots
@@ -145,9 +150,11 @@ class Map3D : public IPanel {
   void drawTraffic();
   // The chart elements with their labels, then the tunnel or the gates of the current leg.
   void renderSceneElements();
-  // Where the flight-data overlay (tapes, bank, track) will be drawn: for now only the panel's
+  // The flight-data overlay (tapes, bank, track bar, heading) over the scene, and the panel's
   // frame line.
   void renderOverlay(const irr::core::rect<int>& rect);
+  void loadOverlayResources();
+  Map3DOverlay::Settings overlaySettings() const;
   void setVisible(bool visible);
   TerrainManager* terrainManager() const;
 
@@ -203,6 +210,10 @@ class Map3D : public IPanel {
   IChart* chart = nullptr;
   IChartElementRenderer** renderers = nullptr;
   Map3DElements elements;
+
+  std::unique_ptr<Map3DOverlay> overlay;
+  Map3DOverlayInputs overlayInputs;
+  Map3DOverlay::Records overlayRecords;
 
   int viewMode = PILOT;
   float fieldOfView = 1.2217305f;  // 70°
