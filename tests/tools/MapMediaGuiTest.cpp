@@ -137,6 +137,8 @@ TEST(MapMediaGuiTest, OptionsWindowsHoldEveryControlWithoutOverlaps) {
       irr::gui::IGUIElement* e = gui.getElement(c.id);
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(e->getType(), c.type);
+      // The maps apply their own check-box rules: the definition hides nothing.
+      EXPECT_TRUE(e->isVisible());
       const irr::core::recti r = e->getRelativePosition();
       EXPECT_GT(r.getWidth(), 0);
       EXPECT_GT(r.getHeight(), 0);
