@@ -23,7 +23,7 @@
 #include "OGLES2TerrainCB.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "TerrainManager.h"
