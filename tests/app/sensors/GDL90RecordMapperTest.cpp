@@ -51,6 +51,7 @@ std::unique_ptr<TrafficGDL90Message> traffic(uint8_t addressType, uint32_t addre
   m->verticalSpeed = 640 * FEET / 60;
   m->verticalSpeedAvailable = true;
   m->track = 45;
+  m->miscId = 1;
   m->navigationAccuracyCategoryPosition = 14;
   m->callSign = "N123AB";
   return m;
@@ -250,6 +251,7 @@ TEST(GDL90RecordMapper, TrafficTargetsTheirValuesAndAgeing) {
   other->velocityAvailable = false;
   other->posAvail = false;
   other->navigationAccuracyCategoryPosition = 9;
+  other->miscId = 0;  // direction not valid, whatever the track field holds
   m.processMessage(std::move(other), 0.0);
   ASSERT_EQ(targets(m).size(), 2u);
   EXPECT_TRUE(m.updated(T::TRAFFIC_DATA));
@@ -271,6 +273,7 @@ TEST(GDL90RecordMapper, TrafficTargetsTheirValuesAndAgeing) {
   EXPECT_EQ(b.velocity, -100000);
   EXPECT_EQ(b.capabilityIndex, 100000);
   EXPECT_DOUBLE_EQ(b.latitude, -360);
+  EXPECT_FLOAT_EQ(b.track, -360);
 
   // One target reported every 19 s stays; the other goes after 21 s.
   m.processMessage(traffic(0, 0x123456), 19.0);
