@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Traffic on the 2D map in the real program: the GDL90 receiver is sensor 1 and the default
-# traffic source; the datagram sender's ownship flies at 37.50 N 121.85 W, 1000 ft, heading
+# traffic source; the datagram sender's ownship flies at 37.55 N 121.85 W, 1000 ft, heading
 # north, and it reports as traffic the aircraft that the ADS-B decodes of the shared test data
 # (uat-gdl90/dump978-sample-output.txt, real captures near San Jose) name, each at its last
 # decoded position, pressure altitude, track and call sign. On page 3 (the full-screen map
@@ -20,18 +20,18 @@ if [ ! -s "$DATA" ]; then
 fi
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
-LAT0=37.50
+LAT0=37.55
 LON0=-121.85
 OWN_FT=1000
 
-# One target per address from the decodes: "<address> <lat> <lon> <baro ft> <track> [<call
+# One target per address (ADS-B and TIS-B) from the decodes: "<address> <lat> <lon> <baro ft> <track> [<call
 # sign>]"; a frame without barometric altitude gives -99999 (none), one without track -1
 # (none). The last decode with a position wins.
 awk '
   BEGIN { alt = -99999; trk = -1 }
   /^=+$/ { if (addr != "" && lat != "") line[addr] = addr " " lat " " lon " " alt " " trk (cs != "" ? " " cs : "")
            addr = lat = lon = cs = ""; alt = -99999; trk = -1; next }
-  /Address:/ && /ICAO/ { addr = $2 }
+  /Address:/ { addr = $2 }
   /^ Latitude:/ { lat = $2 + 0 }
   /^ Longitude:/ { lon = $2 + 0 }
   /^ Altitude:/ && /barometric/ { alt = $2 }
@@ -39,8 +39,8 @@ awk '
   /^ Callsign:/ && $2 != "unavailable" { cs = $2 }
   END { for (a in line) print line[a] }' "$DATA" | sort >"$WORK/traffic.txt"
 [ "$(wc -l <"$WORK/traffic.txt")" -ge 5 ] || fail "too few ADS-B targets in $DATA: $(cat "$WORK/traffic.txt")"
-# A target whose direction is not known: the last one again under another address.
-tail -1 "$WORK/traffic.txt" | awk '{ printf "F00001 %s %s %s -1\n", $2 + 0.06, $3, $4 }' >>"$WORK/traffic.txt"
+# A target whose direction is not known, north-west of the aircraft, 2000 ft above it.
+awk -v lat="$LAT0" -v lon="$LON0" -v ft="$OWN_FT" 'BEGIN { printf "F00001 %.4f %.4f %d -1 NOTRACK\n", lat + 0.12, lon - 0.25, ft + 2000 }' >>"$WORK/traffic.txt"
 
 copy_program
 start_xvfb
@@ -80,11 +80,11 @@ project() {
     printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
 }
 # The colour class of the altitude text for a target at $1 ft pressure altitude while the
-# aircraft flies at OWN_FT (standard pressure): red within 76.5 m, green beyond 229 m, yellow
-# between (where "yellow" covers the blend).
+# aircraft flies at OWN_FT (standard pressure): red within 76.5 m, green beyond 229 m; the
+# blends between are not told apart here, the own altitude being the receiver's.
 colour_class() {
   awk -v t="$1" -v o="$OWN_FT" 'BEGIN { d = (t - o) * 0.3048; if (d < 0) d = -d
-    if (d < 60) print "red"; else if (d > 240) print "green"; else if (d > 120 && d < 150) print "yellow"; else print "" }'
+    if (d < 60) print "red"; else if (d > 250) print "green"; else print "" }'
 }
 # How many pixels of the box $2 ("WxH+X+Y") of image $1 lie within 40 of "r g b" $3.
 count_near() {
@@ -120,7 +120,7 @@ traffic_shows() {
       { MISSING="$MISSING $addr: no symbol at $x $y;"; continue; }
     class="$(colour_class "$ft")"
     case "$class" in
-      red) colour="255 0 0" ;; green) colour="0 255 0" ;; yellow) colour="255 255 0" ;; *) continue ;;
+      red) colour="255 0 0" ;; green) colour="0 255 0" ;; *) continue ;;
     esac
     [ "$ft" -gt -99999 ] || continue
     # The altitude text starts half a symbol (20 px) below the middle.
@@ -141,10 +141,12 @@ ring="$(count_near "$WORK/shot.png" "41x41+$((nx - 20))+$((ny - 20))" "$SYMBOL")
 [ "$ring" -ge 150 ] || shot_failed "the target without track shows no ring ($ring pixels)"
 
 # "Drawing..." (black text in the middle of the panel's upper quarter) is gone once the chart
-# content is complete.
+# content is complete. The nose, black marks up to 180 px north of the aircraft, runs through
+# the middle: the text is looked for left and right of it.
 drawing_gone() {
   program_shot "$WORK/drawing.png" || return 1
-  [ "$(count_near "$WORK/drawing.png" "220x70+530+152" "0 0 0")" -lt 5 ]
+  [ "$(count_near "$WORK/drawing.png" "90x70+530+152" "0 0 0")" -lt 5 ] &&
+    [ "$(count_near "$WORK/drawing.png" "90x70+660+152" "0 0 0")" -lt 5 ]
 }
 wait_for "$HANG_GUARD" drawing_gone || { cp "$WORK/drawing.png" "$WORK/shot.png"; shot_failed "\"Drawing...\" stays"; }
 
