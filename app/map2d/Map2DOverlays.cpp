@@ -247,7 +247,11 @@ void Map2DOverlays::drawControls(const recti& panelRect, const Map2DStyle& style
   const int mode = map.view.viewMode;
   drawCompassAndLock(panelRect, track);
   if (showsZoomWidget(mode, map.draggedProcedure != nullptr)) drawZoomWidget(panelRect, style);
-  if (!showsFreeOverlays(mode, restartPending)) return;
+  if (!showsFreeOverlays(mode, restartPending)) {
+    // Rows not drawn cannot be hit.
+    map.selectionRects.clear();
+    return;
+  }
   drawCross();
   map.driver->setViewPort(recti(0, 0, map.view.screenWidth, map.view.screenHeight));
   drawScaleBar(panelRect, style, drawDistance(panelRect));
@@ -430,7 +434,8 @@ void Map2DOverlays::drawSelectionList(const recti& panelRect) {
   const std::vector<int>& list = map.selectionCandidates;
   rows.assign(list.size(), recti());
   irr::gui::IGUIButton* next = map.buttons[Map2D::BTN_NEXT];
-  if (next) next->setVisible(list.size() >= 2);
+  irr::gui::IGUIButton* centreButton = map.buttons[Map2D::BTN_CENTER];
+  if (next) next->setVisible(list.size() >= 2 && centreButton && centreButton->isVisible());
   FlexibleFont* f = font();
   IChart* chart = map.chart();
   if (list.empty() || !f || !chart || !next) return;

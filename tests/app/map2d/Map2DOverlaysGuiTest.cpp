@@ -163,6 +163,11 @@ TEST_F(Map2DOverlaysGui, TheSelectionAtTheCrossSurvivesItsListBeingRebuilt) {
   EXPECT_NE(map->selectedIndex, -1);
   EXPECT_TRUE(map->buttons[Map2D::BTN_INFO]->isVisible());
   EXPECT_GT(ctx.labelling.selectedDraws, 0);
+  EXPECT_TRUE(map->buttons[Map2D::BTN_NEXT]->isVisible());
+  // One row per entry, each below the one before.
+  ASSERT_EQ(map->selectionRects.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_GT(map->selectionRects[i].UpperLeftCorner.Y, map->selectionRects[i - 1].LowerRightCorner.Y);
   // The user cycled to the third entry; then the centre moves and the list holds one.
   map->selectionCycle = 2;
   map->render(panel);
