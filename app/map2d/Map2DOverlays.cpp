@@ -14,6 +14,7 @@
 #include "Map2DSelection.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "ProcedureManager.h"
 #include "ScreenGeometry.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
@@ -187,19 +188,17 @@ void Map2DOverlays::updateSelection(const recti& panelRect, bool restartPending)
   }
   map.controls.indexInList =
       std::max(0, Map2DSelection::indexInList(map.selectionCycle, map.selectionCandidates.size()));
-  bool highlighted = false;
+  bool procedures = false;
   if (map.selectedIndex != -1 && !restartPending && chart && !map.selectionCandidates.empty()) {
     const int index = map.selectionCandidates[std::size_t(map.controls.indexInList)];
     if (IChartElement* element = chart->getChartElement(index)) {
-      if (IChartElementRenderer* renderer = rendererOfType(map.renderers, element->getType())) {
+      if (IChartElementRenderer* renderer = rendererOfType(map.renderers, element->getType()))
         renderer->render2D(element, &map, index, false, true);
-        highlighted = true;
-      }
+      ProcedureManager* manager = map.services ? map.services->getProcedureManager() : nullptr;
+      procedures = manager && manager->areProceduresPossible(element);
     }
   }
-  // The procedure manager cannot tell yet whether an element offers procedures: direct-to only.
-  (void)highlighted;
-  setDirectButtonStyle(false);
+  setDirectButtonStyle(procedures);
   if (irr::gui::IGUIButton* info = map.buttons[Map2D::BTN_INFO]) {
     irr::gui::IGUIButton* centreButton = map.buttons[Map2D::BTN_CENTER];
     info->setVisible(map.selectedIndex != -1 && centreButton && centreButton->isVisible());
