@@ -212,9 +212,13 @@ TEST_F(Map2DOverlaysGui, ControlsAreRecordedPerModeAndTheFreeModeEndsAfterFiveSe
     EXPECT_GT(compass.getWidth(), 0);
     EXPECT_EQ(compass.UpperLeftCorner.X, 0);
     EXPECT_EQ(map->controls.lockRect.getArea() > 0, c.lock);
-    if (c.lock) EXPECT_EQ(map->controls.lockRect.LowerRightCorner.Y, compass.UpperLeftCorner.Y);
+    if (c.lock) {
+      EXPECT_EQ(map->controls.lockRect.LowerRightCorner.Y, compass.UpperLeftCorner.Y);
+    }
     EXPECT_EQ(map->controls.zoomWidgetRect.getArea() > 0, c.zoomWidget);
-    if (c.zoomWidget) EXPECT_EQ(map->controls.zoomWidgetRect.LowerRightCorner.X, 1280);
+    if (c.zoomWidget) {
+      EXPECT_EQ(map->controls.zoomWidgetRect.LowerRightCorner.X, 1280);
+    }
   }
 
   // Free mode: 5000 ms after the last interaction it stays, after 5001 ms it returns.

@@ -237,8 +237,12 @@ TEST(GDL90RecordMapper, GeometricAltitudeByFlavourAndInterpretation) {
     m.updateDataExceptTrafficAndUAT(1.0, 1);
     EXPECT_EQ(m.updated(T::ALTITUDE_DATA), c.taken) << int(c.flavor) << " " << c.interpretation;
     EXPECT_EQ(m.warning(T::ALTITUDE_DATA), c.level) << int(c.flavor) << " " << c.interpretation;
-    if (c.taken) EXPECT_DOUBLE_EQ(rec<Altitude_Data>(m, T::ALTITUDE_DATA).altitude, c.altitude);
-    if (c.ffid) EXPECT_EQ(m.details(), "Test Box");
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(rec<Altitude_Data>(m, T::ALTITUDE_DATA).altitude, c.altitude);
+    }
+    if (c.ffid) {
+      EXPECT_EQ(m.details(), "Test Box");
+    }
   }
 }
 
