@@ -2,7 +2,6 @@
 
 #include "ButtonTexture.h"
 #include "ChartServices.h"
-#include "ConcurrentRectangleGradientDescent.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "GUI.h"
@@ -16,6 +15,7 @@
 #include "Map2DDrawing.h"
 #include "Map2DFactory.h"
 #include "Map2DLayers.h"
+#include "Map2DOverlays.h"
 #include "Map2DRenderQueue.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
@@ -58,7 +58,7 @@ const char* const Map2D::kTextureFiles[TEX_COUNT] = {
     "media/lockbutton_open.png", "media/garbage.png",       "media/procnob.png",
     "media/drag.png",           "media/zoomwidget.png",     "media/zoomwidgetpressed.png",
     "media/label.png",          "media/osmLand.png",        "media/osmWater.png",
-    "media/osmIce.png"};
+    "media/osmIce.png",         "media/trafficNoTrack.png"};
 
 namespace {
 
@@ -193,9 +193,13 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   drawingServices.arrow = textures[TEX_ONEDIR];
   drawingServices.renderers = renderers;
   drawing = std::make_unique<Map2DDrawing>(view, options, drawingServices);
-  const double w = view.screenWidth, h = view.screenHeight;
-  labelSolver = std::make_unique<ConcurrentRectangleGradientDescent>(
-      RectangleGradientDescent::Rect(-3 * w, -3 * h, 3 * w, 3 * h));
+  Map2DLabels::Services labelServices;
+  labelServices.driver = driver;
+  labelServices.drawer = drawer;
+  labelServices.font = panels ? panels->getFlexibleFont() : nullptr;
+  labelServices.labelTexture = textures[TEX_LABEL];
+  labels = std::make_unique<Map2DLabels>(view, options, displaySettings, labelServices);
+  overlays = std::make_unique<Map2DOverlays>(*this);
   vertexAndTextureColorMaterial = namedMaterialType(context, "VertexAndTextureColor");
   inputDistanceSq1 = (0.02 * s) * (0.02 * s);
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
@@ -216,7 +220,9 @@ Map2D::~Map2D() {
   optionsGui.reset();
   if (optionsWindow) optionsWindow->remove();
   optionsWindow = nullptr;
-  labelSolver.reset();
+  // The solver's worker stops before the items it reads back go.
+  labels.reset();
+  overlays.reset();
   drawing.reset();
 }
 
@@ -584,6 +590,46 @@ bool Map2D::handleOneTimeRenderLock(int index, bool force) {
   return drawing->handleOneTimeRenderLock(index, force);
 }
 
+void Map2D::addRGDText(const std::wstring& text, const ChartPosition& pos, double angle,
+                       SColor color, double rectWidth, double rectHeight, const SColor* bgColor,
+                       bool force, float scale, bool drawBackground, bool newLinesCentered,
+                       float borderFactor) {
+  if (!labelCollection) return;
+  labels->addRGDText(text, pos, angle, color, rectWidth, rectHeight, bgColor, force, scale,
+                     drawBackground, newLinesCentered, borderFactor);
+}
+
+void Map2D::addRGDCallback(IRGDCallback* callback, int64_t key, const ChartPosition& pos,
+                           double angle, double rectWidth, double rectHeight,
+                           const irr::core::dimension2d<irr::u32>& size) {
+  if (!labelCollection) return;
+  labels->addRGDCallback(callback, key, pos, angle, rectWidth, rectHeight, size);
+}
+
+void Map2D::calcFinalRGDContentRect(const RGDContent& content, irr::core::vector2d<double>& centre,
+                                    recti& rect) const {
+  labels->calcFinalRGDContentRect(content, centre, rect);
+}
+
+void Map2D::clearLabels() { labels->clear(); }
+
+bool Map2D::directPassRenewsLabels() const {
+  if (rttRefreshRequested || rttZoomPending) return true;
+  // The items cover what the pass drew: once the view has moved a quarter of the panel, new
+  // elements have come in without a name.
+  const vector2df p = view.calcScreenCoordinatesf32(labelCentre, false);
+  const double limit = 0.25 * std::min(view.panelWidth, view.panelHeight);
+  return !finitePoint(p) || std::fabs(p.X - 0.5 * view.panelWidth) > limit ||
+         std::fabs(p.Y - 0.5 * view.panelHeight) > limit;
+}
+
+void Map2D::drawLabels(const recti& panelRect) {
+  labels->update();
+  driver->setViewPort(recti(0, 0, view.screenWidth, view.screenHeight));
+  labels->draw(this, panelRect);
+  driver->setViewPort(panelRect);
+}
+
 Map2DRenderQueue& Map2D::renderQueue() {
   // The panel manager makes a new chart database after package changes: the pass follows it.
   IChart* source = chart();
@@ -665,10 +711,18 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 7. Measure.
   view.calculateDegAreaOverScreenArea();
 
-  // 8b. Direct path: everything at once, then the content is complete.
+  // 8b. Direct path: everything at once, then the content is complete. The label items are
+  // renewed only when the view changed, not in every frame's pass.
+  labelCollection = directPassRenewsLabels();
+  if (labelCollection) {
+    clearLabels();
+    labelCentre = view.calcChartPositionFromScreenCoordinates(
+        vector2df(float(0.5 * view.panelWidth), float(0.5 * view.panelHeight)), false);
+  }
   renderQueue().notifyPreRTTRender();
   renderBackgroundAndTerrain();
   renderChartContents(false);
+  labelCollection = true;
   rttRefreshRequested = false;
   rttFinished = true;
   rttZoomPending = false;
@@ -676,6 +730,18 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 9. Procedure handles.
   PanelManager* panels = panelManager();
   if (!(panels && panels->isAccidentalChangeLocked()) && view.viewMode != 3) drawProcedureHandles();
+
+  // 10. Labels, once the content is complete.
+  if (rttFinished) drawLabels(panelRect);
+
+  // 11. Traffic.
+  overlays->drawTraffic(panelRect, style);
+
+  // 12. Selection at the cross.
+  if (view.viewMode == 0 || view.viewMode == 1) overlays->updateSelection(panelRect, rttRefreshRequested);
+
+  // 13. Glides.
+  if (view.viewMode == 0) overlays->glide(getSecs());
 
   // 14. Own-ship point and nose.
   vector2di ownShip;
@@ -702,6 +768,9 @@ void Map2D::render(irr::core::rect<int> panelRect) {
 
   // 16. Drawing indicator.
   if (rttRefreshRequested || !rttFinished) drawDrawingIndicator(panelRect);
+
+  // 17. On-map controls and the free mode's overlays.
+  overlays->drawControls(panelRect, style, track, rttRefreshRequested);
 
   // 18. End.
   drawer->setAutoResetTransformEnabled(true);
