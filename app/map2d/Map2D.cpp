@@ -22,7 +22,7 @@
 #include "MaterialServices.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
