@@ -7,10 +7,13 @@
 # one chosen page, with the machine it ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 #       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
+#       [--jump LATITUDE LONGITUDE]
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
 # unmeasured start, after which the chart data comes. --at flies there (default 47.5 N 11.25 E).
+# --jump moves the aircraft there after the last page's measurement and measures that page's
+# next frames from the move on (the 2D map then builds its content anew, "after jump").
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -22,6 +25,7 @@ ONLY_PAGE=""
 CHART_SOURCE=""
 TERRAIN_SOURCE=""
 AT="47.5 11.25"
+JUMP=""
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -30,6 +34,8 @@ while [ $# -gt 0 ]; do
     --terrain) [ -d "${2:-}" ] || fail "--terrain needs a folder"; TERRAIN_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
     --at) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--at needs a latitude and a longitude"
           AT="$2 $3"; shift 3 ;;
+    --jump) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--jump needs a latitude and a longitude"
+          JUMP="$2 $3"; shift 3 ;;
     *) fail "unknown argument: $1" ;;
   esac
 done
@@ -65,9 +71,10 @@ rm -f "$WORK/cost"
 start_program
 
 lines() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
-# Waits two seconds for the page to settle, then summarises the next FRAMES frames as label $1.
+# Waits two seconds for the page to settle (none with a second argument "now"), then
+# summarises the next FRAMES frames as label $1.
 measure() {
-  sleep 2
+  [ "${2:-}" = now ] || sleep 2
   local first=$(($(lines) + 1))
   enough() { [ "$(lines)" -ge $((first + FRAMES - 1)) ]; }
   wait_for $((FRAMES / 2 + 30)) enough || fail "fewer than $FRAMES frames came"
@@ -99,6 +106,11 @@ for ((page = 1; page <= LAST; page++)); do
   [ -n "$ONLY_PAGE" ] && [ "$page" -ne "$ONLY_PAGE" ] && continue
   measure "page $page"
 done
+if [ -n "$JUMP" ]; then
+  # shellcheck disable=SC2086
+  send_state 5 30 3500 90 100 500 3 $JUMP
+  measure "jump $LAST" now
+fi
 close_program
 stop_sender
 
