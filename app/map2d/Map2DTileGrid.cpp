@@ -97,8 +97,8 @@ bool Map2DTileGrid::createRTTs() {
 
 void Map2DTileGrid::bindTile(int tileRow, int tileColumn, bool clear) {
   irr::video::ITexture* tile = tiles[std::size_t(tileRow * columns + tileColumn)];
-  // Cleared to transparent black: the tiles hold their colour premultiplied by its coverage,
-  // so that drawn over the backgrounds they give the pixels of drawing directly.
+  // Cleared to transparent black: the tiles hold their colour premultiplied by its alpha, so
+  // that drawn over the backgrounds (the LAYER blend) they give the pixels of drawing directly.
   compat::setRenderTarget(services.driver, tile, clear ? compat::ECBF_COLOR : compat::ECBF_NONE,
                           irr::video::SColor(0, 0, 0, 0));
   services.driver->setViewPort(recti(0, 0, size, size));
@@ -132,7 +132,10 @@ bool Map2DTileGrid::continueRTTRender(Map2DRenderQueue& queue, double budget) {
     first = false;
     Map2DTiles::setTileFrame(grid, row, column, view);
     bindTile(row, column, false);
-    if (services.drawer) services.drawer->setBlend(Drawer2D::Blend::INTO_LAYER);
+    // Drawn over transparent black, the colour lands premultiplied by its alpha. The exact
+    // coverage (the INTO_LAYER blend) takes a second pass per draw and made a rebuild six
+    // times slower on a software driver; only translucent fills come out a little lighter.
+    if (services.drawer) services.drawer->setBlend(Drawer2D::Blend::OVER);
     if (tileFresh) {
       queue.prepareRender(true);
       tileFresh = false;
