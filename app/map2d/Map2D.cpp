@@ -634,7 +634,17 @@ void Map2D::createRTTs() {
 void Map2D::renderIntoRTTs() {
   drawing->clearOneTimeRenderLocks();
   rttZoomPending = false;
+  // The renderers draw for the altitude of now: confirmed from 0, the first altitude check
+  // would build every grid twice.
+  tileGrid->rttAltitude = aircraftAltitude();
   rttFinished = tileGrid->renderIntoRTTs(renderQueue());
+}
+
+double Map2D::aircraftAltitude() const {
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
+  auto* reading = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
+  return reading && std::isfinite(reading->altitude) ? reading->altitude : 0.0;
 }
 
 void Map2D::drawAllProcedures(bool rtt, int count) {
@@ -780,12 +790,7 @@ void Map2D::renderTiles() {
   renderBackgroundAndTerrain();
   tileGrid->drawRTTs();
   const auto fitting = [this] {
-    SensorManager* sensors = services ? services->getSensorManager() : nullptr;
-    ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
-    auto* reading = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
-    const double altitude =
-        reading && std::isfinite(reading->altitude) ? reading->altitude : 0.0;
-    return tileGrid->areRTTsFitting(altitude, chart(), renderQueue());
+    return tileGrid->areRTTsFitting(aircraftAltitude(), chart(), renderQueue());
   };
   const Map2DTiles::AfterDrawing next =
       Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, false,

@@ -221,6 +221,8 @@ class Map2D : public IPanel {
   void createCreateWindow();
   // Frame step 8a: the chart content through the tiles.
   void renderTiles();
+  // The default sensor's altitude reading in metres; 0 without one.
+  double aircraftAltitude() const;
   // One frame's steps that draw over the chart.
   void drawProcedureHandles();
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);

@@ -30,14 +30,22 @@ using irr::video::SColor;
 
 namespace {
 
-// Every element "takes" this long to draw, on the test clock.
+// Every element "takes" this long to draw, on the test clock, and may look different at
+// another altitude.
 class TimedDots : public ChartElementRendererStandIn {
  public:
   void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
     advanceTestClock(costSeconds);
     ChartElementRendererStandIn::render2D(element, map, index, rtt, selected);
   }
+  bool may2DMapPotentiallyChange(Map2D*, char*, double, double) override {
+    return altitudeDependent;
+  }
+  bool will2DMapChange(Map2D*, IChartElement*, double, double) override {
+    return altitudeDependent;
+  }
   double costSeconds = 0.0;
+  bool altitudeDependent = false;
 };
 
 class TileContext : public PanelServicesTestContext, public ChartServices {
@@ -229,4 +237,27 @@ TEST_F(Map2DTilesWindow, DrawingShowsWhileTheTilesAreBuiltAndGoesWhenComplete) {
   EXPECT_EQ(countPixels(img, indicator, black), 0) << "\"Drawing...\" is gone";
   EXPECT_GT(countPixels(img, row, isWaypoint), first) << "every dot is there once complete";
   img->drop();
+}
+
+TEST_F(Map2DTilesWindow, AClimbRebuildsTheTilesOnlyForAnElementThatDependsOnTheAltitude) {
+  addWaypoint(kLon + 0.1, kLat + 0.05);
+  struct Case {
+    bool dependent;
+    double climb;
+    bool rebuilt;
+  } cases[] = {{true, 80.0, true}, {true, -80.0, true}, {true, 70.0, false}, {false, 80.0, false}};
+  for (const Case& c : cases) {
+    ctx->dots.altitudeDependent = c.dependent;
+    ctx->set(std::make_unique<Altitude_Data>(1500.0, 1));
+    ctx->sensors.manager->Update();
+    newMap();
+    frame(nullptr);
+    ASSERT_TRUE(map->rttFinished);
+    EXPECT_FALSE(map->rttRefreshRequested) << "the grid was built for the altitude of now";
+    advanceTestClock(1.0);
+    ctx->set(std::make_unique<Altitude_Data>(1500.0 + c.climb, 1));
+    ctx->sensors.manager->Update();
+    frame(nullptr);
+    EXPECT_EQ(map->rttRefreshRequested, c.rebuilt) << c.dependent << " " << c.climb;
+  }
 }
