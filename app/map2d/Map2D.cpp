@@ -792,6 +792,7 @@ void Map2D::renderTiles() {
   const auto fitting = [this] {
     return tileGrid->areRTTsFitting(aircraftAltitude(), chart(), renderQueue());
   };
+  // No two-finger gesture is told apart from a drag yet.
   const Map2DTiles::AfterDrawing next =
       Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, false,
                                rttZoomPending, fitting, rttFinished, getSecs(), rttRefreshTime);
