@@ -24,7 +24,7 @@
 #include "MaterialServices.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"

@@ -8,7 +8,7 @@
 #include "InstrumentReadings.h"
 #include "Map3DSettings.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
 #include "UnitConverter.h"
@@ -53,14 +53,13 @@ std::optional<std::pair<double, double>> amplitudes(SensorManager* sensors,
 // The active leg's bearing, remaining distance and time, and the element it leads to; none
 // without a leg.
 std::optional<G::Procedure> activeLeg(PanelServices* services, const units::UnitConverter& units) {
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  if (!leg || leg == procedures->getNullProcedure()) return std::nullopt;
+  ActiveLeg leg;
+  if (!services || !services->getActiveLeg(leg)) return std::nullopt;
   G::Procedure p;
   // An unknown value is -1 already; a value that is not a number is unknown too.
-  p.bearing = std::isfinite(leg->getBearing()) ? leg->getBearing() : -1.0;
-  p.length = std::isfinite(leg->getLength()) ? leg->getLength() : -1.0;
-  p.ete = leg->getETE();
+  p.bearing = std::isfinite(leg.bearing) ? leg.bearing : -1.0;
+  p.length = std::isfinite(leg.length) ? leg.length : -1.0;
+  p.ete = leg.ete;
   if (const IChartElement* element = legChartElement(services, leg))
     p.elementLabel = convertUtf8ToWString(element->getIndicatedLabel(false, &units));
   return p;

@@ -157,11 +157,10 @@ TEST(Map3DOverlayGui, TheLegAndTheProfileReachTheOverlay) {
   ASSERT_NE(profile, nullptr);
   profile->Vne = 160;
   profile->Vsse = 70;
-  FixedLeg leg;
+  ActiveLeg& leg = ctx.activeLeg.emplace();
   leg.bearing = 100.0;
   leg.length = 9.96;
   leg.ete = 3661;
-  ctx.procedures.setCurrentProcedure(&leg);
   Map3D map(&ctx, Map3DSettings());
   map.render(irr::core::rect<int>(0, 0, 1280, 800));
   const Records& r = map.getOverlayRecords();
@@ -179,7 +178,7 @@ TEST(Map3DOverlayGui, TheLegAndTheProfileReachTheOverlay) {
   ASSERT_TRUE(map.getOverlayRecords().procedure);
   EXPECT_EQ(map.getOverlayRecords().procedure->bearing, -1.0);
   EXPECT_EQ(map.getOverlayRecords().procedure->length, -1.0);
-  ctx.procedures.setCurrentProcedure(nullptr);
+  ctx.activeLeg.reset();
 }
 
 }  // namespace

@@ -284,11 +284,10 @@ TEST(Map3DOverlayWindow, OverTheViewTheReadingsAndTheLegStandWhereTheGeometrySay
     ctx.set(signal(true, 0.62f, 0.5f));   // a90 = 1.24 a150: centred
     ctx.set(signal(false, 1.0f, 0.5f));   // 90 Hz stronger: below the centre
     ctx.sensors.manager->Update();
-    FixedLeg leg;
+    ActiveLeg& leg = ctx.activeLeg.emplace();
     leg.bearing = 100.0;
     leg.length = 9.96;
     leg.ete = 3661;
-    ctx.procedures.setCurrentProcedure(&leg);
 
     // The program's skin, which holds the overlay's frames.
     gui::IGUIEnvironment* env = device->getGUIEnvironment();
@@ -464,7 +463,7 @@ TEST(Map3DOverlayWindow, OverTheViewTheReadingsAndTheLegStandWhereTheGeometrySay
                           [&](video::SColor p) { return !isBackground(p); }))
         << "nothing but the pitch ladder in the middle";
     off->drop();
-    ctx.procedures.setCurrentProcedure(nullptr);
+    ctx.activeLeg.reset();
   }
   device->drop();
 }
