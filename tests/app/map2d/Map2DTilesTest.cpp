@@ -2,10 +2,16 @@
 // each tile's frame (with the pole clamp), the growing budget and the re-render triggers.
 #include "Map2DTiles.h"
 
+#include "IChartElementSource.h"
+#include "Map2DRenderQueue.h"
+#include "Map2DSettings.h"
+#include "Map2DTileGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,4 +176,24 @@ TEST(Map2DTiles, WhatAFrameDoesAfterDrawingTheTiles) {
     EXPECT_EQ(next.drawProcedures, c.procedures) << label;
     EXPECT_EQ(asked, c.asked) << label;
   }
+}
+
+TEST(Map2DTiles, WithoutAPoolOrAKnownAreaTheGridClaimsNothingAndSeesNoChange) {
+  struct NoAreas : IChartElementSource {
+    IChartElement* getChartElement(int) override { return nullptr; }
+    IArea* getArea(int) override { return nullptr; }
+  } chart;
+  MapView view = viewAt(11.25, 47.5, 800, 480, 20.0);
+  std::vector<std::string> log;
+  Map2DTileGrid::Services services;
+  services.log = [&](const std::string& line) { log.push_back(line); };
+  Map2DTileGrid grid(view, services);
+  // No render-target pool: no tiles, and the map draws directly.
+  EXPECT_FALSE(grid.createRTTs());
+  EXPECT_FALSE(grid.hasTiles());
+  DisplaySettings settings;
+  Map2DRenderQueue queue(&chart, nullptr, view, settings, nullptr);
+  EXPECT_FALSE(grid.checkChange(&chart, 431576, ChartPosition(11.0, 48.0),
+                                ChartPosition(12.0, 47.0), 2000.0, queue));
+  EXPECT_EQ(log, std::vector<std::string>{"Error in worldwide Area Tree.\n"});
 }
