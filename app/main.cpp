@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
     sensorManager->Update();
-    context->procedureManager->Update(true);
+    context->procedureManager->Update(false);
 
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();

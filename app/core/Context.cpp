@@ -37,6 +37,7 @@
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
+#include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -209,7 +210,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   if (registerAndLoad) {
     registerFactories(*sensorManager,
                       std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
-                      zavudeEnvironment(), sensorKindServices(), *panelManager, this);
+                      zavudeEnvironment(), sensorKindServices(), *panelManager, *procedureManager,
+                      this);
 
     logLine("cpp: Load Settings\n");
     loadingScreen.nextStep();
@@ -237,9 +239,12 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 }
 
 ZavUdeSensorFactory::Environment Context::zavudeEnvironment() {
-  // The product's link targets. No flight plan exists yet, so there is never an active leg:
-  // the unit gets the no-guidance sentence.
+  // The product's link targets; the guidance is the flight plan's active leg.
   ZavUdeSensorFactory::Environment env = ZavUdeSensorFactory::defaultEnvironment();
+  env.currentGuidance = [this](ProcedureData& leg) {
+    IChart* chart = panelManager ? panelManager->getChart() : nullptr;
+    return ZavUdeLegGuidance::fill(procedureManager, chart, unitConverter, leg);
+  };
   env.askAutopilot = [this]() {
     const ResizeLockGuard hold(*this);
     return AutopilotDialog::run(device, [this]() {

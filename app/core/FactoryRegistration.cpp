@@ -5,15 +5,19 @@
 #include "BatteryPanel.h"
 #include "CheckListPanel.h"
 #include "Compass.h"
+#include "DirectProcedureFactory.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
+#include "NullProcedureFactory.h"
 #include "OneSegmentPanel.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "ProcedureKindStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 #include "SlipIndicator.h"
@@ -33,6 +37,14 @@ IPanelFactory* make(ICommonAppContext* context) {
 IPanelFactory* createCheckListPanelFactory(ICommonAppContext* context) {
   PanelServices* services = panelServices(context);
   return new CheckListPanelFactory(context, services ? services->getAircraftManager() : nullptr);
+}
+
+IProcedureFactory* createNullProcedureFactory(ICommonAppContext*) {
+  return new NullProcedureFactory();
+}
+
+IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
+  return new DirectProcedureFactory(context);
 }
 
 }  // namespace
@@ -80,10 +92,28 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
   }
 }
 
+const ProcedureKindEntry PROCEDURE_KINDS[] = {
+    {"Unspecified", IProcedure::Null, createNullProcedureFactory},        // 0
+    {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
+    {"Holding", IProcedure::Holding, nullptr},                            // 2
+    {"Approach", IProcedure::Approach, nullptr},                          // 3
+    {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
+};
+const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
+
+void registerProcedureKinds(ProcedureManager& procedures, ICommonAppContext* context) {
+  for (const ProcedureKindEntry& kind : PROCEDURE_KINDS) {
+    // A refused factory is deleted and its position stays taken by none.
+    procedures.addProcedureFactory(kind.create ? kind.create(context)
+                                               : new ProcedureKindStandIn(kind.name, kind.type));
+  }
+}
+
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude,
                        SensorKindServices services, PanelManager& panels,
-                       ICommonAppContext* context) {
+                       ProcedureManager& procedures, ICommonAppContext* context) {
   registerSensorKinds(sensors, std::move(flightState), std::move(zavude), std::move(services));
   registerPanelKinds(panels, context);
+  registerProcedureKinds(procedures, context);
 }

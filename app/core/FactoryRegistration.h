@@ -1,6 +1,7 @@
 #ifndef FACTORYREGISTRATION_H_INCLUDED
 #define FACTORYREGISTRATION_H_INCLUDED
 
+#include "IProcedure.h"
 #include "SensorRegistration.h"
 #include "zavude/ZavUdeSensorFactory.h"
 
@@ -9,7 +10,9 @@
 
 class ICommonAppContext;
 class IPanelFactory;
+class IProcedureFactory;
 class PanelManager;
+class ProcedureManager;
 class SensorManager;
 
 // The pluggable kinds of the program, registered in their fixed orders. Positions are stored
@@ -28,12 +31,25 @@ IPanelFactory* createPanelFactory(const PanelKindEntry& kind, ICommonAppContext*
 extern const PanelKindEntry PANEL_KINDS[];
 extern const std::size_t PANEL_KIND_COUNT;
 
+// One procedure kind: its position is its type and its index in PROCEDURE_KINDS, `name` what
+// its factory's getName must answer (the "name" of a leg in a saved flight plan). A kind without
+// `create` is not built yet: a stand-in of that name and type, which offers nothing, takes its
+// place. The procedure manager refuses a factory at another kind's position.
+struct ProcedureKindEntry {
+  const char* name;
+  IProcedure::Type type;
+  IProcedureFactory* (*create)(ICommonAppContext* context);
+};
+extern const ProcedureKindEntry PROCEDURE_KINDS[];
+extern const std::size_t PROCEDURE_KIND_COUNT;
+
 // Every list in order: sensor record factories, sensor factories, forwarder factories, panel
-// factories.
+// factories, procedure factories.
 void registerFactories(SensorManager& sensors, std::unique_ptr<ISensorFactory> flightState,
                        ZavUdeSensorFactory::Environment zavude,
                        SensorKindServices services, PanelManager& panels,
-                       ICommonAppContext* context);
+                       ProcedureManager& procedures, ICommonAppContext* context);
 void registerPanelKinds(PanelManager& panels, ICommonAppContext* context);
+void registerProcedureKinds(ProcedureManager& procedures, ICommonAppContext* context);
 
 #endif

@@ -1,6 +1,10 @@
 #include "MainMenuStandIn.h"
 
+#include "CMBox.h"
+#include "ISensor.h"
 #include "PanelManager.h"
+#include "PanelServices.h"
+#include "SensorManager.h"
 #include "ShortcutManager.h"
 
 namespace {
@@ -17,7 +21,7 @@ int truncated(double value) {
 MainMenuStandIn::MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* device,
                                  ShortcutManager* shortcuts, irr::s32 buttonHeight,
                                  irr::s32 styleId, bool portrait)
-    : manager(manager), shortcuts(shortcuts), env(device->getGUIEnvironment()),
+    : manager(manager), shortcuts(shortcuts), device(device), env(device->getGUIEnvironment()),
       portrait(portrait) {
   const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
   screenWidth = int(size.Width);
@@ -26,19 +30,47 @@ MainMenuStandIn::MainMenuStandIn(PanelManager* manager, irr::IrrlichtDevice* dev
   const int H = int(size.Height);
   topBarBottom = portrait ? buttonHeight : 0;
   bottomBarTop = H - buttonHeight;
-  irr::core::rect<irr::s32> prev, next;
+  irr::core::rect<irr::s32> prev, next, calib;
   if (portrait) {
     prev = irr::core::rect<irr::s32>(truncated(0.2 * W), bottomBarTop, truncated(0.4 * W), H);
     next = irr::core::rect<irr::s32>(truncated(0.4 * W), bottomBarTop, truncated(0.6 * W), H);
+    calib = irr::core::rect<irr::s32>(truncated(0.6 * W), bottomBarTop, truncated(0.8 * W), H);
   } else {
     prev = irr::core::rect<irr::s32>(truncated(W - 0.4 * W), bottomBarTop, truncated(W - K * W), H);
     next = irr::core::rect<irr::s32>(truncated(W - K * W), bottomBarTop, truncated(W - 0.2 * W), H);
+    calib = irr::core::rect<irr::s32>(truncated(W - 0.2 * W), bottomBarTop, truncated(W - 0.1 * W), H);
   }
   nextPageButton = env->addButton(next, nullptr, styleId);
   prevPageButton = env->addButton(prev, nullptr, styleId);
+  calibButton = env->addButton(calib, nullptr, styleId);
   if (shortcuts) {
     shortcuts->addShortcut({irr::KEY_F8}, nextPageButton, false, false);
     shortcuts->addShortcut({irr::KEY_F7}, prevPageButton, false, false);
+    shortcuts->addShortcut({irr::KEY_F9}, calibButton, false, false);
+  }
+  OnSensorChanged();
+}
+
+void MainMenuStandIn::OnSensorChanged() {
+  PanelServices* services = panelServices(manager->getEnvironment().context);
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  ISensor* attitude = sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE_DATA) : nullptr;
+  const wchar_t* label = attitude ? attitude->getCalibLabelOverride() : nullptr;
+  calibButton->setText(label ? label : L"Calib.");
+}
+
+void MainMenuStandIn::calibrate() {
+  PanelServices* services = panelServices(manager->getEnvironment().context);
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  // A calibration may run a modal loop: the layout, this menu included, is not rebuilt for a
+  // size change until it is over.
+  const PanelManager::Environment& panelEnv = manager->getEnvironment();
+  if (panelEnv.holdResizes) panelEnv.holdResizes(true);
+  const bool handled = sensors && sensors->OnCalibrationButtonPressed();
+  if (panelEnv.holdResizes) panelEnv.holdResizes(false);
+  if (!handled) {
+    new CMBox(device, L"The sensor currently in use does not support calibration.", 0.75f, 0.75f, L"OK",
+              nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
   }
 }
 
@@ -53,7 +85,7 @@ void MainMenuStandIn::setMenuButton(irr::s32 styleId, std::function<void()> open
 }
 
 MainMenuStandIn::~MainMenuStandIn() {
-  for (irr::gui::IGUIButton* button : {prevPageButton, nextPageButton, menuButton}) {
+  for (irr::gui::IGUIButton* button : {prevPageButton, nextPageButton, calibButton, menuButton}) {
     if (!button) continue;
     if (shortcuts) shortcuts->removeShortcuts(button);
     button->remove();
@@ -72,6 +104,11 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
     manager->previousPage();
     return false;
   }
+  if (event.GUIEvent.Caller == calibButton) {
+    env->removeFocus(calibButton);
+    calibrate();
+    return false;
+  }
   if (menuButton && event.GUIEvent.Caller == menuButton) {
     env->removeFocus(menuButton);
     // Not from inside another modal view (F10 behind the manual).
@@ -86,5 +123,6 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
 void MainMenuStandIn::setVisible(bool visible) {
   prevPageButton->setVisible(visible);
   nextPageButton->setVisible(visible);
+  calibButton->setVisible(visible);
   if (menuButton) menuButton->setVisible(visible);
 }

@@ -13,9 +13,9 @@ class ShortcutManager;
 // Stands in for the main menu until it exists: the two bar edges the layout is placed
 // between (a top bar of one button height in portrait only, a bottom bar of one button
 // height) and nothing but the previous-page and next-page buttons at their places in the
-// bottom bar, with F7 and F8, and the menu button at its place with F10, which runs what the
-// panel manager was given for it (a chooser of the layout editor and the aircraft window).
-// The menu's other parts do nothing.
+// bottom bar, with F7 and F8, the calibration button with F9, and the menu button at its place
+// with F10, which runs what the panel manager was given for it (a chooser of the layout editor
+// and the aircraft window). The menu's other parts do nothing.
 class MainMenuStandIn : public IPanel {
  public:
   // styleId: the skin's index of the buttons' style ("stdRow"), -1 without a skin.
@@ -35,7 +35,9 @@ class MainMenuStandIn : public IPanel {
   void showPlaybackGUI() {}
   void renderAfterGUI() {}
   void renderInMenuPreview() {}
-  void OnSensorChanged() {}
+  // The calibration button's label: the attitude sensor's own ("A/P" for the autopilot link)
+  // or "Calib.".
+  void OnSensorChanged();
   // The menu's windows (settings, lists) come with the main menu: the stand-in has none open.
   void hideMenuWindows() {}
   void setVisible(bool visible);
@@ -46,6 +48,7 @@ class MainMenuStandIn : public IPanel {
   irr::gui::IGUIButton* getPrevPageButton() const { return prevPageButton; }
   irr::gui::IGUIButton* getNextPageButton() const { return nextPageButton; }
   irr::gui::IGUIButton* getMenuButton() const { return menuButton; }
+  irr::gui::IGUIButton* getCalibButton() const { return calibButton; }
 
   // Lower edge of the top bar (0 without one) and upper edge of the bottom bar.
   int topBarBottom;
@@ -57,11 +60,15 @@ class MainMenuStandIn : public IPanel {
   irr::gui::IGUIButton* prevPageButton = nullptr;
   irr::gui::IGUIButton* nextPageButton = nullptr;
   irr::gui::IGUIButton* menuButton = nullptr;
+  irr::gui::IGUIButton* calibButton = nullptr;
   std::function<void()> openMenu;
+  irr::IrrlichtDevice* device;
   irr::gui::IGUIEnvironment* env;
   int screenWidth;
   int screenHeight;
   bool portrait;
+
+  void calibrate();
 };
 
 #endif

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,13 @@ class ScriptedSensor : public ISensor {
     const auto it = warnings.find(type);
     return it == warnings.end() ? GOOD : it->second;
   }
+
+  // The calibration button: the label the sensor asks for (null: none) and what a press
+  // does (empty: nothing, false).
+  const wchar_t* calibLabel = nullptr;
+  std::function<bool()> calibrate;
+  const wchar_t* getCalibLabelOverride() const override { return calibLabel; }
+  bool OnCalibrate() override { return calibrate ? calibrate() : false; }
 
   std::map<ISensorData::Type, WarningLevel> warnings;
 

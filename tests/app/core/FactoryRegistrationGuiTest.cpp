@@ -1,4 +1,6 @@
-// The panel kinds in their fixed order, and the default layout that depends on it.
+// The panel and procedure kinds in their fixed orders, and the default layout that depends on
+// the panel kinds.
+#include "DirectProcedureFactory.h"
 #include "FactoryRegistration.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
@@ -7,6 +9,7 @@
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "PanelManager.h"
+#include "ProcedureManager.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
 
@@ -74,6 +77,31 @@ TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
                                return createPanelFactory(PANEL_KINDS[0], c);
                              }};
   EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
+}
+
+TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNothing) {
+  NullScreen screen;
+  TestAppContext context(screen.device, 100, 40);
+  ProcedureManager procedures(&context);
+  registerProcedureKinds(procedures, &context);
+  // The names saved flight plans store; the position is the type.
+  const std::vector<std::string> names = {"Unspecified", "Direct", "Holding", "Approach",
+                                          "Intercept Airway/Radial"};
+  ASSERT_EQ(procedures.getProcedureFactoryCount(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    IProcedureFactory* factory = procedures.getProcedureFactory(int(i));
+    ASSERT_NE(factory, nullptr) << "position " << i << " refused";
+    EXPECT_EQ(factory->getName(), names[i]);
+    EXPECT_EQ(int(factory->getType()), int(i));
+  }
+  EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
+  for (int i = 2; i < 5; ++i) {
+    IProcedureFactory* standIn = procedures.getProcedureFactory(i);
+    EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
+    EXPECT_FALSE(standIn->areProceduresPossible(nullptr));
+    EXPECT_EQ(standIn->Create(), nullptr);
+    EXPECT_EQ(standIn->CreateFromIni(nullptr, nullptr, "plan", 0), nullptr);
+  }
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {

@@ -11,10 +11,10 @@
 #include "records/Pressure_Data.h"
 #include "records/ProcedureData.h"
 #include "SensorManager.h"
-#include "SocketLayer.h"
 #include "Timing.h"
 #include "records/VerticalSpeed_Data.h"
 #include "WaitUntil.h"
+#include "ZavUdeLoopbackUnit.h"
 #include "zavude/ZavUdeParser.h"
 #include "zavude/ZavUdeSensor.h"
 #include "zavude/ZavUdeSensorFactory.h"
@@ -35,21 +35,11 @@ namespace {
 using T = ISensorData;
 
 std::string sentence(const std::string& body) {
-  char checksum[4];
-  std::snprintf(checksum, sizeof checksum, "%02X", calculateNMEAChecksum(body));
-  return "$" + body + "*" + checksum + "\r\n";
+  return ZavUdeLoopbackUnit::sentence(body);
 }
 
-// A fix of the unit: 3D, 8 satellites, PDOP 1.8, at the given position, 100 kt, track 90.
 std::string fixSentences(double latitude, double longitude, double track = 90.0) {
-  char lat[32], lon[32], rmc[160], gga[160];
-  std::snprintf(lat, sizeof lat, "%02d%07.4f,N", int(latitude), (latitude - int(latitude)) * 60);
-  std::snprintf(lon, sizeof lon, "%03d%07.4f,E", int(longitude),
-                (longitude - int(longitude)) * 60);
-  std::snprintf(rmc, sizeof rmc, "GPRMC,120000.00,A,%s,%s,100.0,%.1f,010124,,,A", lat, lon, track);
-  std::snprintf(gga, sizeof gga, "GPGGA,120000.00,%s,%s,1,08,1.1,500.0,M,47.0,M,,", lat, lon);
-  return sentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,1.1,1.5") + sentence(rmc) +
-         sentence(gga);
+  return ZavUdeLoopbackUnit::fixSentences(latitude, longitude, track);
 }
 
 void expectSameMatrix(const Matrix3x3& a, const Matrix3x3& b) {
@@ -57,11 +47,6 @@ void expectSameMatrix(const Matrix3x3& a, const Matrix3x3& b) {
   const double y[9] = {b.e00, b.e01, b.e02, b.e10, b.e11, b.e12, b.e20, b.e21, b.e22};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(x[i], y[i], 1e-12) << i;
 }
-
-struct SocketDeleter {
-  void operator()(ASocket* s) const { CloseSocket(s); }
-};
-using Socket = std::unique_ptr<ASocket, SocketDeleter>;
 
 struct Message {
   std::wstring text;
@@ -72,16 +57,14 @@ class ZavUdeTest : public testing::Test {
  protected:
   void SetUp() override {
     setTestClock(1000.0);
-    listener.reset(CreateIpv4TCPSocket());
-    ASSERT_EQ(BindSocket(listener.get(), 0), 0);
-    ASSERT_EQ(ListenSocket(listener.get(), 4), 0);
+    ASSERT_TRUE(unit.listening());
     SensorManager::Environment env;
     env.setMessage = [this](const void*, const std::wstring& text, int level, int) {
       messages.push_back({text, level});
     };
     manager.reset(new SensorManager(std::move(env)));
     ZavUdeSensorFactory::Environment link;
-    link.targets = {{"127.0.0.1", GetSocketPort(listener.get())}};
+    link.targets = {{"127.0.0.1", unit.port()}};
     link.currentGuidance = [this](ProcedureData& leg) {
       if (!legActive) return false;
       leg = scriptedLeg;
@@ -100,8 +83,7 @@ class ZavUdeTest : public testing::Test {
     sensor.reset(static_cast<ZavUdeSensor*>(factory->Create().release()));
     EXPECT_TRUE(manager->getForceAltimeterFallback());
     advanceTestClock(0.01);
-    unit = Socket(AcceptSocket(listener.get(), 20000));  // a loaded machine may be slow to connect
-    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit.accept(20000));  // a loaded machine may be slow to connect
     ASSERT_TRUE(waitUntil([&] {
       sensor->Update();
       return sensor->getSensorDetails() != "Disconnected";
@@ -119,14 +101,7 @@ class ZavUdeTest : public testing::Test {
   }
 
   // What the unit has received by now.
-  std::string unitReads() {
-    std::string got;
-    char buf[512];
-    SetSocketBlocking(unit.get(), false);
-    for (int n; (n = RecvData(unit.get(), buf, sizeof(buf), false)) > 0;) got.append(buf, size_t(n));
-    SetSocketBlocking(unit.get(), true);
-    return got;
-  }
+  std::string unitReads() { return unit.reads(); }
   // Waits until the unit has received `expected` (and nothing else).
   void unitReceives(const std::string& expected) {
     std::string got;
@@ -140,7 +115,7 @@ class ZavUdeTest : public testing::Test {
   // Sends from the unit and updates the sensor until the type's record is renewed.
   void unitSends(const std::string& text, T::Type renewed) {
     for (int t = 0; t < T::TYPE_COUNT; ++t) sensor->lastTimeUpdated(T::Type(t));
-    ASSERT_EQ(SendData(unit.get(), text.data(), int(text.size())), int(text.size()));
+    ASSERT_TRUE(unit.send(text));
     ASSERT_TRUE(waitUntil([&] {
       sensor->Update();
       return sensor->lastTimeUpdated(renewed);
@@ -152,8 +127,7 @@ class ZavUdeTest : public testing::Test {
     return *static_cast<Record*>(sensor->getData(type));
   }
 
-  Socket listener;
-  Socket unit;
+  ZavUdeLoopbackUnit unit;
   std::unique_ptr<SensorManager> manager;
   std::unique_ptr<ZavUdeSensorFactory> factory;
   std::unique_ptr<ZavUdeSensor> sensor;
@@ -262,7 +236,7 @@ TEST_F(ZavUdeTest, GuidanceGoesOutOnlyWhenEnabledAtItsCadence) {
   unitReceives(none);
   // ... or 0.1 s after a vendor sentence; a 9-field one makes no send pending.
   const std::string short9 = sentence("PFBX,5,-10,90,2,1000,500,1013,95");
-  ASSERT_EQ(SendData(unit.get(), short9.data(), int(short9.size())), int(short9.size()));
+  ASSERT_TRUE(unit.send(short9));
   cycles();
   advanceTestClock(0.11);
   cycles();
@@ -322,12 +296,11 @@ TEST_F(ZavUdeTest, ASilentUnitIsDroppedWithOneWarningAndTriedAgain) {
   EXPECT_EQ(sensor->getWarning(T::ATTITUDE_DATA), ISensor::WRONG);
   const std::string none = ProcedureData::NO_GUIDANCE_GPRMB;
   EXPECT_EQ(unitReads(), none + none);  // at the connect and 1.5 s later
-  char buf[8];
-  EXPECT_EQ(RecvData(unit.get(), buf, sizeof(buf), false), 0);  // then the end of the stream
+  // then the end of the stream
+  EXPECT_TRUE(waitUntil([&] { return unit.reads().empty() && unit.closed(); }));
 
   advanceTestClock(2.01);
-  Socket again(AcceptSocket(listener.get(), 20000));
-  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(unit.accept(20000));
   ASSERT_TRUE(waitUntil([&] {
     sensor->Update();
     return sensor->getSensorDetails() != "Disconnected";

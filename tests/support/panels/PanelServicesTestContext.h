@@ -86,6 +86,9 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   std::unique_ptr<PanelManager> panels;
   bool portrait = false;
   std::vector<std::string> log;
+  // How many holds of the screen-size changes the panel manager's side has taken and not
+  // given back.
+  int resizeHolds = 0;
   // The panel manager's frame service in modal loops (settings dialogs); non-zero cancels.
   std::function<int()> frameService;
 };

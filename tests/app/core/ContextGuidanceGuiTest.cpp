@@ -1,0 +1,169 @@
+// The Zavude link's guidance from the program's own flight plan: the Context fills it from the
+// real procedure manager's active leg, and the link sends it to a unit on loopback as its GPRMB
+// and ALT sentences.
+#include "Context.h"
+#include "DirectProcedure.h"
+#include "IChart.h"
+#include "IChartElement.h"
+#include "IniFile.h"
+#include "NullDevice.h"
+#include "PanelManager.h"
+#include "ProcedureManager.h"
+#include "SensorManager.h"
+#include "StringUtils.h"
+#include "TempFolder.h"
+#include "Timing.h"
+#include "WaitUntil.h"
+#include "ZavUdeLoopbackUnit.h"
+#include "records/ProcedureData.h"
+#include "zavude/ZavUdeSensor.h"
+#include "zavude/ZavUdeSensorFactory.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A started program on a null device and the test clock, with a user VOR in its chart database.
+class ContextGuidance : public testing::Test {
+ protected:
+  void SetUp() override {
+    home = folder.path() + "/";
+    std::filesystem::create_directories(home + "media");
+    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
+                          std::filesystem::copy_options::recursive);
+    writeFile(home + "data/3.1_data_created", "");
+    std::string storage;
+    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
+      storage += std::string(key) + " = " + home + "\n";
+    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
+    device = openNullDevice(1280, 800);
+    ASSERT_NE(device, nullptr);
+    setTestClock(100.0);
+    Context::profileChooserOverride() = [](IniFile*) {};
+    context = new Context(device, (home + "veltrin").c_str(), true);
+    zavude = dynamic_cast<ZavUdeSensorFactory*>(
+        context->sensorManager->getSensorFactories()[3].get());
+    ASSERT_NE(zavude, nullptr);
+    plan = context->procedureManager;
+    direct = plan->getProcedureFactory(IProcedure::Direct);
+    ASSERT_NE(direct, nullptr);
+    chart = context->panelManager->getChart();
+    ASSERT_NE(chart, nullptr);
+    IniFile vor;
+    vor.setFromString("Type = VOR\nIdent = XXV\nName = Testvor\nLong = 8.7\nLat = 49.8\n");
+    vorIndex = chart->addCustomChartElementFromIni(&vor);
+    ASSERT_NE(vorIndex, 0);
+  }
+  void TearDown() override {
+    delete context;
+    Context::profileChooserOverride() = nullptr;
+    clearTestClock();
+    if (device) device->drop();
+  }
+
+  bool guidance(ProcedureData& out) { return zavude->getEnvironment().currentGuidance(out); }
+
+  // A leg made active, flown a little: begun at 49.5 N 8.4 E on 045 at 1000 m, the aircraft
+  // 0.3' of latitude south of that start at 1200 m, 100 kt, heading 050.
+  IProcedure* activeLeg(IProcedure* leg) {
+    leg->calculateCourseList(ChartPosition(8.4, 49.5), 1000.0, 45.0);
+    leg->updatePosRelated(ChartPosition(8.4, 49.495), 1200.0, 100.0, 50.0);
+    plan->addProcedure(leg);
+    return leg;
+  }
+
+  TempFolder folder;
+  std::string home;
+  irr::IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  ZavUdeSensorFactory* zavude = nullptr;
+  ProcedureManager* plan = nullptr;
+  IProcedureFactory* direct = nullptr;
+  IChart* chart = nullptr;
+  int vorIndex = 0;
+};
+
+}  // namespace
+
+TEST_F(ContextGuidance, TheActiveLegOfTheRealFlightPlanGivesTheGuidance) {
+  ProcedureData data;
+  data.targetName = "untouched";
+  EXPECT_FALSE(guidance(data)) << "no leg";
+  EXPECT_EQ(data.targetName, "untouched");
+
+  const std::string vorLabel =
+      chart->getChartElement(vorIndex)->getIndicatedLabel(false, context->unitConverter);
+  ASSERT_NE(vorLabel.find("XXV"), std::string::npos) << vorLabel;
+  const struct {
+    const char* what;
+    IProcedure* leg;
+    std::string name;
+    ChartPosition target;
+  } cases[] = {
+      {"free position", new DirectProcedure(ChartPosition(8.5, 49.6), direct), "USER-WPT",
+       ChartPosition(8.5, 49.6)},
+      {"VOR", new DirectProcedure(chart, vorIndex, direct), vorLabel, ChartPosition(8.7, 49.8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IProcedure* leg = activeLeg(c.leg);
+    ASSERT_GT(leg->getLength(), 0.0) << "the leg was flown";
+    ASSERT_TRUE(guidance(data));
+    EXPECT_EQ(data.targetName, c.name);
+    EXPECT_NEAR(data.targetPosition.X, c.target.longitude, 1e-9);
+    EXPECT_NEAR(data.targetPosition.Y, c.target.latitude, 1e-9);
+    EXPECT_EQ(data.crossTrackError, leg->getCrossTrackDistance());
+    EXPECT_GT(data.crossTrackError, 0.0);
+    EXPECT_EQ(data.steerRight, leg->getSteerRight());
+    EXPECT_EQ(data.altitudeDeviation, leg->getAltitudeDeviation());
+    EXPECT_EQ(data.targetAltitude, leg->getDesiredAltitude());
+    EXPECT_EQ(data.remainingDistance, leg->getLength());
+    EXPECT_EQ(data.bearing, leg->getBearing());
+    EXPECT_EQ(data.targetSpeed, leg->getTargetGroundSpeed());
+    plan->deleteAllProcedures();
+    EXPECT_FALSE(guidance(data)) << "the plan emptied";
+  }
+}
+
+TEST_F(ContextGuidance, TheLinkSendsTheLegToTheUnitAsGPRMBAndALT) {
+  ZavUdeLoopbackUnit unit;
+  ASSERT_TRUE(unit.listening());
+  ZavUdeSensorFactory::Environment link = zavude->getEnvironment();
+  link.targets = {{"127.0.0.1", unit.port()}};
+  link.askAutopilot = [] { return 1; };  // "Enable"
+  ZavUdeSensorFactory factory(context->sensorManager, link);
+  activeLeg(new DirectProcedure(chart, vorIndex, direct));
+  ProcedureData expected;
+  ASSERT_TRUE(guidance(expected));
+  expected.valid = true;
+  expected.targetName = ProcedureData::sentenceSafeName(expected.targetName);
+
+  std::unique_ptr<ISensor> made = factory.Create();
+  auto* sensor = static_cast<ZavUdeSensor*>(made.get());
+  advanceTestClock(0.01);
+  ASSERT_TRUE(unit.accept(20000));
+  ASSERT_TRUE(waitUntil([&] {
+    sensor->Update();
+    return sensor->getSensorDetails() != "Disconnected";
+  }));
+  ASSERT_TRUE(sensor->OnCalibrate());
+  sensor->Update();
+  // The link thread has taken the guidance once it has run a few cycles more; the next send is
+  // due 1.5 s after the first.
+  const uint64_t taken = sensor->getLinkCycles() + 3;
+  ASSERT_TRUE(waitUntil([&] { return sensor->getLinkCycles() >= taken; }));
+  advanceTestClock(1.6);
+  const std::string sentences = expected.createGPRMB() + expected.createALT();
+  std::string got;
+  EXPECT_TRUE(waitUntil([&] {
+    got += unit.reads();
+    return got.find(sentences) != std::string::npos;
+  })) << got;
+  EXPECT_NE(sentences.find("$GPRMB,A,"), std::string::npos);
+  EXPECT_NE(sentences.find("XXV"), std::string::npos);
+}
