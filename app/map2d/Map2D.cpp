@@ -17,6 +17,8 @@
 #include "Map2DLayers.h"
 #include "Map2DOverlays.h"
 #include "Map2DRenderQueue.h"
+#include "Map2DTileGrid.h"
+#include "Map2DTiles.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -204,9 +206,20 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   inputDistanceSq1 = (0.02 * s) * (0.02 * s);
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
   inputDistance3 = 0.01 * s;
+  Map2DTileGrid::Services tileServices;
+  tileServices.driver = driver;
+  tileServices.drawer = drawer;
+  tileServices.pool = [this] { return panelManager(); };
+  tileServices.clock = getSecs;
+  tileServices.renderers = renderers;
+  tileServices.map = this;
+  tileServices.log = [this](const std::string& l) { log(l); };
+  tileGrid = std::make_unique<Map2DTileGrid>(view, tileServices);
 }
 
 Map2D::~Map2D() {
+  // The tiles go back to the panel manager's pool first.
+  tileGrid.reset();
   // The terrain thread may hold a request that writes into the layers' image: the requests are
   // forgotten before the image and the texture go.
   layers->forgetTerrainRequests();
@@ -408,6 +421,8 @@ int Map2D::getSelectOffsetFromMouseInRectList(const vector2d<int>& point) const 
 void Map2D::OnPageChange() {
   OnHideGUI();
   rttZoomPending = true;
+  // Maps on other pages share the render targets: the tiles may show another map now.
+  rttRefreshRequested = true;
 }
 
 void Map2D::OnChartChanged() { rttZoomPending = true; }
@@ -636,6 +651,8 @@ Map2DRenderQueue& Map2D::renderQueue() {
   if (!queue || queueChart != source) {
     queue = std::make_unique<Map2DRenderQueue>(source, renderers, view, displaySettings, this);
     queue->chartElementAreaLimit = chartElementAreaLimit;
+    // The program's clock, which tests can hold, measures the tiles' budget.
+    queue->clock = getSecs;
     queueChart = source;
   }
   return *queue;
@@ -645,6 +662,40 @@ void Map2D::renderChartContents(bool rtt) {
   // A full pass: every element adds its labels again.
   drawing->clearOneTimeRenderLocks();
   renderQueue().renderChartContents(rtt);
+}
+
+// --- Render-to-texture tiles
+
+void Map2D::createRTTs() {
+  if (!tileGrid->createRTTs()) {
+    rttsEnabled = false;
+    log("2D map: no render targets for the tiles, drawing directly\n");
+    return;
+  }
+  rttZoomPending = true;
+  // New tiles hold nothing of this view yet.
+  rttRefreshRequested = true;
+}
+
+void Map2D::renderIntoRTTs() {
+  drawing->clearOneTimeRenderLocks();
+  rttZoomPending = false;
+  // The renderers draw for the altitude of now: confirmed from 0, the first altitude check
+  // would build every grid twice.
+  tileGrid->rttAltitude = aircraftAltitude();
+  rttFinished = tileGrid->renderIntoRTTs(renderQueue());
+}
+
+double Map2D::aircraftAltitude() const {
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
+  auto* reading = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
+  return reading && std::isfinite(reading->altitude) ? reading->altitude : 0.0;
+}
+
+void Map2D::drawAllProcedures(bool rtt, int count) {
+  // The flight plan's legs are not drawn on the map yet.
+  (void)rtt, (void)count;
 }
 
 // --- The frame
@@ -698,10 +749,14 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   driver->draw2DRectangle(background, panelRect);
   driver->setViewPort(panelRect);
 
-  // 4. Size and projection.
+  // 4. Size and projection. With tiles the spans stay those of the last re-render (the
+  // tiles are stretched when the zoom changes), except that they follow a new panel size.
   const int x = panelRect.UpperLeftCorner.X, y = panelRect.UpperLeftCorner.Y;
+  const bool resized =
+      panelRect.getWidth() != view.panelWidth || panelRect.getHeight() != view.panelHeight;
   view.setPanelRect(x, y, panelRect.getWidth(), panelRect.getHeight());
-  view.calculateResolutionParameters();
+  if (resized && rttsEnabled) createRTTs();
+  if (!rttsEnabled || resized) view.calculateResolutionParameters();
   view.calculateViewPortParameters();
 
   // 6. Terrain image (never while the map is dragged).
@@ -711,21 +766,25 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 7. Measure.
   view.calculateDegAreaOverScreenArea();
 
-  // 8b. Direct path: everything at once, then the content is complete. The label items are
-  // renewed only when the view changed, not in every frame's pass.
-  labelCollection = directPassRenewsLabels();
-  if (labelCollection) {
-    clearLabels();
-    labelCentre = view.calcChartPositionFromScreenCoordinates(
-        vector2df(float(0.5 * view.panelWidth), float(0.5 * view.panelHeight)), false);
+  if (rttsEnabled && tileGrid->hasTiles()) {
+    renderTiles();
+  } else {
+    // 8b. Direct path: everything at once, then the content is complete. The label items are
+    // renewed only when the view changed, not in every frame's pass.
+    labelCollection = directPassRenewsLabels();
+    if (labelCollection) {
+      clearLabels();
+      labelCentre = view.calcChartPositionFromScreenCoordinates(
+          vector2df(float(0.5 * view.panelWidth), float(0.5 * view.panelHeight)), false);
+    }
+    renderQueue().notifyPreRTTRender();
+    renderBackgroundAndTerrain();
+    renderChartContents(false);
+    labelCollection = true;
+    rttRefreshRequested = false;
+    rttFinished = true;
+    rttZoomPending = false;
   }
-  renderQueue().notifyPreRTTRender();
-  renderBackgroundAndTerrain();
-  renderChartContents(false);
-  labelCollection = true;
-  rttRefreshRequested = false;
-  rttFinished = true;
-  rttZoomPending = false;
 
   // 9. Procedure handles.
   PanelManager* panels = panelManager();
@@ -778,6 +837,35 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   driver->setViewPort(recti(0, 0, view.screenWidth, view.screenHeight));
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mip);
   if (panels) panels->drawPanelSeperator(panelRect, SColor(0x80000000));
+}
+
+void Map2D::renderTiles() {
+  // 8a. The chart content lives in the tiles: restarted, continued within a growing budget,
+  // drawn over the backgrounds, and re-rendered once it no longer serves the view.
+  if (rttRefreshRequested) {
+    clearLabels();
+    renderIntoRTTs();
+    rttRefreshRequested = false;
+    if (view.viewMode == 0) lastInteractionTime = unsigned(getMilliSecs());
+    rttRefreshTime = getSecs() + view.settleDelay();
+    rttContinueCount = 0;
+    std::printf("currentDegAreaOverScreenArea: %f\n", view.currentDegAreaOverScreenArea);
+  } else if (!rttFinished) {
+    ++rttContinueCount;
+    rttFinished =
+        tileGrid->continueRTTRender(renderQueue(), Map2DTiles::continueBudget(rttContinueCount));
+  }
+  renderBackgroundAndTerrain();
+  tileGrid->drawRTTs();
+  const auto fitting = [this] {
+    return tileGrid->areRTTsFitting(aircraftAltitude(), chart(), renderQueue());
+  };
+  // No two-finger gesture is told apart from a drag yet.
+  const Map2DTiles::AfterDrawing next =
+      Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, false,
+                               rttZoomPending, fitting, rttFinished, getSecs(), rttRefreshTime);
+  if (next.restart) rttRefreshRequested = true;
+  if (next.drawProcedures) drawAllProcedures(false, 7);
 }
 
 void Map2D::drawProcedureHandles() {

@@ -23,6 +23,7 @@ class Map2DDrawing;
 class Map2DLayers;
 class Map2DOverlays;
 class Map2DRenderQueue;
+class Map2DTileGrid;
 class Drawer2D;
 class GUI;
 class IChart;
@@ -124,6 +125,14 @@ class Map2D : public IPanel {
   void renderBackgroundAndTerrain();
   // All chart contents at once (direct path), then the procedures.
   void renderChartContents(bool rtt);
+  // The tile grid for the panel's size; without render targets the map draws directly.
+  void createRTTs();
+  // A full re-render of the tiles: labels and one-time locks dropped, the grid placed anew.
+  void renderIntoRTTs();
+  // The legs of the flight plan (into the tile with rtt); count: the succeeding legs drawn.
+  void drawAllProcedures(bool rtt, int count);
+  // The render-to-texture tiles (no tiles while the map draws directly).
+  Map2DTileGrid& getTileGrid() { return *tileGrid; }
   // A texture of the table; null when it could not be loaded.
   irr::video::ITexture* texture(MapTexture which) const { return textures[which]; }
 
@@ -230,6 +239,10 @@ class Map2D : public IPanel {
   void createButtons();
   void createOptionsWindow();
   void createCreateWindow();
+  // Frame step 8a: the chart content through the tiles.
+  void renderTiles();
+  // The default sensor's altitude reading in metres; 0 without one.
+  double aircraftAltitude() const;
   // One frame's steps that draw over the chart.
   void drawProcedureHandles();
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
@@ -253,6 +266,7 @@ class Map2D : public IPanel {
   std::unique_ptr<Map2DDrawing> drawing;
   std::unique_ptr<Map2DLayers> layers;
   std::unique_ptr<Map2DRenderQueue> queue;
+  std::unique_ptr<Map2DTileGrid> tileGrid;
   IChart* queueChart = nullptr;
   ButtonTexture* labelBg = nullptr;
   ButtonTexture* label3DBg = nullptr;
