@@ -2,7 +2,6 @@
 
 #include "ButtonTexture.h"
 #include "ChartServices.h"
-#include "ConcurrentRectangleGradientDescent.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "GUI.h"
@@ -19,7 +18,10 @@
 #include "Map2DInput.h"
 #include "Map2DLayers.h"
 #include "Map2DOptionsWindow.h"
+#include "Map2DOverlays.h"
 #include "Map2DRenderQueue.h"
+#include "Map2DTileGrid.h"
+#include "Map2DTiles.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -61,7 +63,7 @@ const char* const Map2D::kTextureFiles[TEX_COUNT] = {
     "media/lockbutton_open.png", "media/garbage.png",       "media/procnob.png",
     "media/drag.png",           "media/zoomwidget.png",     "media/zoomwidgetpressed.png",
     "media/label.png",          "media/osmLand.png",        "media/osmWater.png",
-    "media/osmIce.png"};
+    "media/osmIce.png",         "media/trafficNoTrack.png"};
 
 namespace {
 
@@ -196,9 +198,13 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   drawingServices.arrow = textures[TEX_ONEDIR];
   drawingServices.renderers = renderers;
   drawing = std::make_unique<Map2DDrawing>(view, options, drawingServices);
-  const double w = view.screenWidth, h = view.screenHeight;
-  labelSolver = std::make_unique<ConcurrentRectangleGradientDescent>(
-      RectangleGradientDescent::Rect(-3 * w, -3 * h, 3 * w, 3 * h));
+  Map2DLabels::Services labelServices;
+  labelServices.driver = driver;
+  labelServices.drawer = drawer;
+  labelServices.font = panels ? panels->getFlexibleFont() : nullptr;
+  labelServices.labelTexture = textures[TEX_LABEL];
+  labels = std::make_unique<Map2DLabels>(view, options, displaySettings, labelServices);
+  overlays = std::make_unique<Map2DOverlays>(*this);
   vertexAndTextureColorMaterial = namedMaterialType(context, "VertexAndTextureColor");
   inputDistanceSq1 = (0.02 * s) * (0.02 * s);
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
@@ -206,9 +212,20 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   input = std::make_unique<Map2DInput>(*this);
   input->optionsWindow = std::make_unique<Map2DOptionsWindow>(*this);
   input->createElement = std::make_unique<Map2DCreateElement>(*this);
+  Map2DTileGrid::Services tileServices;
+  tileServices.driver = driver;
+  tileServices.drawer = drawer;
+  tileServices.pool = [this] { return panelManager(); };
+  tileServices.clock = getSecs;
+  tileServices.renderers = renderers;
+  tileServices.map = this;
+  tileServices.log = [this](const std::string& l) { log(l); };
+  tileGrid = std::make_unique<Map2DTileGrid>(view, tileServices);
 }
 
 Map2D::~Map2D() {
+  // The tiles go back to the panel manager's pool first.
+  tileGrid.reset();
   // The terrain thread may hold a request that writes into the layers' image: the requests are
   // forgotten before the image and the texture go.
   layers->forgetTerrainRequests();
@@ -222,7 +239,9 @@ Map2D::~Map2D() {
   optionsGui.reset();
   if (optionsWindow) optionsWindow->remove();
   optionsWindow = nullptr;
-  labelSolver.reset();
+  // The solver's worker stops before the items it reads back go.
+  labels.reset();
+  overlays.reset();
   drawing.reset();
 }
 
@@ -408,6 +427,8 @@ int Map2D::getSelectOffsetFromMouseInRectList(const vector2d<int>& point) const 
 void Map2D::OnPageChange() {
   OnHideGUI();
   rttZoomPending = true;
+  // Maps on other pages share the render targets: the tiles may show another map now.
+  rttRefreshRequested = true;
 }
 
 void Map2D::OnChartChanged() { rttZoomPending = true; }
@@ -591,12 +612,54 @@ bool Map2D::handleOneTimeRenderLock(int index, bool force) {
   return drawing->handleOneTimeRenderLock(index, force);
 }
 
+void Map2D::addRGDText(const std::wstring& text, const ChartPosition& pos, double angle,
+                       SColor color, double rectWidth, double rectHeight, const SColor* bgColor,
+                       bool force, float scale, bool drawBackground, bool newLinesCentered,
+                       float borderFactor) {
+  if (!labelCollection) return;
+  labels->addRGDText(text, pos, angle, color, rectWidth, rectHeight, bgColor, force, scale,
+                     drawBackground, newLinesCentered, borderFactor);
+}
+
+void Map2D::addRGDCallback(IRGDCallback* callback, int64_t key, const ChartPosition& pos,
+                           double angle, double rectWidth, double rectHeight,
+                           const irr::core::dimension2d<irr::u32>& size) {
+  if (!labelCollection) return;
+  labels->addRGDCallback(callback, key, pos, angle, rectWidth, rectHeight, size);
+}
+
+void Map2D::calcFinalRGDContentRect(const RGDContent& content, irr::core::vector2d<double>& centre,
+                                    recti& rect) const {
+  labels->calcFinalRGDContentRect(content, centre, rect);
+}
+
+void Map2D::clearLabels() { labels->clear(); }
+
+bool Map2D::directPassRenewsLabels() const {
+  if (rttRefreshRequested || rttZoomPending) return true;
+  // The items cover what the pass drew: once the view has moved a quarter of the panel, new
+  // elements have come in without a name.
+  const vector2df p = view.calcScreenCoordinatesf32(labelCentre, false);
+  const double limit = 0.25 * std::min(view.panelWidth, view.panelHeight);
+  return !finitePoint(p) || std::fabs(p.X - 0.5 * view.panelWidth) > limit ||
+         std::fabs(p.Y - 0.5 * view.panelHeight) > limit;
+}
+
+void Map2D::drawLabels(const recti& panelRect) {
+  labels->update();
+  driver->setViewPort(recti(0, 0, view.screenWidth, view.screenHeight));
+  labels->draw(this, panelRect);
+  driver->setViewPort(panelRect);
+}
+
 Map2DRenderQueue& Map2D::renderQueue() {
   // The panel manager makes a new chart database after package changes: the pass follows it.
   IChart* source = chart();
   if (!queue || queueChart != source) {
     queue = std::make_unique<Map2DRenderQueue>(source, renderers, view, displaySettings, this);
     queue->chartElementAreaLimit = chartElementAreaLimit;
+    // The program's clock, which tests can hold, measures the tiles' budget.
+    queue->clock = getSecs;
     queueChart = source;
   }
   return *queue;
@@ -606,6 +669,40 @@ void Map2D::renderChartContents(bool rtt) {
   // A full pass: every element adds its labels again.
   drawing->clearOneTimeRenderLocks();
   renderQueue().renderChartContents(rtt);
+}
+
+// --- Render-to-texture tiles
+
+void Map2D::createRTTs() {
+  if (!tileGrid->createRTTs()) {
+    rttsEnabled = false;
+    log("2D map: no render targets for the tiles, drawing directly\n");
+    return;
+  }
+  rttZoomPending = true;
+  // New tiles hold nothing of this view yet.
+  rttRefreshRequested = true;
+}
+
+void Map2D::renderIntoRTTs() {
+  drawing->clearOneTimeRenderLocks();
+  rttZoomPending = false;
+  // The renderers draw for the altitude of now: confirmed from 0, the first altitude check
+  // would build every grid twice.
+  tileGrid->rttAltitude = aircraftAltitude();
+  rttFinished = tileGrid->renderIntoRTTs(renderQueue());
+}
+
+double Map2D::aircraftAltitude() const {
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
+  auto* reading = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
+  return reading && std::isfinite(reading->altitude) ? reading->altitude : 0.0;
+}
+
+void Map2D::drawAllProcedures(bool rtt, int count) {
+  // The flight plan's legs are not drawn on the map yet.
+  (void)rtt, (void)count;
 }
 
 // --- The frame
@@ -659,10 +756,14 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   driver->draw2DRectangle(background, panelRect);
   driver->setViewPort(panelRect);
 
-  // 4. Size and projection.
+  // 4. Size and projection. With tiles the spans stay those of the last re-render (the
+  // tiles are stretched when the zoom changes), except that they follow a new panel size.
   const int x = panelRect.UpperLeftCorner.X, y = panelRect.UpperLeftCorner.Y;
+  const bool resized =
+      panelRect.getWidth() != view.panelWidth || panelRect.getHeight() != view.panelHeight;
   view.setPanelRect(x, y, panelRect.getWidth(), panelRect.getHeight());
-  view.calculateResolutionParameters();
+  if (resized && rttsEnabled) createRTTs();
+  if (!rttsEnabled || resized) view.calculateResolutionParameters();
   view.calculateViewPortParameters();
 
   // 5. A press held long enough opens the position menu.
@@ -675,17 +776,41 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 7. Measure.
   view.calculateDegAreaOverScreenArea();
 
-  // 8b. Direct path: everything at once, then the content is complete.
-  renderQueue().notifyPreRTTRender();
-  renderBackgroundAndTerrain();
-  renderChartContents(false);
-  rttRefreshRequested = false;
-  rttFinished = true;
-  rttZoomPending = false;
+  if (rttsEnabled && tileGrid->hasTiles()) {
+    renderTiles();
+  } else {
+    // 8b. Direct path: everything at once, then the content is complete. The label items are
+    // renewed only when the view changed, not in every frame's pass.
+    labelCollection = directPassRenewsLabels();
+    if (labelCollection) {
+      clearLabels();
+      labelCentre = view.calcChartPositionFromScreenCoordinates(
+          vector2df(float(0.5 * view.panelWidth), float(0.5 * view.panelHeight)), false);
+    }
+    renderQueue().notifyPreRTTRender();
+    renderBackgroundAndTerrain();
+    renderChartContents(false);
+    labelCollection = true;
+    rttRefreshRequested = false;
+    rttFinished = true;
+    rttZoomPending = false;
+  }
 
   // 9. Procedure handles.
   PanelManager* panels = panelManager();
   if (!(panels && panels->isAccidentalChangeLocked()) && view.viewMode != 3) drawProcedureHandles();
+
+  // 10. Labels, once the content is complete.
+  if (rttFinished) drawLabels(panelRect);
+
+  // 11. Traffic.
+  overlays->drawTraffic(panelRect, style);
+
+  // 12. Selection at the cross.
+  if (view.viewMode == 0 || view.viewMode == 1) overlays->updateSelection(panelRect, rttRefreshRequested);
+
+  // 13. Glides.
+  if (view.viewMode == 0) overlays->glide(getSecs());
 
   // 14. Own-ship point and nose.
   vector2di ownShip;
@@ -713,12 +838,44 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 16. Drawing indicator.
   if (rttRefreshRequested || !rttFinished) drawDrawingIndicator(panelRect);
 
+  // 17. On-map controls and the free mode's overlays.
+  overlays->drawControls(panelRect, style, track, rttRefreshRequested);
+
   // 18. End.
   drawer->setAutoResetTransformEnabled(true);
   drawer->reset2DTransforms();
   driver->setViewPort(recti(0, 0, view.screenWidth, view.screenHeight));
   driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mip);
   if (panels) panels->drawPanelSeperator(panelRect, SColor(0x80000000));
+}
+
+void Map2D::renderTiles() {
+  // 8a. The chart content lives in the tiles: restarted, continued within a growing budget,
+  // drawn over the backgrounds, and re-rendered once it no longer serves the view.
+  if (rttRefreshRequested) {
+    clearLabels();
+    renderIntoRTTs();
+    rttRefreshRequested = false;
+    if (view.viewMode == 0) lastInteractionTime = unsigned(getMilliSecs());
+    rttRefreshTime = getSecs() + view.settleDelay();
+    rttContinueCount = 0;
+    std::printf("currentDegAreaOverScreenArea: %f\n", view.currentDegAreaOverScreenArea);
+  } else if (!rttFinished) {
+    ++rttContinueCount;
+    rttFinished =
+        tileGrid->continueRTTRender(renderQueue(), Map2DTiles::continueBudget(rttContinueCount));
+  }
+  renderBackgroundAndTerrain();
+  tileGrid->drawRTTs();
+  const auto fitting = [this] {
+    return tileGrid->areRTTsFitting(aircraftAltitude(), chart(), renderQueue());
+  };
+  // No two-finger gesture is told apart from a drag yet.
+  const Map2DTiles::AfterDrawing next =
+      Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, false,
+                               rttZoomPending, fitting, rttFinished, getSecs(), rttRefreshTime);
+  if (next.restart) rttRefreshRequested = true;
+  if (next.drawProcedures) drawAllProcedures(false, 7);
 }
 
 void Map2D::drawProcedureHandles() {

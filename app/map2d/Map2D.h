@@ -4,6 +4,7 @@
 #include "IArea.h"
 #include "IPanel.h"
 #include "Map2DControlState.h"
+#include "Map2DLabels.h"
 #include "Map2DSettings.h"
 #include "MapView.h"
 
@@ -18,11 +19,12 @@
 #include <vector>
 
 class ButtonTexture;
-class ConcurrentRectangleGradientDescent;
 class Map2DDrawing;
 class Map2DInput;
 class Map2DLayers;
+class Map2DOverlays;
 class Map2DRenderQueue;
+class Map2DTileGrid;
 class Drawer2D;
 class GUI;
 class IChart;
@@ -38,13 +40,17 @@ class PanelServices;
 // main thread only.
 class Map2D : public IPanel {
  public:
+  typedef Map2DLabels::RGDContent RGDContent;
+  typedef Map2DLabels::IRGDCallback IRGDCallback;
+
   // The textures of the map, loaded at construction (an absent one draws nothing).
   enum MapTexture {
     TEX_PLANE, TEX_NOSE, TEX_NOSE_SEGMENT, TEX_NOSE_SEGMENT_BIG, TEX_CROSS, TEX_CROSS_GREEN,
     TEX_ONEDIR, TEX_COURSE, TEX_ENTRY, TEX_TERRAIN_GRADIENT, TEX_WHITE, TEX_LINE,
     TEX_PROCEEDING, TEX_TRAFFIC, TEX_COMPASS_BG, TEX_COMPASS_NEEDLE, TEX_COMPASS_NEEDLE2,
     TEX_LOCK_CLOSED, TEX_LOCK_OPEN, TEX_GARBAGE, TEX_PROCNOB, TEX_DRAG, TEX_ZOOMWIDGET,
-    TEX_ZOOMWIDGET_PRESSED, TEX_LABEL, TEX_OSM_LAND, TEX_OSM_WATER, TEX_OSM_ICE, TEX_COUNT
+    TEX_ZOOMWIDGET_PRESSED, TEX_LABEL, TEX_OSM_LAND, TEX_OSM_WATER, TEX_OSM_ICE,
+    TEX_TRAFFIC_NO_TRACK, TEX_COUNT
   };
   static const char* const kTextureFiles[TEX_COUNT];
 
@@ -120,6 +126,14 @@ class Map2D : public IPanel {
   void renderBackgroundAndTerrain();
   // All chart contents at once (direct path), then the procedures.
   void renderChartContents(bool rtt);
+  // The tile grid for the panel's size; without render targets the map draws directly.
+  void createRTTs();
+  // A full re-render of the tiles: labels and one-time locks dropped, the grid placed anew.
+  void renderIntoRTTs();
+  // The legs of the flight plan (into the tile with rtt); count: the succeeding legs drawn.
+  void drawAllProcedures(bool rtt, int count);
+  // The render-to-texture tiles (no tiles while the map draws directly).
+  Map2DTileGrid& getTileGrid() { return *tileGrid; }
   // A texture of the table; null when it could not be loaded.
   irr::video::ITexture* texture(MapTexture which) const { return textures[which]; }
 
@@ -134,6 +148,20 @@ class Map2D : public IPanel {
   void drawText(const std::string& text, int x, int y, irr::video::SColor colour, bool rtt,
                 const irr::core::vector2d<irr::f32>& align, const irr::video::SColor* background);
   bool handleOneTimeRenderLock(int index, bool force);
+  // Label items of the renderers, placed beside their symbols without overlap (Map2DLabels).
+  void addRGDText(const std::wstring& text, const ChartPosition& pos, double angle,
+                  irr::video::SColor color, double rectWidth, double rectHeight,
+                  const irr::video::SColor* bgColor, bool force, float scale, bool drawBackground,
+                  bool newLinesCentered, float borderFactor);
+  void addRGDCallback(IRGDCallback* callback, int64_t key, const ChartPosition& pos, double angle,
+                      double rectWidth, double rectHeight,
+                      const irr::core::dimension2d<irr::u32>& size);
+  void calcFinalRGDContentRect(const RGDContent& content, irr::core::vector2d<double>& centre,
+                               irr::core::recti& rect) const;
+  // A new chart pass begins: the label items go and the solver stops.
+  void clearLabels();
+  Map2DLabels& getLabels() { return *labels; }
+  Map2DOverlays& getOverlays() { return *overlays; }
   Map2DDrawing& getDrawing() { return *drawing; }
   Map2DLayers& getLayers() { return *layers; }
 
@@ -193,9 +221,9 @@ class Map2D : public IPanel {
   bool rttFinished = false;
   int rttContinueCount = 0;
   double rttRefreshTime = 0.0;
-  bool labelsDirty = true;
-  bool labelSolverStarted = false;
-  double labelRotation = 0.0;
+  // Whether the renderers' label items are taken: always with tiles (each rebuild clears
+  // them first); on the direct path only in the passes that renew them.
+  bool labelCollection = true;
 
   irr::gui::IGUIButton* buttons[BTN_COUNT] = {};
   irr::gui::IGUIWindow* optionsWindow = nullptr;
@@ -211,15 +239,24 @@ class Map2D : public IPanel {
   friend class Map2DInput;
   friend class Map2DOptionsWindow;
   friend class Map2DCreateElement;
+  friend class Map2DOverlays;
   void loadTextures();
   void log(const std::string& line) const;
   void createButtons();
   void createOptionsWindow();
   void createCreateWindow();
+  // Frame step 8a: the chart content through the tiles.
+  void renderTiles();
+  // The default sensor's altitude reading in metres; 0 without one.
+  double aircraftAltitude() const;
   // One frame's steps that draw over the chart.
   void drawProcedureHandles();
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
   void drawDrawingIndicator(const irr::core::recti& panelRect);
+  // Frame step 10: the label solver's steps and the placed labels.
+  void drawLabels(const irr::core::recti& panelRect);
+  // Direct path: whether this pass renews the label items (view changed or moved far).
+  bool directPassRenewsLabels() const;
   PanelManager* panelManager() const;
   // The element pass over the current chart database.
   Map2DRenderQueue& renderQueue();
@@ -235,6 +272,7 @@ class Map2D : public IPanel {
   std::unique_ptr<Map2DDrawing> drawing;
   std::unique_ptr<Map2DLayers> layers;
   std::unique_ptr<Map2DRenderQueue> queue;
+  std::unique_ptr<Map2DTileGrid> tileGrid;
   IChart* queueChart = nullptr;
   ButtonTexture* labelBg = nullptr;
   ButtonTexture* label3DBg = nullptr;
@@ -243,7 +281,10 @@ class Map2D : public IPanel {
   irr::s32 direct2NormalStyle = -1;
   irr::s32 proc2NormalStyle = -1;
   std::unique_ptr<GUI> optionsGui;
-  std::unique_ptr<ConcurrentRectangleGradientDescent> labelSolver;
+  std::unique_ptr<Map2DLabels> labels;
+  std::unique_ptr<Map2DOverlays> overlays;
+  // Direct path: the panel centre when the label items were last renewed.
+  ChartPosition labelCentre{0.0, 0.0};
   std::vector<irr::core::vector2df> coursePoints;
 };
 

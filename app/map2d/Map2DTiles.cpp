@@ -115,3 +115,21 @@ bool Map2DTiles::coversPanel(const irr::core::vector2df& p0, const irr::core::ve
                              int panelWidth, int panelHeight) {
   return p0.X <= 0.0f && p0.Y <= 0.0f && p1.X >= panelWidth && p1.Y >= panelHeight;
 }
+
+Map2DTiles::AfterDrawing Map2DTiles::afterDrawing(double ratio, double areaLimit, bool twoFingers,
+                                                  bool zoomPending,
+                                                  const std::function<bool()>& fitting,
+                                                  bool finished, double now, double refreshTime) {
+  AfterDrawing next;
+  if (ratio > areaLimit) {
+    next.drawProcedures = true;
+  } else if (twoFingers || (!zoomPending && fitting && fitting())) {
+    next.drawProcedures = !finished;
+  } else if (now > refreshTime) {
+    next.restart = true;
+    next.drawProcedures = !finished;
+  } else {
+    next.drawProcedures = true;
+  }
+  return next;
+}

@@ -6,6 +6,8 @@
 
 #include <irrlicht.h>
 
+#include <functional>
+
 // The maths of the 2D map's render-to-texture tiles: the tile size and grid for a screen and
 // panel, the grid's frame around the view, each tile's frame, the growing render budget and
 // the triggers of a re-render. Values only; the panel claims the textures and draws.
@@ -49,6 +51,20 @@ class Map2DTiles {
   // Whether the grid's corners on the panel (north-west p0, south-east p1) still cover it.
   static bool coversPanel(const irr::core::vector2df& p0, const irr::core::vector2df& p1,
                           int panelWidth, int panelHeight);
+
+  // What a frame does after drawing the tiles: ask for a full re-render at the next frame, and
+  // draw the flight plan over the tiles because they do not show it (yet).
+  struct AfterDrawing {
+    bool restart = false;
+    bool drawProcedures = false;
+  };
+  // ratio over areaLimit: no chart elements, no re-render, the flight plan drawn directly; a
+  // two-finger gesture waits; a grid that waits to settle (zoomPending) or no longer fits is
+  // re-rendered once now has passed refreshTime. fitting is asked only when nothing else
+  // decides (it confirms the altitude as it checks).
+  static AfterDrawing afterDrawing(double ratio, double areaLimit, bool twoFingers,
+                                   bool zoomPending, const std::function<bool()>& fitting,
+                                   bool finished, double now, double refreshTime);
 };
 
 #endif

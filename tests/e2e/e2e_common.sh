@@ -347,7 +347,7 @@ start_sender() {
   [ -x "$SENDER" ] || fail "no datagram sender at $SENDER"
   rm -f "$WORK/sender.in"
   mkfifo "$WORK/sender.in"
-  "$SENDER" "$1" "$2" <"$WORK/sender.in" >"$WORK/sender.out" 2>&1 &
+  "$SENDER" "$@" <"$WORK/sender.in" >"$WORK/sender.out" 2>&1 &
   SENDER_PID=$!
   exec 5>"$WORK/sender.in"
 }

@@ -44,35 +44,40 @@ settled() {
 }
 shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the screen does not settle for $1"; }
 
-# Settings that name no format are replaced by the defaults, which the banner above the bottom
-# bar says, centred; a tap on it dismisses it. The banner is translucent: the program's own
+# Settings that name no format are replaced by the defaults, which the banner says, centred
+# above the 2D map's compass button (it keeps clear of the button's rows, 673-750 on page 0);
+# a tap on it dismisses it. The banner is translucent: the program's own
 # screenshots (Insert) show it where a grab of the X screen does not.
 written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
 wait_for "$HANG_GUARD" written "$WORK/Screenshots/1.png" || fail "no screenshot written"
 cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
-banner="$(pixel "$WORK/Screenshots/1.png" 300 740)"
+banner="$(pixel "$WORK/Screenshots/1.png" 300 635)"
+gone() {
+  rm -f "$WORK/Screenshots/2.png"
+  xdotool key --window "$WIN" Insert 2>/dev/null
+  wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || return 1
+  [ "$(pixel "$WORK/Screenshots/2.png" 300 635)" != "$banner" ]
+}
 if [ $((SECONDS - started)) -ge 25 ]; then
   # The banner lasts 30 s from the start-up: a start that slow (a loaded machine) saw it go.
   echo "banner not checked: the first screenshot came $((SECONDS - started)) s after the start"
 else
   read -r r g b <<<"$banner"
   [ "$r" -ge 120 ] && [ "$g" -ge 120 ] && [ "$b" -ge 120 ] || fail "no grey banner at the first frames ($banner)"
-  xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
-  gone() {
-    rm -f "$WORK/Screenshots/2.png"
-    xdotool key --window "$WIN" Insert 2>/dev/null
-    wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || return 1
-    [ "$(pixel "$WORK/Screenshots/2.png" 300 740)" != "$banner" ]
-  }
+  xdotool mousemove --window "$WIN" 640 635 click 1 2>/dev/null
   wait_for "$HANG_GUARD" gone || fail "a tap on the banner did not dismiss it"
 fi
-# Whatever the banner did, it is gone for the pages below.
-xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
+# Whatever the banner did, it is gone for the pages below; a tap goes only to a banner that
+# still shows (elsewhere it would open the maps' buttons).
+if ! gone; then
+  xdotool mousemove --window "$WIN" 640 635 click 1 2>/dev/null
+  wait_for "$HANG_GUARD" gone || fail "a tap on the banner did not dismiss it"
+fi
 
 # Page 0: the left half is the 3D view, its sky blue above the horizon away from the warning
 # lamp, left of the flight-data overlay and its pitch ladder; the right half is the 2D map, in its dark style's background colour (81,137,73) away
-# from the own ship in its middle.
+# from the own ship in its middle and its compass, lock and zoom widget at the edges.
 sky() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
@@ -81,7 +86,7 @@ sky() {
 shot "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 sky "$WORK/page0.png" 45 150 || fail "page 0 shows no 3D view at the left ($(pixel "$WORK/page0.png" 45 150))"
-[ "$(pixel "$WORK/page0.png" 700 600)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
+[ "$(pixel "$WORK/page0.png" 850 520)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
 # Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
 

@@ -178,7 +178,7 @@ TEST(MapMediaGuiTest, TexturesLoadInTheProportionsTheyAreDrawnIn) {
       "osmLand.png",         "osmWater.png",       "osmIce.png",          "white.png",
       "whiteAA.png",         "traffic3d.png",      "fpshorizon.png",      "sky_front.png",
       "sky_top.png",         "sky_bottom.png",     "pfd_ptr.png",         "detailmap3.jpg",
-      "map_preview.png",     "map3d_preview.png",  "label.png",
+      "map_preview.png",     "map3d_preview.png",  "label.png",           "trafficNoTrack.png",
   };
   for (const char* name : square) {
     SCOPED_TRACE(name);

@@ -7,11 +7,14 @@
 # one chosen page, with the machine it ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 #       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
+#       [--jump LATITUDE LONGITUDE]
 #       [--config KEY VALUE]...
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
 # unmeasured start, after which the chart data comes. --at flies there (default 47.5 N 11.25 E).
+# --jump moves the aircraft there after the last page's measurement and measures that page's
+# next frames from the move on as "jump N" (the 2D map then builds its tiles anew).
 # --config sets KEY to VALUE in every section of the layout ("data/config.ini") that holds the
 # key, after the first start wrote it (e.g. --config renderSpeedBar 0 turns the 3D view's speed
 # tape off); it may be given more than once.
@@ -26,6 +29,7 @@ ONLY_PAGE=""
 CHART_SOURCE=""
 TERRAIN_SOURCE=""
 AT="47.5 11.25"
+JUMP=""
 CONFIG=()
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
 while [ $# -gt 0 ]; do
@@ -35,6 +39,8 @@ while [ $# -gt 0 ]; do
     --terrain) [ -d "${2:-}" ] || fail "--terrain needs a folder"; TERRAIN_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
     --at) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--at needs a latitude and a longitude"
           AT="$2 $3"; shift 3 ;;
+    --jump) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--jump needs a latitude and a longitude"
+          JUMP="$2 $3"; shift 3 ;;
     --config) [[ "${2:-}" =~ ^[A-Za-z0-9_]+$ && "${3-|}" =~ ^[-A-Za-z0-9_.,:\ ]*$ ]] || fail "--config needs a key and a value"
               CONFIG+=("$2" "$3"); shift 3 ;;
     *) fail "unknown argument: $1" ;;
@@ -77,9 +83,10 @@ rm -f "$WORK/cost"
 start_program
 
 lines() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
-# Waits two seconds for the page to settle, then summarises the next FRAMES frames as label $1.
+# Waits two seconds for the page to settle (none with a second argument "now"), then
+# summarises the next FRAMES frames as label $1.
 measure() {
-  sleep 2
+  [ "${2:-}" = now ] || sleep 2
   local first=$(($(lines) + 1))
   enough() { [ "$(lines)" -ge $((first + FRAMES - 1)) ]; }
   wait_for $((FRAMES / 2 + 30)) enough || fail "fewer than $FRAMES frames came"
@@ -111,6 +118,11 @@ for ((page = 1; page <= LAST; page++)); do
   [ -n "$ONLY_PAGE" ] && [ "$page" -ne "$ONLY_PAGE" ] && continue
   measure "page $page"
 done
+if [ -n "$JUMP" ]; then
+  # shellcheck disable=SC2086
+  send_state 5 30 3500 90 100 500 3 $JUMP
+  measure "jump $LAST" now
+fi
 close_program
 stop_sender
 

@@ -9,6 +9,7 @@
 #include "gdl90/TalosMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -167,7 +168,10 @@ void GDL90RecordMapper::processTraffic(const TrafficGDL90Message& m, double now)
   e.squawk = 0;
   const int nacp = m.navigationAccuracyCategoryPosition;
   e.capabilityIndex = (nacp >= 13 && nacp <= 15) ? nacp - 5 : 100000;
-  e.track = float(m.track);
+  // A report whose direction field is marked not valid carries a 0 there: the target has no
+  // track, which the maps draw unturned rather than pointing north.
+  e.track = (m.miscId != 0 && std::isfinite(m.track)) ? float(m.track)
+                                                      : float(TrafficElement::NO_POSITION);
   e.name = m.callSign;
   warnings[ISensorData::TRAFFIC_DATA] = ISensor::GOOD;
   updatedFlags[ISensorData::TRAFFIC_DATA] = true;

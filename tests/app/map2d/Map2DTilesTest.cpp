@@ -2,9 +2,16 @@
 // each tile's frame (with the pole clamp), the growing budget and the re-render triggers.
 #include "Map2DTiles.h"
 
+#include "IChartElementSource.h"
+#include "Map2DRenderQueue.h"
+#include "Map2DSettings.h"
+#include "Map2DTileGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,4 +132,68 @@ TEST(Map2DTiles, BudgetAndReRenderTriggers) {
   EXPECT_NEAR(se.longitude, 360.0 + grid.se.longitude + 0.5 * grid.tileLonSpan, 1e-9);
   EXPECT_NEAR(nw.latitude, grid.nw.latitude + 0.5 * grid.tileLatSpan, 1e-9);
   EXPECT_NEAR(se.latitude, grid.se.latitude - 0.5 * grid.tileLatSpan, 1e-9);
+}
+
+TEST(Map2DTiles, WhatAFrameDoesAfterDrawingTheTiles) {
+  // ratio, twoFingers, zoomPending, fits, finished, now, refreshTime -> restart, procedures, and
+  // whether the grid's fit was asked (it confirms the altitude as it checks).
+  struct Case {
+    double ratio;
+    bool twoFingers, zoomPending, fits, finished;
+    double now, refreshTime;
+    bool restart, procedures, asked;
+  } cases[] = {
+      // Complete and fitting: the tiles show everything.
+      {5.0, false, false, true, true, 10.0, 0.0, false, false, true},
+      {5.0, false, false, true, false, 10.0, 0.0, false, true, true},
+      // Zoom pending: re-rendered once the settle time has passed, not before and not at it.
+      {5.0, false, true, true, true, 10.0, 9.9, true, false, false},
+      {5.0, false, true, true, true, 10.0, 10.0, false, true, false},
+      {5.0, false, true, true, false, 10.0, 9.9, true, true, false},
+      // No longer covering the panel (or an altitude-dependent element changed).
+      {5.0, false, false, false, true, 10.0, 9.9, true, false, true},
+      {5.0, false, false, false, true, 10.0, 11.0, false, true, true},
+      // Over the element limit nothing restarts, the legs are drawn directly.
+      {10000.5, false, true, false, true, 10.0, 0.0, false, true, false},
+      {10000.0, false, true, false, true, 10.0, 0.0, true, false, false},
+      // A two-finger gesture waits.
+      {5.0, true, true, false, true, 10.0, 0.0, false, false, false},
+      {5.0, true, true, false, false, 10.0, 0.0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    const Map2DTiles::AfterDrawing next = Map2DTiles::afterDrawing(
+        c.ratio, 10000.0, c.twoFingers, c.zoomPending,
+        [&] {
+          asked = true;
+          return c.fits;
+        },
+        c.finished, c.now, c.refreshTime);
+    const std::string label = std::to_string(c.ratio) + (c.zoomPending ? " pending" : "") +
+                              (c.fits ? " fits" : "") + (c.finished ? " finished" : "") + " at " +
+                              std::to_string(c.now) + "/" + std::to_string(c.refreshTime);
+    EXPECT_EQ(next.restart, c.restart) << label;
+    EXPECT_EQ(next.drawProcedures, c.procedures) << label;
+    EXPECT_EQ(asked, c.asked) << label;
+  }
+}
+
+TEST(Map2DTiles, WithoutAPoolOrAKnownAreaTheGridClaimsNothingAndSeesNoChange) {
+  struct NoAreas : IChartElementSource {
+    IChartElement* getChartElement(int) override { return nullptr; }
+    IArea* getArea(int) override { return nullptr; }
+  } chart;
+  MapView view = viewAt(11.25, 47.5, 800, 480, 20.0);
+  std::vector<std::string> log;
+  Map2DTileGrid::Services services;
+  services.log = [&](const std::string& line) { log.push_back(line); };
+  Map2DTileGrid grid(view, services);
+  // No render-target pool: no tiles, and the map draws directly.
+  EXPECT_FALSE(grid.createRTTs());
+  EXPECT_FALSE(grid.hasTiles());
+  DisplaySettings settings;
+  Map2DRenderQueue queue(&chart, nullptr, view, settings, nullptr);
+  EXPECT_FALSE(grid.checkChange(&chart, 431576, ChartPosition(11.0, 48.0),
+                                ChartPosition(12.0, 47.0), 2000.0, queue));
+  EXPECT_EQ(log, std::vector<std::string>{"Error in worldwide Area Tree.\n"});
 }

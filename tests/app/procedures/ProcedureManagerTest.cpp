@@ -4,6 +4,8 @@
 #include "NullProcedureFactory.h"
 #include "ProcedureManager.h"
 #include "ScriptedLeg.h"
+#include "VORElement.h"
+#include "WaypointElement.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +151,11 @@ TEST(ProcedureManagerRegistry, FactoriesArePinnedToTheirPositions) {
   EXPECT_EQ(manager.findProcedureFactorybyType(IProcedure::Direct), manager.getProcedureFactory(1));
   EXPECT_EQ(manager.findProcedureFactorybyType(IProcedure::Holding), nullptr);
   EXPECT_FALSE(manager.areProceduresPossible(nullptr));
+  // Offers come from the factories, but never for a waypoint that is not public.
+  VORElement vor;
+  WaypointElement waypoint;
+  EXPECT_TRUE(manager.areProceduresPossible(&vor));
+  EXPECT_TRUE(manager.areProceduresPossible(&waypoint));
+  waypoint.isPublic = false;
+  EXPECT_FALSE(manager.areProceduresPossible(&waypoint));
 }

@@ -51,6 +51,7 @@ std::unique_ptr<TrafficGDL90Message> traffic(uint8_t addressType, uint32_t addre
   m->verticalSpeed = 640 * FEET / 60;
   m->verticalSpeedAvailable = true;
   m->track = 45;
+  m->miscId = 1;
   m->navigationAccuracyCategoryPosition = 14;
   m->callSign = "N123AB";
   return m;
@@ -236,8 +237,12 @@ TEST(GDL90RecordMapper, GeometricAltitudeByFlavourAndInterpretation) {
     m.updateDataExceptTrafficAndUAT(1.0, 1);
     EXPECT_EQ(m.updated(T::ALTITUDE_DATA), c.taken) << int(c.flavor) << " " << c.interpretation;
     EXPECT_EQ(m.warning(T::ALTITUDE_DATA), c.level) << int(c.flavor) << " " << c.interpretation;
-    if (c.taken) EXPECT_DOUBLE_EQ(rec<Altitude_Data>(m, T::ALTITUDE_DATA).altitude, c.altitude);
-    if (c.ffid) EXPECT_EQ(m.details(), "Test Box");
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(rec<Altitude_Data>(m, T::ALTITUDE_DATA).altitude, c.altitude);
+    }
+    if (c.ffid) {
+      EXPECT_EQ(m.details(), "Test Box");
+    }
   }
 }
 
@@ -250,6 +255,7 @@ TEST(GDL90RecordMapper, TrafficTargetsTheirValuesAndAgeing) {
   other->velocityAvailable = false;
   other->posAvail = false;
   other->navigationAccuracyCategoryPosition = 9;
+  other->miscId = 0;  // direction not valid, whatever the track field holds
   m.processMessage(std::move(other), 0.0);
   ASSERT_EQ(targets(m).size(), 2u);
   EXPECT_TRUE(m.updated(T::TRAFFIC_DATA));
@@ -271,6 +277,7 @@ TEST(GDL90RecordMapper, TrafficTargetsTheirValuesAndAgeing) {
   EXPECT_EQ(b.velocity, -100000);
   EXPECT_EQ(b.capabilityIndex, 100000);
   EXPECT_DOUBLE_EQ(b.latitude, -360);
+  EXPECT_FLOAT_EQ(b.track, -360);
 
   // One target reported every 19 s stays; the other goes after 21 s.
   m.processMessage(traffic(0, 0x123456), 19.0);

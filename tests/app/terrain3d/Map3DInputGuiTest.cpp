@@ -179,6 +179,13 @@ TEST(Map3DInput, ADragTurnsTheChaseViewByTheWidthAndKeepsTheTurnWhenReleased) {
   EXPECT_FLOAT_EQ(f.map.getUserPitch(), 9.f);
   EXPECT_FLOAT_EQ(f.map.getDragYaw(), 0.f);
 
+  // A second press without a movement since the first (its release was missed) keeps no turn.
+  f.mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 100, 300, true);
+  f.mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 300, 300, true);
+  EXPECT_FLOAT_EQ(f.map.getUserYaw(), 11.25f);
+  EXPECT_FLOAT_EQ(f.map.getUserPitch(), 9.f);
+  f.mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 300, false);
+
   // Centre clears every turn; in the pilot view a drag turns nothing.
   EXPECT_FALSE(f.clickButton(CENTRE));
   EXPECT_FLOAT_EQ(f.map.getUserYaw(), 0.f);

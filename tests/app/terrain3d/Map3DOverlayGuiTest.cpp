@@ -15,6 +15,8 @@
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "records/LocGs_Data.h"
+#include "records/Pressure_Data.h"
+#include "records/Temperature_Data.h"
 #include "records/TurnRate_Data.h"
 #include "records/VerticalSpeed_Data.h"
 
@@ -179,6 +181,26 @@ TEST(Map3DOverlayGui, TheLegAndTheProfileReachTheOverlay) {
   EXPECT_EQ(map.getOverlayRecords().procedure->bearing, -1.0);
   EXPECT_EQ(map.getOverlayRecords().procedure->length, -1.0);
   ctx.activeLeg.reset();
+}
+
+TEST(Map3DOverlayGui, TheTrueAirspeedNeedsAnAirspeedReading) {
+  NullScreen screen(1280, 800);
+  std::vector<ISensorData::Type> types = kTypes;
+  types.push_back(ISensorData::OUTSIDE_PRESSURE_DATA);
+  types.push_back(ISensorData::OUTSIDE_TEMPERATURE_DATA);
+  PanelServicesTestContext ctx(screen.device, types);
+  setReadings(ctx);
+  ctx.set(std::make_unique<Pressure_Data>(800.0, false, 1));
+  ctx.set(std::make_unique<Temperature_Data>(0.0, false, 1));
+  ctx.sensors.manager->Update();
+  Map3D map(&ctx, Map3DSettings());
+  map.render(irr::core::rect<int>(0, 0, 1280, 800));
+  EXPECT_GT(map.getOverlayRecords().speed.trueAirspeed, 100.0) << "thinner air: faster";
+  // A placeholder airspeed of 0 kt would give a true airspeed of 0 as if it were measured.
+  ctx.set(std::make_unique<AirSpeed_Data>(0.0, 0));
+  ctx.sensors.manager->Update();
+  map.render(irr::core::rect<int>(0, 0, 1280, 800));
+  EXPECT_EQ(map.getOverlayRecords().speed.trueAirspeed, -1.0);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// Libraries: veltrin_test_panels
+// The 2D map's names and traffic on a real OpenGL window: the renderers' names of a cluster of
+// points overlap less once the label solver has placed them; traffic symbols show in their tint
+// where the view puts them, the one without track with its own unturned symbol; the compass
+// and, panned away, the cross. The frames are written as PNGs beside the tests.
+#include "ChartElementRendererStandIn.h"
+#include "ChartServices.h"
+#include "ConcurrentRectangleGradientDescent.h"
+#include "IChartElementFactory.h"
+#include "IrrCompat.h"
+#include "Map2D.h"
+#include "Map2DFactory.h"
+#include "Map2DOverlays.h"
+#include "PanelServicesTestContext.h"
+#include "Timing.h"
+#include "WaitUntil.h"
+#include "engine/WindowTestSupport.h"
+#include "records/Heading_Data.h"
+#include "records/Position_Data.h"
+#include "records/Traffic_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using irr::core::recti;
+using irr::video::SColor;
+
+namespace {
+
+// The stand-in's dots, each with its identifier as a name queued beside it.
+class NamingRenderer : public ChartElementRendererStandIn {
+ public:
+  void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
+    ChartElementRendererStandIn::render2D(element, map, index, rtt, selected);
+    if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
+    map->addRGDText(L"NAME" + std::to_wstring(-index), element->getPosition(), 0.0,
+                    SColor(255, 255, 255, 255), 12, 12, nullptr, true, 1.0f, true, false, 1.0f);
+  }
+};
+
+class MapContext : public PanelServicesTestContext, public ChartServices {
+ public:
+  explicit MapContext(irr::IrrlichtDevice* device)
+      : PanelServicesTestContext(device, {ISensorData::POSITION_DATA, ISensorData::HEADING_DATA,
+                                          ISensorData::TRAFFIC_DATA},
+                                 "DejaVuSans.fnt") {
+    for (auto*& renderer : renderers) renderer = &naming;
+  }
+  IChartElementFactory* getChartElementFactory(int type) override {
+    return type >= 0 && type < IChartElement::INVALID ? chartFactories[type] : nullptr;
+  }
+  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
+  int getStyle2D() const override { return 0; }
+  void setStyle2D(int) override {}
+  NamingRenderer naming;
+  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
+};
+
+double overlapArea(const std::vector<recti>& rects) {
+  double area = 0.0;
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      recti a = rects[i];
+      a.clipAgainst(rects[j]);
+      if (a.isValid()) area += double(a.getWidth()) * a.getHeight();
+    }
+  return area;
+}
+
+class Map2DOverlaysWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = openTestWindow(1280, 800);
+    if (!device) GTEST_SKIP() << "no X display with OpenGL";
+    ctx = std::make_unique<MapContext>(device);
+    factory = std::make_unique<Map2DFactory>(ctx.get());
+    factory->display.terrainEnable = false;
+    ctx->set(std::make_unique<Position_Data>(11.25, 47.5, 1));
+    ctx->set(std::make_unique<Heading_Data>(0.0, 1));
+    ctx->sensors.manager->Update();
+  }
+  void TearDown() override {
+    map.reset();
+    factory.reset();
+    ctx.reset();
+    if (device) device->drop();
+  }
+  irr::video::IImage* frame(const char* png) {
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0), 1.f, 0);
+    map->render(recti(0, 0, 1280, 800));
+    irr::video::IImage* img = captureFrame(driver, png);
+    driver->endScene();
+    return img;
+  }
+  std::vector<recti> labelRects() {
+    std::vector<recti> rects;
+    for (const Map2D::RGDContent& item : map->getLabels().getLabels()) {
+      irr::core::vector2d<double> centre;
+      recti rect;
+      map->calcFinalRGDContentRect(item, centre, rect);
+      rects.push_back(rect);
+    }
+    return rects;
+  }
+
+  irr::IrrlichtDevice* device = nullptr;
+  std::unique_ptr<MapContext> ctx;
+  std::unique_ptr<Map2DFactory> factory;
+  std::unique_ptr<Map2D> map;
+};
+
+}  // namespace
+
+TEST_F(Map2DOverlaysWindow, PlacedNamesOverlapLessThanUnplacedOnes) {
+  ASSERT_NE(ctx->loadChart(), nullptr);
+  // A crowd of 36 points 30 px apart east of the aircraft, every name wanting to sit above
+  // its symbol.
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j)
+      ctx->addChartElement("Type = WAYPOINT\nIdent = P" + std::to_string(6 * i + j) +
+                           "\nLong = " + std::to_string(11.3333 + 0.04163 * i) +
+                           "\nLat = " + std::to_string(47.6406 - 0.028125 * j) + "\n");
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  frame("map2d_labels_unplaced.png")->drop();
+  ASSERT_EQ(map->getLabels().getLabels().size(), 36u);
+  const double unplaced = overlapArea(labelRects());
+  ASSERT_TRUE(waitUntil([&] { return !map->getLabels().getSolver()->isRunning(); }));
+  irr::video::IImage* img = frame("map2d_labels_placed.png");
+  const double placed = overlapArea(labelRects());
+  EXPECT_GT(unplaced, 0.0);
+  EXPECT_LT(placed, 0.75 * unplaced) << unplaced << " -> " << placed;
+  // The names are drawn: white text east of the aircraft.
+  EXPECT_GT(countPixels(img, recti(680, 200, 900, 420),
+                        [](SColor c) { return colourNear(c, SColor(255, 255, 255, 255), 40); }),
+            30);
+  img->drop();
+}
+
+TEST_F(Map2DOverlaysWindow, TrafficShowsInItsTintAndTheFreeModeShowsItsCross) {
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  frame(nullptr)->drop();
+  // Two targets 200 px west and east of the aircraft: one flying east, one without track.
+  const ChartPosition west = map->view.calcChartPositionFromScreenCoordinates({440.f, 400.f}, false);
+  const ChartPosition east = map->view.calcChartPositionFromScreenCoordinates({840.f, 400.f}, false);
+  auto traffic = std::make_unique<Traffic_Data>();
+  for (const auto& t : {std::make_pair(0x100001u, west), std::make_pair(0x100002u, east)}) {
+    TrafficElement& e = traffic->targets[t.first];
+    e.icaoAddress = int32_t(t.first);
+    e.longitude = t.second.longitude;
+    e.latitude = t.second.latitude;
+    e.altitude = 2000;
+    e.track = t.first == 0x100001u ? 90.f : -360.f;
+    e.name = "N" + std::to_string(t.first & 0xF);
+  }
+  ctx->set(std::move(traffic));
+  ctx->sensors.manager->Update();
+  irr::video::IImage* img = frame("map2d_traffic.png");
+  const SColor tint(Map2DTraffic::kSymbolColour);
+  const auto tinted = [&](const recti& r) {
+    return countPixels(img, r, [&](SColor c) { return colourNear(c, tint, 40); });
+  };
+  ASSERT_EQ(map->getOverlays().lastTraffic().size(), 2u);
+  // 40 px symbols. The arrow flying east fills its middle; the target without track has a
+  // ring round an open space and a dot in the middle.
+  EXPECT_GT(tinted(recti(430, 390, 450, 410)), 150);
+  EXPECT_GT(tinted(recti(837, 397, 843, 403)), 15);
+  EXPECT_EQ(tinted(recti(847, 399, 849, 401)), 0);
+  EXPECT_GT(tinted(recti(800, 360, 880, 440)), 200);
+  // The compass sits at the lower left.
+  const recti compass = map->controls.compassRect;
+  EXPECT_GT(countPixels(img, compass, [](SColor c) { return !colourNear(c, SColor(0xff518949), 30); }),
+            compass.getArea() / 4);
+  img->drop();
+
+  // Panned away (free mode): the cross at the centre and the distance at the lower left.
+  map->options.drawNose = false;
+  map->view.viewMode = 0;
+  map->view.panOffset[0] = map->view.panOffset[1] = 0.2;
+  map->lastInteractionTime = unsigned(getMilliSecs());
+  img = frame("map2d_free_mode.png");
+  EXPECT_GT(countPixels(img, recti(610, 370, 670, 430),
+                        [](SColor c) { return colourNear(c, SColor(255, 255, 255, 255), 40); }),
+            30);
+  EXPECT_GT(countPixels(img, recti(0, 780, 120, 800),
+                        [](SColor c) { return colourNear(c, SColor(255, 255, 255, 255), 20); }),
+            200);
+  img->drop();
+}
