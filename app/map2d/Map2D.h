@@ -20,6 +20,8 @@ class ButtonTexture;
 class ConcurrentRectangleGradientDescent;
 class Map2DDrawing;
 class Map2DLayers;
+class Map2DLongPress;
+class Map2DProcedures;
 class Map2DRenderQueue;
 class Drawer2D;
 class GUI;
@@ -118,6 +120,29 @@ class Map2D : public IPanel {
   void renderBackgroundAndTerrain();
   // All chart contents at once (direct path), then the procedures.
   void renderChartContents(bool rtt);
+  // --- The flight plan on the map (Map2DProcedures)
+  void drawAllProcedures(bool rtt, int maxCount);
+  void drawProcedure(IProcedure* procedure, bool rtt, bool succeeding);
+  IProcedure* getDraggableProcedure(const irr::core::vector2df& point, float maxDistance,
+                                    IProcedure** next);
+  IProcedure* getClosestProcedure(const irr::core::vector2df& point, float maxDistance,
+                                  IProcedure** next);
+  void determineDragPosAndSnap();
+  // The leg drag of the pointer input: press (true when a leg was grabbed), move, release and
+  // a drop without change; points in panel pixels.
+  bool beginProcedureDrag(const irr::core::vector2df& point);
+  void moveProcedureDrag(const irr::core::vector2df& point);
+  void endProcedureDrag(const irr::core::vector2df& point, bool insidePanel);
+  void cancelProcedureDrag();
+  bool isProcedureDragged() const;
+
+  // --- The long-press window (Map2DLongPress)
+  // Opens the window for the map position (closing an open one).
+  void askForDirect(const ChartPosition& position);
+  void processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event);
+  void removeLongTapWin();
+  Map2DLongPress& getLongPress() { return *longPress; }
+
   // A texture of the table; null when it could not be loaded.
   irr::video::ITexture* texture(MapTexture which) const { return textures[which]; }
 
@@ -133,6 +158,7 @@ class Map2D : public IPanel {
                 const irr::core::vector2d<irr::f32>& align, const irr::video::SColor* background);
   bool handleOneTimeRenderLock(int index, bool force);
   Map2DDrawing& getDrawing() { return *drawing; }
+  Map2DProcedures& getProcedures() { return *procedures; }
   Map2DLayers& getLayers() { return *layers; }
 
   // --- What the renderers read
@@ -178,9 +204,6 @@ class Map2D : public IPanel {
   int selectedIndex = -1;
   std::vector<int> selectionCandidates;
   std::vector<irr::core::recti> selectionRects;
-  int snapIndex = kNoSnap;
-  IProcedure* draggedProcedure = nullptr;
-  int dragKind = 0;
 
   // Chart content state: a restart is pending, the view waits to settle, the content is
   // complete; the earliest restart time in seconds.
@@ -207,8 +230,8 @@ class Map2D : public IPanel {
   void createButtons();
   void createOptionsWindow();
   void createCreateWindow();
+  void createFlightPlanParts();
   // One frame's steps that draw over the chart.
-  void drawProcedureHandles();
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
   void drawDrawingIndicator(const irr::core::recti& panelRect);
   PanelManager* panelManager() const;
@@ -226,6 +249,8 @@ class Map2D : public IPanel {
   std::unique_ptr<Map2DDrawing> drawing;
   std::unique_ptr<Map2DLayers> layers;
   std::unique_ptr<Map2DRenderQueue> queue;
+  std::unique_ptr<Map2DProcedures> procedures;
+  std::unique_ptr<Map2DLongPress> longPress;
   IChart* queueChart = nullptr;
   ButtonTexture* labelBg = nullptr;
   ButtonTexture* label3DBg = nullptr;
@@ -235,7 +260,6 @@ class Map2D : public IPanel {
   irr::s32 proc2NormalStyle = -1;
   std::unique_ptr<GUI> optionsGui;
   std::unique_ptr<ConcurrentRectangleGradientDescent> labelSolver;
-  std::vector<irr::core::vector2df> coursePoints;
 };
 
 #endif
