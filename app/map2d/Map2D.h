@@ -3,6 +3,7 @@
 
 #include "IArea.h"
 #include "IPanel.h"
+#include "Map2DControlState.h"
 #include "Map2DSettings.h"
 #include "MapView.h"
 
@@ -197,6 +198,8 @@ class Map2D : public IPanel {
   float procedureHandleSize;
   double inputDistanceSq1, inputDistanceSq2, inputDistance3;
 
+  // The on-map controls' rectangles, the glides and the selection's entry (frame and input).
+  Map2DControlState controls;
   int homeViewMode = 2;
   unsigned lastInteractionTime = 0;
   bool pointerDown = false;
