@@ -123,6 +123,8 @@ class Map2DProcedures {
   // Drops a drag without changing the plan (a second finger, a completed long press).
   void cancelProcedureDrag();
   bool isDragging() const { return draggedProcedure != nullptr; }
+  // The services in use; tests replace the polyline drawing to see what is drawn.
+  Services& hooks() { return services; }
 
   // --- Pure geometry, public for the tests
   // The runs of a course list from its points' flags: a change of flag closes the run with
