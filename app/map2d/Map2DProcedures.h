@@ -160,6 +160,9 @@ class Map2DProcedures {
   const DisplaySettings& settings;
   Services services;
   irr::core::array<irr::core::vector2df> polylinePoints;
+  // The current leg's points and flags, reused from leg to leg and frame to frame.
+  std::vector<irr::core::vector2df> coursePoints;
+  std::vector<bool> courseFlags;
 };
 
 #endif
