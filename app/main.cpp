@@ -5,7 +5,7 @@
 #include "IrrCompat.h"
 #include "startup/MissingFileScreen.h"
 #include "PanelManager.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "WebTransfer.h"

@@ -35,7 +35,8 @@
 #include "ShortcutManager.h"
 #include "startup/MissingFileScreen.h"
 #include "PanelManager.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
+#include "ProcedureManager.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
 #include "RateMeManager.h"
@@ -364,11 +365,26 @@ void Context::writeLog(const std::string& text) {
 }
 
 void Context::createProcedureManager() {
-  procedureManager = new ProcedureManager();
-  procedureManager->onProcedureChanged = [this] {
-    if (panelManager) panelManager->OnProcedureChanged();
-  };
+  procedureManager = new ProcedureManager(this);
   told("procedureManager", true);
+}
+
+bool Context::getActiveLeg(ActiveLeg& leg) {
+  IProcedure* current = procedureManager ? procedureManager->getCurrentProcedure() : nullptr;
+  if (!current || current == procedureManager->getNullProcedure()) return false;
+  leg.bearing = current->getBearing();
+  leg.length = current->getLength();
+  leg.ete = current->getETE();
+  leg.locationType = current->getLocationType();
+  leg.locationChartIndex = current->getLocationChartIndex();
+  leg.locationPosition = current->getLocationPosition();
+  leg.checkAltitude = current->getCheckAltitude();
+  leg.checkCourse = current->getCheckCourse();
+  leg.checkGroundSpeed = current->getCheckGroundSpeed();
+  leg.altitudeDeviates = current->getAltitudeWarning();
+  leg.courseDeviates = current->getCourseWarning();
+  leg.groundSpeedDeviates = current->getGroundSpeedWarning();
+  return true;
 }
 
 void Context::loadPanels(IniFile& settings, IProgressCallback* loadingScreen) {

@@ -10,6 +10,7 @@
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
 #include "PanelServices.h"
+#include "PreLandingReminderSource.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
 #include "dialogs/SensorSetupServices.h"
@@ -61,7 +62,8 @@ class Context : public ICommonAppContext,
                 public PanelServices,
                 public ChartServices,
                 public MaterialServices,
-                public MaterialManagerServices {
+                public MaterialManagerServices,
+                public PreLandingReminderSource {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -92,8 +94,13 @@ class Context : public ICommonAppContext,
   AircraftManager* getAircraftManager() override { return aircraftManager; }
   PanelManager* getPanelManager() override { return panelManager; }
   units::UnitConverter* getUnitConverter() override { return unitConverter; }
+  // The procedure manager's active leg; false while the flight plan is empty.
+  bool getActiveLeg(ActiveLeg& leg) override;
   bool isPortrait() override { return portrait; }
   void writeLog(const std::string& text) override;
+
+  // --- PreLandingReminderSource: the setting "preLandingReminder"
+  std::wstring getPreLandingReminder() override { return preLandingReminder; }
 
   // --- ChartServices: the chart element factories
   // The factory of an IChartElement::Type; null for any other value.

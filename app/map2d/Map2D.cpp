@@ -25,7 +25,7 @@
 #include "MaterialServices.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
@@ -899,7 +899,12 @@ IProcedure* Map2D::getClosestProcedure(const vector2df& point, float maxDistance
 
 void Map2D::determineDragPosAndSnap() { procedures->determineDragPosAndSnap(); }
 
-bool Map2D::beginProcedureDrag(const vector2df& point) { return procedures->beginProcedureDrag(point); }
+bool Map2D::beginProcedureDrag(const vector2df& point) {
+  if (!procedures->beginProcedureDrag(point)) return false;
+  // The map follows the aircraft north-up while a leg is held, and returns there afterwards.
+  homeViewMode = 2;
+  return true;
+}
 
 void Map2D::moveProcedureDrag(const vector2df& point) { procedures->moveProcedureDrag(point); }
 

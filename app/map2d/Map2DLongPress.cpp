@@ -5,7 +5,8 @@
 #include "BeautifulGUIText.h"
 #include "IChart.h"
 #include "IChartElementRenderer.h"
-#include "ProcedureManagerStandIn.h"
+#include "DirectProcedure.h"
+#include "ProcedureManager.h"
 #include "ScreenGeometry.h"
 #include "ScrollBar.h"
 #include "StringUtils.h"
@@ -24,13 +25,6 @@ constexpr int kPositionRowId = 6;
 constexpr float kButtonSpace = 0.15833333f;
 // Up to this many rows the column needs no scroll bar.
 constexpr int kRowsWithoutScrollBar = 7;
-
-// --- What the window changes in the flight plan.
-
-bool proceduresPossible(ProcedureManager* procedures, IChartElement* element) {
-  (void)procedures, (void)element;
-  return false;
-}
 
 }  // namespace
 
@@ -129,7 +123,7 @@ void Map2DLongPress::askForDirect(const ChartPosition& position) {
       else
         title = convertUtf8ToWString(element->getIndicatedLabel(false, services.units));
     }
-    const bool possible = element && proceduresPossible(procedures, element);
+    const bool possible = element && procedures && procedures->areProceduresPossible(element);
     addLongTapItem(longTapList, share, title, subtitle, true, possible, possible,
                    longTapItems.back(), k % 2 == 0 ? 7 : 6, proc2Normal);
   }
@@ -204,11 +198,36 @@ void Map2DLongPress::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event
 }
 
 void Map2DLongPress::onDirect(const LongTapMenuItem& item) {
-  (void)item;
+  ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
+  IChart* chart = services.chart ? services.chart() : nullptr;
+  if (!item.isPosition) {
+    // The full choice of procedures for the element runs modally once the window is gone.
+    removeLongTapWin();
+    IChartElement* element = chart ? chart->getChartElement(item.elementIndex) : nullptr;
+    if (!procedures || !element) return;
+    if (services.holdResizes) services.holdResizes(true);
+    procedures->newProcedure(element, item.elementIndex, true);
+    if (services.holdResizes) services.holdResizes(false);
+    return;
+  }
+  if (procedures) {
+    procedures->addProcedureAfterCurrent(new DirectProcedure(
+        item.position, procedures->findProcedureFactorybyType(IProcedure::Direct)));
+    procedures->calculateCourseList(true, false);
+  }
   removeLongTapWin();
 }
 
 void Map2DLongPress::onInsert(const LongTapMenuItem& item) {
-  (void)item;
+  ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
+  IChart* chart = services.chart ? services.chart() : nullptr;
+  if (procedures) {
+    IProcedureFactory* direct = procedures->findProcedureFactorybyType(IProcedure::Direct);
+    if (item.isPosition)
+      procedures->insertShortest(new DirectProcedure(item.position, direct));
+    else if (chart)
+      procedures->insertShortest(new DirectProcedure(chart, item.elementIndex, direct));
+    procedures->calculateCourseList(true, false);
+  }
   removeLongTapWin();
 }

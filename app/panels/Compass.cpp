@@ -3,7 +3,7 @@
 #include "Drawer2D.h"
 #include "records/GPS_Data.h"
 #include "records/Heading_Data.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 
@@ -67,10 +67,10 @@ void Compass::render(irr::core::rect<int> rect) {
                  });
     };
     pointer(bugLayer, irr::video::SColor(0xffff8600), float(heading + bug));
-    ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-    IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-    if (leg && leg != procedures->getNullProcedure()) {
-      pointer(legLayer, irr::video::SColor(0xffff50ff), float(heading - leg->getBearing()));
+    // A leg without a bearing (no aircraft state, or no update yet) has no pointer.
+    ActiveLeg leg;
+    if (services && services->getActiveLeg(leg) && leg.bearing >= 0.0) {
+      pointer(legLayer, irr::video::SColor(0xffff50ff), float(heading - leg.bearing));
     }
     const irr::core::vector2di whole(dial.w, dial.h);
     const std::uint64_t look = style.hasSecond ? (std::uint64_t(1) << 32) | style.tint.color : 0;

@@ -16,7 +16,7 @@
 #include "OneSegmentPanel.h"
 #include "PanelServices.h"
 #include "records/Position_Data.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "StringUtils.h"
@@ -187,10 +187,9 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
   const auto* altitude = recordOf<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA);
 
   GlideInfoInputs in;
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  if (leg && leg != procedures->getNullProcedure() && position && altitude) {
-    in.distance = calcDistance2(leg->getLocationPosition(),
+  ActiveLeg leg;
+  if (services && services->getActiveLeg(leg) && position && altitude) {
+    in.distance = calcDistance2(leg.locationPosition,
                                 ChartPosition(position->longitude, position->latitude));
     in.altitude = altitude->altitude;
   }

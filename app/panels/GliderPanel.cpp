@@ -16,7 +16,7 @@
 #include "OneSegmentPanel.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
 #include "Timing.h"
@@ -123,12 +123,11 @@ GliderTable computeGliderTable(const GliderInputs& in) {
 }
 
 void readGliderLeg(PanelServices* services, GliderInputs& in) {
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  in.legActive = leg && leg != procedures->getNullProcedure();
+  ActiveLeg leg;
+  in.legActive = services && services->getActiveLeg(leg);
   if (!in.legActive) return;
-  in.distanceNM = leg->getLength();
-  if (leg->getLocationType() != 2) {
+  in.distanceNM = leg.length;
+  if (leg.locationType != 2) {
     in.destination = L"-";
     return;
   }

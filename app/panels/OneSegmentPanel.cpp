@@ -17,7 +17,6 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "records/Pressure_Data.h"
-#include "ProcedureManagerStandIn.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 #include "StringUtils.h"
@@ -191,25 +190,25 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
     case OneSegmentPanel::HEADING:
       return record ? wholeDegrees(static_cast<const Heading_Data*>(record)->heading) : NA;
     case OneSegmentPanel::BEARING:
-      return in.leg && in.leg->getBearing() > -0.5 ? wholeDegrees(in.leg->getBearing()) : NA;
+      return in.leg && in.leg->bearing > -0.5 ? wholeDegrees(in.leg->bearing) : NA;
     case OneSegmentPanel::ETE: {
-      if (!in.leg || in.leg->getETE() < 0) return NA;
-      const long long ete = in.leg->getETE();
+      if (!in.leg || in.leg->ete < 0) return NA;
+      const long long ete = in.leg->ete;
       return clockText(ete / 3600, ete / 60 % 60, ete % 60);
     }
     case OneSegmentPanel::ETA: {
-      if (!in.leg || in.leg->getETE() < 0) return NA;
+      if (!in.leg || in.leg->ete < 0) return NA;
       const long long eta = in.utcHours * 3600LL + in.utcMinutes * 60LL + in.utcSeconds +
-                            in.leg->getETE();
+                            in.leg->ete;
       return clockText(eta / 3600 % 24, eta / 60 % 60, eta % 60);
     }
     case OneSegmentPanel::DISTANCE:
-      if (!in.leg || !(in.leg->getLength() > -0.00000001)) return NA;
-      return rounded(in.leg->getLength() *
+      if (!in.leg || !(in.leg->length > -0.00000001)) return NA;
+      return rounded(in.leg->length *
                      UnitConverter::lengthFactors[units.getDefaultUnit(units::DISTANCE)]
                                                  [units::NAUTICAL_MILE]);
     case OneSegmentPanel::NEXTWPT:
-      return in.leg && in.leg->getLocationType() == 2 && in.nextWaypoint ? *in.nextWaypoint
+      return in.leg && in.leg->locationType == 2 && in.nextWaypoint ? *in.nextWaypoint
                                                                           : L"-";
     case OneSegmentPanel::GROUNDSPEED:
       if (!record) return NA;
@@ -270,15 +269,15 @@ OneSegmentInputs readOneSegmentInputs(OneSegmentPanel::SegmentType kind, PanelSe
     const auto recordType = ISensorData::Type(type);
     in.record = readingOf(sensors->getDefaultSensor(recordType), recordType);
   }
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  if (procedures) in.leg = procedures->getCurrentProcedure();
+  ActiveLeg leg;
+  if (services && services->getActiveLeg(leg)) in.leg = leg;
   if (sensors) {
     sensors->getUTCTime(in.utcHours, in.utcMinutes, in.utcSeconds);
     in.indicatedAltitude = sensors->getIndicatedAltitude();
     in.hasIndicatedAltitude = sensors->hasIndicatedAltitude();
   }
   if (kind == OneSegmentPanel::NEXTWPT) {
-    if (const IChartElement* element = legChartElement(services, in.leg))
+    if (const IChartElement* element = in.leg ? legChartElement(services, *in.leg) : nullptr)
       in.nextWaypoint = convertUtf8ToWString(element->getIndicatedLabel(false, &panelUnits(services)));
   }
   if (kind == OneSegmentPanel::ALTITUDE_AGL) in.terrainElevation = terrainElevation(services);

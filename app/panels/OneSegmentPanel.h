@@ -1,6 +1,7 @@
 #ifndef ONESEGMENTPANEL_H_INCLUDED
 #define ONESEGMENTPANEL_H_INCLUDED
 
+#include "ActiveLeg.h"
 #include "IPanel.h"
 #include "IPanelFactory.h"
 
@@ -10,7 +11,6 @@
 
 class ButtonTexture;
 class ICommonAppContext;
-class IProcedure;
 class ISensorData;
 class PanelServices;
 namespace units {
@@ -89,8 +89,8 @@ struct OneSegmentInputs {
   // The kind's record (oneSegmentRecordType), borrowed; null when there is none or it is no
   // reading (a placeholder).
   const ISensorData* record = nullptr;
-  // The current leg; the null procedure when there is none.
-  const IProcedure* leg = nullptr;
+  // The active leg; none without one.
+  std::optional<ActiveLeg> leg;
   int utcHours = 0, utcMinutes = 0, utcSeconds = 0;
   // Metres above mean sea level, and whether that is a reading.
   double indicatedAltitude = 0.0;

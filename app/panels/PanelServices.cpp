@@ -1,12 +1,12 @@
 #include "PanelServices.h"
 
+#include "ActiveLeg.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"
 #include "IPanelFactory.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
 #include "PanelManager.h"
-#include "ProcedureManagerStandIn.h"
 #include "UnitConverter.h"
 
 PanelServices* panelServices(ICommonAppContext* context) {
@@ -19,12 +19,12 @@ const units::UnitConverter& panelUnits(PanelServices* services) {
   return units ? *units : metric;
 }
 
-IChartElement* legChartElement(PanelServices* services, const IProcedure* leg) {
+IChartElement* legChartElement(PanelServices* services, const ActiveLeg& leg) {
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
   IChart* chart = panels ? panels->getChart() : nullptr;
-  if (!chart || !leg || leg->getLocationType() != 2) return nullptr;
-  // The leg keeps the global index in 32 bits; user elements have negative ones.
-  return chart->getChartElement(int32_t(leg->getLocationChartIndex()));
+  if (!chart || leg.locationType != 2) return nullptr;
+  // User elements have negative indices.
+  return chart->getChartElement(leg.locationChartIndex);
 }
 
 double terrainElevation(PanelServices* services) {

@@ -3,11 +3,11 @@
 
 #include <string>
 
+struct ActiveLeg;
 class AircraftManager;
 class CommonIniEditor;
 class IChartElement;
 class ICommonAppContext;
-class IProcedure;
 class IniFile;
 class PanelManager;
 class ProcedureManager;
@@ -23,7 +23,10 @@ class PanelServices {
  public:
   virtual ~PanelServices() = default;
   virtual SensorManager* getSensorManager() = 0;
+  // The flight plan's owner (the panels never read it: they read getActiveLeg).
   virtual ProcedureManager* getProcedureManager() = 0;
+  // The active leg of the flight plan as of now; false (leg untouched) while there is none.
+  virtual bool getActiveLeg(ActiveLeg& leg) = 0;
   virtual AircraftManager* getAircraftManager() = 0;
   virtual PanelManager* getPanelManager() = 0;
   virtual units::UnitConverter* getUnitConverter() = 0;
@@ -41,7 +44,7 @@ const units::UnitConverter& panelUnits(PanelServices* services);
 
 // The chart element a leg leads to (location type 2), from the panel manager's chart database;
 // null for a leg to no element, without a database and for an index it does not hold.
-IChartElement* legChartElement(PanelServices* services, const IProcedure* leg);
+IChartElement* legChartElement(PanelServices* services, const ActiveLeg& leg);
 
 // The terrain elevation under the aircraft in metres from the chart database's terrain service;
 // 0, which means unknown, without a database or service.

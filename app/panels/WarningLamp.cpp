@@ -9,7 +9,7 @@
 #include "Instrument.h"
 #include "InstrumentSetupDialog.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ActiveLeg.h"
 #include "ScreenGeometry.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
@@ -79,19 +79,15 @@ irr::video::SColor WarningLamp::currentColour() const {
     SensorManager* sensors = services ? services->getSensorManager() : nullptr;
     return levelColour(sensors ? sensors->getDefaultSensorsWarningLevel() : ISensor::GOOD);
   }
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  const bool active = leg && leg != procedures->getNullProcedure();
+  ActiveLeg leg;
+  const bool active = services && services->getActiveLeg(leg);
   switch (type) {
     case ALTITUDE:
-      return checkColour(active, active && leg->getCheckAltitude(),
-                         active && leg->getAltitudeWarning());
+      return checkColour(active, leg.checkAltitude, leg.getAltitudeWarning());
     case COURSE:
-      return checkColour(active, active && leg->getCheckCourse(),
-                         active && leg->getCourseWarning());
+      return checkColour(active, leg.checkCourse, leg.getCourseWarning());
     default:
-      return checkColour(active, active && leg->getCheckGroundSpeed(),
-                         active && leg->getGroundSpeedWarning());
+      return checkColour(active, leg.checkGroundSpeed, leg.getGroundSpeedWarning());
   }
 }
 

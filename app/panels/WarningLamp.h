@@ -11,7 +11,6 @@
 class Drawer2D;
 class ICommonAppContext;
 class PanelServices;
-class IProcedure;
 class SensorManager;
 
 // A square lamp: in its default kind the data quality of the sensors behind position, attitude,

@@ -291,6 +291,16 @@ bool LegGuidance::isEndReached(const ChartPosition& position, double heading) co
   return (nearNearest && nearLast) || (pastEnd && headingAgrees && lastNearNearest);
 }
 
+void LegGuidance::clearOutputs() {
+  bearing = -1.0;
+  remainingLength = -1.0;
+  ete = -1;
+  altitudeWarning = false;
+  courseWarning = false;
+  groundSpeedWarning = false;
+  endReached = false;
+}
+
 bool LegGuidance::shallSwitchToNextProc() {
   const bool reached = endReached;
   endReached = false;

@@ -65,6 +65,10 @@ class LegGuidance {
   // infinite (no turn point ever) for a rate that is not positive.
   double turnPointDistance() const;
 
+  // Back to the outputs of no update (bearing, length and ETE -1, no warnings, no end): the
+  // aircraft's state is not known, so an old answer must not stand.
+  void clearOutputs();
+
   // Returns whether the last update found the leg's end, and forgets it: a second call gives
   // false until an update finds the end again.
   bool shallSwitchToNextProc();

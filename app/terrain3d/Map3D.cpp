@@ -15,6 +15,7 @@
 #include "Instrument.h"
 #include "IrrCompat.h"
 #include "Map3DGates.h"
+#include "Map3DInput.h"
 #include "Map3DMeshes.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
@@ -22,7 +23,7 @@
 #include "OGLES2TerrainCB.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
+#include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
 #include "TerrainManager.h"
@@ -189,6 +190,7 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
 
   createOptionsWindow();
   roundLineTexture = texture("media/roundline.png");
+  loadOverlayResources();
   vertexAlphaMaterial = namedMaterialType(context, "VertexAlpha");
   vertexAndTextureColourMaterial = namedMaterialType(context, "VertexAndTextureColor");
 
@@ -202,6 +204,12 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   meshEnvironment.sources = Map3DMeshSources::of(panels);
   meshes = std::make_unique<Map3DMeshes>(std::move(meshEnvironment));
 
+  input = std::make_unique<Map3DInput>(
+      context, this,
+      Map3DViewControl{viewMode, zoom, fieldOfView, chaseDistance, userPitch, userYaw, dragPitch,
+                       dragYaw, buttonsShown, pressed, buttonsShownTime, panelRect},
+      Map3DViewGUI{buttons, optionsWindow, optionsGUI.get()}, switches, this->settings);
+
   setVisible(false);
   OnProcedureMeshExchanged();
   if (switches.current.terrain) {
@@ -211,6 +219,8 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
 }
 
 Map3D::~Map3D() {
+  // It hides the options window, which goes below.
+  input.reset();
   meshes.reset();
   // QNH, plus, centre, minus, help, options.
   for (int i : {0, 1, 2, 3, 5, 4})
@@ -309,15 +319,12 @@ void Map3D::createOptionsWindow() {
   }
 }
 
-bool Map3D::processEvent(irr::SEvent event) {
-  (void)event;
-  return true;
+irr::gui::IGUIElement* Map3D::getOptionElement(const std::string& id) const {
+  return optionsGUI ? optionsGUI->getElement(id) : nullptr;
 }
 
 void Map3D::OnHideGUI() {
-  for (irr::gui::IGUIButton* button : buttons)
-    if (button) button->setVisible(false);
-  buttonsShown = false;
+  input->OnHideGUI();
 }
 
 void Map3D::applyCurrentConfiguration(IniFile* ini, const std::string& section) {
@@ -346,8 +353,10 @@ Map3D::FrameInputs Map3D::readSensors() {
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
   FrameInputs in;
   // A value that is not a number counts as no record: it would reach the camera and the nodes.
-  if (auto* a = record<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA))
-    if (std::isfinite(a->altitude)) altitude = a->altitude;
+  if (auto* a = record<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
+    in.hasAltitude = std::isfinite(a->altitude);
+    if (in.hasAltitude) altitude = a->altitude;
+  }
   if (auto* h = record<Heading_Data>(sensors, ISensorData::HEADING_DATA))
     if (std::isfinite(h->heading)) heading = h->heading;
   if (auto* p = record<Position_Data>(sensors, ISensorData::POSITION_DATA))
@@ -586,9 +595,31 @@ void Map3D::render(rect<int> r) {
   // 15. Everything from here on lies in front of the terrain.
   driver->clearZBuffer();
 
-  // 16. Traffic, 17. the own ship in the chase view.
+  // 16. Traffic.
   drawTraffic();
-  if (viewMode == CHASE && ownShipNode) renderNode(ownShipNode);
+
+  // What the overlay shows, read once per frame: the turn rate is smoothed over the frames.
+  Map3DOverlayInputs::Frame overlayFrame;
+  overlayFrame.attitude = in.hasAttitude ? &in.attitude : nullptr;
+  if (in.hasAltitude) overlayFrame.altitude = altitude;
+  overlayFrame.safetyHeight = safetyHeight;
+  overlayFrame.elevation = terrain ? terrain->getCurrentElevation() : 0.0;
+  overlayFrame.terrain = switches.current.terrain;
+  overlayFrame.time = getSecs();
+  overlayRecords = overlayInputs.read(services, overlayFrame, settings);
+
+  // 17. The own ship in the chase view, the pilot view's symbology in the others.
+  if (viewMode == CHASE) {
+    if (ownShipNode) renderNode(ownShipNode);
+  } else if (overlay) {
+    Map3DOverlay::View view;
+    view.driver = driver;
+    view.camera = camera;
+    view.collision = collisions;
+    if (in.hasAttitude) view.attitude = in.attitude;
+    camera->updateAbsolutePosition();
+    overlay->drawPilotView(r, overlaySettings(), view, overlayRecords);
+  }
 
   // 18. End of the scene.
   setVisible(false);
@@ -604,14 +635,70 @@ void Map3D::render(rect<int> r) {
 }
 
 void Map3D::renderOverlay(const rect<int>& r) {
-  // The flight-data overlay (speed, altitude and vertical-speed tapes, bank, track and heading)
-  // comes here, over the scene and with the viewport on the whole screen.
+  // Over the scene, with the viewport on the whole screen.
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  if (overlay) {
+    overlay->draw(r, overlaySettings(), overlayRecords);
+    // The message banner keeps clear of the track bar.
+    if (panels && overlay->messageArea)
+      panels->updateNonMessageYArea(overlay->messageArea->first, overlay->messageArea->second);
+  }
   if (drawer) {
     drawer->setAutoResetTransformEnabled(true);
     drawer->reset2DTransforms();
   }
-  if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
-    panels->drawPanelSeperator(r, SColor(0x80000000));
+  if (panels) panels->drawPanelSeperator(r, SColor(0x80000000));
+}
+
+void Map3D::loadOverlayResources() {
+  if (!drawer) return;  // the overlay draws nothing without the 2D drawer
+  Map3DOverlay::Resources res;
+  res.drawer = drawer;
+  res.font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  res.flexibleFont = panels ? panels->getFlexibleFont() : nullptr;
+  res.line = roundLineTexture;
+  res.band = texture("media/pfdSpeedBar.png");
+  res.pointer = texture("media/pfd_ptr.png");
+  res.whiteAA = texture("media/whiteAA.png");
+  for (size_t i = 0; i < res.aoa.size(); ++i)
+    res.aoa[i] = texture("media/aoa" + std::to_string(i) + ".png");
+  res.aoaPointer = texture("media/aoaPointer.png");
+  // Width over height of a texture's picture; 1 without one.
+  const auto aspect = [](irr::video::ITexture* t) {
+    if (!t) return 1.f;
+    const irr::core::dimension2du size = t->getOriginalSize();
+    return size.Width > 0 && size.Height > 0 ? float(size.Width) / float(size.Height) : 1.f;
+  };
+  res.aoaAspect = aspect(res.aoa[0]);
+  res.aoaPointerAspect = aspect(res.aoaPointer);
+  res.bankBg = texture("media/pfdBankBg.png");
+  res.bankArrow = texture("media/pfdBankArrow.png");
+  res.bankArrow2 = texture("media/pfdBankArrow2.png");
+  res.horizon = texture("media/fpshorizon.png");
+  if (auto* skin = dynamic_cast<Skin*>(env->getSkin())) {
+    res.pfdRect = skin->getButtonTexture("pfdRect");
+    res.pfdLabel = skin->getButtonTexture("pfdLabel");
+    res.pfdLabel2 = skin->getButtonTexture("pfdLabel2");
+  }
+  overlay = std::make_unique<Map3DOverlay>(res);
+}
+
+Map3DOverlay::Settings Map3D::overlaySettings() const {
+  Map3DOverlay::Settings s;
+  s.speedBar = settings.renderSpeedBar;
+  s.altBar = settings.renderAltBar;
+  s.vSpeedBar = settings.renderVSpeedBar;
+  s.trackBar = settings.renderTrackBar;
+  s.bank = settings.renderBank;
+  s.trueMagHeading = settings.renderTrueMagHeading;
+  s.tapeWidthRatio = settings.tapeWidthRatio;
+  s.pfdVertRatio = settings.pfdVertRatio;
+  s.pfdColor = settings.pfdColor;
+  s.screenWidth = int(screenSize.Width);
+  s.screenHeight = int(screenSize.Height);
+  s.portrait = services && services->isPortrait();
+  return s;
 }
 
 // ---------------------------------------------------------------------------------------------

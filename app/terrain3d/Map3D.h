@@ -4,7 +4,10 @@
 #include "ChartPosition.h"
 #include "IPanel.h"
 #include "Map3DElements.h"
+#include "Map3DInput.h"
 #include "Map3DLabels.h"
+#include "Map3DOverlay.h"
+#include "Map3DOverlayInputs.h"
 #include "Map3DRenderNode.h"
 #include "Map3DSettings.h"
 #include "Map3DView.h"
@@ -47,8 +50,9 @@ class Map3D : public IPanel {
 
   void OnPageChange() override { OnHideGUI(); }
   void render(irr::core::rect<int> rect) override;
-  // The view's input is not handled yet: every event goes on.
-  bool processEvent(irr::SEvent event) override;
+  // Mouse, touch and the clicks of its buttons and options window; false only for the plus,
+  // minus, centre, Ok and apply-to-all clicks.
+  bool processEvent(irr::SEvent event) override { return input->processEvent(event); }
   std::string getName() override { return "3D-Map"; }
   void OnHideGUI() override;
   void OnTerrainNodesDelete() override;
@@ -57,6 +61,9 @@ class Map3D : public IPanel {
   void OnWideTerrainMeshExchanged() override;
   void OnProcedureNodesDelete() override;
   void OnProcedureMeshExchanged() override;
+  void applyOptimizedSettings(OptimizedSettings profile) override {
+    input->applyOptimizedSettings(profile);
+  }
   // Writes the eleven keys the options change and makes the current layers the view's own.
   void applyCurrentConfiguration(IniFile* ini, const std::string& section) override;
 
@@ -90,6 +97,14 @@ class Map3D : public IPanel {
   // less this (metres).
   double getChaseDistance() const { return chaseDistance; }
   void setChaseDistance(double distance) { chaseDistance = distance; }
+  double getZoom() const { return zoom; }
+  float getFieldOfView() const { return fieldOfView; }
+  float getUserYaw() const { return userYaw; }
+  float getUserPitch() const { return userPitch; }
+  float getDragYaw() const { return dragYaw; }
+  float getDragPitch() const { return dragPitch; }
+  bool areButtonsShown() const { return buttonsShown; }
+  const Map3DLayerSwitches& getLayerSwitches() const { return switches; }
   const Map3DViewArea& getViewArea() const { return viewArea; }
   const Map3DLabels& getLabels() const { return labels; }
   const irr::core::rect<int>& getPanelRect() const { return panelRect; }
@@ -99,17 +114,22 @@ class Map3D : public IPanel {
   irr::scene::IMeshSceneNode* getNearTerrainNode() const;
   irr::scene::IMeshSceneNode* getWideTerrainNode() const;
   irr::gui::IGUIWindow* getOptionsWindow() const { return optionsWindow; }
+  // An element of the options window by its id; null without the window.
+  irr::gui::IGUIElement* getOptionElement(const std::string& id) const;
   const Map3DSettings& getSettings() const { return settings; }
   // The safety height of the last frame: terrain nearby plus 110 m, raised by obstacles.
   double getSafetyHeight() const { return safetyHeight; }
   // The six buttons in the order QNH, plus, centre, minus, options, help.
   const std::array<irr::gui::IGUIButton*, 6>& getButtons() const { return buttons; }
+  // What the flight-data overlay showed in the last frame.
+  const Map3DOverlay::Records& getOverlayRecords() const { return overlayRecords; }
 
  private:
   // Sensor values of one frame; a record that is missing or not finite keeps the last value.
   struct FrameInputs {
     bool hasAttitude = false;
     Matrix3x3 attitude;
+    bool hasAltitude = false;  // an altitude reading came with this frame
     int warningLevel = 0;
     bool hasGroundSpeed = false;
     double groundSpeed = 0.0;  // knots
@@ -130,9 +150,11 @@ class Map3D : public IPanel {
   void drawTraffic();
   // The chart elements with their labels, then the tunnel or the gates of the current leg.
   void renderSceneElements();
-  // Where the flight-data overlay (tapes, bank, track) will be drawn: for now only the panel's
+  // The flight-data overlay (tapes, bank, track bar, heading) over the scene, and the panel's
   // frame line.
   void renderOverlay(const irr::core::rect<int>& rect);
+  void loadOverlayResources();
+  Map3DOverlay::Settings overlaySettings() const;
   void setVisible(bool visible);
   TerrainManager* terrainManager() const;
 
@@ -189,11 +211,17 @@ class Map3D : public IPanel {
   IChartElementRenderer** renderers = nullptr;
   Map3DElements elements;
 
+  std::unique_ptr<Map3DOverlay> overlay;
+  Map3DOverlayInputs overlayInputs;
+  Map3DOverlay::Records overlayRecords;
+
   int viewMode = PILOT;
   float fieldOfView = 1.2217305f;  // 70°
   double chaseDistance;
   float userPitch = 0.f, userYaw = 0.f;
   float dragPitch = 0.f, dragYaw = 0.f;
+  double zoom = 0.0;
+  std::unique_ptr<Map3DInput> input;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "Geodesy.h"
 #include "Map3DRenderNode.h"
-#include "ProcedureManagerStandIn.h"
+#include "IProcedure.h"
 
 #include <cmath>
 #include <limits>
@@ -65,7 +65,9 @@ Map3DGateLeg Map3DGateLeg::of(const IProcedure& procedure) {
   Map3DGateLeg leg;
   leg.courses = &procedure.getCourseList();
   leg.checkCourse = procedure.getCheckCourse();
+  leg.positionTolerance = procedure.getPositionTolerance();
   leg.checkAltitude = procedure.getCheckAltitude();
+  leg.altitudeTolerance = procedure.getAltitudeTolerance();
   return leg;
 }
 

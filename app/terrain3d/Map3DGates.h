@@ -21,8 +21,8 @@ struct Map3DGateLeg {
   bool checkAltitude = false;
   double altitudeTolerance = 15.24;  // metres
 
-  // The leg's course list and checks. Legs carry no tolerances yet: the flight plan's
-  // defaults (50 ft) stand in for them.
+  // The leg's course list, checks and tolerances; the list is the leg's own, valid until the
+  // leg's course list is next recomputed.
   static Map3DGateLeg of(const IProcedure& procedure);
 };
 

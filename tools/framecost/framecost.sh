@@ -7,10 +7,14 @@
 # one chosen page, with the machine it ran on.
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 #       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
+#       [--config KEY VALUE]...
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
 # unmeasured start, after which the chart data comes. --at flies there (default 47.5 N 11.25 E).
+# --config sets KEY to VALUE in every section of the layout ("data/config.ini") that holds the
+# key, after the first start wrote it (e.g. --config renderSpeedBar 0 turns the 3D view's speed
+# tape off); it may be given more than once.
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -22,6 +26,7 @@ ONLY_PAGE=""
 CHART_SOURCE=""
 TERRAIN_SOURCE=""
 AT="47.5 11.25"
+CONFIG=()
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -30,6 +35,8 @@ while [ $# -gt 0 ]; do
     --terrain) [ -d "${2:-}" ] || fail "--terrain needs a folder"; TERRAIN_SOURCE="$(cd "$2" && pwd)"; shift 2 ;;
     --at) [[ "${2:-}" =~ ^-?[0-9.]+$ && "${3:-}" =~ ^-?[0-9.]+$ ]] || fail "--at needs a latitude and a longitude"
           AT="$2 $3"; shift 3 ;;
+    --config) [[ "${2:-}" =~ ^[A-Za-z0-9_]+$ && "${3-|}" =~ ^[-A-Za-z0-9_.,:\ ]*$ ]] || fail "--config needs a key and a value"
+              CONFIG+=("$2" "$3"); shift 3 ;;
     *) fail "unknown argument: $1" ;;
   esac
 done
@@ -57,6 +64,11 @@ if [ -n "$CHART_SOURCE" ]; then
   mkdir -p "$WORK/.Veltrin/ChartData"
   cp -r "$CHART_SOURCE"/. "$WORK/.Veltrin/ChartData/"
 fi
+for ((i = 0; i < ${#CONFIG[@]}; i += 2)); do
+  key="${CONFIG[i]}"
+  grep -q "^$key *=" "$WORK/data/config.ini" || fail "no section of data/config.ini holds $key"
+  sed -i "s|^$key *=.*|$key = ${CONFIG[i + 1]}|" "$WORK/data/config.ini"
+done
 PORT="$(free_udp_port)"
 set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
 start_sender sdat "$PORT"

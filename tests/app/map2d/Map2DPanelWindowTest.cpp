@@ -9,6 +9,8 @@
 #include "Map2D.h"
 #include "Map2DFactory.h"
 #include "PanelServicesTestContext.h"
+#include "ProcedureManager.h"
+#include "ScriptedLeg.h"
 #include "engine/WindowTestSupport.h"
 #include "records/Altitude_Data.h"
 #include "records/Heading_Data.h"
@@ -158,10 +160,12 @@ TEST_F(Map2DWindow, TrackUpPutsTheShipLowAndTheNoseStraightUp) {
 
 TEST_F(Map2DWindow, TheActiveLegGetsAHandleAtItsPlaceExceptInTrackUp) {
   // 0.1 degrees north of the aircraft: 53 px above the centre (400 px span 0.75 degrees).
-  FixedLeg leg;
-  leg.locationType = 1;
-  leg.locationPosition = ChartPosition(11.25, 47.6);
-  ctx->procedures.setCurrentProcedure(&leg);
+  ProcedureManager plan(ctx.get());
+  ctx->procedureManager = &plan;
+  auto* leg = new ScriptedLeg();
+  leg->locationType = 1;
+  leg->locationPosition = ChartPosition(11.25, 47.6);
+  plan.addProcedure(leg);
   factory->options.drawNose = false;
   const auto magenta = [](SColor c) {
     return c.getRed() > 90 && c.getBlue() > 90 && c.getGreen() < 60;
@@ -179,11 +183,11 @@ TEST_F(Map2DWindow, TheActiveLegGetsAHandleAtItsPlaceExceptInTrackUp) {
     const char* png;
   };
   for (const Case& c : {Case{0, 2, "map2d_leg_none.png"}, Case{1, 3, "map2d_leg_track_up.png"}}) {
-    leg.locationType = c.locationType;
+    leg->locationType = c.locationType;
     img = frame(c.png, c.viewMode);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(countPixels(img, recti(0, 0, 640, 400), magenta), 0) << c.png;
     img->drop();
   }
-  ctx->procedures.setCurrentProcedure(nullptr);
+  ctx->procedureManager = nullptr;
 }

@@ -20,7 +20,7 @@ namespace {
 struct ChartReaders : ::testing::Test {
   NullScreen screen{800, 480};
   PanelServicesTestContext ctx{screen.device, {ISensorData::ALTITUDE_DATA}};
-  FixedLeg leg;
+  ActiveLeg& leg = ctx.activeLeg.emplace();
 
   void SetUp() override {
     ASSERT_NE(ctx.loadChart(), nullptr);
@@ -33,14 +33,13 @@ struct ChartReaders : ::testing::Test {
     ASSERT_NE(unknownElevation, 0);
     ASSERT_NE(waypoint, 0);
     leg.length = 20.0;
-    ctx.procedures.setCurrentProcedure(&leg);
   }
-  void TearDown() override { ctx.procedures.setCurrentProcedure(nullptr); }
+  void TearDown() override { ctx.activeLeg.reset(); }
 
   // The leg to a chart element (location type 2) or, for index 0, to a free position (type 1).
   void legTo(int index) {
     leg.locationType = index ? 2 : 1;
-    leg.locationChartIndex = uint32_t(index);
+    leg.locationChartIndex = index;
   }
   std::string nextWaypoint() {
     return convertWStringToUtf8String(oneSegmentValue(
@@ -82,7 +81,7 @@ TEST_F(ChartReaders, NextWaypointAndGliderDestinationNameTheLegsElement) {
   }
 
   // The flight plan emptied (as a vendor change does): no leg, no destination.
-  ctx.procedures.deleteAllProcedures();
+  ctx.activeLeg.reset();
   EXPECT_EQ(nextWaypoint(), "-");
   GliderInputs none;
   readGliderLeg(&ctx, none);

@@ -98,10 +98,9 @@ TEST_F(DataPanelsWindowTest, GliderTableInItsCellColours) {
   ctx->set(std::make_unique<Altitude_Data>(1500.0, 1));
   ctx->set(std::make_unique<GroundSpeed_Data>(36.0, 1));
   ctx->set(std::make_unique<VerticalSpeed_Data>(-0.5, 1));
-  FixedLeg leg;
+  ActiveLeg& leg = ctx->activeLeg.emplace();
   leg.length = 10.0;
   leg.locationType = 1;
-  ctx->procedures.setCurrentProcedure(&leg);
   GliderPanel glider(ctx.get(), SColor(0xFF000000), SColor(0xFFFFFFFF), GliderPanel::KM_M_MPERSEC,
                      60000);
   const recti rect(40, 30, 760, 444);  // cells of 180 x 46
@@ -125,7 +124,7 @@ TEST_F(DataPanelsWindowTest, GliderTableInItsCellColours) {
       << "the line over the destination row";
   // Text in the cells' own colour: red with the background's green and blue inverted.
   EXPECT_GT(count(img, recti(40, 30 + 5 * 46, 220, 30 + 6 * 46), SColor(255, 255, 175, 127), 40), 10);
-  ctx->procedures.setCurrentProcedure(nullptr);
+  ctx->activeLeg.reset();
   img->drop();
 }
 
@@ -134,10 +133,9 @@ TEST_F(DataPanelsWindowTest, GlideInformationPlacesItsRatioButtonAndDivider) {
   ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 1));
   ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 1));
   ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 1));
-  FixedLeg leg;
+  ActiveLeg& leg = ctx->activeLeg.emplace();
   leg.locationType = 1;
   leg.locationPosition = ChartPosition(8.0, 47.18);
-  ctx->procedures.setCurrentProcedure(&leg);
   ctx->addAircraft(40.0, -1, -1);
   GlideInfoPanel info(ctx.get(), NAVY);
   const recti rect(100, 100, 500, 300);
@@ -153,7 +151,7 @@ TEST_F(DataPanelsWindowTest, GlideInformationPlacesItsRatioButtonAndDivider) {
   img->drop();
   info.OnHideGUI();
   EXPECT_FALSE(info.getRatioButton()->isVisible());
-  ctx->procedures.setCurrentProcedure(nullptr);
+  ctx->activeLeg.reset();
 }
 
 TEST_F(DataPanelsWindowTest, LayoutEditorPreviewsOfTheThreeKinds) {
@@ -214,10 +212,9 @@ TEST_P(GlideInfoSmallScreensWindowTest, LabelsAndValuesShowWholeOnASmallPanel) {
   ctx->set(std::make_unique<Position_Data>(8.0, 47.0, 1));
   ctx->set(std::make_unique<GroundSpeed_Data>(48.6, 1));
   ctx->set(std::make_unique<VerticalSpeed_Data>(-1.0, 1));
-  FixedLeg leg;
+  ActiveLeg& leg = ctx->activeLeg.emplace();
   leg.locationType = 1;
   leg.locationPosition = ChartPosition(8.0, 47.18);
-  ctx->procedures.setCurrentProcedure(&leg);
   ctx->addAircraft(40.0, -1, -1);
   {
     GlideInfoPanel info(ctx.get(), NAVY);
@@ -254,7 +251,7 @@ TEST_P(GlideInfoSmallScreensWindowTest, LabelsAndValuesShowWholeOnASmallPanel) {
     }
     img->drop();
   }
-  ctx->procedures.setCurrentProcedure(nullptr);
+  ctx->activeLeg.reset();
   skin->setFont(device->getGUIEnvironment()->getBuiltInFont());
   font->setDefaultScale(saved);
 }

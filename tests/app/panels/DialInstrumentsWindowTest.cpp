@@ -256,17 +256,16 @@ TEST_F(DialWindowTest, LampColours) {
 
   WarningLamp altitude(context.get(), WarningLamp::ALTITUDE);
   EXPECT_TRUE(colourNear(centreColour(altitude, "lamp_alt_noleg.png"), WHITE, 40));
-  FixedLeg leg;
+  ActiveLeg& leg = context->activeLeg.emplace();
   leg.checkAltitude = true;
   leg.altitudeDeviates = true;
-  context->procedures.setCurrentProcedure(&leg);
   EXPECT_TRUE(
       colourNear(centreColour(altitude, "lamp_alt_deviates.png"), SColor(255, 255, 255, 0), 40));
   leg.altitudeDeviates = false;
   EXPECT_TRUE(colourNear(centreColour(altitude, "lamp_alt_holds.png"), SColor(255, 0, 255, 0), 40));
   leg.checkAltitude = false;
   EXPECT_TRUE(colourNear(centreColour(altitude, "lamp_alt_off.png"), WHITE, 40));
-  context->procedures.setCurrentProcedure(nullptr);
+  context->activeLeg.reset();
 }
 
 TEST_F(DialWindowTest, APreviewWithoutSettingsFillsItsRectangleWhereTheDialsKeepASquare) {

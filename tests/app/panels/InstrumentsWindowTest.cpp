@@ -161,13 +161,12 @@ TEST_F(InstrumentsWindowTest, CompassCardBugAndLegPointer) {
   EXPECT_FALSE(compass.processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 310, 120, true)));
   EXPECT_DOUBLE_EQ(compass.getBug(), -180.0);
 
-  FixedLeg leg;
+  ActiveLeg& leg = context->activeLeg.emplace();
   leg.bearing = 270.0;
-  context->procedures.setCurrentProcedure(&leg);
   frame("compass_bug_and_leg.png", [&] { compass.render(PANEL); });
   EXPECT_TRUE(pointer(-90, isOrange)) << "the bug on the right";
   EXPECT_TRUE(pointer(180, isMagenta)) << "heading east, the leg due west: behind the aircraft";
-  context->procedures.setCurrentProcedure(nullptr);
+  context->activeLeg.reset();
 }
 
 TEST_F(InstrumentsWindowTest, AltimeterHandsInTheUsersUnitAndItsTap) {

@@ -1,12 +1,12 @@
 // The one-value field's texts: what the pilot reads for each kind, in the chosen units, and
 // "n/A" or "-" where a value is missing.
+#include "ActiveLeg.h"
 #include "records/Altitude_Data.h"
 #include "records/GPS_Data.h"
 #include "records/Heading_Data.h"
 #include "IniFile.h"
 #include "OneSegmentPanel.h"
 #include "records/Pressure_Data.h"
-#include "ProcedureManagerStandIn.h"
 #include "StringUtils.h"
 #include "records/Temperature_Data.h"
 #include "UnitConverter.h"
@@ -31,8 +31,8 @@ units::UnitConverter unitsOf(const char* text) {
   return u;
 }
 
-FixedLeg legWithETE(int32_t ete) {
-  FixedLeg leg;
+ActiveLeg legWithETE(int32_t ete) {
+  ActiveLeg leg;
   leg.ete = ete;
   return leg;
 }
@@ -46,15 +46,15 @@ std::string narrow(const std::wstring& text) {
 TEST(OneSegmentTexts, ValuesOfALegAndOfTheClock) {
   struct Case {
     Kind kind;
-    FixedLeg leg;
+    ActiveLeg leg;
     int h, m, s;
     const char* shown;
   };
-  FixedLeg bearing;
+  ActiveLeg bearing;
   bearing.bearing = 359.6;
-  FixedLeg justBelow;
+  ActiveLeg justBelow;
   justBelow.bearing = -0.5;
-  FixedLeg distance;
+  ActiveLeg distance;
   distance.length = 12.5;
   const Case cases[] = {
       {OneSegmentPanel::ETE, legWithETE(3725), 0, 0, 0, "01:02:05"},
@@ -62,21 +62,21 @@ TEST(OneSegmentTexts, ValuesOfALegAndOfTheClock) {
       {OneSegmentPanel::ETE, legWithETE(0), 0, 0, 0, "00:00:00"},
       {OneSegmentPanel::ETA, legWithETE(1200), 23, 50, 0, "00:10:00"},
       {OneSegmentPanel::ETA, legWithETE(3725), 9, 5, 7, "10:07:12"},
-      {OneSegmentPanel::UTC, FixedLeg(), 7, 3, 9, "07:03:09"},
+      {OneSegmentPanel::UTC, ActiveLeg(), 7, 3, 9, "07:03:09"},
       {OneSegmentPanel::BEARING, bearing, 0, 0, 0, "360\u00B0"},
       {OneSegmentPanel::BEARING, justBelow, 0, 0, 0, "n/A"},
       {OneSegmentPanel::DISTANCE, distance, 0, 0, 0, "13"},
       // The null procedure: no leg.
-      {OneSegmentPanel::BEARING, FixedLeg(), 0, 0, 0, "n/A"},
-      {OneSegmentPanel::ETE, FixedLeg(), 0, 0, 0, "n/A"},
-      {OneSegmentPanel::ETA, FixedLeg(), 12, 0, 0, "n/A"},
-      {OneSegmentPanel::DISTANCE, FixedLeg(), 0, 0, 0, "n/A"},
-      {OneSegmentPanel::NEXTWPT, FixedLeg(), 0, 0, 0, "-"},
+      {OneSegmentPanel::BEARING, ActiveLeg(), 0, 0, 0, "n/A"},
+      {OneSegmentPanel::ETE, ActiveLeg(), 0, 0, 0, "n/A"},
+      {OneSegmentPanel::ETA, ActiveLeg(), 12, 0, 0, "n/A"},
+      {OneSegmentPanel::DISTANCE, ActiveLeg(), 0, 0, 0, "n/A"},
+      {OneSegmentPanel::NEXTWPT, ActiveLeg(), 0, 0, 0, "-"},
   };
   const units::UnitConverter nm = unitsOf("DISTANCE = NM\n");
   for (const Case& c : cases) {
     OneSegmentInputs in;
-    in.leg = &c.leg;
+    in.leg = c.leg;
     in.utcHours = c.h;
     in.utcMinutes = c.m;
     in.utcSeconds = c.s;
@@ -135,11 +135,11 @@ TEST(OneSegmentTexts, SensorValuesInTheChosenUnits) {
       {OneSegmentPanel::HEADING, std::make_shared<Heading_Data>(std::nan(""), 0), 0, "", "n/A"},
       {OneSegmentPanel::ALTITUDE_AGL, std::make_shared<Altitude_Data>(1e300, 0), 500.0, "", "n/A"},
   };
-  const FixedLeg none;
+  const ActiveLeg none;
   for (const Case& c : cases) {
     OneSegmentInputs in;
     in.record = c.record.get();
-    in.leg = &none;
+    in.leg = none;
     in.terrainElevation = c.terrain;
     EXPECT_EQ(narrow(oneSegmentValue(c.kind, in, unitsOf(c.unitText))), c.shown)
         << OneSegmentPanel::typeName(c.kind) << " " << c.unitText;

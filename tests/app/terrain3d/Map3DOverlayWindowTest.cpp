@@ -1,13 +1,33 @@
-// The 3D view's flight-data overlay drawn at 1280 x 800 over a plain background: tapes, bands,
-// the safety marker, the bearing marker and the localizer and glideslope bars where the
-// geometry puts them.
+// Libraries: veltrin_test_panels
+// The 3D view's flight-data overlay drawn at 1280 x 800, over a plain background and over the
+// real view fed by a scripted sensor and a scripted leg: tapes, bands, boxes, the safety
+// marker, the bearing marker and the localizer and glideslope bars where the geometry puts
+// them.
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
+#include "IrrCompat.h"
+#include "Map3D.h"
 #include "Map3DOverlay.h"
+#include "Map3DSettings.h"
+#include "Map3DTestContext.h"
+#include "SensorManager.h"
+#include "Skin.h"
 #include "TestFonts.h"
+#include "Timing.h"
 #include "WindowTestSupport.h"
+#include "records/Acceleration_Data.h"
+#include "records/AirSpeed_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/AngleOfAttack_Data.h"
+#include "records/Attitude_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
+#include "records/LocGs_Data.h"
+#include "records/Position_Data.h"
+#include "records/TurnRate_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -15,6 +35,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +245,226 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     plain->drop();
   }
   delete fonts;
+  device->drop();
+}
+
+std::unique_ptr<LocGs_Data> signal(bool localizer, float a90, float a150) {
+  auto record = std::make_unique<LocGs_Data>(localizer);
+  record->amplitude90Hz = a90;
+  record->amplitude150Hz = a150;
+  return record;
+}
+
+TEST(Map3DOverlayWindow, OverTheViewTheReadingsAndTheLegStandWhereTheGeometrySays) {
+  IrrlichtDevice* device = openTestWindow(1280, 800);
+  if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
+  {
+    Map3DTestContext ctx(
+        device, {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA,
+                 ISensorData::ACCELERATION_DATA, ISensorData::POSITION_DATA,
+                 ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA,
+                 ISensorData::VERTICALSPEED_DATA, ISensorData::TURNRATE_DATA,
+                 ISensorData::AIRSPEED_DATA, ISensorData::LOCALIZER_DATA,
+                 ISensorData::GLIDESLOPE_DATA, ISensorData::ANGLE_OF_ATTACK_DATA});
+    ctx.units = units::UnitConverter(true);  // knots, feet, feet per minute, nautical miles
+    auto attitude = std::make_unique<Attitude_Data>(Matrix3x3());  // level, looking north
+    attitude->timeStamp = 1;
+    ctx.set(std::move(attitude));
+    ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
+    ctx.set(std::make_unique<Altitude_Data>(1234.0 * 0.3048, 1));
+    ctx.set(std::make_unique<Heading_Data>(90.0, 1));
+    ctx.set(std::make_unique<AirSpeed_Data>(100.0, 1));
+    ctx.set(std::make_unique<GroundSpeed_Data>(95.0, 1));
+    ctx.set(std::make_unique<VerticalSpeed_Data>(500.0 * 0.3048 / 60.0, 1));
+    ctx.set(std::make_unique<TurnRate_Data>(3.0, 1));
+    auto ball = std::make_unique<Acceleration_Data>(1.0, 0.0, 9.81);
+    ball->timeStamp = 1;
+    ctx.set(std::move(ball));
+    ctx.set(std::make_unique<AngleOfAttack_Data>(5.f, 10.f, AngleOfAttack_Data::DEGREES, 1));
+    ctx.set(signal(true, 0.62f, 0.5f));   // a90 = 1.24 a150: centred
+    ctx.set(signal(false, 1.0f, 0.5f));   // 90 Hz stronger: below the centre
+    ctx.sensors.manager->Update();
+    ActiveLeg& leg = ctx.activeLeg.emplace();
+    leg.bearing = 100.0;
+    leg.length = 9.96;
+    leg.ete = 3661;
+
+    // The program's skin, which holds the overlay's frames.
+    gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    gui::IGUIFont* skinFont = env->getSkin()->getFont();
+    Skin* skin = new Skin(
+        env->createSkin(gui::EGST_WINDOWS_CLASSIC), device, ctx.getDrawer(),
+        [](const std::string& name) { return std::string(VELTRIN_BIN_DIR) + "/" + name; },
+        Skin::DARK);
+    env->setSkin(skin);
+    skin->setFont(skinFont);
+    skin->drop();
+
+    Map3DSettings settings;
+    settings.background = video::SColor(0xFF203040);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    const core::recti panel(0, 0, 1280, 800);
+    const auto frame = [&](Map3D& map, const char* png) {
+      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                         video::SColor(255, 40, 40, 40), 1.f, 0);
+      map.render(panel);
+      video::IImage* img = captureFrame(driver, png);
+      driver->endScene();
+      return img;
+    };
+    video::IImage* shot = nullptr;
+    {
+      Map3D map(&ctx, settings);
+      // The turn rate shown is the mean of the last closed window of 0.2 s.
+      setTestClock(100.0);
+      map.render(panel);
+      advanceTestClock(0.5);
+      shot = frame(map, "map3d_overlay_view.png");
+      ASSERT_NE(shot, nullptr);
+      const Map3DOverlay::Records& r = map.getOverlayRecords();
+      ASSERT_TRUE(r.track.turnRate);
+      EXPECT_EQ(*r.track.turnRate, 3.0);
+      EXPECT_EQ(r.speedUnit, L"kts");
+      EXPECT_EQ(r.altitudeUnit, L"ft");
+    }
+    clearTestClock();
+
+    gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(font, nullptr);
+    const G::Metrics m = G::metrics(panel, int(font->getDimension(L"O").Height),
+                                    settings.tapeWidthRatio, settings.pfdVertRatio);
+    const auto isBackground = [&](video::SColor p) {
+      return colourNear(p, settings.background, 10);
+    };
+    const auto isBlack = [](video::SColor p) {
+      return p.getRed() < 24 && p.getGreen() < 24 && p.getBlue() < 24;
+    };
+    const auto share = [&](const core::recti& area, const PixelTest& pass) {
+      return double(countPixels(shot, area, pass)) / double(area.getArea());
+    };
+
+    // The speed tape's frame stands over the scene, its green band (Vs to Vno at 100 kt) runs
+    // the inner height, and the value box is black.
+    G::SpeedInput speed;
+    speed.airspeed = G::SpeedReading{100.0, 1.0};
+    speed.groundSpeed = G::SpeedReading{95.0, 1.0};
+    const G::SpeedTape st = G::speedTape(m, speed);
+    ASSERT_TRUE(st.drawn);
+    EXPECT_LT(share(st.tape, isBackground), 0.05) << "the tape's frame covers it";
+    const G::Band& green = st.bands.front();
+    const core::recti band(green.position.X + 2, green.position.Y + 5,
+                           green.position.X + green.size.Width - 2,
+                           green.position.Y + green.size.Height - 5);
+    EXPECT_GT(share(band, [](video::SColor p) {
+                return p.getGreen() > 150 && p.getRed() < 110 && p.getBlue() < 110;
+              }),
+              0.5)
+        << "green band";
+    const core::recti valueBox(st.valueBox.UpperLeftCorner.X + 4, st.valueBox.UpperLeftCorner.Y + 2,
+                               st.valueBox.LowerRightCorner.X - 4,
+                               st.valueBox.LowerRightCorner.Y - 2);
+    EXPECT_GT(share(valueBox, isBlack), 0.3) << "the speed's black box";
+
+    // The vertical speed's box at 500 ft/min: a quarter of the way from 0 up to 2000.
+    const G::VSpeedTape vt = G::vSpeedTape(m, 500.0 * 0.3048 / 60.0, 1.0, true);
+    ASSERT_TRUE(vt.drawn && vt.hasValue);
+    // Inside the frame's dark rim, below the black title.
+    const core::recti below(vt.tape.UpperLeftCorner.X + 8, vt.titleBox.LowerRightCorner.Y + 4,
+                            vt.tape.LowerRightCorner.X - 8, vt.tape.LowerRightCorner.Y - 8);
+    int black = 0;
+    const core::recti vsBox = pixelBox(shot, below, isBlack, &black);
+    EXPECT_GT(black, 100);
+    EXPECT_NEAR(vsBox.getCenter().Y, vt.yc, 4) << "the vertical speed's box";
+    EXPECT_LT(vt.yc, (vt.tape.UpperLeftCorner.Y + vt.tape.LowerRightCorner.Y) / 2);
+
+    // Track bar: the heading box black over the centre, the turn rate's box right of it at
+    // 3 °/s (a quarter of the inner width), the bearing 100° magenta 10° right of the centre.
+    G::TrackInput track;
+    track.heading = 90.0;
+    track.lateralRatio = 1.0 / std::sqrt(1.0 + 9.81 * 9.81);
+    const G::TrackBar tb = G::trackBar(m, track);
+    ASSERT_TRUE(tb.drawn);
+    const G::HeadingBox hb = G::headingBox(tb, m.h, 90.0, int(font->getDimension(L"90").Width));
+    EXPECT_GT(share(hb.box, isBlack), 0.3) << "heading box";
+    const std::wstring rateText = G::turnRateText(3.0);
+    const core::dimension2du rateSize = font->getDimension(rateText.c_str());
+    const G::TurnRate tr = G::turnRate(tb, 3.0, int(rateSize.Width), int(rateSize.Height));
+    const core::recti rateRow(tb.bar.UpperLeftCorner.X, tr.box.UpperLeftCorner.Y + 2,
+                              tb.bar.LowerRightCorner.X, tr.box.LowerRightCorner.Y - 2);
+    const core::recti rateBox = pixelBox(shot, rateRow, isBlack, &black);
+    EXPECT_GT(black, 50);
+    EXPECT_NEAR(rateBox.getCenter().X, tb.cx + tb.innerRect.getWidth() / 4, 6)
+        << "turn rate at 3 °/s";
+    const auto isMagenta = [](video::SColor p) {
+      return p.getRed() > 120 && p.getBlue() > 120 && p.getGreen() < 80;
+    };
+    int magenta = 0;
+    const core::recti bearing =
+        pixelBox(shot,
+                 core::recti(tb.innerRect.UpperLeftCorner.X, tb.bar.UpperLeftCorner.Y - 40,
+                             tb.innerRect.LowerRightCorner.X, tb.bar.LowerRightCorner.Y),
+                 isMagenta, &magenta);
+    EXPECT_GT(magenta, 20);
+    EXPECT_NEAR(bearing.getCenter().X,
+                tb.innerRect.UpperLeftCorner.X + G::trackOffset(tb, 90.0, 100.0), 6);
+    // The leg's line "10NM 01:01h" in its light box below the turn rate.
+    const core::recti legRow(tb.bar.UpperLeftCorner.X, tr.box.LowerRightCorner.Y + 1,
+                             tb.bar.LowerRightCorner.X, tr.box.LowerRightCorner.Y + m.h - 1);
+    EXPECT_GT(countPixels(shot, legRow, [](video::SColor p) { return colourNear(p, video::SColor(0xFFC0C0C0), 30); }),
+              100)
+        << "the leg's box";
+
+    // The altitude tape's safety marker (no terrain: 110 m) is green 1234 ft high.
+    G::AltitudeInput altitude;
+    altitude.indicatedAltitude = 1234.0 * 0.3048;
+    const G::AltitudeTape at = G::altitudeTape(m, altitude);
+    ASSERT_TRUE(at.drawn);
+    EXPECT_LT(share(at.tape, isBackground), 0.05) << "the altitude tape's frame";
+    int greenMarker = 0;
+    pixelBox(shot, at.tape,
+             [](video::SColor p) { return p.getGreen() > 200 && p.getRed() < 90 && p.getBlue() < 90; },
+             &greenMarker);
+    EXPECT_GT(greenMarker, 50) << "the safety marker more than 400 ft below";
+
+    // The angle-of-attack gauge at half the maximum, left of the speed tape.
+    const G::AoA aoa = G::angleOfAttack(m, 0, 5.f, 10.f, 0.5f, 2.f);
+    ASSERT_TRUE(aoa.drawn);
+    const core::recti column(m.px, aoa.gauge.UpperLeftCorner.Y, st.tape.UpperLeftCorner.X,
+                             aoa.gauge.LowerRightCorner.Y);
+    EXPECT_GT(countPixels(shot, column, [&](video::SColor p) { return !isBackground(p); }), 200)
+        << "the gauge";
+
+    // Pilot view: the localizer centred, the glideslope below the centre.
+    const auto isCyan = [](video::SColor p) {
+      return p.getGreen() > 150 && p.getBlue() > 150 && p.getRed() < 90;
+    };
+    int cyan = 0;
+    const core::recti loc = pixelBox(shot, core::recti(560, 420, 720, 590), isCyan, &cyan);
+    EXPECT_GT(cyan, 50);
+    EXPECT_NEAR(loc.getCenter().X, 640, 4);
+    const auto gs = G::glideslopeBar(1280, 800, 1.0, 0.5, 4);
+    ASSERT_TRUE(gs);
+    const core::recti gsBox =
+        pixelBox(shot, core::recti(440, gs->from.Y - 20, 560, gs->from.Y + 20), isCyan);
+    EXPECT_NEAR(gsBox.getCenter().Y, gs->from.Y, 3);
+    shot->drop();
+
+    // The overlay's switches off: the tapes' places show the scene; the pilot view's horizon
+    // still crosses the panel.
+    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+    settings.renderTrackBar = settings.renderBank = false;
+    Map3D plain(&ctx, settings);
+    video::IImage* off = frame(plain, "map3d_overlay_view_off.png");
+    ASSERT_NE(off, nullptr);
+    const core::recti aboveHorizon(st.tape.UpperLeftCorner.X, st.tape.UpperLeftCorner.Y,
+                                   at.tape.LowerRightCorner.X, 390);
+    EXPECT_EQ(countPixels(off, aboveHorizon, [&](video::SColor p) { return !isBackground(p); }),
+              countPixels(off, core::recti(500, st.tape.UpperLeftCorner.Y, 780, 390),
+                          [&](video::SColor p) { return !isBackground(p); }))
+        << "nothing but the pitch ladder in the middle";
+    off->drop();
+    ctx.activeLeg.reset();
+  }
   device->drop();
 }
 

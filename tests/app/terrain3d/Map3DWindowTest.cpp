@@ -6,6 +6,7 @@
 #include "IrrCompat.h"
 #include "Map3D.h"
 #include "Map3DSettings.h"
+#include "Map3DTestContext.h"
 #include "MaterialManager.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -40,33 +42,6 @@ std::unique_ptr<Attitude_Data> attitudeReading(const Matrix3x3& m) {
 }
 
 const std::string terrtool = VELTRIN_BIN_DIR "/../tools/bin/terrtool";
-
-// The panel context with the program's material manager and an empty renderer table.
-class Map3DTestContext : public PanelServicesTestContext,
-                         public MaterialManagerServices,
-                         public MaterialServices,
-                         public ChartServices {
- public:
-  explicit Map3DTestContext(irr::IrrlichtDevice* device)
-      : PanelServicesTestContext(
-            device,
-            {ISensorData::ATTITUDE_DATA, ISensorData::HEADING_DATA, ISensorData::POSITION_DATA,
-             ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA},
-            "DejaVuSans.fnt"),
-        materials(device, [this](const std::string& line) { log.push_back(line); }) {}
-
-  MaterialManager* getMaterialManager() override { return &materials; }
-  irr::video::E_MATERIAL_TYPE getMaterialType(const std::string& name) override {
-    return materials.getMaterialType(name);
-  }
-  IChartElementFactory* getChartElementFactory(int) override { return nullptr; }
-  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
-  int getStyle2D() const override { return 0; }
-  void setStyle2D(int) override {}
-
-  MaterialManager materials;
-  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
-};
 
 bool isBackground(SColor c) {
   return colourNear(c, SColor(255, 0, 0, 0), 12);
@@ -112,7 +87,10 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
       return !service->isWholeMeshUndefined() && service->getCurrentElevation() != 0.f;
     })) << "the terrain thread never built the near mesh";
 
+    // The scene alone: the flight-data overlay's safety marker would count as a warning.
     Map3DSettings settings;
+    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+    settings.renderTrackBar = settings.renderBank = false;
     Map3D map(&ctx, settings);
     ASSERT_NE(map.getNearTerrainNode(), nullptr) << "the near mesh taken at construction";
     EXPECT_EQ(map.getViewMode(), Map3D::PILOT);
@@ -132,8 +110,14 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
     irr::video::IImage* near = frame("map3d_pilot_near_summit.png");
     ASSERT_NE(near, nullptr);
     // The horizon lies 10° above the middle: the top rows are sky, the bottom rows terrain.
+    // The pilot view's pitch ladder stands in the sky in grey and white.
     const recti top(0, 0, 640, 60), bottom(0, 300, 640, 400);
-    EXPECT_EQ(countPixels(near, top, [](SColor c) { return !isBackground(c); }), 0);
+    const auto isGrey = [](SColor c) {
+      const int r = int(c.getRed()), g = int(c.getGreen()), b = int(c.getBlue());
+      return std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    EXPECT_EQ(countPixels(near, top, [&](SColor c) { return !isBackground(c) && !isGrey(c); }),
+              0);
     EXPECT_EQ(countPixels(near, bottom, isBackground), 0);
     ASSERT_NE(ctx.materials.terrainCallback, nullptr);
     EXPECT_FLOAT_EQ(ctx.materials.terrainCallback->getAltitude(), 2060.f);

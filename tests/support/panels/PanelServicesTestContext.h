@@ -3,17 +3,18 @@
 
 // An application context for panel tests: the toolkit's test context plus the services the
 // instruments read (PanelServices), with a real sensor manager whose scripted sensor serves the
-// given record types, a procedure manager whose leg the test sets, metric units, an aircraft
+// given record types, an active leg the test sets (and a procedure manager a test of a library
+// that has one may set), metric units, an aircraft
 // manager without a file and a panel manager drawing with a generated font. Its data and
 // storage folders lie in a folder of its own; the chart database the panel manager makes at its
 // first layout load gets the ten real element factories and a terrain service that reports
 // `terrainElevation` (or the one `makeTerrainManager` makes).
 
+#include "ActiveLeg.h"
 #include "AircraftManager.h"
 #include "IChartElement.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureManagerStandIn.h"
 #include "ScriptedSensor.h"
 #include "TempFolder.h"
 #include "TestAppContext.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class FlexibleFontManager;
 class IChart;
 class IChartElementFactory;
 class ITerrainManager;
+class ProcedureManager;
 
 class PanelServicesTestContext : public TestAppContext, public PanelServices {
  public:
@@ -37,7 +40,11 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   ~PanelServicesTestContext() override;
 
   SensorManager* getSensorManager() override { return sensors.manager.get(); }
-  ProcedureManager* getProcedureManager() override { return &procedures; }
+  ProcedureManager* getProcedureManager() override { return procedureManager; }
+  bool getActiveLeg(ActiveLeg& leg) override {
+    if (activeLeg) leg = *activeLeg;
+    return activeLeg.has_value();
+  }
   AircraftManager* getAircraftManager() override { return &aircraft; }
   PanelManager* getPanelManager() override { return panels.get(); }
   units::UnitConverter* getUnitConverter() override { return &units; }
@@ -69,7 +76,10 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
                                  int capacity)>
       makeTerrainManager;
   ScriptedSensors sensors;
-  ProcedureManager procedures;
+  // What getActiveLeg answers: none, or this leg.
+  std::optional<ActiveLeg> activeLeg;
+  // Not owned; null unless a test sets one.
+  ProcedureManager* procedureManager = nullptr;
   units::UnitConverter units{false};
   AircraftManager aircraft{""};
   FlexibleFontManager* fonts = nullptr;

@@ -1,0 +1,43 @@
+#ifndef GENERALPROCEDUREFACTORY_H_INCLUDED
+#define GENERALPROCEDUREFACTORY_H_INCLUDED
+
+#include "IProcedureFactory.h"
+
+class ICommonAppContext;
+
+// The base of the real factories: the general values every new leg receives (turn rate, ground
+// speed, position and altitude tolerance), the default preview of an offer and the aircraft's
+// current position for the setup dialogs.
+class GeneralProcedureFactory : public IProcedureFactory {
+ public:
+  // The standard values of this moment (setGeneralStandardValues).
+  explicit GeneralProcedureFactory(ICommonAppContext* context);
+
+  // Turn rate and ground speed into the leg, the tolerances in metres, altitude and course
+  // checks on, the ground-speed check off. A value out of its sane range (turn rates 0.5 to
+  // 10 deg/s, ground speeds 10 to 1000 kt, tolerances above 0) gives the standard value in its
+  // place: a typed 0 must not make a leg whose geometry means nothing.
+  void writeGeneralValues(IProcedure* leg) override;
+  // Draws nothing yet: the element sketches belong to the chart renderers.
+  void renderPreview(IndicatedProcedure* offer, irr::core::rect<irr::s32> area) override;
+
+  // 2.5 deg/s; the current aircraft's Vno (one of 0 or below, or above 1000 kt, counts as
+  // none), else 120 kt; tolerances of 50 ft.
+  void setGeneralStandardValues();
+  // The default position sensor's position and altitude (feet, truncated); outputs without a
+  // reading stay as they were.
+  void fillAltAndPos(double& latitude, double& longitude, int& altitudeFeet);
+
+  double turnRate = 2.5;       // degrees per second
+  int groundSpeed = 120;       // knots
+  int positionTolerance = 50;  // feet
+  int altitudeTolerance = 50;  // feet
+
+ protected:
+  ICommonAppContext* context;
+
+ private:
+  int standardGroundSpeed() const;
+};
+
+#endif

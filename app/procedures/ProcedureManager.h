@@ -1,0 +1,139 @@
+#ifndef PROCEDUREMANAGER_H_INCLUDED
+#define PROCEDUREMANAGER_H_INCLUDED
+
+#include "IProcedure.h"
+#include "IProcedureFactory.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+class IChart;
+class IChartElement;
+class ICommonAppContext;
+
+// The one owner of the flight plan: the ordered legs with one active leg, the null procedure
+// that stands for none, and the registry of procedure factories. Every frame it guides along the
+// active leg and switches to the next when the leg ends; after a change of the plan the course
+// lists are chained from the aircraft through every leg from the active one on.
+//
+// A notification is one PanelManager::OnProcedureChanged (through the context's services) and
+// one step of getRevision. Main thread only.
+class ProcedureManager {
+ public:
+  using ProcedureList = std::list<IProcedure*>;
+
+  explicit ProcedureManager(ICommonAppContext* context);
+  ~ProcedureManager();
+  ProcedureManager(const ProcedureManager&) = delete;
+  ProcedureManager& operator=(const ProcedureManager&) = delete;
+
+  // --- The plan. Every add takes ownership of the leg. A leg to a chart element that does not
+  // load is never added: it is deleted, the banner says "Target not found" and the plan stays
+  // as it was. A null leg is ignored.
+  // Appends; the new leg is active.
+  void addProcedure(IProcedure* p);
+  // Right after the active leg (appended to an empty plan); the new leg is active.
+  void addProcedureAfterCurrent(IProcedure* p);
+  // Right before the active leg (appended to an empty plan); the new leg is active.
+  void addProcedureBeforeCurrent(IProcedure* p);
+  // Right before `other`, appended when `other` is not in the plan. The active leg stays when it
+  // lies strictly before `other` (or `other` is absent from a plan that was not empty); else
+  // the new leg is active.
+  void addProcedureBeforeOther(IProcedure* p, IProcedure* other);
+  // The new leg takes the active leg's place (the old one is deleted); appended to an empty
+  // plan.
+  void replaceCurrentProcedure(IProcedure* p);
+  // Deletes the active leg; the following leg is active, or the new last one. Nothing (and no
+  // notification) on an empty plan.
+  void deleteCurrentProcedure();
+  // Deletes the leg when it is in the plan (as deleteCurrentProcedure when active); a leg not
+  // in the plan is left alone and nobody is told.
+  void deleteProcedure(IProcedure* p);
+  // Deletes every leg; notifies even when the plan was empty.
+  void deleteAllProcedures();
+  // Makes the leg at that zero-based position active: 0 and below the first, count and above
+  // change nothing. No notification.
+  void setCurrentProcedure(int i);
+  // The active leg changes place with the following (preceding) one; it stays the active leg.
+  // No notification.
+  void moveCurrentProcedureForwards();
+  void moveCurrentProcedureBackwards();
+  // The following (preceding) leg becomes active; notifies only when it moved.
+  void nextProcedure();
+  void previousProcedure();
+
+  // --- Queries.
+  unsigned getProcedureCount() const { return unsigned(procedures.size()); }
+  const ProcedureList& getProcedures() const { return procedures; }
+  // The active leg's position in getProcedures(); its end for an empty plan.
+  ProcedureList::const_iterator getProcedureIterator() const;
+  // The active leg, or the null procedure for an empty plan; never null.
+  IProcedure* getCurrentProcedure() const;
+  IProcedure* getNullProcedure() const { return nullProcedure; }
+  // True when the active leg leads to the chart element with that index.
+  bool isProcedureTarget(int chartIndex) const;
+  // Counts the notifications: a reader that keeps something of the plan compares it.
+  unsigned getRevision() const { return revision; }
+
+  // --- Factories, owned from registration on. The position of a factory is its type: a
+  // factory whose type and name are not those of its position is deleted and refused (false),
+  // and its position stays taken by none.
+  bool addProcedureFactory(IProcedureFactory* factory);
+  unsigned getProcedureFactoryCount() const { return unsigned(factories.size()); }
+  // Null outside 0 .. count - 1 and for a refused position.
+  IProcedureFactory* getProcedureFactory(int i) const;
+  IProcedureFactory* findProcedureFactorybyType(IProcedure::Type type) const;
+  // Whether any factory offers legs for the element; never for a waypoint that is not public.
+  bool areProceduresPossible(IChartElement* element) const;
+
+  // --- Guidance, once per frame: the active leg's update from the aircraft's state (without a
+  // position and an altitude the leg shows no guidance), the destination airport's altitude
+  // warning and pre-landing reminder, and the switch to the next leg when the active one ends
+  // (silent on the last leg). `force` is the recomputation's own refresh.
+  void Update(bool force);
+  // Rebuilds the course lists from the active leg to the last, the active one from the
+  // aircraft's state, each later one from the end of its predecessor's list. Without a known
+  // position and altitude the lists stay as they are. With notify it tells the panels and
+  // refreshes the guidance. Nothing at all on an empty plan.
+  void calculateCourseList(bool notify, bool keepAirspaces);
+  // Deletes every leg but the active one whose course list is shorter than minLength NM; then
+  // notifies and, with recalculate, rebuilds the lists.
+  void removeProceduresWithShortCourseLists(double minLength, bool recalculate);
+
+  // --- New legs.
+  // The dialog for a new leg at a chart element; not built yet, so it does nothing.
+  void newProcedure(IChartElement* element, int chartIndex, bool flag);
+  // Inserts the leg where the plan's total length grows least: before the active leg, before a
+  // later leg or at the end, the earliest place on ties. Inserted before the active leg (or into
+  // an empty plan) it becomes active. Notifies.
+  void insertShortest(IProcedure* p);
+  // The total length in NM of the plan's course lists were `p` standing before `position` (and
+  // active, when that is the active leg's position). The plan, its count and its active leg are
+  // as before; the course lists are those of the trial.
+  double calcProcInsertionFPLLen(IProcedure* p, ProcedureList::const_iterator position);
+
+ private:
+  // False (after deleting it and saying so) for a leg that cannot go into the plan.
+  bool admit(IProcedure* p);
+  void notify();
+  void notifyNodesDelete();
+  void destinationChecks(const IProcedure& leg, const ChartPosition& position, double altitude,
+                         double groundSpeed);
+  IChart* chart() const;
+  void message(void* owner, const std::wstring& text, int durationMs);
+  void removeMessage(void* owner);
+
+  ICommonAppContext* context;
+  ProcedureList procedures;
+  ProcedureList::iterator currentProcedure;
+  IProcedure* nullProcedure = nullptr;
+  std::vector<IProcedureFactory*> factories;
+  unsigned revision = 0;
+  bool preLandingReminderShown = false;
+  // Owner keys of the banners besides the altitude warning (owned by the manager itself).
+  char reminderOwnerKey = 0;
+  char targetNotFoundKey = 0;
+};
+
+#endif
