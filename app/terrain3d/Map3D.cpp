@@ -612,6 +612,7 @@ void Map3D::render(rect<int> r) {
   if (viewMode == CHASE) {
     if (ownShipNode) renderNode(ownShipNode);
   } else if (overlay) {
+    updateOverlayFonts();
     Map3DOverlay::View view;
     view.driver = driver;
     view.camera = camera;
@@ -638,6 +639,7 @@ void Map3D::renderOverlay(const rect<int>& r) {
   // Over the scene, with the viewport on the whole screen.
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
   if (overlay) {
+    updateOverlayFonts();
     overlay->draw(r, overlaySettings(), overlayRecords);
     // The message banner keeps clear of the track bar.
     if (panels && overlay->messageArea)
@@ -654,9 +656,6 @@ void Map3D::loadOverlayResources() {
   if (!drawer) return;  // the overlay draws nothing without the 2D drawer
   Map3DOverlay::Resources res;
   res.drawer = drawer;
-  res.font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
-  PanelManager* panels = services ? services->getPanelManager() : nullptr;
-  res.flexibleFont = panels ? panels->getFlexibleFont() : nullptr;
   res.line = roundLineTexture;
   res.band = texture("media/pfdSpeedBar.png");
   res.pointer = texture("media/pfd_ptr.png");
@@ -682,6 +681,12 @@ void Map3D::loadOverlayResources() {
     res.pfdLabel2 = skin->getButtonTexture("pfdLabel2");
   }
   overlay = std::make_unique<Map3DOverlay>(res);
+}
+
+void Map3D::updateOverlayFonts() {
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  overlay->setFonts(env->getSkin() ? env->getSkin()->getFont() : nullptr,
+                    panels ? panels->getFlexibleFont() : nullptr);
 }
 
 Map3DOverlay::Settings Map3D::overlaySettings() const {

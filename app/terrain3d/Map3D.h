@@ -154,6 +154,7 @@ class Map3D : public IPanel {
   // frame line.
   void renderOverlay(const irr::core::rect<int>& rect);
   void loadOverlayResources();
+  void updateOverlayFonts();
   Map3DOverlay::Settings overlaySettings() const;
   void setVisible(bool visible);
   TerrainManager* terrainManager() const;

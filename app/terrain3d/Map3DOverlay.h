@@ -81,6 +81,12 @@ class Map3DOverlay {
   };
 
   explicit Map3DOverlay(const Resources& resources) : res(resources) {}
+  // The fonts of the frame: the skin's font and the flexible font may be replaced while the
+  // overlay lives.
+  void setFonts(irr::gui::IGUIFont* font, FlexibleFont* flexibleFont) {
+    res.font = font;
+    res.flexibleFont = flexibleFont;
+  }
 
   // The whole overlay over the panel rectangle. The message area the track bar keeps clear
   // (top, bottom), when it asks for one, is left in messageArea.

@@ -3,6 +3,7 @@
 # fixed position (a cone of 2000 m under 47.5 N 11.25 E), the GDL90 receiver as sensor 1 and
 # the landscape layout's page 0 (the 3D view left, the 2D map right). Flying level the horizon
 # lies level across the 3D view; with a bank of 30° sent in the Stratux AHRS frames it tilts.
+# The flight-data overlay shows over the view (the speed tape's black value box).
 # The program's own screenshots (Insert) are kept as map3d_e2e_level.png and
 # map3d_e2e_bank.png beside the tests. $1 is the program directory.
 set -euo pipefail
@@ -45,12 +46,13 @@ horizon_row() {
     }
     END { if (best > 100) print row }'
 }
-# The horizon's rise from the left to the right of the 3D view (columns 240 and 560) in the
-# program's screenshot $1; fails when either column shows no horizon.
+# The horizon's rise from the left to the right of the 3D view (columns 45 and 635, beside the
+# overlay's tapes and outside the pitch ladder's reach) in the program's screenshot $1; fails
+# when either column shows no horizon.
 horizon_tilt() {
   local left right
-  left="$(horizon_row "$1" 240)"
-  right="$(horizon_row "$1" 560)"
+  left="$(horizon_row "$1" 45)"
+  right="$(horizon_row "$1" 635)"
   [ -n "$left" ] && [ -n "$right" ] || return 1
   echo $((left - right))
 }
@@ -69,14 +71,23 @@ wait_for "$HANG_GUARD" level_shown || level=$?
 cp "$WORK/level.png" "$OUT/map3d_e2e_level.png"
 [ "$level" -eq 0 ] || fail "no level horizon in the 3D view (tilt $(horizon_tilt "$WORK/level.png" || echo none))"
 
-# Right wing down by 30°: over 320 pixels the horizon rises by about tan 30° x 320 = 185 on
+# The speed tape's value box (left of its middle, 90 kt) is black with white digits.
+black_share() {
+  convert "$1" -crop "$2" +repage -depth 8 txt:- | awk -F'[(),]' '
+    NR > 1 { n++; if ($3 < 30 && $4 < 30 && $5 < 30) b++ }
+    END { print int(100 * b / n) }'
+}
+[ "$(black_share "$WORK/level.png" 40x30+100+360)" -ge 30 ] ||
+  fail "no speed box of the flight-data overlay in the 3D view"
+
+# Right wing down by 30°: over 590 pixels the horizon rises by about tan 30° x 590 = 340 on
 # the right.
 send_state 0 30 10000 0 90 0 0
 bank_shown() {
   program_shot "$WORK/bank.png" || return 1
   local tilt
   tilt="$(horizon_tilt "$WORK/bank.png")" || return 1
-  [ "${tilt#-}" -ge 120 ] && [ "${tilt#-}" -le 260 ]
+  [ "${tilt#-}" -ge 240 ] && [ "${tilt#-}" -le 440 ]
 }
 bank=0
 wait_for "$HANG_GUARD" bank_shown || bank=$?

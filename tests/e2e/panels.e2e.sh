@@ -71,7 +71,7 @@ fi
 xdotool mousemove --window "$WIN" 640 740 click 1 2>/dev/null
 
 # Page 0: the left half is the 3D view, its sky blue above the horizon away from the warning
-# lamp; the right half is the 2D map, in its dark style's background colour (81,137,73) away
+# lamp, left of the flight-data overlay and its pitch ladder; the right half is the 2D map, in its dark style's background colour (81,137,73) away
 # from the own ship in its middle.
 sky() {
   local r g b
@@ -80,7 +80,7 @@ sky() {
 }
 shot "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
-sky "$WORK/page0.png" 300 150 || fail "page 0 shows no 3D view at the left ($(pixel "$WORK/page0.png" 300 150))"
+sky "$WORK/page0.png" 45 150 || fail "page 0 shows no 3D view at the left ($(pixel "$WORK/page0.png" 45 150))"
 [ "$(pixel "$WORK/page0.png" 700 600)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
 # Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"
@@ -128,7 +128,7 @@ xdotool key --window "$WIN" F7 2>/dev/null
 wait_screen_change "$AREA" "$WORK/resized1.png" || fail "the second F7 did not change the page"
 shot "$WORK/resized0.png"
 [ "$(diff_pixels "$WORK/resized.png" "$WORK/resized0.png")" != 0 ] || fail "the size change went back to page 0"
-sky "$WORK/resized0.png" 250 120 || fail "page 0 after the size change shows no 3D view at the left"
+sky "$WORK/resized0.png" 35 130 || fail "page 0 after the size change shows no 3D view at the left"
 
 close_program
 echo "panels: pages shown and kept"
