@@ -197,17 +197,23 @@ void Map2DLongPress::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event
   }
 }
 
-void Map2DLongPress::onDirect(const LongTapMenuItem& item) {
+void Map2DLongPress::chooseProcedure(int elementIndex) {
   ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
   IChart* chart = services.chart ? services.chart() : nullptr;
+  IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr;
+  if (!procedures || !element) return;
+  // A screen change would make the map anew under the modal choice.
+  if (services.holdResizes) services.holdResizes(true);
+  procedures->newProcedure(element, elementIndex, true);
+  if (services.holdResizes) services.holdResizes(false);
+}
+
+void Map2DLongPress::onDirect(const LongTapMenuItem& item) {
+  ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
   if (!item.isPosition) {
     // The full choice of procedures for the element runs modally once the window is gone.
     removeLongTapWin();
-    IChartElement* element = chart ? chart->getChartElement(item.elementIndex) : nullptr;
-    if (!procedures || !element) return;
-    if (services.holdResizes) services.holdResizes(true);
-    procedures->newProcedure(element, item.elementIndex, true);
-    if (services.holdResizes) services.holdResizes(false);
+    chooseProcedure(item.elementIndex);
     return;
   }
   if (procedures) {

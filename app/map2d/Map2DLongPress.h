@@ -71,6 +71,8 @@ class Map2DLongPress {
   // Carries out a click on one of the window's buttons; other events change nothing.
   void processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event);
   void removeLongTapWin();
+  // The modal choice of procedures for a chart element, screen changes held meanwhile.
+  void chooseProcedure(int elementIndex);
 
   // The window before squaring, for a screen W x H: the middle band across the longer side.
   static irr::core::recti windowArea(int screenWidth, int screenHeight, bool portrait);
