@@ -14,9 +14,12 @@
 #include "IniFile.h"
 #include "Instrument.h"
 #include "Map2DDrawing.h"
+#include "Map2DCreateElement.h"
 #include "Map2DFactory.h"
+#include "Map2DInput.h"
 #include "Map2DLayers.h"
 #include "Map2DLongPress.h"
+#include "Map2DOptionsWindow.h"
 #include "Map2DProcedures.h"
 #include "Map2DRenderQueue.h"
 #include "Map2DSelection.h"
@@ -203,6 +206,10 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
   inputDistance3 = 0.01 * s;
   createFlightPlanParts();
+  input = std::make_unique<Map2DInput>(*this);
+  input->optionsWindow = std::make_unique<Map2DOptionsWindow>(*this);
+  input->createElement = std::make_unique<Map2DCreateElement>(*this);
+  connectInputToFlightPlan();
 }
 
 Map2D::~Map2D() {
@@ -422,6 +429,7 @@ void Map2D::OnHideGUI() {
   if (optionsWindow) optionsWindow->setVisible(false);
   selectionCycle = 0;
   pointerDown = false;
+  controls.reTap = false;
 }
 
 void Map2D::panOffsetTo(const ChartPosition& target, const ChartPosition& aircraft,
@@ -663,6 +671,9 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   view.calculateResolutionParameters();
   view.calculateViewPortParameters();
 
+  // 5. A press held long enough opens the position menu.
+  input->completeLongPress();
+
   // 6. Terrain image (never while the map is dragged).
   if (displaySettings.terrainEnable && view.viewMode != 1 && layers->needsTerrainImage())
     requestTerrainImage();
@@ -773,38 +784,16 @@ bool Map2D::renderOnTop(int step, const recti& rect) {
 }
 
 bool Map2D::processEvent(irr::SEvent event) {
-  if (event.EventType != irr::EET_GUI_EVENT) return true;
-  const irr::SEvent::SGUIEvent& gui = event.GUIEvent;
-  processLangTapGUIEvents(gui);
-  // The engine's drop-downs have no item height: their open lists get one a finger can hit.
-  fitDropDownItemHeight(createTypes, context->getRecommendedButtonHeight());
-  auto background = optionControls.find("cbackground");
-  if (background != optionControls.end())
-    fitDropDownItemHeight(background->second, background->second->getRelativePosition().getHeight());
-  if (optionsGui && optionsWindow && optionsWindow->isVisible()) optionsGui->Update(gui);
-  if (gui.EventType != irr::gui::EGET_BUTTON_CLICKED) return true;
-  irr::gui::IGUIElement* caller = gui.Caller;
-  if (caller == buttons[BTN_ZOOM_IN]) {
-    modifyZoom(1.5, true, true);
-  } else if (caller == buttons[BTN_ZOOM_OUT]) {
-    modifyZoom(0.6666666666666666, true, true);
-  } else if (caller == buttons[BTN_CENTER]) {
-    view.panOffset[0] = view.panOffset[1] = 0.0;
-    view.dragOffset[0] = view.dragOffset[1] = 0.0;
-    view.viewMode = homeViewMode;
-    setButtonsVisibility(false);
-  } else if (caller == buttons[BTN_OPTIONS]) {
-    if (!optionsWindow) return false;
-    optionsWindow->setVisible(true);
-    device->getGUIEnvironment()->getRootGUIElement()->bringToFront(optionsWindow);
-  } else if (optionsWindow && optionControls.count("boptCancel") &&
-             caller == optionControls["boptCancel"]) {
-    optionsWindow->setVisible(false);
-  } else {
-    return true;
+  if (event.EventType == irr::EET_GUI_EVENT) {
+    // The engine's drop-downs have no item height: their open lists get one a finger can hit.
+    fitDropDownItemHeight(createTypes, context->getRecommendedButtonHeight());
+    auto background = optionControls.find("cbackground");
+    if (background != optionControls.end())
+      fitDropDownItemHeight(background->second, background->second->getRelativePosition().getHeight());
+    if (optionsGui && optionsWindow && optionsWindow->isVisible()) optionsGui->Update(event.GUIEvent);
   }
-  lastInteractionTime = unsigned(getMilliSecs());
-  return false;
+  // A reload of the screen by "apply to all" deletes this panel: nothing may follow.
+  return input->processEvent(event);
 }
 
 // --- The flight plan on the map and the long-press window
@@ -923,3 +912,17 @@ void Map2D::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event) {
 }
 
 void Map2D::removeLongTapWin() { longPress->removeLongTapWin(); }
+
+void Map2D::connectInputToFlightPlan() {
+  Map2DInput::Legs& legs = input->legs;
+  legs.beginProcedureDrag = [this](const vector2df& p) { return beginProcedureDrag(p); };
+  legs.moveProcedureDrag = [this](const vector2df& p) { moveProcedureDrag(p); };
+  legs.endProcedureDrag = [this](const vector2df& p, bool inside) { endProcedureDrag(p, inside); };
+  legs.cancelProcedureDrag = [this] { cancelProcedureDrag(); };
+  legs.isProcedureDragged = [this] { return isProcedureDragged(); };
+  legs.askForDirect = [this](const ChartPosition& p) { askForDirect(p); };
+  legs.processLangTapGUIEvents = [this](const irr::SEvent::SGUIEvent& e) {
+    processLangTapGUIEvents(e);
+  };
+  legs.newProcedure = [this](int index) { longPress->chooseProcedure(index); };
+}

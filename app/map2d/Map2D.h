@@ -20,6 +20,7 @@
 class ButtonTexture;
 class ConcurrentRectangleGradientDescent;
 class Map2DDrawing;
+class Map2DInput;
 class Map2DLayers;
 class Map2DLongPress;
 class Map2DProcedures;
@@ -226,14 +227,22 @@ class Map2D : public IPanel {
   irr::gui::IGUIWindow* createWindow = nullptr;
   irr::gui::IGUIComboBox* createTypes = nullptr;
   irr::core::recti createWindowRect;
+  // Touch, pointer and GUI input with its gesture state.
+  std::unique_ptr<Map2DInput> input;
 
  private:
+  friend class Map2DInput;
+  friend class Map2DOptionsWindow;
+  friend class Map2DCreateElement;
   void loadTextures();
   void log(const std::string& line) const;
   void createButtons();
   void createOptionsWindow();
   void createCreateWindow();
   void createFlightPlanParts();
+  // The input's press, move and release of a leg and its position menu go to the flight plan
+  // on the map.
+  void connectInputToFlightPlan();
   // One frame's steps that draw over the chart.
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
   void drawDrawingIndicator(const irr::core::recti& panelRect);

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The 2D moving map answers the pointer in the real program, with the set-up of map2d.e2e.sh
+# (the "region" chart package, a terrain cone, the GDL90 receiver fed at 49.70 N 8.60 E) on
+# page 3 of the landscape layout: a drag pans the map by the amount the projection predicts,
+# "+" spreads the element dots 1.5 times further apart about the centre, and the options
+# window's OK writes the map's keys into its section of "data/config.ini". The program's own
+# screenshots are kept as map_input_e2e_*.png beside the tests. $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
+[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
+OUT="$BIN_DIR/../tests"
+AREA=1280x800+0+0
+copy_program
+start_xvfb
+write_storage_locations
+write_cone_terrain 8 49 9 50 8.6 49.7
+
+# The first start rebuilds the terrain and writes the settings; the chart package comes after.
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+close_program
+CHART_DATA="$WORK/.Veltrin/ChartData"
+mkdir -p "$CHART_DATA"
+"$CHARTPKG" build "$HERE/../fixtures/charts/region" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
+  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+PORT="$(free_udp_port)"
+set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+start_sender gdl90 "$PORT"
+send_state 0 0 1000 0 0 0 0 49.70 8.60
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+for page in 1 2 3; do
+  grab_screen "$AREA" "$WORK/before.png"
+  xdotool key --window "$WIN" F8 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
+done
+
+# Page 3's map (1280 x 750, centre (640, 375)), north up: the zoom $5 times the first one,
+# which makes the screen's 800 px span 0.75 degrees of latitude. Prints the pixel "x y" of
+# longitude $3, latitude $4 for the view centre $1, $2.
+project() {
+  awk -v lon0="$1" -v lat0="$2" -v lon="$3" -v lat="$4" -v f="$5" 'BEGIN {
+    py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
+    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
+}
+# The view centre after the view at $1, $2 moved by ($3, $4) pixels at the zoom factor $5.
+moved_centre() {
+  awk -v lon0="$1" -v lat0="$2" -v dx="$3" -v dy="$4" -v f="$5" 'BEGIN {
+    py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
+    printf "%.9f %.9f\n", lon0 - dx / px, lat0 + dy / py }'
+}
+near() {
+  local got
+  got="$(pixel "$1" "$2" "$3")"
+  awk -v a="$got" -v b="$4" 'BEGIN { split(a, p); split(b, q)
+    for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d > 40 || d < -40) exit 1 } }'
+}
+# The stand-in dots of point elements (their type's colour); the two on the left stay on the
+# map at every step below.
+DOTS=(
+  "8.40 49.64 255 128 0"    # NDB XXN
+  "8.30 49.80 0 192 255"    # waypoint XXWPA
+  "8.77 49.55 255 0 0"      # obstacle
+  "8.88 49.60 255 255 0"    # mark
+)
+MISSING=""
+# dots_at <centre lon> <centre lat> <zoom factor> <number of dots>
+dots_at() {
+  MISSING=""
+  program_shot "$WORK/shot.png" || return 1
+  local dot lon lat r g b xy
+  for dot in "${DOTS[@]:0:$4}"; do
+    read -r lon lat r g b <<<"$dot"
+    xy="$(project "$1" "$2" "$lon" "$lat" "$3")"
+    # shellcheck disable=SC2086
+    near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
+  done
+  [ -z "$MISSING" ]
+}
+shot_failed() { cp "$WORK/shot.png" "$OUT/map_input_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
+wait_for "$HANG_GUARD" dots_at 8.60 49.70 1 4 || shot_failed "the dots are not where the projection puts them:$MISSING"
+
+# A drag by (+100, +50) pixels. The pointer rests before it is let go, so no glide follows.
+xdotool mousemove --window "$WIN" 640 375 mousedown 1
+for step in 1 2 3 4 5; do xdotool mousemove --window "$WIN" $((640 + 20 * step)) $((375 + 10 * step)); done
+xdotool sleep 0.3 mouseup 1
+read -r LON LAT <<<"$(moved_centre 8.60 49.70 100 50 1)"
+wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || shot_failed "the drag did not pan as projected:$MISSING"
+cp "$WORK/shot.png" "$OUT/map_input_e2e_dragged.png"
+
+# "+" (the fourth button of the column at the right edge: 128 x 93.75 pixels a row) zooms by
+# 1.5 about the view centre. A turn of the wheel first keeps the buttons up (it counts as an
+# interaction, and a tap would centre the map on the tapped point).
+xdotool mousemove --window "$WIN" 700 420 click 4 mousemove --window "$WIN" 1216 328 click 1
+wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1.5 2 || shot_failed "+ did not zoom by 1.5:$MISSING"
+cp "$WORK/shot.png" "$OUT/map_input_e2e_zoomed.png"
+
+# Options (the seventh button), "Marks" on, OK: the map's section gets its keys, marks on.
+CONFIG="$WORK/data/config.ini"
+marks_on_sections() { awk '/^\[/ { map = 0 } /^FactoryName = 2D-Map$/ { map = 1 } map && /^marks = 1$/ { n++ } END { print n + 0 }' "$CONFIG"; }
+MARKED_BEFORE="$(marks_on_sections)"
+xdotool mousemove --window "$WIN" 700 420 click 4 mousemove --window "$WIN" 1216 609 click 1
+options_open() {
+  program_shot "$WORK/shot.png" || return 1
+  # The window fills the screen (ratio 1.6): the map's green no longer shows at the centre.
+  ! near "$WORK/shot.png" 1000 300 "81 137 73"
+}
+wait_for "$HANG_GUARD" options_open || shot_failed "the options window did not open"
+cp "$WORK/shot.png" "$OUT/map_input_e2e_options.png"
+xdotool mousemove --window "$WIN" 218 433 click 1 mousemove --window "$WIN" 806 742 click 1
+marks_saved() { [ "$(marks_on_sections)" -gt "$MARKED_BEFORE" ]; }
+wait_for "$HANG_GUARD" marks_saved || fail "OK did not write marks = 1 into a 2D map section of data/config.ini"
+# The section of the map whose marks are on holds every key of the map's settings.
+marked_section() {
+  awk '/^\[/ { if (map && marked) printf "%s", text; text = ""; map = 0; marked = 0 }
+    { text = text $0 "\n" } /^FactoryName = 2D-Map$/ { map = 1 } /^marks = 1$/ { marked = 1 }
+    END { if (map && marked) printf "%s", text }' "$CONFIG"
+}
+for key in drawNose noseLength terrainEnable succeedingProcedures textSize airspacesBelow trafficFilterAlt bgType; do
+  marked_section | grep -q "^$key = " || fail "no $key in the map's section of data/config.ini"
+done
+close_program
+stop_sender
+echo "map input e2e: a drag pans as projected, + zooms by 1.5, OK saves the map's options OK"
