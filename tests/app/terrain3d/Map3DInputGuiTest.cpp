@@ -399,6 +399,10 @@ TEST_F(Map3DLayoutTest, OkStoresTheOptionsIntoTheViewsSectionAndDropsTheTerrainW
 
   EXPECT_TRUE(map->processEvent(click(map->getButtons()[OPTIONS])));
   ASSERT_TRUE(map->getOptionsWindow()->isVisible());
+  for (irr::gui::IGUIElement* e : map->getOptionsWindow()->getChildren())
+    if (e->getType() != irr::gui::EGUIET_BUTTON || e->getText()[0] != 0) {
+      EXPECT_TRUE(e->isVisible()) << "a cleared box hides no other element";
+    }
   EXPECT_TRUE(checkBox(*map, "cterrain")->isChecked()) << "the current layers are shown";
   EXPECT_TRUE(checkBox(*map, "clowIFR")->isChecked());
   EXPECT_FALSE(checkBox(*map, "clowObstacles")->isChecked());
