@@ -16,6 +16,8 @@
 #include "ProcedureManager.h"
 #include "ScriptedLeg.h"
 #include "ScrollBar.h"
+#include "Timing.h"
+#include "UserInput.h"
 #include "records/Altitude_Data.h"
 #include "records/Position_Data.h"
 
@@ -489,4 +491,31 @@ TEST_F(Map2DPlan, ALegThePlanLosesDuringItsDragIsNeverTouched) {
     a = leg("A", 600.f, 400.f, 600.f, 100.f);
     manager.setCurrentProcedure(1);
   }
+}
+
+TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPath) {
+  struct Clock {
+    Clock() { setTestClock(1000.0); }
+    ~Clock() { clearTestClock(); }
+  } clock;
+  ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
+  leg("B", 900.f, 400.f, 600.f, 400.f);
+  manager.setCurrentProcedure(0);
+  // The input hands a press on A's handle, the move and the release to the plan on the map.
+  map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 600, 405, true));
+  EXPECT_TRUE(map->isProcedureDragged());
+  map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 700, 200, true));
+  map->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 700, 200, false));
+  EXPECT_FALSE(map->isProcedureDragged());
+  EXPECT_NEAR(a->getLocationPosition().latitude, at(700.f, 200.f).latitude, 1e-6);
+  // A press held for more than a second away from the plan opens the window; its Insert
+  // reaches the plan.
+  map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 200, 600, true));
+  advanceTestClock(1.01);
+  map->render(recti(0, 0, width, height));
+  Map2DLongPress& menu = map->getLongPress();
+  ASSERT_NE(menu.longTapWindow, nullptr);
+  click(*map, menu.longTapItems.at(0).insertButton);
+  EXPECT_EQ(plan().size(), 3u);
+  EXPECT_EQ(menu.longTapWindow, nullptr);
 }
