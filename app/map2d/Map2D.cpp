@@ -17,9 +17,12 @@
 #include "Map2DFactory.h"
 #include "Map2DInput.h"
 #include "Map2DLayers.h"
+#include "Map2DLongPress.h"
 #include "Map2DOptionsWindow.h"
 #include "Map2DOverlays.h"
+#include "Map2DProcedures.h"
 #include "Map2DRenderQueue.h"
+#include "Map2DSelection.h"
 #include "Map2DTileGrid.h"
 #include "Map2DTiles.h"
 #include "MaterialManager.h"
@@ -180,7 +183,6 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   ownDisplaySettings = displaySettings;
   ChartServices* chartSide = chartServices(context);
   renderers = chartSide ? chartSide->getChartElementRenderer() : nullptr;
-  coursePoints.reserve(20);
 
   if (Skin* skin = panels ? panels->getSkin() : nullptr) {
     labelBg = skin->getButtonTexture("labelBg");
@@ -209,6 +211,7 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   inputDistanceSq1 = (0.02 * s) * (0.02 * s);
   inputDistanceSq2 = (0.1 * s) * (0.1 * s);
   inputDistance3 = 0.01 * s;
+  createFlightPlanParts();
   input = std::make_unique<Map2DInput>(*this);
   input->optionsWindow = std::make_unique<Map2DOptionsWindow>(*this);
   input->createElement = std::make_unique<Map2DCreateElement>(*this);
@@ -221,6 +224,7 @@ Map2D::Map2D(ICommonAppContext* context, double symbolSizeFactor, float chartEle
   tileServices.map = this;
   tileServices.log = [this](const std::string& l) { log(l); };
   tileGrid = std::make_unique<Map2DTileGrid>(view, tileServices);
+  connectInputToFlightPlan();
 }
 
 Map2D::~Map2D() {
@@ -236,6 +240,7 @@ Map2D::~Map2D() {
   }
   if (createWindow) createWindow->remove();
   createWindow = nullptr;
+  longPress.reset();
   optionsGui.reset();
   if (optionsWindow) optionsWindow->remove();
   optionsWindow = nullptr;
@@ -660,6 +665,7 @@ Map2DRenderQueue& Map2D::renderQueue() {
     queue->chartElementAreaLimit = chartElementAreaLimit;
     // The program's clock, which tests can hold, measures the tiles' budget.
     queue->clock = getSecs;
+    queue->drawProcedures = [this](bool rtt) { drawAllProcedures(rtt, 0); };
     queueChart = source;
   }
   return *queue;
@@ -698,11 +704,6 @@ double Map2D::aircraftAltitude() const {
   ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
   auto* reading = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
   return reading && std::isfinite(reading->altitude) ? reading->altitude : 0.0;
-}
-
-void Map2D::drawAllProcedures(bool rtt, int count) {
-  // The flight plan's legs are not drawn on the map yet.
-  (void)rtt, (void)count;
 }
 
 // --- The frame
@@ -798,7 +799,8 @@ void Map2D::render(irr::core::rect<int> panelRect) {
 
   // 9. Procedure handles.
   PanelManager* panels = panelManager();
-  if (!(panels && panels->isAccidentalChangeLocked()) && view.viewMode != 3) drawProcedureHandles();
+  if (!(panels && panels->isAccidentalChangeLocked()) && view.viewMode != 3)
+    procedures->drawProcedureHandles();
 
   // 10. Labels, once the content is complete.
   if (rttFinished) drawLabels(panelRect);
@@ -878,36 +880,6 @@ void Map2D::renderTiles() {
   if (next.drawProcedures) drawAllProcedures(false, 7);
 }
 
-void Map2D::drawProcedureHandles() {
-  // The procedure manager has no flight plan yet: the active leg is the only one.
-  ProcedureManager* procedures = services ? services->getProcedureManager() : nullptr;
-  if (!procedures || !textures[TEX_PROCNOB]) return;
-  IProcedure* leg = procedures->getCurrentProcedure();
-  if (!leg || leg == procedures->getNullProcedure()) return;
-  const int type = leg->getLocationType();
-  if (type != 1 && type != 2) return;
-  const ChartPosition location = leg->getLocationPosition();
-  if (!std::isfinite(location.latitude) || !std::isfinite(location.longitude)) return;
-  if (location.latitude < view.extendedSE.latitude || location.latitude > view.extendedNW.latitude)
-    return;
-  const auto to360 = [](double a) {
-    a = std::fmod(a, 360.0);
-    return a < 0 ? a + 360.0 : a;
-  };
-  const double west = to360(view.extendedNW.longitude);
-  double east = to360(view.extendedSE.longitude), lon = to360(location.longitude);
-  if (east <= west) east += 360.0;
-  if (lon <= west) lon += 360.0;
-  if (!(west <= lon && lon <= east)) return;
-  const vector2df p = view.calcScreenCoordinatesf32(location, false);
-  if (!finitePoint(p)) return;
-  // The stand-in's legs cannot be dragged.
-  drawer->setColor(SColor(0xdcbebebe));
-  drawer->draw(textures[TEX_PROCNOB], p, vector2df(procedureHandleSize, procedureHandleSize), 0.f,
-               vector2df(0.5f, 0.5f));
-  drawer->setColor(SColor(0xffffffff));
-}
-
 void Map2D::drawNose(const vector2di& ownShip, float rotation) {
   const units::UnitConverter& units = panelUnits(services);
   const uint32_t distanceUnit = units.getDefaultUnit(units::DISTANCE);
@@ -957,7 +929,8 @@ void Map2D::drawDrawingIndicator(const recti& panelRect) {
 bool Map2D::renderOnTop(int step, const recti& rect) {
   if (step != 1) return true;
   driver->setViewPort(rect);
-  // The drag feedback of a leg comes with the flight-plan legs on the map.
+  ChartServices* chartSide = chartServices(context);
+  procedures->drawDragOverlay(rect, map2dStyle(chartSide ? chartSide->getStyle2D() : 0).dragHandleTint);
   driver->setViewPort(recti(0, 0, view.screenWidth, view.screenHeight));
   return true;
 }
@@ -973,4 +946,135 @@ bool Map2D::processEvent(irr::SEvent event) {
   }
   // A reload of the screen by "apply to all" deletes this panel: nothing may follow.
   return input->processEvent(event);
+}
+
+// --- The flight plan on the map and the long-press window
+
+void Map2D::createFlightPlanParts() {
+  Map2DProcedures::Services plan;
+  plan.drawer = drawer;
+  plan.driver = driver;
+  plan.font = [this]() -> FlexibleFont* {
+    PanelManager* panels = panelManager();
+    return panels ? panels->getFlexibleFont() : nullptr;
+  };
+  plan.units = services ? services->getUnitConverter() : nullptr;
+  plan.course = textures[TEX_COURSE];
+  plan.entry = textures[TEX_ENTRY];
+  plan.proceeding = textures[TEX_PROCEEDING];
+  plan.knob = textures[TEX_PROCNOB];
+  plan.garbage = textures[TEX_GARBAGE];
+  plan.drag = textures[TEX_DRAG];
+  plan.line = textures[TEX_LINE];
+  plan.procedures = [this] { return services ? services->getProcedureManager() : nullptr; };
+  plan.chart = [this] { return chart(); };
+  plan.renderers = renderers;
+  plan.map = this;
+  plan.altitude = [this] {
+    SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA) : nullptr;
+    auto* altitude = dynamic_cast<Altitude_Data*>(readingOf(sensor, ISensorData::ALTITUDE_DATA));
+    return altitude && std::isfinite(altitude->altitude) ? altitude->altitude : 0.0;
+  };
+  plan.changesLocked = [this] {
+    PanelManager* panels = panelManager();
+    return panels && panels->isAccidentalChangeLocked();
+  };
+  plan.setButtonsVisibility = [this](bool visible) { setButtonsVisibility(visible); };
+  plan.recommendedButtonWidth = context->getRecommendedButtonWidth();
+  plan.recommendedButtonHeight = context->getRecommendedButtonHeight();
+  procedures = std::make_unique<Map2DProcedures>(view, displaySettings, plan);
+
+  Map2DLongPress::Services menu;
+  menu.env = device->getGUIEnvironment();
+  menu.screenWidth = view.screenWidth;
+  menu.screenHeight = view.screenHeight;
+  menu.recommendedButtonWidth = context->getRecommendedButtonWidth();
+  menu.recommendedButtonHeight = context->getRecommendedButtonHeight();
+  menu.portrait = services && services->isPortrait();
+  menu.buttonStyle = [this](const char* name) {
+    PanelManager* panels = panelManager();
+    Skin* skin = panels ? panels->getSkin() : nullptr;
+    return skin ? int(skin->getButtonStyle(name)) : -1;
+  };
+  menu.chart = [this] { return chart(); };
+  menu.procedures = plan.procedures;
+  menu.renderers = renderers;
+  menu.units = services ? services->getUnitConverter() : nullptr;
+  menu.candidates = [this](const ChartPosition& position) {
+    std::vector<int> indices;
+    IChart* source = chart();
+    if (!source) return indices;
+    // The press point as the renderers' hit tests see it: unrotated panel pixels.
+    const vector2df p = view.calcScreenCoordinatesf32(position, false);
+    if (!finitePoint(p)) return indices;
+    Map2DSelection selection(renderQueue(), renderers, this);
+    for (const Map2DSelection::Candidate& c :
+         selection.collect(source, vector2di(roundAway(p.X), roundAway(p.Y)), position))
+      indices.push_back(c.second);
+    return indices;
+  };
+  menu.showDetails = [this](int index) {
+    if (PanelManager* panels = panelManager()) panels->showDetails(index);
+  };
+  menu.holdResizes = [this](bool hold) {
+    PanelManager* panels = panelManager();
+    if (panels && panels->getEnvironment().holdResizes) panels->getEnvironment().holdResizes(hold);
+  };
+  longPress = std::make_unique<Map2DLongPress>(menu);
+}
+
+void Map2D::drawAllProcedures(bool rtt, int maxCount) { procedures->drawAllProcedures(rtt, maxCount); }
+
+void Map2D::drawProcedure(IProcedure* procedure, bool rtt, bool succeeding) {
+  procedures->drawProcedure(procedure, rtt, succeeding);
+}
+
+IProcedure* Map2D::getDraggableProcedure(const vector2df& point, float maxDistance, IProcedure** next) {
+  return procedures->getDraggableProcedure(point, maxDistance, next);
+}
+
+IProcedure* Map2D::getClosestProcedure(const vector2df& point, float maxDistance, IProcedure** next) {
+  return procedures->getClosestProcedure(point, maxDistance, next);
+}
+
+void Map2D::determineDragPosAndSnap() { procedures->determineDragPosAndSnap(); }
+
+bool Map2D::beginProcedureDrag(const vector2df& point) {
+  if (!procedures->beginProcedureDrag(point)) return false;
+  // The map follows the aircraft north-up while a leg is held, and returns there afterwards.
+  homeViewMode = 2;
+  return true;
+}
+
+void Map2D::moveProcedureDrag(const vector2df& point) { procedures->moveProcedureDrag(point); }
+
+void Map2D::endProcedureDrag(const vector2df& point, bool insidePanel) {
+  procedures->endProcedureDrag(point, insidePanel);
+}
+
+void Map2D::cancelProcedureDrag() { procedures->cancelProcedureDrag(); }
+
+bool Map2D::isProcedureDragged() const { return procedures->isDragging(); }
+
+void Map2D::askForDirect(const ChartPosition& position) { longPress->askForDirect(position); }
+
+void Map2D::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event) {
+  longPress->processLangTapGUIEvents(event);
+}
+
+void Map2D::removeLongTapWin() { longPress->removeLongTapWin(); }
+
+void Map2D::connectInputToFlightPlan() {
+  Map2DInput::Legs& legs = input->legs;
+  legs.beginProcedureDrag = [this](const vector2df& p) { return beginProcedureDrag(p); };
+  legs.moveProcedureDrag = [this](const vector2df& p) { moveProcedureDrag(p); };
+  legs.endProcedureDrag = [this](const vector2df& p, bool inside) { endProcedureDrag(p, inside); };
+  legs.cancelProcedureDrag = [this] { cancelProcedureDrag(); };
+  legs.isProcedureDragged = [this] { return isProcedureDragged(); };
+  legs.askForDirect = [this](const ChartPosition& p) { askForDirect(p); };
+  legs.processLangTapGUIEvents = [this](const irr::SEvent::SGUIEvent& e) {
+    processLangTapGUIEvents(e);
+  };
+  legs.newProcedure = [this](int index) { longPress->chooseProcedure(index); };
 }

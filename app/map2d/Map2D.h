@@ -23,6 +23,8 @@ class Map2DDrawing;
 class Map2DInput;
 class Map2DLayers;
 class Map2DOverlays;
+class Map2DLongPress;
+class Map2DProcedures;
 class Map2DRenderQueue;
 class Map2DTileGrid;
 class Drawer2D;
@@ -130,10 +132,31 @@ class Map2D : public IPanel {
   void createRTTs();
   // A full re-render of the tiles: labels and one-time locks dropped, the grid placed anew.
   void renderIntoRTTs();
-  // The legs of the flight plan (into the tile with rtt); count: the succeeding legs drawn.
-  void drawAllProcedures(bool rtt, int count);
   // The render-to-texture tiles (no tiles while the map draws directly).
   Map2DTileGrid& getTileGrid() { return *tileGrid; }
+  // --- The flight plan on the map (Map2DProcedures)
+  void drawAllProcedures(bool rtt, int maxCount);
+  void drawProcedure(IProcedure* procedure, bool rtt, bool succeeding);
+  IProcedure* getDraggableProcedure(const irr::core::vector2df& point, float maxDistance,
+                                    IProcedure** next);
+  IProcedure* getClosestProcedure(const irr::core::vector2df& point, float maxDistance,
+                                  IProcedure** next);
+  void determineDragPosAndSnap();
+  // The leg drag of the pointer input: press (true when a leg was grabbed), move, release and
+  // a drop without change; points in panel pixels.
+  bool beginProcedureDrag(const irr::core::vector2df& point);
+  void moveProcedureDrag(const irr::core::vector2df& point);
+  void endProcedureDrag(const irr::core::vector2df& point, bool insidePanel);
+  void cancelProcedureDrag();
+  bool isProcedureDragged() const;
+
+  // --- The long-press window (Map2DLongPress)
+  // Opens the window for the map position (closing an open one).
+  void askForDirect(const ChartPosition& position);
+  void processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event);
+  void removeLongTapWin();
+  Map2DLongPress& getLongPress() { return *longPress; }
+
   // A texture of the table; null when it could not be loaded.
   irr::video::ITexture* texture(MapTexture which) const { return textures[which]; }
 
@@ -163,6 +186,7 @@ class Map2D : public IPanel {
   Map2DLabels& getLabels() { return *labels; }
   Map2DOverlays& getOverlays() { return *overlays; }
   Map2DDrawing& getDrawing() { return *drawing; }
+  Map2DProcedures& getProcedures() { return *procedures; }
   Map2DLayers& getLayers() { return *layers; }
 
   // --- What the renderers read
@@ -210,9 +234,6 @@ class Map2D : public IPanel {
   int selectedIndex = -1;
   std::vector<int> selectionCandidates;
   std::vector<irr::core::recti> selectionRects;
-  int snapIndex = kNoSnap;
-  IProcedure* draggedProcedure = nullptr;
-  int dragKind = 0;
 
   // Chart content state: a restart is pending, the view waits to settle, the content is
   // complete; the earliest restart time in seconds.
@@ -249,8 +270,11 @@ class Map2D : public IPanel {
   void renderTiles();
   // The default sensor's altitude reading in metres; 0 without one.
   double aircraftAltitude() const;
+  void createFlightPlanParts();
+  // The input's press, move and release of a leg and its position menu go to the flight plan
+  // on the map.
+  void connectInputToFlightPlan();
   // One frame's steps that draw over the chart.
-  void drawProcedureHandles();
   void drawNose(const irr::core::vector2d<irr::s32>& ownShip, float rotation);
   void drawDrawingIndicator(const irr::core::recti& panelRect);
   // Frame step 10: the label solver's steps and the placed labels.
@@ -273,6 +297,8 @@ class Map2D : public IPanel {
   std::unique_ptr<Map2DLayers> layers;
   std::unique_ptr<Map2DRenderQueue> queue;
   std::unique_ptr<Map2DTileGrid> tileGrid;
+  std::unique_ptr<Map2DProcedures> procedures;
+  std::unique_ptr<Map2DLongPress> longPress;
   IChart* queueChart = nullptr;
   ButtonTexture* labelBg = nullptr;
   ButtonTexture* label3DBg = nullptr;
@@ -285,7 +311,6 @@ class Map2D : public IPanel {
   std::unique_ptr<Map2DOverlays> overlays;
   // Direct path: the panel centre when the label items were last renewed.
   ChartPosition labelCentre{0.0, 0.0};
-  std::vector<irr::core::vector2df> coursePoints;
 };
 
 #endif

@@ -245,7 +245,7 @@ void Map2DOverlays::drawControls(const recti& panelRect, const Map2DStyle& style
                                  bool restartPending) {
   const int mode = map.view.viewMode;
   drawCompassAndLock(panelRect, track);
-  if (showsZoomWidget(mode, map.draggedProcedure != nullptr)) drawZoomWidget(panelRect, style);
+  if (showsZoomWidget(mode, map.isProcedureDragged())) drawZoomWidget(panelRect, style);
   if (!showsFreeOverlays(mode, restartPending)) {
     // Rows not drawn cannot be hit.
     map.selectionRects.clear();
