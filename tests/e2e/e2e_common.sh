@@ -125,6 +125,35 @@ next_page() {
   wait_screen_settled "$AREA" "$2"
 }
 
+# Presses F8 $1 times in WIN, each time waiting only for a change: the maps' relief light
+# circles once in 40 s, so no page holds still.
+to_page() {
+  local page
+  for ((page = 1; page <= $1; page++)); do
+    grab_screen "$AREA" "$WORK/before.png"
+    xdotool key --window "$WIN" F8 2>/dev/null
+    wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
+  done
+}
+
+# Whether pixel ($2, $3) of the PNG $1 is within 40 per channel of the colour "r g b" $4.
+pixel_near() {
+  local got
+  got="$(pixel "$1" "$2" "$3")"
+  awk -v a="$got" -v b="$4" 'BEGIN { split(a, p); split(b, q)
+    for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d > 40 || d < -40) exit 1 } }'
+}
+
+# Page 3's map at 1280 x 800 (1280 x 750 above the menu bar, centre (640, 375)), north up, at
+# the zoom factor $5 (default 1) times the first one, at which the screen's 800 px span 0.75
+# degrees of latitude. Prints the pixel "x y" of longitude $3, latitude $4 for the view centre
+# at longitude $1, latitude $2.
+map_project() {
+  awk -v lon0="$1" -v lat0="$2" -v lon="$3" -v lat="$4" -v f="${5:-1}" 'BEGIN {
+    py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
+    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
+}
+
 # The program's own screenshot (Insert) as the PNG $1, taken once the file is complete (its
 # last chunk written); translucent banners show only there.
 program_shot() {

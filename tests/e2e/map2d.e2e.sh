@@ -45,29 +45,8 @@ grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 re
 # Pages 0 and 1 hold maps too, whose relief's light circles once in 40 s: no page holds still,
 # so each F8 waits only for a change. F8 is taken in order, and the dots below are looked for
 # where page 3's map puts them.
-for page in 1 2 3; do
-  grab_screen "$AREA" "$WORK/before.png"
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
-done
+to_page 3
 
-# The projection of page 3's map, north up, centred on the aircraft: the panel spans the
-# screen's width and reaches down to the menu bar (1280 x 750, centre (640, 375)); the zoom
-# makes the screen's 800 px span 0.75 degrees of latitude, and a degree of longitude is
-# cos(latitude of the centre) as wide. Prints the pixel "x y" of longitude $3, latitude $4 for
-# the centre $1, $2.
-project() {
-  awk -v lon0="$1" -v lat0="$2" -v lon="$3" -v lat="$4" 'BEGIN {
-    py = 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
-    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
-}
-# Whether pixel ($2, $3) of image $1 is within 40 of the colour "r g b" $4.
-near() {
-  local got
-  got="$(pixel "$1" "$2" "$3")"
-  awk -v a="$got" -v b="$4" 'BEGIN { split(a, p); split(b, q)
-    for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d > 40 || d < -40) exit 1 } }'
-}
 # The stand-in dots of five point elements (their type's colour) around the centre $1, $2.
 DOTS=(
   "8.40 49.64 255 128 0"    # NDB XXN
@@ -83,9 +62,9 @@ dots_at() {
   local dot lon lat r g b xy
   for dot in "${DOTS[@]}"; do
     read -r lon lat r g b <<<"$dot"
-    xy="$(project "$1" "$2" "$lon" "$lat")"
+    xy="$(map_project "$1" "$2" "$lon" "$lat")"
     # shellcheck disable=SC2086
-    near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
+    pixel_near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
   done
   [ -z "$MISSING" ]
 }
@@ -102,7 +81,7 @@ relief_shows() {
   local x y colours
   for xy in "560 375" "720 375" "640 450" "300 700"; do
     read -r x y <<<"$xy"
-    near "$WORK/relief.png" "$x" "$y" "81 137 73" && return 1
+    pixel_near "$WORK/relief.png" "$x" "$y" "81 137 73" && return 1
   done
   # The cone's slope is not one colour: ten samples along a line out from the summit.
   colours="$(for x in 650 660 670 680 690 700 710 720 730 740; do echo "$(pixel "$WORK/relief.png" "$x" 420)"; done | sort -u | wc -l)"

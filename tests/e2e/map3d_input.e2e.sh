@@ -54,11 +54,7 @@ find_window '^Veltrin \[.*\] FPS:'
 grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
 # The 3D views' light circles once in 40 s: no page holds still, so each F8 waits only for a
 # change.
-for page in 1 2; do
-  grab_screen "$AREA" "$WORK/before.png"
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
-done
+to_page 2
 
 # The view spans 1280 x 750 above the 50-pixel menu bar. Its buttons, as the view places them:
 # width the smallest of 1.25 x the recommended width (0.12649 x sqrt(W x H), rounded), 0.3 x

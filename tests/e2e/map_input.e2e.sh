@@ -34,31 +34,13 @@ send_state 0 0 1000 0 0 0 0 49.70 8.60
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
-for page in 1 2 3; do
-  grab_screen "$AREA" "$WORK/before.png"
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
-done
+to_page 3
 
-# Page 3's map (1280 x 750, centre (640, 375)), north up: the zoom $5 times the first one,
-# which makes the screen's 800 px span 0.75 degrees of latitude. Prints the pixel "x y" of
-# longitude $3, latitude $4 for the view centre $1, $2.
-project() {
-  awk -v lon0="$1" -v lat0="$2" -v lon="$3" -v lat="$4" -v f="$5" 'BEGIN {
-    py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
-    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
-}
 # The view centre after the view at $1, $2 moved by ($3, $4) pixels at the zoom factor $5.
 moved_centre() {
   awk -v lon0="$1" -v lat0="$2" -v dx="$3" -v dy="$4" -v f="$5" 'BEGIN {
     py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
     printf "%.9f %.9f\n", lon0 - dx / px, lat0 + dy / py }'
-}
-near() {
-  local got
-  got="$(pixel "$1" "$2" "$3")"
-  awk -v a="$got" -v b="$4" 'BEGIN { split(a, p); split(b, q)
-    for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d > 40 || d < -40) exit 1 } }'
 }
 # The stand-in dots of point elements (their type's colour); the two on the left stay on the
 # map at every step below.
@@ -76,9 +58,9 @@ dots_at() {
   local dot lon lat r g b xy
   for dot in "${DOTS[@]:0:$4}"; do
     read -r lon lat r g b <<<"$dot"
-    xy="$(project "$1" "$2" "$lon" "$lat" "$3")"
+    xy="$(map_project "$1" "$2" "$lon" "$lat" "$3")"
     # shellcheck disable=SC2086
-    near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
+    pixel_near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
   done
   [ -z "$MISSING" ]
 }
@@ -108,7 +90,7 @@ xdotool mousemove --window "$WIN" 700 420 click 4 mousemove --window "$WIN" 1216
 options_open() {
   program_shot "$WORK/shot.png" || return 1
   # The window fills the screen (ratio 1.6): the map's green no longer shows at the centre.
-  ! near "$WORK/shot.png" 1000 300 "81 137 73"
+  ! pixel_near "$WORK/shot.png" 1000 300 "81 137 73"
 }
 wait_for "$HANG_GUARD" options_open || shot_failed "the options window did not open"
 cp "$WORK/shot.png" "$OUT/map_input_e2e_options.png"

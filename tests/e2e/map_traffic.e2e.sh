@@ -66,19 +66,10 @@ send_state 0 0 "$OWN_FT" 0 0 0 0 "$LAT0" "$LON0"
 (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
-for page in 1 2 3; do
-  grab_screen "$AREA" "$WORK/before.png"
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/before.png" || fail "F8 did not change to page $page"
-done
+to_page 3
 
-# Page 3's projection, north up, centred on the aircraft (see map2d.e2e.sh): the panel is
-# 1280 x 750 with its centre at (640, 375), 800 px span 0.75 degrees of latitude.
-project() {
-  awk -v lon0="$LON0" -v lat0="$LAT0" -v lon="$1" -v lat="$2" 'BEGIN {
-    py = 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
-    printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
-}
+# Page 3's projection, north up, centred on the aircraft.
+project() { map_project "$LON0" "$LAT0" "$1" "$2"; }
 # The colour class of the altitude text for a target at $1 ft pressure altitude while the
 # aircraft flies at OWN_FT (standard pressure): red within 76.5 m, green beyond 229 m; the
 # blends between are not told apart here, the own altitude being the receiver's.
