@@ -106,6 +106,21 @@ marked_section() {
 for key in drawNose noseLength terrainEnable succeedingProcedures textSize airspacesBelow trafficFilterAlt bgType; do
   marked_section | grep -q "^$key = " || fail "no $key in the map's section of data/config.ini"
 done
+
+# A press held past a second opens the long-press window over the middle of the screen; with
+# no element under the press it holds the position row, and its red Close button stands at
+# (560, 470).
+long_press_open() {
+  program_shot "$WORK/shot.png" || return 1
+  pixel_near "$WORK/shot.png" 560 470 "245 43 27"
+}
+program_shot "$WORK/shot.png" || fail "no screenshot before the long press"
+pixel_near "$WORK/shot.png" 560 470 "245 43 27" && shot_failed "red at the Close button's place before the press"
+xdotool mousemove --window "$WIN" 520 250 mousedown 1
+wait_for "$HANG_GUARD" long_press_open || shot_failed "a held press did not open the long-press window"
+xdotool mouseup 1
+cp "$WORK/shot.png" "$OUT/map_input_e2e_longpress.png"
+
 close_program
 stop_sender
-echo "map input e2e: a drag pans as projected, + zooms by 1.5, OK saves the map's options OK"
+echo "map input e2e: a drag pans as projected, + zooms by 1.5, OK saves the map's options, a held press opens the long-press window OK"
