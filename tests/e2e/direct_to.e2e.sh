@@ -151,7 +151,9 @@ read -r BX BY <<<"$(project $XXB)"
 
 # The long-press window (the middle square of the screen, 240 .. 1040) lists the pressed
 # position first and the VOR below it; each element row ends in "Insert Fix", direct-to and
-# "Info" buttons of 0.158 of the row each after the texts' 0.525.
+# "Info" buttons of 0.158 of the row each after the texts' 0.525. With one element under the
+# press the window shrinks about the screen's middle to two rows of equal height; at 1280 x 800
+# the element row spans about y 370 .. 495.
 MENU_AREA=300x80+300+420
 INSERT_X=$((250 + 780 * 604 / 1000))
 INSERT_Y=460
@@ -216,6 +218,8 @@ unit_says past 1
 PAST_AT="$(unit_lines)"
 to_xxb() { tail -n +"$((PAST_AT + 1))" "$WORK/unit.txt" | awk -F, '/^\$GPRMB,A,/ && $6 == "XXB" { found = 1 } END { exit !found }'; }
 wait_for "$HANG_GUARD" to_xxb || fail "past XXA the guidance does not name XXB: $(tail -n +"$((PAST_AT + 1))" "$WORK/unit.txt" | grep GPRMB | tail -2)"
+wait_screen_settled "$AREA" "$WORK/page5-past-xxa.png"
+cp "$WORK/page5-past-xxa.png" "$OUT/direct_to_e2e_page5_past_xxa.png"
 
 close_program
 exec 6>&-
