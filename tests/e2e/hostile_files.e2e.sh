@@ -81,10 +81,10 @@ wait_for 30 cancel_shown || fail "the calibration question did not show"
 xdotool mousemove --window "$WIN" 232 296 click 1
 wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
 grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
-# The red banner over the bottom of the screen holds the calibration's and the aircraft's lines.
+# The red banner above the 2D map's compass holds the calibration's and the aircraft's lines.
 # The banner is translucent: what it shows through (the 3D view's ground) tints it, so only its
 # red is checked.
-read -r r g b <<<"$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 440)"
+read -r r g b <<<"$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 390)"
 [ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ] || fail "no red banner after the damaged files ($r $g $b)"
 close_program
 said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
