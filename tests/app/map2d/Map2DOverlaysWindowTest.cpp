@@ -86,6 +86,7 @@ class Map2DOverlaysWindow : public ::testing::Test {
     map.reset();
     factory.reset();
     ctx.reset();
+    clearTestClock();
     if (device) device->drop();
   }
   irr::video::IImage* frame(const char* png) {
@@ -125,7 +126,11 @@ TEST_F(Map2DOverlaysWindow, PlacedNamesOverlapLessThanUnplacedOnes) {
                            "\nLong = " + std::to_string(11.3333 + 0.04163 * i) +
                            "\nLat = " + std::to_string(47.6406 - 0.028125 * j) + "\n");
   map.reset(static_cast<Map2D*>(factory->Create()));
+  // The tiles take the names while they render within a time budget; a held clock lets the
+  // first frame render them all however busy the machine is.
+  setTestClock(1000.0);
   frame("map2d_labels_unplaced.png")->drop();
+  clearTestClock();
   ASSERT_EQ(map->getLabels().getLabels().size(), 36u);
   const double unplaced = overlapArea(labelRects());
   ASSERT_TRUE(waitUntil([&] { return !map->getLabels().getSolver()->isRunning(); }));
