@@ -66,6 +66,7 @@ function(veltrin_add_tests)
 
   # Helpers that need a library of their own: tests/support/<lib>/ for each library <lib>.
   file(GLOB _support_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/support/*")
+  set(_support_libs "")
   foreach(_dir ${_support_dirs})
     get_filename_component(_lib "${_dir}" NAME)
     if(NOT IS_DIRECTORY "${_dir}" OR _lib STREQUAL "engine" OR _lib STREQUAL "fuzz")
@@ -78,6 +79,17 @@ function(veltrin_add_tests)
     add_library(veltrin_test_${_lib} STATIC ${_helpers} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
     target_include_directories(veltrin_test_${_lib} PUBLIC "${_dir}")
     target_link_libraries(veltrin_test_${_lib} PUBLIC veltrin_test_engine ${_lib})
+    list(APPEND _support_libs ${_lib})
+  endforeach()
+  # The helpers of a library build on those of the libraries it links directly (the renderers'
+  # context on the panels' one).
+  foreach(_lib ${_support_libs})
+    get_target_property(_deps ${_lib} INTERFACE_LINK_LIBRARIES)
+    foreach(_dep ${_deps})
+      if(TARGET veltrin_test_${_dep})
+        target_link_libraries(veltrin_test_${_lib} PUBLIC veltrin_test_${_dep})
+      endif()
+    endforeach()
   endforeach()
 
   # One program per test folder and tier: tests/app/core/*GuiTest.cpp make app_core_gui. Fewer

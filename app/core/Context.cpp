@@ -7,7 +7,7 @@
 #include "BlockingProcedureCaller.h"
 #include "CURLRequestSender.h"
 #include "ChartElementFactories.h"
-#include "ChartElementRendererStandIn.h"
+#include "ChartElementRenderers.h"
 #include "ChooseFromListDialog.h"
 #include "ClientStats.h"
 #include "ConcurrentImageLoader.h"
@@ -202,9 +202,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
 
   logLine("cpp: Set Up Factories\n");
   createChartElementFactories();
-  // One stand-in renderer per type until the element renderers exist.
-  for (IChartElementRenderer*& renderer : chartElementRenderers)
-    renderer = new ChartElementRendererStandIn();
+  createChartElementRenderers(this, chartElementRenderers);
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
@@ -566,10 +564,7 @@ Context::~Context() {
   release(shortcutManager, "shortcutManager");
   for (int type = 0; type < IChartElement::INVALID; ++type)
     release(chartElementFactories[type], chartElementFactoryNames[type]);
-  for (IChartElementRenderer*& renderer : chartElementRenderers) {
-    delete renderer;
-    renderer = nullptr;
-  }
+  deleteChartElementRenderers(chartElementRenderers);
   release(systemManager, "systemManager");
   if (skin) {
     // The engine skin it wrapped comes back.

@@ -1,0 +1,44 @@
+#include "RendererEnvironment.h"
+
+#include "ChartServices.h"
+#include "ICommonAppContext.h"
+#include "PanelServices.h"
+#include "ProcedureManager.h"
+#include "UnitConverter.h"
+
+RendererEnvironment::RendererEnvironment(ICommonAppContext* context)
+    : context(context),
+      panels(dynamic_cast<PanelServices*>(context)),
+      chart(dynamic_cast<ChartServices*>(context)),
+      driver(context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getVideoDriver()
+                                                     : nullptr),
+      screenSize(driver ? driver->getScreenSize() : irr::core::dimension2du(0, 0)) {}
+
+Drawer2D* RendererEnvironment::getDrawer() const {
+  return context ? context->getDrawer() : nullptr;
+}
+
+irr::video::ITexture* RendererEnvironment::loadTexture(const std::string& mediaPath) const {
+  if (!driver || !context) return nullptr;
+  return driver->getTexture(context->getPath(mediaPath).c_str());
+}
+
+int RendererEnvironment::getStyle2D() const {
+  const int style = chart ? chart->getStyle2D() : 0;
+  return style >= 0 && style <= 2 ? style : 0;
+}
+
+units::UnitConverter* RendererEnvironment::getUnitConverter() const {
+  static units::UnitConverter metric(false);
+  units::UnitConverter* units = panels ? panels->getUnitConverter() : nullptr;
+  return units ? units : &metric;
+}
+
+bool RendererEnvironment::isProcedureTarget(int index) const {
+  ProcedureManager* plan = panels ? panels->getProcedureManager() : nullptr;
+  return plan && plan->isProcedureTarget(index);
+}
+
+void RendererEnvironment::writeLog(const std::string& text) const {
+  if (panels) panels->writeLog(text);
+}
