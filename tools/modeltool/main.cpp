@@ -19,12 +19,17 @@
 //   traffic  the marker of another aircraft: a flat delta with a fin, nose toward −Z (the
 //            view turns it by track + 180°), light blue and full-bright (the view draws it
 //            unlit). The view scales it by its y extent.
+//   obstruction  an obstacle of the 3D view: two crossed upright squares, 1 wide and 1 high,
+//            foot at the origin, centred on the y axis, each showing the whole texture the
+//            view gives it (the obstacle's map symbol, top at v = 0). The view scales it to the
+//            obstacle's width and height and gives it its colour.
 //
 // File layout (little-endian): "BB3D" chunk { version 1, ["BRUS" chunk { 0 textures, per
 // brush: name, red, green, blue, alpha, shininess, blend 1, fx (0, or 1 for full-bright) }],
 // "NODE" chunk { name, position, scale, rotation (w, x, y, z), "MESH" chunk { brush −1, "VRTS"
-// chunk { flags 3 (normals and colours), 0 texture coordinate sets, 0, vertices }, one "TRIS"
-// chunk per brush { brush, indices } } } }. A chunk is its four-letter tag, its content length
+// chunk { flags 3 (normals and colours), 0 texture coordinate sets, 0 (a textured model: 1 set
+// of 2, u and v after each vertex's colour), vertices }, one "TRIS" chunk per brush { brush,
+// indices } } } }. A chunk is its four-letter tag, its content length
 // as a 32-bit integer, then the content. Every face has its own vertices, so the normals are
 // flat.
 
@@ -70,6 +75,7 @@ struct Vertex {
   float x, y, z;
   float nx, ny, nz;
   float r, g, b, a;
+  float u = 0.f, v = 0.f;  // written for textured models only
 };
 
 // A brush: the engine makes it a material with this diffuse (and ambient) colour. Its
@@ -118,6 +124,7 @@ struct Model {
   std::vector<Brush> brushes;
   std::vector<Vertex> vertices;
   std::vector<std::vector<int32_t>> triangles;
+  bool textured = false;
 
   explicit Model(std::string modelName, std::vector<Brush> modelBrushes = {})
       : name(std::move(modelName)),
@@ -281,6 +288,25 @@ Model rect() {
   return m;
 }
 
+Model obstruction() {
+  Model m("obstruction");
+  m.textured = true;
+  // Corners (across, up) of each square, counter-clockwise; u runs across, v down from the top.
+  const float corners[4][2] = {{-0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 1.f}, {-0.5f, 1.f}};
+  for (int alongZ = 0; alongZ < 2; ++alongZ) {
+    const int32_t base = int32_t(m.vertices.size());
+    for (const auto& c : corners) {
+      Vertex v{alongZ ? 0.f : c[0], c[1], alongZ ? c[0] : 0.f, alongZ ? 1.f : 0.f, 0.f,
+               alongZ ? 0.f : -1.f, 1.f, 1.f, 1.f, 1.f};
+      v.u = c[0] + 0.5f;
+      v.v = 1.f - c[1];
+      m.vertices.push_back(v);
+    }
+    for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(base + i);
+  }
+  return m;
+}
+
 Model traffic() {
   // A delta 1 wide and 1.2 long with a fin, nose toward −z; 0.4 high over all.
   const Colour blue{0.53f, 0.64f, 1.f};
@@ -298,7 +324,8 @@ struct Entry {
   Model (*make)();
 };
 
-const Entry models[] = {{"tablet", tablet}, {"plane", plane}, {"rect", rect}, {"traffic", traffic}};
+const Entry models[] = {{"tablet", tablet}, {"plane", plane}, {"rect", rect}, {"traffic", traffic},
+                         {"obstruction", obstruction}};
 
 const Entry* find(const std::string& name) {
   for (const Entry& e : models) {
@@ -329,10 +356,14 @@ std::vector<uint8_t> encode(const Model& m) {
   out.i32(-1);
   out.open("VRTS");
   out.i32(3);  // normals and colours
-  out.i32(0);
-  out.i32(0);
+  out.i32(m.textured ? 1 : 0);
+  out.i32(m.textured ? 2 : 0);
   for (const Vertex& v : m.vertices) {
     for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.r, v.g, v.b, v.a}) out.f32(f);
+    if (m.textured) {
+      out.f32(v.u);
+      out.f32(v.v);
+    }
   }
   out.close();
   for (size_t b = 0; b < m.triangles.size(); ++b) {
@@ -364,7 +395,7 @@ void describe(const Model& m) {
 int usage() {
   std::fprintf(stderr,
                "usage: modeltool <name> <output.b3d> | --describe <name> | --list\n"
-               "names: tablet plane rect traffic\n");
+               "names: tablet plane rect traffic obstruction\n");
   return 2;
 }
 
