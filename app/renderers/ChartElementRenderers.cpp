@@ -1,7 +1,9 @@
 #include "ChartElementRenderers.h"
 
+#include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "IChartElement.h"
+#include "ObstructionRenderer.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ void createChartElementRenderers(ICommonAppContext* context,
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
+  table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
