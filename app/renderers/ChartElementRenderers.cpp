@@ -1,5 +1,6 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "IChartElement.h"
 
@@ -24,7 +25,7 @@ void createChartElementRenderers(ICommonAppContext* context,
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
   table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
