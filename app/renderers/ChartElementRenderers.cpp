@@ -1,5 +1,6 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
 #include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "IChartElement.h"
@@ -26,7 +27,7 @@ void createChartElementRenderers(ICommonAppContext* context,
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
   table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
