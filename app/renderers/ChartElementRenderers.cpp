@@ -1,6 +1,7 @@
 #include "ChartElementRenderers.h"
 
 #include "ChartElementRendererStandIn.h"
+#include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
 
 namespace {
@@ -30,7 +31,7 @@ void createChartElementRenderers(ICommonAppContext* context,
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
   table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
 }
 
