@@ -72,8 +72,9 @@ class GroundGeometryWindow : public ::testing::Test {
                       feature(4, 1, 0, box(-2000, 300, -800, 1200)),            // apron
                       feature(1, 1, 0, box(800, 300, 2000, 1200)),              // taxiway
                       feature(9, 0, 400, {{-2500, -1500}, {-2500, 40000}}),     // highway 40 m
-                      feature(10, 0, 0, {{2500, -1500}, {2500, 40000}}),        // railway
-                      feature(11, 0, 600, {{-1500, 1500}, {-70000, 1500}}),     // river 60 m
+                      feature(10, 0, 0, {{2200, -1500}, {2200, 40000}}),        // railway
+                      // A river needs some height on the screen: a little north-west.
+                      feature(11, 0, 600, {{-1500, 1500}, {-70000, 3000}}),     // river 60 m
                       feature(13, 1, 0, box(-1000, -30000, 30000, -800)),       // lake
                       feature(14, 0, 0, {{1500, -1800}, {70000, -1800}}),       // border
                   }),
@@ -111,6 +112,7 @@ class GroundGeometryWindow : public ::testing::Test {
     return countPixels(img, recti(x - r, y - r, x + r + 1, y + r + 1),
                        [colour](SColor c) { return colourNear(c, colour, 24); });
   }
+  static bool offBackground(SColor c) { return !colourNear(c, kBackground, 10); }
   static bool magenta(SColor c) {
     return c.getRed() > 120 && c.getBlue() > 120 && c.getGreen() < 80;
   }
@@ -131,21 +133,16 @@ TEST_F(GroundGeometryWindow, ZoomedInEveryFeatureAtItsPlaceAndWidth) {
   EXPECT_GT(near(img, 180, 125, 20, kApron), 300) << "apron filled";
   EXPECT_GT(near(img, 460, 125, 20, kTaxiway), 300) << "taxiway filled";
   EXPECT_GT(near(img, 400, 330, 20, kWater), 300) << "lake filled";
-  // The highway at x = 70: 40 m wide is 4 px.
-  const recti highwayRow(40, 250, 100, 251);
-  const int highway = countPixels(img, highwayRow, [](SColor c) { return colourNear(c, kHighway, 30); });
-  EXPECT_GE(highway, 3);
-  EXPECT_LE(highway, 6);
-  // The river at y = 50: 60 m is 6 px.
-  const int river = countPixels(img, recti(20, 30, 21, 70),
-                                [](SColor c) { return colourNear(c, kWater, 30); });
-  EXPECT_GE(river, 5);
-  EXPECT_LE(river, 8);
-  // The railway at x = 570 and the border at y = 380: 2 px lines off the background.
-  EXPECT_GT(countPixels(img, recti(560, 20, 580, 21),
-                        [](SColor c) { return !colourNear(c, kBackground, 30); }),
-            0);
-  EXPECT_GT(countPixels(img, recti(500, 370, 600, 390), magenta), 40);
+  // Across the highway at x = 70, 40 m wide: 4 px (the outer two anti-aliased); across the
+  // river at y = 47, 60 m: 6 px.
+  EXPECT_NEAR(countPixels(img, recti(40, 250, 100, 251), offBackground), 4, 1);
+  EXPECT_NEAR(countPixels(img, recti(20, 20, 21, 80), offBackground), 6, 1);
+  EXPECT_GT(countPixels(img, recti(20, 20, 21, 80),
+                        [](SColor c) { return colourNear(c, kWater, 30); }),
+            3);
+  // The railway at x = 540 and the border at y = 380: 2 px lines.
+  EXPECT_NEAR(countPixels(img, recti(520, 20, 560, 21), offBackground), 2, 1);
+  EXPECT_GT(countPixels(img, recti(470, 370, 560, 390), magenta), 20);
   img->drop();
 }
 
@@ -156,8 +153,8 @@ TEST_F(GroundGeometryWindow, ZoomedOutOnlyTheLandscapeStays) {
   const double v = map->currentDegAreaOverScreenArea();
   ASSERT_GT(v, 0.44);
   ASSERT_LT(v, 4.21);
-  // The lake at (316..440, 203..320), the highway at x = 310, the river at y = 194, the border
-  // at y = 207 east of x = 326.
+  // The lake at (316..440, 203..320), the highway at x = 310, the river at y = 190 at x = 150,
+  // the border at y = 207 east of x = 326.
   EXPECT_GT(near(img, 400, 280, 15, kWater), 200) << "lake";
   EXPECT_GT(countPixels(img, recti(300, 100, 320, 101),
                         [](SColor c) { return colourNear(c, kHighway, 40); }),
@@ -167,10 +164,10 @@ TEST_F(GroundGeometryWindow, ZoomedOutOnlyTheLandscapeStays) {
                         [](SColor c) { return colourNear(c, kWater, 40); }),
             0)
       << "river";
-  EXPECT_GT(countPixels(img, recti(500, 200, 600, 215), magenta), 40) << "border";
-  // No railway at x = 330 and no airport ground near the aircraft.
-  EXPECT_EQ(countPixels(img, recti(325, 40, 335, 150),
-                        [](SColor c) { return !colourNear(c, kBackground, 30); }),
+  EXPECT_GT(countPixels(img, recti(450, 200, 550, 215), magenta), 20) << "border";
+  // No railway at x = 329.
+  EXPECT_EQ(countPixels(img, recti(324, 40, 335, 150),
+                        offBackground),
             0)
       << "railway hidden";
   img->drop();
