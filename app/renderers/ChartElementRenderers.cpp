@@ -3,6 +3,7 @@
 #include "AirportRenderer.h"
 #include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
+#include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
 #include "ObstructionRenderer.h"
 
@@ -33,7 +34,7 @@ void createChartElementRenderers(ICommonAppContext* context,
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
   table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
 }
 
