@@ -130,7 +130,10 @@ void AirportRunways3D::render(AirportElement* airport, Map3D* map3D, int index) 
   const double elevation = double(airport->elevation) * kFeet;
   irr::scene::ICameraSceneNode* camera = map3D->getCamera();
   irr::video::IVideoDriver* driver = env.getDriver();
-  if (node && camera && driver && dist < kRunwayRange) {
+  // Without an elevation (-6000 ft) the models would stand 1.8 km under the ground and, drawn
+  // without a depth test, show through the terrain in the wrong place: only the label then.
+  const bool hasElevation = airport->elevation != AirportElement::kUnknownElevation;
+  if (node && camera && driver && hasElevation && dist < kRunwayRange) {
     node->setVisible(true);
     for (const Runway& runway : airport->runways) drawRunway(*airport, runway, map3D, elevation);
     node->setVisible(false);
