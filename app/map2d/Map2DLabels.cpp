@@ -139,6 +139,8 @@ void Map2DLabels::addRGDText(const std::wstring& text, const ChartPosition& pos,
       m.TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP;
       m.TextureLayer[0].TextureWrapV = irr::video::ETC_CLAMP;
       m.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+      // Unlit: the box takes its colour from the vertices, not from lights the 2D map has none of.
+      m.Lighting = false;
     }
     item.driver = services.driver;
   } else {

@@ -5,7 +5,10 @@
 #include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "NDBRenderer.h"
 #include "ObstructionRenderer.h"
+#include "VORRenderer.h"
+#include "WaypointRenderer.h"
 
 namespace {
 
@@ -27,13 +30,13 @@ void createChartElementRenderers(ICommonAppContext* context,
   for (IChartElementRenderer*& renderer : table) renderer = nullptr;
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::VOR] = make<VORRenderer>(context);
   table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
   table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
-  table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::WAYPOINT] = make<WaypointRenderer>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::NDB] = make<NDBRenderer>(context);
   table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
   table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
 }
