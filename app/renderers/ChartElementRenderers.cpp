@@ -2,6 +2,8 @@
 
 #include "ChartElementRendererStandIn.h"
 #include "IChartElement.h"
+#include "MarkRenderer.h"
+#include "POIRenderer.h"
 
 namespace {
 
@@ -28,10 +30,10 @@ void createChartElementRenderers(ICommonAppContext* context,
   table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::MARK] = make<MarkRenderer>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::POI] = make<POIRenderer>(context);
 }
 
 void deleteChartElementRenderers(IChartElementRenderer* (&table)[kChartElementRendererCount]) {
