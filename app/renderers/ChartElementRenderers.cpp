@@ -1,8 +1,12 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
+#include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
+#include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
 #include "MarkRenderer.h"
+#include "ObstructionRenderer.h"
 #include "POIRenderer.h"
 
 namespace {
@@ -26,13 +30,13 @@ void createChartElementRenderers(ICommonAppContext* context,
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
+  table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
+  table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<MarkRenderer>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
   table[IChartElement::POI] = make<POIRenderer>(context);
 }
 
