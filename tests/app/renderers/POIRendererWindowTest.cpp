@@ -8,7 +8,9 @@
 #include "Map2D.h"
 #include "Map2DFactory.h"
 #include "Map2DTileGrid.h"
+#include "MarkElement.h"
 #include "MarkRenderer.h"
+#include "POIElement.h"
 #include "RendererTestContext.h"
 #include "Timing.h"
 #include "WaitUntil.h"
@@ -198,4 +200,43 @@ TEST_F(PointRenderersWindow, TheSelectedMarkGetsItsRingButNoSecondLabel) {
   EXPECT_EQ(changedOutside, 0);
   plain->drop();
   ring->drop();
+}
+
+TEST_F(PointRenderersWindow, SketchesAndTheFallbackOfAnUnknownKind) {
+  // Sketches in 100 px cells of a 1280 x 800 screen, 80 px squares (a tenth of the height),
+  // in a row: a mark's flag; a town, a sea (no symbol of its own:
+  // the place disc in the sea's tint) and a kind no table knows (the city's look).
+  auto poi = [](int kind) {
+    POIElement p;
+    p.kind = kind;
+    p.name = "XX Ort";
+    return p;
+  };
+  MarkElement mark;
+  POIElement town = poi(POIElement::TOWN), sea = poi(POIElement::SEA), unknown = poi(200);
+  struct Case {
+    IChartElement* element;
+    SColor colour;
+  } cases[] = {
+      {&mark, kFlagRed}, {&town, kPlaceDark}, {&sea, SColor(0xff5ca8ff)}, {&unknown, kPlaceDark}};
+  ctx->setStyle2D(0);
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0), 1.f, 0);
+  driver->setViewPort(recti(0, 0, kWidth, kHeight));
+  int x = 0;
+  for (const Case& c : cases) {
+    ctx->renderer(c.element->getType())->renderSketch(c.element, recti(x, 0, x + 100, 100));
+    x += 100;
+  }
+  irr::video::IImage* img = captureFrame(driver, "points_sketches.png");
+  driver->endScene();
+  ASSERT_NE(img, nullptr);
+  x = 0;
+  for (const Case& c : cases) {
+    EXPECT_GT(near(img, recti(x, 0, x + 100, 100), c.colour, 40), 100) << x / 100;
+    // The square is centred: nothing in the 10 px margin on the left.
+    EXPECT_EQ(near(img, recti(x, 0, x + 9, 100), c.colour, 40), 0) << x / 100;
+    x += 100;
+  }
+  img->drop();
 }
