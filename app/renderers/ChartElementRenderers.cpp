@@ -5,8 +5,10 @@
 #include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "MarkRenderer.h"
 #include "NDBRenderer.h"
 #include "ObstructionRenderer.h"
+#include "POIRenderer.h"
 #include "VORRenderer.h"
 #include "WaypointRenderer.h"
 
@@ -35,10 +37,10 @@ void createChartElementRenderers(ICommonAppContext* context,
   table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<WaypointRenderer>(context);
-  table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::MARK] = make<MarkRenderer>(context);
   table[IChartElement::NDB] = make<NDBRenderer>(context);
   table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
-  table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::POI] = make<POIRenderer>(context);
 }
 
 void deleteChartElementRenderers(IChartElementRenderer* (&table)[kChartElementRendererCount]) {
