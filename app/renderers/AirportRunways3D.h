@@ -5,11 +5,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "RendererEnvironment.h"
 
 class AirportElement;
 class ICommonAppContext;
+class Runway;
 class Map3D;
 struct Map3DLayers;
 
@@ -56,10 +58,15 @@ class AirportRunways3D {
   static irr::core::vector3df modelScale(int width, double length);
 
  private:
+  void drawRunway(const AirportElement& airport, const Runway& runway, Map3D* map3D,
+                  double elevation);
+
   RendererEnvironment env;
   irr::scene::IMeshSceneNode* node = nullptr;
   irr::scene::IMesh* mesh = nullptr;
   std::array<irr::video::ITexture*, 36> numbers{};
+  // The mesh buffers whose first texture layer carries the runway number.
+  std::vector<irr::u32> numbered;
 };
 
 #endif

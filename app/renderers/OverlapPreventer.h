@@ -14,7 +14,7 @@ irr::core::rect<irr::s32> toRects32(const irr::core::rect<double>& r);
 struct OverlapRecord {
   OverlapRecord(const irr::core::rect<double>& box, void* data, int tag, double weight);
 
-  double weight;  // a move is divided by it
+  double weight;  // a move is divided by it; a box of weight 0 or less stays put
   irr::core::rect<double> box;
   void* data;
   int tag;
