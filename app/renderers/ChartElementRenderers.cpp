@@ -1,5 +1,6 @@
 #include "ChartElementRenderers.h"
 
+#include "AirspaceRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "IChartElement.h"
 
@@ -22,7 +23,7 @@ void createChartElementRenderers(ICommonAppContext* context,
                                  IChartElementRenderer* (&table)[kChartElementRendererCount]) {
   for (IChartElementRenderer*& renderer : table) renderer = nullptr;
   // The creation order is fixed; each lands at its own type's index.
-  table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRSPACE] = make<AirspaceRenderer>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
