@@ -1,8 +1,12 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
 #include "AirspaceRenderer.h"
+#include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
+#include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "ObstructionRenderer.h"
 
 namespace {
 
@@ -25,13 +29,13 @@ void createChartElementRenderers(ICommonAppContext* context,
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<AirspaceRenderer>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
+  table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
+  table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
   table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
 }
 
