@@ -1,6 +1,7 @@
 #include "ChartElementRenderers.h"
 
 #include "AirportRenderer.h"
+#include "AirspaceRenderer.h"
 #include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
@@ -31,7 +32,7 @@ void createChartElementRenderers(ICommonAppContext* context,
                                  IChartElementRenderer* (&table)[kChartElementRendererCount]) {
   for (IChartElementRenderer*& renderer : table) renderer = nullptr;
   // The creation order is fixed; each lands at its own type's index.
-  table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRSPACE] = make<AirspaceRenderer>(context);
   table[IChartElement::VOR] = make<VORRenderer>(context);
   table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
   table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
