@@ -486,6 +486,10 @@ void ProcedureManager::retrieveFlightPlan(const std::string& name) {
 bool ProcedureManager::saveFlightPlans() {
   const std::string path = savedPlansPath();
   if (path.empty()) return false;
+  struct stat st;
+  // Gone since the start: nothing is left to keep.
+  if (savedPlansDamaged && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+    savedPlansDamaged = false;
   if (savedPlansDamaged) {
     if (!keepAsBackup(path, IniFile::kMaxFileBytes)) {
       log(path + " could not be kept as " + path + ".bak; the flight plans are not saved");

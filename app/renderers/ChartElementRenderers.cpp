@@ -1,8 +1,11 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
+#include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "ObstructionRenderer.h"
 
 namespace {
 
@@ -25,9 +28,9 @@ void createChartElementRenderers(ICommonAppContext* context,
   // The creation order is fixed; each lands at its own type's index.
   table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
+  table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
+  table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
   table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);

@@ -51,7 +51,7 @@ to_page 3
 DOTS=(
   "8.40 49.64 255 128 0"    # NDB XXN
   "8.30 49.80 0 192 255"    # waypoint XXWPA
-  "8.77 49.55 255 0 0"      # obstacle
+  "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
   "8.88 49.60 255 255 0"    # mark
   "8.84 49.86 192 0 192"    # peak
 )

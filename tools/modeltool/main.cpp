@@ -25,6 +25,10 @@
 //            carries texture layer 0, "runway00.png" beside the model, which the view replaces
 //            by the runway's number: the picture's bottom lies at end 0 (z −1), its top at
 //            end 1, so the number reads upright to a pilot landing from end 0.
+//   obstruction  an obstacle of the 3D view: two crossed upright squares, 1 wide and 1 high,
+//            foot at the origin, centred on the y axis, each showing the whole texture the
+//            view gives it (the obstacle's map symbol, top at v = 0). The view scales it to the
+//            obstacle's width and height and gives it its colour.
 //
 // File layout (little-endian): "BB3D" chunk { version 1, ["TEXS" chunk { per texture: file,
 // flags 9 (colour, mip maps), blend 2, position 0 0, scale 1 1, rotation 0 }], ["BRUS" chunk
@@ -131,6 +135,7 @@ struct Model {
   std::vector<std::string> textures;  // file names, beside the model
   std::vector<Vertex> vertices;
   std::vector<std::vector<int32_t>> triangles;
+  bool textured = false;
 
   explicit Model(std::string modelName, std::vector<Brush> modelBrushes = {})
       : name(std::move(modelName)),
@@ -294,6 +299,25 @@ Model rect() {
   return m;
 }
 
+Model obstruction() {
+  Model m("obstruction");
+  m.textured = true;
+  // Corners (across, up) of each square, counter-clockwise; u runs across, v down from the top.
+  const float corners[4][2] = {{-0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 1.f}, {-0.5f, 1.f}};
+  for (int alongZ = 0; alongZ < 2; ++alongZ) {
+    const int32_t base = int32_t(m.vertices.size());
+    for (const auto& c : corners) {
+      Vertex v{alongZ ? 0.f : c[0], c[1], alongZ ? c[0] : 0.f, alongZ ? 1.f : 0.f, 0.f,
+               alongZ ? 0.f : -1.f, 1.f, 1.f, 1.f, 1.f};
+      v.u = c[0] + 0.5f;
+      v.v = 1.f - c[1];
+      m.vertices.push_back(v);
+    }
+    for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(base + i);
+  }
+  return m;
+}
+
 Model traffic() {
   // A delta 1 wide and 1.2 long with a fin, nose toward −z; 0.4 high over all.
   const Colour blue{0.53f, 0.64f, 1.f};
@@ -311,25 +335,8 @@ struct Entry {
   Model (*make)();
 };
 
-Model airport() {
-  Model m("airport", {{"runway", {1.f, 1.f, 1.f}}});
-  m.textures = {"runway00.png"};
-  m.brushes[0].texture = 0;
-  // Corners from end 0 left round to end 1 left, each with its place in the picture.
-  const float corners[4][4] = {
-      {-0.5f, -1.f, 0.f, 1.f}, {0.5f, -1.f, 1.f, 1.f}, {0.5f, 0.f, 1.f, 0.f}, {-0.5f, 0.f, 0.f, 0.f}};
-  for (const auto& c : corners) {
-    Vertex v{c[0], 0.f, c[1], 0.f, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f};
-    v.u = c[2];
-    v.v = c[3];
-    m.vertices.push_back(v);
-  }
-  for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(i);
-  return m;
-}
-
 const Entry models[] = {{"tablet", tablet},   {"plane", plane},    {"rect", rect},
-                        {"traffic", traffic}, {"airport", airport}};
+                        {"traffic", traffic}, {"airport", airport}, {"obstruction", obstruction}};
 
 const Entry* find(const std::string& name) {
   for (const Entry& e : models) {
@@ -342,7 +349,8 @@ std::vector<uint8_t> encode(const Model& m) {
   Writer out;
   out.open("BB3D");
   out.i32(1);
-  const bool textured = !m.textures.empty();
+  // Texture coordinates for a model with textures of its own or one the view gives it.
+  const bool textured = m.textured || !m.textures.empty();
   if (textured) {
     out.open("TEXS");
     for (const std::string& file : m.textures) {
@@ -411,7 +419,7 @@ void describe(const Model& m) {
 int usage() {
   std::fprintf(stderr,
                "usage: modeltool <name> <output.b3d> | --describe <name> | --list\n"
-               "names: tablet plane rect traffic airport\n");
+               "names: tablet plane rect traffic airport obstruction\n");
   return 2;
 }
 

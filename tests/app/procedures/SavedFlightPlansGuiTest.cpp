@@ -313,19 +313,30 @@ TEST_F(SavedPlans, TheFileIsSavedImportedExportedAndKeptWhenDamaged) {
   EXPECT_NE(readText(path).find("[/NEW]"), std::string::npos);
 }
 
-TEST_F(SavedPlans, AFolderThatCannotBeWrittenGivesABannerAndKeepsThePlans) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  const std::string folder = ctx.getPath("data/");
-  ::chmod(folder.c_str(), 0500);
+TEST_F(SavedPlans, AFileThatCannotBeWrittenGivesABannerAndKeepsThePlans) {
+  auto banner = [&] {
+    for (const auto& m : ctx.panels->getMessages())
+      if (m.second.text.find(L"data/fpl.ini") != std::wstring::npos) return true;
+    return false;
+  };
+  // A folder where the file should be: no one, root included, can write the file.
+  const std::string path = ctx.getPath("data/fpl.ini");
+  std::filesystem::create_directories(path + "/in-the-way");
+  makeManager();
   manager->insertFlightPlan("/KEEP");
   EXPECT_FALSE(manager->saveFlightPlans());
-  ::chmod(folder.c_str(), 0700);
   EXPECT_TRUE(plans().isSectionAvailable("/KEEP"));
-  bool banner = false;
-  for (const auto& m : ctx.panels->getMessages())
-    banner |= m.second.text.find(L"data/fpl.ini") != std::wstring::npos;
-  EXPECT_TRUE(banner);
+  EXPECT_TRUE(banner());
+  std::filesystem::remove_all(path);
   EXPECT_TRUE(manager->saveFlightPlans());
+  EXPECT_FALSE(banner());
+
+  if (::geteuid() == 0) return;  // root writes into read-only folders
+  const std::string folder = ctx.getPath("data/");
+  ::chmod(folder.c_str(), 0500);
+  EXPECT_FALSE(manager->saveFlightPlans());
+  ::chmod(folder.c_str(), 0700);
+  EXPECT_TRUE(banner());
 }
 
 namespace {
