@@ -1,11 +1,16 @@
 #include "ChartElementRenderers.h"
 
 #include "AirportRenderer.h"
+#include "AirspaceRenderer.h"
 #include "AirwayRenderer.h"
-#include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "MarkRenderer.h"
+#include "NDBRenderer.h"
 #include "ObstructionRenderer.h"
+#include "POIRenderer.h"
+#include "VORRenderer.h"
+#include "WaypointRenderer.h"
 
 namespace {
 
@@ -14,28 +19,22 @@ IChartElementRenderer* make(ICommonAppContext* context) {
   return new Renderer(context);
 }
 
-// The stand-in takes no context; it serves the types whose renderer is not written yet.
-template <>
-IChartElementRenderer* make<ChartElementRendererStandIn>(ICommonAppContext*) {
-  return new ChartElementRendererStandIn();
-}
-
 }  // namespace
 
 void createChartElementRenderers(ICommonAppContext* context,
                                  IChartElementRenderer* (&table)[kChartElementRendererCount]) {
   for (IChartElementRenderer*& renderer : table) renderer = nullptr;
   // The creation order is fixed; each lands at its own type's index.
-  table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::VOR] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRSPACE] = make<AirspaceRenderer>(context);
+  table[IChartElement::VOR] = make<VORRenderer>(context);
   table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
   table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
   table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
-  table[IChartElement::WAYPOINT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::NDB] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::WAYPOINT] = make<WaypointRenderer>(context);
+  table[IChartElement::MARK] = make<MarkRenderer>(context);
+  table[IChartElement::NDB] = make<NDBRenderer>(context);
   table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
-  table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::POI] = make<POIRenderer>(context);
 }
 
 void deleteChartElementRenderers(IChartElementRenderer* (&table)[kChartElementRendererCount]) {

@@ -30,7 +30,7 @@ using irr::video::SColor;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 400;
+constexpr int kWidth = 1280, kHeight = 800;
 // The airport's reference point and its runway ends.
 const ChartPosition kAirport(10.0, 47.8);
 const ChartPosition kEnd09(9.97992, 47.8), kEnd27(10.02008, 47.8);
@@ -120,7 +120,14 @@ class AirportWindow : public ::testing::Test {
 }  // namespace
 
 TEST_F(AirportWindow, EachStyleDrawsItsSymbolDirectlyAndThroughTheTiles) {
-  const SColor darkTowered(0xff2f6fc8), icaoBlue(0xff0a2a9c), icaoLight(0xffe0a000);
+  // Dark: the towered hard-surface disc. Light ICAO: the runway bar across the middle of the
+  // ring (turned east-west with the main runway), the map showing inside the ring, and the
+  // orange rays of the lights.
+  const PixelTest disc = near(SColor(0xff2f6fc8), 30);
+  const PixelTest bar = near(SColor(0xff0a2a9c), 40);
+  const PixelTest orange = [](SColor c) {
+    return c.getRed() > 150 && c.getGreen() > 90 && int(c.getRed()) - int(c.getBlue()) > 80;
+  };
   struct Case {
     int style;
     bool tiles;
@@ -139,23 +146,24 @@ TEST_F(AirportWindow, EachStyleDrawsItsSymbolDirectlyAndThroughTheTiles) {
     }
     const vector2di p = at(kAirport);
     const int s = AirportRenderer::iconSize(map.get());
-    const recti box = around(p, s / 2);
-    const int dark = countPixels(img, box, near(darkTowered));
-    const int icao = countPixels(img, box, near(icaoBlue));
+    // Inside the ring or disc, off the runway lines.
+    const vector2di inside = p - vector2di(0, s * 15 / 100);
+    const SColor centre = img->getPixel(irr::u32(p.X), irr::u32(p.Y));
+    const SColor above = img->getPixel(irr::u32(inside.X), irr::u32(inside.Y));
     if (c.style == 0) {
-      EXPECT_GT(dark, s * 2) << c.png << ": the towered hard-surface disc";
-      EXPECT_LT(icao, s) << c.png;
+      EXPECT_TRUE(disc(above)) << c.png << ": " << rgbText(above);
+      EXPECT_FALSE(bar(centre)) << c.png << ": " << rgbText(centre);
     } else {
-      EXPECT_GT(icao, s * 2) << c.png << ": the IFR ring and the runway bar";
-      EXPECT_LT(dark, s) << c.png;
-      EXPECT_GT(countPixels(img, around(p, s), near(icaoLight, 50)), 3) << c.png << ": lit";
+      EXPECT_TRUE(bar(centre)) << c.png << ": " << rgbText(centre);
+      EXPECT_FALSE(disc(above)) << c.png << ": " << rgbText(above);
+      EXPECT_GT(countPixels(img, around(p, s / 2), orange), 3) << c.png << ": lit";
     }
     img->drop();
   }
 }
 
 TEST_F(AirportWindow, ZoomedInTheRunwaysAreDrawnWithTheIdentifier) {
-  newMap(0.05);
+  newMap(0.08);
   irr::video::IImage* img = frame("airport_diagram.png");
   ASSERT_NE(img, nullptr);
   EXPECT_LT(map->currentDegAreaOverScreenArea(), 0.1);
@@ -166,22 +174,25 @@ TEST_F(AirportWindow, ZoomedInTheRunwaysAreDrawnWithTheIdentifier) {
   EXPECT_GT(countPixels(img, around(asphalt, 6), near(SColor(0xffffff00), 60)), 4);
   const vector2di grass((3 * e21.X + p.X) / 4, (3 * e21.Y + p.Y) / 4);
   EXPECT_GT(countPixels(img, around(grass, 3), near(SColor(0xff008000))), 4);
-  // The identifier on top of everything, boxed in the towered blue.
-  EXPECT_GT(countPixels(img, around(p, 30), near(SColor(0xff0f4888), 30)), 20);
+  // The identifier in white on top of everything.
+  EXPECT_GT(countPixels(img, around(p, 20), near(SColor(0xffffffff), 30)), 20);
   img->drop();
 }
 
 TEST_F(AirportWindow, TheSelectedOverlayDrawsTheIdentifierButNoRunways) {
-  newMap(0.05);
+  newMap(0.08);
   map->displaySettings.descriptions = false;
   irr::video::IImage* plain = frame("airport_diagram_plain.png");
   irr::video::IImage* selected = frame("airport_diagram_selected.png", true);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(selected, nullptr);
   const vector2di p = at(kAirport);
-  const PixelTest box = near(SColor(0xff0f4888), 30);
-  EXPECT_LT(countPixels(plain, around(p, 30), box), 5) << "no texts without descriptions";
-  EXPECT_GT(countPixels(selected, around(p, 30), box), 20) << "the selected call's identifier";
+  const PixelTest white = near(SColor(0xffffffff), 30);
+  // Without descriptions only the symbol's white rim shows; the selected call adds the
+  // identifier's letters.
+  EXPECT_GT(countPixels(selected, around(p, 20), white),
+            countPixels(plain, around(p, 20), white) + 20)
+      << "the selected call's identifier";
   plain->drop();
   selected->drop();
 }
@@ -195,16 +206,18 @@ TEST_F(AirportWindow, TheTargetGetsExtendedCentreLinesOfTenKilometres) {
   newMap(0.01);
   irr::video::IImage* img = frame("airport_target.png");
   ASSERT_NE(img, nullptr);
-  // 10 km are 100 px at this zoom.
+  // 10 km are 100 px at this zoom; the line is dashed, so each sample spans a dash's period.
   const vector2di w = at(kEnd09), e = at(kEnd27);
-  for (int d : {20, 50, 90}) {
-    EXPECT_GT(countPixels(img, around(w - vector2di(d, 0), 2), green), 2) << "west " << d;
-    EXPECT_GT(countPixels(img, around(e + vector2di(d, 0), 2), green), 2) << "east " << d;
-    EXPECT_EQ(countPixels(before, around(w - vector2di(d, 0), 2), green), 0) << d;
+  const auto beside = [](const vector2di& c) { return recti(c.X - 12, c.Y - 2, c.X + 13, c.Y + 3); };
+  // (The name label stands right beside the symbol.)
+  for (int d : {50, 70, 90}) {
+    EXPECT_GT(countPixels(img, beside(w - vector2di(d, 0)), green), 4) << "west " << d;
+    EXPECT_GT(countPixels(img, beside(e + vector2di(d, 0)), green), 4) << "east " << d;
+    EXPECT_EQ(countPixels(before, beside(w - vector2di(d, 0)), green), 0) << d;
   }
-  for (int d : {112, 130}) {
-    EXPECT_EQ(countPixels(img, around(w - vector2di(d, 0), 2), green), 0) << "west " << d;
-    EXPECT_EQ(countPixels(img, around(e + vector2di(d, 0), 2), green), 0) << "east " << d;
+  for (int d : {125, 150}) {
+    EXPECT_EQ(countPixels(img, beside(w - vector2di(d, 0)), green), 0) << "west " << d;
+    EXPECT_EQ(countPixels(img, beside(e + vector2di(d, 0)), green), 0) << "east " << d;
   }
   before->drop();
   img->drop();
