@@ -67,7 +67,12 @@ AirportRunways3D::AirportRunways3D(ICommonAppContext* context) : env(context) {
   irr::scene::ISceneManager* smgr = device ? device->getSceneManager() : nullptr;
   PanelServices* services = env.getPanelServices();
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  // The model loader sets the driver's mip-map flag from the model's texture and leaves it so;
+  // the textures loaded after it keep the driver's own setting.
+  irr::video::IVideoDriver* driver = env.getDriver();
+  const bool mipMaps = driver && driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
   mesh = panels ? panels->getMeshHWMapped(context->getPath("media/airport.b3d").c_str()) : nullptr;
+  if (driver) driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
   if (!mesh || !smgr) {
     env.writeLog("Airports: the model media/airport.b3d could not be loaded\n");
   } else {
