@@ -281,3 +281,37 @@ TEST_F(AirspaceRendererWindow, SideBoxHalfOutsideItsPanelIsClipped) {
   EXPECT_NEAR(text.getCenter().Y, 200, 6);
   img->drop();
 }
+
+TEST_F(AirspaceRendererWindow, SideViewSkipsFisAndSketchShowsTheClassOnBlack) {
+  AirspaceElement fis;
+  fis.airspaceClass = "RAS";
+  fis.name = "LANGEN FIS";
+  const recti panel(100, 100, 500, 300);
+  const recti area(600, 400, 1000, 600);
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0), 1.f, 0);
+  driver->setViewPort(panel);
+  renderer->renderSide(&fis, recti(20, 20, 200, 150));
+  EXPECT_EQ(driver->getViewPort(), panel);
+  driver->setViewPort(recti(0, 0, kWidth, kHeight));
+  // The badge's black shows only on a grey ground.
+  driver->draw2DRectangle(SColor(255, 128, 128, 128), area);
+  ctx->setStyle2D(0);
+  // The program's application font is the panel manager's.
+  ctx->font = ctx->panels->getFlexibleFont();
+  ASSERT_NE(ctx->font, nullptr);
+  renderer->renderSketch(ctr(0), area);
+  irr::video::IImage* img = captureFrame(driver, "airspace_window_sketch.png");
+  driver->endScene();
+  ASSERT_NE(img, nullptr);
+  auto lit = [](SColor c) { return !colourNear(c, SColor(255, 0, 0, 0), 8); };
+  EXPECT_EQ(countPixels(img, panel, lit), 0) << "a FIS draws nothing in the side view";
+  int black = 0, text = 0;
+  const recti badge = pixelBox(
+      img, area, [](SColor c) { return colourNear(c, SColor(255, 0, 0, 0), 8); }, &black);
+  pixelBox(img, area, magenta, &text);
+  EXPECT_GT(black, 200);
+  EXPECT_GT(text, 20) << "\"Class: CTR\" in the CTR's line colour";
+  EXPECT_NEAR(badge.getCenter().X, 800, 3);
+  EXPECT_NEAR(badge.getCenter().Y, 500, 3);
+  img->drop();
+}
