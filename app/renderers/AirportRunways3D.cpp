@@ -130,7 +130,10 @@ void AirportRunways3D::render(AirportElement* airport, Map3D* map3D, int index) 
   const double elevation = double(airport->elevation) * kFeet;
   irr::scene::ICameraSceneNode* camera = map3D->getCamera();
   irr::video::IVideoDriver* driver = env.getDriver();
-  if (node && camera && driver && dist < kRunwayRange) {
+  // Without an elevation (-6000 ft) the models would stand 1.8 km under the ground and, drawn
+  // without a depth test, show through the terrain in the wrong place: only the label then.
+  const bool hasElevation = airport->elevation != AirportElement::kUnknownElevation;
+  if (node && camera && driver && hasElevation && dist < kRunwayRange) {
     node->setVisible(true);
     for (const Runway& runway : airport->runways) drawRunway(*airport, runway, map3D, elevation);
     node->setVisible(false);
@@ -152,7 +155,12 @@ void AirportRunways3D::drawRunway(const AirportElement& airport, const Runway& r
   // Thresholds that are not numbers or coincide give no direction: no model, rather than a
   // transformation of NaN.
   if (!isFinite(t0) || !isFinite(t1)) return;
-  const double length = calcDistance2(t1, t0);
+  if (t0.longitude == t1.longitude && t0.latitude == t1.latitude) return;
+  // On the great circle: the local plane of the short-distance form is some centimetres off
+  // over a runway's length, and the model stands for the surveyed length.
+  const double length =
+      calcDistance(calcVectorFromChartPositionf64(t1.longitude, t1.latitude),
+                   calcVectorFromChartPositionf64(t0.longitude, t0.latitude));
   if (!std::isfinite(length) || !(length > 0.0)) return;
   const double bearing = calcBearing2(t0, t1);
   if (!std::isfinite(bearing)) return;

@@ -47,10 +47,11 @@ grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 re
 # where page 3's map puts them.
 to_page 3
 
-# The stand-in dots of five point elements (their type's colour) around the centre $1, $2.
+# Five point elements around the centre $1, $2: the stand-in dots of their type's colour, the
+# navaids' own symbols at their centres.
 DOTS=(
-  "8.40 49.64 255 128 0"    # NDB XXN
-  "8.30 49.80 0 192 255"    # waypoint XXWPA
+  "8.40 49.64 251 167 255"  # NDB XXN: its symbol's centre
+  "8.30 49.80 60 60 60"     # waypoint XXWPA: its symbol's centre
   "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
   "8.88 49.60 255 255 0"    # mark
   "8.84 49.86 192 0 192"    # peak

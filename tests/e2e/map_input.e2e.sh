@@ -42,11 +42,11 @@ moved_centre() {
     py = f * 800 / 0.75; px = py * cos(lat0 * 3.14159265358979 / 180)
     printf "%.9f %.9f\n", lon0 - dx / px, lat0 + dy / py }'
 }
-# The stand-in dots of point elements (their type's colour); the two on the left stay on the
-# map at every step below.
+# Point elements (stand-in dots of their type's colour, navaid symbols at their centres); the
+# two on the left stay on the map at every step below.
 DOTS=(
-  "8.40 49.64 255 128 0"    # NDB XXN
-  "8.30 49.80 0 192 255"    # waypoint XXWPA
+  "8.40 49.64 251 167 255"  # NDB XXN: its symbol's centre
+  "8.30 49.80 60 60 60"     # waypoint XXWPA: its symbol's centre
   "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
   "8.88 49.60 255 255 0"    # mark
 )

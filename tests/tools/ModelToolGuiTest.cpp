@@ -168,13 +168,7 @@ TEST(ModelToolGuiTest, RefusesUnknownNamesAndBadArguments) {
   EXPECT_EQ(runCaptured({tool, "rect", folder.path() + "/missing/r.b3d"}, out).status, 1);
   const ToolRun list = runCaptured({tool, "--list"}, out);
   EXPECT_EQ(list.status, 0);
-  EXPECT_EQ(list.output, "tablet
-plane
-rect
-traffic
-airport
-obstruction
-");
+  EXPECT_EQ(list.output, "tablet\nplane\nrect\ntraffic\nairport\nobstruction\n");
 }
 
 }  // namespace

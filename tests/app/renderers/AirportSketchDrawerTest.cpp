@@ -95,7 +95,9 @@ TEST(AirportSketchDrawer, SymbolForPadsDiagramFromAStrip) {
       // The window is 400 wide but a tenth of the screen bounds the symbol: 80 px.
       EXPECT_EQ(layout.symbols[i].size, i == 0 ? 80 : 40);
     }
-    if (c.diagram) EXPECT_EQ(layout.lines.size(), 1u);
+    if (c.diagram) {
+      EXPECT_EQ(layout.lines.size(), 1u);
+    }
   }
   auto none = airportWith([](AirportElement& a) { a.glider = a.towered = true; });
   const Layout layout = layoutOf(*none);

@@ -3,6 +3,7 @@
 // program's renderer table: zoomed in, the apron, the taxiway, the highway, the railway, the
 // river, the lake and the border all show at their places and widths; zoomed out the airport
 // ground and the railway go and the landscape stays. The frames are written as PNGs.
+#include "IChart.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
@@ -66,7 +67,7 @@ class GroundGeometryWindow : public ::testing::Test {
     ctx->set(std::make_unique<Altitude_Data>(500.0, 1));
     ctx->set(std::make_unique<Heading_Data>(0.0, 1));
     ctx->sensors.manager->Update();
-    ASSERT_NE(ctx->installPackage(
+    chart = ctx->installPackage(
                   "GROUND",
                   {
                       feature(4, 1, 0, box(-2000, 300, -800, 1200)),            // apron
@@ -77,8 +78,8 @@ class GroundGeometryWindow : public ::testing::Test {
                       feature(11, 0, 600, {{-1500, 1500}, {-70000, 3000}}),     // river 60 m
                       feature(13, 1, 0, box(-1000, -30000, 30000, -800)),       // lake
                       feature(14, 0, 0, {{1500, -1800}, {70000, -1800}}),       // border
-                  }),
-              nullptr);
+                  });
+    ASSERT_NE(chart, nullptr);
     factory = std::make_unique<Map2DFactory>(ctx.get());
     factory->display.terrainEnable = false;
     factory->options.drawNose = false;
@@ -90,8 +91,9 @@ class GroundGeometryWindow : public ::testing::Test {
     clearTestClock();
     if (device) device->drop();
   }
-  // A frame of a new direct map at the zoom (pixels per metre), written as png.
-  irr::video::IImage* frame(double zoom, const char* png) {
+  // A frame of a new direct map at the zoom (pixels per metre), written as png; the elements
+  // of the chart indices in `selected` are drawn over it as the picked one is.
+  irr::video::IImage* frame(double zoom, const char* png, std::vector<int> selected = {}) {
     map.reset(static_cast<Map2D*>(factory->Create()));
     map->rttsEnabled = false;
     EXPECT_TRUE(map->modifyZoom(zoom, false, false));
@@ -102,6 +104,10 @@ class GroundGeometryWindow : public ::testing::Test {
       compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0),
                          1.f, 0);
       map->render(recti(0, 0, kWidth, kHeight));
+      for (int index : selected) {
+        IChartElement* element = chart->getChartElement(index);
+        ctx->renderer(element->getType())->render2D(element, map.get(), index, false, true);
+      }
       if (i == 1) img = captureFrame(driver, png);
       driver->endScene();
     }
@@ -119,6 +125,7 @@ class GroundGeometryWindow : public ::testing::Test {
 
   irr::IrrlichtDevice* device = nullptr;
   std::unique_ptr<RendererTestContext> ctx;
+  IChart* chart = nullptr;
   std::unique_ptr<Map2DFactory> factory;
   std::unique_ptr<Map2D> map;
 };
@@ -170,5 +177,23 @@ TEST_F(GroundGeometryWindow, ZoomedOutOnlyTheLandscapeStays) {
                         offBackground),
             0)
       << "railway hidden";
+  img->drop();
+}
+
+TEST_F(GroundGeometryWindow, SelectedApronKeepsAnOutlineSelectedTaxiwayHasNone) {
+  // Index 0 the apron (x 120..240), 1 the taxiway (x 400..520), both y 80..170.
+  irr::video::IImage* img = frame(0.1, "ground_geometry_selected.png", {0, 1});
+  ASSERT_NE(img, nullptr);
+  const auto orange = [](SColor c) {
+    return c.getRed() > 140 && c.getGreen() > 60 && c.getGreen() < 130 && c.getBlue() < 60;
+  };
+  EXPECT_GT(countPixels(img, recti(160, 110, 200, 140), orange), 1000) << "apron fill";
+  EXPECT_GT(countPixels(img, recti(440, 110, 480, 140), orange), 1000) << "taxiway fill";
+  // Just outside the apron's west edge the black outline is tinted orange; outside the
+  // taxiway's the background stays.
+  const SColor apronRim = img->getPixel(119, 125);
+  EXPECT_GT(apronRim.getRed(), 50) << rgbText(apronRim);
+  EXPECT_GT(apronRim.getRed(), 3 * apronRim.getBlue() + 20) << rgbText(apronRim);
+  EXPECT_EQ(countPixels(img, recti(396, 100, 399, 150), offBackground), 0) << "taxiway rim";
   img->drop();
 }

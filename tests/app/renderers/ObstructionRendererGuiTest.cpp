@@ -3,8 +3,11 @@
 // of an obstacle too small to be drawn, which is logged once), and the texts in feet and
 // metres.
 #include "ChartElementRenderers.h"
+#include "Geodesy.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
+#include "Map3D.h"
+#include "Map3DSettings.h"
 #include "NullDevice.h"
 #include "ObstructionElement.h"
 #include "ObstructionRenderer.h"
@@ -149,6 +152,48 @@ TEST_F(ObstructionRendererGui, TextsGiveTheHeightsInThePilotsUnit) {
   }
   EXPECT_EQ(renderer->getPriority(&e), 350);
   EXPECT_EQ(renderer->getSelectPriority(&e), 399);
+}
+
+TEST_F(ObstructionRendererGui, TheModelTakesTheObstaclesSizeAndStandsOnItsFoot) {
+  ASSERT_NE(renderer->getModelNode(), nullptr) << "media/obstruction.b3d loaded";
+  Map3D view(&ctx, Map3DSettings());
+  irr::scene::IMeshSceneNode* node = renderer->getModelNode();
+  const ChartPosition at(kHere.longitude, kHere.latitude + 0.02);  // 2.2 km north
+  view.getPosition() = kHere;
+  struct Case {
+    int32_t msl, agl;
+    bool group;
+    double altitude;
+    double width, height;  // 0: not drawn
+  } cases[] = {
+      {2500, 2000, false, 2500 * kFt, 200.0, 2000 * kFt},  // a 2000 ft tower: 200 m wide
+      {1000, 0, false, 1000 * kFt, 200.0, 1000 * kFt},  // no height above ground: MSL
+      {300, 250, true, 300 * kFt, 250 * kFt, 250 * kFt},
+      {300, 250, false, 300 * kFt + 1101 * kFt, 0, 0},  // above the band
+      {-20, 5, false, 0.0, 0, 0},                       // a top below the sea, no model
+      {300, 30, false, 300 * kFt, 0, 0},                // 9 m wide 2.2 km away: too small
+  };
+  for (const Case& c : cases) {
+    node->setScale(irr::core::vector3df(0.f));
+    ObstructionElement e = obstacle(c.msl, c.agl, at);
+    e.group = c.group;
+    view.getAltitude() = c.altitude;
+    renderer->render3D(&e, &view, 1);
+    const irr::core::vector3df scale = node->getScale();
+    EXPECT_FALSE(node->isVisible());
+    if (c.height == 0) {
+      EXPECT_EQ(scale, irr::core::vector3df(0.f)) << c.msl << " " << c.agl;
+      continue;
+    }
+    EXPECT_NEAR(scale.X, c.width, 1e-3) << c.msl << " " << c.agl;
+    EXPECT_NEAR(scale.Y, c.height, 1e-3);
+    EXPECT_NEAR(scale.Z, c.width, 1e-3);
+    // The foot at the top less the height; a group's second model half a width west of it.
+    irr::core::vector3df foot = ChartPosition2Vector3df(kHere, at, irr::f32(c.msl * kFt - c.height));
+    if (c.group) foot.X -= irr::f32(c.width / 2);
+    EXPECT_TRUE(node->getPosition().equals(foot, 0.01f))
+        << node->getPosition().X << " " << node->getPosition().Y << " " << node->getPosition().Z;
+  }
 }
 
 }  // namespace

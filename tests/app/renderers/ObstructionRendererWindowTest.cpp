@@ -194,6 +194,27 @@ TEST_F(ObstructionRendererWindow, APickedObstacleGetsTheRingAndAnAirwayIsDrawnOn
   plain->drop();
   picked->drop();
 
+  // A picked airway: the white glow four line widths wide under the line.
+  plain = frame("airway_plain.png");
+  picked = frame("airway_picked.png", T161);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(picked, nullptr);
+  const vector2di quarter = at(9.35, 48.12);
+  const int width = AirwayRenderer::lineWidth(kWidth);
+  const recti band(quarter.X - 20, quarter.Y - 2 * width + 1, quarter.X + 20, quarter.Y - width);
+  int glowing = 0;
+  for (int y = band.UpperLeftCorner.Y; y < band.LowerRightCorner.Y; ++y)
+    for (int x = band.UpperLeftCorner.X; x < band.LowerRightCorner.X; ++x)
+      if (!colourNear(plain->getPixel(irr::u32(x), irr::u32(y)),
+                      picked->getPixel(irr::u32(x), irr::u32(y)), 20))
+        ++glowing;
+  if (!ctx->getIrrlichtDevice()->getFileSystem()->existFile(ctx->getPath("media/glow.png").c_str()))
+    std::printf("no media/glow.png in the program directory: the glow is not drawn\n");
+  else
+    EXPECT_GT(glowing, 40) << "the glow beside the picked airway";
+  plain->drop();
+  picked->drop();
+
   // The map queues a segment for every area it touches (T161 crosses two leaves): drawn twice
   // in one pass, its soft edges would darken.
   IChartElement* airway = chart->getChartElement(T161);

@@ -1,0 +1,66 @@
+#include "NavaidRules.h"
+
+#include "Map2D.h"
+#include "Map3DSettings.h"
+
+#include <cstdlib>
+
+NavaidRules::Usage NavaidRules::usageOfStaticByte(unsigned char byte1) {
+  Usage usage;
+  usage.highAlt = (byte1 & 0x01) != 0;
+  usage.lowAlt = (byte1 & 0x02) != 0;
+  usage.airways = (byte1 & 0x04) != 0;
+  usage.isPublic = (byte1 & 0x08) != 0;
+  usage.reportingPoint = (byte1 & 0x10) != 0;
+  return usage;
+}
+
+NavaidRules::Usage NavaidRules::usageOfStaticBytes(const char* staticBytes) {
+  return staticBytes ? usageOfStaticByte(static_cast<unsigned char>(staticBytes[1])) : Usage();
+}
+
+bool NavaidRules::matchesIFR(const Usage& usage, bool lowIFR, bool highIFR) {
+  return usage.airways && ((usage.lowAlt && lowIFR) || (usage.highAlt && highIFR));
+}
+
+bool NavaidRules::isNavaidShown2D(double ratio, double threshold, bool isTarget,
+                                  const Usage& usage, bool lowIFR, bool highIFR) {
+  if (isTarget) return true;
+  if (ratio > kNavaidFarZoom) return false;
+  if (ratio <= threshold) return true;
+  return matchesIFR(usage, lowIFR, highIFR);
+}
+
+bool NavaidRules::isNavaidShown3D(bool isTarget, const Usage& usage, const Map3DLayers& layers) {
+  return isTarget || layers.standAlone || matchesIFR(usage, layers.lowIFR, layers.highIFR);
+}
+
+bool NavaidRules::isWaypointShown2D(double ratio, bool custom, bool isTarget, const Usage& usage,
+                                    bool lowIFR, bool highIFR) {
+  if (custom) return true;
+  if (ratio > kWaypointFarZoom) return false;
+  const bool near =
+      ratio <= kWaypointNearZoom || (usage.reportingPoint && ratio < kReportingZoom);
+  if (near) return usage.isPublic || usage.airways || isTarget;
+  return isTarget || matchesIFR(usage, lowIFR, highIFR);
+}
+
+bool NavaidRules::isWaypointLabelled(double ratio, bool isTarget, const Usage& usage) {
+  return usage.reportingPoint || isTarget || usage.airways || ratio <= kWaypointLabelZoom;
+}
+
+bool NavaidRules::isWaypointShown3D(bool isTarget, const Usage& usage, const Map3DLayers& layers) {
+  if (!usage.isPublic && !isTarget) return false;
+  return isTarget || layers.standAlone || matchesIFR(usage, layers.lowIFR, layers.highIFR);
+}
+
+bool NavaidRules::isTapOnSymbol(const Map2D& map, const ChartPosition& position,
+                                const irr::core::vector2d<irr::s32>& mouse) {
+  // The tap comes in screen pixels, the symbol's centre in the panel's.
+  const irr::core::vector2d<int> origin = map.panelOrigin();
+  const long x = long(mouse.X) - origin.X, y = long(mouse.Y) - origin.Y;
+  if (!(x > 0 && x < map.panelWidth() && y > 0 && y < map.panelHeight())) return false;
+  const irr::core::vector2d<irr::s32> centre = map.calcScreenCoordinates(position, false);
+  const long h = map.symbolSize() / 2;
+  return std::labs(x - centre.X) <= h && std::labs(y - centre.Y) <= h;
+}
