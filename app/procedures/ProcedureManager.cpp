@@ -2,7 +2,6 @@
 
 #include "AircraftState.h"
 #include "AirportElement.h"
-#include "AreaLeaf.h"
 #include "FileUtils.h"
 #include "Geodesy.h"
 #include "IChart.h"
@@ -13,6 +12,7 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
+#include "RouteCorridor.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <set>
-#include <unordered_set>
 
 #include <sys/stat.h>
 
@@ -537,108 +536,15 @@ std::vector<int> ProcedureManager::findAirportsInCorridor(double width, bool wit
                                                           bool withPrivate,
                                                           bool withGliderSites) {
   IChart* database = chart();
-  if (!database || procedures.empty() || currentProcedure == procedures.end() ||
-      !std::isfinite(width) || width <= 0.0)
-    return {};
-
-  // Candidate leaves: the box around each pair of consecutive course points, each widened by
-  // the corridor; pairs run across leg boundaries here.
-  std::vector<int> leaves;
-  bool havePrevious = false;
-  ChartPosition previousNW, previousSE;
-  for (auto leg = currentProcedure; leg != procedures.end(); ++leg) {
-    for (const CourseElement& point : (*leg)->getCourseList()) {
-      ChartPosition nw, se;
-      calcRectangleAround(nw, se, point.position, width);
-      if (havePrevious) {
-        double west = nw.longitude, east = se.longitude;
-        double north = nw.latitude, south = se.latitude;
-        for (double lon : {nw.longitude, se.longitude, previousNW.longitude, previousSE.longitude}) {
-          if (transformLongitude(lon, west) < 0.0) west = lon;
-          if (transformLongitude(lon, east) > 0.0) east = lon;
-        }
-        north = std::max({north, previousNW.latitude, previousSE.latitude, se.latitude});
-        south = std::min({south, previousNW.latitude, previousSE.latitude, nw.latitude});
-        const std::vector<int> found =
-            database->getOverlappingLeafes(ChartPosition(west, north), ChartPosition(east, south));
-        leaves.insert(leaves.end(), found.begin(), found.end());
-      }
-      previousNW = nw;
-      previousSE = se;
-      havePrevious = true;
-    }
-  }
-  std::sort(leaves.begin(), leaves.end());
-  leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
-
-  struct AirportRecord {
-    int index;
-    double distance;
-    uint64_t order;
-  };
-  std::vector<AirportRecord> records;
-  std::unordered_set<int> seen;  // an airport registered in two leaves is one candidate
-  for (int leafIndex : leaves) {
-    const auto* leaf = dynamic_cast<const AreaLeaf*>(database->getArea(leafIndex));
-    if (!leaf) continue;
-    const std::vector<int32_t>& elements = leaf->getElements();
-    for (size_t e = 0; e < elements.size(); ++e) {
-      // Static bytes not there yet: the loaded element decides.
-      const int typeByte = leaf->getStaticTypeByte(e);
-      if (typeByte >= 0 && (typeByte & 0x3F) != IChartElement::AIRPORT) continue;
-      const int index = elements[e];
-      if (seen.count(index)) continue;
-      IChartElement* element = database->getChartElement(index);
-      if (!element || element->getType() != IChartElement::AIRPORT) continue;
-      auto* airport = static_cast<AirportElement*>(element);
-      if ((!withoutIdentifier && airport->ident.empty()) ||
-          (!withHeliports && airport->heliport) || (!withClosed && airport->closed) ||
-          (!withPrivate && airport->isPrivate) || (!withGliderSites && airport->glider))
-        continue;
-      seen.insert(index);
-      records.push_back({index, 2.0 * width, 0});
-    }
-  }
-
-  // Distances: within each leg's list (pairs do not cross legs), the nearest point of every
-  // segment; the counter remembers when each record last came nearer, which is route order.
-  uint64_t counter = 0;
-  for (auto leg = currentProcedure; leg != procedures.end(); ++leg) {
-    const CourseList& list = (*leg)->getCourseList();
-    if (list.empty()) continue;
-    for (auto next = std::next(list.begin()); next != list.end(); ++next) {
-      const ChartPosition& a = std::prev(next)->position;
-      const irr::core::vector3d<double> s =
-          ChartPosition2Vector3df64(a, next->position, 0.0, 10000.0);
-      const double d = std::sqrt(s.X * s.X + s.Z * s.Z);
-      for (AirportRecord& record : records) {
-        IChartElement* airport = database->getChartElement(record.index);
-        if (!airport) continue;
-        irr::core::vector3d<double> p =
-            ChartPosition2Vector3df64(a, airport->getPosition(), 0.0, 10000.0);
-        if (d != 0.0) {
-          const double k2 = (p.X * s.X + p.Z * s.Z) / d;
-          if (k2 > d) {
-            p -= s;
-          } else if (k2 >= 0.0) {
-            p -= s * (k2 / d);
-          }
-        }
-        const double distance = std::sqrt(p.X * p.X + p.Z * p.Z);
-        if (distance < record.distance) {
-          record.distance = distance;
-          record.order = counter++;
-        }
-      }
-    }
-  }
-  records.erase(std::remove_if(records.begin(), records.end(),
-                               [&](const AirportRecord& r) { return r.distance > width / 2.0; }),
-                records.end());
-  std::stable_sort(records.begin(), records.end(),
-                   [](const AirportRecord& a, const AirportRecord& b) { return a.order < b.order; });
-  std::vector<int> result;
-  result.reserve(records.size());
-  for (const AirportRecord& r : records) result.push_back(r.index);
-  return result;
+  if (!database || procedures.empty() || currentProcedure == procedures.end()) return {};
+  std::vector<const CourseList*> route;
+  for (auto leg = currentProcedure; leg != procedures.end(); ++leg)
+    route.push_back(&(*leg)->getCourseList());
+  AirportKinds kinds;
+  kinds.heliports = withHeliports;
+  kinds.withoutIdentifier = withoutIdentifier;
+  kinds.closed = withClosed;
+  kinds.privateFields = withPrivate;
+  kinds.gliderSites = withGliderSites;
+  return findAirportsAlongRoute(*database, route, width, kinds);
 }
