@@ -4,7 +4,7 @@
 # 5.2 km west of it, heading east. Page 3's map shows the dark style's towered symbol; five
 # presses on the map's "+" bring the runway diagram (black asphalt with the yellow of its
 # lights, green grass, the identifier); a long press on the airport opens the long-press window
-# with the airport's row. Page 0's 3D view, looking
+# with the airport's row, its title over its best frequency. Page 0's 3D view, looking
 # east at the airport, shows its runway; turned west it does not. The program's own
 # screenshots are kept as airports_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
@@ -103,6 +103,15 @@ wait_screen_settled "$AREA" "$WORK/menu.png"
 program_shot "$WORK/shot.png" || fail "no screenshot of the long-press window"
 cp "$WORK/shot.png" "$OUT/airports_e2e_long_press.png"
 pixel_near "$WORK/shot.png" 965 470 "90 90 90" || shot_failed "the long-press window lists no element row for XXCR"
+# The row's texts (left of its buttons): the title "XXCR Kreuzfeld" above the best frequency
+# "118.050, 118.100 TWR", each a line of white letters.
+text_rows() {
+  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 txt:- | awk -F'[(),:]' '
+    NR > 1 { if ($4 + 0 > 200) rows[$2 + 0] = 1 }
+    END { n = 0; for (r in rows) n++; print n }'
+}
+[ "$(text_rows "$WORK/shot.png" 390x40+250+386)" -ge 8 ] || shot_failed "the airport's row shows no title"
+[ "$(text_rows "$WORK/shot.png" 390x40+250+449)" -ge 8 ] || shot_failed "the airport's row shows no frequency"
 close_program
 stop_sender
-echo "airports e2e: the towered symbol, the runway diagram after five presses on +, the airport's row in the long-press window OK"
+echo "airports e2e: the towered symbol, the runway diagram after five presses on +, the airport's row with title and frequency in the long-press window OK"
