@@ -200,6 +200,8 @@ class Map2D : public IPanel {
   int screenWidth() const { return view.screenWidth; }
   int screenHeight() const { return view.screenHeight; }
   IArea::BgType bgType() const { return options.bgType; }
+  // The aircraft altitude in metres from the default altitude sensor; 0 without one.
+  double getAltitude() const { return aircraftAltitude(); }
   double viewNWLatitude() const { return view.viewNW.latitude; }
   double viewSELatitude() const { return view.viewSE.latitude; }
   irr::core::vector2d<int> panelOrigin() const {

@@ -135,12 +135,9 @@ void Map2DLabels::addRGDText(const std::wstring& text, const ChartPosition& pos,
           float(0.003 * view.screenScale), services.labelTexture, background);
       item.backgroundMesh.setHardwareMappingHint(irr::scene::EHM_STATIC);
       item.backgroundMesh.setDirty();
-      irr::video::SMaterial& m = item.backgroundMesh.getMaterial();
-      m.TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP;
-      m.TextureLayer[0].TextureWrapV = irr::video::ETC_CLAMP;
-      m.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-      // Unlit: the box takes its colour from the vertices, not from lights the 2D map has none of.
-      m.Lighting = false;
+      // Unlit, or the box comes out black whatever its colour.
+      set2DMaterialParams(item.backgroundMesh.getMaterial(), irr::video::ETC_CLAMP,
+                          irr::video::ETC_CLAMP, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
     }
     item.driver = services.driver;
   } else {

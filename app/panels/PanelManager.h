@@ -4,6 +4,7 @@
 #include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
 #include "IPanel.h"
+#include "WeatherRendererStandIn.h"
 
 #include <irrlicht.h>
 
@@ -174,6 +175,8 @@ class PanelManager {
   int getPanelSection(IPanel* panel) const;
   const std::vector<irr::core::rect<int>>& getOverlappingRects(IPanel* panel) const;
   MainMenuStandIn* getMenu() const { return menu; }
+  // The weather symbols of the map's airports.
+  WeatherRenderer* getWeatherRenderer() { return &weatherRenderer; }
   // The free area between the menu bars; (0, screen height) without a menu.
   int getTopBarBottom() const;
   int getBottomBarTop() const;
@@ -329,6 +332,7 @@ class PanelManager {
   bool showFrameRate = false;
 
   MainMenuStandIn* menu = nullptr;
+  WeatherRenderer weatherRenderer;
   std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;
   FlexibleFont* flexibleFont = nullptr;

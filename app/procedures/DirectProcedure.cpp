@@ -28,6 +28,12 @@ DirectProcedure::DirectProcedure(const ChartPosition& position, IProcedureFactor
   locationPosition = position;
 }
 
+DirectProcedure::DirectProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file,
+                                 const std::string& section, unsigned index)
+    : IProcedure(chart, factory, file, section, index), name(USER_POSITION) {
+  recalculateName(chart);
+}
+
 void DirectProcedure::recalculateName(IChart* chart) {
   if (!chart || locationType != 2) {
     name = USER_POSITION;

@@ -16,6 +16,9 @@ class DirectProcedure : public IProcedure {
   DirectProcedure(IChart* chart, int chartIndex, IProcedureFactory* factory);
   // To a free position, "Direct: User Position".
   DirectProcedure(const ChartPosition& position, IProcedureFactory* factory);
+  // Leg `index` of a saved flight plan: the common record is all a direct-to stores.
+  DirectProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file,
+                  const std::string& section, unsigned index);
 
   void recalculateName(IChart* chart) override;
   bool isLocationAltitudeMutable() const override { return true; }

@@ -51,9 +51,9 @@ IProcedure* DirectProcedureFactory::Create() {
 
 IProcedure* DirectProcedureFactory::CreateFromIni(IChart* chart, IniFile* file,
                                                   const std::string& section, unsigned index) {
-  (void)chart;
-  (void)file;
-  (void)section;
-  (void)index;
+  auto* leg = new DirectProcedure(chart, this, file, section, index);
+  // A direct-to without a place to go (no location, or none that is a position) is no leg.
+  if (leg->isRecordUsable() && leg->getLocationType() != 0) return leg;
+  delete leg;
   return nullptr;
 }

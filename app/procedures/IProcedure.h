@@ -9,6 +9,7 @@
 #include <string>
 
 class IChart;
+class IniFile;
 class IProcedureFactory;
 
 // One leg of the flight plan: a target location, the general values that shape its path, the
@@ -32,6 +33,13 @@ class IProcedure {
   // The plain leg: no location, the guidance defaults, then the factory's general values (a
   // null factory writes none).
   explicit IProcedure(IProcedureFactory* factory);
+  // Leg `index` of a saved flight plan's section: the common keys of the leg record (see
+  // insertInIni). A general value that is missing, not finite or out of its range reads as the
+  // standard value; a chart-element location is looked up again within 3 NM by its element
+  // type, and becomes a free position where none is found. The factory's general values are
+  // not applied: everything comes from the file.
+  IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file, const std::string& section,
+             unsigned index);
   virtual ~IProcedure() = default;
   IProcedure(const IProcedure&) = delete;
   IProcedure& operator=(const IProcedure&) = delete;
@@ -65,6 +73,19 @@ class IProcedure {
   virtual void calculateCourseList(const ChartPosition& start, double altitude, double course) = 0;
   virtual std::string getName() const = 0;
   virtual Type getType() const = 0;
+  // Writes the common keys of the leg record "proc[<index>].<key>" into the section; legs with
+  // keys of their own call it first. The chart serves only the location element's type.
+  virtual void insertInIni(IChart* chart, IniFile* file, const std::string& section,
+                           unsigned index);
+  // False for a leg read from a record whose location is not a finite position: the plan skips
+  // it rather than fly to a place that does not exist.
+  bool isRecordUsable() const { return recordUsable; }
+
+  // The key of a leg record's field: "proc[2].name".
+  static std::string recordKey(unsigned index, const char* field);
+  // A number as the records store it: six significant digits, exponent form only below 1e-4
+  // and from 1e6 on (8.123456 -> "8.12346", 49.0 -> "49").
+  static std::string recordNumber(double value);
 
   // 0 no location, 1 a free position, 2 a chart element.
   int getLocationType() const { return locationType; }
@@ -120,6 +141,7 @@ class IProcedure {
   double targetAltitude = AUTO_ALTITUDE;
   LegGuidance guidance;
   IProcedureFactory* factory;
+  bool recordUsable = true;
 };
 
 #endif

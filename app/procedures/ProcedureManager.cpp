@@ -2,6 +2,7 @@
 
 #include "AircraftState.h"
 #include "AirportElement.h"
+#include "FileUtils.h"
 #include "Geodesy.h"
 #include "IChart.h"
 #include "IChartElement.h"
@@ -11,10 +12,17 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
+#include "RouteCorridor.h"
 #include "WaypointElement.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +53,21 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  const std::string path = savedPlansPath();
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
+  std::string text;
+  const bool read =
+      S_ISREG(st.st_mode) && readWholeFileCapped(path, text, IniFile::kMaxFileBytes);
+  if (read) savedFlightPlans.setFromString(text);
+  // An empty file is no damage; anything else that gives no plan is.
+  if (read && (!savedFlightPlans.data.empty() ||
+               text.find_first_not_of(" \t\r\n") == std::string::npos))
+    return;
+  // The pilot's plans may still be in there: nothing is written over it without a copy.
+  savedPlansDamaged = true;
+  log(path + " holds no flight plan that can be read; it is kept as " + path +
+      ".bak before plans are saved again");
 }
 
 ProcedureManager::~ProcedureManager() {
@@ -84,6 +107,14 @@ void ProcedureManager::removeMessage(void* owner) {
   PanelServices* services = panelServices(context);
   if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
     panels->removeMessage(owner);
+}
+
+void ProcedureManager::log(const std::string& line) const {
+  if (PanelServices* services = panelServices(context)) services->writeLog(line);
+}
+
+std::string ProcedureManager::savedPlansPath() const {
+  return context ? context->getPath("data/fpl.ini") : std::string();
 }
 
 bool ProcedureManager::admit(IProcedure* p) {
@@ -396,4 +427,124 @@ double ProcedureManager::calcProcInsertionFPLLen(IProcedure* p,
   procedures.erase(inserted);
   currentProcedure = wasEmpty ? procedures.end() : active;
   return total;
+}
+
+// --- Saved flight plans.
+
+void ProcedureManager::insertFlightPlan(const std::string& name) {
+  savedFlightPlans.removeSection(name);
+  IChart* database = chart();
+  unsigned index = 0;
+  for (IProcedure* leg : procedures) leg->insertInIni(database, &savedFlightPlans, name, index++);
+  savedFlightPlans.set(name, "cnt", std::to_string(index));
+}
+
+void ProcedureManager::retrieveFlightPlan(const std::string& name) {
+  deleteAllProcedures();
+  const std::string& countText = savedFlightPlans.get(name, "cnt");
+  const unsigned long count =
+      !countText.empty() && countText[0] >= '0' && countText[0] <= '9'
+          ? std::strtoul(countText.c_str(), nullptr, 10)
+          : 0;
+  // Only the legs the section holds are visited, in index order: a damaged count of billions
+  // costs nothing.
+  std::set<unsigned long> indices;
+  for (const auto& entry : savedFlightPlans.getSection(name)) {
+    const std::string& key = entry.first;
+    static const std::string head = "proc[", tail = "].name";
+    if (key.size() <= head.size() + tail.size() || key.compare(0, head.size(), head) != 0 ||
+        key.compare(key.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string digits = key.substr(head.size(), key.size() - head.size() - tail.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos ||
+        (digits.size() > 1 && digits[0] == '0') || digits.size() > 9)
+      continue;
+    const unsigned long i = std::strtoul(digits.c_str(), nullptr, 10);
+    if (i < count) indices.insert(i);
+  }
+  IChart* database = chart();
+  for (unsigned long i : indices) {
+    const std::string& kind = savedFlightPlans.get(name, IProcedure::recordKey(unsigned(i), "name"));
+    IProcedureFactory* factory = nullptr;
+    for (IProcedureFactory* f : factories) {
+      if (f && f->getName() == kind) {
+        factory = f;
+        break;
+      }
+    }
+    if (!factory) continue;
+    IProcedure* leg = factory->CreateFromIni(database, &savedFlightPlans, name, unsigned(i));
+    if (!leg) continue;
+    const bool first = procedures.empty();
+    const auto at = procedures.insert(procedures.end(), leg);
+    if (first) currentProcedure = at;
+  }
+  calculateCourseList(true, false);
+}
+
+bool ProcedureManager::saveFlightPlans() {
+  const std::string path = savedPlansPath();
+  if (path.empty()) return false;
+  struct stat st;
+  // Gone since the start: nothing is left to keep.
+  if (savedPlansDamaged && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+    savedPlansDamaged = false;
+  if (savedPlansDamaged) {
+    if (!keepAsBackup(path, IniFile::kMaxFileBytes)) {
+      log(path + " could not be kept as " + path + ".bak; the flight plans are not saved");
+      message(&saveFailedKey, L"The flight plans could not be saved to data/fpl.ini.", 20000);
+      return false;
+    }
+    savedPlansDamaged = false;
+    log(path + " is kept as " + path + ".bak");
+  }
+  if (savedFlightPlans.save(path)) {
+    removeMessage(&saveFailedKey);
+    return true;
+  }
+  log("Saving the flight plans to " + path + " failed; they stay in memory");
+  message(&saveFailedKey, L"The flight plans could not be saved to data/fpl.ini.", 20000);
+  return false;
+}
+
+std::string ProcedureManager::exportData() const {
+  return savedFlightPlans.toString();
+}
+
+bool ProcedureManager::importData(const std::string& text, bool merge) {
+  IniFile incoming;
+  incoming.setFromString(text);
+  // Keys outside any section are no plan.
+  incoming.data.erase("");
+  if (incoming.data.empty()) return false;
+  if (merge) {
+    for (const auto& section : incoming.data) {
+      if (!savedFlightPlans.isSectionAvailable(section.first))
+        savedFlightPlans.setSection(section.first, section.second);
+    }
+  } else {
+    savedFlightPlans = std::move(incoming);
+  }
+  saveFlightPlans();
+  return true;
+}
+
+// --- Airports along the route.
+
+std::vector<int> ProcedureManager::findAirportsInCorridor(double width, bool withHeliports,
+                                                          bool withoutIdentifier, bool withClosed,
+                                                          bool withPrivate,
+                                                          bool withGliderSites) {
+  IChart* database = chart();
+  if (!database || procedures.empty() || currentProcedure == procedures.end()) return {};
+  std::vector<const CourseList*> route;
+  for (auto leg = currentProcedure; leg != procedures.end(); ++leg)
+    route.push_back(&(*leg)->getCourseList());
+  AirportKinds kinds;
+  kinds.heliports = withHeliports;
+  kinds.withoutIdentifier = withoutIdentifier;
+  kinds.closed = withClosed;
+  kinds.privateFields = withPrivate;
+  kinds.gliderSites = withGliderSites;
+  return findAirportsAlongRoute(*database, route, width, kinds);
 }

@@ -3,6 +3,7 @@
 
 #include "IProcedure.h"
 #include "IProcedureFactory.h"
+#include "IniFile.h"
 
 #include <list>
 #include <string>
@@ -113,6 +114,30 @@ class ProcedureManager {
   // as before; the course lists are those of the trial.
   double calcProcInsertionFPLLen(IProcedure* p, ProcedureList::const_iterator position);
 
+  // --- Saved flight plans ("data/fpl.ini", one section per plan named as the pilot named it).
+  // Stores the plan, every leg from the first, under `name` (in memory; saveFlightPlans writes).
+  void insertFlightPlan(const std::string& name);
+  // Replaces the plan by the saved plan `name`, its first leg active. Legs whose kind is not
+  // registered, or whose record gives no leg, are skipped; an unknown name empties the plan.
+  void retrieveFlightPlan(const std::string& name);
+  // Writes "data/fpl.ini" whole; false (logged, and a red banner) when it cannot, the plans then
+  // stay in memory. A damaged file found at start is kept as "data/fpl.ini.bak" first.
+  bool saveFlightPlans();
+  // The saved plans themselves, for the load/save dialog that lists, deletes and renames them.
+  IniFile* getSavedFlightPlans() { return &savedFlightPlans; }
+  std::string exportData() const;
+  // Takes the plans of an ini text: with merge those whose names are new, else all of them in
+  // place of the saved ones; then saves. A text that holds no plan changes nothing (a replace
+  // would wipe every saved plan) and gives false.
+  bool importData(const std::string& text, bool merge);
+
+  // The airports within width / 2 metres of the course lists from the active leg on, in the
+  // order the route passes them, each once; a false flag leaves that kind out. A width that is
+  // not a positive number gives none.
+  std::vector<int> findAirportsInCorridor(double width, bool withHeliports, bool withoutIdentifier,
+                                          bool withClosed, bool withPrivate,
+                                          bool withGliderSites);
+
  private:
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
@@ -123,6 +148,8 @@ class ProcedureManager {
   IChart* chart() const;
   void message(void* owner, const std::wstring& text, int durationMs);
   void removeMessage(void* owner);
+  void log(const std::string& line) const;
+  std::string savedPlansPath() const;
 
   ICommonAppContext* context;
   ProcedureList procedures;
@@ -134,6 +161,10 @@ class ProcedureManager {
   // Owner keys of the banners besides the altitude warning (owned by the manager itself).
   char reminderOwnerKey = 0;
   char targetNotFoundKey = 0;
+  char saveFailedKey = 0;
+  IniFile savedFlightPlans;
+  // The file on disk could not be read as plans: it is kept aside before the first save.
+  bool savedPlansDamaged = false;
 };
 
 #endif

@@ -1,8 +1,15 @@
 #include "ChartElementRenderers.h"
 
+#include "AirportRenderer.h"
+#include "AirspaceRenderer.h"
+#include "AirwayRenderer.h"
 #include "ChartElementRendererStandIn.h"
+#include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
+#include "MarkRenderer.h"
 #include "NDBRenderer.h"
+#include "ObstructionRenderer.h"
+#include "POIRenderer.h"
 #include "VORRenderer.h"
 #include "WaypointRenderer.h"
 
@@ -25,16 +32,16 @@ void createChartElementRenderers(ICommonAppContext* context,
                                  IChartElementRenderer* (&table)[kChartElementRendererCount]) {
   for (IChartElementRenderer*& renderer : table) renderer = nullptr;
   // The creation order is fixed; each lands at its own type's index.
-  table[IChartElement::AIRSPACE] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRSPACE] = make<AirspaceRenderer>(context);
   table[IChartElement::VOR] = make<VORRenderer>(context);
-  table[IChartElement::AIRPORT] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::OBSTRUCTION] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::AIRWAY_SEGMENT] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::AIRPORT] = make<AirportRenderer>(context);
+  table[IChartElement::OBSTRUCTION] = make<ObstructionRenderer>(context);
+  table[IChartElement::AIRWAY_SEGMENT] = make<AirwayRenderer>(context);
   table[IChartElement::WAYPOINT] = make<WaypointRenderer>(context);
-  table[IChartElement::MARK] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::MARK] = make<MarkRenderer>(context);
   table[IChartElement::NDB] = make<NDBRenderer>(context);
-  table[IChartElement::GROUNDGEOMETRY] = make<ChartElementRendererStandIn>(context);
-  table[IChartElement::POI] = make<ChartElementRendererStandIn>(context);
+  table[IChartElement::GROUNDGEOMETRY] = make<GroundGeometryRenderer>(context);
+  table[IChartElement::POI] = make<POIRenderer>(context);
 }
 
 void deleteChartElementRenderers(IChartElementRenderer* (&table)[kChartElementRendererCount]) {

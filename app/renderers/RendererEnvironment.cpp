@@ -2,6 +2,7 @@
 
 #include "ChartServices.h"
 #include "ICommonAppContext.h"
+#include "PanelManager.h"
 #include "PanelServices.h"
 #include "ProcedureManager.h"
 #include "UnitConverter.h"
@@ -21,6 +22,21 @@ Drawer2D* RendererEnvironment::getDrawer() const {
 irr::video::ITexture* RendererEnvironment::loadTexture(const std::string& mediaPath) const {
   if (!driver || !context) return nullptr;
   return driver->getTexture(context->getPath(mediaPath).c_str());
+}
+
+irr::scene::ISceneManager* RendererEnvironment::getSceneManager() const {
+  return context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getSceneManager()
+                                                 : nullptr;
+}
+
+irr::scene::IMesh* RendererEnvironment::loadMesh(const std::string& mediaPath) const {
+  irr::scene::ISceneManager* smgr = getSceneManager();
+  if (!smgr) return nullptr;
+  const std::string path = context->getPath(mediaPath);
+  if (PanelManager* manager = panels ? panels->getPanelManager() : nullptr)
+    return manager->getMeshHWMapped(path.c_str());
+  irr::scene::IAnimatedMesh* mesh = smgr->getMesh(path.c_str());
+  return mesh ? mesh->getMesh(0) : nullptr;
 }
 
 int RendererEnvironment::getStyle2D() const {

@@ -29,6 +29,10 @@ class RendererEnvironment {
   // A texture of the program directory ("media/vor.png"); null when it cannot be loaded (the
   // renderers then draw nothing for it).
   irr::video::ITexture* loadTexture(const std::string& mediaPath) const;
+  // A model of the program directory ("media/x.b3d") through the panel manager's mesh cache
+  // (hardware-mapped), else the scene manager's; null when it cannot be loaded.
+  irr::scene::IMesh* loadMesh(const std::string& mediaPath) const;
+  irr::scene::ISceneManager* getSceneManager() const;
   // The current 2D chart style, always 0 (dark), 1 (light ICAO) or 2 (light ICAO over tiles):
   // an unknown value from a settings file reads as dark rather than indexing past a table.
   int getStyle2D() const;

@@ -47,7 +47,7 @@ moved_centre() {
 DOTS=(
   "8.40 49.64 251 167 255"  # NDB XXN: its symbol's centre
   "8.30 49.80 60 60 60"     # waypoint XXWPA: its symbol's centre
-  "8.77 49.55 255 0 0"      # obstacle
+  "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
   "8.88 49.60 255 255 0"    # mark
 )
 MISSING=""

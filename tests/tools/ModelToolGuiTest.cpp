@@ -41,7 +41,8 @@ TEST(ModelToolGuiTest, EachModelLoadsAsTheToolStates) {
   const struct {
     const char* name;
     irr::u32 buffers;
-  } models[] = {{"tablet", 1}, {"plane", 5}, {"rect", 1}, {"traffic", 1}};
+  } models[] = {{"tablet", 1}, {"plane", 5}, {"rect", 1}, {"traffic", 1}, {"airport", 1},
+                {"obstruction", 1}};
   for (const auto& m : models) {
     SCOPED_TRACE(m.name);
     Description d;
@@ -113,6 +114,49 @@ TEST(ModelToolGuiTest, ShapesFitTheirUseInTheView) {
   EXPECT_EQ(marker->getMaterial().AmbientColor.color, 0xFFFFFFFFu);
   const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(marker->getVertices());
   EXPECT_EQ(v[0].Color.color, marker->getMaterial().DiffuseColor.color);
+
+  // A runway: a unit rectangle facing up behind the origin, the number texture beside it in
+  // layer 0, the picture's bottom at end 0 (z -1) and its left at x -0.5.
+  irr::scene::IAnimatedMesh* airport = load("airport");
+  ASSERT_NE(airport, nullptr);
+  EXPECT_TRUE(airport->getBoundingBox().MinEdge.equals({-0.5f, 0.f, -1.f}));
+  EXPECT_TRUE(airport->getBoundingBox().MaxEdge.equals({0.5f, 0.f, 0.f}));
+  irr::scene::IMeshBuffer* runway = airport->getMeshBuffer(0);
+  irr::video::ITexture* number = runway->getMaterial().getTexture(0);
+  ASSERT_NE(number, nullptr) << "media/runway00.png beside the model";
+  EXPECT_NE(std::string(number->getName().getPath().c_str()).find("runway00.png"),
+            std::string::npos);
+  ASSERT_EQ(runway->getVertexType(), irr::video::EVT_STANDARD);
+  const irr::video::S3DVertex* corner =
+      static_cast<const irr::video::S3DVertex*>(runway->getVertices());
+  for (irr::u32 i = 0; i < runway->getVertexCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(corner[i].Normal, irr::core::vector3df(0.f, 1.f, 0.f));
+    EXPECT_EQ(corner[i].TCoords.X, corner[i].Pos.X + 0.5f);
+    EXPECT_EQ(corner[i].TCoords.Y, -corner[i].Pos.Z);
+  }
+}
+
+TEST(ModelToolGuiTest, TheObstacleStandsOnItsFootAndShowsTheWholeTexture) {
+  NullScreen screen;
+  ASSERT_NE(screen.device, nullptr);
+  irr::scene::IAnimatedMesh* mesh =
+      screen.device->getSceneManager()->getMesh((mediaDir + "obstruction.b3d").c_str());
+  ASSERT_NE(mesh, nullptr);
+  // 1 wide, 1 high from the origin up: the view scales it to the obstacle in metres.
+  EXPECT_TRUE(mesh->getBoundingBox().MinEdge.equals({-0.5f, 0.f, -0.5f}));
+  EXPECT_TRUE(mesh->getBoundingBox().MaxEdge.equals({0.5f, 1.f, 0.5f}));
+  irr::scene::IMeshBuffer* buffer = mesh->getMeshBuffer(0);
+  ASSERT_EQ(buffer->getVertexType(), irr::video::EVT_STANDARD);
+  const auto* v = static_cast<const irr::video::S3DVertex*>(buffer->getVertices());
+  irr::core::aabbox3df uv(irr::core::vector3df(v[0].TCoords.X, v[0].TCoords.Y, 0.f));
+  for (irr::u32 i = 0; i < buffer->getVertexCount(); ++i) {
+    uv.addInternalPoint(v[i].TCoords.X, v[i].TCoords.Y, 0.f);
+    // The top of the picture at the top of the model.
+    EXPECT_FLOAT_EQ(v[i].TCoords.Y, 1.f - v[i].Pos.Y) << i;
+  }
+  EXPECT_TRUE(uv.MinEdge.equals({0.f, 0.f, 0.f}));
+  EXPECT_TRUE(uv.MaxEdge.equals({1.f, 1.f, 0.f}));
 }
 
 TEST(ModelToolGuiTest, RefusesUnknownNamesAndBadArguments) {
@@ -124,7 +168,7 @@ TEST(ModelToolGuiTest, RefusesUnknownNamesAndBadArguments) {
   EXPECT_EQ(runCaptured({tool, "rect", folder.path() + "/missing/r.b3d"}, out).status, 1);
   const ToolRun list = runCaptured({tool, "--list"}, out);
   EXPECT_EQ(list.status, 0);
-  EXPECT_EQ(list.output, "tablet\nplane\nrect\ntraffic\n");
+  EXPECT_EQ(list.output, "tablet\nplane\nrect\ntraffic\nairport\nobstruction\n");
 }
 
 }  // namespace

@@ -19,12 +19,26 @@
 //   traffic  the marker of another aircraft: a flat delta with a fin, nose toward −Z (the
 //            view turns it by track + 180°), light blue and full-bright (the view draws it
 //            unlit). The view scales it by its y extent.
+//   airport  one runway of the 3D view: a flat unit rectangle, x −0.5..0.5 and z −1..0 at
+//            y 0, facing up. The view stands it on the end-1 threshold, turns +z from end 0
+//            towards end 1 and scales it to the runway's width and length. Its one brush
+//            carries texture layer 0, "runway00.png" beside the model, which the view replaces
+//            by the runway's number: the picture's bottom lies at end 0 (z −1), its top at
+//            end 1, so the number reads upright to a pilot landing from end 0.
+//   obstruction  an obstacle of the 3D view: two crossed upright squares, 1 wide and 1 high,
+//            foot at the origin, centred on the y axis, each showing the whole texture the
+//            view gives it (the obstacle's map symbol, top at v = 0). The view scales it to the
+//            obstacle's width and height and gives it its colour.
 //
-// File layout (little-endian): "BB3D" chunk { version 1, ["BRUS" chunk { 0 textures, per
-// brush: name, red, green, blue, alpha, shininess, blend 1, fx (0, or 1 for full-bright) }],
-// "NODE" chunk { name, position, scale, rotation (w, x, y, z), "MESH" chunk { brush −1, "VRTS"
-// chunk { flags 3 (normals and colours), 0 texture coordinate sets, 0, vertices }, one "TRIS"
-// chunk per brush { brush, indices } } } }. A chunk is its four-letter tag, its content length
+// File layout (little-endian): "BB3D" chunk { version 1, ["TEXS" chunk { per texture: file,
+// flags 9 (colour, mip maps), blend 2, position 0 0, scale 1 1, rotation 0 }], ["BRUS" chunk
+// { number of textures, per brush: name, red, green, blue, alpha, shininess, blend 1, fx (0,
+// or 1 for full-bright), one texture index per texture slot }], "NODE" chunk { name,
+// position, scale, rotation (w, x, y, z), "MESH" chunk { brush −1, "VRTS" chunk { flags 3
+// (normals and colours), texture coordinate sets (1 with textures, else 0), 2, vertices
+// (position, normal, colour, then u v with textures) }, one "TRIS" chunk per brush { brush,
+// indices } } } }. A model without textures has neither the "TEXS" chunk nor the texture
+// indices and coordinates. A chunk is its four-letter tag, its content length
 // as a 32-bit integer, then the content. Every face has its own vertices, so the normals are
 // flat.
 
@@ -70,6 +84,7 @@ struct Vertex {
   float x, y, z;
   float nx, ny, nz;
   float r, g, b, a;
+  float u = 0.f, v = 0.f;  // texture coordinates, written only for a textured model
 };
 
 // A brush: the engine makes it a material with this diffuse (and ambient) colour. Its
@@ -81,6 +96,7 @@ struct Brush {
   Colour colour;
   int32_t fx = 0;
   Colour vertex{1.f, 1.f, 1.f};
+  int32_t texture = -1;  // index into the model's textures, or none
 };
 
 class Writer {
@@ -116,8 +132,10 @@ class Writer {
 struct Model {
   std::string name;
   std::vector<Brush> brushes;
+  std::vector<std::string> textures;  // file names, beside the model
   std::vector<Vertex> vertices;
   std::vector<std::vector<int32_t>> triangles;
+  bool textured = false;
 
   explicit Model(std::string modelName, std::vector<Brush> modelBrushes = {})
       : name(std::move(modelName)),
@@ -281,6 +299,42 @@ Model rect() {
   return m;
 }
 
+Model airport() {
+  Model m("airport", {{"runway", {1.f, 1.f, 1.f}}});
+  m.textures = {"runway00.png"};
+  m.brushes[0].texture = 0;
+  // Corners from end 0 left round to end 1 left, each with its place in the picture.
+  const float corners[4][4] = {
+      {-0.5f, -1.f, 0.f, 1.f}, {0.5f, -1.f, 1.f, 1.f}, {0.5f, 0.f, 1.f, 0.f}, {-0.5f, 0.f, 0.f, 0.f}};
+  for (const auto& c : corners) {
+    Vertex v{c[0], 0.f, c[1], 0.f, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f};
+    v.u = c[2];
+    v.v = c[3];
+    m.vertices.push_back(v);
+  }
+  for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(i);
+  return m;
+}
+
+Model obstruction() {
+  Model m("obstruction");
+  m.textured = true;
+  // Corners (across, up) of each square, counter-clockwise; u runs across, v down from the top.
+  const float corners[4][2] = {{-0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 1.f}, {-0.5f, 1.f}};
+  for (int alongZ = 0; alongZ < 2; ++alongZ) {
+    const int32_t base = int32_t(m.vertices.size());
+    for (const auto& c : corners) {
+      Vertex v{alongZ ? 0.f : c[0], c[1], alongZ ? c[0] : 0.f, alongZ ? 1.f : 0.f, 0.f,
+               alongZ ? 0.f : -1.f, 1.f, 1.f, 1.f, 1.f};
+      v.u = c[0] + 0.5f;
+      v.v = 1.f - c[1];
+      m.vertices.push_back(v);
+    }
+    for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(base + i);
+  }
+  return m;
+}
+
 Model traffic() {
   // A delta 1 wide and 1.2 long with a fin, nose toward −z; 0.4 high over all.
   const Colour blue{0.53f, 0.64f, 1.f};
@@ -298,7 +352,25 @@ struct Entry {
   Model (*make)();
 };
 
-const Entry models[] = {{"tablet", tablet}, {"plane", plane}, {"rect", rect}, {"traffic", traffic}};
+Model airport() {
+  Model m("airport", {{"runway", {1.f, 1.f, 1.f}}});
+  m.textures = {"runway00.png"};
+  m.brushes[0].texture = 0;
+  // Corners from end 0 left round to end 1 left, each with its place in the picture.
+  const float corners[4][4] = {
+      {-0.5f, -1.f, 0.f, 1.f}, {0.5f, -1.f, 1.f, 1.f}, {0.5f, 0.f, 1.f, 0.f}, {-0.5f, 0.f, 0.f, 0.f}};
+  for (const auto& c : corners) {
+    Vertex v{c[0], 0.f, c[1], 0.f, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f};
+    v.u = c[2];
+    v.v = c[3];
+    m.vertices.push_back(v);
+  }
+  for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(i);
+  return m;
+}
+
+const Entry models[] = {{"tablet", tablet},   {"plane", plane},    {"rect", rect},
+                        {"traffic", traffic}, {"airport", airport}, {"obstruction", obstruction}};
 
 const Entry* find(const std::string& name) {
   for (const Entry& e : models) {
@@ -311,14 +383,27 @@ std::vector<uint8_t> encode(const Model& m) {
   Writer out;
   out.open("BB3D");
   out.i32(1);
+  // Texture coordinates for a model with textures of its own or one the view gives it.
+  const bool textured = m.textured || !m.textures.empty();
+  if (textured) {
+    out.open("TEXS");
+    for (const std::string& file : m.textures) {
+      out.text(file);
+      out.i32(9);  // colour, mip maps
+      out.i32(2);  // blend: multiply
+      for (float v : {0.f, 0.f, 1.f, 1.f, 0.f}) out.f32(v);
+    }
+    out.close();
+  }
   if (!m.brushes.empty()) {
     out.open("BRUS");
-    out.i32(0);  // no textures
+    out.i32(int32_t(m.textures.size()));
     for (const Brush& b : m.brushes) {
       out.text(b.name);
       for (float v : {b.colour.r, b.colour.g, b.colour.b, 1.f, 0.f}) out.f32(v);
       out.i32(1);  // blend: alpha
       out.i32(b.fx);
+      for (size_t t = 0; t < m.textures.size(); ++t) out.i32(t == 0 ? b.texture : -1);
     }
     out.close();
   }
@@ -329,10 +414,14 @@ std::vector<uint8_t> encode(const Model& m) {
   out.i32(-1);
   out.open("VRTS");
   out.i32(3);  // normals and colours
-  out.i32(0);
-  out.i32(0);
+  out.i32(textured ? 1 : 0);
+  out.i32(textured ? 2 : 0);
   for (const Vertex& v : m.vertices) {
     for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.r, v.g, v.b, v.a}) out.f32(f);
+    if (textured) {
+      out.f32(v.u);
+      out.f32(v.v);
+    }
   }
   out.close();
   for (size_t b = 0; b < m.triangles.size(); ++b) {
@@ -364,7 +453,7 @@ void describe(const Model& m) {
 int usage() {
   std::fprintf(stderr,
                "usage: modeltool <name> <output.b3d> | --describe <name> | --list\n"
-               "names: tablet plane rect traffic\n");
+               "names: tablet plane rect traffic airport obstruction\n");
   return 2;
 }
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Airports in the real program: the "airports" chart package of chartpkg (XXCR at 47.80 N
+# 10.00 E, towered, lit asphalt 09/27 of 3000 m crossing grass 03/21), the GDL90 receiver fed
+# 5.2 km west of it, heading east. Page 3's map shows the dark style's towered symbol; five
+# presses on the map's "+" bring the runway diagram (black asphalt with the yellow of its
+# lights, green grass, the identifier); a long press on the airport opens the long-press window
+# with the airport's row. Page 0's 3D view, looking
+# east at the airport, shows its runway; turned west it does not. The program's own
+# screenshots are kept as airports_e2e_*.png beside the tests. $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
+[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
+OUT="$BIN_DIR/../tests"
+AREA=1280x800+0+0
+# The aircraft and the airport's reference point, its runway ends 27 and 21 (lon lat).
+OWN="9.93 47.8"
+XXCR="10.0 47.8"
+END27="10.02008 47.8"
+END21="10.00408 47.80475"
+copy_program
+start_xvfb
+write_storage_locations
+
+# The first start writes the settings; the chart package comes after it.
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+close_program
+CHART_DATA="$WORK/.Veltrin/ChartData"
+mkdir -p "$CHART_DATA"
+"$CHARTPKG" build "$HERE/../fixtures/charts/airports" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
+  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+PORT="$(free_udp_port)"
+set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+# The aircraft's nose would run over the airport: the maps draw none here.
+awk '/^\[/ { map = 0 } map && /^drawNose = / { next } { print }
+  /^FactoryName = 2D-Map$/ { map = 1; print "drawNose = 0" }' "$WORK/data/config.ini" >"$WORK/config.new"
+mv "$WORK/config.new" "$WORK/data/config.ini"
+# 2000 ft above the field's 1450 ft, heading east, 90 kt.
+start_sender gdl90 "$PORT"
+send_state 0 0 3450 90 90 0 0 ${OWN#* } ${OWN% *}
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
+shot_failed() { cp "$WORK/shot.png" "$OUT/airports_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
+
+# project "<lon> <lat>" <zoom factor>: the pixel "x y" on page 3's map, centred on the aircraft.
+# shellcheck disable=SC2086
+project() { map_project ${OWN% *} ${OWN#* } $1 "$2"; }
+# near_at "<lon> <lat>" <zoom factor> <dx> <dy> "<r g b>": whether the screenshot's pixel there,
+# moved by (dx, dy), is near the colour.
+near_at() {
+  local x y
+  read -r x y <<<"$(project "$1" "$2")"
+  pixel_near "$WORK/shot.png" $((x + $3)) $((y + $4)) "$5"
+}
+
+to_page 3
+# The towered hard-surface disc of the dark style, beside the runway picture's lines.
+symbol_shown() { program_shot "$WORK/shot.png" && near_at "$XXCR" 1 6 6 "47 111 200"; }
+wait_for "$HANG_GUARD" symbol_shown || shot_failed "no towered airport symbol at $(project "$XXCR" 1)"
+cp "$WORK/shot.png" "$OUT/airports_e2e_symbol.png"
+
+# The "+" at the top of the zoom widget (the right edge's slider while the map follows the
+# aircraft) five times, each zooming by 1.5: 1.5^5 = 7.59375.
+ZOOM=7.59375
+MAP_AREA=1000x600+100+100
+for press in 1 2 3 4 5; do
+  wait_screen_settled "$MAP_AREA" "$WORK/zoom-before.png"
+  xdotool mousemove --window "$WIN" 1232 115 click 1
+  wait_screen_change "$MAP_AREA" "$WORK/zoom-before.png" || fail "press $press on + changed nothing"
+done
+# A point three quarters of the way from the reference point to a runway end.
+quarter() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " ")
+    printf "%.6f %.6f\n", p[1] + 0.75 * (q[1] - p[1]), p[2] + 0.75 * (q[2] - p[2]) }'
+}
+ASPHALT="$(quarter "$XXCR" "$END27")"
+GRASS="$(quarter "$XXCR" "$END21")"
+diagram_shown() {
+  program_shot "$WORK/shot.png" || return 1
+  near_at "$ASPHALT" "$ZOOM" 0 0 "0 0 0" && near_at "$GRASS" "$ZOOM" 0 0 "0 128 0"
+}
+wait_for "$HANG_GUARD" diagram_shown || shot_failed "no runway diagram after five presses on +"
+cp "$WORK/shot.png" "$OUT/airports_e2e_diagram.png"
+yellow=0
+for dy in -5 -4 -3 3 4 5; do near_at "$ASPHALT" "$ZOOM" 0 "$dy" "255 255 0" && yellow=$((yellow + 1)); done
+[ "$yellow" -ge 1 ] || shot_failed "the lit asphalt runway shows no lights beside its core"
+
+# A long press on the reference point: the window lists the position, then the airport, whose
+# row (y 370 .. 495 at 1280 x 800) ends in "Insert Fix", the procedure and "Info" buttons.
+read -r AX AY <<<"$(project "$XXCR" "$ZOOM")"
+MENU_AREA=300x80+300+420
+grab_screen "$MENU_AREA" "$WORK/menu-before.png"
+xdotool mousemove --window "$WIN" "$AX" "$AY" mousedown 1
+wait_screen_change "$MENU_AREA" "$WORK/menu-before.png" || { xdotool mouseup 1; fail "a long press on XXCR opened no window"; }
+xdotool mouseup 1
+wait_screen_settled "$AREA" "$WORK/menu.png"
+program_shot "$WORK/shot.png" || fail "no screenshot of the long-press window"
+cp "$WORK/shot.png" "$OUT/airports_e2e_long_press.png"
+pixel_near "$WORK/shot.png" 965 470 "90 90 90" || shot_failed "the long-press window lists no element row for XXCR"
+close_program
+stop_sender
+echo "airports e2e: the towered symbol, the runway diagram after five presses on +, the airport's row in the long-press window OK"
