@@ -3,7 +3,6 @@
 #include "AirportRenderer.h"
 #include "AirspaceRenderer.h"
 #include "AirwayRenderer.h"
-#include "ChartElementRendererStandIn.h"
 #include "GroundGeometryRenderer.h"
 #include "IChartElement.h"
 #include "MarkRenderer.h"
@@ -18,12 +17,6 @@ namespace {
 template <typename Renderer>
 IChartElementRenderer* make(ICommonAppContext* context) {
   return new Renderer(context);
-}
-
-// The stand-in takes no context; it serves the types whose renderer is not written yet.
-template <>
-IChartElementRenderer* make<ChartElementRendererStandIn>(ICommonAppContext*) {
-  return new ChartElementRendererStandIn();
 }
 
 }  // namespace

@@ -352,23 +352,6 @@ struct Entry {
   Model (*make)();
 };
 
-Model airport() {
-  Model m("airport", {{"runway", {1.f, 1.f, 1.f}}});
-  m.textures = {"runway00.png"};
-  m.brushes[0].texture = 0;
-  // Corners from end 0 left round to end 1 left, each with its place in the picture.
-  const float corners[4][4] = {
-      {-0.5f, -1.f, 0.f, 1.f}, {0.5f, -1.f, 1.f, 1.f}, {0.5f, 0.f, 1.f, 0.f}, {-0.5f, 0.f, 0.f, 0.f}};
-  for (const auto& c : corners) {
-    Vertex v{c[0], 0.f, c[1], 0.f, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f};
-    v.u = c[2];
-    v.v = c[3];
-    m.vertices.push_back(v);
-  }
-  for (int32_t i : {0, 2, 1, 0, 3, 2}) m.triangles[0].push_back(i);
-  return m;
-}
-
 const Entry models[] = {{"tablet", tablet},   {"plane", plane},    {"rect", rect},
                         {"traffic", traffic}, {"airport", airport}, {"obstruction", obstruction}};
 

@@ -156,7 +156,9 @@ TEST_F(AirspaceRendererWindow, SurfaceCtrIsFilledAndOutlinedInEachStyle) {
     EXPECT_TRUE(orangeFill(inside)) << s.style << " " << rgbText(inside);
     EXPECT_GT(bandPixels(img, s.line), 40) << s.style;
     // Handle 0.5: the band lies across the border (the ICAO texture dashes only one half).
-    if (s.style == 0) EXPECT_LT(std::fabs(bandCentre(img, s.line)), 1.0);
+    if (s.style == 0) {
+      EXPECT_LT(std::fabs(bandCentre(img, s.line)), 1.0);
+    }
     img->drop();
   }
 }
