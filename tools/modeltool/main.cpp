@@ -38,7 +38,8 @@
 // (normals and colours), texture coordinate sets (1 with textures, else 0), 2, vertices
 // (position, normal, colour, then u v with textures) }, one "TRIS" chunk per brush { brush,
 // indices } } } }. A model without textures has neither the "TEXS" chunk nor the texture
-// indices and coordinates. A chunk is its four-letter tag, its content length
+// indices; it has coordinates only when the view gives it a texture (the obstruction). A
+// chunk is its four-letter tag, its content length
 // as a 32-bit integer, then the content. Every face has its own vertices, so the normals are
 // flat.
 
@@ -368,7 +369,7 @@ std::vector<uint8_t> encode(const Model& m) {
   out.i32(1);
   // Texture coordinates for a model with textures of its own or one the view gives it.
   const bool textured = m.textured || !m.textures.empty();
-  if (textured) {
+  if (!m.textures.empty()) {
     out.open("TEXS");
     for (const std::string& file : m.textures) {
       out.text(file);

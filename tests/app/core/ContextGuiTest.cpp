@@ -135,11 +135,13 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getPath("Screenshots/"), home + "Screenshots/");
   EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
-  // No fonts in this program directory: the built-in font draws, and the log says so.
+  // No fonts and no models in this program directory: the built-in font draws, airports go
+  // without runways in 3D, and the log says so.
   EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
             home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\nThe font list " + home +
                 "media/sdff/fonts.ini is missing; text is drawn with the built-in font\n"
-                "cpp: Set Up Factories\n");
+                "cpp: Set Up Factories\n"
+                "Airports: the model media/airport.b3d could not be loaded\n");
 
   delete context;
   context = nullptr;
