@@ -185,8 +185,11 @@ function(veltrin_add_tests)
   foreach(_src ${_benches})
     get_filename_component(_name "${_src}" NAME_WE)
     veltrin_library_for_test("${_src}" _lib)
+    # A benchmark that needs more (the engine helpers, a library's test context) names it in a
+    # line "// Libraries: <target>..." as the tests do.
+    veltrin_extra_libraries("${_src}" _extra)
     add_executable(${_name} "${_src}")
-    target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} ${_extra} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()
 

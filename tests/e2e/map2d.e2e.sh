@@ -53,8 +53,8 @@ DOTS=(
   "8.40 49.64 251 167 255"  # NDB XXN: its symbol's centre
   "8.30 49.80 60 60 60"     # waypoint XXWPA: its symbol's centre
   "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
-  "8.88 49.60 255 255 0"    # mark
-  "8.84 49.86 192 0 192"    # peak
+  "8.88 49.60 0 50 108"     # mark: its symbol's centre
+  "8.84 49.86 0 50 108"     # peak: its symbol's centre
 )
 MISSING=""
 dots_at() {

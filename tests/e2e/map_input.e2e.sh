@@ -48,7 +48,7 @@ DOTS=(
   "8.40 49.64 251 167 255"  # NDB XXN: its symbol's centre
   "8.30 49.80 60 60 60"     # waypoint XXWPA: its symbol's centre
   "8.77 49.559 255 0 0"     # obstacle (the middle of its symbol, above its foot)
-  "8.88 49.60 255 255 0"    # mark
+  "8.88 49.60 0 50 108"     # mark: its symbol's centre
 )
 MISSING=""
 # dots_at <centre lon> <centre lat> <zoom factor> <number of dots>

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The chart symbols in the real program: the "symbols" chart package of chartpkg (every kind of
+# point, line and navaid element, tests/fixtures/charts/symbols) and the GDL90 receiver fed at
+# 49.70 N 8.60 E, 1000 ft, on page 3 of the landscape layout in the dark chart style: the
+# navaids and waypoints show their own symbols where the projection puts them (the VOR XSV
+# stands on the NDB XSN). The program's own screenshot is kept as chart_symbols_e2e_style0.png
+# beside the tests. $1 is the program directory.
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_common.sh"
+
+CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
+[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
+OUT="$BIN_DIR/../tests"
+AREA=1280x800+0+0
+copy_program
+start_xvfb
+write_storage_locations
+
+# The first start writes the settings; the chart package comes after it.
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+close_program
+CHART_DATA="$WORK/.Veltrin/ChartData"
+mkdir -p "$CHART_DATA"
+"$CHARTPKG" build "$HERE/../fixtures/charts/symbols" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
+  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+PORT="$(free_udp_port)"
+set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+# The aircraft's nose would run over the symbols north of it.
+awk '/^\[/ { map = 0 } map && /^drawNose = / { next } { print }
+  /^FactoryName = 2D-Map$/ { map = 1; print "drawNose = 0" }' "$WORK/data/config.ini" >"$WORK/config.new"
+mv "$WORK/config.new" "$WORK/data/config.ini"
+start_sender gdl90 "$PORT"
+send_state 0 0 1000 0 0 0 0 49.70 8.60
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
+to_page 3
+
+# The colour at the centre of each navaid symbol in the dark style (the VORs untinted white).
+SYMBOLS=(
+  "8.45 49.60 255 255 255"  # VOR XSV alone
+  "8.75 49.60 251 167 255"  # NDB XSN alone
+  "8.55 49.82 255 255 255"  # VOR/DME XSD
+  "8.65 49.82 255 255 255"  # VORTAC XST
+  "8.75 49.82 255 255 255"  # TACAN XSC
+  "8.35 49.70 60 60 60"     # airway waypoint XSWPA
+  "8.85 49.70 51 248 255"   # reporting point XSRPA
+)
+MISSING=""
+symbols_at() {
+  MISSING=""
+  program_shot "$WORK/shot.png" || return 1
+  local symbol lon lat r g b xy
+  for symbol in "${SYMBOLS[@]}"; do
+    read -r lon lat r g b <<<"$symbol"
+    xy="$(map_project 8.60 49.70 "$lon" "$lat")"
+    # shellcheck disable=SC2086
+    pixel_near "$WORK/shot.png" $xy "$r $g $b" || MISSING="$MISSING $lon/$lat at $xy: $(pixel "$WORK/shot.png" $xy);"
+  done
+  [ -z "$MISSING" ]
+}
+shot_failed() { cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
+wait_for "$HANG_GUARD" symbols_at || shot_failed "the navaid symbols are not where the projection puts them:$MISSING"
+cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_style0.png"
+
+close_program
+stop_sender
+echo "chart_symbols e2e: the navaid and waypoint symbols stand where projected OK"
