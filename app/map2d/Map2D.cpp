@@ -1005,12 +1005,12 @@ void Map2D::createFlightPlanParts() {
     std::vector<int> indices;
     IChart* source = chart();
     if (!source) return indices;
-    // The press point as the renderers' hit tests see it: unrotated panel pixels.
+    // The press point as the renderers' hit tests take it: screen pixels, like a tap.
     const vector2df p = view.calcScreenCoordinatesf32(position, false);
     if (!finitePoint(p)) return indices;
     Map2DSelection selection(renderQueue(), renderers, this);
-    for (const Map2DSelection::Candidate& c :
-         selection.collect(source, vector2di(roundAway(p.X), roundAway(p.Y)), position))
+    for (const Map2DSelection::Candidate& c : selection.collect(
+             source, vector2di(roundAway(p.X), roundAway(p.Y)) + panelOrigin(), position))
       indices.push_back(c.second);
     return indices;
   };

@@ -7,6 +7,7 @@
 #include "IChart.h"
 #include "IChartElement.h"
 #include "IChartElementRenderer.h"
+#include "Map2D.h"
 #include "MathUtils.h"
 #include "ProcedureManager.h"
 #include "StringUtils.h"
@@ -324,8 +325,11 @@ void Map2DProcedures::determineDragPosAndSnap() {
     if (!(d <= view.snapRadius && d < best)) continue;
     // Only what the map shows at this zoom and with these settings is a target.
     IChartElementRenderer* renderer = rendererOfType(services.renderers, element->getType());
-    const irr::core::vector2di at(roundHalfAwayFromZero<irr::s32>(p.X),
-                                  roundHalfAwayFromZero<irr::s32>(p.Y));
+    // Hit tests take screen pixels, like a tap.
+    const irr::core::vector2di origin =
+        services.map ? services.map->panelOrigin() : irr::core::vector2di(0, 0);
+    const irr::core::vector2di at(roundHalfAwayFromZero<irr::s32>(p.X) + origin.X,
+                                  roundHalfAwayFromZero<irr::s32>(p.Y) + origin.Y);
     if (!renderer || !renderer->isMouseOver2D(services.map, element, index, at)) continue;
     snapIndex = index;
     best = d;
