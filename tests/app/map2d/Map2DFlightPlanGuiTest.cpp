@@ -3,7 +3,7 @@
 // its buttons and its end with the map; the plan's legs drawn, found under the pointer,
 // snapped and dropped.
 #include "AggregateGUIElement.h"
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "IChartElementFactory.h"
 #include "Map2D.h"
@@ -46,7 +46,7 @@ class MapContext : public PanelServicesTestContext, public ChartServices {
   int getStyle2D() const override { return 0; }
   void setStyle2D(int) override {}
 
-  ChartElementRendererStandIn standIn;
+  DotRenderer standIn;
   IChartElementRenderer* renderers[kChartElementRendererCount] = {};
 };
 
@@ -208,11 +208,11 @@ class FakeDirectFactory : public IProcedureFactory {
 };
 
 // The stand-in renderer, except that it hides its elements while `hidden` is set.
-class HidingRenderer : public ChartElementRendererStandIn {
+class HidingRenderer : public DotRenderer {
  public:
   bool isMouseOver2D(Map2D* map, IChartElement* element, int index,
                      const irr::core::vector2d<irr::s32>& mouse) override {
-    return !hidden && ChartElementRendererStandIn::isMouseOver2D(map, element, index, mouse);
+    return !hidden && DotRenderer::isMouseOver2D(map, element, index, mouse);
   }
   bool hidden = false;
 };

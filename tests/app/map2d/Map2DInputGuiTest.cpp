@@ -3,7 +3,7 @@
 // of 1000 x 1000 pixels (its scale S is 1000, so the input distances are whole pixels): view
 // modes, pinch, taps and drags, the controls, the long press, leg drops, the buttons, the
 // options and create-element windows, and input that must not break the map.
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "IChart.h"
 #include "IChartElementFactory.h"
@@ -43,7 +43,7 @@ class InputContext : public PanelServicesTestContext, public ChartServices {
   int getStyle2D() const override { return style; }
   void setStyle2D(int s) override { style = s; }
 
-  ChartElementRendererStandIn standIn;
+  DotRenderer standIn;
   IChartElementRenderer* renderers[kChartElementRendererCount] = {};
   int style = 0;
 };

@@ -3,7 +3,7 @@
 // sensor without the own aircraft and without anything from a damaged target, the selection at
 // the cross and its list when the list is rebuilt under a cursor, the recorded control
 // rectangles, the 5 s return to the follow mode, and the label items of the direct path.
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "IChartElementFactory.h"
 #include "Map2D.h"
@@ -30,10 +30,10 @@ namespace {
 using irr::core::recti;
 
 // The stand-in renderer, which also queues a name beside every dot it draws.
-class LabellingRenderer : public ChartElementRendererStandIn {
+class LabellingRenderer : public DotRenderer {
  public:
   void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
-    ChartElementRendererStandIn::render2D(element, map, index, rtt, selected);
+    DotRenderer::render2D(element, map, index, rtt, selected);
     if (selected) ++selectedDraws;
     if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
     map->addRGDText(L"NAME", element->getPosition(), 0.0, irr::video::SColor(255, 255, 255, 255),

@@ -3,7 +3,7 @@
 // points overlap less once the label solver has placed them; traffic symbols show in their tint
 // where the view puts them, the one without track with its own unturned symbol; the compass
 // and, panned away, the cross. The frames are written as PNGs beside the tests.
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "ConcurrentRectangleGradientDescent.h"
 #include "IChartElementFactory.h"
@@ -31,10 +31,10 @@ using irr::video::SColor;
 namespace {
 
 // The stand-in's dots, each with its identifier as a name queued beside it.
-class NamingRenderer : public ChartElementRendererStandIn {
+class NamingRenderer : public DotRenderer {
  public:
   void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
-    ChartElementRendererStandIn::render2D(element, map, index, rtt, selected);
+    DotRenderer::render2D(element, map, index, rtt, selected);
     if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
     map->addRGDText(L"NAME" + std::to_wstring(-index), element->getPosition(), 0.0,
                     SColor(255, 255, 255, 255), 12, 12, nullptr, true, 1.0f, true, false, 1.0f);

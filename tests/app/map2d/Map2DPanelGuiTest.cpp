@@ -1,7 +1,7 @@
 // Libraries: veltrin_test_panels
 // The 2D map panel on the null device: what its construction makes, its settings dialog, its
 // notifications and panel events, frames that must not draw from bad numbers, and its end.
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "GuiSearch.h"
 #include "IChartElementFactory.h"
@@ -46,7 +46,7 @@ class MapContext : public PanelServicesTestContext, public ChartServices {
     return PanelServicesTestContext::getPath(relPath);
   }
 
-  ChartElementRendererStandIn standIn;
+  DotRenderer standIn;
   IChartElementRenderer* renderers[kChartElementRendererCount] = {};
   int style = 0;
   // A media file that the test makes unreadable.

@@ -5,7 +5,7 @@
 // while they are being built and goes once they are complete. The elements are user waypoints
 // drawn as the stand-in's dots; the test clock holds time, so a tile pass takes only as long as
 // a renderer says. The frames are written as PNGs beside the tests.
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 #include "ChartServices.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
@@ -32,11 +32,11 @@ namespace {
 
 // Every element "takes" this long to draw, on the test clock, and may look different at
 // another altitude.
-class TimedDots : public ChartElementRendererStandIn {
+class TimedDots : public DotRenderer {
  public:
   void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
     advanceTestClock(costSeconds);
-    ChartElementRendererStandIn::render2D(element, map, index, rtt, selected);
+    DotRenderer::render2D(element, map, index, rtt, selected);
   }
   bool may2DMapPotentiallyChange(Map2D*, char*, double, double) override {
     return altitudeDependent;
@@ -71,7 +71,7 @@ class TileContext : public PanelServicesTestContext, public ChartServices {
 constexpr double kLon = 11.25, kLat = 47.5;
 constexpr int kWidth = 640, kHeight = 400;
 
-const SColor kWaypoint = ChartElementRendererStandIn::dotColor(IChartElement::WAYPOINT);
+const SColor kWaypoint = DotRenderer::dotColor(IChartElement::WAYPOINT);
 
 bool isWaypoint(SColor c) { return colourNear(c, kWaypoint, 40); }
 

@@ -1,4 +1,4 @@
-#include "ChartElementRendererStandIn.h"
+#include "DotRenderer.h"
 
 #include "Drawer2D.h"
 #include "Map2D.h"
@@ -36,16 +36,16 @@ bool dotCentre(Map2D* map, IChartElement* element, bool rtt, irr::core::vector2d
 }
 }  // namespace
 
-irr::video::SColor ChartElementRendererStandIn::dotColor(int type) {
+irr::video::SColor DotRenderer::dotColor(int type) {
   return irr::video::SColor(type >= 0 && type < IChartElement::INVALID ? kDotColors[type]
                                                                        : 0xffffffff);
 }
 
-void ChartElementRendererStandIn::render3D(IChartElement* element, Map3D* map3D, int index) {
+void DotRenderer::render3D(IChartElement* element, Map3D* map3D, int index) {
   (void)element, (void)map3D, (void)index;
 }
 
-void ChartElementRendererStandIn::render2D(IChartElement* element, Map2D* map, int index,
+void DotRenderer::render2D(IChartElement* element, Map2D* map, int index,
                                            bool rtt, bool selected) {
   (void)index, (void)selected;
   Drawer2D* drawer = map ? map->getDrawer() : nullptr;
@@ -61,7 +61,7 @@ void ChartElementRendererStandIn::render2D(IChartElement* element, Map2D* map, i
                             centre + irr::core::vector2df(radius, radius));
 }
 
-bool ChartElementRendererStandIn::isMouseOver2D(Map2D* map, IChartElement* element, int index,
+bool DotRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int index,
                                                 const irr::core::vector2d<irr::s32>& mouse) {
   (void)index;
   irr::core::vector2df centre;
@@ -72,13 +72,13 @@ bool ChartElementRendererStandIn::isMouseOver2D(Map2D* map, IChartElement* eleme
   return dx * dx + dy * dy <= radius * radius;
 }
 
-bool ChartElementRendererStandIn::isPotentiallyRenderable(int index, Map2D* map,
+bool DotRenderer::isPotentiallyRenderable(int index, Map2D* map,
                                                           char* staticBytes) {
   (void)index, (void)map;
   return staticBytes && (staticBytes[0] & 0x3f) < IChartElement::INVALID;
 }
 
-bool ChartElementRendererStandIn::isPotentiallyRenderable3D(int index, Map3D* map3D,
+bool DotRenderer::isPotentiallyRenderable3D(int index, Map3D* map3D,
                                                             char* staticBytes) {
   (void)index, (void)map3D, (void)staticBytes;
   return false;

@@ -1,13 +1,13 @@
-#ifndef CHARTELEMENTRENDERERSTANDIN_H_INCLUDED
-#define CHARTELEMENTRENDERERSTANDIN_H_INCLUDED
+#ifndef DOTRENDERER_H_INCLUDED
+#define DOTRENDERER_H_INCLUDED
 
 #include "IChartElementRenderer.h"
 
-// Stands in for the element renderers until they exist: every element of the ten types may be
-// shown, and is drawn on the 2D map as a round dot of the map's symbol size at its position, in
-// one colour per type; a tap within half a symbol of the dot hits it. Titles and list texts are
-// the interface's defaults; nothing is drawn in 3D.
-class ChartElementRendererStandIn : public IChartElementRenderer {
+// A renderer for the map's own tests, which need symbols whose pixels and hit areas they know:
+// every element of the ten types may be shown, and is drawn on the 2D map as a round dot of the
+// map's symbol size at its position, in one colour per type; a tap within half a symbol of the
+// dot hits it. Titles and list texts are the interface's defaults; nothing is drawn in 3D.
+class DotRenderer : public IChartElementRenderer {
  public:
   void render3D(IChartElement* element, Map3D* map3D, int index) override;
   void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override;
