@@ -11,8 +11,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The aircraft and the airport's reference point, its runway ends 27 and 21 (lon lat).
@@ -20,32 +18,8 @@ OWN="9.93 47.8"
 XXCR="10.0 47.8"
 END27="10.02008 47.8"
 END21="10.00408 47.80475"
-copy_program
-start_xvfb
-write_storage_locations
-
-# The first start writes the settings; the chart package comes after it.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-close_program
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/airports" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-PORT="$(free_udp_port)"
-set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
-# The aircraft's nose would run over the airport: the maps draw none here.
-awk '/^\[/ { map = 0 } map && /^drawNose = / { next } { print }
-  /^FactoryName = 2D-Map$/ { map = 1; print "drawNose = 0" }' "$WORK/data/config.ini" >"$WORK/config.new"
-mv "$WORK/config.new" "$WORK/data/config.ini"
 # 2000 ft above the field's 1450 ft, heading east, 90 kt.
-start_sender gdl90 "$PORT"
-send_state 0 0 3450 90 90 0 0 ${OWN#* } ${OWN% *}
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
+start_with_chart "$HERE/../fixtures/charts/airports" "0 0 3450 90 90 0 0 ${OWN#* } ${OWN% *}" nonose
 shot_failed() { cp "$WORK/shot.png" "$OUT/airports_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
 
 # project "<lon> <lat>" <zoom factor>: the pixel "x y" on page 3's map, centred on the aircraft.

@@ -11,30 +11,9 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
-copy_program
-start_xvfb
-write_storage_locations
-
-# The first start writes the settings; the chart package comes after it.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-close_program
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/airspaces" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-PORT="$(free_udp_port)"
-set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
-start_sender gdl90 "$PORT"
-send_state 0 0 1000 0 0 0 0 49.70 8.60
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
+start_with_chart "$HERE/../fixtures/charts/airspaces" "0 0 1000 0 0 0 0 49.70 8.60"
 to_page 3
 
 shot_failed() { cp "$WORK/shot.png" "$OUT/airspaces_e2e_failed.png" 2>/dev/null || true; fail "$@"; }

@@ -9,35 +9,9 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
-copy_program
-start_xvfb
-write_storage_locations
-
-# The first start writes the settings; the chart package comes after it.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-close_program
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/symbols" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-PORT="$(free_udp_port)"
-set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
-# The aircraft's nose would run over the symbols north of it.
-awk '/^\[/ { map = 0 } map && /^drawNose = / { next } { print }
-  /^FactoryName = 2D-Map$/ { map = 1; print "drawNose = 0" }' "$WORK/data/config.ini" >"$WORK/config.new"
-mv "$WORK/config.new" "$WORK/data/config.ini"
-start_sender gdl90 "$PORT"
-send_state 0 0 1000 0 0 0 0 49.70 8.60
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
+start_with_chart "$HERE/../fixtures/charts/symbols" "0 0 1000 0 0 0 0 49.70 8.60" nonose
 to_page 3
 
 # The colour at the centre of each navaid symbol in the dark style (the VORs untinted white).

@@ -401,3 +401,37 @@ set_sensor1() {
   mv "$WORK/config.new" "$config"
   grep -q '^SensorCount = 2$' "$config" || fail "the settings have no second sensor"
 }
+
+# start_with_chart <package description> <GDL90 state> [nonose]: the program at 1280x800 with
+# the chart package that chartpkg builds from the description folder, the GDL90 receiver as
+# sensor 1 and the sender (port $PORT) feeding it the state line (see datagram_sender); with
+# "nonose" the 2D maps draw no aircraft nose, which would run over the symbols ahead of it.
+start_with_chart() {
+  local description="$1" state="$2" nose="${3:-}"
+  local chartpkg="$BIN_DIR/../tools/bin/chartpkg"
+  [ -x "$chartpkg" ] || fail "no chartpkg at $chartpkg"
+  copy_program
+  start_xvfb
+  write_storage_locations
+  # The first start writes the settings; the chart package comes after it.
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+  close_program
+  mkdir -p "$WORK/.Veltrin/ChartData"
+  "$chartpkg" build "$description" "$WORK/.Veltrin/ChartData" >"$WORK/chartpkg.out" 2>&1 ||
+    fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+  PORT="$(free_udp_port)"
+  set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+  if [ "$nose" = nonose ]; then
+    awk '/^\[/ { map = 0 } map && /^drawNose = / { next } { print }
+      /^FactoryName = 2D-Map$/ { map = 1; print "drawNose = 0" }' "$WORK/data/config.ini" >"$WORK/config.new"
+    mv "$WORK/config.new" "$WORK/data/config.ini"
+  fi
+  start_sender gdl90 "$PORT"
+  send_state $state
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+  grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
+}
