@@ -3,8 +3,9 @@
 # point, line and navaid element, tests/fixtures/charts/symbols) and the GDL90 receiver fed at
 # 49.70 N 8.60 E, 1000 ft, on page 3 of the landscape layout in the dark chart style: the
 # navaids and waypoints show their own symbols where the projection puts them (the VOR XSV
-# stands on the NDB XSN). The program's own screenshot is kept as chart_symbols_e2e_style0.png
-# beside the tests. $1 is the program directory.
+# stands on the NDB XSN); a climb out of the mast's band redraws the map without it. The
+# program's own screenshots are kept as chart_symbols_e2e_*.png beside the tests. $1 is the
+# program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -41,6 +42,18 @@ shot_failed() { cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_failed.png" 2>/dev/n
 wait_for "$HANG_GUARD" symbols_at || shot_failed "the navaid symbols are not where the projection puts them:$MISSING"
 cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_style0.png"
 
+# The mast (top 1120 ft MSL, the middle of its symbol 0.009 degrees north of its foot) stands
+# above the aircraft at 1000 ft: red. A climb to 2300 ft takes the aircraft more than 1100 ft
+# above its top, out of its band: the map draws its tiles again, without it.
+read -r MX MY <<<"$(map_project 8.60 49.70 8.70 49.669)"
+mast_red() { program_shot "$WORK/shot.png" && pixel_near "$WORK/shot.png" "$MX" "$MY" "255 0 0"; }
+mast_gone() { program_shot "$WORK/shot.png" && ! pixel_near "$WORK/shot.png" "$MX" "$MY" "255 0 0"; }
+wait_for "$HANG_GUARD" mast_red ||
+  shot_failed "the mast is not red above the aircraft: $(pixel "$WORK/shot.png" "$MX" "$MY")"
+send_state 0 0 2300 0 0 0 0 49.70 8.60
+wait_for "$HANG_GUARD" mast_gone || shot_failed "the mast still shows 1180 ft below the aircraft"
+cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_climbed.png"
+
 close_program
 stop_sender
-echo "chart_symbols e2e: the navaid and waypoint symbols stand where projected OK"
+echo "chart_symbols e2e: the navaid and waypoint symbols stand where projected, a climb redraws the mast OK"
