@@ -43,11 +43,18 @@ bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, In
 
 void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
                          CommonIniEditor* editor) {
+  drawPanelSetupFrame(device, loop, [editor] {
+    if (editor) editor->render();
+  });
+}
+
+void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
+                         const std::function<void()>& overGUI) {
   irr::video::IVideoDriver* driver = device->getVideoDriver();
   compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                      irr::video::SColor(0xFF808080), 1.f, 0);
   device->getGUIEnvironment()->drawAll();
-  if (editor) editor->render();
+  if (overGUI) overGUI();
   if (loop.renderAfterGUI) loop.renderAfterGUI();
   if (loop.renderInputSystem) loop.renderInputSystem();
   driver->endScene();

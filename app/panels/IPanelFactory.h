@@ -56,5 +56,8 @@ bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, In
 // after-GUI layer and the on-screen keyboard.
 void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
                          CommonIniEditor* editor);
+// The same frame with the caller's drawing (may be empty) in the editor's place.
+void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
+                         const std::function<void()>& overGUI);
 
 #endif

@@ -72,3 +72,8 @@ void GeneralProcedureFactory::fillAltAndPos(double& latitude, double& longitude,
   const double feet = state.altitude / METRES_PER_FOOT;
   if (state.haveAltitude && std::fabs(feet) < 2e9) altitudeFeet = int(feet);
 }
+
+bool GeneralProcedureFactory::generalDialog() {
+  // The dialog itself is being built; until then the values stay as the setup left them.
+  return false;
+}

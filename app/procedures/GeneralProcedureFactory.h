@@ -27,6 +27,9 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // The default position sensor's position and altitude (feet, truncated); outputs without a
   // reading stay as they were.
   void fillAltAndPos(double& latitude, double& longitude, int& altitudeFeet);
+  // The modal dialog of the general values (turn rate, ground speed, tolerances), for the
+  // setups' "General" buttons; true when it ended with "Finish". Values are kept as typed.
+  bool generalDialog();
 
   double turnRate = 2.5;       // degrees per second
   int groundSpeed = 120;       // knots

@@ -1,0 +1,41 @@
+#include "ProcedureDialogLoop.h"
+
+#include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
+#include "IPanelFactory.h"
+#include "PanelManager.h"
+#include "PanelModalServices.h"
+#include "PanelServices.h"
+
+DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& dialog) {
+  PanelServices* services = context ? panelServices(context) : nullptr;
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  irr::IrrlichtDevice* device = context ? context->getIrrlichtDevice() : nullptr;
+  if (!panels || !device) return DialogEnd::Unavailable;
+  IMultiEventReceiver* receiver = context->getEventReceiver();
+  const ResizeHold hold(panels->getEnvironment());
+  PanelSetupLoop loop = panels->getSetupLoop();
+  loop.processEvent = [panels](const irr::SEvent& event) { panels->processEvent(event); };
+
+  while (device->run()) {
+    bool endAfterFrame = false;
+    if (loop.updateSensors) loop.updateSensors();
+    while (receiver && receiver->isEventAvailable()) {
+      const irr::SEvent event = receiver->popEvent();
+      loop.processEvent(event);
+      const DialogStep step = dialog.onEvent ? dialog.onEvent(event) : DialogStep::Continue;
+      if (step == DialogStep::EndNow) return DialogEnd::ByDialog;
+      if (step == DialogStep::EndAfterFrame) endAfterFrame = true;
+    }
+    if (dialog.beforeFrame) {
+      const DialogStep step = dialog.beforeFrame();
+      if (step == DialogStep::EndNow) return DialogEnd::ByDialog;
+      if (step == DialogStep::EndAfterFrame) endAfterFrame = true;
+    }
+    const bool screenChanged = loop.yieldAndUpdate && loop.yieldAndUpdate() != 0;
+    drawPanelSetupFrame(device, loop, dialog.renderOverGUI);
+    if (screenChanged) return DialogEnd::ScreenChanged;
+    if (endAfterFrame) return DialogEnd::ByDialog;
+  }
+  return DialogEnd::DeviceStopped;
+}
