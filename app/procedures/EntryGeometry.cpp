@@ -169,7 +169,9 @@ CourseList perfectEntryNear(const ChartPosition& start, double startAltitude, do
   std::vector<ChartPosition> positions;
   std::vector<double> along;
   positions.reserve(path.size() + 1);
-  for (const Vec& p : path) positions.push_back(Vector3df642ChartPosition(start, p));
+  positions.push_back(start);
+  for (auto p = std::next(path.begin()); p != path.end(); ++p)
+    positions.push_back(Vector3df642ChartPosition(start, *p));
   positions.push_back(target);
   double total = 0.0;
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -190,8 +192,9 @@ CourseList perfectEntryNear(const ChartPosition& start, double startAltitude, do
   for (size_t i = 0; i < positions.size(); ++i) {
     // A start on the target flies no distance: it is at the target's altitude.
     const double altitude =
-        total > 0.0 ? startAltitude + (targetAltitude - startAltitude) * along[i] / total
-                    : targetAltitude;
+        total >= SAME_PLACE
+            ? startAltitude + (targetAltitude - startAltitude) * along[i] / total
+            : targetAltitude;
     list.push_back(point(positions[i], altitude, courses[i], true));
   }
   return list;
@@ -202,9 +205,25 @@ ChartPosition along(const ChartPosition& origin, double course, double metres) {
   return Vector3df642ChartPosition(origin, direction(course) * metres);
 }
 
-// Moves every point of the list by the flat-frame offset t.
-void shift(CourseList& list, const Vec& t) {
-  for (CourseElement& e : list) e.position = Vector3df642ChartPosition(e.position, t);
+// Moves every point of the list by the offset t of the flat frame of origin, the frame in which
+// t was found: the moved points land where that frame's lines meet.
+void shift(CourseList& list, const ChartPosition& origin, const Vec& t) {
+  for (CourseElement& e : list) {
+    e.position =
+        Vector3df642ChartPosition(origin, ChartPosition2Vector3df64(origin, e.position, 0.0) + t);
+  }
+}
+
+// Of points on one place only the last stays: a turn of no angle gives two, and the bearing
+// between them means nothing to the kink removal, which would take out both and more.
+void dropRepeatedPoints(CourseList& list) {
+  for (auto it = list.begin(); it != list.end() && std::next(it) != list.end();) {
+    if (calcDistance2(it->position, std::next(it)->position) < SAME_PLACE) {
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void dropLast(CourseList& list) {
@@ -281,6 +300,7 @@ CourseList calculateInterception(const ChartPosition& start, double startCourse,
   CourseList turnB = calcTurn(from, fromCourse, Angle0to360(l + 180.0), turnRate, groundSpeed,
                               float(startAltitude), float(startAltitude), entry, step, true);
 
+  const Vec aStart = ChartPosition2Vector3df64(from, turnA.front().position, 0.0);
   const Vec aEnd = ChartPosition2Vector3df64(from, turnA.back().position, 0.0);
   const Vec bEnd = ChartPosition2Vector3df64(from, turnB.back().position, 0.0);
   const Vec lineDir = direction(l);
@@ -298,15 +318,16 @@ CourseList calculateInterception(const ChartPosition& start, double startCourse,
       t = Vec();
     } else if (t.getLength() > 30.0) {
       CourseElement first = turnA.front();
-      first.position = Vector3df642ChartPosition(first.position, -t);
+      first.position = Vector3df642ChartPosition(from, aStart - t);
       turnA.push_front(first);
     }
   }
-  shift(turnA, t);
+  shift(turnA, from, t);
   append(result, std::move(turnB));
   append(result, reverseCourseList(turnA));
 
   const double s = std::isfinite(step) ? std::fabs(step) : 0.0;
+  dropRepeatedPoints(result);
   courseListCleansing(result, 1.5 * s);
   applyAltitudeChange(result, targetAltitude - startAltitude, 5.0);
   return result;
