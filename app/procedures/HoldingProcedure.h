@@ -45,6 +45,11 @@ class HoldingProcedure : public IProcedure {
   double getInboundCourse() const { return inboundCourse; }
   double getLegLength() const { return legLength; }
   bool getRightTurns() const { return rightTurns; }
+  // Location kind 0 at that position: the pattern flown where the aircraft is, without entry.
+  void setFreePosition(const ChartPosition& position) {
+    locationType = 0;
+    locationPosition = position;
+  }
   // False for a leg at a chart element that did not load when it was made.
   bool targetFound() const { return found; }
   // The program log the entry writes to; none by default.
