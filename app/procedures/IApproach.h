@@ -85,6 +85,10 @@ class IApproach : public IProcedure {
   IChart* chart() const;
   static IChart* chart(ICommonAppContext* context);
   PanelManager* panels() const;
+  // A number of the record: 0 for a missing key or one without a number; a key holding a
+  // number that is not finite ("nan", "inf") reads 0 and sets `bad`.
+  static double recordValue(const IniFile& file, const std::string& section, unsigned index,
+                            const char* field, bool& bad);
 
   ICommonAppContext* context;
   bool thresholdKnown = false;
