@@ -179,6 +179,9 @@ TEST_F(ApproachLegs, NameTheRunwayEndAndTheAirport) {
     EXPECT_EQ(leg->getLocationType(), 2);
     EXPECT_EQ(leg->getLocationChartIndex(), a);
   }
+  // A direction at the end of the int32 range still names the far end (UBSan sees no overflow).
+  const int odd = addAirport("EDOD", at(FIELD, 0.0, 9000.0), {"Dir = 2147483600\nLen = 3000\n"});
+  EXPECT_EQ(straightIn(odd, 0, false)->getName().rfind("App: RWY ", 0), 0u);
 }
 
 TEST_F(ApproachLegs, FafAndFinalLieOnTheRunwaysGeodesics) {
