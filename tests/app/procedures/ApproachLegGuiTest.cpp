@@ -479,6 +479,14 @@ TEST_F(ApproachLegs, CircuitRecordKeepsSideAndPatternAltitudeMissingKeysGiveRigh
   EXPECT_TRUE(fromFinal.isValid());
   EXPECT_FALSE(fromFinal.isLeftTraffic());
   EXPECT_EQ(fromFinal.getPatternAltitude(), 0.0);
+  for (const char* side : {"0.5", "-0", "x"}) {
+    plain.set("plan", IProcedure::recordKey(0, "isLeftTraffic"), side);
+    EXPECT_FALSE(TrafficPatternApproach(&ctx, &plain, "plan", 0, general.get()).isLeftTraffic())
+        << side;
+  }
+  plain.set("plan", IProcedure::recordKey(0, "isLeftTraffic"), "-2");
+  EXPECT_TRUE(TrafficPatternApproach(&ctx, &plain, "plan", 0, general.get()).isLeftTraffic());
+  plain.set("plan", IProcedure::recordKey(0, "isLeftTraffic"), "");
   fromFinal.calculateCourseList(at(FIELD, 10000.0, 10000.0), 300.0, 0.0);
   for (const CourseElement& p : fromFinal.getCourseList()) {
     ASSERT_TRUE(std::isfinite(p.altitude) && std::isfinite(p.position.latitude));
