@@ -44,15 +44,16 @@ struct GateContext : PanelServicesTestContext {
 
 // A mesh the engine finds under that name as if it had loaded it.
 void cacheMesh(irr::IrrlichtDevice* device, const std::string& name, int vertices) {
-  irr::scene::SMesh mesh;
+  auto* mesh = new irr::scene::SMesh();
   if (vertices > 0) {
     auto* buffer = new irr::scene::SMeshBuffer();
     buffer->Vertices.set_used(irr::u32(vertices));
     for (irr::u16 i : {0, 1, 2}) buffer->Indices.push_back(i);
-    mesh.addMeshBuffer(buffer);
+    mesh->addMeshBuffer(buffer);
     buffer->drop();
   }
-  auto* animated = new irr::scene::SAnimatedMesh(&mesh);
+  auto* animated = new irr::scene::SAnimatedMesh(mesh);
+  mesh->drop();
   device->getSceneManager()->getMeshCache()->addMesh(name.c_str(), animated);
   animated->drop();
 }
