@@ -12,7 +12,9 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
+#include "ProcedureWindow.h"
 #include "RouteCorridor.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -53,6 +55,7 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createDialogParts();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -384,12 +387,6 @@ void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bo
 }
 
 // --- New legs.
-
-void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool flag) {
-  (void)element;
-  (void)chartIndex;
-  (void)flag;
-}
 
 void ProcedureManager::insertShortest(IProcedure* p) {
   if (!admit(p)) return;

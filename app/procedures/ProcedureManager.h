@@ -6,12 +6,15 @@
 #include "IniFile.h"
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 class IChart;
 class IChartElement;
 class ICommonAppContext;
+class ProcedureWindow;
+class SearchBoxHandlerStandIn;
 
 // The one owner of the flight plan: the ordered legs with one active leg, the null procedure
 // that stands for none, and the registry of procedure factories. Every frame it guides along the
@@ -103,7 +106,12 @@ class ProcedureManager {
   void removeProceduresWithShortCourseLists(double minLength, bool recalculate);
 
   // --- New legs.
-  // The dialog for a new leg at a chart element; not built yet, so it does nothing.
+  // The modal dialog for a new leg in the procedures window: a destination is searched (the
+  // element and its index preselect one; null and 0 for none; flag keeps the selected offer
+  // when the offers are listed anew), an offer of a factory is set up and its leg inserted,
+  // after the active leg or where the plan grows least, and the course lists are recomputed.
+  // Message acceptance, overlays and back button are as before on every way out; a window
+  // definition that lacks a widget the dialog needs ends it with a message.
   void newProcedure(IChartElement* element, int chartIndex, bool flag);
   // Inserts the leg where the plan's total length grows least: before the active leg, before a
   // later leg or at the end, the earliest place on ties. Inserted before the active leg (or into
@@ -138,7 +146,21 @@ class ProcedureManager {
                                           bool withClosed, bool withPrivate,
                                           bool withGliderSites);
 
+  // --- The procedures window: the new-leg dialog's page, built hidden at construction (none
+  // without an engine device).
+  // Builds it for the screen of now, from the portrait definition on a screen taller than wide.
+  void initScreenRelated();
+  // Rebuilds it for the new screen, shown and focused when it was shown, then tells every
+  // factory in registration order.
+  void OnScreenChanged();
+  // True while the new-leg dialog runs.
+  bool isProcedureWindowVisible() const;
+  ProcedureWindow* getProcedureWindow() const { return procedureWindow.get(); }
+  // The dialog's destination search.
+  SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
+
  private:
+  void createDialogParts();
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
   void notify();
@@ -165,6 +187,10 @@ class ProcedureManager {
   IniFile savedFlightPlans;
   // The file on disk could not be read as plans: it is kept aside before the first save.
   bool savedPlansDamaged = false;
+  std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
+  std::unique_ptr<ProcedureWindow> procedureWindow;
+  // Counts the window's builds: a running dialog binds the widgets of a new one.
+  unsigned windowBuilds = 0;
 };
 
 #endif
