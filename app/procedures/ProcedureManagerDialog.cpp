@@ -133,6 +133,7 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
   };
   bind();
   panels->setAcceptMessagesEnabled(false);
+  log("New-leg dialog shown\n");
 
   // The selected offer's setup; true when its leg went into the plan (the dialog is done).
   auto setUp = [&](IndicatedProcedure offer) {
