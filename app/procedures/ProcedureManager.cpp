@@ -12,6 +12,7 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
+#include "ProcedureTunnel.h"
 #include "ProcedureWindow.h"
 #include "RouteCorridor.h"
 #include "SearchBoxHandlerStandIn.h"
@@ -56,6 +57,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
   createDialogParts();
+  createTunnel();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -74,6 +76,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 }
 
 ProcedureManager::~ProcedureManager() {
+  destroyTunnel();
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
   for (IProcedureFactory* f : factories) delete f;
@@ -295,9 +298,11 @@ bool ProcedureManager::areProceduresPossible(IChartElement* element) const {
 // --- Guidance.
 
 void ProcedureManager::Update(bool force) {
-  (void)force;  // the tunnel's hand-over is its only use
   IProcedure* leg = getCurrentProcedure();
-  if (leg == nullProcedure) return;
+  if (leg == nullProcedure) {
+    handOverToTunnel(force, leg);
+    return;
+  }
   PanelServices* services = panelServices(context);
   const AircraftState state = readAircraftState(services ? services->getSensorManager() : nullptr);
   if (state.known()) {
@@ -307,6 +312,7 @@ void ProcedureManager::Update(bool force) {
   } else {
     leg->clearGuidance();
   }
+  handOverToTunnel(force, leg);
   if (!leg->shallSwitchToNextProc()) return;
   if (std::next(currentProcedure) == procedures.end()) return;
   ++currentProcedure;

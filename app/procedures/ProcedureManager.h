@@ -5,6 +5,7 @@
 #include "IProcedureFactory.h"
 #include "IniFile.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ class IChartElement;
 class ICommonAppContext;
 class ProcedureWindow;
 class SearchBoxHandlerStandIn;
+class ProcedureTunnel;
+namespace irr::scene {
+class IMesh;
+}
 
 // The one owner of the flight plan: the ordered legs with one active leg, the null procedure
 // that stands for none, and the registry of procedure factories. Every frame it guides along the
@@ -159,6 +164,16 @@ class ProcedureManager {
   // The dialog's destination search.
   SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
 
+  // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
+  // (empty until the first has been built; never null), the position its frame is centred on
+  // and the altitude of that frame's origin. Valid from one OnProcedureMeshExchanged of the
+  // panel manager to the next OnProcedureNodesDelete.
+  irr::scene::IMesh* getActiveMesh() const;
+  ChartPosition getActiveMeshPosition() const;
+  float getActiveMeshAltitude() const;
+  // The thread's side, for tests that drive it.
+  ProcedureTunnel* getTunnel() const { return tunnel.get(); }
+
  private:
   void createDialogParts();
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
@@ -172,6 +187,11 @@ class ProcedureManager {
   void removeMessage(void* owner);
   void log(const std::string& line) const;
   std::string savedPlansPath() const;
+  void createTunnel();
+  // Update's hand-over to the tunnel thread (every 500 ms, or now when forced, then with the
+  // leg's course list) and the collection of a finished tunnel.
+  void handOverToTunnel(bool force, IProcedure* leg);
+  void destroyTunnel();
 
   ICommonAppContext* context;
   ProcedureList procedures;
@@ -191,6 +211,8 @@ class ProcedureManager {
   std::unique_ptr<ProcedureWindow> procedureWindow;
   // Counts the window's builds: a running dialog binds the widgets of a new one.
   unsigned windowBuilds = 0;
+  std::unique_ptr<ProcedureTunnel> tunnel;
+  uint32_t lastHandOverTime = 0;  // getMilliSecs
 };
 
 #endif
