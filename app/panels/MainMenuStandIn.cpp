@@ -90,6 +90,10 @@ MainMenuStandIn::~MainMenuStandIn() {
     if (shortcuts) shortcuts->removeShortcuts(button);
     button->remove();
   }
+  if (newProcedureButton) {
+    if (shortcuts) shortcuts->removeShortcuts(newProcedureButton);
+    newProcedureButton->remove();
+  }
 }
 
 bool MainMenuStandIn::processEvent(irr::SEvent event) {
@@ -109,6 +113,13 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
     calibrate();
     return false;
   }
+  if (newProcedureButton && event.GUIEvent.Caller == newProcedureButton) {
+    env->removeFocus(newProcedureButton);
+    // Not from inside another modal view, as the menu button.
+    if (manager->isManualVisible()) return false;
+    if (openNewProcedure) openNewProcedure();
+    return false;
+  }
   if (menuButton && event.GUIEvent.Caller == menuButton) {
     env->removeFocus(menuButton);
     // Not from inside another modal view (F10 behind the manual).
@@ -125,4 +136,15 @@ void MainMenuStandIn::setVisible(bool visible) {
   nextPageButton->setVisible(visible);
   calibButton->setVisible(visible);
   if (menuButton) menuButton->setVisible(visible);
+  if (newProcedureButton) newProcedureButton->setVisible(visible);
+}
+
+void MainMenuStandIn::setNewProcedureButton(irr::s32 styleId, std::function<void()> open) {
+  if (newProcedureButton) return;
+  openNewProcedure = std::move(open);
+  const irr::core::rect<irr::s32> place(0, bottomBarTop, truncated(0.1 * double(screenWidth)),
+                                        screenHeight);
+  newProcedureButton = env->addButton(place, nullptr, styleId);
+  newProcedureButton->setVisible(prevPageButton->isVisible());
+  if (shortcuts) shortcuts->addShortcut({irr::KEY_F1}, newProcedureButton, false, false);
 }

@@ -64,6 +64,8 @@ class PanelManager {
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
     std::function<irr::gui::IGUIButton*()> getBackButton;
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
+    // What the new-leg button (F1) opens until the main menu exists; empty: nothing.
+    std::function<void()> newProcedure;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
     // What the menu button opens until the main menu exists; empty: nothing.
@@ -210,6 +212,8 @@ class PanelManager {
   // Switch an overlay on or off and restyle it; a rect replaces its normal rectangle.
   void setAttitudeIndicatorOverlay(bool on, const irr::core::rect<int>* rect);
   void setCompassOverlay(bool on, const irr::core::rect<int>* rect);
+  bool isAttitudeIndicatorOverlayOn() const { return attitudeOverlayOn; }
+  bool isCompassOverlayOn() const { return compassOverlayOn; }
   AttitudeIndicator* getAttitudeOverlay() const { return attitudeOverlay; }
   Compass* getCompassOverlay() const { return compassOverlay; }
   // Where each overlay is drawn now (alternate, manual or normal rectangle).

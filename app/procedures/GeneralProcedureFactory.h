@@ -3,7 +3,14 @@
 
 #include "IProcedureFactory.h"
 
+#include <string>
+#include <vector>
+
+class IChart;
 class ICommonAppContext;
+namespace units {
+class UnitConverter;
+}
 
 // The base of the real factories: the general values every new leg receives (turn rate, ground
 // speed, position and altitude tolerance), the default preview of an offer and the aircraft's
@@ -30,6 +37,16 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // The modal dialog of the general values (turn rate, ground speed, tolerances), for the
   // setups' "General" buttons; true when it ended with "Finish". Values are kept as typed.
   bool generalDialog();
+  // The elements whose names begin with the box's text (upper-cased), at most ten: their
+  // indices ascending without duplicates in `indices`, one row each (the long label) in the
+  // list. An element that does not load leaves both, so rows and indices stay
+  // aligned.
+  void findMatchingElements(irr::gui::IGUIEditBox* box, irr::gui::IGUIListBox* list,
+                            std::vector<int>& indices);
+  // The same over any chart, units and limit (null chart: no rows).
+  static void findMatchingElements(IChart* chart, const units::UnitConverter& units,
+                                   const std::wstring& text, int limit,
+                                   irr::gui::IGUIListBox* list, std::vector<int>& indices);
 
   double turnRate = 2.5;       // degrees per second
   int groundSpeed = 120;       // knots
