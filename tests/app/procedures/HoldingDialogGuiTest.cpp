@@ -277,9 +277,18 @@ TEST_F(HoldingDialog, APresentPositionHoldingNeedsAPosition) {
   EXPECT_EQ(leg->getCourseList().front().position, here) << "no entry";
 }
 
-TEST_F(HoldingDialog, GeneralStaysInTheDialog) {
+TEST_F(HoldingDialog, GeneralOpensTheGeneralValuesAndComesBack) {
   aircraftAt(at(VOR_POSITION, 0.0, -5000.0), 90.0);
   gui::IGUIButton* general = nullptr;
+  // The general dialog's own "Back": the one beside its "Finish".
+  const auto generalBack = [&]() -> gui::IGUIButton* {
+    gui::IGUIButton* finish = button(L"Finish");
+    if (!finish) return nullptr;
+    for (gui::IGUIElement* e : finish->getParent()->getChildren())
+      if (e->getType() == gui::EGUIET_BUTTON && std::wstring(e->getText()) == L"Back")
+        return static_cast<gui::IGUIButton*>(e);
+    return nullptr;
+  };
   const int result = run(offer(false), element(),
                          {[&] {
                             general = button(L"General");
@@ -292,9 +301,14 @@ TEST_F(HoldingDialog, GeneralStaysInTheDialog) {
                             click(screen.device, general);
                           },
                           [&] {
-                            EXPECT_EQ(button(L"General"), general);
-                            ctx.queueClick(button(L"Insert"));
-                          }});
+                            // Back from the general values, where they open.
+                            if (gui::IGUIButton* back = generalBack()) {
+                              ctx.queueClick(back);
+                            } else {
+                              ctx.queueClick(button(L"Insert"));
+                            }
+                          },
+                          [&] { ctx.queueClick(button(L"Insert")); }});
   EXPECT_EQ(result, 2);
   EXPECT_DOUBLE_EQ(factory->legLength, 4.0) << "the dialog's values stay";
 }
