@@ -9,6 +9,7 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "HoldingProcedureFactory.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "NullProcedureFactory.h"
@@ -45,6 +46,10 @@ IProcedureFactory* createNullProcedureFactory(ICommonAppContext*) {
 
 IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
   return new DirectProcedureFactory(context);
+}
+
+IProcedureFactory* createHoldingProcedureFactory(ICommonAppContext* context) {
+  return new HoldingProcedureFactory(context);
 }
 
 }  // namespace
@@ -95,7 +100,7 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
 const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Unspecified", IProcedure::Null, createNullProcedureFactory},        // 0
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
-    {"Holding", IProcedure::Holding, nullptr},                            // 2
+    {"Holding", IProcedure::Holding, createHoldingProcedureFactory},      // 2
     {"Approach", IProcedure::Approach, nullptr},                          // 3
     {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
 };

@@ -2,6 +2,7 @@
 // the panel kinds.
 #include "DirectProcedureFactory.h"
 #include "FactoryRegistration.h"
+#include "HoldingProcedureFactory.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "IniIterator.h"
@@ -95,7 +96,8 @@ TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNot
     EXPECT_EQ(int(factory->getType()), int(i));
   }
   EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
-  for (int i = 2; i < 5; ++i) {
+  EXPECT_NE(dynamic_cast<HoldingProcedureFactory*>(procedures.getProcedureFactory(2)), nullptr);
+  for (int i = 3; i < 5; ++i) {
     IProcedureFactory* standIn = procedures.getProcedureFactory(i);
     EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
     EXPECT_FALSE(standIn->areProceduresPossible(nullptr));
