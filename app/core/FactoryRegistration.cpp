@@ -9,6 +9,7 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "InterceptProcedureFactory.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "NullProcedureFactory.h"
@@ -45,6 +46,10 @@ IProcedureFactory* createNullProcedureFactory(ICommonAppContext*) {
 
 IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
   return new DirectProcedureFactory(context);
+}
+
+IProcedureFactory* createInterceptProcedureFactory(ICommonAppContext* context) {
+  return new InterceptProcedureFactory(context);
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
     {"Holding", IProcedure::Holding, nullptr},                            // 2
     {"Approach", IProcedure::Approach, nullptr},                          // 3
-    {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
+    {"Intercept Airway/Radial", IProcedure::Intercept, createInterceptProcedureFactory},  // 4
 };
 const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
 

@@ -1,6 +1,7 @@
 // The panel and procedure kinds in their fixed orders, and the default layout that depends on
 // the panel kinds.
 #include "DirectProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "FactoryRegistration.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
@@ -95,6 +96,7 @@ TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNot
     EXPECT_EQ(int(factory->getType()), int(i));
   }
   EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
+  EXPECT_NE(dynamic_cast<InterceptProcedureFactory*>(procedures.getProcedureFactory(4)), nullptr);
   for (int i = 2; i < 5; ++i) {
     IProcedureFactory* standIn = procedures.getProcedureFactory(i);
     EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
