@@ -52,15 +52,15 @@ std::string IProcedure::recordKey(unsigned index, const char* field) {
   return "proc[" + std::to_string(index) + "]." + field;
 }
 
-bool IProcedure::recordValue(const IniFile& file, const std::string& section, unsigned index,
-                             const char* field, double& out) {
-  return parseNumber(file.get(section, recordKey(index, field)), out);
-}
-
 std::string IProcedure::recordNumber(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
+}
+
+bool IProcedure::readRecordNumber(const IniFile& file, const std::string& section,
+                                  unsigned index, const char* field, double& out) {
+  return parseNumber(file.get(section, recordKey(index, field)), out);
 }
 
 IProcedure::IProcedure(IProcedureFactory* factory) : factory(factory) {

@@ -39,14 +39,14 @@ InterceptProcedure::InterceptProcedure(IChart* chart, IProcedureFactory* factory
     : IProcedure(chart, factory, file, section, index), name(FREE_POSITION) {
   if (file) {
     double course = 0.0;
-    recordValue(*file, section, index, "courseToElement", course);
+    readRecordNumber(*file, section, index, "courseToElement", course);
     courseToElement = Angle0to360(course);
     double offset = 0.0;
-    recordValue(*file, section, index, "interceptOffset", offset);
+    readRecordNumber(*file, section, index, "interceptOffset", offset);
     // Angles outside these turn away from the line or barely close on it.
     interceptOffset = offset >= kMinOffset && offset <= kMaxOffset ? offset : kDefaultOffset;
     double flag = 0.0;
-    to = recordValue(*file, section, index, "to", flag) && flag != 0.0;
+    to = readRecordNumber(*file, section, index, "to", flag) && flag != 0.0;
   }
   recalculateName(chart);
 }

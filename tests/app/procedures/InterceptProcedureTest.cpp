@@ -57,6 +57,8 @@ class ElementChart : public IChart {
 };
 
 constexpr int VOR_INDEX = 7;
+constexpr double R = 6371000.785;  // the sphere GeodSolve -e 6371000.785 0 solves on
+constexpr double RAD = 3.14159265358979323846 / 180.0;
 
 struct Chart : ElementChart {
   explicit Chart(const ChartPosition& at) {
@@ -67,7 +69,98 @@ struct Chart : ElementChart {
   }
 };
 
+// The oracle: great-circle distance (m), initial bearing (deg) and cross-track distance (m) from
+// the great circle through a with the bearing `course`, on the sphere.
+double distance(const ChartPosition& a, const ChartPosition& b) {
+  const double dLat = (b.latitude - a.latitude) * RAD, dLon = (b.longitude - a.longitude) * RAD;
+  const double h = std::pow(std::sin(dLat / 2), 2) + std::cos(a.latitude * RAD) *
+                                                          std::cos(b.latitude * RAD) *
+                                                          std::pow(std::sin(dLon / 2), 2);
+  return 2 * R * std::asin(std::sqrt(h));
+}
+double bearing(const ChartPosition& a, const ChartPosition& b) {
+  const double p1 = a.latitude * RAD, p2 = b.latitude * RAD;
+  const double dLon = (b.longitude - a.longitude) * RAD;
+  const double y = std::sin(dLon) * std::cos(p2);
+  const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dLon);
+  return std::fmod(std::atan2(y, x) / RAD + 360.0, 360.0);
+}
+double crossTrack(const ChartPosition& a, double course, const ChartPosition& p) {
+  return R * std::asin(std::sin(distance(a, p) / R) * std::sin((bearing(a, p) - course) * RAD));
+}
+double courseDiff(double a, double b) {
+  return std::fabs(std::remainder(a - b, 360.0));
+}
+
+bool finite(const CourseList& list) {
+  for (const CourseElement& e : list) {
+    if (!std::isfinite(e.position.longitude) || !std::isfinite(e.position.latitude) ||
+        !std::isfinite(e.altitude) || !std::isfinite(e.course))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+TEST(InterceptProcedure, JoinsRadial090ToTheVORAtThirtyDegreesAndGoesOn100Metres) {
+  // The VOR at 47 N 10 E; the start 20 km west of it, then 5 km north (GeodSolve -p 9 -e
+  // 6371000.785 0: "47 10 270 20000", then "46.99969725299373 9.73626971835732 0 5000").
+  const ChartPosition vorAt(10.0, 47.0);
+  const ChartPosition start(9.73626971835732, 47.04466332774919);
+  Chart chart(vorAt);
+  // Radial 090 "to": the line through the VOR flown on 090, joined west of it.
+  InterceptProcedure leg(&chart, VOR_INDEX, 270.0, 30.0, true, nullptr);
+  leg.generalValues().targetTurnRate = 2.5;
+  leg.generalValues().targetGroundSpeed = 120.0;
+
+  struct Altitude {
+    double target;  // metres; AUTO_ALTITUDE for none
+    double last;
+  };
+  for (const Altitude& a : {Altitude{IProcedure::AUTO_ALTITUDE, 500.0}, Altitude{503.0, 500.0},
+                            Altitude{800.0, 800.0}}) {
+    SCOPED_TRACE(a.target);
+    leg.setLocationAltitude(a.target);
+    leg.calculateCourseList(start, 500.0, 90.0);
+    const CourseList& list = leg.getCourseList();
+    ASSERT_GE(list.size(), 4u);
+    ASSERT_TRUE(finite(list));
+    EXPECT_NEAR(distance(list.front().position, start), 0.0, 0.01);
+    EXPECT_EQ(list.front().altitude, 500.0);
+    EXPECT_NEAR(list.back().altitude, a.last, 1e-6);
+    if (a.target != IProcedure::AUTO_ALTITUDE && a.last == 500.0) {
+      for (const CourseElement& e : list) EXPECT_EQ(e.altitude, 500.0) << "a 3 m change flies level";
+    }
+
+    // The straight between the turns is the longest piece: on 120, 30 degrees off the line.
+    std::vector<CourseElement> points(list.begin(), list.end());
+    size_t longest = 0;
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+      if (distance(points[i - 1].position, points[i].position) >
+          distance(points[longest].position, points[longest + 1].position))
+        longest = i - 1;
+    }
+    EXPECT_GT(distance(points[longest].position, points[longest + 1].position), 5000.0);
+    EXPECT_NEAR(courseDiff(bearing(points[longest].position, points[longest + 1].position), 90.0),
+                30.0, 1.0);
+
+    // The joining turn ends on the line west of the VOR, on 090 (the flat frame the turn is
+    // moved in departs from the great circle by some metres there); the last point lies 100 m
+    // on along the line.
+    const CourseElement& joined = points[points.size() - 2];
+    const CourseElement& last = points.back();
+    EXPECT_LT(joined.position.longitude, vorAt.longitude);
+    EXPECT_GT(joined.position.longitude, points[longest + 1].position.longitude - 1e-9);
+    EXPECT_LT(std::fabs(crossTrack(vorAt, 270.0, joined.position)), 50.0);
+    EXPECT_NEAR(courseDiff(joined.course, 90.0), 0.0, 0.5);
+    EXPECT_NEAR(distance(joined.position, last.position), 100.0, 0.1);
+    EXPECT_NEAR(courseDiff(bearing(joined.position, last.position), 90.0), 0.0, 0.5);
+    EXPECT_EQ(last.course, joined.course);
+    EXPECT_EQ(last.altitude, joined.altitude);
+    EXPECT_EQ(last.entry, joined.entry);
+  }
+}
 
 TEST(InterceptProcedure, IsNamedAfterTheElementAndTheRoundedRadial) {
   Chart chart(ChartPosition(10.0, 47.0));
@@ -153,6 +246,9 @@ TEST(InterceptProcedure, TheRecordKeepsItsOwnValuesAndFallsBackOnBadOnes) {
     EXPECT_NEAR(loaded.getCourseToElement(), c.courseToElement, 1e-9);
     EXPECT_EQ(loaded.getInterceptOffset(), c.interceptOffset);
     EXPECT_EQ(loaded.isTo(), c.isTo);
+    loaded.calculateCourseList(ChartPosition(9.7, 47.1), 500.0, 0.0);
+    EXPECT_GE(loaded.getCourseList().size(), 2u);
+    EXPECT_TRUE(finite(loaded.getCourseList()));
   }
   // A record without a usable location is no leg.
   IniFile nowhere;
