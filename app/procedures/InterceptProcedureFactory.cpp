@@ -326,10 +326,12 @@ void InterceptProcedureFactory::placeOverlays() {
 
 void InterceptProcedureFactory::showDialog() {
   window->setVisible(true);
+  gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
   PanelManager* panels = panelManager(context);
   if (panels && panels->getEnvironment().setBackButton)
     panels->getEnvironment().setBackButton(static_cast<gui::IGUIButton*>(getElement("back")));
-  context->getIrrlichtDevice()->getGUIEnvironment()->setFocus(window);
+  // With the focus the window also comes to the front, over the new-leg dialog behind it.
+  env->setFocus(window);
 }
 
 int InterceptProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* element) {

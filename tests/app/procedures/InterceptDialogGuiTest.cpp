@@ -70,6 +70,9 @@ struct InterceptDialog : ::testing::Test {
     vor = addVOR("VOR", VOR_AT);
     ASSERT_NE(vor, 0);
     factory = std::make_unique<InterceptProcedureFactory>(&ctx);
+    // The new-leg dialog, made after the factory, stays open behind the setup: the clicks
+    // must reach the setup all the same.
+    screen.env->addWindow(core::recti(0, 0, 1280, 800), false, L"new leg");
   }
   void TearDown() override { factory.reset(); }
 
