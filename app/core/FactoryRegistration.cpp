@@ -10,6 +10,7 @@
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
 #include "HoldingProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "NullProcedureFactory.h"
@@ -50,6 +51,10 @@ IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
 
 IProcedureFactory* createHoldingProcedureFactory(ICommonAppContext* context) {
   return new HoldingProcedureFactory(context);
+}
+
+IProcedureFactory* createInterceptProcedureFactory(ICommonAppContext* context) {
+  return new InterceptProcedureFactory(context);
 }
 
 }  // namespace
@@ -102,7 +107,7 @@ const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
     {"Holding", IProcedure::Holding, createHoldingProcedureFactory},      // 2
     {"Approach", IProcedure::Approach, nullptr},                          // 3
-    {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
+    {"Intercept Airway/Radial", IProcedure::Intercept, createInterceptProcedureFactory},  // 4
 };
 const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
 

@@ -3,6 +3,7 @@
 #include "DirectProcedureFactory.h"
 #include "FactoryRegistration.h"
 #include "HoldingProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "IniIterator.h"
@@ -97,7 +98,8 @@ TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNot
   }
   EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
   EXPECT_NE(dynamic_cast<HoldingProcedureFactory*>(procedures.getProcedureFactory(2)), nullptr);
-  for (int i = 3; i < 5; ++i) {
+  EXPECT_NE(dynamic_cast<InterceptProcedureFactory*>(procedures.getProcedureFactory(4)), nullptr);
+  for (int i = 3; i < 4; ++i) {
     IProcedureFactory* standIn = procedures.getProcedureFactory(i);
     EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
     EXPECT_FALSE(standIn->areProceduresPossible(nullptr));
