@@ -207,10 +207,13 @@ TEST_F(ApproachLegs, FafAndFinalLieOnTheRunwaysGeodesics) {
     ASSERT_GE(list.size(), 5u);
     const ChartPosition threshold = leg->getThreshold();
     EXPECT_NEAR(calcDistance2(list.back().position, t0), 0.0, 1e-6);
-    for (const CourseElement& p : list)
-      EXPECT_LT(std::fabs(crossTrack(faf, threshold, p.position)), 0.1) << row[0];
     // The final segment: five points from the FAF down to 20 m above the end 0 threshold.
     auto first = std::prev(list.end(), 5);
+    for (auto p = first; p != list.end(); ++p) {
+      EXPECT_LT(std::fabs(crossTrack(faf, threshold, p->position)), 0.1) << row[0];
+      EXPECT_FALSE(p->entry) << row[0];
+    }
+    EXPECT_TRUE(std::prev(first)->entry) << row[0];
     EXPECT_NEAR(calcDistance2(first->position, faf), 0.0, 1e-6);
     EXPECT_DOUBLE_EQ(first->altitude, 900.0);
   }
