@@ -541,6 +541,35 @@ TEST_F(ApproachLegs, RecordsThatNoLongerFitTheChartLoadAsInvalidLegsWithABanner)
   }
 }
 
+TEST_F(ApproachLegs, RunwayEndOfNoKnownElevationGivesAnInvalidLeg) {
+  const ChartPosition t1 = at(FIELD, -2000.0, 0.0);
+  // The airport's elevation unknown; end 1 stores one of its own.
+  const int a = addAirport(
+      "EDUE", FIELD,
+      {"Dir = 270\nLen = 6562\nName0 = 27\nName1 = 09\nLong0 = " + num(FIELD.longitude) +
+       "\nLat0 = " + num(FIELD.latitude) + "\nLong1 = " + num(t1.longitude) +
+       "\nLat1 = " + num(t1.latitude) + "\nEle1 = 410\n"},
+      3, AirportElement::kUnknownElevation);
+  const std::string failure = "Invalid Approach Procedure: Airport or runway not found.";
+  {
+    auto unknown = straightIn(a, 0, true);
+    EXPECT_FALSE(unknown->isValid());
+    EXPECT_EQ(unknown->getName(), "App: invalid");
+    EXPECT_EQ(banners(), std::vector<std::string>{failure});
+    unknown->calculateCourseList(at(FIELD, 20000.0, 0.0), 900.0, 270.0);
+    EXPECT_TRUE(unknown->getCourseList().empty());
+    auto known = straightIn(a, 0, false);
+    ASSERT_TRUE(known->isValid());
+    EXPECT_DOUBLE_EQ(known->getThresholdElevation(), 410 * FEET);
+    // Read back from a record, the same.
+    IniFile file;
+    known->insertInIni(chart(), &file, "plan", 0);
+    file.set("plan", IProcedure::recordKey(0, "threshold.name"), "27");
+    EXPECT_FALSE(FinalApproach(&ctx, &file, "plan", 0, general.get()).isValid());
+  }
+  EXPECT_TRUE(banners().empty());
+}
+
 TEST_F(ApproachLegs, FixThatIsNotANumberMakesTheRecordUnusable) {
   const int a = addAirport("EDNN", FIELD, {surveyed(FIELD, at(FIELD, -2000.0, 0.0), "27", "09")});
   auto good = straightIn(a, 0, true);
