@@ -384,6 +384,27 @@ TEST_F(Circuits, JoinsDownwindNearAnAircraftFlyingItAndEndsThere) {
   EXPECT_GT(std::distance(afterClimb, list.end()), 3);
 }
 
+TEST_F(Circuits, JoinsTheFinalStraightInAndFliesTheWholeCircuitAfterTheClimbOut) {
+  auto leg = circuit(0.0);
+  const double R = leg->getRunway().runwayCourse;
+  // 2 NM out on the extended centreline, flying the landing course.
+  const ChartPosition faf = leg->getFinalPosition();
+  const ChartPosition onFinal(t0.longitude + (faf.longitude - t0.longitude) * 2.0 / 3.0,
+                              t0.latitude + (faf.latitude - t0.latitude) * 2.0 / 3.0);
+  leg->calculateCourseList(onFinal, 600.0, R);
+  const CourseList list = leg->getCourseList();
+  const CourseElement join = list.back();
+  EXPECT_FALSE(join.entry);
+  EXPECT_LT(std::fabs(crossTrack(faf, t0, join.position)), 1.0);
+  EXPECT_LT(calcDistance2(join.position, t0), calcDistance2(faf, t0));
+  // Downwind comes after the climb-out, before the list ends on the joining point.
+  auto climb = std::find_if(list.rbegin(), list.rend(), [](const CourseElement& p) { return p.entry; });
+  ASSERT_NE(climb, list.rend());
+  const std::vector<CourseElement> after = downwind(CourseList(climb.base(), list.end()), R);
+  EXPECT_GE(after.size(), 3u);
+  EXPECT_TRUE(downwind(CourseList(list.begin(), climb.base()), R).empty());
+}
+
 TEST_F(ApproachLegs, RecordReadBackMatchesTheRunwayEndInTodaysChart) {
   // Two runways: 09/27 at the field and 05/23 a little north.
   const ChartPosition north = at(FIELD, 0.0, 1500.0);
