@@ -202,7 +202,7 @@ TEST_F(ApproachLegs, FafAndFinalLieOnTheRunwaysGeodesics) {
     EXPECT_NEAR(apart, distance, 0.0005 * distance) << row[0];
     EXPECT_LT(std::fabs(across), tolerance * distance) << row[0];
 
-    leg->calculateCourseList(faf, 900.0, leg->getRunway().runwayCourse);
+    leg->calculateCourseList(faf, 900.0, calcBearing2(faf, leg->getThreshold()));
     const CourseList list = leg->getCourseList();
     ASSERT_GE(list.size(), 5u);
     const ChartPosition threshold = leg->getThreshold();
