@@ -424,7 +424,7 @@ TEST_F(ApproachLegs, RecordReadBackMatchesTheRunwayEndInTodaysChart) {
   } cases[] = {
       {"by name", 1, false, "", ChartPosition(), 1, false},
       {"name wins over position", 0, true, "23", ChartPosition(), 1, false},
-      {"lower case, blanks", 0, true, " 05 ", ChartPosition(), 1, true},
+      {"blanks around the name", 0, true, " 05 ", ChartPosition(), 1, true},
       {"renamed: nearest threshold", 1, true, "XX", ChartPosition(), 1, true},
       {"no name: nearest however far", 0, true, "", at(FIELD, 1000.0, -200000.0), 0, false},
   };
