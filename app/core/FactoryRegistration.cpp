@@ -1,6 +1,7 @@
 #include "FactoryRegistration.h"
 
 #include "Altimeter.h"
+#include "ApproachProcedureFactory.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
 #include "CheckListPanel.h"
@@ -96,7 +97,7 @@ const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Unspecified", IProcedure::Null, createNullProcedureFactory},        // 0
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
     {"Holding", IProcedure::Holding, nullptr},                            // 2
-    {"Approach", IProcedure::Approach, nullptr},                          // 3
+    {"Approach", IProcedure::Approach, ApproachProcedureFactory::create}, // 3
     {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
 };
 const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
