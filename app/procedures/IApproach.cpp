@@ -167,7 +167,8 @@ void IApproach::init(AirportElement* airport, Runway* rw, bool end0) {
   runwayLengthKnown = rw->length > 0;
 
   std::string designator = rw->name[end0 ? 0 : 1];
-  if (designator.empty()) designator = dir2Label(float(rw->direction + (end0 ? 0 : 180)));
+  // In floating point: a direction of the chart data may lie anywhere in the int32 range.
+  if (designator.empty()) designator = dir2Label(float(double(rw->direction) + (end0 ? 0.0 : 180.0)));
   // Leg names are the same whatever units the pilot reads.
   const units::UnitConverter imperial(true);
   name = "App: RWY " + designator + " " + airport->getIndicatedLabel(false, &imperial);

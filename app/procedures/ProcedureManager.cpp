@@ -12,6 +12,7 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
+#include "ProcedureTunnel.h"
 #include "RouteCorridor.h"
 #include "WaypointElement.h"
 
@@ -53,6 +54,7 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createTunnel();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -71,6 +73,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 }
 
 ProcedureManager::~ProcedureManager() {
+  destroyTunnel();
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
   for (IProcedureFactory* f : factories) delete f;
@@ -292,9 +295,11 @@ bool ProcedureManager::areProceduresPossible(IChartElement* element) const {
 // --- Guidance.
 
 void ProcedureManager::Update(bool force) {
-  (void)force;  // the tunnel's hand-over is its only use
   IProcedure* leg = getCurrentProcedure();
-  if (leg == nullProcedure) return;
+  if (leg == nullProcedure) {
+    handOverToTunnel(force, leg);
+    return;
+  }
   PanelServices* services = panelServices(context);
   const AircraftState state = readAircraftState(services ? services->getSensorManager() : nullptr);
   if (state.known()) {
@@ -304,6 +309,7 @@ void ProcedureManager::Update(bool force) {
   } else {
     leg->clearGuidance();
   }
+  handOverToTunnel(force, leg);
   if (!leg->shallSwitchToNextProc()) return;
   if (std::next(currentProcedure) == procedures.end()) return;
   ++currentProcedure;

@@ -5,13 +5,19 @@
 #include "IProcedureFactory.h"
 #include "IniFile.h"
 
+#include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 class IChart;
 class IChartElement;
 class ICommonAppContext;
+class ProcedureTunnel;
+namespace irr::scene {
+class IMesh;
+}
 
 // The one owner of the flight plan: the ordered legs with one active leg, the null procedure
 // that stands for none, and the registry of procedure factories. Every frame it guides along the
@@ -138,6 +144,16 @@ class ProcedureManager {
                                           bool withClosed, bool withPrivate,
                                           bool withGliderSites);
 
+  // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
+  // (empty until the first has been built; never null), the position its frame is centred on
+  // and the altitude of that frame's origin. Valid from one OnProcedureMeshExchanged of the
+  // panel manager to the next OnProcedureNodesDelete.
+  irr::scene::IMesh* getActiveMesh() const;
+  ChartPosition getActiveMeshPosition() const;
+  float getActiveMeshAltitude() const;
+  // The thread's side, for tests that drive it.
+  ProcedureTunnel* getTunnel() const { return tunnel.get(); }
+
  private:
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
@@ -150,6 +166,11 @@ class ProcedureManager {
   void removeMessage(void* owner);
   void log(const std::string& line) const;
   std::string savedPlansPath() const;
+  void createTunnel();
+  // Update's hand-over to the tunnel thread (every 500 ms, or now when forced, then with the
+  // leg's course list) and the collection of a finished tunnel.
+  void handOverToTunnel(bool force, IProcedure* leg);
+  void destroyTunnel();
 
   ICommonAppContext* context;
   ProcedureList procedures;
@@ -165,6 +186,8 @@ class ProcedureManager {
   IniFile savedFlightPlans;
   // The file on disk could not be read as plans: it is kept aside before the first save.
   bool savedPlansDamaged = false;
+  std::unique_ptr<ProcedureTunnel> tunnel;
+  uint32_t lastHandOverTime = 0;  // getMilliSecs
 };
 
 #endif

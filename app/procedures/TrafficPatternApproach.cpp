@@ -56,7 +56,8 @@ TrafficPatternApproach::TrafficPatternApproach(ICommonAppContext* context, IniFi
     : IApproach(context, file, section, index, factory) {
   if (!file) return;
   bool bad = false;
-  leftTraffic = recordValue(*file, section, index, "isLeftTraffic", bad) != 0.0;
+  // An integer: "0.5" is 0, right traffic.
+  leftTraffic = std::trunc(recordValue(*file, section, index, "isLeftTraffic", bad)) != 0.0;
   patternAltitude = recordValue(*file, section, index, "tpAltitude", bad);
   if (bad) recordUsable = false;
 }
