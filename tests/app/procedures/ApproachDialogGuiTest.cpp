@@ -317,3 +317,26 @@ TEST_F(ApproachDialog, TheLegsOfTheDialogAreSavedAndReadBack) {
         << key;
   delete circuit;
 }
+
+TEST_F(ApproachDialog, BothDefinitionsHoldEveryElementInsideTheScreen) {
+  for (const bool portrait : {false, true}) {
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    ctx.portrait = portrait;
+    factory->OnScreenChanged();
+    const irr::core::recti screenArea(0, 0, 1280, 800);
+    for (const char* id : {"tprofiles", "lprofiles", "bback", "bhelp", "bnext", "binsert",
+                           "bgeneral", "tdetailed", "tfinal", "talt", "tdescentrate"}) {
+      irr::gui::IGUIElement* e = factory->getElement(id);
+      ASSERT_NE(e, nullptr) << id;
+      EXPECT_TRUE(screenArea.isRectCollided(e->getAbsolutePosition())) << id;
+    }
+    for (const char* id : {"sattitude", "scompass", "sfinal", "saltitude"}) {
+      const irr::core::recti area = factory->getArea(id);
+      EXPECT_GT(area.getArea(), 0) << id;
+      irr::core::recti inside = area;
+      inside.clipAgainst(screenArea);
+      EXPECT_EQ(inside, area) << id;
+    }
+    EXPECT_EQ(factory->getFinalLengthBox()->getAbsolutePosition(), factory->getArea("sfinal"));
+  }
+}
