@@ -1,5 +1,6 @@
 // The panel and procedure kinds in their fixed orders, and the default layout that depends on
 // the panel kinds.
+#include "ApproachProcedureFactory.h"
 #include "DirectProcedureFactory.h"
 #include "FactoryRegistration.h"
 #include "HoldingProcedureFactory.h"
@@ -99,13 +100,7 @@ TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNot
   EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
   EXPECT_NE(dynamic_cast<HoldingProcedureFactory*>(procedures.getProcedureFactory(2)), nullptr);
   EXPECT_NE(dynamic_cast<InterceptProcedureFactory*>(procedures.getProcedureFactory(4)), nullptr);
-  for (int i = 3; i < 4; ++i) {
-    IProcedureFactory* standIn = procedures.getProcedureFactory(i);
-    EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
-    EXPECT_FALSE(standIn->areProceduresPossible(nullptr));
-    EXPECT_EQ(standIn->Create(), nullptr);
-    EXPECT_EQ(standIn->CreateFromIni(nullptr, nullptr, "plan", 0), nullptr);
-  }
+  EXPECT_NE(dynamic_cast<ApproachProcedureFactory*>(procedures.getProcedureFactory(3)), nullptr);
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {
