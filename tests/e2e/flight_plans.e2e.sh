@@ -2,9 +2,10 @@
 # Flight plans in the real program: `veltrin 1280 800` with the "directto" chart package of
 # chartpkg (the VORs XXA and XXB, 6 NM apart on 045°) in flight planning mode, the position
 # simulation placed at XXB by its location dialog. F1 opens the new-leg dialog; typing "xxa"
-# lists XXA with its offers, "Direct" and Next put a direct-to XXA into the plan: page 3's map
-# shows the course line from the aircraft to XXA where it showed none. The dialog, its preview
-# and the map are kept as flight_plans_e2e_*.png beside the tests. $1 is the program directory.
+# lists XXA with its offers, its sketch shows in the preview, "Direct" and Next put a direct-to
+# XXA into the plan: page 3's map shows the course line from the aircraft to XXA where it showed
+# none. The dialog, its preview and the map are kept as flight_plans_e2e_*.png beside the tests.
+# $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -65,6 +66,9 @@ wait_screen_change "$OFFERS" "$WORK/offers-listed.png" || fail "the Direct offer
 wait_screen_settled "$AREA" "$WORK/dialog.png"
 cp "$WORK/dialog.png" "$OUT/flight_plans_e2e_window.png"
 convert "$WORK/dialog.png" -crop "$PREVIEW" +repage "$OUT/flight_plans_e2e_preview.png"
+# The preview box holds the VOR's sketch: not the plain window colour.
+spread="$(identify -format '%[fx:standard_deviation]' "$OUT/flight_plans_e2e_preview.png")"
+awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the preview box shows no sketch (spread $spread)"
 xdotool mousemove --window "$WIN" "$NEXT_X" "$NEXT_Y" click 1
 wait_for_output 'Destination chosen: XXA - Altwied - VOR'
 
