@@ -37,6 +37,7 @@
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
+#include "SavedFlightPlansDialog.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -335,6 +336,7 @@ void Context::createPanelManager() {
     if (procedureManager) procedureManager->newProcedure(nullptr, 0, false);
   };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
+  env.openFlightPlans = [this] { openSavedFlightPlans(); };
   env.chart = chartDatabaseEnvironment();
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
@@ -540,6 +542,9 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   ManualPage::setOpener(nullptr);
+  // An open saved-plans dialog leaves the GUI with it.
+  delete savedFlightPlansDialog;
+  savedFlightPlansDialog = nullptr;
   release(panelManager, "panelManager");
   release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");

@@ -364,6 +364,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   menu->setNewProcedureButton(env.skin ? env.skin->getButtonStyle("procStdRow") : -1,
                               env.newProcedure);
   menu->setMenuButton(env.skin ? env.skin->getButtonStyle("menuStdRow") : -1, env.openMainMenu);
+  menu->setFlightPlanButton(env.skin ? env.skin->getButtonStyle("stdRow") : -1, env.openFlightPlans);
   const int T = menu->topBarBottom, B = menu->bottomBarTop;
   const double W = double(size.Width);
   pageCount = 1;

@@ -70,6 +70,8 @@ class PanelManager {
     std::function<int()> downloadIndicationY;
     // What the menu button opens until the main menu exists; empty: nothing.
     std::function<void()> openMainMenu;
+    // What the flight-plan button (F5) opens until the main menu exists; empty: no button.
+    std::function<void()> openFlightPlans;
     // What the chart database needs of the application: paths and the existence check, the
     // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
     // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.

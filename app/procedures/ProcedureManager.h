@@ -99,7 +99,9 @@ class ProcedureManager {
   // --- Guidance, once per frame: the active leg's update from the aircraft's state (without a
   // position and an altitude the leg shows no guidance), the destination airport's altitude
   // warning and pre-landing reminder, and the switch to the next leg when the active one ends
-  // (silent on the last leg). `force` is the recomputation's own refresh.
+  // (silent on the last leg). Every 500 ms it hands the aircraft's position to the tunnel
+  // thread and shows a tunnel the thread has finished. `force` is the recomputation's own
+  // refresh: the hand-over comes at once and brings the active leg's course list.
   void Update(bool force);
   // Rebuilds the course lists from the active leg to the last, the active one from the
   // aircraft's state, each later one from the end of its predecessor's list. Without a known
