@@ -332,6 +332,9 @@ void Context::createPanelManager() {
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
+  env.newProcedure = [this] {
+    if (procedureManager) procedureManager->newProcedure(nullptr, 0, false);
+  };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
   env.chart = chartDatabaseEnvironment();
@@ -731,6 +734,7 @@ int Context::yieldAndUpdate() {
     // The panels lay out again, keeping their page; the procedures follow here. The keyboards
     // follow the new size.
     if (panelManager) panelManager->OnScreenChanged(&settings);
+    if (procedureManager) procedureManager->OnScreenChanged();
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);

@@ -110,6 +110,10 @@ MainMenuStandIn::~MainMenuStandIn() {
     if (shortcuts) shortcuts->removeShortcuts(button);
     button->remove();
   }
+  if (newProcedureButton) {
+    if (shortcuts) shortcuts->removeShortcuts(newProcedureButton);
+    newProcedureButton->remove();
+  }
 }
 
 bool MainMenuStandIn::processEvent(irr::SEvent event) {
@@ -127,6 +131,13 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
   if (event.GUIEvent.Caller == calibButton) {
     env->removeFocus(calibButton);
     calibrate();
+    return false;
+  }
+  if (newProcedureButton && event.GUIEvent.Caller == newProcedureButton) {
+    env->removeFocus(newProcedureButton);
+    // Not from inside another modal view, as the menu button.
+    if (manager->isManualVisible()) return false;
+    if (openNewProcedure) openNewProcedure();
     return false;
   }
   if (menuButton && event.GUIEvent.Caller == menuButton) {
@@ -151,5 +162,16 @@ void MainMenuStandIn::setVisible(bool visible) {
   nextPageButton->setVisible(visible);
   calibButton->setVisible(visible);
   if (menuButton) menuButton->setVisible(visible);
+  if (newProcedureButton) newProcedureButton->setVisible(visible);
   if (flightPlanButton) flightPlanButton->setVisible(visible);
+}
+
+void MainMenuStandIn::setNewProcedureButton(irr::s32 styleId, std::function<void()> open) {
+  if (newProcedureButton) return;
+  openNewProcedure = std::move(open);
+  const irr::core::rect<irr::s32> place(0, bottomBarTop, truncated(0.1 * double(screenWidth)),
+                                        screenHeight);
+  newProcedureButton = env->addButton(place, nullptr, styleId);
+  newProcedureButton->setVisible(prevPageButton->isVisible());
+  if (shortcuts) shortcuts->addShortcut({irr::KEY_F1}, newProcedureButton, false, false);
 }

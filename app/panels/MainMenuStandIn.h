@@ -42,6 +42,10 @@ class MainMenuStandIn : public IPanel {
   // The menu's windows (settings, lists) come with the main menu: the stand-in has none open.
   void hideMenuWindows() {}
   void setVisible(bool visible);
+  // Adds the new-leg button at the left end of the bottom bar, 0 .. 0.1 of the width (styleId:
+  // the skin's "procStdRow", -1 without a skin); a click or F1 runs open (the new-leg dialog).
+  void setNewProcedureButton(irr::s32 styleId, std::function<void()> open);
+  irr::gui::IGUIButton* getNewProcedureButton() const { return newProcedureButton; }
   // Adds the menu button (styleId: the skin's "menuStdRow", -1 without a skin); a click runs
   // open, which may rebuild the layout and with it this menu.
   void setMenuButton(irr::s32 styleId, std::function<void()> open);
@@ -74,6 +78,8 @@ class MainMenuStandIn : public IPanel {
   int screenWidth;
   int screenHeight;
   bool portrait;
+  irr::gui::IGUIButton* newProcedureButton = nullptr;
+  std::function<void()> openNewProcedure;
 
   void calibrate();
 };

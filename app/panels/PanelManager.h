@@ -64,6 +64,8 @@ class PanelManager {
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
     std::function<irr::gui::IGUIButton*()> getBackButton;
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
+    // What the new-leg button (F1) opens until the main menu exists; empty: nothing.
+    std::function<void()> newProcedure;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
     // What the menu button opens until the main menu exists; empty: nothing.

@@ -5,8 +5,15 @@
 
 #include <irrlicht.h>
 
+#include <string>
+#include <vector>
+
+class IChart;
 class ICommonAppContext;
 enum class DialogStep;
+namespace units {
+class UnitConverter;
+}
 
 // The base of the real factories: the general values every new leg receives (turn rate, ground
 // speed, position and altitude tolerance), the default preview of an offer and the aircraft's
@@ -40,6 +47,16 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // and stays open. "Back", a change of the screen size or a stopping device end it with
   // false. The overlay instruments are on while it runs and off after it.
   bool generalDialog();
+  // The elements whose names begin with the box's text (upper-cased), at most ten: their
+  // indices ascending without duplicates in `indices`, one row each (the long label) in the
+  // list. An element that does not load leaves both, so rows and indices stay
+  // aligned.
+  void findMatchingElements(irr::gui::IGUIEditBox* box, irr::gui::IGUIListBox* list,
+                            std::vector<int>& indices);
+  // The same over any chart, units and limit (null chart: no rows).
+  static void findMatchingElements(IChart* chart, const units::UnitConverter& units,
+                                   const std::wstring& text, int limit,
+                                   irr::gui::IGUIListBox* list, std::vector<int>& indices);
   // Lays the general dialog out for the screen size of now, hidden, its edit boxes showing
   // the stored values.
   void initScreenRelated();

@@ -13,7 +13,9 @@
 #include "PanelServices.h"
 #include "PreLandingReminderSource.h"
 #include "ProcedureTunnel.h"
+#include "ProcedureWindow.h"
 #include "RouteCorridor.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -54,6 +56,7 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createDialogParts();
   createTunnel();
   const std::string path = savedPlansPath();
   struct stat st;
@@ -390,12 +393,6 @@ void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bo
 }
 
 // --- New legs.
-
-void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool flag) {
-  (void)element;
-  (void)chartIndex;
-  (void)flag;
-}
 
 void ProcedureManager::insertShortest(IProcedure* p) {
   if (!admit(p)) return;

@@ -14,6 +14,8 @@
 class IChart;
 class IChartElement;
 class ICommonAppContext;
+class ProcedureWindow;
+class SearchBoxHandlerStandIn;
 class ProcedureTunnel;
 namespace irr::scene {
 class IMesh;
@@ -97,7 +99,9 @@ class ProcedureManager {
   // --- Guidance, once per frame: the active leg's update from the aircraft's state (without a
   // position and an altitude the leg shows no guidance), the destination airport's altitude
   // warning and pre-landing reminder, and the switch to the next leg when the active one ends
-  // (silent on the last leg). `force` is the recomputation's own refresh.
+  // (silent on the last leg). Every 500 ms it hands the aircraft's position to the tunnel
+  // thread and shows a tunnel the thread has finished. `force` is the recomputation's own
+  // refresh: the hand-over comes at once and brings the active leg's course list.
   void Update(bool force);
   // Rebuilds the course lists from the active leg to the last, the active one from the
   // aircraft's state, each later one from the end of its predecessor's list. Without a known
@@ -109,7 +113,12 @@ class ProcedureManager {
   void removeProceduresWithShortCourseLists(double minLength, bool recalculate);
 
   // --- New legs.
-  // The dialog for a new leg at a chart element; not built yet, so it does nothing.
+  // The modal dialog for a new leg in the procedures window: a destination is searched (the
+  // element and its index preselect one; null and 0 for none; flag keeps the selected offer
+  // when the offers are listed anew), an offer of a factory is set up and its leg inserted,
+  // after the active leg or where the plan grows least, and the course lists are recomputed.
+  // Message acceptance, overlays and back button are as before on every way out; a window
+  // definition that lacks a widget the dialog needs ends it with a message.
   void newProcedure(IChartElement* element, int chartIndex, bool flag);
   // Inserts the leg where the plan's total length grows least: before the active leg, before a
   // later leg or at the end, the earliest place on ties. Inserted before the active leg (or into
@@ -144,6 +153,19 @@ class ProcedureManager {
                                           bool withClosed, bool withPrivate,
                                           bool withGliderSites);
 
+  // --- The procedures window: the new-leg dialog's page, built hidden at construction (none
+  // without an engine device).
+  // Builds it for the screen of now, from the portrait definition on a screen taller than wide.
+  void initScreenRelated();
+  // Rebuilds it for the new screen, shown and focused when it was shown, then tells every
+  // factory in registration order.
+  void OnScreenChanged();
+  // True while the new-leg dialog runs.
+  bool isProcedureWindowVisible() const;
+  ProcedureWindow* getProcedureWindow() const { return procedureWindow.get(); }
+  // The dialog's destination search.
+  SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
+
   // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
   // (empty until the first has been built; never null), the position its frame is centred on
   // and the altitude of that frame's origin. Valid from one OnProcedureMeshExchanged of the
@@ -155,6 +177,7 @@ class ProcedureManager {
   ProcedureTunnel* getTunnel() const { return tunnel.get(); }
 
  private:
+  void createDialogParts();
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
   void notify();
@@ -186,6 +209,10 @@ class ProcedureManager {
   IniFile savedFlightPlans;
   // The file on disk could not be read as plans: it is kept aside before the first save.
   bool savedPlansDamaged = false;
+  std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
+  std::unique_ptr<ProcedureWindow> procedureWindow;
+  // Counts the window's builds: a running dialog binds the widgets of a new one.
+  unsigned windowBuilds = 0;
   std::unique_ptr<ProcedureTunnel> tunnel;
   uint32_t lastHandOverTime = 0;  // getMilliSecs
 };
