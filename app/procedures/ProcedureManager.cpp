@@ -11,6 +11,7 @@
 #include "NullProcedureFactory.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "PointCall.h"
 #include "PreLandingReminderSource.h"
 #include "RouteCorridor.h"
 #include "WaypointElement.h"
@@ -53,6 +54,7 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createSideTexture();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -71,6 +73,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 }
 
 ProcedureManager::~ProcedureManager() {
+  if (driver && sideTexture) driver->removeTexture(sideTexture);
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
   for (IProcedureFactory* f : factories) delete f;
@@ -86,6 +89,7 @@ IChart* ProcedureManager::chart() const {
 
 void ProcedureManager::notify() {
   ++revision;
+  if (procedures.empty()) dropProfile();
   PanelServices* services = panelServices(context);
   if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
     panels->OnProcedureChanged();
@@ -344,7 +348,6 @@ void ProcedureManager::destinationChecks(const IProcedure& leg, const ChartPosit
 }
 
 void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces) {
-  (void)keepAirspaces;  // the height profile's airspaces; no profile is built yet
   if (procedures.empty()) return;
   if (notifyPanels) notifyNodesDelete();
   PanelServices* services = panelServices(context);
@@ -365,6 +368,7 @@ void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces
   if (!notifyPanels) return;
   notify();
   Update(true);
+  requestProfile(keepAirspaces);
 }
 
 void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bool recalculate) {
