@@ -1,6 +1,7 @@
 #include "FactoryRegistration.h"
 
 #include "Altimeter.h"
+#include "ApproachProcedureFactory.h"
 #include "AttitudeIndicator.h"
 #include "BatteryPanel.h"
 #include "CheckListPanel.h"
@@ -9,6 +10,8 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "HoldingProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "NullProcedureFactory.h"
@@ -16,7 +19,6 @@
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureKindStandIn.h"
 #include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
@@ -46,6 +48,14 @@ IProcedureFactory* createNullProcedureFactory(ICommonAppContext*) {
 
 IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
   return new DirectProcedureFactory(context);
+}
+
+IProcedureFactory* createHoldingProcedureFactory(ICommonAppContext* context) {
+  return new HoldingProcedureFactory(context);
+}
+
+IProcedureFactory* createInterceptProcedureFactory(ICommonAppContext* context) {
+  return new InterceptProcedureFactory(context);
 }
 
 }  // namespace
@@ -96,17 +106,16 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
 const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Unspecified", IProcedure::Null, createNullProcedureFactory},        // 0
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
-    {"Holding", IProcedure::Holding, nullptr},                            // 2
-    {"Approach", IProcedure::Approach, nullptr},                          // 3
-    {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
+    {"Holding", IProcedure::Holding, createHoldingProcedureFactory},      // 2
+    {"Approach", IProcedure::Approach, ApproachProcedureFactory::create}, // 3
+    {"Intercept Airway/Radial", IProcedure::Intercept, createInterceptProcedureFactory},  // 4
 };
 const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
 
 void registerProcedureKinds(ProcedureManager& procedures, ICommonAppContext* context) {
   for (const ProcedureKindEntry& kind : PROCEDURE_KINDS) {
     // A refused factory is deleted and its position stays taken by none.
-    procedures.addProcedureFactory(kind.create ? kind.create(context)
-                                               : new ProcedureKindStandIn(kind.name, kind.type));
+    procedures.addProcedureFactory(kind.create(context));
   }
 }
 

@@ -58,6 +58,11 @@ std::string IProcedure::recordNumber(double value) {
   return text;
 }
 
+bool IProcedure::readRecordNumber(const IniFile& file, const std::string& section,
+                                  unsigned index, const char* field, double& out) {
+  return parseNumber(file.get(section, recordKey(index, field)), out);
+}
+
 IProcedure::IProcedure(IProcedureFactory* factory) : factory(factory) {
   if (factory) factory->writeGeneralValues(this);
 }

@@ -86,6 +86,10 @@ class IProcedure {
   // A number as the records store it: six significant digits, exponent form only below 1e-4
   // and from 1e6 on (8.123456 -> "8.12346", 49.0 -> "49").
   static std::string recordNumber(double value);
+  // The finite number the text of a leg record's field starts with; false (out untouched) when
+  // the field is missing or holds none.
+  static bool readRecordNumber(const IniFile& file, const std::string& section, unsigned index,
+                               const char* field, double& out);
 
   // 0 no location, 1 a free position, 2 a chart element.
   int getLocationType() const { return locationType; }

@@ -13,7 +13,10 @@
 #include "PanelServices.h"
 #include "PointCall.h"
 #include "PreLandingReminderSource.h"
+#include "ProcedureTunnel.h"
+#include "ProcedureWindow.h"
 #include "RouteCorridor.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -54,6 +57,8 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createDialogParts();
+  createTunnel();
   createSideTexture();
   const std::string path = savedPlansPath();
   struct stat st;
@@ -73,6 +78,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 }
 
 ProcedureManager::~ProcedureManager() {
+  destroyTunnel();
   if (driver && sideTexture) driver->removeTexture(sideTexture);
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
@@ -296,9 +302,11 @@ bool ProcedureManager::areProceduresPossible(IChartElement* element) const {
 // --- Guidance.
 
 void ProcedureManager::Update(bool force) {
-  (void)force;  // the tunnel's hand-over is its only use
   IProcedure* leg = getCurrentProcedure();
-  if (leg == nullProcedure) return;
+  if (leg == nullProcedure) {
+    handOverToTunnel(force, leg);
+    return;
+  }
   PanelServices* services = panelServices(context);
   const AircraftState state = readAircraftState(services ? services->getSensorManager() : nullptr);
   if (state.known()) {
@@ -308,6 +316,7 @@ void ProcedureManager::Update(bool force) {
   } else {
     leg->clearGuidance();
   }
+  handOverToTunnel(force, leg);
   if (!leg->shallSwitchToNextProc()) return;
   if (std::next(currentProcedure) == procedures.end()) return;
   ++currentProcedure;
@@ -388,12 +397,6 @@ void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bo
 }
 
 // --- New legs.
-
-void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool flag) {
-  (void)element;
-  (void)chartIndex;
-  (void)flag;
-}
 
 void ProcedureManager::insertShortest(IProcedure* p) {
   if (!admit(p)) return;

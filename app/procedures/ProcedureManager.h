@@ -23,6 +23,12 @@ class ITexture;
 class IVideoDriver;
 }  // namespace video
 }  // namespace irr
+class ProcedureWindow;
+class SearchBoxHandlerStandIn;
+class ProcedureTunnel;
+namespace irr::scene {
+class IMesh;
+}
 
 // The one owner of the flight plan: the ordered legs with one active leg, the null procedure
 // that stands for none, and the registry of procedure factories. Every frame it guides along the
@@ -102,7 +108,9 @@ class ProcedureManager : public ITerrainPointCallback {
   // --- Guidance, once per frame: the active leg's update from the aircraft's state (without a
   // position and an altitude the leg shows no guidance), the destination airport's altitude
   // warning and pre-landing reminder, and the switch to the next leg when the active one ends
-  // (silent on the last leg). `force` is the recomputation's own refresh.
+  // (silent on the last leg). Every 500 ms it hands the aircraft's position to the tunnel
+  // thread and shows a tunnel the thread has finished. `force` is the recomputation's own
+  // refresh: the hand-over comes at once and brings the active leg's course list.
   void Update(bool force);
   // Rebuilds the course lists from the active leg to the last, the active one from the
   // aircraft's state, each later one from the end of its predecessor's list. Without a known
@@ -114,7 +122,12 @@ class ProcedureManager : public ITerrainPointCallback {
   void removeProceduresWithShortCourseLists(double minLength, bool recalculate);
 
   // --- New legs.
-  // The dialog for a new leg at a chart element; not built yet, so it does nothing.
+  // The modal dialog for a new leg in the procedures window: a destination is searched (the
+  // element and its index preselect one; null and 0 for none; flag keeps the selected offer
+  // when the offers are listed anew), an offer of a factory is set up and its leg inserted,
+  // after the active leg or where the plan grows least, and the course lists are recomputed.
+  // Message acceptance, overlays and back button are as before on every way out; a window
+  // definition that lacks a widget the dialog needs ends it with a message.
   void newProcedure(IChartElement* element, int chartIndex, bool flag);
   // Inserts the leg where the plan's total length grows least: before the active leg, before a
   // later leg or at the end, the earliest place on ties. Inserted before the active leg (or into
@@ -149,6 +162,29 @@ class ProcedureManager : public ITerrainPointCallback {
                                           bool withClosed, bool withPrivate,
                                           bool withGliderSites);
 
+  // --- The procedures window: the new-leg dialog's page, built hidden at construction (none
+  // without an engine device).
+  // Builds it for the screen of now, from the portrait definition on a screen taller than wide.
+  void initScreenRelated();
+  // Rebuilds it for the new screen, shown and focused when it was shown, then tells every
+  // factory in registration order.
+  void OnScreenChanged();
+  // True while the new-leg dialog runs.
+  bool isProcedureWindowVisible() const;
+  ProcedureWindow* getProcedureWindow() const { return procedureWindow.get(); }
+  // The dialog's destination search.
+  SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
+
+  // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
+  // (empty until the first has been built; never null), the position its frame is centred on
+  // and the altitude of that frame's origin. Valid from one OnProcedureMeshExchanged of the
+  // panel manager to the next OnProcedureNodesDelete.
+  irr::scene::IMesh* getActiveMesh() const;
+  ChartPosition getActiveMeshPosition() const;
+  float getActiveMeshAltitude() const;
+  // The thread's side, for tests that drive it.
+  ProcedureTunnel* getTunnel() const { return tunnel.get(); }
+
   // --- The height profile of the rest of the plan (ProcedureManagerProfile.cpp). Every
   // recalculation with notify requests a new one from the terrain service; until it arrives
   // there is none. Main thread.
@@ -171,6 +207,7 @@ class ProcedureManager : public ITerrainPointCallback {
   unsigned getSideViewPoints() const { return sideViewPoints; }
 
  private:
+  void createDialogParts();
   // Requests the profile of the plan as it is now; keepAirspaces hands the airspaces found
   // along the previous profile on to the new one.
   void requestProfile(bool keepAirspaces);
@@ -189,6 +226,11 @@ class ProcedureManager : public ITerrainPointCallback {
   void removeMessage(void* owner);
   void log(const std::string& line) const;
   std::string savedPlansPath() const;
+  void createTunnel();
+  // Update's hand-over to the tunnel thread (every 500 ms, or now when forced, then with the
+  // leg's course list) and the collection of a finished tunnel.
+  void handOverToTunnel(bool force, IProcedure* leg);
+  void destroyTunnel();
 
   ICommonAppContext* context;
   ProcedureList procedures;
@@ -213,6 +255,12 @@ class ProcedureManager : public ITerrainPointCallback {
   // Numbers of the requests: a result below the newest is dropped.
   uint64_t profileRequests = 0;
   unsigned profileGeneration = 0;
+  std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
+  std::unique_ptr<ProcedureWindow> procedureWindow;
+  // Counts the window's builds: a running dialog binds the widgets of a new one.
+  unsigned windowBuilds = 0;
+  std::unique_ptr<ProcedureTunnel> tunnel;
+  uint32_t lastHandOverTime = 0;  // getMilliSecs
 };
 
 #endif

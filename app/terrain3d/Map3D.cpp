@@ -201,7 +201,9 @@ Map3D::Map3D(ICommonAppContext* context, const Map3DSettings& settings)
   meshEnvironment.solidMaterial = solidMaterial;
   meshEnvironment.white = whiteTexture;
   meshEnvironment.terrainLayer = &switches.current.terrain;
-  meshEnvironment.sources = Map3DMeshSources::of(panels);
+  meshEnvironment.sources = Map3DMeshSources::of(panels, [services = services] {
+    return services ? services->getProcedureManager() : nullptr;
+  });
   meshes = std::make_unique<Map3DMeshes>(std::move(meshEnvironment));
 
   input = std::make_unique<Map3DInput>(

@@ -2,6 +2,7 @@
 
 #include "IrrCompat.h"
 #include "PanelManager.h"
+#include "ProcedureManager.h"
 #include "TerrainManager.h"
 
 using namespace irr;
@@ -49,10 +50,20 @@ void setWideMaterial(video::SMaterial& m) {
 
 }  // namespace
 
-Map3DMeshSources Map3DMeshSources::of(PanelManager* panels) {
-  return of([panels]() -> TerrainManager* {
+Map3DMeshSources Map3DMeshSources::of(PanelManager* panels,
+                                      std::function<ProcedureManager*()> procedures) {
+  Map3DMeshSources sources = of([panels]() -> TerrainManager* {
     return panels ? dynamic_cast<TerrainManager*>(panels->getTerrainManager()) : nullptr;
   });
+  sources.tunnel = [procedures](Map3DMeshOffer& offer) {
+    ProcedureManager* manager = procedures ? procedures() : nullptr;
+    if (!manager) return false;
+    offer.mesh = manager->getActiveMesh();
+    offer.position = manager->getActiveMeshPosition();
+    offer.altitude = manager->getActiveMeshAltitude();
+    return true;
+  };
+  return sources;
 }
 
 Map3DMeshSources Map3DMeshSources::of(std::function<TerrainManager*()> terrain) {
@@ -73,7 +84,7 @@ Map3DMeshSources Map3DMeshSources::of(std::function<TerrainManager*()> terrain) 
     offer.mesh = manager->getActiveWideMesh();
     return true;
   };
-  // No tunnel mesh is built yet: the frame draws the gates instead.
+  // Without the flight plan's owner the frame draws the gates of the current leg instead.
   sources.tunnel = [](Map3DMeshOffer&) { return false; };
   return sources;
 }

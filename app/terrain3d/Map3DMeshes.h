@@ -8,6 +8,7 @@
 #include <functional>
 
 class PanelManager;
+class ProcedureManager;
 class TerrainManager;
 
 // One owner's active mesh as the 3D view takes it, with the values taken along with it.
@@ -31,10 +32,10 @@ struct Map3DMeshSources {
   std::function<bool(Map3DMeshOffer&)> wideTerrain;
   std::function<bool(Map3DMeshOffer&)> tunnel;
 
-  // The terrain manager of the panel manager's chart database for both terrain meshes, no
-  // tunnel mesh (none is built until flight plans build their tunnels).
-  static Map3DMeshSources of(PanelManager* panels);
-  // The same over whatever terrain manager `terrain` answers (null: none).
+  // The terrain manager of the panel manager's chart database for both terrain meshes, and
+  // the tunnel of the flight plan's owner that `procedures` answers (null: none).
+  static Map3DMeshSources of(PanelManager* panels, std::function<ProcedureManager*()> procedures);
+  // The terrain meshes over whatever terrain manager `terrain` answers (null: none); no tunnel.
   static Map3DMeshSources of(std::function<TerrainManager*()> terrain);
 };
 

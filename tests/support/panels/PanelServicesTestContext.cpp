@@ -56,6 +56,8 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   env.isPortrait = [this] { return portrait; };
   env.yieldAndUpdate = [this] { return frameService ? frameService() : 0; };
   env.holdResizes = [this](bool hold) { resizeHolds += hold ? 1 : -1; };
+  env.getBackButton = [this] { return backButton; };
+  env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
   if (!font.empty()) {
     fonts = makeFontManager(device);
     env.loadFont = [this, font](const std::string&, std::string*) {

@@ -94,6 +94,8 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   int resizeHolds = 0;
   // The panel manager's frame service in modal loops (settings dialogs); non-zero cancels.
   std::function<int()> frameService;
+  // The button the hardware back key presses, as the dialogs register it.
+  irr::gui::IGUIButton* backButton = nullptr;
 };
 
 #endif
