@@ -140,6 +140,9 @@ if grep -q 'Location dialog shown' "$WORK/app.out"; then
 fi
 to_page 3
 wait_screen_settled "$AREA" "$WORK/map-restarted.png"
+read -r magenta_restarted <<<"$(colour_count "$WORK/map-restarted.png" "$TRACK_BOX" "$MAGENTA")"
+[ $((magenta_restarted - magenta_map_no_leg)) -lt 20 ] ||
+  fail "the racetrack is on the map before the plan was loaded ($magenta_restarted magenta pixels)"
 cp "$WORK/map-restarted.png" "$WORK/before-f5.png"
 name_and_press 640 open-dialog
 wait_screen_settled "$AREA" "$WORK/map-loaded.png"
