@@ -22,6 +22,7 @@
 #include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SideViewPanelFactory.h"
 #include "SlipIndicator.h"
 #include "SpeedIndicator.h"
 #include "TurnRateIndicator.h"
@@ -76,7 +77,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"CheckListPanel", createCheckListPanelFactory},                       // 13
     {"GliderPanel", make<GliderPanelFactory>},                             // 14
     {"Details", nullptr},                                                  // 15
-    {"SideViewPanel", nullptr},                                            // 16
+    {"SideViewPanel", make<SideViewPanelFactory>},                         // 16
     {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);

@@ -11,6 +11,7 @@
 #include "NullProcedureFactory.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "PointCall.h"
 #include "PreLandingReminderSource.h"
 #include "ProcedureTunnel.h"
 #include "ProcedureWindow.h"
@@ -58,6 +59,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
   nullProcedure = nullprocfac.Create();
   createDialogParts();
   createTunnel();
+  createSideTexture();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -77,6 +79,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 
 ProcedureManager::~ProcedureManager() {
   destroyTunnel();
+  if (driver && sideTexture) driver->removeTexture(sideTexture);
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
   for (IProcedureFactory* f : factories) delete f;
@@ -92,6 +95,7 @@ IChart* ProcedureManager::chart() const {
 
 void ProcedureManager::notify() {
   ++revision;
+  if (procedures.empty()) dropProfile();
   PanelServices* services = panelServices(context);
   if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
     panels->OnProcedureChanged();
@@ -353,7 +357,6 @@ void ProcedureManager::destinationChecks(const IProcedure& leg, const ChartPosit
 }
 
 void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces) {
-  (void)keepAirspaces;  // the height profile's airspaces; no profile is built yet
   if (procedures.empty()) return;
   if (notifyPanels) notifyNodesDelete();
   PanelServices* services = panelServices(context);
@@ -374,6 +377,7 @@ void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces
   if (!notifyPanels) return;
   notify();
   Update(true);
+  requestProfile(keepAirspaces);
 }
 
 void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bool recalculate) {

@@ -3,6 +3,7 @@
 
 #include "IProcedure.h"
 #include "IProcedureFactory.h"
+#include "ITerrainPointCallback.h"
 #include "IniFile.h"
 
 #include <cstdint>
@@ -14,6 +15,14 @@
 class IChart;
 class IChartElement;
 class ICommonAppContext;
+class ITerrainManager;
+class PointCall;
+namespace irr {
+namespace video {
+class ITexture;
+class IVideoDriver;
+}  // namespace video
+}  // namespace irr
 class ProcedureWindow;
 class SearchBoxHandlerStandIn;
 class ProcedureTunnel;
@@ -28,12 +37,12 @@ class IMesh;
 //
 // A notification is one PanelManager::OnProcedureChanged (through the context's services) and
 // one step of getRevision. Main thread only.
-class ProcedureManager {
+class ProcedureManager : public ITerrainPointCallback {
  public:
   using ProcedureList = std::list<IProcedure*>;
 
   explicit ProcedureManager(ICommonAppContext* context);
-  ~ProcedureManager();
+  ~ProcedureManager() override;
   ProcedureManager(const ProcedureManager&) = delete;
   ProcedureManager& operator=(const ProcedureManager&) = delete;
 
@@ -176,8 +185,36 @@ class ProcedureManager {
   // The thread's side, for tests that drive it.
   ProcedureTunnel* getTunnel() const { return tunnel.get(); }
 
+  // --- The height profile of the rest of the plan (ProcedureManagerProfile.cpp). Every
+  // recalculation with notify requests a new one from the terrain service; until it arrives
+  // there is none. Main thread.
+  // The profile of the legs from the active one on; null for an empty plan or a route of
+  // fewer than two course points or under 1 m.
+  std::unique_ptr<PointCall> createPointCallFromProcedures();
+  // A filled profile: painted into the side texture and kept, unless a newer one was requested
+  // since (then it is dropped).
+  void OnPointCallResult(std::unique_ptr<PointCall> request) override;
+  // The terrain cross-section of the last profile (its columns are the samples); null without
+  // a video driver. Owned by the manager.
+  irr::video::ITexture* getSideTexture() const { return sideTexture; }
+  // The last profile, or null; owned by the manager and valid until the next recalculation
+  // or result.
+  PointCall* getLastPointCall() const { return lastPointCall.get(); }
+  // Steps whenever the last profile changes (also to none): readers tell profiles apart by it.
+  unsigned getProfileGeneration() const { return profileGeneration; }
+  // The samples of every profile: the largest power of two not above the screen width at
+  // construction (512 without a screen).
+  unsigned getSideViewPoints() const { return sideViewPoints; }
+
  private:
   void createDialogParts();
+  // Requests the profile of the plan as it is now; keepAirspaces hands the airspaces found
+  // along the previous profile on to the new one.
+  void requestProfile(bool keepAirspaces);
+  // Forgets the last profile (and any older request still in flight).
+  void dropProfile();
+  void createSideTexture();
+  ITerrainManager* terrainManager() const;
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
   void notify();
@@ -209,6 +246,15 @@ class ProcedureManager {
   IniFile savedFlightPlans;
   // The file on disk could not be read as plans: it is kept aside before the first save.
   bool savedPlansDamaged = false;
+
+  // The height profile.
+  irr::video::IVideoDriver* driver = nullptr;
+  unsigned sideViewPoints = 512;
+  irr::video::ITexture* sideTexture = nullptr;
+  std::unique_ptr<PointCall> lastPointCall;
+  // Numbers of the requests: a result below the newest is dropped.
+  uint64_t profileRequests = 0;
+  unsigned profileGeneration = 0;
   std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
   std::unique_ptr<ProcedureWindow> procedureWindow;
   // Counts the window's builds: a running dialog binds the widgets of a new one.
