@@ -1,6 +1,10 @@
 #ifndef ITERRAINMANAGER_H_INCLUDED
 #define ITERRAINMANAGER_H_INCLUDED
 
+#include <memory>
+
+class PointCall;
+
 // What the chart database and the panels ask of the terrain service. The chart library cannot
 // name the terrain library (it stands above), so the service is reached through this interface
 // and made by a maker the program hands to the database.
@@ -16,6 +20,10 @@ class ITerrainManager {
   virtual bool isThreadPaused() const = 0;
   // Low memory: gives up part of the tile cache. Called while the thread is paused.
   virtual void OnMustFreeMemory() = 0;
+  // Queues a height profile; a request of the same callback that has not yet reached the
+  // terrain thread is deleted and replaced. The callback receives the filled request in a
+  // later Update.
+  virtual void requestHeightPoints(std::unique_ptr<PointCall> request) = 0;
 };
 
 #endif

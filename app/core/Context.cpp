@@ -37,6 +37,7 @@
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
+#include "SavedFlightPlansDialog.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -331,7 +332,11 @@ void Context::createPanelManager() {
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
+  env.newProcedure = [this] {
+    if (procedureManager) procedureManager->newProcedure(nullptr, 0, false);
+  };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
+  env.openFlightPlans = [this] { openSavedFlightPlans(); };
   env.chart = chartDatabaseEnvironment();
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
@@ -537,6 +542,9 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   ManualPage::setOpener(nullptr);
+  // An open saved-plans dialog leaves the GUI with it.
+  delete savedFlightPlansDialog;
+  savedFlightPlansDialog = nullptr;
   release(panelManager, "panelManager");
   release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");
@@ -726,6 +734,7 @@ int Context::yieldAndUpdate() {
     // The panels lay out again, keeping their page; the procedures follow here. The keyboards
     // follow the new size.
     if (panelManager) panelManager->OnScreenChanged(&settings);
+    if (procedureManager) procedureManager->OnScreenChanged();
     release(inputSystem, "inputSystem");
     createInputSystem();
     inputSystem->loadInputSettingsFromIni(settings);

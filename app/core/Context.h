@@ -46,6 +46,7 @@ class ShortcutManager;
 class Logger;
 class PanelManager;
 class ProcedureManager;
+class SavedFlightPlansDialog;
 class SensorManager;
 class Skin;
 class SystemManager;
@@ -313,6 +314,8 @@ class Context : public ICommonAppContext,
   PanelManager* panelManager = nullptr;
   // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
   ProcedureManager* procedureManager = nullptr;
+  // What the flight-plan button opens until the main menu exists; made at its first use.
+  SavedFlightPlansDialog* savedFlightPlansDialog = nullptr;
   // One factory per IChartElement::Type, made with every context (whether or not it registers
   // and loads) and deleted in type order.
   IChartElementFactory* chartElementFactories[IChartElement::INVALID] = {};
@@ -380,6 +383,8 @@ class Context : public ICommonAppContext,
   // What the menu button opens until the main menu exists: a chooser of the panel layout
   // editor and the aircraft selection window.
   void openMainMenuStandIn();
+  // The load/save dialog of the saved flight plans, over the instrument screen.
+  void openSavedFlightPlans();
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.

@@ -14,7 +14,7 @@
 #include "PanelManager.h"
 #include "dialogs/PositionSimulationDialog.h"
 #include "dialogs/ProfileChooser.h"
-#include "dialogs/SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "SensorFusionClient.h"
 #include "dialogs/SensorSetupDialog.h"
 #include "Skin.h"
@@ -36,7 +36,8 @@ PositionSimulationDialog::PlaceSearch placeSearch(Context& context) {
   auto chart = [&context]() -> IChart* {
     return context.panelManager ? context.panelManager->getChart() : nullptr;
   };
-  auto handler = std::make_shared<SearchBoxHandlerStandIn>(chart, context.unitConverter);
+  auto handler = std::make_shared<SearchBoxHandlerStandIn>(
+      chart, context.unitConverter, [](const std::string& line) { logLine(line); });
   PositionSimulationDialog::PlaceSearch search;
   search.hasChartData = [chart] {
     IChart* database = chart();

@@ -10,6 +10,8 @@
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
 #include "GliderPanel.h"
+#include "HoldingProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "Map2DFactory.h"
 #include "Map3DFactory.h"
 #include "NullProcedureFactory.h"
@@ -17,10 +19,10 @@
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "ProcedureKindStandIn.h"
 #include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "SensorRegistration.h"
+#include "SideViewPanelFactory.h"
 #include "SlipIndicator.h"
 #include "SpeedIndicator.h"
 #include "TurnRateIndicator.h"
@@ -48,6 +50,14 @@ IProcedureFactory* createDirectProcedureFactory(ICommonAppContext* context) {
   return new DirectProcedureFactory(context);
 }
 
+IProcedureFactory* createHoldingProcedureFactory(ICommonAppContext* context) {
+  return new HoldingProcedureFactory(context);
+}
+
+IProcedureFactory* createInterceptProcedureFactory(ICommonAppContext* context) {
+  return new InterceptProcedureFactory(context);
+}
+
 }  // namespace
 
 const PanelKindEntry PANEL_KINDS[] = {
@@ -67,7 +77,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"CheckListPanel", createCheckListPanelFactory},                       // 13
     {"GliderPanel", make<GliderPanelFactory>},                             // 14
     {"Details", nullptr},                                                  // 15
-    {"SideViewPanel", nullptr},                                            // 16
+    {"SideViewPanel", make<SideViewPanelFactory>},                         // 16
     {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };
 const std::size_t PANEL_KIND_COUNT = sizeof(PANEL_KINDS) / sizeof(PANEL_KINDS[0]);
@@ -96,17 +106,16 @@ void registerPanelKinds(PanelManager& panels, ICommonAppContext* context) {
 const ProcedureKindEntry PROCEDURE_KINDS[] = {
     {"Unspecified", IProcedure::Null, createNullProcedureFactory},        // 0
     {"Direct", IProcedure::Direct, createDirectProcedureFactory},         // 1
-    {"Holding", IProcedure::Holding, nullptr},                            // 2
+    {"Holding", IProcedure::Holding, createHoldingProcedureFactory},      // 2
     {"Approach", IProcedure::Approach, ApproachProcedureFactory::create}, // 3
-    {"Intercept Airway/Radial", IProcedure::Intercept, nullptr},          // 4
+    {"Intercept Airway/Radial", IProcedure::Intercept, createInterceptProcedureFactory},  // 4
 };
 const std::size_t PROCEDURE_KIND_COUNT = sizeof(PROCEDURE_KINDS) / sizeof(PROCEDURE_KINDS[0]);
 
 void registerProcedureKinds(ProcedureManager& procedures, ICommonAppContext* context) {
   for (const ProcedureKindEntry& kind : PROCEDURE_KINDS) {
     // A refused factory is deleted and its position stays taken by none.
-    procedures.addProcedureFactory(kind.create ? kind.create(context)
-                                               : new ProcedureKindStandIn(kind.name, kind.type));
+    procedures.addProcedureFactory(kind.create(context));
   }
 }
 

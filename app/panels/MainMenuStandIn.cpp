@@ -7,6 +7,8 @@
 #include "SensorManager.h"
 #include "ShortcutManager.h"
 
+#include <cmath>
+
 namespace {
 
 // The double 0.1 + 0.2, which the menu bar's layout uses where 0.3 would be expected.
@@ -84,11 +86,33 @@ void MainMenuStandIn::setMenuButton(irr::s32 styleId, std::function<void()> open
   if (shortcuts) shortcuts->addShortcut({irr::KEY_F10}, menuButton, false, false);
 }
 
+void MainMenuStandIn::setFlightPlanButton(irr::s32 styleId, std::function<void()> open) {
+  if (flightPlanButton || !open) return;
+  openFlightPlans = std::move(open);
+  const double W = double(screenWidth);
+  const irr::core::rect<irr::s32> place =
+      portrait ? irr::core::rect<irr::s32>(truncated(0.8 * W), 0, screenWidth, topBarBottom)
+               : irr::core::rect<irr::s32>(truncated(0.4 * W), bottomBarTop, truncated(0.5 * W),
+                                           screenHeight);
+  const double room = (portrait ? W * 0.2 : W * 0.1) * 0.9;
+  irr::gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  const bool fits =
+      !font || long(font->getDimension(L"FlightPlan").Width) <= std::lround(room);
+  flightPlanButton = env->addButton(place, nullptr, styleId, fits ? L"FlightPlan" : L"FPL");
+  flightPlanButton->setVisible(prevPageButton->isVisible());
+  if (shortcuts) shortcuts->addShortcut({irr::KEY_F5}, flightPlanButton, false, false);
+}
+
 MainMenuStandIn::~MainMenuStandIn() {
-  for (irr::gui::IGUIButton* button : {prevPageButton, nextPageButton, calibButton, menuButton}) {
+  for (irr::gui::IGUIButton* button :
+       {prevPageButton, nextPageButton, calibButton, menuButton, flightPlanButton}) {
     if (!button) continue;
     if (shortcuts) shortcuts->removeShortcuts(button);
     button->remove();
+  }
+  if (newProcedureButton) {
+    if (shortcuts) shortcuts->removeShortcuts(newProcedureButton);
+    newProcedureButton->remove();
   }
 }
 
@@ -109,12 +133,25 @@ bool MainMenuStandIn::processEvent(irr::SEvent event) {
     calibrate();
     return false;
   }
+  if (newProcedureButton && event.GUIEvent.Caller == newProcedureButton) {
+    env->removeFocus(newProcedureButton);
+    // Not from inside another modal view, as the menu button.
+    if (manager->isManualVisible()) return false;
+    if (openNewProcedure) openNewProcedure();
+    return false;
+  }
   if (menuButton && event.GUIEvent.Caller == menuButton) {
     env->removeFocus(menuButton);
     // Not from inside another modal view (F10 behind the manual).
     if (manager->isManualVisible()) return false;
     // Last: what it opens may rebuild the layout, this menu included.
     if (openMenu) openMenu();
+    return false;
+  }
+  if (flightPlanButton && event.GUIEvent.Caller == flightPlanButton) {
+    env->removeFocus(flightPlanButton);
+    if (manager->isManualVisible()) return false;
+    if (openFlightPlans) openFlightPlans();
     return false;
   }
   return true;
@@ -125,4 +162,16 @@ void MainMenuStandIn::setVisible(bool visible) {
   nextPageButton->setVisible(visible);
   calibButton->setVisible(visible);
   if (menuButton) menuButton->setVisible(visible);
+  if (newProcedureButton) newProcedureButton->setVisible(visible);
+  if (flightPlanButton) flightPlanButton->setVisible(visible);
+}
+
+void MainMenuStandIn::setNewProcedureButton(irr::s32 styleId, std::function<void()> open) {
+  if (newProcedureButton) return;
+  openNewProcedure = std::move(open);
+  const irr::core::rect<irr::s32> place(0, bottomBarTop, truncated(0.1 * double(screenWidth)),
+                                        screenHeight);
+  newProcedureButton = env->addButton(place, nullptr, styleId);
+  newProcedureButton->setVisible(prevPageButton->isVisible());
+  if (shortcuts) shortcuts->addShortcut({irr::KEY_F1}, newProcedureButton, false, false);
 }

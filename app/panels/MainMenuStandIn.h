@@ -15,7 +15,8 @@ class ShortcutManager;
 // height) and nothing but the previous-page and next-page buttons at their places in the
 // bottom bar, with F7 and F8, the calibration button with F9, and the menu button at its place
 // with F10, which runs what the panel manager was given for it (a chooser of the layout editor
-// and the aircraft window). The menu's other parts do nothing.
+// and the aircraft window); the flight-plan button with F5 likewise opens the saved flight
+// plans. The menu's other parts do nothing.
 class MainMenuStandIn : public IPanel {
  public:
   // styleId: the skin's index of the buttons' style ("stdRow"), -1 without a skin.
@@ -41,14 +42,22 @@ class MainMenuStandIn : public IPanel {
   // The menu's windows (settings, lists) come with the main menu: the stand-in has none open.
   void hideMenuWindows() {}
   void setVisible(bool visible);
+  // Adds the new-leg button at the left end of the bottom bar, 0 .. 0.1 of the width (styleId:
+  // the skin's "procStdRow", -1 without a skin); a click or F1 runs open (the new-leg dialog).
+  void setNewProcedureButton(irr::s32 styleId, std::function<void()> open);
+  irr::gui::IGUIButton* getNewProcedureButton() const { return newProcedureButton; }
   // Adds the menu button (styleId: the skin's "menuStdRow", -1 without a skin); a click runs
   // open, which may rebuild the layout and with it this menu.
   void setMenuButton(irr::s32 styleId, std::function<void()> open);
+  // Adds the flight-plan button, "FlightPlan" or "FPL" where that is wider than the button
+  // allows (styleId: the skin's "stdRow"); a click or F5 runs open. None without open.
+  void setFlightPlanButton(irr::s32 styleId, std::function<void()> open);
 
   irr::gui::IGUIButton* getPrevPageButton() const { return prevPageButton; }
   irr::gui::IGUIButton* getNextPageButton() const { return nextPageButton; }
   irr::gui::IGUIButton* getMenuButton() const { return menuButton; }
   irr::gui::IGUIButton* getCalibButton() const { return calibButton; }
+  irr::gui::IGUIButton* getFlightPlanButton() const { return flightPlanButton; }
 
   // Lower edge of the top bar (0 without one) and upper edge of the bottom bar.
   int topBarBottom;
@@ -62,11 +71,15 @@ class MainMenuStandIn : public IPanel {
   irr::gui::IGUIButton* menuButton = nullptr;
   irr::gui::IGUIButton* calibButton = nullptr;
   std::function<void()> openMenu;
+  irr::gui::IGUIButton* flightPlanButton = nullptr;
+  std::function<void()> openFlightPlans;
   irr::IrrlichtDevice* device;
   irr::gui::IGUIEnvironment* env;
   int screenWidth;
   int screenHeight;
   bool portrait;
+  irr::gui::IGUIButton* newProcedureButton = nullptr;
+  std::function<void()> openNewProcedure;
 
   void calibrate();
 };

@@ -361,7 +361,10 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   const bool portrait = isPortrait();
   menu = new MainMenuStandIn(this, device, env.shortcuts ? env.shortcuts() : nullptr, context->getRecommendedButtonHeight(),
                              env.skin ? env.skin->getButtonStyle("stdRow") : -1, portrait);
+  menu->setNewProcedureButton(env.skin ? env.skin->getButtonStyle("procStdRow") : -1,
+                              env.newProcedure);
   menu->setMenuButton(env.skin ? env.skin->getButtonStyle("menuStdRow") : -1, env.openMainMenu);
+  menu->setFlightPlanButton(env.skin ? env.skin->getButtonStyle("stdRow") : -1, env.openFlightPlans);
   const int T = menu->topBarBottom, B = menu->bottomBarTop;
   const double W = double(size.Width);
   pageCount = 1;

@@ -64,10 +64,14 @@ class PanelManager {
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
     std::function<irr::gui::IGUIButton*()> getBackButton;
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
+    // What the new-leg button (F1) opens until the main menu exists; empty: nothing.
+    std::function<void()> newProcedure;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
     // What the menu button opens until the main menu exists; empty: nothing.
     std::function<void()> openMainMenu;
+    // What the flight-plan button (F5) opens until the main menu exists; empty: no button.
+    std::function<void()> openFlightPlans;
     // What the chart database needs of the application: paths and the existence check, the
     // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
     // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.
@@ -210,6 +214,8 @@ class PanelManager {
   // Switch an overlay on or off and restyle it; a rect replaces its normal rectangle.
   void setAttitudeIndicatorOverlay(bool on, const irr::core::rect<int>* rect);
   void setCompassOverlay(bool on, const irr::core::rect<int>* rect);
+  bool isAttitudeIndicatorOverlayOn() const { return attitudeOverlayOn; }
+  bool isCompassOverlayOn() const { return compassOverlayOn; }
   AttitudeIndicator* getAttitudeOverlay() const { return attitudeOverlay; }
   Compass* getCompassOverlay() const { return compassOverlay; }
   // Where each overlay is drawn now (alternate, manual or normal rectangle).

@@ -21,6 +21,7 @@ bool within(double value, double low, double high) {
 }  // namespace
 
 GeneralProcedureFactory::GeneralProcedureFactory(ICommonAppContext* context) : context(context) {
+  initScreenRelated();
   setGeneralStandardValues();
 }
 
@@ -38,6 +39,7 @@ void GeneralProcedureFactory::setGeneralStandardValues() {
   groundSpeed = standardGroundSpeed();
   positionTolerance = STANDARD_TOLERANCE;
   altitudeTolerance = STANDARD_TOLERANCE;
+  showGeneralValues();
 }
 
 void GeneralProcedureFactory::writeGeneralValues(IProcedure* leg) {
@@ -55,12 +57,6 @@ void GeneralProcedureFactory::writeGeneralValues(IProcedure* leg) {
   values.checkGroundSpeed = false;
 }
 
-void GeneralProcedureFactory::renderPreview(IndicatedProcedure* offer,
-                                            irr::core::rect<irr::s32> area) {
-  (void)offer;
-  (void)area;
-}
-
 void GeneralProcedureFactory::fillAltAndPos(double& latitude, double& longitude,
                                             int& altitudeFeet) {
   PanelServices* services = panelServices(context);
@@ -73,7 +69,3 @@ void GeneralProcedureFactory::fillAltAndPos(double& latitude, double& longitude,
   if (state.haveAltitude && std::fabs(feet) < 2e9) altitudeFeet = int(feet);
 }
 
-bool GeneralProcedureFactory::generalDialog() {
-  // The dialog itself is being built; until then the values stay as the setup left them.
-  return false;
-}

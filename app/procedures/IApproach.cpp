@@ -40,8 +40,9 @@ IApproach::IApproach(ICommonAppContext* context, const AppRunway& runway,
     return;
   }
   locationPosition = airport->getPosition();
-  init(airport, &airport->runways[size_t(runway.runwayIndex)], runway.end0);
   valid = true;
+  init(airport, &airport->runways[size_t(runway.runwayIndex)], runway.end0);
+  if (!valid) return;
 
   switch (type) {
     case FAF_POSITION:
@@ -135,8 +136,8 @@ IApproach::IApproach(ICommonAppContext* context, IniFile* file, const std::strin
   selectRunwayDirection(chosenRunway, chosenEnd0, runway.runwayCourse);
   faf = fafRead;
   fafAltitude = fafAltitudeRead;
-  init(airport, &chosenRunway, chosenEnd0);
   valid = true;
+  init(airport, &chosenRunway, chosenEnd0);
 }
 
 double IApproach::recordValue(const IniFile& file, const std::string& section, unsigned index,
@@ -189,7 +190,14 @@ void IApproach::init(AirportElement* airport, Runway* rw, bool end0) {
   }
 
   int32_t elevationFeet = 0;
-  selectThreshholdElevation(*airport, *rw, end0, elevationFeet);
+  const bool elevationStored = selectThreshholdElevation(*airport, *rw, end0, elevationFeet);
+  if (!elevationStored && elevationFeet == AirportElement::kUnknownElevation) {
+    // No height to descend to: a final planned down to -6000 ft would be guidance to fly
+    // into the ground. The setup dialog refuses such airports; a saved leg finds them only
+    // when the chart data changed.
+    failLoad();
+    return;
+  }
   thresholdElevation = elevationFeet * FEET;
 }
 
@@ -270,7 +278,12 @@ void IApproach::showBanner(BannerOwner& owner, const std::string& text) {
 }
 
 void IApproach::failLoad() {
+  // What the leg held before any runway data: nothing of it is flown or shown as good.
   valid = false;
   name = INVALID_NAME;
+  threshold = ChartPosition();
+  thresholdElevation = 0.0;
+  faf = ChartPosition();
+  fafAltitude = 0.0;
   showBanner(failureBanner, LOAD_FAILURE);
 }

@@ -29,7 +29,8 @@ class IApproach : public IProcedure {
   enum FAFType { FAF_DISTANCE = 0, FAF_ELEMENT = 1, FAF_POSITION = 2 };
 
   // For a runway end chosen in the setup dialog. The general values come from the factory.
-  // An airport index that names no airport with that runway gives an invalid leg (see isValid).
+  // An airport index that names no airport with that runway, or a runway end of no known
+  // elevation, gives an invalid leg (see isValid).
   IApproach(ICommonAppContext* context, const AppRunway& runway, const FinalApproachFix& faf,
             FAFType type, IProcedureFactory* factory);
   // Leg `index` of a saved flight plan's section: the common keys, then "fafAlt",
@@ -78,7 +79,8 @@ class IApproach : public IProcedure {
 
  protected:
   // Applies the chart data of the runway end: accuracy, length known, name, threshold (with
-  // the sideways shift of a parallel runway without stored thresholds), elevation.
+  // the sideways shift of a parallel runway without stored thresholds), elevation. An end
+  // without any known elevation (none stored, the airport's unknown) makes the leg invalid.
   void init(AirportElement* airport, Runway* runway, bool end0);
   // The leg's airport from today's chart; null when the location is no airport with runways.
   AirportElement* fetchAirport() const;

@@ -11,9 +11,12 @@
 #include "NullProcedureFactory.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "PointCall.h"
 #include "PreLandingReminderSource.h"
 #include "ProcedureTunnel.h"
+#include "ProcedureWindow.h"
 #include "RouteCorridor.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -54,7 +57,9 @@ constexpr int TARGET_NOT_FOUND_MS = 5000;
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
     : context(context), currentProcedure(procedures.end()) {
   nullProcedure = nullprocfac.Create();
+  createDialogParts();
   createTunnel();
+  createSideTexture();
   const std::string path = savedPlansPath();
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return;  // no plans saved yet
@@ -74,6 +79,7 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
 
 ProcedureManager::~ProcedureManager() {
   destroyTunnel();
+  if (driver && sideTexture) driver->removeTexture(sideTexture);
   delete nullProcedure;
   for (IProcedure* p : procedures) delete p;
   for (IProcedureFactory* f : factories) delete f;
@@ -89,6 +95,7 @@ IChart* ProcedureManager::chart() const {
 
 void ProcedureManager::notify() {
   ++revision;
+  if (procedures.empty()) dropProfile();
   PanelServices* services = panelServices(context);
   if (PanelManager* panels = services ? services->getPanelManager() : nullptr)
     panels->OnProcedureChanged();
@@ -350,7 +357,6 @@ void ProcedureManager::destinationChecks(const IProcedure& leg, const ChartPosit
 }
 
 void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces) {
-  (void)keepAirspaces;  // the height profile's airspaces; no profile is built yet
   if (procedures.empty()) return;
   if (notifyPanels) notifyNodesDelete();
   PanelServices* services = panelServices(context);
@@ -371,6 +377,7 @@ void ProcedureManager::calculateCourseList(bool notifyPanels, bool keepAirspaces
   if (!notifyPanels) return;
   notify();
   Update(true);
+  requestProfile(keepAirspaces);
 }
 
 void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bool recalculate) {
@@ -390,12 +397,6 @@ void ProcedureManager::removeProceduresWithShortCourseLists(double minLength, bo
 }
 
 // --- New legs.
-
-void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool flag) {
-  (void)element;
-  (void)chartIndex;
-  (void)flag;
-}
 
 void ProcedureManager::insertShortest(IProcedure* p) {
   if (!admit(p)) return;

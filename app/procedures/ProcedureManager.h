@@ -3,6 +3,7 @@
 
 #include "IProcedure.h"
 #include "IProcedureFactory.h"
+#include "ITerrainPointCallback.h"
 #include "IniFile.h"
 
 #include <cstdint>
@@ -14,6 +15,16 @@
 class IChart;
 class IChartElement;
 class ICommonAppContext;
+class ITerrainManager;
+class PointCall;
+namespace irr {
+namespace video {
+class ITexture;
+class IVideoDriver;
+}  // namespace video
+}  // namespace irr
+class ProcedureWindow;
+class SearchBoxHandlerStandIn;
 class ProcedureTunnel;
 namespace irr::scene {
 class IMesh;
@@ -26,12 +37,12 @@ class IMesh;
 //
 // A notification is one PanelManager::OnProcedureChanged (through the context's services) and
 // one step of getRevision. Main thread only.
-class ProcedureManager {
+class ProcedureManager : public ITerrainPointCallback {
  public:
   using ProcedureList = std::list<IProcedure*>;
 
   explicit ProcedureManager(ICommonAppContext* context);
-  ~ProcedureManager();
+  ~ProcedureManager() override;
   ProcedureManager(const ProcedureManager&) = delete;
   ProcedureManager& operator=(const ProcedureManager&) = delete;
 
@@ -97,7 +108,9 @@ class ProcedureManager {
   // --- Guidance, once per frame: the active leg's update from the aircraft's state (without a
   // position and an altitude the leg shows no guidance), the destination airport's altitude
   // warning and pre-landing reminder, and the switch to the next leg when the active one ends
-  // (silent on the last leg). `force` is the recomputation's own refresh.
+  // (silent on the last leg). Every 500 ms it hands the aircraft's position to the tunnel
+  // thread and shows a tunnel the thread has finished. `force` is the recomputation's own
+  // refresh: the hand-over comes at once and brings the active leg's course list.
   void Update(bool force);
   // Rebuilds the course lists from the active leg to the last, the active one from the
   // aircraft's state, each later one from the end of its predecessor's list. Without a known
@@ -109,7 +122,12 @@ class ProcedureManager {
   void removeProceduresWithShortCourseLists(double minLength, bool recalculate);
 
   // --- New legs.
-  // The dialog for a new leg at a chart element; not built yet, so it does nothing.
+  // The modal dialog for a new leg in the procedures window: a destination is searched (the
+  // element and its index preselect one; null and 0 for none; flag keeps the selected offer
+  // when the offers are listed anew), an offer of a factory is set up and its leg inserted,
+  // after the active leg or where the plan grows least, and the course lists are recomputed.
+  // Message acceptance, overlays and back button are as before on every way out; a window
+  // definition that lacks a widget the dialog needs ends it with a message.
   void newProcedure(IChartElement* element, int chartIndex, bool flag);
   // Inserts the leg where the plan's total length grows least: before the active leg, before a
   // later leg or at the end, the earliest place on ties. Inserted before the active leg (or into
@@ -144,6 +162,19 @@ class ProcedureManager {
                                           bool withClosed, bool withPrivate,
                                           bool withGliderSites);
 
+  // --- The procedures window: the new-leg dialog's page, built hidden at construction (none
+  // without an engine device).
+  // Builds it for the screen of now, from the portrait definition on a screen taller than wide.
+  void initScreenRelated();
+  // Rebuilds it for the new screen, shown and focused when it was shown, then tells every
+  // factory in registration order.
+  void OnScreenChanged();
+  // True while the new-leg dialog runs.
+  bool isProcedureWindowVisible() const;
+  ProcedureWindow* getProcedureWindow() const { return procedureWindow.get(); }
+  // The dialog's destination search.
+  SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
+
   // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
   // (empty until the first has been built; never null), the position its frame is centred on
   // and the altitude of that frame's origin. Valid from one OnProcedureMeshExchanged of the
@@ -154,7 +185,36 @@ class ProcedureManager {
   // The thread's side, for tests that drive it.
   ProcedureTunnel* getTunnel() const { return tunnel.get(); }
 
+  // --- The height profile of the rest of the plan (ProcedureManagerProfile.cpp). Every
+  // recalculation with notify requests a new one from the terrain service; until it arrives
+  // there is none. Main thread.
+  // The profile of the legs from the active one on; null for an empty plan or a route of
+  // fewer than two course points or under 1 m.
+  std::unique_ptr<PointCall> createPointCallFromProcedures();
+  // A filled profile: painted into the side texture and kept, unless a newer one was requested
+  // since (then it is dropped).
+  void OnPointCallResult(std::unique_ptr<PointCall> request) override;
+  // The terrain cross-section of the last profile (its columns are the samples); null without
+  // a video driver. Owned by the manager.
+  irr::video::ITexture* getSideTexture() const { return sideTexture; }
+  // The last profile, or null; owned by the manager and valid until the next recalculation
+  // or result.
+  PointCall* getLastPointCall() const { return lastPointCall.get(); }
+  // Steps whenever the last profile changes (also to none): readers tell profiles apart by it.
+  unsigned getProfileGeneration() const { return profileGeneration; }
+  // The samples of every profile: the largest power of two not above the screen width at
+  // construction (512 without a screen).
+  unsigned getSideViewPoints() const { return sideViewPoints; }
+
  private:
+  void createDialogParts();
+  // Requests the profile of the plan as it is now; keepAirspaces hands the airspaces found
+  // along the previous profile on to the new one.
+  void requestProfile(bool keepAirspaces);
+  // Forgets the last profile (and any older request still in flight).
+  void dropProfile();
+  void createSideTexture();
+  ITerrainManager* terrainManager() const;
   // False (after deleting it and saying so) for a leg that cannot go into the plan.
   bool admit(IProcedure* p);
   void notify();
@@ -186,6 +246,19 @@ class ProcedureManager {
   IniFile savedFlightPlans;
   // The file on disk could not be read as plans: it is kept aside before the first save.
   bool savedPlansDamaged = false;
+
+  // The height profile.
+  irr::video::IVideoDriver* driver = nullptr;
+  unsigned sideViewPoints = 512;
+  irr::video::ITexture* sideTexture = nullptr;
+  std::unique_ptr<PointCall> lastPointCall;
+  // Numbers of the requests: a result below the newest is dropped.
+  uint64_t profileRequests = 0;
+  unsigned profileGeneration = 0;
+  std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
+  std::unique_ptr<ProcedureWindow> procedureWindow;
+  // Counts the window's builds: a running dialog binds the widgets of a new one.
+  unsigned windowBuilds = 0;
   std::unique_ptr<ProcedureTunnel> tunnel;
   uint32_t lastHandOverTime = 0;  // getMilliSecs
 };

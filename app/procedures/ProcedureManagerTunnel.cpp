@@ -39,7 +39,7 @@ void ProcedureManager::createTunnel() {
   const std::string problem = TunnelMeshBuilder::mergeGate(model, gate);
   // Without a panel manager (tools, tests of the plan alone) there is nothing to draw it.
   if (!problem.empty() && panels)
-    log(std::string("The 3D view shows no tunnel: the gate model ") + GATE_MODEL + " " + problem +
+    log(std::string("The 3D view shows no tunnel: the gate model ") + GATE_MODEL + ": " + problem +
         "\n");
   tunnel = std::make_unique<ProcedureTunnel>(std::move(gate), ProcedureTunnel::Options());
 }

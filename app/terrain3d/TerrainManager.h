@@ -107,7 +107,7 @@ class TerrainManager : public ITerrainManager {
   // Forgets every image request of the panel; waits while the thread holds a batch.
   void deleteTerrainImageRequestsFromCaller(IPanel* panel);
   // A waiting request of the same callback is replaced; the callback gets the filled request.
-  void requestHeightPoints(std::unique_ptr<PointCall> request);
+  void requestHeightPoints(std::unique_ptr<PointCall> request) override;
   // Deletes the requests of the callback from the list.
   static void hlp_deletePRequestByCaller(ITerrainPointCallback* callback,
                                          std::list<std::unique_ptr<PointCall>>& list);

@@ -26,6 +26,7 @@ class ScriptedLeg : public IProcedure {
   void setCourseList(CourseList list) { IProcedure::setCourseList(std::move(list)); }
 
   void calculateCourseList(const ChartPosition&, double, double) override { ++recalculations; }
+  bool isLocationAltitudeMutable() const override { return altitudeMutable; }
   std::string getName() const override { return name; }
   Type getType() const override { return Direct; }
 
@@ -34,6 +35,8 @@ class ScriptedLeg : public IProcedure {
   std::vector<std::string>* deleted;
   // How often the manager asked for a new course list.
   int recalculations = 0;
+  // Whether the vertical profile offers a handle for the leg's target altitude.
+  bool altitudeMutable = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "GuiSearch.h"
 #include "IChartElementFactory.h"
 #include "ITerrainManager.h"
+#include "PointCall.h"
 #include "SubChart.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,7 @@ class RecordingTerrain : public ITerrainManager {
   }
   bool isThreadPaused() const override { return paused; }
   void OnMustFreeMemory() override { calls.push_back("free"); }
+  void requestHeightPoints(std::unique_ptr<PointCall>) override { calls.push_back("profile"); }
   std::vector<std::string> calls;
   bool paused = false;
 };

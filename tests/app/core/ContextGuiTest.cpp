@@ -136,10 +136,12 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
   // No fonts and no models in this program directory: the built-in font draws, airports go
-  // without runways in 3D, and the log says so.
+  // without runways in 3D, the 3D view without a tunnel, and the log says so.
   EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
             home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\nThe font list " + home +
                 "media/sdff/fonts.ini is missing; text is drawn with the built-in font\n"
+                "The 3D view shows no tunnel: the gate model media/rect.b3d: it could not be "
+                "loaded\n"
                 "cpp: Set Up Factories\n"
                 "Airports: the model media/airport.b3d could not be loaded\n");
 

@@ -1,7 +1,10 @@
 // The panel and procedure kinds in their fixed orders, and the default layout that depends on
 // the panel kinds.
+#include "ApproachProcedureFactory.h"
 #include "DirectProcedureFactory.h"
 #include "FactoryRegistration.h"
+#include "HoldingProcedureFactory.h"
+#include "InterceptProcedureFactory.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "IniIterator.h"
@@ -79,7 +82,7 @@ TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
   EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
 }
 
-TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNothing) {
+TEST(FactoryRegistration, ProcedureKindsKeepTheirPositions) {
   NullScreen screen;
   TestAppContext context(screen.device, 100, 40);
   ProcedureManager procedures(&context);
@@ -95,13 +98,9 @@ TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNot
     EXPECT_EQ(int(factory->getType()), int(i));
   }
   EXPECT_NE(dynamic_cast<DirectProcedureFactory*>(procedures.getProcedureFactory(1)), nullptr);
-  for (int i = 2; i < 5; ++i) {
-    IProcedureFactory* standIn = procedures.getProcedureFactory(i);
-    EXPECT_TRUE(standIn->getPossibleProcedures(nullptr, 1).empty()) << names[std::size_t(i)];
-    EXPECT_FALSE(standIn->areProceduresPossible(nullptr));
-    EXPECT_EQ(standIn->Create(), nullptr);
-    EXPECT_EQ(standIn->CreateFromIni(nullptr, nullptr, "plan", 0), nullptr);
-  }
+  EXPECT_NE(dynamic_cast<HoldingProcedureFactory*>(procedures.getProcedureFactory(2)), nullptr);
+  EXPECT_NE(dynamic_cast<InterceptProcedureFactory*>(procedures.getProcedureFactory(4)), nullptr);
+  EXPECT_NE(dynamic_cast<ApproachProcedureFactory*>(procedures.getProcedureFactory(3)), nullptr);
 }
 
 TEST(FactoryRegistration, TheDefaultLayoutNamesTheKindsAtTheirPositions) {

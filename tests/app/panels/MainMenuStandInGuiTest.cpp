@@ -1,5 +1,5 @@
-// The main menu stand-in's calibration button on the engine's null device: its place and label
-// from the attitude sensor, and what a press runs.
+// The main menu stand-in's calibration and flight-plan buttons on the engine's null device: their
+// places and labels (the calibration button's from the attitude sensor), and what a press runs.
 #include "IniFile.h"
 #include "MainMenuStandIn.h"
 #include "PanelServicesTestContext.h"
@@ -84,4 +84,39 @@ TEST_F(CalibButton, RunsTheSensorsCalibrationWithScreenChangesHeldOrSaysThereIsN
   EXPECT_EQ(ctx->resizeHolds, 0);
   EXPECT_EQ(takeMessageBoxTexts(screen->device->getGUIEnvironment()),
             std::vector<std::wstring>{L"The sensor currently in use does not support calibration."});
+}
+
+using FlightPlanButton = CalibButton;
+
+TEST_F(FlightPlanButton, SitsAtItsPlaceAndOpensWhatItWasGiven) {
+  struct Case {
+    irr::u32 width, height;
+    irr::core::rect<int> place;
+    const wchar_t* label;  // "FPL" where "FlightPlan" is wider than 0.9 of the button
+  };
+  const Case cases[] = {{1280, 800, {512, 760, 640, 800}, L"FlightPlan"},
+                        {800, 1280, {640, 0, 800, 40}, L"FlightPlan"},
+                        {200, 160, {80, 120, 100, 160}, L"FPL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    MainMenuStandIn* menu = open(c.width, c.height);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getFlightPlanButton(), nullptr);  // nothing to open: no button
+    int opened = 0;
+    menu->setFlightPlanButton(-1, [&] { ++opened; });
+    irr::gui::IGUIButton* button = menu->getFlightPlanButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getAbsolutePosition(), c.place);
+    EXPECT_EQ(std::wstring(button->getText()), c.label);
+    irr::SEvent click{};
+    click.EventType = irr::EET_GUI_EVENT;
+    click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    click.GUIEvent.Caller = button;
+    EXPECT_FALSE(ctx->panels->processEvent(click));
+    EXPECT_EQ(opened, 1);
+    // Not from behind the manual.
+    ctx->panels->setManualVisible();
+    EXPECT_FALSE(ctx->panels->processEvent(click));
+    EXPECT_EQ(opened, 1);
+  }
 }

@@ -207,10 +207,13 @@ TEST_F(ApproachLegs, FafAndFinalLieOnTheRunwaysGeodesics) {
     ASSERT_GE(list.size(), 5u);
     const ChartPosition threshold = leg->getThreshold();
     EXPECT_NEAR(calcDistance2(list.back().position, t0), 0.0, 1e-6);
-    for (const CourseElement& p : list)
-      EXPECT_LT(std::fabs(crossTrack(faf, threshold, p.position)), 0.1) << row[0];
     // The final segment: five points from the FAF down to 20 m above the end 0 threshold.
     auto first = std::prev(list.end(), 5);
+    for (auto p = first; p != list.end(); ++p) {
+      EXPECT_LT(std::fabs(crossTrack(faf, threshold, p->position)), 0.1) << row[0];
+      EXPECT_FALSE(p->entry) << row[0];
+    }
+    EXPECT_TRUE(std::prev(first)->entry) << row[0];
     EXPECT_NEAR(calcDistance2(first->position, faf), 0.0, 1e-6);
     EXPECT_DOUBLE_EQ(first->altitude, 900.0);
   }
@@ -381,6 +384,27 @@ TEST_F(Circuits, JoinsDownwindNearAnAircraftFlyingItAndEndsThere) {
   EXPECT_GT(std::distance(afterClimb, list.end()), 3);
 }
 
+TEST_F(Circuits, JoinsTheFinalStraightInAndFliesTheWholeCircuitAfterTheClimbOut) {
+  auto leg = circuit(0.0);
+  const double R = leg->getRunway().runwayCourse;
+  // 2 NM out on the extended centreline, flying the landing course.
+  const ChartPosition faf = leg->getFinalPosition();
+  const ChartPosition onFinal(t0.longitude + (faf.longitude - t0.longitude) * 2.0 / 3.0,
+                              t0.latitude + (faf.latitude - t0.latitude) * 2.0 / 3.0);
+  leg->calculateCourseList(onFinal, 600.0, R);
+  const CourseList list = leg->getCourseList();
+  const CourseElement join = list.back();
+  EXPECT_FALSE(join.entry);
+  EXPECT_LT(std::fabs(crossTrack(faf, t0, join.position)), 1.0);
+  EXPECT_LT(calcDistance2(join.position, t0), calcDistance2(faf, t0));
+  // Downwind comes after the climb-out, before the list ends on the joining point.
+  auto climb = std::find_if(list.rbegin(), list.rend(), [](const CourseElement& p) { return p.entry; });
+  ASSERT_NE(climb, list.rend());
+  const std::vector<CourseElement> after = downwind(CourseList(climb.base(), list.end()), R);
+  EXPECT_GE(after.size(), 3u);
+  EXPECT_TRUE(downwind(CourseList(list.begin(), climb.base()), R).empty());
+}
+
 TEST_F(ApproachLegs, RecordReadBackMatchesTheRunwayEndInTodaysChart) {
   // Two runways: 09/27 at the field and 05/23 a little north.
   const ChartPosition north = at(FIELD, 0.0, 1500.0);
@@ -400,7 +424,7 @@ TEST_F(ApproachLegs, RecordReadBackMatchesTheRunwayEndInTodaysChart) {
   } cases[] = {
       {"by name", 1, false, "", ChartPosition(), 1, false},
       {"name wins over position", 0, true, "23", ChartPosition(), 1, false},
-      {"lower case, blanks", 0, true, " 05 ", ChartPosition(), 1, true},
+      {"blanks around the name", 0, true, " 05 ", ChartPosition(), 1, true},
       {"renamed: nearest threshold", 1, true, "XX", ChartPosition(), 1, true},
       {"no name: nearest however far", 0, true, "", at(FIELD, 1000.0, -200000.0), 0, false},
   };
@@ -536,6 +560,35 @@ TEST_F(ApproachLegs, RecordsThatNoLongerFitTheChartLoadAsInvalidLegsWithABanner)
     // Deleted, the legs take their banners back.
     EXPECT_TRUE(banners().empty());
   }
+}
+
+TEST_F(ApproachLegs, RunwayEndOfNoKnownElevationGivesAnInvalidLeg) {
+  const ChartPosition t1 = at(FIELD, -2000.0, 0.0);
+  // The airport's elevation unknown; end 1 stores one of its own.
+  const int a = addAirport(
+      "EDUE", FIELD,
+      {"Dir = 270\nLen = 6562\nName0 = 27\nName1 = 09\nLong0 = " + num(FIELD.longitude) +
+       "\nLat0 = " + num(FIELD.latitude) + "\nLong1 = " + num(t1.longitude) +
+       "\nLat1 = " + num(t1.latitude) + "\nEle1 = 410\n"},
+      3, AirportElement::kUnknownElevation);
+  const std::string failure = "Invalid Approach Procedure: Airport or runway not found.";
+  {
+    auto unknown = straightIn(a, 0, true);
+    EXPECT_FALSE(unknown->isValid());
+    EXPECT_EQ(unknown->getName(), "App: invalid");
+    EXPECT_EQ(banners(), std::vector<std::string>{failure});
+    unknown->calculateCourseList(at(FIELD, 20000.0, 0.0), 900.0, 270.0);
+    EXPECT_TRUE(unknown->getCourseList().empty());
+    auto known = straightIn(a, 0, false);
+    ASSERT_TRUE(known->isValid());
+    EXPECT_DOUBLE_EQ(known->getThresholdElevation(), 410 * FEET);
+    // Read back from a record, the same.
+    IniFile file;
+    known->insertInIni(chart(), &file, "plan", 0);
+    file.set("plan", IProcedure::recordKey(0, "threshold.name"), "27");
+    EXPECT_FALSE(FinalApproach(&ctx, &file, "plan", 0, general.get()).isValid());
+  }
+  EXPECT_TRUE(banners().empty());
 }
 
 TEST_F(ApproachLegs, FixThatIsNotANumberMakesTheRecordUnusable) {

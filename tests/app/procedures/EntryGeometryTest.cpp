@@ -292,6 +292,12 @@ TEST(HoldingEntry, TheSectorPicksTheEntry) {
   const CourseList limited =
       calcEntry(east, 300.0, 260.0, FIX, 0.0, 300.0, 120.0, 2.5, 2.0, true, false, true);
   EXPECT_LT(calcDistance2(limited.back().position, FIX), 1.0);
+  // From 95 degrees off (beyond 90: the direct sector) nothing more, limit or not.
+  const ChartPosition beyond = offset(FIX, 10000.0 * std::sin(95.0 * 0.017453292519943295),
+                                      10000.0 * std::cos(95.0 * 0.017453292519943295));
+  const CourseList direct95 =
+      calcEntry(beyond, 300.0, 275.0, FIX, 0.0, 300.0, 120.0, 2.5, 2.0, true, false, false);
+  EXPECT_LT(calcDistance2(direct95.back().position, FIX), 1.0);
   const CourseList parallel =
       calcEntry(east, 300.0, 260.0, FIX, 0.0, 300.0, 120.0, 2.5, 2.0, true, false, false);
   ASSERT_GT(parallel.size(), limited.size());

@@ -1,6 +1,8 @@
 // The holding leg without a chart: its racetrack against geodesics of GeographicLib on the
-// program's sphere, its entry, its altitude, and its record with good and bad values.
+// program's sphere, its entry, its altitude, its record with good and bad values, and the course
+// its factory suggests.
 #include "HoldingProcedure.h"
+#include "HoldingProcedureFactory.h"
 
 #include "Geodesy.h"
 #include "IniFile.h"
@@ -192,4 +194,45 @@ TEST(HoldingProcedure, BadRecordValuesReadAsTheFallbacks) {
       EXPECT_TRUE(std::isfinite(e.position.latitude) && std::isfinite(e.position.longitude));
     }
   }
+}
+
+TEST(HoldingProcedureFactory, DefaultCourseIsTheBearingUnlessTheFixIsWithinOneTurn) {
+  // A standard-rate turn at 100 kt is about 1965 m across; without an aircraft profile the
+  // one at 120 kt is taken.
+  EXPECT_NEAR(HoldingProcedureFactory::referenceDiameter(100.0), 1965.03, 0.01);
+  EXPECT_DOUBLE_EQ(HoldingProcedureFactory::referenceDiameter(-1.0), 2358.0396365416254);
+  const auto south = [](double metres) {
+    AircraftState s;
+    s.position = Vector3df642ChartPosition(VOR, irr::core::vector3d<double>(0.0, 0.0, -metres));
+    s.havePosition = true;
+    s.heading = 250.0;
+    s.haveHeading = true;
+    return s;
+  };
+  struct Case {
+    double metres, vno;
+    bool fix;
+    double course;
+  };
+  const Case cases[] = {
+      {1000.0, 100.0, true, 250.0},  // closer than the turn: the heading
+      {3000.0, 100.0, true, 0.0},    // farther: the course to the fix, due north
+      {2300.0, -1.0, true, 250.0},   // no aircraft: 2358 m
+      {2400.0, -1.0, true, 0.0},
+      {3000.0, 100.0, false, 250.0},  // no fix: the heading
+  };
+  for (const Case& c : cases) {
+    const double course =
+        HoldingProcedureFactory::defaultCourse(south(c.metres), c.fix ? &VOR : nullptr, c.vno);
+    EXPECT_NEAR(Angle180(course - c.course), 0.0, 1e-6) << c.metres << " " << c.vno;
+  }
+  AircraftState nothing;
+  EXPECT_EQ(HoldingProcedureFactory::defaultCourse(nothing, &VOR, 100.0), 0.0);
+  nothing.heading = 123.0;
+  nothing.haveHeading = true;
+  EXPECT_EQ(HoldingProcedureFactory::defaultCourse(nothing, &VOR, 100.0), 123.0);
+
+  EXPECT_EQ(HoldingProcedureFactory::courseText(359.7), L"359");
+  EXPECT_EQ(HoldingProcedureFactory::courseText(0.99), L"0");
+  EXPECT_EQ(HoldingProcedureFactory::courseText(std::nan("")), L"0");
 }

@@ -5,6 +5,7 @@
 #include "IChart.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
+#include "PointCall.h"
 #include "TestFonts.h"
 
 namespace {
@@ -18,6 +19,10 @@ class ScriptedTerrain : public ITerrainManager {
   void setPauseThreadRequest(bool pause) override { paused = pause; }
   bool isThreadPaused() const override { return paused; }
   void OnMustFreeMemory() override { ++context->terrainMemoryFreed; }
+  // Kept for the test, which fills and delivers them itself.
+  void requestHeightPoints(std::unique_ptr<PointCall> request) override {
+    if (request) context->heightRequests.push_back(std::move(request));
+  }
 
  private:
   PanelServicesTestContext* context;

@@ -30,6 +30,7 @@ class FlexibleFontManager;
 class IChart;
 class IChartElementFactory;
 class ITerrainManager;
+class PointCall;
 class ProcedureManager;
 
 class PanelServicesTestContext : public TestAppContext, public PanelServices {
@@ -71,6 +72,8 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   float terrainElevation = 0.f;
   int terrainUpdates = 0;
   int terrainMemoryFreed = 0;
+  // The height profiles requested of the scripted terrain service, oldest first.
+  std::vector<std::unique_ptr<PointCall>> heightRequests;
   // Set before the database is made: makes its terrain service in place of the scripted one.
   std::function<ITerrainManager*(const std::string& terrainPath, bool checkAtStart, int treeType,
                                  int capacity)>

@@ -1,7 +1,7 @@
 // The stand-in destination search of the location dialog over a real chart database with user
 // elements, on the engine's null device.
 // Libraries: veltrin_test_panels
-#include "dialogs/SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandlerStandIn.h"
 
 #include "IChart.h"
 #include "PanelServicesTestContext.h"

@@ -63,6 +63,8 @@ class PointCall {
   float minimumHeight = 0.0f;
   std::list<AltitudeMark> altitudeMarks;
   std::list<Label> labels;
+  // Set by the requester: tells a result from an older request apart from the newest one.
+  uint64_t requestNumber = 0;
 
   // --- The airspace fill (main thread)
   void prepareAirspaceFill(IChartElementSource* chart);

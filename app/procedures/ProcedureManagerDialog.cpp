@@ -1,0 +1,207 @@
+// The procedure manager's new-leg dialog and the procedures window it runs in.
+#include "ProcedureManager.h"
+
+#include "CMBox.h"
+#include "IChart.h"
+#include "ICommonAppContext.h"
+#include "PanelManager.h"
+#include "PanelModalServices.h"
+#include "PanelServices.h"
+#include "ProcedureDialogLoop.h"
+#include "ProcedureWindow.h"
+#include "SearchBoxHandlerStandIn.h"
+#include "StringUtils.h"
+
+namespace {
+
+const char* const HELP_PAGE = "ProcedureDialog.hti";
+
+PanelManager* panelsOf(ICommonAppContext* context) {
+  PanelServices* services = panelServices(context);
+  return services ? services->getPanelManager() : nullptr;
+}
+
+// The overlay instruments in the upper right corner of a screen W wide: the attitude
+// indicator in the corner, the compass to its left.
+void setOverlays(PanelManager& panels, int W, bool on) {
+  if (!on) {
+    panels.setAttitudeIndicatorOverlay(false, nullptr);
+    panels.setCompassOverlay(false, nullptr);
+    return;
+  }
+  const irr::core::rect<int> attitude(W - W / 6 - 5, 10, W - 5, W / 6 + 10);
+  const irr::core::rect<int> compass(W - W / 3 - 5, 10, W - W / 6 - 5, W / 6 + 10);
+  panels.setAttitudeIndicatorOverlay(true, &attitude);
+  panels.setCompassOverlay(true, &compass);
+}
+
+void setBackButton(PanelManager& panels, irr::gui::IGUIButton* button) {
+  if (panels.getEnvironment().setBackButton) panels.getEnvironment().setBackButton(button);
+}
+
+bool isClick(const irr::SEvent& event, const irr::gui::IGUIElement* button) {
+  return button && event.EventType == irr::EET_GUI_EVENT &&
+         event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED &&
+         event.GUIEvent.Caller == button;
+}
+
+}  // namespace
+
+void ProcedureManager::createDialogParts() {
+  PanelServices* services = panelServices(context);
+  searchBox = std::make_unique<SearchBoxHandlerStandIn>(
+      [this] { return chart(); }, &panelUnits(services),
+      [this](const std::string& line) { log(line); }, [this] { return this; },
+      [this]() -> SensorManager* {
+        PanelServices* s = panelServices(context);
+        return s ? s->getSensorManager() : nullptr;
+      });
+  initScreenRelated();
+}
+
+void ProcedureManager::initScreenRelated() {
+  if (!context || !context->getIrrlichtDevice()) return;
+  PanelServices* services = panelServices(context);
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  procedureWindow.reset();
+  procedureWindow = std::make_unique<ProcedureWindow>(
+      context, services && services->isPortrait(), panels ? panels->getSkin() : nullptr);
+  ++windowBuilds;
+}
+
+void ProcedureManager::OnScreenChanged() {
+  const bool visible = isProcedureWindowVisible();
+  initScreenRelated();
+  if (visible && procedureWindow && procedureWindow->getWindow()) {
+    irr::gui::IGUIWindow* window = procedureWindow->getWindow();
+    window->setVisible(true);
+    context->getIrrlichtDevice()->getGUIEnvironment()->setFocus(window);
+  }
+  for (IProcedureFactory* factory : factories) {
+    if (factory) factory->OnScreenChanged();
+  }
+}
+
+bool ProcedureManager::isProcedureWindowVisible() const {
+  return procedureWindow && procedureWindow->getWindow() &&
+         procedureWindow->getWindow()->isVisible();
+}
+
+void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool flag) {
+  PanelManager* panels = panelsOf(context);
+  // One dialog at a time (the menu's F1 while it runs).
+  if (!panels || !procedureWindow || !procedureWindow->getWindow() || isProcedureWindowVisible())
+    return;
+  irr::IrrlichtDevice* device = context->getIrrlichtDevice();
+  // A definition without a widget the dialog needs: said, logged, and no dialog.
+  auto reportMissing = [this, device](const std::string& what) {
+    const std::string text = what + procedureWindow->getDefinitionFile() +
+                             " lacks the element \"" + procedureWindow->getMissingIds().front() +
+                             "\"";
+    log(text + "\n");
+    new CMBox(device, convertUtf8ToWString(text + "."), 0.75f, 0.75f, L"OK", nullptr, -1, -1,
+              true);
+  };
+  if (!procedureWindow->getMissingIds().empty()) {
+    reportMissing("The new-leg dialog cannot be shown: ");
+    return;
+  }
+  const PanelManager::Environment& env = panels->getEnvironment();
+  irr::gui::IGUIButton* previousBack = env.getBackButton ? env.getBackButton() : nullptr;
+  const bool accepted = panels->isAcceptMessagesEnabled();
+  // The element may leave the chart's cache while the dialog runs: it is found again by index.
+  const bool withElement = element != nullptr;
+  unsigned boundBuild = 0;
+  bool broken = false;
+
+  // Shows the window of now with the search bound to its widgets; false when it lacks one.
+  auto bind = [&]() {
+    ProcedureWindow& w = *procedureWindow;
+    boundBuild = windowBuilds;
+    if (!w.getMissingIds().empty()) return false;
+    w.getWindow()->setVisible(true);
+    device->getGUIEnvironment()->getRootGUIElement()->bringToFront(w.getWindow());
+    setBackButton(*panels, w.bcancel);
+    setOverlays(*panels, w.getWidth(), true);
+    IChart* database = chart();
+    IChartElement* target =
+        withElement ? (database ? database->getChartElement(chartIndex) : element) : nullptr;
+    searchBox->init(target, chartIndex, w.edest, w.ldest, w.tdistbearing, w.cpos, w.brecent,
+                    w.bnrst, w.bdirect, w.lprocedures, w.bintermediate, flag);
+    device->getGUIEnvironment()->setFocus(w.edest);
+    return true;
+  };
+  bind();
+  panels->setAcceptMessagesEnabled(false);
+  log("New-leg dialog shown\n");
+
+  // The selected offer's setup; true when its leg went into the plan (the dialog is done).
+  auto setUp = [&](IndicatedProcedure offer) {
+    IProcedureFactory* factory = offer.factory;
+    if (!factory) return false;
+    IChart* database = chart();
+    int answer = 0;
+    {
+      // No screen change while the factory's own dialog runs.
+      const ResizeHold hold(env);
+      answer = factory->setup(offer, database ? database->getChartElement(offer.chartIndex)
+                                              : nullptr);
+    }
+    if (answer == 0) {
+      setBackButton(*panels, procedureWindow->bcancel);
+      setOverlays(*panels, procedureWindow->getWidth(), true);
+      return false;
+    }
+    searchBox->finish();
+    procedureWindow->getWindow()->setVisible(false);
+    setOverlays(*panels, 0, false);
+    // Banners of the insertion ("Target not found") must reach the pilot.
+    panels->setAcceptMessagesEnabled(accepted);
+    IProcedure* leg = factory->Create();
+    if (answer == 1) {
+      addProcedureAfterCurrent(leg);
+    } else {
+      insertShortest(leg);
+    }
+    calculateCourseList(true, false);
+    return true;
+  };
+
+  ProcedureDialog dialog;
+  dialog.onEvent = [&](const irr::SEvent& event) {
+    if (event.EventType != irr::EET_GUI_EVENT || broken) return DialogStep::Continue;
+    ProcedureWindow& w = *procedureWindow;
+    bool done = false;
+    if (isClick(event, w.bcancel)) {
+      done = true;
+    } else if (isClick(event, w.bhelp)) {
+      panels->showManualPage(HELP_PAGE);
+    } else if (isClick(event, w.bnext)) {
+      const IndicatedProcedure* offer = searchBox->getSelectedProcedure();
+      if (offer && setUp(*offer)) return DialogStep::EndNow;
+    }
+    if (searchBox->processEvent(event) == 1) {
+      searchBox->finish();
+      return DialogStep::EndNow;
+    }
+    return done ? DialogStep::EndAfterFrame : DialogStep::Continue;
+  };
+  dialog.beforeFrame = [&]() {
+    // A new window (screen change): the search moves to its widgets.
+    if (boundBuild != windowBuilds && !bind()) {
+      broken = true;
+      reportMissing("The new-leg dialog ends: ");
+      return DialogStep::EndNow;
+    }
+    return DialogStep::Continue;
+  };
+  dialog.renderOverGUI = [&]() {
+    if (!panels->isManualVisible() && !broken) searchBox->renderPreview(procedureWindow->previewBox);
+  };
+  runProcedureDialog(context, dialog);
+
+  panels->setAcceptMessagesEnabled(accepted);
+  setOverlays(*panels, 0, false);
+  if (procedureWindow && procedureWindow->getWindow()) procedureWindow->getWindow()->setVisible(false);
+  setBackButton(*panels, previousBack);
+}

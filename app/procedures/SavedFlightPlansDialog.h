@@ -1,0 +1,34 @@
+#ifndef SAVEDFLIGHTPLANSDIALOG_H_INCLUDED
+#define SAVEDFLIGHTPLANSDIALOG_H_INCLUDED
+
+#include "LoadSaveSettingsDialog.h"
+
+class ICommonAppContext;
+
+// The load/save dialog over the procedure manager's saved flight plans ("data/fpl.ini"): a plan
+// is saved under the dialog's full section name ("/TEST") and written at once, loaded in place
+// of the current plan, and deleted, renamed or imported in the dialog, which the file then
+// follows. The dialog does not block; this object hears its one result. Main thread only.
+class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
+ public:
+  explicit SavedFlightPlansDialog(ICommonAppContext* context);
+  // Takes a dialog still open out of the GUI: it must not report to this object after it.
+  ~SavedFlightPlansDialog() override;
+  SavedFlightPlansDialog(const SavedFlightPlansDialog&) = delete;
+  SavedFlightPlansDialog& operator=(const SavedFlightPlansDialog&) = delete;
+
+  // Opens the dialog ("Saved Flight Plans", import and export through "Logs/fpl.ini"); the one
+  // open already when there is one; null without a procedure manager or a device.
+  LoadSaveSettingsDialog* open();
+  // The open dialog, null while none is open.
+  LoadSaveSettingsDialog* getOpenDialog() const { return dialog; }
+
+  void OnResult(LoadSaveSettingsDialog* dialog, IniFile* ini, Action action, const char* name,
+                bool iniDirty) override;
+
+ private:
+  ICommonAppContext* context;
+  LoadSaveSettingsDialog* dialog = nullptr;
+};
+
+#endif
