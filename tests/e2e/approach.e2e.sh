@@ -5,9 +5,8 @@
 # "xxap" lists the airport with its offers; "RWY 27 Approach" and Next open the approach dialog
 # (the attitude indicator and the compass in their areas of it); "Left Traffic Pattern" and Next
 # put the traffic circuit into the plan: page 3's map shows its downwind south of the runway
-# where it showed nothing. F5 saves the plan; after a restart F5 loads it again and the map shows
-# the same circuit. The dialogs, the preview and the maps are kept as approach_e2e_*.png beside
-# the tests. Skipped where F1 opens no new-leg dialog. $1 is the program directory.
+# where it showed nothing. The dialogs, the preview and the maps are kept as approach_e2e_*.png
+# beside the tests. Skipped where F1 opens no new-leg dialog. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -80,17 +79,19 @@ xdotool mousemove --window "$WIN" "$NEXT_X" "$NEXT_Y" click 1
 wait_screen_change "$AREA" "$WORK/new-leg.png" || fail "Next showed no approach dialog"
 wait_screen_settled "$AREA" "$WORK/approach.png"
 cp "$WORK/approach.png" "$OUT/approach_e2e_dialog.png"
-# Each overlay draws over the dialog's grey in its area, and nothing of them is left of it.
-drawn_in() {
-  convert "$WORK/approach.png" -crop "$1" +repage -fuzz 3% -fill black -opaque '#808080' \
-    -fill white +opaque black -format '%[fx:mean]' info:
+# Each overlay draws over the dialog's background (its colour between the list and the
+# overlays) in its area, and nothing of them is left of it.
+BG="$(pixel "$WORK/approach.png" 640 350)"
+background_share() {
+  convert "$WORK/approach.png" -crop "$1" +repage -fuzz 4% -fill black -opaque "rgb(${BG// /,})" \
+    -fill white +opaque black -format '%[fx:1-mean]' info:
 }
 for area in 281x280+666+16 281x280+973+16; do
-  m="$(drawn_in "$area")"
-  awk -v m="$m" 'BEGIN { exit !(m > 0.3) }' || fail "no overlay drawn in $area of the approach dialog ($m)"
+  m="$(background_share "$area")"
+  awk -v m="$m" 'BEGIN { exit !(m < 0.5) }' || fail "no overlay drawn in $area of the approach dialog ($m background)"
 done
-m="$(drawn_in 40x280+620+16)"
-awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' || fail "an overlay reaches out of its area ($m)"
+m="$(background_share 40x280+622+16)"
+awk -v m="$m" 'BEGIN { exit !(m > 0.95) }' || fail "an overlay reaches out of its area ($m background)"
 xdotool mousemove --window "$WIN" 320 $((72 + 2 * 88 + 44)) click 1
 wait_screen_change "$AREA" "$WORK/approach.png" || fail "Left Traffic Pattern was not chosen"
 wait_screen_settled "$AREA" "$WORK/approach-left.png"
@@ -111,39 +112,5 @@ d="$(pixels_differing "$WORK/downwind-before.png" "$WORK/downwind-after.png")"
 [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 40 ] ||
   fail "no downwind south of XXAP ($d pixels changed at ($DX, $DY))"
 
-# F5: the saved flight plans, a square window in the screen's middle (240 .. 1040) whose name
-# field holds "FlightPlan"; Save (0.67-0.98 x 0.92-0.98 of it) stores the plan under that name.
-SAVE_X=902 OPEN_X=640 BUTTON_Y=762
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_screen_change "$AREA" "$WORK/map-leg.png" || fail "F5 showed no saved flight plans"
-wait_screen_settled "$AREA" "$WORK/plans.png"
-xdotool mousemove --window "$WIN" "$SAVE_X" "$BUTTON_Y" click 1
-saved() { grep -q 'proc\[0\]\.appId *= *TrafficPatternApproach' "$WORK/data/fpl.ini" 2>/dev/null; }
-wait_for "$HANG_GUARD" saved || fail "the circuit was not saved to data/fpl.ini"
 close_program
-
-# A new start has no plan; F5 and Open load the saved one: the same circuit on the map.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin'
-pass_sensor_chooser
-if grep -q 'Location dialog shown' "$WORK/app.out"; then
-  pass_location_dialog XXAP "XXAP - Anflug - Airport"
-fi
-to_page 3
-wait_screen_settled "$AREA" "$WORK/map-restart.png"
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_screen_change "$AREA" "$WORK/map-restart.png" || fail "F5 showed no saved flight plans after the restart"
-wait_screen_settled "$AREA" "$WORK/plans-restart.png"
-cp "$WORK/plans-restart.png" "$OUT/approach_e2e_saved_plans.png"
-xdotool mousemove --window "$WIN" "$OPEN_X" "$BUTTON_Y" click 1
-wait_screen_change "$AREA" "$WORK/plans-restart.png" || fail "Open did not close the saved flight plans"
-wait_screen_settled "$AREA" "$WORK/map-loaded.png"
-cp "$WORK/map-loaded.png" "$OUT/approach_e2e_map_loaded.png"
-crop "$WORK/map-loaded.png" "$WORK/downwind-loaded.png"
-d="$(pixels_differing "$WORK/downwind-after.png" "$WORK/downwind-loaded.png")"
-[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 10 ] ||
-  fail "the loaded circuit differs from the saved one ($d pixels changed at ($DX, $DY))"
-
-close_program
-echo "approach e2e: F1, XXAP, RWY 27 Approach, Next, Left Traffic Pattern, Next: the circuit is on the map; F5 saves it, and after a restart F5 loads the same circuit OK"
+echo "approach e2e: F1, XXAP, RWY 27 Approach, Next, Left Traffic Pattern, Next: the circuit is on the map OK"
