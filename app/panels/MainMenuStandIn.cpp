@@ -99,6 +99,7 @@ void MainMenuStandIn::setFlightPlanButton(irr::s32 styleId, std::function<void()
   const bool fits =
       !font || long(font->getDimension(L"FlightPlan").Width) <= std::lround(room);
   flightPlanButton = env->addButton(place, nullptr, styleId, fits ? L"FlightPlan" : L"FPL");
+  flightPlanButton->setVisible(prevPageButton->isVisible());
   if (shortcuts) shortcuts->addShortcut({irr::KEY_F5}, flightPlanButton, false, false);
 }
 

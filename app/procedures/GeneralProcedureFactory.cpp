@@ -57,12 +57,6 @@ void GeneralProcedureFactory::writeGeneralValues(IProcedure* leg) {
   values.checkGroundSpeed = false;
 }
 
-void GeneralProcedureFactory::renderPreview(IndicatedProcedure* offer,
-                                            irr::core::rect<irr::s32> area) {
-  (void)offer;
-  (void)area;
-}
-
 void GeneralProcedureFactory::fillAltAndPos(double& latitude, double& longitude,
                                             int& altitudeFeet) {
   PanelServices* services = panelServices(context);

@@ -32,7 +32,8 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // 10 deg/s, ground speeds 10 to 1000 kt, tolerances above 0) gives the standard value in its
   // place: a typed 0 must not make a leg whose geometry means nothing.
   void writeGeneralValues(IProcedure* leg) override;
-  // Draws nothing yet: the element sketches belong to the chart renderers.
+  // The sketch of the offer's element by the renderer of its type; nothing for an element that
+  // does not load or a type without a renderer.
   void renderPreview(IndicatedProcedure* offer, irr::core::rect<irr::s32> area) override;
 
   // 2.5 deg/s; the current aircraft's Vno (one of 0 or below, or above 1000 kt, counts as

@@ -213,17 +213,21 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
   rightBox->setChecked(true);
   leftBox->setChecked(false);
 
-  const core::recti attitude(screenWidth - screenWidth / 6 - 5, 10, screenWidth - 5,
-                             screenWidth / 6 + 10);
-  const core::recti compass(screenWidth - screenWidth / 3 - 5, 10,
-                            screenWidth - screenWidth / 6 - 5, screenWidth / 6 + 10);
-  panels->setAttitudeIndicatorOverlay(true, &attitude);
-  panels->setCompassOverlay(true, &compass);
-
   const PanelManager::Environment& env = panels->getEnvironment();
   gui::IGUIButton* previousBack = env.getBackButton ? env.getBackButton() : nullptr;
+  // The overlays and the back key belong to this dialog; a window opened over it (help, the
+  // general values) takes them, so they are taken back when it closes.
+  const auto takeScreen = [&] {
+    const core::recti attitude(screenWidth - screenWidth / 6 - 5, 10, screenWidth - 5,
+                               screenWidth / 6 + 10);
+    const core::recti compass(screenWidth - screenWidth / 3 - 5, 10,
+                              screenWidth - screenWidth / 6 - 5, screenWidth / 6 + 10);
+    panels->setAttitudeIndicatorOverlay(true, &attitude);
+    panels->setCompassOverlay(true, &compass);
+    if (env.setBackButton) env.setBackButton(backButton);
+  };
+  takeScreen();
   window->setVisible(true);
-  if (env.setBackButton) env.setBackButton(backButton);
   context->getIrrlichtDevice()->getGUIEnvironment()->setFocus(window);
 
   int result = 0;
@@ -243,10 +247,12 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
     if (caller == backButton) return DialogStep::EndNow;
     if (caller == helpButton) {
       panels->showManualPage(HELP_PAGE);
+      takeScreen();
       return DialogStep::Continue;
     }
     if (caller == generalButton) {
       generalDialog();
+      if (window) takeScreen();
       return DialogStep::Continue;
     }
     if ((caller == insertButton || caller == addButton) && readValues()) {

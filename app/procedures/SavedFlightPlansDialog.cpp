@@ -44,6 +44,7 @@ LoadSaveSettingsDialog* SavedFlightPlansDialog::open() {
       exportPath.c_str(), true, skin ? skin->getButtonStyle("binTransparent") : -1,
       skin ? skin->getButtonStyle("renameTransparent") : -1, L"FlightPlan", nullptr);
   if (lmgr) dialog->setLanguage(lmgr->getPhrases());
+  services->writeLog("Saved flight plans dialog shown\n");
   return dialog;
 }
 
@@ -53,12 +54,19 @@ void SavedFlightPlansDialog::OnResult(LoadSaveSettingsDialog* finished, IniFile*
   if (finished == dialog) dialog = nullptr;
   ProcedureManager* procedures = proceduresOf(context);
   if (!procedures) return;
+  PanelServices* services = panelServices(context);
   if (action == SAVE && name) {
     procedures->insertFlightPlan(name);
-    procedures->saveFlightPlans();
+    const bool saved = procedures->saveFlightPlans();
+    services->writeLog(std::string("Flight plan ") + (saved ? "saved: " : "kept in memory: ") +
+                       name + "\n");
     return;
   }
-  if (action == LOAD && name) procedures->retrieveFlightPlan(name);
+  if (action == LOAD && name) {
+    procedures->retrieveFlightPlan(name);
+    services->writeLog(std::string("Flight plan loaded: ") + name + " (" +
+                       std::to_string(procedures->getProcedureCount()) + " legs)\n");
+  }
   // Deleted, renamed or imported plans reach the disk too.
   if (iniDirty) procedures->saveFlightPlans();
 }

@@ -82,7 +82,7 @@ TEST(FactoryRegistration, AKindUnderAnotherNameIsRefused) {
   EXPECT_EQ(createPanelFactory(wrong, &context), nullptr);
 }
 
-TEST(FactoryRegistration, ProcedureKindsKeepTheirPositionsAndTheStandInsOfferNothing) {
+TEST(FactoryRegistration, ProcedureKindsKeepTheirPositions) {
   NullScreen screen;
   TestAppContext context(screen.device, 100, 40);
   ProcedureManager procedures(&context);

@@ -14,8 +14,10 @@
 #include "NullProcedureFactory.h"
 #include "PanelServicesTestContext.h"
 #include "ProcedureManager.h"
+#include "ProcedureWindow.h"
 #include "ScriptedLeg.h"
 #include "ScrollBar.h"
+#include "SearchBoxHandlerStandIn.h"
 #include "Timing.h"
 #include "UserInput.h"
 #include "records/Altitude_Data.h"
@@ -467,6 +469,33 @@ TEST_F(Map2DPlan, TheLongPressWindowFliesDirectOrInsertsIntoThePlan) {
   ASSERT_NE(menu.longTapItems[1].insertButton, nullptr);
   click(*map, menu.longTapItems[1].insertButton);
   EXPECT_EQ(plan().size(), 4u);
+}
+
+TEST_F(Map2DPlan, AnElementRowsDirectOpensTheNewLegDialogForTheElement) {
+  const ChartPosition wp = at(300.f, 300.f);
+  const int snap = ctx.addChartElement("Type = WAYPOINT\npub = 1\nIdent = SNAP\nLong = " +
+                                       std::to_string(wp.longitude) +
+                                       "\nLat = " + std::to_string(wp.latitude) + "\n");
+  Map2DLongPress& menu = map->getLongPress();
+  map->askForDirect(wp);
+  ASSERT_EQ(menu.longTapItems.size(), 2u);
+  // Each frame of the dialog: it shows the element, under the resize lock; then Cancel.
+  int frames = 0;
+  ctx.frameService = [&] {
+    // A dialog that ignored Cancel ends at the fifth frame.
+    if (++frames > 1) return frames > 5 ? 1 : 0;
+    EXPECT_TRUE(manager.isProcedureWindowVisible());
+    EXPECT_EQ(manager.getSearchBox()->getSelectedChartElement(), snap);
+    EXPECT_GT(ctx.resizeHolds, 0);
+    ctx.queueClick(manager.getProcedureWindow()->bcancel);
+    return 0;
+  };
+  click(*map, menu.longTapItems[1].directButton);
+  EXPECT_EQ(frames, 2) << "the dialog ran until its Cancel";
+  EXPECT_FALSE(manager.isProcedureWindowVisible());
+  EXPECT_EQ(menu.longTapWindow, nullptr);
+  EXPECT_TRUE(plan().empty());
+  EXPECT_EQ(ctx.resizeHolds, 0);
 }
 
 TEST_F(Map2DPlan, ALegThePlanLosesDuringItsDragIsNeverTouched) {

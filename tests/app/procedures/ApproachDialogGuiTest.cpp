@@ -243,6 +243,8 @@ TEST_F(ApproachDialog, HelpAndGeneralComeBackToTheDialog) {
     if (ctx.backButton != back) ctx.queueClick(ctx.backButton);
     return 0;
   });
+  // The general dialog's "Back" ends it after the frame it was pressed in.
+  then([&] {});
   then([&] {
     EXPECT_TRUE(isShown(factory->getWindow()));
     EXPECT_EQ(ctx.backButton, back);

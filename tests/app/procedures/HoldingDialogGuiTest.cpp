@@ -305,10 +305,19 @@ TEST_F(HoldingDialog, GeneralOpensTheGeneralValuesAndComesBack) {
                             if (gui::IGUIButton* back = generalBack()) {
                               ctx.queueClick(back);
                             } else {
+                              ADD_FAILURE() << "the general values did not open";
                               ctx.queueClick(button(L"Insert"));
                             }
                           },
-                          [&] { ctx.queueClick(button(L"Insert")); }});
+                          [] {},  // the general values' last frame
+                          [&] {
+                            // Back in the dialog: its back key and its overlays again.
+                            EXPECT_EQ(ctx.backButton, button(L"Back"));
+                            EXPECT_EQ(ctx.panels->getCompassOverlayRect(),
+                                      core::recti(1280 - 1280 / 3 - 5, 10, 1280 - 1280 / 6 - 5,
+                                                  1280 / 6 + 10));
+                            ctx.queueClick(button(L"Insert"));
+                          }});
   EXPECT_EQ(result, 2);
   EXPECT_DOUBLE_EQ(factory->legLength, 4.0) << "the dialog's values stay";
 }

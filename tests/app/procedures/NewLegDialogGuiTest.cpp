@@ -3,10 +3,12 @@
 // and sensors, run modally: each frame's call of the panel manager's frame service runs one step
 // of a script, which clicks and types as the device reports it. Also the window's definitions
 // and the element search the dialog lists with.
+#include "ChartServices.h"
 #include "DirectProcedure.h"
 #include "DirectProcedureFactory.h"
 #include "GeneralProcedureFactory.h"
 #include "IChart.h"
+#include "IChartElementRenderer.h"
 #include "IniFile.h"
 #include "NullProcedureFactory.h"
 #include "PanelServicesTestContext.h"
@@ -42,15 +44,42 @@ class CountingDirectFactory : public DirectProcedureFactory {
   int screenChanges = 0;
 };
 
-// The test context with the window definitions replaced where a test says so.
-class NewLegContext : public PanelServicesTestContext {
+// A renderer that records the sketches it is asked for.
+class SketchRecorder : public IChartElementRenderer {
+ public:
+  void renderSketch(IChartElement* element, irr::core::rect<irr::s32> rect) override {
+    sketches.emplace_back(element, rect);
+  }
+  void render3D(IChartElement*, Map3D*, int) override {}
+  void render2D(IChartElement*, Map2D*, int, bool, bool) override {}
+  bool isMouseOver2D(Map2D*, IChartElement*, int, const irr::core::vector2d<irr::s32>&) override {
+    return false;
+  }
+  bool isPotentiallyRenderable(int, Map2D*, char*) override { return false; }
+  bool isPotentiallyRenderable3D(int, Map3D*, char*) override { return false; }
+  std::vector<std::pair<IChartElement*, irr::core::rect<irr::s32>>> sketches;
+};
+
+// The test context with the window definitions replaced where a test says so, and a renderer
+// table whose VOR renderer records.
+class NewLegContext : public PanelServicesTestContext, public ChartServices {
  public:
   using PanelServicesTestContext::PanelServicesTestContext;
   std::string getPath(const std::string& relPath) override {
     const auto it = replaced.find(relPath);
     return it != replaced.end() ? it->second : PanelServicesTestContext::getPath(relPath);
   }
+  IChartElementFactory* getChartElementFactory(int type) override {
+    return type >= 0 && type < IChartElement::INVALID ? chartFactories[type] : nullptr;
+  }
+  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
+  int getStyle2D() const override { return 0; }
+  void setStyle2D(int) override {}
+
   std::map<std::string, std::string> replaced;
+  SketchRecorder vor;
+  IChartElementRenderer* renderers[kChartElementRendererCount] = {
+      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &vor};
 };
 
 std::vector<std::wstring> rows(const irr::gui::IGUIListBox* list) {
@@ -234,6 +263,25 @@ TEST_F(NewLegDialog, NextWithTheDirectOfferInsertsItAfterTheActiveLegAndRecomput
     const IndicatedProcedure* offer = manager->getSearchBox()->getSelectedProcedure();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->chartIndex, xyz);
+    // The frame drew the offer's preview: its element's sketch in the definition's box.
+    ASSERT_FALSE(ctx.vor.sketches.empty());
+    EXPECT_EQ(ctx.vor.sketches.back().first, panels().getChart()->getChartElement(xyz));
+    EXPECT_EQ(ctx.vor.sketches.back().second, w().previewBox);
+    EXPECT_EQ(w().previewBox, irr::core::rect<irr::s32>(844, 512, 1254, 672));
+    // The check box switches the search and the preview off.
+    click(screen.device, w().cpos);
+  });
+  then([this] {
+    EXPECT_TRUE(w().cpos->isChecked());
+    EXPECT_FALSE(w().edest->isEnabled());
+    ctx.vor.sketches.clear();
+  });
+  then([this] {
+    EXPECT_TRUE(ctx.vor.sketches.empty());
+    click(screen.device, w().cpos);
+  });
+  then([this] {
+    EXPECT_TRUE(w().edest->isEnabled());
     click(screen.device, w().bnext);
   });
   manager->newProcedure(nullptr, 0, false);

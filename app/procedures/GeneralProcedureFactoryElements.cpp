@@ -1,8 +1,11 @@
-// The search of chart elements by typed name that the destination search lists.
+// What the factories show of chart elements: the search by typed name that the destination
+// search lists, and the default preview of an offer.
 #include "GeneralProcedureFactory.h"
 
+#include "ChartServices.h"
 #include "IChart.h"
 #include "IChartElement.h"
+#include "IChartElementRenderer.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "StringUtils.h"
@@ -46,4 +49,17 @@ void GeneralProcedureFactory::findMatchingElements(IChart* chart,
     indices.push_back(index);
     if (list) list->addItem(convertUtf8ToWString(element->getIndicatedLabel(true, &units)).c_str());
   }
+}
+
+void GeneralProcedureFactory::renderPreview(IndicatedProcedure* offer,
+                                            irr::core::rect<irr::s32> area) {
+  PanelServices* services = panelServices(context);
+  PanelManager* panels = services ? services->getPanelManager() : nullptr;
+  IChart* chart = panels ? panels->getChart() : nullptr;
+  ChartServices* charts = chartServices(context);
+  IChartElement* element = chart && offer ? chart->getChartElement(offer->chartIndex) : nullptr;
+  if (!element || !charts) return;
+  IChartElementRenderer* renderer =
+      rendererOfType(charts->getChartElementRenderer(), int(element->getType()));
+  if (renderer) renderer->renderSketch(element, area);
 }
