@@ -5,35 +5,21 @@
 # "xxap" lists the airport with its offers; "RWY 27 Approach" and Next open the approach dialog
 # (the attitude indicator and the compass in their areas of it); "Left Traffic Pattern" and Next
 # put the traffic circuit into the plan: page 3's map shows its downwind south of the runway
-# where it showed nothing. The dialogs, the preview and the maps are kept as approach_e2e_*.png
-# beside the tests. Skipped where F1 opens no new-leg dialog. $1 is the program directory.
+# where it showed nothing. F5 saves the plan; after a restart F5 loads it again and the map shows
+# the same circuit. The dialogs, the preview and the maps are kept as approach_e2e_*.png beside
+# the tests. Skipped where F1 opens no new-leg dialog. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The airport, as its element file places it (latitude, longitude).
 XXAP="48.5000 10.5000"
 
-copy_program
-start_xvfb
-write_storage_locations
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/approach" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-
 # A fresh set-up: "Flight Planning Mode" makes the position simulation sensor 1, whose location
 # dialog opens by itself; it places the aircraft at XXAP.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin'
-pass_sensor_chooser
-grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
-pass_location_dialog XXAP "XXAP - Anflug - Airport"
+start_planning approach XXAP "XXAP - Anflug - Airport"
 
 # Page 3's map without a leg, centred on the aircraft at XXAP.
 to_page 3
@@ -112,5 +98,41 @@ d="$(pixels_differing "$WORK/downwind-before.png" "$WORK/downwind-after.png")"
 [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 40 ] ||
   fail "no downwind south of XXAP ($d pixels changed at ($DX, $DY))"
 
+# F5: the saved flight plans, a square window in the screen's middle (240 .. 1040) whose name
+# field holds "FlightPlan"; Save (0.67-0.98 x 0.92-0.98 of it) stores the plan under that name.
+SAVE_X=902 OPEN_X=640 BUTTON_Y=762
+xdotool key --window "$WIN" F5 2>/dev/null
+wait_screen_change "$AREA" "$WORK/map-leg.png" || fail "F5 showed no saved flight plans"
+wait_screen_settled "$AREA" "$WORK/plans.png"
+cp "$WORK/plans.png" "$OUT/approach_e2e_save_plan.png"
+xdotool mousemove --window "$WIN" "$SAVE_X" "$BUTTON_Y" click 1
+# The file escapes the brackets of the keys: "proc[0].appId" is written proc\00\1.appId.
+saved() { grep -qxF 'proc\00\1.appId = TrafficPatternApproach' "$WORK/data/fpl.ini" 2>/dev/null; }
+wait_for "$HANG_GUARD" saved || fail "the circuit was not saved to data/fpl.ini"
 close_program
-echo "approach e2e: F1, XXAP, RWY 27 Approach, Next, Left Traffic Pattern, Next: the circuit is on the map OK"
+
+# A new start has no plan; F5 and Open load the saved one: the same circuit on the map.
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin'
+pass_sensor_chooser
+if grep -q 'Location dialog shown' "$WORK/app.out"; then
+  pass_location_dialog XXAP "XXAP - Anflug - Airport"
+fi
+to_page 3
+wait_screen_settled "$AREA" "$WORK/map-restart.png"
+xdotool key --window "$WIN" F5 2>/dev/null
+wait_screen_change "$AREA" "$WORK/map-restart.png" || fail "F5 showed no saved flight plans after the restart"
+wait_screen_settled "$AREA" "$WORK/plans-restart.png"
+cp "$WORK/plans-restart.png" "$OUT/approach_e2e_saved_plans.png"
+xdotool mousemove --window "$WIN" "$OPEN_X" "$BUTTON_Y" click 1
+wait_screen_change "$AREA" "$WORK/plans-restart.png" || fail "Open did not close the saved flight plans"
+wait_screen_settled "$AREA" "$WORK/map-loaded.png"
+cp "$WORK/map-loaded.png" "$OUT/approach_e2e_map_loaded.png"
+crop "$WORK/map-loaded.png" "$WORK/downwind-loaded.png"
+d="$(pixels_differing "$WORK/downwind-after.png" "$WORK/downwind-loaded.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 10 ] ||
+  fail "the loaded circuit differs from the saved one ($d pixels changed at ($DX, $DY))"
+
+close_program
+echo "approach e2e: F1, XXAP, RWY 27 Approach, Next, Left Traffic Pattern, Next: the circuit is on the map; F5 saves it, and after a restart F5 loads the same circuit OK"

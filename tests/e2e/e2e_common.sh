@@ -435,3 +435,24 @@ start_with_chart() {
   find_window '^Veltrin \[.*\] FPS:'
   grep -q '^Sensor 1: GDL90' "$WORK/app.out" || fail "sensor 1 is not the GDL90 receiver"
 }
+
+# start_planning <chart fixture> <ident> <row label>: the program at 1280x800 after a fresh
+# set-up in "Flight Planning Mode", with the chart package chartpkg builds from
+# tests/fixtures/charts/<chart fixture>; the position simulation, sensor 1, opens its location
+# dialog by itself and is placed at the element <ident> (its row reads <row label>).
+start_planning() {
+  local chartpkg="$BIN_DIR/../tools/bin/chartpkg"
+  [ -x "$chartpkg" ] || fail "no chartpkg at $chartpkg"
+  copy_program
+  start_xvfb
+  write_storage_locations
+  mkdir -p "$WORK/.Veltrin/ChartData"
+  "$chartpkg" build "$HERE/../fixtures/charts/$1" "$WORK/.Veltrin/ChartData" >"$WORK/chartpkg.out" 2>&1 ||
+    fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin'
+  pass_sensor_chooser
+  grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
+  pass_location_dialog "$2" "$3"
+}

@@ -11,30 +11,15 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The two VORs of the package, as their element files place them (latitude, longitude).
 XXA="49.7000 8.6000"
 XXB="49.7707 8.7094"
 
-copy_program
-start_xvfb
-write_storage_locations
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/directto" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-
 # A fresh set-up: "Flight Planning Mode" makes the position simulation sensor 1, whose location
 # dialog opens by itself; it places the aircraft at XXB.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin'
-pass_sensor_chooser
-grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
-pass_location_dialog XXB "XXB - Brunnau - VOR"
+start_planning directto XXB "XXB - Brunnau - VOR"
 
 # Page 3's map without a leg, centred on the aircraft at XXB.
 to_page 3

@@ -11,28 +11,13 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The profile's slot on page 4: viewport 0 .. 1 x 0.781 .. 1 of the 750 px above the menu bar.
 PROFILE=1280x160+0+590
 PROFILE_MID_Y=670
 
-copy_program
-start_xvfb
-write_storage_locations
-CHART_DATA="$WORK/.Veltrin/ChartData"
-mkdir -p "$CHART_DATA"
-"$CHARTPKG" build "$HERE/../fixtures/charts/directto" "$CHART_DATA" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin'
-pass_sensor_chooser
-grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
-pass_location_dialog XXB "XXB - Brunnau - VOR"
+start_planning directto XXB "XXB - Brunnau - VOR"
 
 # The 3D view and the map's relief light never hold still: only the profile is waited for.
 to_page 4

@@ -30,15 +30,15 @@ close_program
 
 # The 800x480 loading screen's bar spans x 200 to 600 at y 420 to 435 and fills from the left.
 # The loop's frames are cleared with the dark skin's background (0x40465b): it shows in the
-# bottom bar left of the page buttons, where no panel reaches.
+# bottom bar between the new-leg, flight-plan and page buttons, where no panel reaches.
 bright() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   [ "$r" -ge 190 ] && [ "$g" -ge 190 ] && [ "$b" -ge 190 ]
 }
 background() {
-  [ "$(pixel "$1" 10 472)" = "64 70 91" ] && [ "$(pixel "$1" 240 472)" = "64 70 91" ] &&
-    [ "$(pixel "$1" 470 472)" = "64 70 91" ]
+  [ "$(pixel "$1" 100 472)" = "64 70 91" ] && [ "$(pixel "$1" 240 472)" = "64 70 91" ] &&
+    [ "$(pixel "$1" 440 472)" = "64 70 91" ]
 }
 first="" last="" loop=""
 for frame in "$WORK"/frames/[0-9]*.ppm; do
