@@ -3,6 +3,7 @@
 #include "Aircraft.h"
 #include "AircraftManager.h"
 #include "AircraftState.h"
+#include "IChartElement.h"
 #include "PanelServices.h"
 
 #include <cmath>
@@ -69,3 +70,15 @@ void GeneralProcedureFactory::fillAltAndPos(double& latitude, double& longitude,
   if (state.haveAltitude && std::fabs(feet) < 2e9) altitudeFeet = int(feet);
 }
 
+
+bool GeneralProcedureFactory::isNavigationPoint(const IChartElement* element) {
+  if (!element) return false;
+  switch (element->getType()) {
+    case IChartElement::WAYPOINT:
+    case IChartElement::NDB:
+    case IChartElement::VOR:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 class IChart;
+class IChartElement;
 class ICommonAppContext;
 enum class DialogStep;
 namespace units {
@@ -48,6 +49,9 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // and stays open. "Back", a change of the screen size or a stopping device end it with
   // false. The overlay instruments are on while it runs and off after it.
   bool generalDialog();
+  // Whether the element is a waypoint, an NDB or a VOR: the points a holding or an intercept
+  // can be flown at. False for none.
+  static bool isNavigationPoint(const IChartElement* element);
   // The elements whose names begin with the box's text (upper-cased), at most ten: their
   // indices ascending without duplicates in `indices`, one row each (the long label) in the
   // list. An element that does not load leaves both, so rows and indices stay

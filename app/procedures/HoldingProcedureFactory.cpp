@@ -53,15 +53,8 @@ HoldingProcedureFactory::HoldingProcedureFactory(ICommonAppContext* context)
 HoldingProcedureFactory::~HoldingProcedureFactory() { removeDialog(); }
 
 bool HoldingProcedureFactory::areProceduresPossible(IChartElement* element) {
-  if (!element) return true;
-  switch (element->getType()) {
-    case IChartElement::WAYPOINT:
-    case IChartElement::NDB:
-    case IChartElement::VOR:
-      return true;
-    default:
-      return false;
-  }
+  // No element: a holding at the present position.
+  return !element || isNavigationPoint(element);
 }
 
 std::vector<IndicatedProcedure> HoldingProcedureFactory::getPossibleProcedures(

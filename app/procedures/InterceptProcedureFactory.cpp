@@ -194,15 +194,7 @@ void InterceptProcedureFactory::updateGuiVisibility() {
 }
 
 bool InterceptProcedureFactory::areProceduresPossible(IChartElement* element) {
-  if (!element) return false;
-  switch (element->getType()) {
-    case IChartElement::WAYPOINT:
-    case IChartElement::NDB:
-    case IChartElement::VOR:
-      return true;
-    default:
-      return false;
-  }
+  return isNavigationPoint(element);
 }
 
 std::vector<IndicatedProcedure> InterceptProcedureFactory::getPossibleProcedures(
