@@ -311,12 +311,19 @@ pass_location_dialog() {
 }
 
 # Writes "data/data.ini" naming the working folder as every storage location, as after the
-# one-time location dialog, and "data/preferences.ini" with a confirmed choice kept for every
-# start (the panels' own settings, the dark style), as after the preferences dialog.
+# one-time location dialog, and a confirmed "data/preferences.ini" (write_confirmed_preferences).
 write_storage_locations() {
   mkdir -p "$WORK/data"
   printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
     "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+  write_confirmed_preferences
+}
+
+# Writes "data/preferences.ini" with a confirmed choice kept for every start (the panels' own
+# settings, the dark style), as after the preferences dialog: the start goes on to the frame
+# loop without it.
+write_confirmed_preferences() {
+  mkdir -p "$WORK/data"
   printf 'remember = 1\nsettings = 0\nstyle = 0\n' >"$WORK/data/preferences.ini"
 }
 
