@@ -31,8 +31,9 @@ def bits(fields):
 
 
 def text_frame(text):
-    # Application data: product 413 (generic text), no flags, time 04:10, then DLAC text.
-    apdu = bits([(0, 3), (413, 11), (0, 1), (0, 2), (4, 5), (10, 6), (0, 5)])
+    # Application data: a 4-byte header (no flags, product 413 generic text, time 04:10), then
+    # the DLAC text.
+    apdu = bits([(0, 3), (413, 11), (0, 1), (0, 2), (4, 5), (10, 6), (0, 4)])
     apdu += bits([(DLAC[c], 6) for c in text])
     # Information frame header: 9-bit length, 3 reserved bits, type 0 (application data).
     return bits([(len(apdu), 9), (0, 3), (0, 4)]) + apdu
