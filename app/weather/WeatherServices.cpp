@@ -1,6 +1,7 @@
 #include "WeatherServices.h"
 
 #include "PanelManager.h"
+#include "WeatherRenderer.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ FISDataManager::Environment managerEnvironment(PanelManager& panels) {
 
 }  // namespace
 
-WeatherServices::WeatherServices(PanelManager& panels) : manager(managerEnvironment(panels)) {}
+WeatherServices::WeatherServices(PanelManager& panels) : manager(managerEnvironment(panels)) {
+  symbols = std::make_unique<WeatherRenderer>(panels.getEnvironment().context, &manager, &panels);
+}
 
 WeatherServices::~WeatherServices() = default;
 

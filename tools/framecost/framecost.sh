@@ -8,7 +8,7 @@
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 #       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
 #       [--jump LATITUDE LONGITUDE]
-#       [--config KEY VALUE]... [--plan FPL.INI]
+#       [--config KEY VALUE]... [--plan FPL.INI] [--weather CAPTURE]
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
@@ -20,6 +20,11 @@
 # tape off); it may be given more than once. --plan installs a saved-plans file as "data/fpl.ini"
 # and, before the measurement, loads its plan "FlightPlan" through F5 and Open (the saved-plans
 # dialog's proposed name; see tests/e2e/flight_plans.e2e.sh).
+# --weather feeds the program through the GDL90 receiver instead (the same climbing turn as its
+# ownship reports) and, once it runs, sends the uplinks of a dump978 capture (metar_uplinks.py
+# writes one with a METAR for each airport of airport_chart.sh), then waits for the weather
+# cache's announcement (at most 10 s) before measuring; /dev/null gives the GDL90 reference
+# without weather.
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -32,6 +37,7 @@ CHART_SOURCE=""
 TERRAIN_SOURCE=""
 AT="47.5 11.25"
 JUMP=""
+WEATHER=""
 CONFIG=()
 PLAN=""
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
@@ -47,6 +53,8 @@ while [ $# -gt 0 ]; do
     --config) [[ "${2:-}" =~ ^[A-Za-z0-9_]+$ && "${3-|}" =~ ^[-A-Za-z0-9_.,:\ ]*$ ]] || fail "--config needs a key and a value"
               CONFIG+=("$2" "$3"); shift 3 ;;
     --plan) [ -f "${2:-}" ] || fail "--plan needs a file"; PLAN="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; shift 2 ;;
+    --weather) [ -r "${2:-}" ] || fail "--weather needs a dump978 capture"
+               WEATHER="$(realpath "$2")"; shift 2 ;;
     *) fail "unknown argument: $1" ;;
   esac
 done
@@ -80,8 +88,13 @@ for ((i = 0; i < ${#CONFIG[@]}; i += 2)); do
   sed -i "s|^$key *=.*|$key = ${CONFIG[i + 1]}|" "$WORK/data/config.ini"
 done
 PORT="$(free_udp_port)"
-set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
-start_sender sdat "$PORT"
+if [ -n "$WEATHER" ]; then
+  set_sensor1 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")"
+  start_sender gdl90 "$PORT"
+else
+  set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
+  start_sender sdat "$PORT"
+fi
 send_state 5 30 3500 90 100 500 3 $AT
 [ -z "$PLAN" ] || cp "$PLAN" "$WORK/data/fpl.ini"
 rm -f "$WORK/cost"
@@ -92,6 +105,11 @@ if [ -n "$PLAN" ]; then
   # The dialog's buttons exist once it logged itself.
   xdotool mousemove --window "$WIN" 640 762 click 1
   wait_for_output 'Flight plan loaded: /FlightPlan'
+fi
+if [ -n "$WEATHER" ]; then
+  send_state uplinks "$WEATHER"
+  # The cache announces new weather to the map at most every 10 s.
+  sleep 11
 fi
 
 lines() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
