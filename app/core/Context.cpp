@@ -34,6 +34,7 @@
 #include "ScreenGeometry.h"
 #include "ShortcutManager.h"
 #include "startup/MissingFileScreen.h"
+#include "dialogs/PreferenceDialog.h"
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
@@ -54,6 +55,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WeatherServices.h"
 #include "dialogs/WifiControl.h"
 #include "input/WipeInput.h"
 
@@ -207,6 +209,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
+    layoutLoadsAskPreferences = true;
     registerFactories(*sensorManager,
                       std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
                       zavudeEnvironment(), sensorKindServices(), *panelManager, *procedureManager,
@@ -301,6 +304,14 @@ void Context::createPanelManager() {
   env.context = this;
   env.skin = skin;
   env.shortcuts = [this] { return shortcutManager; };
+  env.startPreferenceDialog = [this](bool reapply) {
+    if (!layoutLoadsAskPreferences) return;
+    if (preferenceDialogOverride()) {
+      preferenceDialogOverride()(true, reapply);
+    } else {
+      startPreferenceDialog(this, true, reapply);
+    }
+  };
   env.isPortrait = [this] { return portrait; };
   env.loadFont = [this](const std::string& name, std::string* problem) {
     return LoadFFont(systemManager, fontManager, name, problem);
@@ -338,6 +349,9 @@ void Context::createPanelManager() {
   env.openMainMenu = [this] { openMainMenuStandIn(); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
   env.chart = chartDatabaseEnvironment();
+  env.makeWeather = [](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
+    return std::make_unique<WeatherServices>(panels);
+  };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
   // The dialogs' help buttons open the manual window of the instrument screen.
@@ -366,6 +380,11 @@ ChartDatabaseEnvironment Context::chartDatabaseEnvironment() {
     logLine(!line.empty() && line.back() == '\n' ? line : line + "\n");
   };
   return chart;
+}
+
+std::function<void(bool atStartUp, bool reapply)>& Context::preferenceDialogOverride() {
+  static std::function<void(bool, bool)> override;
+  return override;
 }
 
 void Context::writeLog(const std::string& text) {
@@ -439,6 +458,9 @@ void Context::createSensorManager() {
   addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
+  // FIS-B uplinks reach the weather cache at the end of every sensor update.
+  if (IWeatherServices* weather = panelManager ? panelManager->getWeather() : nullptr)
+    sensorManager->registerSensorDataReceiver(weather->getSensorDataReceiver());
 }
 
 void Context::createInputSystem() {
@@ -476,6 +498,29 @@ void Context::createChartElementFactories() {
 void Context::setStyle2D(int style) {
   style2D = style;
   if (panelManager) panelManager->OnChartStyleChanged();
+}
+
+ChartEditServices Context::getChartEditServices() {
+  ChartEditServices services;
+  if (panelManager) services.loop = panelManager->getSetupLoop();
+  services.holdResizes = [this](bool hold) {
+    if (hold) {
+      grabResizeLock();
+    } else {
+      dropResizeLock();
+    }
+  };
+  services.onChartChanged = [this] {
+    if (panelManager) panelManager->OnChartChanged();
+  };
+  services.showMessage = [this](const std::wstring& text, int level, int durationMs) {
+    static int notSavedKey;
+    if (panelManager) {
+      panelManager->setMessage(&notSavedKey, text, PanelManager::MESSAGECOLOR(level), durationMs);
+    }
+  };
+  services.log = [this](const std::string& line) { writeLog(line + "\n"); };
+  return services;
 }
 
 IChartElementFactory* Context::getChartElementFactory(int type) {
@@ -535,6 +580,9 @@ bool Context::isConfigVersionReadable(const std::string& major, const std::strin
 Context::~Context() {
   // From here on no event reaches the application.
   device->setEventReceiver(nullptr);
+  if (IWeatherServices* weather = panelManager ? panelManager->getWeather() : nullptr) {
+    if (sensorManager) sensorManager->unregisterSensorDataReceiver(weather->getSensorDataReceiver());
+  }
 
   release(unitConverter, "unitConverter");
   // The sensors take their messages back while the banner still exists. The panel manager

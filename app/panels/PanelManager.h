@@ -4,7 +4,8 @@
 #include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
 #include "IPanel.h"
-#include "WeatherRendererStandIn.h"
+#include "IWeatherServices.h"
+#include "IWeatherSymbols.h"
 
 #include <irrlicht.h>
 
@@ -72,10 +73,16 @@ class PanelManager {
     std::function<void()> openMainMenu;
     // What the flight-plan button (F5) opens until the main menu exists; empty: no button.
     std::function<void()> openFlightPlans;
+    // The preferences dialog, run last in every layout load: reapply is false only at the
+    // first load of the program's start. Empty: none.
+    std::function<void(bool reapply)> startPreferenceDialog;
     // What the chart database needs of the application: paths and the existence check, the
     // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
     // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.
     ChartDatabaseEnvironment chart;
+    // Makes the weather part (report cache, FIS-B uplinks, the map's station symbols), which
+    // the manager owns; empty or null: no weather.
+    std::function<std::unique_ptr<IWeatherServices>(PanelManager&)> makeWeather;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -179,8 +186,10 @@ class PanelManager {
   int getPanelSection(IPanel* panel) const;
   const std::vector<irr::core::rect<int>>& getOverlappingRects(IPanel* panel) const;
   MainMenuStandIn* getMenu() const { return menu; }
-  // The weather symbols of the map's airports.
-  WeatherRenderer* getWeatherRenderer() { return &weatherRenderer; }
+  // The weather part; null without one.
+  IWeatherServices* getWeather() const { return weather.get(); }
+  // The weather symbols of the map's airports; null without them.
+  IWeatherSymbols* getWeatherRenderer() const { return weather ? weather->getSymbols() : nullptr; }
   // The free area between the menu bars; (0, screen height) without a menu.
   int getTopBarBottom() const;
   int getBottomBarTop() const;
@@ -297,6 +306,7 @@ class PanelManager {
  private:
   friend class PanelLayoutEditor;
   void buildLayoutEditorWindow();
+  void renderPanels();
   void composeAndDrawBanner();
   void hideBanner();
   void deleteAllMessages();
@@ -338,7 +348,6 @@ class PanelManager {
   bool showFrameRate = false;
 
   MainMenuStandIn* menu = nullptr;
-  WeatherRenderer weatherRenderer;
   std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;
   FlexibleFont* flexibleFont = nullptr;
@@ -373,6 +382,9 @@ class PanelManager {
   bool overlaysAlternate = false;
   OverlayPlace attitudePlace;
   OverlayPlace compassPlace;
+
+  // Made by the constructor, deleted by the destructor after the factories.
+  std::unique_ptr<IWeatherServices> weather;
 
   // Input state
   bool overlayPressed = false;
