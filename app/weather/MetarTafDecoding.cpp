@@ -60,6 +60,7 @@ void decodeLine(const std::vector<std::string>& line, std::string& out, bool& in
       out += "Valid from " + num(hour) + ":" + twoDigits(minute) + " UTC of day " + num(day) +
              " of this month\n";
     } else if ((gust = -1, parseWind(direction, speed, gust, token))) {
+      // The gust is reset before every wind group: a group without one leaves it alone.
       out += direction == -1 ? std::string("Wind variable")
                              : "Wind from " + num(direction) + kDegree;
       out += " at " + rounded(speed) + "kt (" + kmh(speed) + "km/h)";

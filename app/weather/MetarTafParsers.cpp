@@ -197,15 +197,10 @@ bool parseFM(int& day, int& hour, int& minute, const std::string& token) {
 
 bool parseWind(int& direction, double& speed, double& gust, const std::string& token) {
   if (token.size() < 7) return false;
-  double factor = 1;
-  size_t unitLength = 2;
-  if (endsWith(token, "KT")) {
-  } else if (endsWith(token, "MPS")) {
-    unitLength = 3;
-    factor = 1 / kKnotInMetresPerSecond;
-  } else {
-    return false;
-  }
+  const bool knots = endsWith(token, "KT");
+  if (!knots && !endsWith(token, "MPS")) return false;
+  const size_t unitLength = knots ? 2 : 3;
+  const double factor = knots ? 1 : 1 / kKnotInMetresPerSecond;
   int dir = -1;
   if (token.compare(0, 3, "VRB") != 0 && !readDigits(token, 0, 3, dir)) return false;
   // Speeds and gusts take two or three digits (100 kt and more are written in full).

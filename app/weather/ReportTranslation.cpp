@@ -1,5 +1,6 @@
 #include "ReportTranslation.h"
 
+#include "FISDataManager.h"
 #include "IChartElementReport.h"
 
 std::string calcHTITranslation(const IChartElementReport* metar, const IChartElementReport* taf,
@@ -15,4 +16,10 @@ std::string calcHTITranslation(const IChartElementReport* metar, const IChartEle
     written = true;
   }
   return text;
+}
+
+std::string calcHTITranslation(CachedFISData* record, bool withMetar, bool withTaf, bool raw) {
+  if (!record) return std::string();
+  return calcHTITranslation(record->getReport(IChartElementReport::METAR),
+                            record->getReport(IChartElementReport::TAF), withMetar, withTaf, raw);
 }

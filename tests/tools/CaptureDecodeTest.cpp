@@ -92,6 +92,66 @@ TEST(CaptureDecode, DecodesTheUplinksOfADump978Capture) {
             std::string::npos);
 }
 
+TEST(CaptureDecode, DecodesTheWeatherReportsOfUplinksAndTextLines) {
+  TempFolder folder;
+  const std::string capture = uatData + "/dump978-sample-data.txt.gz";
+  if (::access(capture.c_str(), R_OK) != 0) GTEST_SKIP() << "no dump978 capture at " << capture;
+  const ToolRun run = runTool(folder, {tool, "--weather", capture});
+  ASSERT_EQ(run.status, 0) << run.output;
+  // 147 METARs and 3 SPECIs, 29 TAFs and 4 amended ones; WINDS and PIREPs are no report.
+  EXPECT_NE(run.output.find("-- 439 ADS-B downlinks (not decoded), 150 METARs, 33 TAFs, "
+                            "704 UAT_UPLINK, 41 other texts\n"),
+            std::string::npos)
+      << run.output.substr(run.output.size() - 200);
+  EXPECT_NE(run.output.find("METAR KMER\n"
+                            "  METAR KMER 240355Z AUTO 10005KT 1 3/4SM OVC002 08/08 A3031 RMK AO1\n"
+                            "    Issue time: 03:55 of day 24 of this month\n"
+                            "    Wind from 100\u00b0 at 5kt (9km/h)\n"
+                            "    Visibility 1.52NM (2.8km)\n"
+                            "    Clouds overcast at 200feet (61m) AGL\n"),
+            std::string::npos);
+  // A forecast's change groups on lines of their own.
+  EXPECT_NE(run.output.find("TAF KSFO\n  TAF.AMD KSFO 240309Z 2403/2506 VRB04KT P6SM SKC\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("  FM240800 08004KT P6SM FEW200\n"
+                            "    Valid from 8:00 UTC of day 24 of this month\n"),
+            std::string::npos);
+
+  // Report texts typed or pasted: one per line; indented lines and change groups continue the
+  // report, other lines are none.
+  const std::string text = folder.path() + "/reports.txt";
+  std::ofstream(text) << "METAR EDDF 121850Z 24012KT 9999 NOSIG=\n"
+                         "TAF EDDF 121100Z 1212/1318 24010KT\n"
+                         "   TEMPO 1214/1218 TSRA\n"
+                         "BECMG 1300/1302 VRB03KT\n"
+                         "PIREP EDDF\n"
+                         "  /OV EDDF\n";
+  const ToolRun typed = runTool(folder, {"/bin/sh", "-c", "exec \"$0\" \"$1\" < \"$2\"", tool,
+                                             "--weather", text});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.output,
+            "METAR EDDF\n"
+            "  METAR EDDF 121850Z 24012KT 9999 NOSIG\n"
+            "    Issue time: 18:50 of day 12 of this month\n"
+            "    Wind from 240\u00b0 at 12kt (22km/h)\n"
+            "    Visibility 5.40NM (10.0km)\n"
+            "    No significant changes expected in the following 2 hours.\n"
+            "TAF EDDF\n"
+            "  TAF EDDF 121100Z 1212/1318 24010KT\n"
+            "    Issue time: 11:00 of day 12 of this month\n"
+            "    Valid from 12 UTC of day 12 to 18 UTC of day 13 of this month\n"
+            "    Wind from 240\u00b0 at 10kt (19km/h)\n"
+            "  TEMPO 1214/1218 TSRA\n"
+            "    Temporary weather changes:\n"
+            "    Valid from 14 to 18 UTC at day 12 of this month\n"
+            "    thunderstorm rain\n"
+            "  BECMG 1300/1302 VRB03KT\n"
+            "    Becoming:\n"
+            "    Valid from 0 to 2 UTC at day 13 of this month\n"
+            "    Wind variable at 3kt (6km/h)\n"
+            "-- 1 METARs, 1 TAFs, 2 other lines\n");
+}
+
 TEST(CaptureDecode, PrintsTheFixesOfAnNmeaLog) {
   TempFolder folder;
   const std::string capture = std::string(VELTRIN_SHARED_TESTDATA_DIR) + "/nmea-gpsd/bu353s4.log";

@@ -1,5 +1,5 @@
 // Decodes a capture and prints the messages as the program's receivers see them.
-//   capturedecode [--gdl90 | --dump978 | --uplink | --nmea] [FILE]
+//   capturedecode [--weather] [--gdl90 | --dump978 | --uplink | --nmea | --text] [FILE]
 // Without FILE (or with "-") the bytes come from standard input, decoded as they arrive, so a
 // live stream can be piped in. A gzip-compressed FILE is read as its content.
 //   --gdl90    a GDL90 byte stream (UDP payloads or serial bytes): one dump per message; UAT
@@ -9,14 +9,20 @@
 //   --nmea     NMEA 0183 sentences, as a serial GNSS receiver takes them (any talker, fix held
 //              for 5 s): the fix record after every accepted GGA, GSA or RMC; other sentences
 //              are only counted
+//   --text     METAR and TAF texts, one report per line; indented lines and lines that begin
+//              with a change group (FM..., BECMG, TEMPO, PROB..) continue a report
+//   --weather  instead of the dumps, the METAR and TAF texts of the uplinks' FIS-B text
+//              products (or of the text lines) as the weather cache files them: each report's
+//              kind and station, its lines and under each line its decoded sentences
 // Without a format option it is taken from the first character after blanks and "#" comment
-// lines: "$" or "!" NMEA, "+" or "-" dump978, anything else GDL90.
+// lines: "$" or "!" NMEA, "+" or "-" dump978, with --weather a letter text, anything else GDL90.
 // Parser diagnostics (bad checksums) go to the error stream. At the end a line counts the
 // messages by kind. Exit status 1 when the input cannot be read, 2 on a wrong command line.
 #include "gdl90/GDL90Messages.h"
 #include "gdl90/GDL90Parser.h"
 #include "serial/NMEA_Parser.h"
 #include "gdl90/UATUplinkDecoding.h"
+#include "ReportText.h"
 
 #include <zlib.h>
 
@@ -29,7 +35,7 @@
 
 namespace {
 
-enum class Format { Detect, GDL90, Dump978, Uplink, NMEA };
+enum class Format { Detect, GDL90, Dump978, Uplink, NMEA, Text };
 
 void out(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -70,12 +76,14 @@ class SentenceCounter : public IAdditionalParser {
 
 class Decoder {
  public:
-  explicit Decoder(Format format) : format_(format) { nmea_.setAdditionalParser(&sentences_); }
+  Decoder(Format format, bool weather) : format_(format), weather_(weather) {
+    nmea_.setAdditionalParser(&sentences_);
+  }
 
   void feed(const uint8_t* bytes, size_t n) {
     if (format_ == Format::Detect) {
       undecided_.insert(undecided_.end(), bytes, bytes + n);
-      format_ = detect(undecided_);
+      format_ = detect(undecided_, weather_);
       if (format_ == Format::Detect) return;
       const std::vector<uint8_t> held = std::move(undecided_);
       bytes = held.data();
@@ -92,6 +100,10 @@ class Decoder {
       format_ = Format::GDL90;
     }
     if (format_ == Format::Dump978 && !line_.empty()) dump978Line(line_);
+    if (format_ == Format::Text) {
+      if (!line_.empty()) textLine(line_);
+      flushReport();
+    }
     if (format_ == Format::Uplink) {
       printUplink(UATUplinkPackage{uplink_});
     }
@@ -104,7 +116,7 @@ class Decoder {
  private:
   // The format by the first character after blanks and comment lines; Detect while the bytes
   // so far hold none (a comment of more than 64 kB is no comment: GDL90).
-  static Format detect(const std::vector<uint8_t>& bytes) {
+  static Format detect(const std::vector<uint8_t>& bytes, bool weather) {
     bool comment = false, lineStart = true;
     for (uint8_t b : bytes) {
       if (comment) {
@@ -121,6 +133,7 @@ class Decoder {
         continue;
       }
       if (b == '$' || b == '!') return Format::NMEA;
+      if (weather && ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))) return Format::Text;
       return (b == '+' || b == '-') ? Format::Dump978 : Format::GDL90;
     }
     return bytes.size() > 65536 ? Format::GDL90 : Format::Detect;
@@ -132,6 +145,7 @@ class Decoder {
         feedGDL90(bytes, n);
         break;
       case Format::Dump978:
+      case Format::Text:
         feedLines(bytes, n);
         break;
       case Format::NMEA:
@@ -158,6 +172,11 @@ class Decoder {
       const auto message = parser_.createParsedMessage();
       const auto type = message->getType();
       ++counts_[type == IGDL90Message::UNKNOWN ? "UNKNOWN" : IGDL90Message::type2Name[type]];
+      if (weather_) {
+        if (type == IGDL90Message::UAT_UPLINK)
+          printWeather(static_cast<const UATUplinkGDL90Message&>(*message).payload);
+        continue;
+      }
       out(message->printText());
     }
     std::fflush(stdout);
@@ -170,7 +189,11 @@ class Decoder {
         if (line_.size() < 4096) line_ += char(bytes[i]);
         continue;
       }
-      dump978Line(line_);
+      if (format_ == Format::Text) {
+        textLine(line_);
+      } else {
+        dump978Line(line_);
+      }
       line_.clear();
     }
     std::fflush(stdout);
@@ -196,11 +219,71 @@ class Decoder {
 
   void printUplink(const UATUplinkPackage& package) {
     ++counts_["UAT_UPLINK"];
+    if (weather_) {
+      printWeather(package);
+      return;
+    }
     out(std::string("UAT uplink, ") + std::to_string(package.length()) + " bytes:\n" +
         uatUplinkDumpText(package));
   }
 
+  // The DLAC text products of an uplink, walked as the weather cache walks them.
+  void printWeather(const UATUplinkPackage& package) {
+    for (unsigned offset = UAT_FIRST_IFRAME_OFFSET; offset != 0 && offset < package.length();
+         offset = getNextUATIFrameOffset(offset, &package)) {
+      if (getUATIFrameLength(offset, &package) == 0) break;
+      UATFISBHeader header;
+      if (getUATIFrameType(offset, &package) != 0 || !readUATFISBHeader(header, offset, &package))
+        continue;
+      if (getFISBProductFormat(header.product_id) != FISB_TEXT_DLAC) continue;
+      printReport(decodeDlac(header.payload, header.length, dlacAlphabetClean));
+    }
+  }
+
+  // A line that begins with a report kind starts a report; an indented line or a change
+  // group continues it; any other line ends it and is none.
+  void textLine(const std::string& line) {
+    const std::vector<std::string> tokens = splitReportTokens(line);
+    if (tokens.empty()) return;
+    const std::string& first = tokens[0];
+    const bool continues = line[0] == ' ' || line[0] == '\t' || indicatesNewLine(first) ||
+                           first.compare(0, 4, "PROB") == 0;
+    if (first == "METAR" || first == "SPECI" || first == "TAF" || first == "TAF.AMD") {
+      flushReport();
+      report_ = line;
+    } else if (continues && !report_.empty()) {
+      report_ += "\n" + line;
+    } else {
+      flushReport();
+      ++counts_["other lines"];
+    }
+  }
+
+  void flushReport() {
+    if (!report_.empty()) printReport(report_);
+    report_.clear();
+  }
+
+  void printReport(const std::string& text) {
+    const ReportText parsed = parseReportText(text);
+    if (!parsed.report) {
+      ++counts_["other texts"];
+      return;
+    }
+    const bool metar = parsed.report->getType() == IChartElementReport::METAR;
+    ++counts_[metar ? "METARs" : "TAFs"];
+    out(std::string(metar ? "METAR " : "TAF ") + parsed.station + "\n");
+    for (const auto& line : parsed.report->decode()) {
+      out("  " + line.text + "\n");
+      size_t start = 0;
+      for (size_t end; (end = line.sentences.find('\n', start)) != std::string::npos; start = end + 1)
+        out("    " + line.sentences.substr(start, end - start) + "\n");
+    }
+  }
+
   Format format_;
+  const bool weather_;
+  std::string report_;
   std::vector<uint8_t> undecided_;
   GDL90Parser parser_;
   NMEA_Parser nmea_{NMEA_Parser::ANY_TALKER, 5000};
@@ -214,6 +297,7 @@ class Decoder {
 
 int main(int argc, char** argv) {
   Format format = Format::Detect;
+  bool weather = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -225,14 +309,22 @@ int main(int argc, char** argv) {
       format = Format::Uplink;
     else if (arg == "--nmea")
       format = Format::NMEA;
+    else if (arg == "--text")
+      format = Format::Text;
+    else if (arg == "--weather")
+      weather = true;
     else if (!path && (arg == "-" || arg[0] != '-'))
       path = argv[i];
     else {
-      std::fprintf(stderr, "usage: %s [--gdl90 | --dump978 | --uplink | --nmea] [FILE]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--weather] [--gdl90 | --dump978 | --uplink | --nmea | --text] [FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
-  Decoder decoder(format);
+  // Plain report texts only make sense decoded as weather.
+  if (format == Format::Text) weather = true;
+  Decoder decoder(format, weather);
   uint8_t buffer[4096];
   const bool fromStdin = !path || std::strcmp(path, "-") == 0;
   if (fromStdin) {

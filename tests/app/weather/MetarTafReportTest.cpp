@@ -1,6 +1,7 @@
 // Weather reports as lines of tokens and their decoding into hypertext sentences.
 #include <gtest/gtest.h>
 
+#include "FISDataManager.h"
 #include "Metar.h"
 #include "ReportText.h"
 #include "ReportTranslation.h"
@@ -217,4 +218,13 @@ TEST(MetarTafReport, JoinsTheReportsOfOneAirport) {
   // A report without lines writes nothing but still counts as written.
   const Metar empty(ReportLines{});
   EXPECT_EQ(calcHTITranslation(&empty, &taf, true, true, false), "\\" + t);
+
+  // The same from an airport's cache record (the details page's call).
+  CachedFISData record(0);
+  EXPECT_EQ(calcHTITranslation(static_cast<CachedFISData*>(nullptr), true, true, false), "");
+  EXPECT_EQ(calcHTITranslation(&record, true, true, false), "");
+  record.replaceReport(taf.newCopy(), 1);
+  record.replaceReport(metar.newCopy(), 1);
+  EXPECT_EQ(calcHTITranslation(&record, true, true, false), m + "\\" + t);
+  EXPECT_EQ(calcHTITranslation(&record, false, true, true), taf.calcHTITranslation(true));
 }
