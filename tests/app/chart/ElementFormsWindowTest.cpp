@@ -83,6 +83,8 @@ TEST_P(ElementFormsWindowTest, TheVorAndPointOfInterestFormsAreDrawnWithTheirFie
     Shown shown = showNewForm(form.type, png, &at);
     ASSERT_NE(shown.image, nullptr);
     const recti screen(0, 0, int(windowSize.Width), int(windowSize.Height));
+    EXPECT_TRUE(colourNear(shown.image->getPixel(0, 0), SColor(255, 128, 128, 128), 8))
+        << "the form stands on the grey frame: " << rgbText(shown.image->getPixel(0, 0));
     EXPECT_TRUE(screen.isRectCollided(shown.ok));
     EXPECT_GT(countPixels(shown.image, shown.ok, isConfirmBlue), shown.ok.getArea() / 4)
         << "the confirmation button is drawn";
