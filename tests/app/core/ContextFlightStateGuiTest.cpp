@@ -14,6 +14,8 @@
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <irrlicht.h>
 
 #include <filesystem>
@@ -40,6 +42,9 @@ class ContextFlightState : public testing::Test {
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
     // The stored set-up, as "Use Last Settings" keeps it: no profile chooser first.
+    // The overrides of other tests of this program are given back afterwards.
+    savedChooser = Context::profileChooserOverride();
+    savedPreferences = Context::preferenceDialogOverride();
     Context::profileChooserOverride() = [](IniFile*) {};
     Context::preferenceDialogOverride() = [](bool, bool) {};
     context = new Context(device, (home + "veltrin").c_str(), true);
@@ -49,12 +54,14 @@ class ContextFlightState : public testing::Test {
   }
   void TearDown() override {
     delete context;
-    Context::profileChooserOverride() = nullptr;
-    Context::preferenceDialogOverride() = nullptr;
+    Context::profileChooserOverride() = savedChooser;
+    Context::preferenceDialogOverride() = savedPreferences;
     clearTestClock();
     if (device) device->drop();
   }
 
+  std::function<void(IniFile*)> savedChooser;
+  std::function<void(bool, bool)> savedPreferences;
   TempFolder folder;
   std::string home;
   irr::IrrlichtDevice* device = nullptr;

@@ -20,6 +20,8 @@
 #include "zavude/ZavUdeSensorFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <irrlicht.h>
 
 #include <filesystem>
@@ -44,6 +46,9 @@ class ContextGuidance : public testing::Test {
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
+    // The overrides of other tests of this program are given back afterwards.
+    savedChooser = Context::profileChooserOverride();
+    savedPreferences = Context::preferenceDialogOverride();
     Context::profileChooserOverride() = [](IniFile*) {};
     Context::preferenceDialogOverride() = [](bool, bool) {};
     context = new Context(device, (home + "veltrin").c_str(), true);
@@ -62,8 +67,8 @@ class ContextGuidance : public testing::Test {
   }
   void TearDown() override {
     delete context;
-    Context::profileChooserOverride() = nullptr;
-    Context::preferenceDialogOverride() = nullptr;
+    Context::profileChooserOverride() = savedChooser;
+    Context::preferenceDialogOverride() = savedPreferences;
     clearTestClock();
     if (device) device->drop();
   }
@@ -79,6 +84,8 @@ class ContextGuidance : public testing::Test {
     return leg;
   }
 
+  std::function<void(IniFile*)> savedChooser;
+  std::function<void(bool, bool)> savedPreferences;
   TempFolder folder;
   std::string home;
   irr::IrrlichtDevice* device = nullptr;
