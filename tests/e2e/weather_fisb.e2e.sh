@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # FIS-B weather in the real program: the GDL90 receiver is sensor 1 on a free UDP port, the
-# datagram sender's own ship flies at 37.40 N 121.93 W, 2000 ft, heading north, and the chart
-# package holds KSJC at its place 4 km south of it. Page 3's map is kept, then the sender sends
+# datagram sender's own ship stands still at 37.46 N 121.93 W, 2000 ft, heading north, and the chart
+# package holds KSJC at its place 11 km south of it. Page 3's map is kept, then the sender sends
 # the product-413 uplinks of the shared capture (uat-gdl90/dump978-sample-data.txt.gz, real
 # receptions near San Jose) as GDL90 uplink messages: the program caches KSJC's METAR (its log
 # line) and draws the station symbol beside the airport (the pixels there differ from the frame
@@ -19,7 +19,7 @@ if [ ! -s "$CAPTURE" ]; then
 fi
 OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
-LAT0=37.40
+LAT0=37.46
 LON0=-121.93
 # San Jose's airport, one of the stations the capture reports.
 KSJC_LON=-121.9291
@@ -29,7 +29,7 @@ mkdir -p "$WORK/description"
 printf 'Vendor=FISB\nAreaName=FISB\nChartVersion=1\nLocation=FISB\n' >"$WORK/description/package.ini"
 printf 'Type=AIRPORT\nIdent=KSJC\nName=San Jose\nLong=%s\nLat=%s\nEle=62\n' "$KSJC_LON" "$KSJC_LAT" \
   >"$WORK/description/01-airport-ksjc.ini"
-start_with_chart "$WORK/description" "0 0 2000 0 90 0 0 $LAT0 $LON0" nonose
+start_with_chart "$WORK/description" "0 0 2000 0 0 0 0 $LAT0 $LON0" nonose
 shot_failed() { cp "$WORK/shot.png" "$OUT/weather_fisb_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
 
 to_page 3
