@@ -14,6 +14,12 @@
 // Each line on standard input sets the state the next datagrams carry:
 //   <pitch deg> <roll deg, right wing down> <altitude ft> <heading deg> <speed kt> <climb ft/min>
 //   <turn deg/s> [<latitude deg> <longitude deg>]
+// or, for gdl90, sends a burst of UAT uplink messages (0x07) at once:
+//   uplinks <dump978 capture>           every uplink of the capture (gzip or plain, "+" lines)
+//                                       that carries a FIS-B text product 413 (METARs, TAFs)
+//   truncated <dump978 capture>         the same uplinks damaged: each message once cut short
+//                                       and once whole with its payload's frames running past
+//                                       the end (every byte from a point on 0xFF)
 // The position (default 47.5 N 11.25 E) goes into every kind; a line without it keeps the
 // default. Until the first line the state is level flight at 0 ft, heading north,
 // standing still.
@@ -31,11 +37,17 @@
 #include "Timing.h"
 #include "records/TurnRate_Data.h"
 #include "forwarding/UDPForwarder.h"
+#include "gdl90/GDL90Messages.h"
+#include "gdl90/UATUplinkDecoding.h"
 #include "records/VerticalSpeed_Data.h"
+
+#include <zlib.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +67,9 @@ struct FlightState {
 
 constexpr double FT = 0.3048;
 
+// Lines of standard input that name a command (a word first) rather than a state.
+std::vector<std::string> commands;
+
 // Reads the lines that arrived within timeoutMs into state; false once the input ended.
 bool readState(FlightState& state, int timeoutMs) {
   static std::string pending;
@@ -65,7 +80,12 @@ bool readState(FlightState& state, int timeoutMs) {
   if (n <= 0) return false;
   pending.append(chunk, size_t(n));
   for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-    std::istringstream line(pending.substr(0, end));
+    const std::string text = pending.substr(0, end);
+    if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
+      commands.push_back(text);
+      continue;
+    }
+    std::istringstream line(text);
     FlightState s;
     bool ok = bool(line >> s.pitch >> s.roll >> s.altitudeFt >> s.heading >> s.speedKt >>
                    s.climbFpm >> s.turn);
@@ -207,6 +227,76 @@ bool readTraffic(const char* path, std::vector<std::vector<uint8_t>>& frames) {
   return true;
 }
 
+// The uplinks ('+' and 864 hex digits) of a dump978 capture that carry product 413.
+std::vector<std::vector<uint8_t>> readTextUplinks(const std::string& path) {
+  std::vector<std::vector<uint8_t>> uplinks;
+  gzFile in = gzopen(path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "datagram_sender: cannot read the capture \"%s\"\n", path.c_str());
+    return uplinks;
+  }
+  char chunk[2048];
+  while (gzgets(in, chunk, sizeof chunk)) {
+    if (chunk[0] != '+') continue;
+    UATUplinkPackage p;
+    for (const char* c = chunk + 1; std::isxdigit(static_cast<unsigned char>(c[0])) &&
+                                    std::isxdigit(static_cast<unsigned char>(c[1]));
+         c += 2)
+      p.bytes.push_back(uint8_t(std::stoi(std::string(c, 2), nullptr, 16)));
+    if (p.length() != UATUplinkGDL90Message::PAYLOAD_LENGTH) continue;
+    for (unsigned at = UAT_FIRST_IFRAME_OFFSET; at != 0 && at < p.length();
+         at = getNextUATIFrameOffset(at, &p)) {
+      UATFISBHeader h;
+      if (getUATIFrameType(at, &p) == 0 && readUATFISBHeader(h, at, &p) && h.product_id == 413) {
+        uplinks.push_back(p.bytes);
+        break;
+      }
+    }
+  }
+  gzclose(in);
+  return uplinks;
+}
+
+// The uplink message (id 0x07, no time of reception) of an uplink's payload.
+std::vector<uint8_t> uplinkMessage(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> m = {0x07, 0xFF, 0xFF, 0xFF};
+  m.insert(m.end(), payload.begin(), payload.end());
+  return m;
+}
+
+// Sends the messages of a command line, framed, four to a datagram.
+void runCommand(ASocket* socket, const std::string& command) {
+  std::istringstream words(command);
+  std::string verb, path;
+  words >> verb >> path;
+  const auto uplinks = readTextUplinks(path);
+  std::vector<std::vector<uint8_t>> messages;
+  if (verb == "uplinks") {
+    for (const auto& u : uplinks) messages.push_back(uplinkMessage(u));
+  } else if (verb == "truncated") {
+    for (size_t i = 0; i < uplinks.size(); ++i) {
+      const auto whole = uplinkMessage(uplinks[i]);
+      // Cut anywhere in the message; then whole, its payload 0xFF from a point on.
+      messages.emplace_back(whole.begin(), whole.begin() + 1 + long((i * 97) % (whole.size() - 1)));
+      auto damaged = whole;
+      std::fill(damaged.begin() + 4 + long(9 + (i * 31) % 300), damaged.end(), 0xFF);
+      messages.push_back(damaged);
+    }
+  } else {
+    std::fprintf(stderr, "datagram_sender: ignored the line \"%s\"\n", command.c_str());
+    return;
+  }
+  for (size_t i = 0; i < messages.size(); i += 4) {
+    std::vector<uint8_t> datagram;
+    for (size_t j = i; j < messages.size() && j < i + 4; ++j) {
+      const auto f = gdl90Frame(messages[j]);
+      datagram.insert(datagram.end(), f.begin(), f.end());
+    }
+    hlp_send(socket, reinterpret_cast<const char*>(datagram.data()), int(datagram.size()));
+  }
+  std::fprintf(stderr, "datagram_sender: %s: %zu messages sent\n", verb.c_str(), messages.size());
+}
+
 int sendGDL90(int port, const char* trafficPath) {
   std::vector<std::vector<uint8_t>> traffic;
   if (trafficPath && !readTraffic(trafficPath, traffic)) return 2;
@@ -223,6 +313,8 @@ int sendGDL90(int port, const char* trafficPath) {
     for (const auto& frame : {ownship(s), geometricAltitude(s), stratuxAhrs(s)})
       datagram.insert(datagram.end(), frame.begin(), frame.end());
     hlp_send(socket, reinterpret_cast<const char*>(datagram.data()), int(datagram.size()));
+    for (const std::string& command : commands) runCommand(socket, command);
+    commands.clear();
     // Traffic once a second, as receivers report it, in datagrams of at most 32 reports.
     if (tick % 25 == 0) {
       for (size_t i = 0; i < traffic.size(); i += 32) {
