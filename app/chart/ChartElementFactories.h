@@ -54,10 +54,8 @@ public:
   static const std::string descriptor;
 
 protected:
-  // The airspace editor's vertex count and the index of the vertex being edited, kept between
-  // the events of one edit.
-  int vertexCount = 0;
-  int vertexIndex = 0;
+  // The airspace form, then one vertex form per vertex ("VCount", sections "0", "1", ...).
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class AirwayFactory : public ChartElementFactory {
@@ -141,6 +139,10 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  // The airport form, then one form per runway ("Run0", ...) and per frequency ("Freq0", ...).
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class GroundGeometryFactory : public ChartElementFactory {
@@ -150,6 +152,10 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  // The geometry form, then one vertex form per vertex ("posCount", sections "p0", ...).
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class POIFactory : public ChartElementFactory {

@@ -28,6 +28,7 @@
 
 class AircraftManager;
 class BlockingProcedureCaller;
+class IChart;
 class IChartElementFactory;
 class IRPC;
 class IRequestSender;
@@ -388,8 +389,13 @@ class Context : public ICommonAppContext,
   // What the chart database the panel manager makes needs of the program.
   ChartDatabaseEnvironment chartDatabaseEnvironment();
   // What the menu button opens until the main menu exists: a chooser of the panel layout
-  // editor and the aircraft selection window.
+  // editor, the aircraft selection window and the user's chart elements.
   void openMainMenuStandIn();
+  // The user's chart elements until the main menu exists: "New" (then the kind) or one of
+  // the elements by its long label (then "Edit" or "Remove"), each through the chooser.
+  void openChartElementsStandIn();
+  // Runs the element editor of the factory with the panels' messages held back meanwhile.
+  void editChartElement(IChartElementFactory* factory, IChart* chart, bool isNew, int index);
   // The load/save dialog of the saved flight plans, over the instrument screen.
   void openSavedFlightPlans();
   // The procedure manager, telling the panel manager of every leg change.

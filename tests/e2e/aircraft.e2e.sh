@@ -33,10 +33,11 @@ tap() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
 
 wait_screen_settled "$AREA" "$WORK/layout.png"  # the first frames of the layout
 after aircraft-menu.png xdotool key --window "$WIN" F10
-# The chooser in the middle: "Panel Layout", "Aircraft", "Cancel", one button height apart.
-[ "$(pixel "$OUT/aircraft-menu.png" 640 429)" != "$(pixel "$OUT/aircraft-menu.png" 640 100)" ] ||
+# The chooser in the middle: "Panel Layout", "Aircraft", "Chart Elements", "Cancel", 60 px
+# apart; "Aircraft" is centred at y 400.
+[ "$(pixel "$OUT/aircraft-menu.png" 640 400)" != "$(pixel "$OUT/aircraft-menu.png" 640 100)" ] ||
   fail "F10 showed no chooser"
-after aircraft-window.png tap 640 429
+after aircraft-window.png tap 640 400
 # The window's OK (confirmation style, blue) at the right of its bottom row.
 read -r r g b <<<"$(pixel "$OUT/aircraft-window.png" 785 480)"
 [ "$b" -gt $((r + 60)) ] || fail "no selection window with a blue OK ($r $g $b)"
