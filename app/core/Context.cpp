@@ -38,6 +38,7 @@
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
 #include "SavedFlightPlansDialog.h"
+#include "SearchBoxHandler.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -337,6 +338,12 @@ void Context::createPanelManager() {
   };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
+  // The destination search of the new-leg dialog and the details view, made at first use.
+  auto search = std::make_shared<std::unique_ptr<SearchBoxHandler>>();
+  env.searchBoxHandler = [this, search] {
+    if (!*search) *search = std::make_unique<SearchBoxHandler>(this);
+    return search->get();
+  };
   env.chart = chartDatabaseEnvironment();
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);

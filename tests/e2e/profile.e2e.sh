@@ -25,8 +25,8 @@ wait_screen_settled "$PROFILE" "$WORK/profile-no-plan.png"
 grab_screen "$AREA" "$WORK/no-plan.png"
 cp "$WORK/no-plan.png" "$OUT/profile_e2e_no_plan.png"
 
-# F1: the new-leg dialog (as the flight plans e2e drives it): "xxa", the Direct offer, Next.
-OFFER_X=1050 OFFER_Y=$((296 + 1 + 25))
+# F1: the new-leg dialog (as the flight plans e2e drives it): "xxa", the Direct offer (the
+# last, preselected), Next.
 NEXT_X=1075 NEXT_Y=736
 OFFERS=410x200+845+296
 xdotool key --window "$WIN" F1 2>/dev/null
@@ -40,9 +40,6 @@ wait_screen_settled "$AREA" "$WORK/typed.png"
 xdotool key Return
 wait_screen_change "$AREA" "$WORK/typed.png" || fail "Return did not end the input"
 wait_screen_settled "$AREA" "$WORK/listed.png"
-grab_screen "$OFFERS" "$WORK/offers-listed.png"
-xdotool mousemove --window "$WIN" "$OFFER_X" "$OFFER_Y" click 1
-wait_screen_change "$OFFERS" "$WORK/offers-listed.png" || fail "the Direct offer was not selected"
 wait_screen_settled "$AREA" "$WORK/dialog.png"
 xdotool mousemove --window "$WIN" "$NEXT_X" "$NEXT_Y" click 1
 wait_for_output 'Destination chosen: XXA - Altwied - VOR'
