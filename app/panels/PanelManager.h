@@ -31,6 +31,7 @@ class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
 class PanelLayoutEditor;
+class SearchBoxHandler;
 struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
@@ -83,6 +84,9 @@ class PanelManager {
     // Makes the weather part (report cache, FIS-B uplinks, the map's station symbols), which
     // the manager owns; empty or null: no weather.
     std::function<std::unique_ptr<IWeatherServices>(PanelManager&)> makeWeather;
+    // The destination search shared by the new-leg dialog and the details view, owned by the
+    // application; empty or null: none.
+    std::function<SearchBoxHandler*()> searchBoxHandler;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -152,6 +156,10 @@ class PanelManager {
                                 bool loadFonts);
   // The chart database, null until the first load made it.
   IChart* getChart() const { return chart.get(); }
+  // The shared destination search; null when the application gives none.
+  SearchBoxHandler* getSearchBoxHandler() const {
+    return env.searchBoxHandler ? env.searchBoxHandler() : nullptr;
+  }
   // The database's terrain service; null without a database.
   ITerrainManager* getTerrainManager() const;
 
