@@ -31,6 +31,7 @@ class IProgressCallback;
 class IniFile;
 class MainMenuStandIn;
 class PanelLayoutEditor;
+class SearchBoxHandler;
 struct PanelSetupLoop;
 class ShortcutManager;
 class Skin;
@@ -82,6 +83,9 @@ class PanelManager {
     // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
     // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.
     ChartDatabaseEnvironment chart;
+    // The destination search shared by the new-leg dialog and the details view, owned by the
+    // application; empty or null: none.
+    std::function<SearchBoxHandler*()> searchBoxHandler;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -151,6 +155,10 @@ class PanelManager {
                                 bool loadFonts);
   // The chart database, null until the first load made it.
   IChart* getChart() const { return chart.get(); }
+  // The shared destination search; null when the application gives none.
+  SearchBoxHandler* getSearchBoxHandler() const {
+    return env.searchBoxHandler ? env.searchBoxHandler() : nullptr;
+  }
   // The database's terrain service; null without a database.
   ITerrainManager* getTerrainManager() const;
 
