@@ -54,6 +54,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "WeatherServices.h"
 #include "dialogs/WifiControl.h"
 #include "input/WipeInput.h"
 
@@ -338,6 +339,9 @@ void Context::createPanelManager() {
   env.openMainMenu = [this] { openMainMenuStandIn(); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
   env.chart = chartDatabaseEnvironment();
+  env.makeWeather = [](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
+    return std::make_unique<WeatherServices>(panels);
+  };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);
   // The dialogs' help buttons open the manual window of the instrument screen.
@@ -439,6 +443,9 @@ void Context::createSensorManager() {
   addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
+  // FIS-B uplinks reach the weather cache at the end of every sensor update.
+  if (IWeatherServices* weather = panelManager ? panelManager->getWeather() : nullptr)
+    sensorManager->registerSensorDataReceiver(weather->getSensorDataReceiver());
 }
 
 void Context::createInputSystem() {
@@ -535,6 +542,9 @@ bool Context::isConfigVersionReadable(const std::string& major, const std::strin
 Context::~Context() {
   // From here on no event reaches the application.
   device->setEventReceiver(nullptr);
+  if (IWeatherServices* weather = panelManager ? panelManager->getWeather() : nullptr) {
+    if (sensorManager) sensorManager->unregisterSensorDataReceiver(weather->getSensorDataReceiver());
+  }
 
   release(unitConverter, "unitConverter");
   // The sensors take their messages back while the banner still exists. The panel manager

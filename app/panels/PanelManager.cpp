@@ -71,6 +71,7 @@ PanelManager::PanelManager(Environment environment)
       guienv(device->getGUIEnvironment()),
       driver(device->getVideoDriver()) {
   standardLoadingCallback = new StdProgressCallback(context);
+  if (env.makeWeather) weather = env.makeWeather(*this);
   initScreenRelated();
   mirrorRTTs = driver->getDriverType() == compat::EDT_OGLES2;
 }
@@ -83,6 +84,7 @@ PanelManager::~PanelManager() {
   for (IPanelFactory* factory : panelFactories) delete factory;
   panelFactories.clear();
   delete standardLoadingCallback;
+  weather.reset();
   if (env.setNoMouseEventBox) env.setNoMouseEventBox(nullptr);
 }
 
@@ -255,6 +257,7 @@ void PanelManager::OnScreenChanged(IniFile* ini) {
   if (env.holdResizes) env.holdResizes(true);
   const int page = currentPage;
   if (layoutLoaded) unload(false);
+  if (weather) weather->OnScreenChanged();
   removeScreenRelatedGUI();
   initScreenRelated();
   if (layoutLoaded) {
@@ -268,6 +271,7 @@ void PanelManager::OnScreenChanged(IniFile* ini) {
 
 void PanelManager::unload(bool deleteChart) {
   fullScreenPanel = nullptr;
+  if (weather) weather->OnFontDelete();
   pumpWindowEvents();
   for (IPanel* panel : panels) delete panel;
   panels.clear();
@@ -610,6 +614,12 @@ bool PanelManager::isIrrelevantAirspace(const std::string& name) const {
 
 void PanelManager::Render() {
   if (ITerrainManager* terrain = getTerrainManager()) terrain->Update();
+  renderPanels();
+  // Also before the first layout and under the manual: weather keeps arriving.
+  if (weather) weather->update();
+}
+
+void PanelManager::renderPanels() {
   if (isManualVisible()) return;
   if (menu) menu->render(irr::core::rect<int>(0, 0, screenWidth, screenHeight));
   panelQueue.clear();
@@ -731,6 +741,7 @@ void PanelManager::drawPanelSeperator(const irr::core::rect<int>& rect, irr::vid
 
 void PanelManager::OnChartChanged() {
   for (IPanel* panel : panels) panel->OnChartChanged();
+  if (weather) weather->OnChartChanged();
 }
 
 void PanelManager::OnChartStyleChanged() {

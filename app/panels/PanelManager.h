@@ -5,7 +5,8 @@
 #include "ChartPosition.h"
 #include "IDetailsPanel.h"
 #include "IPanel.h"
-#include "WeatherRendererStandIn.h"
+#include "IWeatherServices.h"
+#include "IWeatherSymbols.h"
 
 #include <irrlicht.h>
 
@@ -86,6 +87,9 @@ class PanelManager {
     // The destination search shared by the new-leg dialog and the details view, owned by the
     // application; empty or null: none.
     std::function<SearchBoxHandler*()> searchBoxHandler;
+    // Makes the weather part (report cache, FIS-B uplinks, the map's station symbols), which
+    // the manager owns; empty or null: no weather.
+    std::function<std::unique_ptr<IWeatherServices>(PanelManager&)> makeWeather;
   };
 
   enum MESSAGECOLOR : int { MC_GREEN = 0, MC_GREY = 1, MC_YELLOW = 2, MC_RED = 3 };
@@ -193,8 +197,10 @@ class PanelManager {
   int getPanelSection(IPanel* panel) const;
   const std::vector<irr::core::rect<int>>& getOverlappingRects(IPanel* panel) const;
   MainMenuStandIn* getMenu() const { return menu; }
-  // The weather symbols of the map's airports.
-  WeatherRenderer* getWeatherRenderer() { return &weatherRenderer; }
+  // The weather part; null without one.
+  IWeatherServices* getWeather() const { return weather.get(); }
+  // The weather symbols of the map's airports; null without them.
+  IWeatherSymbols* getWeatherRenderer() const { return weather ? weather->getSymbols() : nullptr; }
   // The free area between the menu bars; (0, screen height) without a menu.
   int getTopBarBottom() const;
   int getBottomBarTop() const;
@@ -316,6 +322,7 @@ class PanelManager {
  private:
   friend class PanelLayoutEditor;
   void buildLayoutEditorWindow();
+  void renderPanels();
   void composeAndDrawBanner();
   void hideBanner();
   void deleteAllMessages();
@@ -358,7 +365,6 @@ class PanelManager {
 
   MainMenuStandIn* menu = nullptr;
   std::unique_ptr<IDetailsPanel> detailsPanel;
-  WeatherRenderer weatherRenderer;
   std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;
   FlexibleFont* flexibleFont = nullptr;
@@ -393,6 +399,9 @@ class PanelManager {
   bool overlaysAlternate = false;
   OverlayPlace attitudePlace;
   OverlayPlace compassPlace;
+
+  // Made by the constructor, deleted by the destructor after the factories.
+  std::unique_ptr<IWeatherServices> weather;
 
   // Input state
   bool overlayPressed = false;

@@ -208,7 +208,7 @@ bool AirportRenderer::isDiagramMode(const AirportElement* airport, Map2D* map, b
 void AirportRenderer::queueWeather(AirportElement* airport, Map2D* map, int index, int size) {
   PanelServices* services = env.getPanelServices();
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
-  WeatherRenderer* weather = panels ? panels->getWeatherRenderer() : nullptr;
+  IWeatherSymbols* weather = panels ? panels->getWeatherRenderer() : nullptr;
   if (!weather || !weather->hasRenderableWeather(index)) return;
   // The weather renderer draws the symbol itself as the map's label callback.
   if (auto* callback = dynamic_cast<Map2D::IRGDCallback*>(weather))

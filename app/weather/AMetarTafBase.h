@@ -1,0 +1,53 @@
+#ifndef AMETARTAFBASE_H_INCLUDED
+#define AMETARTAFBASE_H_INCLUDED
+
+#include "IChartElementReport.h"
+
+#include <string>
+#include <vector>
+
+// A report's text as received: lines of tokens. A line may hold empty tokens (a lone "="
+// cleaned away); the list may be empty.
+using ReportLines = std::vector<std::vector<std::string>>;
+
+// Common part of METARs and TAFs: keeps the lines of tokens and decodes them on demand.
+class AMetarTafBase : public IChartElementReport {
+ public:
+  // Copies the lines and strips " =\t_;" from both ends of every token; a token that becomes
+  // empty keeps its place.
+  explicit AMetarTafBase(const ReportLines& lines);
+
+  std::string calcHTITranslation(bool raw) const override;
+
+  // The first token of the first line that is not "TAF", "AMD" or "COR"; empty when there
+  // is none. Only the first line counts; "METAR" and "SPECI" are not skipped.
+  std::string getIdentifier() const;
+
+  // Tokens joined by single spaces, lines by a line feed; empty for a report without lines.
+  std::string tokenToString() const;
+
+  const ReportLines& getLines() const { return lines; }
+
+ protected:
+  // Copy constructor for newCopy: the tokens are taken as they stand (already clean).
+  AMetarTafBase(const AMetarTafBase&) = default;
+
+  ReportLines lines;
+};
+
+// True for a token that opens a line of its own: longer than one character and beginning
+// "FM", or exactly "BECMG" or "TEMPO".
+bool indicatesNewLine(const std::string& token);
+
+// The remark marker: decoding and the sky condition stop there (remarks are not groups).
+bool isRemarkMarker(const std::string& token);
+
+// The line rule of every source: start with one empty line, a token for which
+// indicatesNewLine holds opens a new line; a list without tokens gives no lines.
+ReportLines makeReportLines(const std::vector<std::string>& tokens);
+
+// Cuts a report text at every blank, tab, carriage return and line feed; runs of them give
+// no empty tokens.
+std::vector<std::string> splitReportTokens(const std::string& text);
+
+#endif

@@ -1,0 +1,130 @@
+#ifndef FISDATAMANAGER_H_INCLUDED
+#define FISDATAMANAGER_H_INCLUDED
+
+#include "DiagnosticLimiter.h"
+#include "IChartElementReport.h"
+#include "ISensorDataReceiver.h"
+#include "LRUCache.h"
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+class IChart;
+class ICommonAppContext;
+struct UATUplinkPackage;
+
+// The weather of one airport: its newest METAR and its newest TAF, both filed at receiveTime.
+// Owned by the weather cache; a record may be empty (both slots null).
+class CachedFISData {
+ public:
+  // How long a record counts as current after its receive time, in seconds.
+  static constexpr double VALIDITY_SECS = 300.0;
+
+  explicit CachedFISData(double receiveTime) : receiveTime(receiveTime) {}
+  virtual ~CachedFISData() = default;
+  CachedFISData(const CachedFISData&) = delete;
+  CachedFISData& operator=(const CachedFISData&) = delete;
+
+  // True while now - receiveTime < 300 s.
+  bool isValid(double now) const { return now - receiveTime < VALIDITY_SECS; }
+  // Deletes both reports; the receive time stays.
+  void deleteReports();
+  // The report of that kind, or null; it stays owned by the record.
+  IChartElementReport* getReport(IChartElementReport::Type type) const;
+  // Takes the report into the slot of its kind (deleting the one there) and makes `time` the
+  // receive time. True when a report was replaced, false when the slot was empty. A null
+  // report changes nothing and gives false.
+  bool replaceReport(std::unique_ptr<IChartElementReport> report, double time);
+  bool empty() const { return !reports[0] && !reports[1]; }
+  // True when the METAR, else the TAF, is there and translatable.
+  bool isAnyTranslatable() const;
+  double getReceiveTime() const { return receiveTime; }
+
+ private:
+  std::unique_ptr<IChartElementReport> reports[2];
+  double receiveTime;
+};
+
+// The one keeper of weather reports: the newest METAR and TAF of each airport, keyed by the
+// airport's chart index, in a least-recently-used cache; it files the METAR and TAF texts of
+// FIS-B uplinks (it is the sensor manager's data receiver) and tells the panels of new weather at
+// most once every 10 seconds. The panel manager owns it (through the weather part the Context
+// makes); the map's symbols and the details panel read the cache. Main thread only.
+class FISDataManager : public ISensorDataReceiver {
+ public:
+  struct Environment {
+    // The application (for the weather dialog to come); may be null.
+    ICommonAppContext* context = nullptr;
+    // The chart database that the identifiers are looked up in; null (or empty) while none.
+    std::function<IChart*()> chart;
+    // Tells the panels of new weather (PanelManager::OnFISDataChanged): true when the last
+    // report filed was the first of its kind for its airport.
+    std::function<void(bool reportNew)> announce;
+  };
+
+  // Airports cached at start, and the most that large weather requests may raise it to.
+  static constexpr int CACHE_CAPACITY = 1000;
+  static constexpr int MAX_CACHE_CAPACITY = 2000;
+  // The least time between two announcements of new weather, in seconds.
+  static constexpr double NOTIFICATION_INTERVAL = 10.0;
+  // What getExactEleIdx answers for no element.
+  static constexpr int NO_ELEMENT = std::numeric_limits<int>::min();
+
+  explicit FISDataManager(Environment environment);
+  ~FISDataManager() override;
+  FISDataManager(const FISDataManager&) = delete;
+  FISDataManager& operator=(const FISDataManager&) = delete;
+
+  // The record of that airport, or null; a hit makes it the most recently used. The record
+  // stays the cache's: use it at once (the next addReport or OnChartChanged may delete it).
+  CachedFISData* getCachedFISData(int chartIndex);
+  // Files a copy of the report (the caller keeps its own) for that airport at `time` (seconds,
+  // getSecs), making the record when there is none; may evict the least recently used airport.
+  void addReport(int chartIndex, const IChartElementReport& report, double time);
+
+  // Once per frame (the panel manager's Render): announces the reports filed since the last
+  // announcement when that was more than 10 s ago; the first report after start at once.
+  void update();
+
+  // The index of the chart element whose first search name is exactly the identifier (blanks
+  // around it removed; case-sensitive), among the chart's first 10 name matches; NO_ELEMENT
+  // when there is none (an empty identifier, no chart).
+  static int getExactEleIdx(IChart* chart, const std::string& identifier);
+
+  // Chart data changed: every cached record goes (the capacity stays).
+  void OnChartChanged();
+  // The panels' font goes / the screen changed: nothing here draws yet (the weather dialog will).
+  void OnFontDelete() {}
+  void OnScreenChanged() {}
+
+  // The FIS-B uplinks the default source of record type 18 received in this update: every
+  // METAR, SPECI, TAF and TAF.AMD text of the DLAC text products (20 to 27, 411, 413) of a chart
+  // airport is filed, in uplink and frame order.
+  void OnSensorUpdate(SensorManager* manager) override;
+  // One uplink package (8-byte header, then its chain of information frames).
+  void addUplink(const UATUplinkPackage& package);
+  // One decoded text: filed when it is a METAR, SPECI, TAF or TAF.AMD of a chart airport.
+  void addTextFISData(const std::string& text);
+
+  int getCacheCapacity() const { return cache.getCapacity(); }
+  int getCachedCount() const { return cache.getCount(); }
+  // Raises the capacity to `wanted`, at most MAX_CACHE_CAPACITY; never lowers it.
+  void raiseCacheCapacity(int wanted);
+
+  // Diagnostics: every uplink's hex dump and every decoded text on standard output (off).
+  void setDebugOutput(bool on) { debugOutput = on; }
+
+ private:
+  Environment env;
+  LRUCache<int, CachedFISData*> cache{CACHE_CAPACITY};
+  bool dataChanged = false;
+  bool lastReportNew = false;
+  double lastChangeNotification = -NOTIFICATION_INTERVAL;
+  bool debugOutput = false;
+  // Per-uplink lines (packages without frames, new stations) on standard output.
+  DiagnosticLimiter uplinkLines{5, 1.0};
+};
+
+#endif

@@ -1,0 +1,133 @@
+// The plain-English decoding of a report's lines (AMetarTafBase::calcHTITranslation).
+#include "AMetarTafBase.h"
+#include "MetarTafParsers.h"
+
+#include "HyperTextUtils.h"
+#include "StringUtils.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kTextStart = "\\T\"";
+const char* const kTextEnd = "\"\\n";
+const char* const kStyleStart = "\\ \\S0\\128\\196\\255\\0\\";
+const char* const kElementEnd = "\\n";
+const char* const kDegree = "\xC2\xB0";
+constexpr double kKnotInMetresPerSecond = 0.514444444;
+
+std::string num(long value) { return std::to_string(value); }
+std::string rounded(double value) { return std::to_string(std::lround(value)); }
+std::string twoDigits(int value) { return (value >= 0 && value < 10 ? "0" : "") + num(value); }
+std::string kmh(double knots) { return rounded(knots * kKnotInMetresPerSecond * 3.6); }
+std::string fahrenheit(int celsius) { return rounded(celsius * 1.8 + 32); }
+
+std::string joinLine(const std::vector<std::string>& line) {
+  std::string text;
+  for (size_t t = 0; t < line.size(); ++t) {
+    if (t > 0) text += ' ';
+    text += line[t];
+  }
+  return text;
+}
+
+// The sentences of one line, one per recognised group. Stops at the remark marker and tells
+// the caller, so the lines after it give no sentences either.
+void decodeLine(const std::vector<std::string>& line, std::string& out, bool& inRemarks) {
+  int visibility = -1;
+  double gust = -1;
+  Ceiling::Type cloudType = Ceiling::NONE;
+  bool isCB = false;
+  std::vector<Phenomena::Data> phenomena;
+  int fromDay = -1, fromHour = -1, toDay = -1, toHour = -1;
+  int day = -1, hour = -1, minute = -1, direction = -1, from = -1, to = -1, height = -1;
+  int probability = -1, temperature = -9999, dewPoint = -9999;
+  double speed = -1, pressure = -1;
+
+  for (size_t i = 0; i < line.size() && !inRemarks; ++i) {
+    const std::string& token = line[i];
+    if (isRemarkMarker(token)) {
+      inRemarks = true;
+    } else if (parseValidity(fromDay, fromHour, toDay, toHour, token)) {
+      if (toDay == fromDay) {
+        out += "Valid from " + num(fromHour) + " to " + num(toHour) + " UTC at day " +
+               num(fromDay) + " of this month\n";
+      } else {
+        out += "Valid from " + num(fromHour) + " UTC of day " + num(fromDay) + " to " +
+               num(toHour) + " UTC of day " + num(toDay) + " of this month\n";
+      }
+    } else if (parseFM(day, hour, minute, token)) {
+      out += "Valid from " + num(hour) + ":" + twoDigits(minute) + " UTC of day " + num(day) +
+             " of this month\n";
+    } else if ((gust = -1, parseWind(direction, speed, gust, token))) {
+      out += direction == -1 ? std::string("Wind variable")
+                             : "Wind from " + num(direction) + kDegree;
+      out += " at " + rounded(speed) + "kt (" + kmh(speed) + "km/h)";
+      if (gust >= 0) out += " gusts: " + rounded(gust) + "kt (" + kmh(gust) + "km/h)";
+      out += "\n";
+    } else if (parseVariableWind(from, to, token)) {
+      out += "Wind variable from " + num(from) + kDegree + " to " + num(to) + kDegree + "\n";
+    } else if (parseClouds(cloudType, height, isCB, token)) {
+      if (cloudType == Ceiling::SKY_CLEAR) {
+        out += "No significant clouds\n";
+      } else {
+        out += std::string(isCB ? "Cumulonimbus clouds " : "Clouds ") +
+               ceilingTranslation[cloudType] + " at " + num(height) + "feet (" +
+               rounded(height * 0.3048) + "m) AGL\n";
+      }
+    } else if (token == "CAVOK") {
+      out += "Clouds and visibility ok\n";
+    } else if (token == "TEMPO") {
+      out += "Temporary weather changes:\n";
+    } else if (token == "BECMG") {
+      out += "Becoming:\n";
+    } else if (token == "NOSIG") {
+      out += "No significant changes expected in the following 2 hours.\n";
+    } else if (token == "TCU") {
+      out += "Towering cumulus clouds\n";
+    } else if (token == "CB") {
+      out += "Cumulonimbus clouds\n";
+    } else if (parseProbability(probability, token)) {
+      out += num(probability) + "% probability:\n";
+    } else if (parseTempAndDewpoint(temperature, dewPoint, token)) {
+      out += "Temperature: " + num(temperature) + " \xC2\xB0" "C (" + fahrenheit(temperature) +
+             " \xC2\xB0" "F) Dewpoint: " + num(dewPoint) + " \xC2\xB0" "C (" +
+             fahrenheit(dewPoint) + " \xC2\xB0" "F)\n";
+    } else if (parseAltimeterSetting(pressure, token)) {
+      out += "QNH/Altimeter Setting: " + rounded(pressure) + "mBar " +
+             roundToString<char>(pressure * 0.029530027140389832, 2) + "Hg\n";
+    } else if (parseIssueTime(day, hour, minute, token)) {
+      out += "Issue time: " + twoDigits(hour) + ":" + twoDigits(minute) + " of day " + num(day) +
+             " of this month\n";
+    } else if (parsePhenomena(phenomena, token)) {
+      for (size_t p = 0; p < phenomena.size(); ++p) {
+        if (p > 0) out += ' ';
+        out += phenomena[p].getTranslation();
+      }
+      out += "\n";
+      phenomena.clear();
+    } else if (i + 1 < line.size() && parseVisibility(visibility, token, line[i + 1])) {
+      out += "Visibility " + roundToString<char>(visibility / 1852.0, 2) + "NM (" +
+             roundToString<char>(visibility / 1000.0, 1) + "km)\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string AMetarTafBase::calcHTITranslation(bool raw) const {
+  // Report text comes from outside: escaped, so it can never end its element or open another.
+  if (raw) return kTextStart + escapeHTIText(tokenToString() + "\n") + kTextEnd;
+  std::string out;
+  bool inRemarks = false;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    out += kTextStart + escapeHTIText(joinLine(lines[l])) + kTextEnd;
+    out += kStyleStart;
+    out += kTextStart;
+    decodeLine(lines[l], out, inRemarks);
+    out += kTextEnd;
+    out += kElementEnd;
+    if (l + 1 < lines.size()) out += "\\";
+  }
+  return out;
+}
