@@ -3,6 +3,7 @@
 #include "AirportElement.h"
 #include "AirspaceElement.h"
 #include "AirwayElement.h"
+#include "ElementEditFrame.h"
 #include "GroundGeometryElement.h"
 #include "ICommonAppContext.h"
 #include "MarkElement.h"
@@ -22,10 +23,11 @@ ChartElementFactory::ChartElementFactory(ICommonAppContext* context)
       eventReceiver(context ? context->getEventReceiver() : nullptr) {}
 
 void ChartElementFactory::edit(IChart* chart, bool isNew, int index, ChartPosition* position) {
-  (void)chart;
-  (void)isNew;
-  (void)index;
-  (void)position;
+  runElementEditor(context, chart, isNew, index, position, buildEditor(isNew));
+}
+
+ElementEditorForms ChartElementFactory::buildEditor(bool) {
+  return {};
 }
 
 // Every factory ignores the index-correction callback: a new element is at its defaults and

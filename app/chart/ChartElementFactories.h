@@ -13,6 +13,7 @@
 
 class ICommonAppContext;
 class IMultiEventReceiver;
+struct ElementEditorForms;
 namespace irr {
 class IrrlichtDevice;
 namespace video {
@@ -29,10 +30,14 @@ class IGUIEnvironment;
 class ChartElementFactory : public IChartElementFactory {
 public:
   explicit ChartElementFactory(ICommonAppContext* context);
-  // Editing comes with the element editors; until then an edit ends at once, storing nothing.
+  // Runs the kind's editor (buildEditor) in the element editing frame (runElementEditor).
   void edit(IChart* chart, bool isNew, int index, ChartPosition* position) override;
 
 protected:
+  // The kind's forms and rules for one edit, made anew for every edit. The default has no
+  // forms: the edit ends at once, storing nothing.
+  virtual ElementEditorForms buildEditor(bool isNew);
+
   ICommonAppContext* context;
   irr::IrrlichtDevice* device;
   irr::video::IVideoDriver* driver;
@@ -64,6 +69,9 @@ public:
   static const std::string descriptor;
   // The editor's form as a field table ("key,label,default,TYPE;" per field).
   static const std::wstring setupGUI;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class ObstructionFactory : public ChartElementFactory {
@@ -73,6 +81,9 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class WaypointFactory : public ChartElementFactory {
@@ -82,6 +93,9 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class MarkFactory : public ChartElementFactory {
@@ -91,6 +105,9 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class NDBFactory : public ChartElementFactory {
@@ -100,6 +117,9 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class VORFactory : public ChartElementFactory {
@@ -109,6 +129,9 @@ public:
   std::wstring getName() const override;
   const std::string& getStringDescriptor() const override;
   static const std::string descriptor;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 class AirportFactory : public ChartElementFactory {
@@ -138,6 +161,9 @@ public:
   static const std::string descriptor;
   // The editor's form as a field table; the element's "Type" key is not among its fields.
   static const std::wstring setupGUI;
+
+protected:
+  ElementEditorForms buildEditor(bool isNew) override;
 };
 
 // The ten factories, owned and indexed by type, made in the order the program makes them; for

@@ -397,15 +397,15 @@ int ExtendedChart::addCustomChartElementFromIni(IniFile* ini) {
   return customElementCount > before ? index : 0;
 }
 
-void ExtendedChart::setCustomChartElementFromIni(IniFile* ini, int index) {
-  if (!ini || index > -1 || index < -(customElementCount + 1)) return;
+bool ExtendedChart::setCustomChartElementFromIni(IniFile* ini, int index) {
+  if (!ini || index > -1 || index < -(customElementCount + 1)) return false;
   // Made before anything is saved: an ini that yields no element must not replace a file.
   const std::unique_ptr<IChartElement> element = createChartElementFromIni(*ini);
   if (!element) {
     log("User element " + std::to_string(index) + " not stored: its ini yields no element\n");
-    return;
+    return false;
   }
-  if (!saveCustomElement(*ini, index)) return;
+  if (!saveCustomElement(*ini, index)) return false;
   IArea* root = areas.empty() ? nullptr : areas[0].get();
   if (index == -(customElementCount + 1)) {
     ++customElementCount;
@@ -417,6 +417,7 @@ void ExtendedChart::setCustomChartElementFromIni(IniFile* ini, int index) {
     if (trie) trie->removeElement(index);
   }
   insertInTrie(element.get(), index);
+  return true;
 }
 
 void ExtendedChart::deleteCustomChartElement(int index) {

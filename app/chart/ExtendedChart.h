@@ -61,7 +61,7 @@ class ExtendedChart : public IChart {
   void deleteCache() override;
   int addCustomChartElement(IChartElement* element) override;
   int addCustomChartElementFromIni(IniFile* ini) override;
-  void setCustomChartElementFromIni(IniFile* ini, int index) override;
+  bool setCustomChartElementFromIni(IniFile* ini, int index) override;
   int Sync() override;
   bool doesAreaTreeContainCustomElements() override;
   int getVendorCount() override;

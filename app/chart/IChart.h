@@ -46,7 +46,9 @@ class IChart : public IChartElementSource {
   virtual int addCustomChartElement(IChartElement* element) = 0;
   // The index the element gets; 0 when the ini yields no element.
   virtual int addCustomChartElementFromIni(IniFile* ini) = 0;
-  virtual void setCustomChartElementFromIni(IniFile* ini, int index) = 0;
+  // Replaces user element `index` (or adds the next one); false when nothing was stored (the
+  // ini yields no element, the index is out of range, or the file could not be written).
+  virtual bool setCustomChartElementFromIni(IniFile* ini, int index) = 0;
   virtual int Sync() = 0;
   virtual bool doesAreaTreeContainCustomElements() = 0;
   virtual int getVendorCount() = 0;

@@ -485,6 +485,29 @@ void Context::setStyle2D(int style) {
   if (panelManager) panelManager->OnChartStyleChanged();
 }
 
+ChartEditServices Context::getChartEditServices() {
+  ChartEditServices services;
+  if (panelManager) services.loop = panelManager->getSetupLoop();
+  services.holdResizes = [this](bool hold) {
+    if (hold) {
+      grabResizeLock();
+    } else {
+      dropResizeLock();
+    }
+  };
+  services.onChartChanged = [this] {
+    if (panelManager) panelManager->OnChartChanged();
+  };
+  services.showMessage = [this](const std::wstring& text, int level, int durationMs) {
+    static int notSavedKey;
+    if (panelManager) {
+      panelManager->setMessage(&notSavedKey, text, PanelManager::MESSAGECOLOR(level), durationMs);
+    }
+  };
+  services.log = [this](const std::string& line) { writeLog(line + "\n"); };
+  return services;
+}
+
 IChartElementFactory* Context::getChartElementFactory(int type) {
   if (type < 0 || type >= IChartElement::INVALID) return nullptr;
   return chartElementFactories[type];

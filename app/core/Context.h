@@ -111,6 +111,8 @@ class Context : public ICommonAppContext,
   IChartElementRenderer** getChartElementRenderer() override { return chartElementRenderers; }
   int getStyle2D() const override { return style2D; }
   void setStyle2D(int style) override;
+  // The element editors run in the panel manager's setup loop under the resize lock.
+  ChartEditServices getChartEditServices() override;
 
   // --- MaterialServices and MaterialManagerServices: the named materials
   // Solid for every name before the material manager exists.

@@ -1,9 +1,10 @@
 #ifndef IPANELFACTORY_H_INCLUDED
 #define IPANELFACTORY_H_INCLUDED
 
+#include "PanelSetupLoop.h"
+
 #include <irrlicht.h>
 
-#include <functional>
 #include <string>
 
 class CommonIniEditor;
@@ -37,27 +38,5 @@ class IPanelFactory {
   ICommonAppContext* context;
   irr::video::ITexture* preview = nullptr;
 };
-
-// The modal loop every factory with options shares: edits the section of ini with the editor
-// until it closes, keeping the sensors, the after-GUI layer and the on-screen keyboard alive.
-// True when the edit ended with OK and the values were written. The editor is deleted.
-struct PanelSetupLoop {
-  std::function<void()> updateSensors;
-  // The context's per-frame service: non-zero cancels the edit.
-  std::function<int()> yieldAndUpdate;
-  std::function<void()> renderAfterGUI;
-  std::function<void()> renderInputSystem;
-  // Sees every event before the editor (the profile editor lets the panels have them first).
-  std::function<void(const irr::SEvent&)> processEvent;
-};
-bool runPanelSetupEditor(ICommonAppContext* context, CommonIniEditor* editor, IniFile* ini,
-                         const PanelSetupLoop& loop);
-// One frame of such a loop on the grey screen: the GUI, the editor (may be null), the
-// after-GUI layer and the on-screen keyboard.
-void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
-                         CommonIniEditor* editor);
-// The same frame with the caller's drawing (may be empty) in the editor's place.
-void drawPanelSetupFrame(irr::IrrlichtDevice* device, const PanelSetupLoop& loop,
-                         const std::function<void()>& overGUI);
 
 #endif

@@ -19,6 +19,14 @@ class AMetarTafBase : public IChartElementReport {
 
   std::string calcHTITranslation(bool raw) const override;
 
+  // One line of the report with its plain-English sentences (each ending in a line feed;
+  // empty when no group of the line is recognised). Remarks give no sentences.
+  struct DecodedLine {
+    std::string text;       // the line's tokens joined by single spaces
+    std::string sentences;
+  };
+  std::vector<DecodedLine> decode() const;
+
   // The first token of the first line that is not "TAF", "AMD" or "COR"; empty when there
   // is none. Only the first line counts; "METAR" and "SPECI" are not skipped.
   std::string getIdentifier() const;

@@ -115,19 +115,27 @@ void decodeLine(const std::vector<std::string>& line, std::string& out, bool& in
 
 }  // namespace
 
+std::vector<AMetarTafBase::DecodedLine> AMetarTafBase::decode() const {
+  std::vector<DecodedLine> decoded;
+  bool inRemarks = false;
+  for (const auto& line : lines) {
+    decoded.push_back({joinLine(line), std::string()});
+    decodeLine(line, decoded.back().sentences, inRemarks);
+  }
+  return decoded;
+}
+
 std::string AMetarTafBase::calcHTITranslation(bool raw) const {
   // Report text comes from outside: escaped, so it can never end its element or open another.
   if (raw) return kTextStart + escapeHTIText(tokenToString() + "\n") + kTextEnd;
   std::string out;
-  bool inRemarks = false;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    out += kTextStart + escapeHTIText(joinLine(lines[l])) + kTextEnd;
+  const std::vector<DecodedLine> decoded = decode();
+  for (size_t l = 0; l < decoded.size(); ++l) {
+    out += kTextStart + escapeHTIText(decoded[l].text) + kTextEnd;
     out += kStyleStart;
-    out += kTextStart;
-    decodeLine(lines[l], out, inRemarks);
-    out += kTextEnd;
+    out += kTextStart + decoded[l].sentences + kTextEnd;
     out += kElementEnd;
-    if (l + 1 < lines.size()) out += "\\";
+    if (l + 1 < decoded.size()) out += "\\";
   }
   return out;
 }

@@ -142,6 +142,13 @@ bool parseMileVisibility(int& visibility, const std::string& token) {
   return toVisibility(static_cast<double>(numerator) / denominator * factor, visibility);
 }
 
+// Day of month, hour (24 ends a day in validity periods) and minute of a time group. Other
+// six-digit groups (the turbulence and icing groups 5xxxxx and 6xxxxx of military TAFs) must
+// not read as a validity on day 52.
+bool isTime(int day, int hour, int maxHour, int minute = 0) {
+  return day >= 1 && day <= 31 && hour >= 0 && hour <= maxHour && minute >= 0 && minute <= 59;
+}
+
 }  // namespace
 
 const char* Phenomena::Data::getTranslation() const {
@@ -154,7 +161,8 @@ const char* Phenomena::Data::getTranslation() const {
 bool parseValidity(int& fromDay, int& fromHour, int& toDay, int& toHour, const std::string& token) {
   int a = 0, b = 0, c = 0, d = 0;
   if (token.size() == 6) {
-    if (!readDigits(token, 0, 2, a) || !readDigits(token, 2, 2, b) || !readDigits(token, 4, 2, d)) {
+    if (!readDigits(token, 0, 2, a) || !readDigits(token, 2, 2, b) || !readDigits(token, 4, 2, d) ||
+        !isTime(a, b, 24) || !isTime(a, d, 24)) {
       return false;
     }
     fromDay = a;
@@ -164,7 +172,8 @@ bool parseValidity(int& fromDay, int& fromHour, int& toDay, int& toHour, const s
     return true;
   }
   if (token.size() == 9 && token[4] == '/' && readDigits(token, 0, 2, a) &&
-      readDigits(token, 2, 2, b) && readDigits(token, 5, 2, c) && readDigits(token, 7, 2, d)) {
+      readDigits(token, 2, 2, b) && readDigits(token, 5, 2, c) && readDigits(token, 7, 2, d) &&
+      isTime(a, b, 24) && isTime(c, d, 24)) {
     fromDay = a;
     fromHour = b;
     toDay = c;
@@ -177,7 +186,7 @@ bool parseValidity(int& fromDay, int& fromHour, int& toDay, int& toHour, const s
 bool parseFM(int& day, int& hour, int& minute, const std::string& token) {
   int d = 0, h = 0, m = 0;
   if (token.size() != 8 || token[0] != 'F' || token[1] != 'M' || !readDigits(token, 2, 2, d) ||
-      !readDigits(token, 4, 2, h) || !readDigits(token, 6, 2, m)) {
+      !readDigits(token, 4, 2, h) || !readDigits(token, 6, 2, m) || !isTime(d, h, 23, m)) {
     return false;
   }
   day = d;
@@ -341,7 +350,7 @@ bool parseAltimeterSetting(double& pressure, const std::string& token) {
 bool parseIssueTime(int& day, int& hour, int& minute, const std::string& token) {
   int d = 0, h = 0, m = 0;
   if (token.size() != 7 || token[6] != 'Z' || !readDigits(token, 0, 2, d) ||
-      !readDigits(token, 2, 2, h) || !readDigits(token, 4, 2, m)) {
+      !readDigits(token, 2, 2, h) || !readDigits(token, 4, 2, m) || !isTime(d, h, 23, m)) {
     return false;
   }
   day = d;

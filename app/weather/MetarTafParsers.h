@@ -8,7 +8,8 @@
 // and then writes the values; on false the outputs are left alone (except parseClouds, which
 // always clears isCB). They keep no state. The shapes overlap: the decoder and the sky
 // condition try them in one fixed order. Numbers need at least one digit and at most six, so
-// a hostile token yields false, never an overflow, inf or NaN.
+// a hostile token yields false, never an overflow, inf or NaN; time groups need a day of 1 to
+// 31, an hour of 0 to 23 (24 at the end of a validity period) and a minute of 0 to 59.
 
 namespace Ceiling {
 // Cloud cover of a layer; the value indexes ceilingTranslation.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The vertical profile in the real program: `veltrin 1280 800` with the "directto" chart package
-# of chartpkg (the VORs XXA and XXB, 6 NM apart on 045°), in flight planning mode with the
-# position simulation placed at XXB.
-# Page 4 of the default layout shows the 2D map, the 3D view and the profile along its bottom.
-# Without a plan the profile shows only its gradient and "SideView"; F1 puts a direct-to XXA into
-# the plan, and the profile then shows its altitude scale, the leg's element mark and handle. A tap on
-# the profile moves page 4's map there ("gotoPos": the map reports the position).
+# The route in 3D and in profile in the real program: `veltrin 1280 800` with the "directto"
+# chart package of chartpkg (the VORs XXA and XXB, 6 NM apart on 045°) and a terrtool cone of
+# 2000 m between them, in flight planning mode with the position simulation placed at XXB.
+# Page 4 of the default layout shows the 3D view (upper left), the 2D map (upper right) and the
+# profile along its bottom. Without a plan the profile shows only its gradient and "SideView".
+# F5 opens the saved flight plans and loads the prepared plan "FlightPlan": a direct-to XXA at
+# 1500 m and a holding at XXA. The 3D view then shows the tunnel's gates (magenta), the profile
+# the terrain, the leg's element mark and the handles. Dragging the direct-to's handle upwards
+# and saving the plan under DRAGGED stores another "targetAltitude" for it in "data/fpl.ini".
+# A tap on the profile moves page 4's map there ("gotoPos": the map reports the position).
 # The screens are kept as profile_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
 
@@ -16,7 +19,17 @@ AREA=1280x800+0+0
 # The profile's slot on page 4: viewport 0 .. 1 x 0.781 .. 1 of the 750 px above the menu bar.
 PROFILE=1280x160+0+590
 PROFILE_MID_Y=670
+# The 3D view's slot: 0 .. 0.5 x 0 .. 0.781, below the battery and warning lamp of its top.
+VIEW3D=640x530+0+55
 
+# The prepared plan (tests/fixtures/procedures/profile_fpl.ini) as the saved-plans dialog
+# stores it: "FlightPlan", a direct-to XXA at 1500 m and a holding at XXA.
+mkdir -p "$WORK/data"
+cp "$HERE/../fixtures/procedures/profile_fpl.ini" "$WORK/data/fpl.ini"
+write_cone_terrain 8 49 9 50 8.655 49.735
+
+# The first page's 3D view over the cone never holds still: only the menu bar is waited for.
+LOCATION_AFTER_AREA=1280x50+0+750
 start_planning directto XXB "XXB - Brunnau - VOR"
 
 # The 3D view and the map's relief light never hold still: only the profile is waited for.
@@ -25,27 +38,15 @@ wait_screen_settled "$PROFILE" "$WORK/profile-no-plan.png"
 grab_screen "$AREA" "$WORK/no-plan.png"
 cp "$WORK/no-plan.png" "$OUT/profile_e2e_no_plan.png"
 
-# F1: the new-leg dialog (as the flight plans e2e drives it): "xxa", the Direct offer, Next.
-OFFER_X=1050 OFFER_Y=$((296 + 1 + 25))
-NEXT_X=1075 NEXT_Y=736
-OFFERS=410x200+845+296
-xdotool key --window "$WIN" F1 2>/dev/null
-wait_for_output 'New-leg dialog shown'
-wait_screen_change "$AREA" "$WORK/no-plan.png" || fail "F1 showed no new-leg window"
-wait_screen_settled "$AREA" "$WORK/dialog-open.png"
-grab_screen "$OFFERS" "$WORK/offers-before.png"
-xdotool type --delay 60 xxa
-wait_screen_change "$OFFERS" "$WORK/offers-before.png" || fail "typing xxa listed no offers"
-wait_screen_settled "$AREA" "$WORK/typed.png"
-xdotool key Return
-wait_screen_change "$AREA" "$WORK/typed.png" || fail "Return did not end the input"
-wait_screen_settled "$AREA" "$WORK/listed.png"
-grab_screen "$OFFERS" "$WORK/offers-listed.png"
-xdotool mousemove --window "$WIN" "$OFFER_X" "$OFFER_Y" click 1
-wait_screen_change "$OFFERS" "$WORK/offers-listed.png" || fail "the Direct offer was not selected"
-wait_screen_settled "$AREA" "$WORK/dialog.png"
-xdotool mousemove --window "$WIN" "$NEXT_X" "$NEXT_Y" click 1
-wait_for_output 'Destination chosen: XXA - Altwied - VOR'
+# F5, Open: the saved-plans dialog (see flight_plans.e2e.sh) loads the plan of its proposed
+# name "FlightPlan".
+OPEN_X=640 OPEN_Y=762
+xdotool key --window "$WIN" F5 2>/dev/null
+wait_for_output 'Saved flight plans dialog shown'
+wait_screen_change "$AREA" "$WORK/no-plan.png" || fail "F5 showed no saved-plans dialog"
+wait_screen_settled "$PROFILE" "$WORK/plans-open.png"
+xdotool mousemove --window "$WIN" "$OPEN_X" "$OPEN_Y" click 1
+wait_for_output 'Flight plan loaded: /FlightPlan (2 legs)'
 
 # The profile of the new plan arrives from the terrain thread within a second or two; the
 # profile's slot then differs from the empty one.
@@ -59,6 +60,66 @@ wait_for "$HANG_GUARD" profile_drawn || fail "the profile shows nothing of the p
 wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile.png"
 grab_screen "$AREA" "$WORK/plan.png"
 cp "$WORK/plan.png" "$OUT/profile_e2e_plan.png"
+
+# The 3D view shows the tunnel's gates in magenta (drawn over the sky, lighter), where it showed
+# none without the plan; the tunnel comes from its own thread, after the profile or before it.
+magenta() {
+  # Every second pixel of each second row: the count stays quick on a loaded machine.
+  convert "$1" -crop "$VIEW3D" +repage -sample 50% -fx 'r > 0.75 && b > 0.75 && g < 0.65' \
+    -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+before="$(magenta "$WORK/no-plan.png")"
+tunnel_drawn() {
+  grab_screen "$AREA" "$WORK/tunnel.png"
+  [ "$(magenta "$WORK/tunnel.png")" -ge $((before + 1500)) ]
+}
+wait_for "$HANG_GUARD" tunnel_drawn ||
+  fail "no tunnel gates in the 3D view ($before magenta pixels without the plan, $(magenta "$WORK/tunnel.png") with it)"
+cp "$WORK/tunnel.png" "$OUT/profile_e2e_tunnel.png"
+
+# The profile draws the terrain: the cone between XXB and XXA rises over the slot's lower part,
+# where the empty profile shows its plain gradient.
+convert "$WORK/profile-no-plan.png" -crop 1280x60+0+100 +repage "$WORK/ground-no-plan.png"
+convert "$OUT/profile_e2e_profile.png" -crop 1280x60+0+100 +repage "$WORK/ground-plan.png"
+d="$(pixels_differing "$WORK/ground-no-plan.png" "$WORK/ground-plan.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 2000 ] || fail "no terrain in the profile ($d pixels changed)"
+
+# The direct-to's handle: where its leg ends at XXA (a third of the profile's width) at 1500 m
+# of the automatic altitude range. Dragged 30 px up, the leg gets a higher target altitude.
+HANDLE_X=428 HANDLE_Y=657
+xdotool mousemove --window "$WIN" "$HANDLE_X" "$HANDLE_Y" mousedown 1
+xdotool mousemove --window "$WIN" "$HANDLE_X" $((HANDLE_Y - 10))
+xdotool mousemove --window "$WIN" "$HANDLE_X" $((HANDLE_Y - 20))
+xdotool mousemove --window "$WIN" "$HANDLE_X" $((HANDLE_Y - 30)) mouseup 1
+wait_screen_change "$PROFILE" "$OUT/profile_e2e_profile.png" || fail "the drag changed nothing in the profile"
+wait_screen_settled "$PROFILE" "$OUT/profile_e2e_dragged.png"
+
+# F5, the name DRAGGED typed over the proposed one, Save (as flight_plans.e2e.sh does).
+xdotool key --window "$WIN" F5 2>/dev/null
+wait_for_output 'Saved flight plans dialog shown'
+wait_screen_change "$PROFILE" "$OUT/profile_e2e_dragged.png" || fail "F5 showed no saved-plans dialog"
+wait_screen_settled "$PROFILE" "$WORK/save-open.png"
+xdotool mousemove --window "$WIN" 640 100 click 1
+xdotool key --window "$WIN" End
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$WIN" BackSpace; done
+xdotool type --delay 60 DRAGGED
+wait_screen_settled "$AREA" "$WORK/save-typed.png"
+xdotool key Return
+wait_screen_change "$AREA" "$WORK/save-typed.png" || fail "Return did not end the input"
+wait_screen_settled "$PROFILE" "$WORK/save-named.png"
+xdotool mousemove --window "$WIN" 902 762 click 1
+wait_for_output 'Flight plan saved: /DRAGGED'
+altitude() {
+  awk -v plan="[$1]" '/^\[/ { in_plan = ($0 == plan); next }
+    in_plan && $1 == "proc\\00\\1.targetAltitude" { print $3 }' "$WORK/data/fpl.ini"
+}
+[ "$(altitude /FlightPlan)" = 1500 ] || fail "the prepared plan changed: $(cat "$WORK/data/fpl.ini")"
+dragged="$(altitude /DRAGGED)"
+awk -v a="$dragged" 'BEGIN { exit !(a + 0 > 1500 && a + 0 < 3000) }' ||
+  fail "the dragged leg's targetAltitude is '$dragged', not above 1500 m: $(cat "$WORK/data/fpl.ini")"
+wait_screen_change "$PROFILE" "$WORK/save-named.png" || fail "Save did not close the dialog"
+wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile_saved.png"
+cp "$OUT/profile_e2e_profile_saved.png" "$OUT/profile_e2e_profile.png"
 # A tap in the profile's middle sends its position to the map, which prints it ("pos: "; its
 # standard output is buffered, so the line is read once the program has ended).
 ! grep -q '^pos: ' "$WORK/app.out" || fail "the map reported a position before the tap"
@@ -72,4 +133,4 @@ grep -q '^pos: ' "$WORK/app.out" || fail "the map got no position from the tap"
 read -r LON LAT <<<"$(grep '^pos: ' "$WORK/app.out" | tail -1 | sed 's/^pos: //; s/,//')"
 awk -v lon="$LON" -v lat="$LAT" 'BEGIN { exit !(lon > 8.59 && lon < 8.72 && lat > 49.69 && lat < 49.78) }' ||
   fail "the tap sent $LON, $LAT, not a point of the route"
-echo "profile e2e: the plan in the profile, a tap moves the map OK"
+echo "profile e2e: F5 loads the plan, the 3D view shows its tunnel and the profile its terrain and handles, a dragged handle changes the saved targetAltitude, a tap moves the map OK"

@@ -8,7 +8,7 @@
 #   tools/framecost/framecost.sh <program directory, e.g. build/bin> [frames per page, 150]
 #       [--page N] [--chart CHARTDATA] [--terrain TERRAIN] [--at LATITUDE LONGITUDE]
 #       [--jump LATITUDE LONGITUDE]
-#       [--config KEY VALUE]...
+#       [--config KEY VALUE]... [--plan FPL.INI]
 # --page N measures page 0 (the reference of the same run) and page N only. --chart copies a
 # folder of built chart packages (chartpkg build) into the program's "ChartData/", --terrain a
 # terrain folder (terrtool generate) into its "Terrain/"; a dirty one is rebuilt at the first,
@@ -17,7 +17,9 @@
 # next frames from the move on as "jump N" (the 2D map then builds its tiles anew).
 # --config sets KEY to VALUE in every section of the layout ("data/config.ini") that holds the
 # key, after the first start wrote it (e.g. --config renderSpeedBar 0 turns the 3D view's speed
-# tape off); it may be given more than once.
+# tape off); it may be given more than once. --plan installs a saved-plans file as "data/fpl.ini"
+# and, before the measurement, loads its plan "FlightPlan" through F5 and Open (the saved-plans
+# dialog's proposed name; see tests/e2e/flight_plans.e2e.sh).
 # Needs the test build (the datagram sender) and tools/bin/frame_cost.so beside the program.
 set -euo pipefail
 
@@ -31,6 +33,7 @@ TERRAIN_SOURCE=""
 AT="47.5 11.25"
 JUMP=""
 CONFIG=()
+PLAN=""
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then FRAMES="$1"; shift; fi
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -43,6 +46,7 @@ while [ $# -gt 0 ]; do
           JUMP="$2 $3"; shift 3 ;;
     --config) [[ "${2:-}" =~ ^[A-Za-z0-9_]+$ && "${3-|}" =~ ^[-A-Za-z0-9_.,:\ ]*$ ]] || fail "--config needs a key and a value"
               CONFIG+=("$2" "$3"); shift 3 ;;
+    --plan) [ -f "${2:-}" ] || fail "--plan needs a file"; PLAN="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; shift 2 ;;
     *) fail "unknown argument: $1" ;;
   esac
 done
@@ -79,8 +83,16 @@ PORT="$(free_udp_port)"
 set_sensor1 2 "$(printf 'FactoryName = UDP (forwarded data)\nipv6 = 0\nbindPort = %s\nbufferSize = 1048576\ntimeOut = 500' "$PORT")"
 start_sender sdat "$PORT"
 send_state 5 30 3500 90 100 500 3 $AT
+[ -z "$PLAN" ] || cp "$PLAN" "$WORK/data/fpl.ini"
 rm -f "$WORK/cost"
 start_program
+if [ -n "$PLAN" ]; then
+  xdotool key --window "$WIN" F5 2>/dev/null
+  wait_for_output 'Saved flight plans dialog shown'
+  # The dialog's buttons exist once it logged itself.
+  xdotool mousemove --window "$WIN" 640 762 click 1
+  wait_for_output 'Flight plan loaded: /FlightPlan'
+fi
 
 lines() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
 # Waits two seconds for the page to settle (none with a second argument "now"), then

@@ -50,7 +50,7 @@ class BackgroundChart : public IChart {
   void deleteCache() override {}
   int addCustomChartElement(IChartElement*) override { return 0; }
   int addCustomChartElementFromIni(IniFile*) override { return 0; }
-  void setCustomChartElementFromIni(IniFile*, int) override {}
+  bool setCustomChartElementFromIni(IniFile*, int) override { return false; }
   int Sync() override { return 0; }
   bool doesAreaTreeContainCustomElements() override { return false; }
   int getVendorCount() override { return 0; }

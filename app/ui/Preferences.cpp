@@ -1,0 +1,62 @@
+#include "Preferences.h"
+
+#include "ICommonAppContext.h"
+#include "IniFile.h"
+#include "IniNumbers.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+int readKey(const IniFile& file, const char* key, int standard) {
+  if (!file.isAvailable("", key)) return standard;
+  const long value = getIniLong(file, "", key);
+  // Far out of range stays out of range, without overflowing an int.
+  return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
+}
+
+}  // namespace
+
+StoredPreferences readPreferences(const IniFile& file) {
+  StoredPreferences stored;
+  stored.settings = readKey(file, "settings", StoredPreferences::NO_PROFILE);
+  stored.style = readKey(file, "style", StoredPreferences::NO_STYLE);
+  stored.remember = readKey(file, "remember", 0);
+  return stored;
+}
+
+void writePreferences(IniFile& file, const StoredPreferences& choice) {
+  file.set("", "settings", std::to_string(choice.settings));
+  file.set("", "style", std::to_string(choice.style));
+  file.set("", "remember", std::to_string(choice.remember));
+}
+
+bool preferenceDialogShows(bool atStartUp, bool reapply, const StoredPreferences& stored) {
+  return !(atStartUp && (stored.remember == 1 || reapply) && stored.isConfirmed());
+}
+
+int profileFromChecks(bool defaultBox, bool gliderBox, bool vfrBox, bool ifrBox) {
+  return defaultBox ? 0 : gliderBox ? 1 : vfrBox ? 2 : ifrBox ? 3 : 4;
+}
+
+int styleFromChecks(bool darkBox, bool lightBox) {
+  return darkBox ? 0 : lightBox ? 1 : 2;
+}
+
+const char* preferencePreviewFile(int style, int profile) {
+  static const char* const previews[3][5] = {
+      {"screen3.png", "screen5.png", "screen6.png", "screen7.png", "screen7.png"},
+      {"screen8.png", "screen9.png", "screen10.png", "screen11.png", "screen11.png"},
+      {"screen12.png", "screen13.png", "screen14.png", "screen15.png", "screen15.png"}};
+  if (style < 0 || style > 2 || profile < 0 || profile > 4) return nullptr;
+  return previews[style][profile];
+}
+
+void setProfilePreference(ICommonAppContext* context, int profile) {
+  if (!context) return;
+  const std::string path = context->getPath("data/preferences.ini");
+  IniFile file(path);
+  file.set("", "settings", std::to_string(profile));
+  file.save(path);
+}
