@@ -4,7 +4,7 @@
 #include "Map2D.h"
 #include "Map2DInput.h"
 #include "PanelManager.h"
-#include "PreferencesStandIn.h"
+#include "Preferences.h"
 #include "StringUtils.h"
 
 #include <cmath>

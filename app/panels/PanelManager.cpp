@@ -1004,12 +1004,17 @@ void PanelManager::showDetails(int elementIndex) {
       if (detailsPanel) detailsPanel->processEvent(event);
       processEvent(event);
     }
+    if (!isDetailsViewRunning()) break;
     if (env.yieldAndUpdate && env.yieldAndUpdate() != 0) {
-      // The re-layout after the size change rebuilds the menu and the overlays.
+      // The re-layout after the size change rebuilds the menu and the overlays. A page that is
+      // still the old one must not keep the layout's panels deaf.
+      if (isDetailsViewRunning()) {
+        detailsPanel->setChartElement(true, nullptr, elementIndex);
+        detailsPanel->OnHideGUI();
+      }
       if (env.holdResizes) env.holdResizes(false);
       return;
     }
-    if (!detailsPanel) break;
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        irr::video::SColor(0xff808080), 1.f, 0);
     detailsPanel->render(irr::core::rect<int>(0, 0, screenWidth, screenHeight));

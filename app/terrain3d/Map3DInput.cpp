@@ -8,7 +8,7 @@
 #include "Map3DSettings.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
-#include "PreferencesStandIn.h"
+#include "Preferences.h"
 #include "Timing.h"
 
 #include <algorithm>
