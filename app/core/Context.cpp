@@ -39,6 +39,7 @@
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
 #include "SavedFlightPlansDialog.h"
+#include "SearchBoxHandler.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -343,6 +344,12 @@ void Context::createPanelManager() {
   };
   env.makeDetailsPanel = [this]() -> IDetailsPanel* { return new DetailsPanel(this, true); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
+  // The destination search of the new-leg dialog and the details view, made at first use.
+  auto search = std::make_shared<std::unique_ptr<SearchBoxHandler>>();
+  env.searchBoxHandler = [this, search] {
+    if (!*search) *search = std::make_unique<SearchBoxHandler>(this);
+    return search->get();
+  };
   env.chart = chartDatabaseEnvironment();
   env.makeWeather = [](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
     return std::make_unique<WeatherServices>(panels);

@@ -14,7 +14,7 @@
 #include "PanelManager.h"
 #include "dialogs/PositionSimulationDialog.h"
 #include "dialogs/ProfileChooser.h"
-#include "SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandler.h"
 #include "SensorFusionClient.h"
 #include "dialogs/SensorSetupDialog.h"
 #include "Skin.h"
@@ -36,15 +36,18 @@ PositionSimulationDialog::PlaceSearch placeSearch(Context& context) {
   auto chart = [&context]() -> IChart* {
     return context.panelManager ? context.panelManager->getChart() : nullptr;
   };
-  auto handler = std::make_shared<SearchBoxHandlerStandIn>(
-      chart, context.unitConverter, [](const std::string& line) { logLine(line); });
+  // Its own search (not the panel manager's), sharing the recent destinations.
+  auto handler = std::make_shared<SearchBoxHandler>(&context);
   PositionSimulationDialog::PlaceSearch search;
   search.hasChartData = [chart] {
     IChart* database = chart();
     return database && database->getStaticElementCount() > 0;
   };
   search.bind = [handler](irr::gui::IGUIEditBox* edit, irr::gui::IGUIListBox* list,
-                          irr::gui::IGUIButton* recent) { handler->init(edit, list, recent); };
+                          irr::gui::IGUIButton* recent) {
+    handler->init(nullptr, 0, edit, list, nullptr, nullptr, recent, nullptr, nullptr, nullptr,
+                  nullptr, true);
+  };
   search.processEvent = [handler](const irr::SEvent& event) { handler->processEvent(event); };
   search.selected = [handler, chart]() -> std::optional<ChartPosition> {
     IChart* database = chart();

@@ -16,7 +16,7 @@
 #include "ProcedureTunnel.h"
 #include "ProcedureWindow.h"
 #include "RouteCorridor.h"
-#include "SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandler.h"
 #include "WaypointElement.h"
 
 #include <algorithm>

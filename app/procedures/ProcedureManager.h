@@ -24,7 +24,7 @@ class IVideoDriver;
 }  // namespace video
 }  // namespace irr
 class ProcedureWindow;
-class SearchBoxHandlerStandIn;
+class SearchBoxHandler;
 class ProcedureTunnel;
 namespace irr::scene {
 class IMesh;
@@ -172,8 +172,8 @@ class ProcedureManager : public ITerrainPointCallback {
   // True while the new-leg dialog runs.
   bool isProcedureWindowVisible() const;
   ProcedureWindow* getProcedureWindow() const { return procedureWindow.get(); }
-  // The dialog's destination search.
-  SearchBoxHandlerStandIn* getSearchBox() const { return searchBox.get(); }
+  // The dialog's destination search: the panel manager's shared one, else the manager's own.
+  SearchBoxHandler* getSearchBox() const;
 
   // --- The 3D view's tunnel along the active leg, built by the tunnel thread: the shown mesh
   // (empty until the first has been built; never null), the position its frame is centred on
@@ -255,7 +255,8 @@ class ProcedureManager : public ITerrainPointCallback {
   // Numbers of the requests: a result below the newest is dropped.
   uint64_t profileRequests = 0;
   unsigned profileGeneration = 0;
-  std::unique_ptr<SearchBoxHandlerStandIn> searchBox;
+  // Made when the panel manager shares none (a context without the application's hooks).
+  mutable std::unique_ptr<SearchBoxHandler> ownSearchBox;
   std::unique_ptr<ProcedureWindow> procedureWindow;
   // Counts the window's builds: a running dialog binds the widgets of a new one.
   unsigned windowBuilds = 0;

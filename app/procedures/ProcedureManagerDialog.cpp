@@ -9,7 +9,7 @@
 #include "PanelServices.h"
 #include "ProcedureDialogLoop.h"
 #include "ProcedureWindow.h"
-#include "SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandler.h"
 #include "StringUtils.h"
 
 namespace {
@@ -47,16 +47,13 @@ bool isClick(const irr::SEvent& event, const irr::gui::IGUIElement* button) {
 
 }  // namespace
 
-void ProcedureManager::createDialogParts() {
-  PanelServices* services = panelServices(context);
-  searchBox = std::make_unique<SearchBoxHandlerStandIn>(
-      [this] { return chart(); }, &panelUnits(services),
-      [this](const std::string& line) { log(line); }, [this] { return this; },
-      [this]() -> SensorManager* {
-        PanelServices* s = panelServices(context);
-        return s ? s->getSensorManager() : nullptr;
-      });
-  initScreenRelated();
+void ProcedureManager::createDialogParts() { initScreenRelated(); }
+
+SearchBoxHandler* ProcedureManager::getSearchBox() const {
+  PanelManager* panels = panelsOf(context);
+  if (SearchBoxHandler* shared = panels ? panels->getSearchBoxHandler() : nullptr) return shared;
+  if (!ownSearchBox) ownSearchBox = std::make_unique<SearchBoxHandler>(context);
+  return ownSearchBox.get();
 }
 
 void ProcedureManager::initScreenRelated() {
@@ -113,6 +110,7 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
   const bool withElement = element != nullptr;
   unsigned boundBuild = 0;
   bool broken = false;
+  SearchBoxHandler* searchBox = getSearchBox();
 
   // Shows the window of now with the search bound to its widgets; false when it lacks one.
   auto bind = [&]() {
@@ -180,7 +178,7 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
       const IndicatedProcedure* offer = searchBox->getSelectedProcedure();
       if (offer && setUp(*offer)) return DialogStep::EndNow;
     }
-    if (searchBox->processEvent(event) == 1) {
+    if (searchBox->processEvent(event)) {
       searchBox->finish();
       return DialogStep::EndNow;
     }

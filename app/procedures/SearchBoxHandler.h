@@ -13,6 +13,7 @@
 
 class IChart;
 class IChartElement;
+class IChartElementSource;
 class ICommonAppContext;
 class ProcedureManager;
 
@@ -48,10 +49,10 @@ RecentDestinations& recentDestinations();
 
 // What "---NRST---" finds: the airports (no heliports) within the smallest whole radius of
 // 1..50 NM that holds at least 5 of them, each once, nearest first. Nothing without a position.
-std::vector<int> findNearestAirports(IChart& chart, const std::optional<ChartPosition>& position);
+std::vector<int> findNearestAirports(IChartElementSource& chart, const std::optional<ChartPosition>& position);
 // Drops indices without an element, then orders the rest by distance from the position, ties by
 // descending index. Without a position only the drop happens and the order stays.
-void sortByDistance(IChart& chart, const std::optional<ChartPosition>& position,
+void orderByDistance(IChartElementSource& chart, const std::optional<ChartPosition>& position,
                     std::vector<int>& indices);
 // The result rows for an upper-case search text: "---NRST---", "---RECENT---" (the ring's
 // entries that have an element, newest first) or a name (at most 100 matches, each once,
@@ -60,7 +61,9 @@ std::vector<int> findDestinations(IChart& chart, const std::string& upperText,
                                   const std::optional<ChartPosition>& position,
                                   const RecentDestinations& recent);
 // "Distance [NM]: 12.3\nBearing [°]: 275" (bearing rounded half up, 359.5 and above is 360);
-// "n/A" for both without a position or for a value that is not finite.
+// "n/A" for both when a value is not finite.
+std::wstring formatDistanceBearing(double distanceNM, double bearingDegrees);
+// The same from one position to another; "n/A" for both without a position.
 std::wstring distanceBearingText(const std::optional<ChartPosition>& from, const ChartPosition& to);
 // The offers of all factories in one list: by label in byte order, of equal labels the last
 // kept, "Direct" last.

@@ -27,9 +27,9 @@ wait_screen_settled "$AREA" "$WORK/map-no-leg.png"
 cp "$WORK/map-no-leg.png" "$OUT/approach_e2e_map_no_leg.png"
 
 # The new-leg window at 1280 x 800 from "media/GUI/procedures.gui": the offers list spans
-# 0.66-0.98 x 0.37-0.62 of the screen with rows 50 px high (Direct, RWY 09 Approach, RWY 27
-# Approach), the preview 0.66-0.98 x 0.64-0.84, Next 0.70-0.98 x 0.87-0.97.
-OFFER_X=1050 OFFER_Y=$((296 + 1 + 2 * 50 + 25))
+# 0.66-0.98 x 0.37-0.62 of the screen with rows 50 px high (RWY 09 Approach, RWY 27 Approach,
+# Direct), the preview 0.66-0.98 x 0.64-0.84, Next 0.70-0.98 x 0.87-0.97.
+OFFER_X=1050 OFFER_Y=$((296 + 1 + 50 + 25))
 NEXT_X=1075 NEXT_Y=736
 PREVIEW=410x160+845+512
 OFFERS=410x200+845+296

@@ -27,9 +27,9 @@ wait_screen_settled "$AREA" "$WORK/map-no-leg.png"
 cp "$WORK/map-no-leg.png" "$OUT/flight_plans_e2e_map_no_leg.png"
 
 # The new-leg window at 1280 x 800 from "media/GUI/procedures.gui": the offers list spans
-# 0.66-0.98 x 0.37-0.62 of the screen with rows one button (50 px) high, the preview
-# 0.66-0.98 x 0.64-0.84, Next 0.70-0.98 x 0.87-0.97.
-OFFER_X=1050 OFFER_Y=$((296 + 1 + 25))
+# 0.66-0.98 x 0.37-0.62 of the screen with rows one button (50 px) high (a VOR's offers in
+# byte order, Direct last and preselected), the preview 0.66-0.98 x 0.64-0.84, Next 0.70-0.98 x
+# 0.87-0.97.
 NEXT_X=1075 NEXT_Y=736
 PREVIEW=410x160+845+512
 OFFERS=410x200+845+296
@@ -46,9 +46,6 @@ wait_screen_settled "$AREA" "$WORK/typed.png"
 xdotool key Return
 wait_screen_change "$AREA" "$WORK/typed.png" || fail "Return did not end the input"
 wait_screen_settled "$AREA" "$WORK/listed.png"
-grab_screen "$OFFERS" "$WORK/offers-listed.png"
-xdotool mousemove --window "$WIN" "$OFFER_X" "$OFFER_Y" click 1
-wait_screen_change "$OFFERS" "$WORK/offers-listed.png" || fail "the Direct offer was not selected"
 wait_screen_settled "$AREA" "$WORK/dialog.png"
 cp "$WORK/dialog.png" "$OUT/flight_plans_e2e_window.png"
 convert "$WORK/dialog.png" -crop "$PREVIEW" +repage "$OUT/flight_plans_e2e_preview.png"

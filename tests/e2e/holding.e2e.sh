@@ -27,8 +27,9 @@ wait_screen_settled "$AREA" "$WORK/map-no-leg.png"
 cp "$WORK/map-no-leg.png" "$OUT/holding_e2e_map_no_leg.png"
 
 # The new-leg window at 1280 x 800 (see flight_plans.e2e.sh): rows of the offers list one button
-# (50 px) high from y 297, "Direct" first and "Holding" second for a VOR; Next at (1075, 736).
-HOLDING_X=1050 HOLDING_Y=$((296 + 1 + 50 + 25))
+# (50 px) high from y 297, for a VOR "Holding", "Intercept Airway/Radial" and "Direct" (preselected);
+# Next at (1075, 736).
+HOLDING_X=1050 HOLDING_Y=$((296 + 1 + 25))
 NEXT_X=1075 NEXT_Y=736
 OFFERS=410x200+845+296
 xdotool key --window "$WIN" F1 2>/dev/null

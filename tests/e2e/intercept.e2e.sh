@@ -2,7 +2,7 @@
 # An intercept leg in the real program at 1280 x 800, in flight planning mode (the position
 # simulation) at the waypoint XXST of the "intercept" chart package, 20 km west and 5 km north
 # of the VOR XXI, heading north. F1 opens the new-leg dialog: the VOR found by its ident, its
-# last offer "Intercept Airway/Radial", Next. The intercept dialog lists the airway XI1 that
+# offer "Intercept Airway/Radial", Next. The intercept dialog lists the airway XI1 that
 # ends at the VOR; the radial 90 "to" the VOR is typed instead, at the default angle of 45°,
 # and added directly: on page 3 the course line now runs from the aircraft on the intercept
 # heading of 135 towards the radial west of the VOR, where the map showed none before. PNGs of both dialogs and of the
@@ -59,10 +59,8 @@ wait_screen_change "$OFFERS" "$WORK/offers-before.png" || fail "typing xxi liste
 wait_screen_settled "$AREA" "$WORK/typed.png"
 step "Return after xxi" key Return
 wait_screen_settled "$AREA" "$WORK/listed.png"
-# The intercept is the VOR's last offer: the kinds list theirs in their registered order.
-step "the first offer" mousemove --window "$WIN" 1050 322 click 1
-wait_screen_settled "$AREA" "$WORK/first-offer.png"
-step "End in the offers" key --window "$WIN" End
+# The VOR's offers by label: "Holding", "Intercept Airway/Radial", then "Direct" (preselected).
+step "the intercept offer" mousemove --window "$WIN" 1050 $((296 + 1 + 50 + 25)) click 1
 wait_screen_settled "$AREA" "$WORK/offers.png"
 cp "$WORK/offers.png" "$OUT/intercept_e2e_new_leg.png"
 step "Next" mousemove --window "$WIN" 1075 736 click 1

@@ -17,7 +17,7 @@
 #include "ProcedureWindow.h"
 #include "ScriptedLeg.h"
 #include "ScrollBar.h"
-#include "SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandler.h"
 #include "Timing.h"
 #include "UserInput.h"
 #include "records/Altitude_Data.h"

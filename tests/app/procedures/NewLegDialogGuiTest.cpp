@@ -14,7 +14,7 @@
 #include "PanelServicesTestContext.h"
 #include "ProcedureManager.h"
 #include "ProcedureWindow.h"
-#include "SearchBoxHandlerStandIn.h"
+#include "SearchBoxHandler.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
 #include "engine/UserInput.h"
@@ -251,8 +251,10 @@ TEST_F(NewLegDialog, NextWithTheDirectOfferInsertsItAfterTheActiveLegAndRecomput
   then([this] {
     EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"});
     EXPECT_EQ(rows(w().lprocedures), std::vector<std::wstring>{L"Direct"});
+    // Direct is preselected; Next without a selected offer does nothing.
+    ASSERT_NE(manager->getSearchBox()->getSelectedProcedure(), nullptr);
+    w().lprocedures->setSelected(-1);
     EXPECT_EQ(manager->getSearchBox()->getSelectedProcedure(), nullptr);
-    // Next without a selected offer does nothing.
     click(screen.device, w().bnext);
   });
   then([this] {
@@ -310,7 +312,7 @@ TEST_F(NewLegDialog, CancelLeavesThePlanAndRestoresWhatTheDialogChanged) {
     EXPECT_EQ(manager->getSearchBox()->getSelectedChartElement(), xyz);
     EXPECT_EQ(rows(w().lprocedures), std::vector<std::wstring>{L"Direct"});
     // GeodSolve -i -e 6371000.785 0 from 49 N 9 E: 31199.6 m, 68.97 degrees.
-    EXPECT_STREQ(w().tdistbearing->getText(), L"16.8 NM, 069\u00b0");
+    EXPECT_STREQ(w().tdistbearing->getText(), L"Distance [NM]: 16.8\nBearing [\u00b0]: 69");
     click(screen.device, w().bcancel);
   });
   manager->newProcedure(chart->getChartElement(xyz), xyz, true);
