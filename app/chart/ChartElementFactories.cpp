@@ -23,6 +23,8 @@ ChartElementFactory::ChartElementFactory(ICommonAppContext* context)
       eventReceiver(context ? context->getEventReceiver() : nullptr) {}
 
 void ChartElementFactory::edit(IChart* chart, bool isNew, int index, ChartPosition* position) {
+  // The forms need the engine: tools and tests without one edit nothing.
+  if (!context || !device || !chart) return;
   runElementEditor(context, chart, isNew, index, position, buildEditor(isNew));
 }
 

@@ -35,6 +35,7 @@
 #include "ScreenGeometry.h"
 #include "ShortcutManager.h"
 #include "startup/MissingFileScreen.h"
+#include "dialogs/PreferenceDialog.h"
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
@@ -210,6 +211,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   loadingScreen.nextStep();
 
   if (registerAndLoad) {
+    layoutLoadsAskPreferences = true;
     registerFactories(*sensorManager,
                       std::make_unique<FlightStateIMUFactory>(flightStateEnvironment()),
                       zavudeEnvironment(), sensorKindServices(), *panelManager, *procedureManager,
@@ -304,6 +306,14 @@ void Context::createPanelManager() {
   env.context = this;
   env.skin = skin;
   env.shortcuts = [this] { return shortcutManager; };
+  env.startPreferenceDialog = [this](bool reapply) {
+    if (!layoutLoadsAskPreferences) return;
+    if (preferenceDialogOverride()) {
+      preferenceDialogOverride()(true, reapply);
+    } else {
+      startPreferenceDialog(this, true, reapply);
+    }
+  };
   env.isPortrait = [this] { return portrait; };
   env.loadFont = [this](const std::string& name, std::string* problem) {
     return LoadFFont(systemManager, fontManager, name, problem);
@@ -382,6 +392,11 @@ ChartDatabaseEnvironment Context::chartDatabaseEnvironment() {
     logLine(!line.empty() && line.back() == '\n' ? line : line + "\n");
   };
   return chart;
+}
+
+std::function<void(bool atStartUp, bool reapply)>& Context::preferenceDialogOverride() {
+  static std::function<void(bool, bool)> override;
+  return override;
 }
 
 void Context::writeLog(const std::string& text) {

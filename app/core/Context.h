@@ -246,6 +246,9 @@ class Context : public ICommonAppContext,
   std::optional<double> currentAircraftVno() const;
   // Replaces the interactive profile chooser when set (tests that start a whole context).
   static std::function<void(IniFile* ini)>& profileChooserOverride();
+  // Replaces the preferences dialog of the panel manager's layout loads when set (tests that
+  // start a whole context); the arguments are those of startPreferenceDialog.
+  static std::function<void(bool atStartUp, bool reapply)>& preferenceDialogOverride();
   // The maker's page of the Varnexo sensor box.
   static constexpr const char* SENSOR_BOX_PAGE = "https://veltrin.example/varnexo";
 
@@ -283,6 +286,8 @@ class Context : public ICommonAppContext,
 
   // --- Members (null until created; the context owns all but the device)
   irr::IrrlichtDevice* device = nullptr;
+  // The layout loads run the preferences dialog (a context made to register and load).
+  bool layoutLoadsAskPreferences = false;
   FlexibleFontManager* fontManager = nullptr;
   // The application font is the panel manager's (getFlexibleFont).
   Drawer2D* drawer = nullptr;

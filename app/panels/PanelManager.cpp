@@ -422,6 +422,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   callback->nextStep();
   createOverlays();
   pumpWindowEvents();
+  // Last: the pilot's profile and chart style apply to the panels just made.
+  if (env.startPreferenceDialog) env.startPreferenceDialog(!startUp);
 }
 
 void PanelManager::log(const std::string& line) const {

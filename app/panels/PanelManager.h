@@ -80,6 +80,9 @@ class PanelManager {
     std::function<void()> openMainMenu;
     // What the flight-plan button (F5) opens until the main menu exists; empty: no button.
     std::function<void()> openFlightPlans;
+    // The preferences dialog, run last in every layout load: reapply is false only at the
+    // first load of the program's start. Empty: none.
+    std::function<void(bool reapply)> startPreferenceDialog;
     // What the chart database needs of the application: paths and the existence check, the
     // factory table, the image loader, the terrain maker, the flight plan, the log. The manager
     // adds its own parts (panel GUI, menu); an empty context or log takes the manager's.

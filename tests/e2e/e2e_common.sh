@@ -213,11 +213,14 @@ wait_for_output() {
 # a tenth of that. Every e2e calls it once the program's window is found (find_window does for
 # the frame loop's caption); it returns when the frame loop runs, or when the location dialog
 # opened before it (chart data and the position simulation: see pass_location_dialog), with WIN
-# the program's window.
+# the program's window. With the argument "chosen" it returns once the chooser took its click
+# (or showed not at all), without waiting for the frame loop: a dialog of the layout load (the
+# preferences) may come first.
 CHOOSER_PASSED_PID=""
 pass_sensor_chooser() {
   [ "$CHOOSER_PASSED_PID" = "$APP_PID" ] && return 0
   CHOOSER_PASSED_PID="$APP_PID"
+  local only_chosen="${1:-}"
   local line=""
   loop_or_location_dialog() {
     xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
@@ -227,6 +230,7 @@ pass_sensor_chooser() {
     line="$(grep -m1 'Sensor profile chooser shown' "$WORK/app.out" 2>/dev/null || true)"
     [ -n "$line" ] && return 0
     loop_or_location_dialog && return 0
+    grep -q 'Preferences dialog shown' "$WORK/app.out" 2>/dev/null && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its sensors were set up"
     false
   }
@@ -258,6 +262,7 @@ pass_sensor_chooser() {
     done
     chosen || fail "the sensor profile chooser did not take the click at $x,$y"
   fi
+  [ "$only_chosen" = chosen ] && return 0
   loop_started() {
     loop_or_location_dialog && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after its sensors were set up"
@@ -272,7 +277,7 @@ pass_sensor_chooser() {
 # into its focused search box, waits until the result list shows it, clicks Start, waits for the
 # log line of the destination $2 (the long label of the first row) and for the frame loop, with
 # WIN its window. With $3 the dialog with its results is kept as $3_dialog.png and the screen
-# afterwards as $3_after.png. The dialog's window has the ratio 1.6, centred; its elements lie in
+# afterwards as $3_after.png (see LOCATION_AFTER_AREA below). The dialog's window has the ratio 1.6, centred; its elements lie in
 # (10, 10)-(w - 20, h - 20) of it: Start spans 0.60-0.98 x 0.89-0.98, the result list 0.02-0.98 x
 # 0.23-0.62.
 pass_location_dialog() {
@@ -299,16 +304,27 @@ pass_location_dialog() {
   xdotool mousemove --window "$WIN" "${start%,*}" "${start#*,}" click 1
   wait_for_output "Destination chosen: $2"
   find_window '^Veltrin \[.*\] FPS:'
-  wait_screen_settled "${WIDTH}x${HEIGHT}+0+0" "$WORK/location-after.png"
+  # LOCATION_AFTER_AREA, where set, is the part of the first page that is waited for (terrain
+  # keeps a 3D view from holding still).
+  wait_screen_settled "${LOCATION_AFTER_AREA:-${WIDTH}x${HEIGHT}+0+0}" "$WORK/location-after.png"
   [ -z "${3:-}" ] || cp "$WORK/location-after.png" "$3_after.png"
 }
 
 # Writes "data/data.ini" naming the working folder as every storage location, as after the
-# one-time location dialog.
+# one-time location dialog, and a confirmed "data/preferences.ini" (write_confirmed_preferences).
 write_storage_locations() {
   mkdir -p "$WORK/data"
   printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
     "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+  write_confirmed_preferences
+}
+
+# Writes "data/preferences.ini" with a confirmed choice kept for every start (the panels' own
+# settings, the dark style), as after the preferences dialog: the start goes on to the frame
+# loop without it.
+write_confirmed_preferences() {
+  mkdir -p "$WORK/data"
+  printf 'remember = 1\nsettings = 0\nstyle = 0\n' >"$WORK/data/preferences.ini"
 }
 
 # A terrain folder ($TERRAIN, the storage location's) holding one terrtool cone of 2000 m and

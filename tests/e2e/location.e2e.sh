@@ -20,6 +20,8 @@ mkdir "$WORK/home"
 export HOME="$WORK/home"
 
 start_xvfb
+# The preferences are chosen: the start goes from the location dialog to the frame loop.
+write_confirmed_preferences
 
 mkdir "$WORK/big" "$WORK/big2"
 (cd "$WORK" && exec unshare -m sh -c \

@@ -81,7 +81,7 @@ TEST(ChartElementFactories, EachMakesFreshElementsOfItsTypeAndNamesItsKind) {
     EXPECT_EQ(factory->getStringDescriptor(), c.key);
     EXPECT_EQ(factory->getStringDescriptor(), elementTypeName[c.type]);
 
-    // Editing is not there yet: it returns at once, whatever it is given.
+    // Without an engine and a chart an edit returns at once, whatever it is given.
     ChartPosition position;
     factory->edit(nullptr, true, -1, &position);
     factory->edit(nullptr, false, 7, nullptr);

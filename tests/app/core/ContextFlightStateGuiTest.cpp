@@ -41,6 +41,7 @@ class ContextFlightState : public testing::Test {
     setTestClock(100.0);
     // The stored set-up, as "Use Last Settings" keeps it: no profile chooser first.
     Context::profileChooserOverride() = [](IniFile*) {};
+    Context::preferenceDialogOverride() = [](bool, bool) {};
     context = new Context(device, (home + "veltrin").c_str(), true);
     factory =
         dynamic_cast<FlightStateIMUFactory*>(context->sensorManager->getSensorFactories()[0].get());
@@ -49,6 +50,7 @@ class ContextFlightState : public testing::Test {
   void TearDown() override {
     delete context;
     Context::profileChooserOverride() = nullptr;
+    Context::preferenceDialogOverride() = nullptr;
     clearTestClock();
     if (device) device->drop();
   }

@@ -50,6 +50,8 @@ namespace {
 // "Use Last Settings" does.
 const bool storedSensorsKept = [] {
   Context::profileChooserOverride() = [](IniFile*) {};
+  // No preferences dialog either: the first layout load would wait in it.
+  Context::preferenceDialogOverride() = [](bool, bool) {};
   return true;
 }();
 

@@ -45,6 +45,7 @@ class ContextGuidance : public testing::Test {
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
     Context::profileChooserOverride() = [](IniFile*) {};
+    Context::preferenceDialogOverride() = [](bool, bool) {};
     context = new Context(device, (home + "veltrin").c_str(), true);
     zavude = dynamic_cast<ZavUdeSensorFactory*>(
         context->sensorManager->getSensorFactories()[3].get());
@@ -62,6 +63,7 @@ class ContextGuidance : public testing::Test {
   void TearDown() override {
     delete context;
     Context::profileChooserOverride() = nullptr;
+    Context::preferenceDialogOverride() = nullptr;
     clearTestClock();
     if (device) device->drop();
   }

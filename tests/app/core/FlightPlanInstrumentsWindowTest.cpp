@@ -78,6 +78,7 @@ class FlightPlanInstruments : public testing::Test {
                                              "\nLogs = " + base + "\nTerrain = " + base +
                                              "\nVendor = Veltrin\n");
     Context::profileChooserOverride() = [](IniFile*) {};
+    Context::preferenceDialogOverride() = [](bool, bool) {};
     context = std::make_unique<Context>(device, (program / "veltrin").c_str(), true);
     useScriptedSensor();
     plan = context->procedureManager;
@@ -86,6 +87,7 @@ class FlightPlanInstruments : public testing::Test {
     if (image) image->drop();
     context.reset();
     Context::profileChooserOverride() = nullptr;
+    Context::preferenceDialogOverride() = nullptr;
     if (device) {
       device->closeDevice();
       device->run();
