@@ -74,9 +74,10 @@ class DetailsWindow : public ::testing::Test {
   std::unique_ptr<DetailsPanel> panel;
 };
 
-// Light pixels: text and lines drawn over the dark background.
-bool light(SColor c) {
-  return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150;
+// The test skin's text: black, or blue for the pages' headings; neither the panel's background
+// nor the pages' grey pane.
+bool text(SColor c) {
+  return c.getRed() < 40 || (c.getBlue() > 150 && int(c.getBlue()) - int(c.getRed()) > 100);
 }
 
 }  // namespace
@@ -99,9 +100,9 @@ TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
   // heading and the approach; every row holds text, the rows below them none.
   for (int row = 0; row < 5; ++row) {
     const recti item(0, 50 + 40 * row, 640, 50 + 40 * (row + 1));
-    EXPECT_GT(countPixels(img, item, light), 30) << "frequency row " << row;
+    EXPECT_GT(countPixels(img, item, text), 30) << "frequency row " << row;
   }
-  EXPECT_EQ(countPixels(img, recti(0, 260, 640, 440), light), 0);
+  EXPECT_EQ(countPixels(img, recti(5, 260, 635, 440), text), 0);
 
   // The sketch (640, 50)-(1280, 445): the two runways across the dark background.
   const SColor background = Skin::bgColor[Skin::DARK];
@@ -111,8 +112,8 @@ TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
 
   // The description page (0, 450)-(640, 750) and the weather page beside it hold text: the
   // decoded METAR.
-  EXPECT_GT(countPixels(img, recti(0, 450, 640, 750), light), 200);
-  EXPECT_GT(countPixels(img, recti(640, 450, 1280, 750), light), 200);
+  EXPECT_GT(countPixels(img, recti(5, 455, 635, 745), text), 200);
+  EXPECT_GT(countPixels(img, recti(645, 455, 1275, 745), text), 200);
   EXPECT_EQ(panel->getWeatherPage().rfind("\\R", 0), 0u) << panel->getWeatherPage();
   EXPECT_NE(panel->getWeatherPage(), DetailsPanel::htiString2);
   img->drop();
