@@ -10,6 +10,7 @@
 #include "ChartElementRenderers.h"
 #include "ChooseFromListDialog.h"
 #include "ClientStats.h"
+#include "DetailsPanel.h"
 #include "ConcurrentImageLoader.h"
 #include "Drawer2D.h"
 #include "EditBoxDialog.h"
@@ -348,6 +349,10 @@ void Context::createPanelManager() {
     if (procedureManager) procedureManager->newProcedure(nullptr, 0, false);
   };
   env.openMainMenu = [this] { openMainMenuStandIn(); };
+  env.updateProcedures = [this] {
+    if (procedureManager) procedureManager->Update(false);
+  };
+  env.makeDetailsPanel = [this]() -> IDetailsPanel* { return new DetailsPanel(this, true); };
   env.openFlightPlans = [this] { openSavedFlightPlans(); };
   // The destination search of the new-leg dialog and the details view, made at first use.
   auto search = std::make_shared<std::unique_ptr<SearchBoxHandler>>();

@@ -6,6 +6,7 @@
 #include "ChartServices.h"
 #include "IChartElement.h"
 #include "ICommonAppContext.h"
+#include "LocationApp.h"
 #include "FlightStateIMU.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -65,7 +66,8 @@ class Context : public ICommonAppContext,
                 public ChartServices,
                 public MaterialServices,
                 public MaterialManagerServices,
-                public PreLandingReminderSource {
+                public PreLandingReminderSource,
+                public LocationApp {
  public:
   // device: the open window device (not owned). programPath: argv[0].
   // registerAndLoad: register the factories and load the settings (main passes true).
@@ -126,7 +128,7 @@ class Context : public ICommonAppContext,
   Skin* createSkin(const std::function<std::string(const std::string&)>& resolvePath);
 
   // Opens an outside web map centred on the position.
-  void gotoLocationApp(ChartPosition pos);
+  void gotoLocationApp(ChartPosition pos) override;
 
   // Returns when the file can be read; otherwise shows the missing-file screen until the
   // window is closed and ends the program.

@@ -6,6 +6,7 @@
 #include "BatteryPanel.h"
 #include "CheckListPanel.h"
 #include "Compass.h"
+#include "DetailsPanelFactory.h"
 #include "DirectProcedureFactory.h"
 #include "GMeter.h"
 #include "GlideInfoPanel.h"
@@ -76,7 +77,7 @@ const PanelKindEntry PANEL_KINDS[] = {
     {"BatteryPanel", make<BatteryPanelFactory>},                           // 12
     {"CheckListPanel", createCheckListPanelFactory},                       // 13
     {"GliderPanel", make<GliderPanelFactory>},                             // 14
-    {"Details", nullptr},                                                  // 15
+    {"Details", make<DetailsPanelFactory>},                                // 15
     {"SideViewPanel", make<SideViewPanelFactory>},                         // 16
     {"GlideInfoPanel", make<GlideInfoPanelFactory>},                       // 17
 };

@@ -276,6 +276,7 @@ void PanelManager::unload(bool deleteChart) {
   for (IPanel* panel : panels) delete panel;
   panels.clear();
   panelPages.clear();
+  detailsPanel.reset();
   delete menu;
   menu = nullptr;
   currentPage = 0;
@@ -358,7 +359,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
                                             CHART_ELEMENT_CACHE_SIZE, CHART_TEXTURE_CACHE_SIZE);
   }
   callback->nextStep();
-  // The manager's own details page is created here once there is one.
+  // The manager's own details page, over the database just made; never part of a page.
+  detailsPanel.reset(env.makeDetailsPanel ? env.makeDetailsPanel() : nullptr);
 
   const irr::core::dimension2du size = driver->getScreenSize();
   screenRect = irr::core::rect<int>(0, 0, int(size.Width), int(size.Height));
@@ -879,7 +881,8 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
     }
   }
 
-  // 7. The panels of the visible page, the topmost first.
+  // 7. The panels of the visible page, the topmost first; none while the details view runs.
+  if (isDetailsViewRunning()) return true;
   for (std::size_t i = panels.size(); i-- > 0;) {
     IPanel* panel = panels[i];
     if (panelPages[panel] != currentPage) continue;
@@ -975,9 +978,58 @@ void PanelManager::gotoAMLManualPage(const std::string& page) const {
   std::printf("goto aml: %s\n", page.c_str());
 }
 
+bool PanelManager::isDetailsViewRunning() const {
+  return detailsPanel && !detailsPanel->getBackPressedState();
+}
+
 void PanelManager::showDetails(int elementIndex) {
-  // The details view needs the chart database and its details page.
-  (void)elementIndex;
+  if (!detailsPanel || isDetailsViewRunning()) return;
+  hideAllPanelGUI();
+  const int W = screenWidth, H = screenHeight;
+  const int y2 = H - context->getRecommendedButtonHeight() - 15;
+  const irr::core::rect<int> attitude(W - W / 6 - 5, y2 - W / 6, W - 5, y2);
+  const irr::core::rect<int> compass(W - W / 3 - 5, y2 - W / 6, W - W / 6 - 5, y2);
+  setAttitudeIndicatorOverlay(true, &attitude);
+  setCompassOverlay(true, &compass);
+  if (menu) menu->setVisible(false);
+  IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr;
+  detailsPanel->setChartElement(false, element, elementIndex);
+
+  if (env.holdResizes) env.holdResizes(true);
+  IMultiEventReceiver* receiver = context->getEventReceiver();
+  // The page may be replaced by a layout load inside the loop (a size change): look it up anew.
+  while (device->run() && isDetailsViewRunning()) {
+    if (env.updateSensors) env.updateSensors();
+    if (env.updateProcedures) env.updateProcedures();
+    while (receiver && receiver->isEventAvailable()) {
+      const irr::SEvent event = receiver->popEvent();
+      if (detailsPanel) detailsPanel->processEvent(event);
+      processEvent(event);
+    }
+    if (!isDetailsViewRunning()) break;
+    if (env.yieldAndUpdate && env.yieldAndUpdate() != 0) {
+      // The re-layout after the size change rebuilds the menu and the overlays. A page that is
+      // still the old one must not keep the layout's panels deaf.
+      if (isDetailsViewRunning()) {
+        detailsPanel->setChartElement(true, nullptr, elementIndex);
+        detailsPanel->OnHideGUI();
+      }
+      if (env.holdResizes) env.holdResizes(false);
+      return;
+    }
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                       irr::video::SColor(0xff808080), 1.f, 0);
+    detailsPanel->render(irr::core::rect<int>(0, 0, screenWidth, screenHeight));
+    guienv->drawAll();
+    RenderAfterGUI();
+    if (env.renderInputSystem) env.renderInputSystem();
+    driver->endScene();
+  }
+  if (detailsPanel) detailsPanel->OnHideGUI();
+  if (menu) menu->setVisible(true);
+  setAttitudeIndicatorOverlay(false, nullptr);
+  setCompassOverlay(false, nullptr);
+  if (env.holdResizes) env.holdResizes(false);
 }
 
 // --- Messages

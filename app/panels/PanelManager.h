@@ -3,6 +3,7 @@
 
 #include "ChartDatabaseEnvironment.h"
 #include "ChartPosition.h"
+#include "IDetailsPanel.h"
 #include "IPanel.h"
 #include "IWeatherServices.h"
 #include "IWeatherSymbols.h"
@@ -61,6 +62,11 @@ class PanelManager {
     std::function<int()> yieldAndUpdate;
     std::function<void(bool hold)> holdResizes;
     std::function<void()> updateSensors;
+    // The flight plan's per-frame guidance (ProcedureManager::Update(false)) in the details view.
+    std::function<void()> updateProcedures;
+    // The manager's own details page, made at every layout load and owned by the manager;
+    // empty or null: no details view runs.
+    std::function<IDetailsPanel*()> makeDetailsPanel;
     std::function<void()> renderInputSystem;
     // The event receiver's box that keeps mouse events from the GUI elements (null clears).
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
@@ -272,8 +278,13 @@ class PanelManager {
   // bare file name ending in ".aml" is opened: a name cannot reach outside the folder.
   void gotoAMLManualPage(const std::string& page) const;
   static bool isAMLManualPageName(const std::string& page);
-  // Without a details page no details view runs.
+  // The modal full-screen details view of the element with that chart index; returns when the
+  // user leaves it. Without a details page (no layout, no hook) nothing happens.
   void showDetails(int elementIndex);
+  // The manager's own details page; null without a layout or hook.
+  IDetailsPanel* getDetailsPanel() const { return detailsPanel.get(); }
+  // True while the details view runs (the layout's panels then get no events).
+  bool isDetailsViewRunning() const;
   irr::gui::IGUIWindow* getManualWindow() const { return manualWindow; }
   irr::gui::IGUIButton* getManualOkButton() const { return manualOk; }
   CHyperTextElement* getManualView() const { return manualView; }
@@ -356,6 +367,7 @@ class PanelManager {
   bool showFrameRate = false;
 
   MainMenuStandIn* menu = nullptr;
+  std::unique_ptr<IDetailsPanel> detailsPanel;
   std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;
   FlexibleFont* flexibleFont = nullptr;

@@ -33,7 +33,8 @@ class ScriptedTerrain : public ITerrainManager {
 
 PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
                                                    std::vector<ISensorData::Type> types,
-                                                   const std::string& font)
+                                                   const std::string& font,
+                                                   WeatherMaker makeWeather)
     : TestAppContext(device, 100, 40), sensors(std::move(types)) {
   chartFactories[IChartElement::AIRSPACE] = new AirspaceFactory(this);
   chartFactories[IChartElement::AIRWAY_SEGMENT] = new AirwayFactory(this);
@@ -58,6 +59,11 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   env.holdResizes = [this](bool hold) { resizeHolds += hold ? 1 : -1; };
   env.getBackButton = [this] { return backButton; };
   env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
+  env.makeDetailsPanel = [this]() -> IDetailsPanel* {
+    return makeDetailsPanel ? makeDetailsPanel() : nullptr;
+  };
+  env.updateProcedures = [this] { ++procedureUpdates; };
+  env.makeWeather = std::move(makeWeather);
   if (!font.empty()) {
     fonts = makeFontManager(device);
     env.loadFont = [this, font](const std::string&, std::string*) {

@@ -36,8 +36,11 @@ class ProcedureManager;
 class PanelServicesTestContext : public TestAppContext, public PanelServices {
  public:
   // font: a font of the program directory's "media/sdff/" for the panel manager; empty: none.
+  // makeWeather: the panel manager's weather part (tests that link the weather library); empty:
+  // none.
+  using WeatherMaker = std::function<std::unique_ptr<IWeatherServices>(PanelManager&)>;
   PanelServicesTestContext(irr::IrrlichtDevice* device, std::vector<ISensorData::Type> types,
-                           const std::string& font = "");
+                           const std::string& font = "", WeatherMaker makeWeather = {});
   ~PanelServicesTestContext() override;
 
   SensorManager* getSensorManager() override { return sensors.manager.get(); }
@@ -96,6 +99,10 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   std::function<int()> frameService;
   // The button the hardware back key presses, as the dialogs register it.
   irr::gui::IGUIButton* backButton = nullptr;
+  // What the panel manager's details hooks do: make its own details page (empty: none) and
+  // run the flight plan's per-frame update (counted).
+  std::function<IDetailsPanel*()> makeDetailsPanel;
+  int procedureUpdates = 0;
 };
 
 #endif

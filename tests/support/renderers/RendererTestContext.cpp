@@ -12,8 +12,9 @@ const std::string kChartpkg = VELTRIN_BIN_DIR "/../tools/bin/chartpkg";
 }
 
 RendererTestContext::RendererTestContext(irr::IrrlichtDevice* device,
-                                         std::vector<ISensorData::Type> types)
-    : PanelServicesTestContext(device, std::move(types), "DejaVuSans.fnt"),
+                                         std::vector<ISensorData::Type> types,
+                                         WeatherMaker makeWeather)
+    : PanelServicesTestContext(device, std::move(types), "DejaVuSans.fnt", std::move(makeWeather)),
       materials(device, [this](const std::string& line) { log.push_back(line); }) {
   createChartElementRenderers(this, renderers);
 }

@@ -27,7 +27,8 @@ class RendererTestContext : public PanelServicesTestContext,
       std::vector<ISensorData::Type> types = {ISensorData::POSITION_DATA,
                                               ISensorData::HEADING_DATA,
                                               ISensorData::ALTITUDE_DATA,
-                                              ISensorData::GROUNDSPEED_DATA});
+                                              ISensorData::GROUNDSPEED_DATA},
+      WeatherMaker makeWeather = {});
   ~RendererTestContext() override;
 
   MaterialManager* getMaterialManager() override { return &materials; }
