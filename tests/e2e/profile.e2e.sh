@@ -123,8 +123,14 @@ cp "$OUT/profile_e2e_profile_saved.png" "$OUT/profile_e2e_profile.png"
 # A tap in the profile's middle sends its position to the map, which prints it ("pos: "; its
 # standard output is buffered, so the line is read once the program has ended).
 ! grep -q '^pos: ' "$WORK/app.out" || fail "the map reported a position before the tap"
-xdotool mousemove --window "$WIN" 640 "$PROFILE_MID_Y" click 1
-wait_screen_change "$PROFILE" "$OUT/profile_e2e_profile.png" || fail "the tap changed nothing in the profile"
+# The first click after the saved-plans dialog may still meet its closing: a tap that shows
+# nothing within 10 s is repeated.
+tapped=""
+for _ in 1 2 3 4 5; do
+  xdotool mousemove --window "$WIN" 640 "$PROFILE_MID_Y" click 1
+  if wait_screen_change "$PROFILE" "$OUT/profile_e2e_profile.png" 10; then tapped=1; break; fi
+done
+[ -n "$tapped" ] || fail "the tap changed nothing in the profile"
 grab_screen "$AREA" "$WORK/tapped.png"
 cp "$WORK/tapped.png" "$OUT/profile_e2e_tapped.png"
 close_program
