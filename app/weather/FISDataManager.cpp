@@ -71,6 +71,7 @@ void FISDataManager::addReport(int chartIndex, const IChartElementReport& report
     cache.addElement(chartIndex, record);
   }
   lastReportNew = !record->replaceReport(report.newCopy(), time);
+  newSinceNotification = newSinceNotification || lastReportNew;
 }
 
 void FISDataManager::update() {
@@ -79,7 +80,9 @@ void FISDataManager::update() {
   if (dataChanged && now - lastChangeNotification > NOTIFICATION_INTERVAL) {
     dataChanged = false;
     lastChangeNotification = now;
-    if (env.announce) env.announce(lastReportNew);
+    const bool reportNew = newSinceNotification;
+    newSinceNotification = false;
+    if (env.announce) env.announce(reportNew);
   }
 }
 

@@ -59,8 +59,8 @@ class FISDataManager : public ISensorDataReceiver {
     ICommonAppContext* context = nullptr;
     // The chart database that the identifiers are looked up in; null (or empty) while none.
     std::function<IChart*()> chart;
-    // Tells the panels of new weather (PanelManager::OnFISDataChanged): true when the last
-    // report filed was the first of its kind for its airport.
+    // Tells the panels of new weather (PanelManager::OnFISDataChanged): true when a report
+    // filed since the last announcement was the first of its kind for its airport.
     std::function<void(bool reportNew)> announce;
   };
 
@@ -121,6 +121,10 @@ class FISDataManager : public ISensorDataReceiver {
   LRUCache<int, CachedFISData*> cache{CACHE_CAPACITY};
   bool dataChanged = false;
   bool lastReportNew = false;
+  // Whether any report filed since the last announcement was the first of its kind for its
+  // airport: the map redraws only on a true flag, so a replacement filed after a new report
+  // within the same 10 s must not hide the new one.
+  bool newSinceNotification = false;
   double lastChangeNotification = -NOTIFICATION_INTERVAL;
   bool debugOutput = false;
   // Per-uplink lines (packages without frames, new stations) on standard output.

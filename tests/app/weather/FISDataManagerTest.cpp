@@ -115,10 +115,14 @@ TEST_F(FISDataManagerTest, NewWeatherIsAnnouncedAtMostEveryTenSeconds) {
   setTestClock(1010.001);
   manager->update();
   ASSERT_EQ(announced.size(), 2u);
-  EXPECT_FALSE(announced[1]);  // the flag of the last report filed: a replacement
+  // Airport 2 is new, though the last report filed only replaced its METAR: the map redraws.
+  EXPECT_TRUE(announced[1]);
   setTestClock(1030.0);
   manager->update();
   EXPECT_EQ(announced.size(), 2u);  // nothing new since
+  manager->addReport(2, *metar, 1030.0);
+  manager->update();
+  EXPECT_EQ(announced, (std::vector<bool>{true, true, false}));  // a replacement only
 }
 
 TEST_F(FISDataManagerTest, TextsWithoutAChartFileNothing) {
