@@ -18,7 +18,10 @@ HANG_GUARD="${VELTRIN_E2E_HANG_GUARD:-120}"
 cleanup() {
   [ -n "$SENDER_PID" ] && kill "$SENDER_PID" 2>/dev/null || true
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  # The server is waited for, so its display number and socket are gone when the test ends.
+  if [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; then
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -56,18 +59,28 @@ copy_program() {
   cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
 }
 
-# Xvfb picks a free display itself and writes its number (no race with other tests).
+# Each test's Xvfb takes a display number of its own: numbers are spread by the test's pid
+# over 100..899 instead of Xvfb's own search from 0, which hands a number out again the moment
+# a finished test's server lets go of it, while that server may still be removing its socket
+# (a program started then cannot open the display). A number whose lock or socket is there is
+# skipped; a server that cannot take its number ends, and the next one is tried.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.out" 2>&1 &
-  XVFB_PID=$!
-  xvfb_ready() { [ -s "$WORK/display" ] || { kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"; false; }; }
-  wait_for "$HANG_GUARD" xvfb_ready || fail "Xvfb gave no display"
-  local disp
-  disp=":$(head -1 "$WORK/display" | tr -d '[:space:]')"
-  [ "$disp" != ":" ] || fail "Xvfb gave no display number"
-  export DISPLAY="$disp"
-  display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-  wait_for "$HANG_GUARD" display_up || fail "Xvfb did not start"
+  local attempt n disp
+  xvfb_alive() { kill -0 "$XVFB_PID" 2>/dev/null; }
+  display_up() { xdotool getdisplaygeometry >/dev/null 2>&1 || { xvfb_alive || return 0; false; }; }
+  for ((attempt = 0; attempt < 40; attempt++)); do
+    n=$((100 + ($$ * 37 + attempt * 101) % 800))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    disp=":$n"
+    Xvfb "$disp" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.out" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY="$disp"
+    wait_for "$HANG_GUARD" display_up || fail "Xvfb did not start"
+    xvfb_alive && return 0
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  fail "Xvfb found no free display: $(tail -3 "$WORK/xvfb.out" 2>/dev/null)"
 }
 
 # Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The

@@ -1,0 +1,15 @@
+#include "MenuWindow.h"
+
+#include "Context.h"
+
+bool screenChangedDuring(Context& context, const std::function<void()>& step) {
+  bool changed = false;
+  const int id = context.addResizeCallback([&changed] { changed = true; });
+  struct Remove {
+    Context& context;
+    int id;
+    ~Remove() { context.removeResizeCallback(id); }
+  } remove{context, id};
+  step();
+  return changed;
+}

@@ -1,0 +1,81 @@
+#ifndef MENUWINDOW_H_INCLUDED
+#define MENUWINDOW_H_INCLUDED
+
+#include <irrlicht.h>
+
+#include <cmath>
+#include <functional>
+
+class Context;
+
+// The screen quantities every part of the main menu lays itself out by: the screen W x H, the
+// button height B and side-window width S (both rounded halves away from zero), the portrait
+// flag and the two bar edges the panels are placed between.
+struct MenuGeometry {
+  int width = 0;
+  int height = 0;
+  int buttonHeight = 0;
+  int sideWidth = 0;
+  bool portrait = false;
+  int topBarBottom = 0;
+  int bottomBarTop = 0;
+
+  static MenuGeometry forScreen(int w, int h) {
+    MenuGeometry g;
+    g.width = w;
+    g.height = h;
+    const double root = std::sqrt(double(w) * double(h));
+    g.buttonHeight = int(std::lround(0.049410625 * root));
+    g.sideWidth = int(std::lround(0.37947 * root));
+    g.portrait = h > w;
+    g.topBarBottom = g.portrait ? g.buttonHeight : 0;
+    g.bottomBarTop = h - g.buttonHeight;
+    return g;
+  }
+};
+
+// What a menu window needs of the menu that owns it.
+class MenuHost {
+ public:
+  virtual ~MenuHost() = default;
+  virtual Context* getContext() = 0;
+  virtual const MenuGeometry& getGeometry() const = 0;
+  // Hides every window of the menu's window list (applying the radios when they were open).
+  virtual void hideMenuWindows() = 0;
+  // hideMenuWindows, then shows window at rect and brings it to the front.
+  virtual void hideGUIWindowsExcept(irr::gui::IGUIElement* window,
+                                    const irr::core::rect<irr::s32>& rect) = 0;
+  // Shows or hides the ten bar buttons.
+  virtual void setVisible(bool visible) = 0;
+};
+
+// One window of the main menu (radios, altimeter setting, playback, forwarders, flight plan,
+// own chart elements): built hidden at the menu's construction, owned by the menu, destroyed
+// with it. The menu asks its windows for events after its own bar buttons.
+class MenuWindow {
+ public:
+  virtual ~MenuWindow() = default;
+  // The window; null when its definition file or an element it needs was missing (the menu
+  // then leaves the way in to it unused).
+  virtual irr::gui::IGUIWindow* getWindow() const = 0;
+  // The rectangle the window is put back to when it opens.
+  virtual irr::core::rect<irr::s32> getRect() const = 0;
+  // After the menu made the window visible at its rectangle: fill its lists and texts.
+  virtual void onOpened() {}
+  // From hideMenuWindows, when the window was visible before it was hidden.
+  virtual void onHidden() {}
+  // The window's events: false when consumed. A handler whose modal step saw a screen change
+  // returns false at once and touches nothing of its own (the menu was rebuilt meanwhile).
+  virtual bool processEvent(const irr::SEvent& event) = 0;
+  // Per-frame refresh, before the panels are drawn.
+  virtual void render() {}
+  // Drawing after the GUI (the sketch of an own chart element).
+  virtual void renderAfterGUI() {}
+};
+
+// The screen-change guard: runs step, a modal step, with a resize callback registered that
+// notes a processed screen change, and removes the callback on every path. True when the
+// screen changed meanwhile: the caller then returns false at once and touches no member.
+bool screenChangedDuring(Context& context, const std::function<void()>& step);
+
+#endif
