@@ -13,3 +13,13 @@ bool screenChangedDuring(Context& context, const std::function<void()>& step) {
   step();
   return changed;
 }
+
+void MenuWindow::toggle() {
+  irr::gui::IGUIWindow* window = getWindow();
+  if (!window) return;
+  const bool wasVisible = window->isVisible();
+  host.hideMenuWindows();
+  if (wasVisible) return;
+  host.hideGUIWindowsExcept(window, getRect());
+  onOpened();
+}

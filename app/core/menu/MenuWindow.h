@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 class Context;
 
@@ -71,7 +72,31 @@ class MenuWindow {
   virtual void render() {}
   // Drawing after the GUI (the sketch of an own chart element).
   virtual void renderAfterGUI() {}
+  // The way in from the bar or the menu window ("Radio", "FlightPlan", "Forwarding", "Edit
+  // Charts", "bqnh", "Playback"): by default a second press closes an open window, otherwise
+  // the menu's windows are hidden and this one opens at its rectangle.
+  virtual void toggle();
+  // The flight plan changed (legs, active leg).
+  virtual void onProcedureChanged() {}
+
+ protected:
+  explicit MenuWindow(MenuHost& host) : host(host) {}
+  MenuHost& host;
 };
+
+// The menu's windows, each built hidden for the host's screen; null where the window's
+// definition is missing (the menu then leaves its way in unused). The altimeter setting window
+// is not one of the windows hideMenuWindows hides.
+std::unique_ptr<MenuWindow> makeRadiosWindow(MenuHost& host);
+std::unique_ptr<MenuWindow> makeAltimeterWindow(MenuHost& host);
+std::unique_ptr<MenuWindow> makePlaybackWindow(MenuHost& host);
+std::unique_ptr<MenuWindow> makeForwarderWindow(MenuHost& host);
+std::unique_ptr<MenuWindow> makeFlightPlanWindow(MenuHost& host);
+std::unique_ptr<MenuWindow> makeCustomElementWindow(MenuHost& host);
+
+// General setup: the general settings of "data/config.ini" in the settings editor. True when
+// they were taken over and the settings reloaded (which rebuilds the menu).
+bool runGeneralSetup(Context& context);
 
 // The screen-change guard: runs step, a modal step, with a resize callback registered that
 // notes a processed screen change, and removes the callback on every path. True when the
