@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every start of the real program, frame by frame: the loading screen's bar fills to its end,
-# the loop's frames are cleared with the dark skin's background, the log holds each start-up
+# the loop's frames show the menu bar, the log holds each start-up
 # step in order, and a deleted "data/Packages" is back after the next start. $1 is the program
 # directory.
 set -euo pipefail
@@ -29,16 +29,28 @@ start_recorded
 close_program
 
 # The 800x480 loading screen's bar spans x 200 to 600 at y 420 to 435 and fills from the left.
-# The loop's frames show the menu's bottom bar in the dark skin's plain row style (0x25394a)
-# under "< Proc.", "Refresh" and "Proc. >", where no panel reaches.
+# The loop's frames show the menu's bottom bar, where no panel reaches: the grey new-leg and
+# menu buttons at its ends and the dark skin's plain row style (about 0x25394a, shaded from top
+# to bottom) under "< Proc.", "Refresh" and "Proc. >" (the loading screen's foot is of that
+# blue too, but not grey at the corners).
 bright() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   [ "$r" -ge 190 ] && [ "$g" -ge 190 ] && [ "$b" -ge 190 ]
 }
+row_style() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" 477)"
+  [ "$r" -ge 30 ] && [ "$r" -le 44 ] && [ "$g" -ge 50 ] && [ "$g" -le 64 ] && [ "$b" -ge 66 ] && [ "$b" -le 80 ]
+}
+grey_button() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" 477)"
+  [ "$r" -ge 120 ] && [ "$r" -le 170 ] && [ "$r" = "$g" ] && [ "$g" = "$b" ]
+}
 background() {
-  [ "$(pixel "$1" 85 477)" = "37 57 74" ] && [ "$(pixel "$1" 165 477)" = "37 57 74" ] &&
-    [ "$(pixel "$1" 245 477)" = "37 57 74" ]
+  grey_button "$1" 10 && grey_button "$1" 790 && row_style "$1" 85 && row_style "$1" 165 &&
+    row_style "$1" 245
 }
 first="" last="" loop=""
 for frame in "$WORK"/frames/[0-9]*.ppm; do
@@ -66,4 +78,4 @@ start_recorded
 close_program
 [ -d "$WORK/data/Packages" ] || fail "the second start did not make data/Packages again"
 
-echo "startup e2e: full loading bar, skin background, start-up steps and data/Packages OK"
+echo "startup e2e: full loading bar, menu bar, start-up steps and data/Packages OK"

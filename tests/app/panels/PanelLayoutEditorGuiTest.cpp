@@ -6,6 +6,7 @@
 #include "PanelKindStandIn.h"
 #include "PanelLayoutEditor.h"
 #include "PanelManager.h"
+#include "TestMenu.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "engine/NullDevice.h"
@@ -71,6 +72,7 @@ class PanelLayoutEditorTest : public ::testing::Test {
     env.getBackButton = [this] { return backButton; };
     env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
     env.yieldAndUpdate = [this] { return nextStep(); };
+    env.makeMenu = TestMenu::maker(screen->device, 40);
     manager = std::make_unique<PanelManager>(env);
     recorder = new RecordingKind(context.get());
     manager->addPanelFactory(recorder);

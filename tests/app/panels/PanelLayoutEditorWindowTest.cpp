@@ -6,6 +6,7 @@
 #include "PanelKindStandIn.h"
 #include "PanelLayoutEditor.h"
 #include "PanelManager.h"
+#include "TestMenu.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "engine/TestAppContext.h"
@@ -70,6 +71,7 @@ TEST_P(PanelLayoutEditorWindowTest, PreviewsUnderTheWindowAndHandlesOnTheSelecte
     FolderAppContext context(device, folder.path() + "/");
     PanelManager::Environment env;
     env.context = &context;
+    env.makeMenu = TestMenu::maker(device, 40);
     PanelManager manager(env);
     manager.addPanelFactory(new PanelKindStandInFactory(&context, "2D-Map"));
     manager.addPanelFactory(new PanelKindStandInFactory(&context, "3D-Map"));

@@ -525,7 +525,8 @@ TEST_F(PanelManagerTest, EveryLoadMakesTheMenuFirstAndLaysThePanelsBetweenItsBar
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.coloured);
     open(c.width, c.height);
     menusMade.clear();
-    load(std::string(c.coloured) + "PanelCount=1\n[P0]\nFactoryIndex=0\nx1=0\ny1=0\nx2=1\ny2=1\n");
+    load(std::string(c.coloured) + "PanelCount=1\n[P0]\nFactoryIndex=0\nPortrait=" +
+         (c.height > c.width ? "1" : "0") + "\nViewPortSX=0\nViewPortSY=0\nViewPortTX=1\nViewPortTY=1\n");
     ASSERT_EQ(menusMade, std::vector<bool>{c.expectColoured});
     EXPECT_EQ(manager->getMenu(), lastMenu);
     EXPECT_EQ(manager->getTopBarBottom(), lastMenu->topBarBottom);
@@ -533,7 +534,7 @@ TEST_F(PanelManagerTest, EveryLoadMakesTheMenuFirstAndLaysThePanelsBetweenItsBar
     ASSERT_EQ(manager->getPanels().size(), 1u);
     ASSERT_EQ(manager->getPanelRects().size(), 1u);
     EXPECT_EQ(manager->getPanelRects()[0], c.panel);
-    // The instrument screen tells the menu of sensor changes and draws it every frame.
+    // The instrument screen tells the menu of sensor changes.
     manager->OnSensorChanged();
     EXPECT_EQ(lastMenu->sensorChanges, 1);
   }

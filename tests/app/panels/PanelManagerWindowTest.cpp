@@ -4,6 +4,7 @@
 #include "IrrCompat.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
+#include "TestMenu.h"
 #include "Timing.h"
 #include "engine/TestAppContext.h"
 #include "engine/WindowTestSupport.h"
@@ -27,6 +28,7 @@ class PanelManagerWindowTest : public ::testing::Test {
     context = std::make_unique<TestAppContext>(device, 100, 40);
     PanelManager::Environment env;
     env.context = context.get();
+    env.makeMenu = TestMenu::maker(device, 40);
     manager = std::make_unique<PanelManager>(env);
     manager->addPanelFactory(new PanelKindStandInFactory(context.get(), "2D-Map"));
   }

@@ -3,7 +3,12 @@
 
 #include "IMenu.h"
 
+#include <irrlicht.h>
+
+#include <functional>
 #include <string>
+
+class PanelManager;
 
 // The main menu as the panel manager's tests see it: the two bar edges (a top bar of one
 // button height in portrait only, a bottom bar of one button height) and a count of every
@@ -28,6 +33,15 @@ class TestMenu : public IMenu {
   void renderAfterGUI() override {}
   void renderInMenuPreview() override {}
   void OnSensorChanged() override { ++sensorChanges; }
+
+  // The panel manager's maker of test menus for the device's screen, bars buttonHeight high.
+  static std::function<IMenu*(PanelManager&, bool)> maker(irr::IrrlichtDevice* device,
+                                                         int buttonHeight) {
+    return [device, buttonHeight](PanelManager&, bool coloured) -> IMenu* {
+      const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
+      return new TestMenu(int(size.Height), buttonHeight, size.Height > size.Width, coloured);
+    };
+  }
 
   bool useColoredButtons;
   bool visible = true;

@@ -1,0 +1,335 @@
+// The main menu of a started program on the null device: its bar, the main menu window, how
+// it takes mouse, back-key and answer events, and the choosers it opens.
+#include "../sensors/SensorManagerTestSupport.h"
+#include "Context.h"
+#include "IniFile.h"
+#include "IrrCompat.h"
+#include "NullDevice.h"
+#include "PanelManager.h"
+#include "Skin.h"
+#include "TempFolder.h"
+#include "Timing.h"
+#include "UserInput.h"
+#include "GuiSearch.h"
+#include "menu/Menu.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// A sensor whose calibration runs what the test gives it.
+class CalibratingSensor : public FakeSensor {
+ public:
+  CalibratingSensor(std::function<bool()>& calibrate)
+      : FakeSensor("Calibrating", {ISensorData::ATTITUDE_DATA}, nullptr), calibrate(calibrate) {}
+  bool OnCalibrate() override { return calibrate ? calibrate() : false; }
+  std::function<bool()>& calibrate;
+};
+
+class CalibratingFactory : public FakeSensorFactory {
+ public:
+  explicit CalibratingFactory(std::function<bool()>& calibrate)
+      : FakeSensorFactory("Calibrating", {ISensorData::ATTITUDE_DATA}, nullptr), calibrate(calibrate) {}
+  std::unique_ptr<ISensor> Create() override { return std::make_unique<CalibratingSensor>(calibrate); }
+  std::function<bool()>& calibrate;
+};
+
+class MenuTest : public testing::Test {
+ protected:
+  void SetUp() override { start(1280, 800); }
+  void TearDown() override { stop(); }
+
+  void start(irr::u32 width, irr::u32 height, const std::string& settings = "") {
+    home = folder.path() + "/";
+    std::filesystem::create_directories(home + "media");
+    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::skip_existing);
+    writeFile(home + "data/3.1_data_created", "");
+    std::string storage;
+    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
+      storage += std::string(key) + " = " + home + "\n";
+    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
+    if (!settings.empty()) writeFile(home + "desktopConfig.ini", settings);
+    device = openNullDevice(width, height);
+    ASSERT_NE(device, nullptr);
+    setTestClock(100.0);
+    savedChooser = Context::profileChooserOverride();
+    savedPreferences = Context::preferenceDialogOverride();
+    Context::profileChooserOverride() = [this](IniFile*) {
+      ++profileChoosers;
+      if (insideProfileChooser) insideProfileChooser();
+    };
+    Context::preferenceDialogOverride() = [](bool, bool) {};
+    context = new Context(device, (home + "veltrin").c_str(), true);
+    context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+  }
+  void stop() {
+    delete context;
+    context = nullptr;
+    Context::profileChooserOverride() = savedChooser;
+    Context::preferenceDialogOverride() = savedPreferences;
+    clearTestClock();
+    if (device) device->drop();
+    device = nullptr;
+  }
+
+  Menu* menu() { return dynamic_cast<Menu*>(context->panelManager->getMenu()); }
+
+  // Changes the window size and runs frames until the context processed the change (which
+  // rebuilds the panels and the menu); false when it never did.
+  bool changeScreen(irr::u32 width, irr::u32 height) {
+    device->getVideoDriver()->OnResize(irr::core::dimension2d<irr::u32>(width, height));
+    for (int frame = 0; frame < 100; ++frame) {
+      if (context->yieldAndUpdate() == 1) return true;
+      advanceTestClock(0.1);
+    }
+    return false;
+  }
+  irr::gui::IGUIEnvironment* gui() { return device->getGUIEnvironment(); }
+
+  static irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
+    irr::SEvent event{};
+    event.EventType = irr::EET_GUI_EVENT;
+    event.GUIEvent.Caller = caller;
+    event.GUIEvent.EventType = type;
+    return event;
+  }
+  bool press(irr::gui::IGUIElement* button) {
+    return menu()->processEvent(guiEvent(button, irr::gui::EGET_BUTTON_CLICKED));
+  }
+  bool press(MenuLayout::Button which) { return press(menu()->getBarButton(which)); }
+
+  TempFolder folder;
+  std::string home;
+  irr::IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  int profileChoosers = 0;
+  std::function<void()> insideProfileChooser;
+  std::function<void(IniFile*)> savedChooser;
+  std::function<void(bool, bool)> savedPreferences;
+};
+
+}  // namespace
+
+TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
+  for (const bool coloured : {false, true}) {
+    SCOPED_TRACE(coloured);
+    IniFile settings(home + "data/config.ini");
+    settings.set("", "useColoredButtons", coloured ? "1" : "0");
+    context->reloadAllSettings(settings, false);
+    Menu* m = menu();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->topBarBottom, 0);
+    EXPECT_EQ(m->bottomBarTop, 750);
+    EXPECT_EQ(context->panelManager->getBottomBarTop(), 750);
+    const Skin* skin = context->skin;
+    const struct {
+      MenuLayout::Button button;
+      const wchar_t* label;
+      const char* style;
+    } rows[] = {{MenuLayout::MENU, L"", coloured ? "menuRow" : "menuStdRow"},
+                {MenuLayout::CALIB, L"Calib.", coloured ? "greenRow" : "stdRow"},
+                {MenuLayout::RADIO, L"Radio", coloured ? "greyRow" : "stdRow"},
+                {MenuLayout::FLIGHT_PLAN, L"FlightPlan", coloured ? "cyanRow" : "stdRow"},
+                {MenuLayout::REFRESH, L"Refresh", coloured ? "orangeRow" : "stdRow"},
+                {MenuLayout::NEW_PROC, L"", coloured ? "procRow" : "procStdRow"}};
+    for (const auto& row : rows) {
+      irr::gui::IGUIButton* button = m->getBarButton(row.button);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->getAbsolutePosition(), m->getLayout().buttons[row.button]);
+      EXPECT_EQ(std::wstring(button->getText()), row.label);
+      EXPECT_EQ(button->getID(), skin->getButtonStyle(row.style)) << row.style;
+    }
+    // No radios window yet: its button stays off, the others work.
+    EXPECT_EQ(m->getBarButton(MenuLayout::RADIO)->isEnabled(), m->getMenuWindows().size() > 1 &&
+                                                                    m->getMenuWindows()[0] != m->getMenuWindow());
+    EXPECT_EQ(m->getMenuWindowButton("bsetup")->getID(), skin->getButtonStyle("gearNormal"));
+    EXPECT_EQ(m->getMenuWindowButton("bmanual")->getID(), skin->getButtonStyle("helpNormal"));
+    for (const char* off : {"bweather", "blogbook", "bupdatechart", "bsync"}) {
+      ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
+      EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
+    }
+    m->setVisible(false);
+    EXPECT_FALSE(m->getBarButton(MenuLayout::MENU)->isVisible());
+    m->setVisible(true);
+  }
+}
+
+TEST_F(MenuTest, MenuButtonOpensAndClosesTheWindowAndAClickBetweenTheBarsOutsideClosesIt) {
+  Menu* m = menu();
+  irr::gui::IGUIWindow* window = m->getMenuWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(m->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 100, 100, false)))
+      << "no window open: the panels get the mouse";
+
+  EXPECT_TRUE(press(MenuLayout::MENU));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->getAbsolutePosition(), irr::core::rect<irr::s32>(905, 0, 1280, 750));
+  EXPECT_FALSE(m->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 100, 100, false)))
+      << "a window open: the panels get no mouse";
+  EXPECT_TRUE(m->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 1000, 300, false)))
+      << "inside the window: passed on";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(m->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 1000, 775, false)))
+      << "on the bar: kept from the panels, the window stays";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(m->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 300, 300, false)))
+      << "between the bars outside: consumed";
+  EXPECT_FALSE(window->isVisible());
+
+  EXPECT_TRUE(press(MenuLayout::MENU));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(press(MenuLayout::MENU));
+  EXPECT_FALSE(window->isVisible()) << "a second press closes it";
+}
+
+TEST_F(MenuTest, BackKeyActsOnReleaseOnly) {
+  Menu* m = menu();
+  EXPECT_TRUE(m->processEvent(keyEvent(compat::KEY_BROWSER_BACK, true)));
+  EXPECT_EQ(m->getExitBox(), nullptr) << "the press does nothing";
+  EXPECT_TRUE(m->processEvent(keyEvent(irr::KEY_ESCAPE, false))) << "other keys pass";
+
+  // A window open: the release only closes it.
+  press(MenuLayout::MENU);
+  EXPECT_FALSE(m->processEvent(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_FALSE(m->getMenuWindow()->isVisible());
+  EXPECT_EQ(m->getExitBox(), nullptr);
+  EXPECT_EQ(gui()->getFocus(), nullptr);
+
+  // Nothing open: the exit question; "No" leaves the program running.
+  EXPECT_FALSE(m->processEvent(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  irr::gui::IGUIElement* box = m->getExitBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(takeMessageBoxTexts(gui()), std::vector<std::wstring>{L"Do you wish to exit Veltrin?"});
+  EXPECT_TRUE(m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_NO)));
+  EXPECT_EQ(m->getExitBox(), nullptr);
+  EXPECT_FALSE(context->shallExit());
+
+  // "Exit" of the Setup chooser asks the same; "Yes" ends the main loop.
+  press(m->getMenuWindowButton("bsetup"));
+  ASSERT_EQ(m->getSetupChooserButtons().size(), Menu::setupEntries().size());
+  press(m->getSetupChooserButtons().back());
+  EXPECT_EQ(m->getSetupChooser(), nullptr);
+  box = m->getExitBox();
+  ASSERT_NE(box, nullptr);
+  takeMessageBoxTexts(gui());
+  m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_YES));
+  EXPECT_TRUE(context->shallExit());
+}
+
+TEST_F(MenuTest, ChoosersClosedFromOutsideLeaveNoHandleAndOpenAgain) {
+  Menu* m = menu();
+  struct Case {
+    const char* button;
+    std::function<irr::gui::IGUIElement*()> chooser;
+    std::function<size_t()> buttons;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"bsetup", [&] { return m->getSetupChooser(); }, [&] { return m->getSetupChooserButtons().size(); },
+       Menu::setupEntries().size()},
+      {"bmanual", [&] { return m->getHelpChooser(); }, [&] { return m->getHelpChooserButtons().size(); },
+       Menu::helpEntries().size()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (int round = 0; round < 2; ++round) {
+      press(MenuLayout::MENU);
+      press(m->getMenuWindowButton(c.button));
+      EXPECT_FALSE(m->getMenuWindow()->isVisible());
+      irr::gui::IGUIElement* chooser = c.chooser();
+      ASSERT_NE(chooser, nullptr);
+      EXPECT_EQ(c.buttons(), c.entries);
+      // A release outside the chooser's window cancels it; the answer reaches the menu.
+      chooser->OnEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 2, 2, false));
+      EXPECT_TRUE(m->processEvent(guiEvent(chooser, irr::gui::EGET_MESSAGEBOX_NO)));
+      EXPECT_EQ(c.chooser(), nullptr);
+      EXPECT_EQ(c.buttons(), 0u);
+    }
+  }
+}
+
+TEST_F(MenuTest, RestoreDefaultConfigKeepsTheOldFileAndOffersTheProfileChooser) {
+  const std::string config = home + "data/config.ini";
+  IniFile settings(config);
+  settings.set("", "marker", "mine");
+  settings.save(config);
+  Menu* m = menu();
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons()[7]);  // "Restore Default Config"
+  irr::gui::IGUIElement* box = m->getRestoreBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(takeMessageBoxTexts(gui()),
+            std::vector<std::wstring>{L"Do you really want to restore the default configuration?"});
+  // "No" changes nothing.
+  EXPECT_TRUE(m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_NO)));
+  EXPECT_EQ(IniFile(config).get("", "marker"), "mine");
+
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons()[7]);
+  box = m->getRestoreBox();
+  takeMessageBoxTexts(gui());
+  const int choosersBefore = profileChoosers;
+  EXPECT_FALSE(m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_YES)))
+      << "the menu was rebuilt meanwhile";
+  EXPECT_NE(menu(), nullptr);
+  EXPECT_EQ(IniFile(config).get("", "marker"), "");
+  EXPECT_EQ(IniFile(config + ".bak").get("", "marker"), "mine");
+  EXPECT_EQ(profileChoosers, choosersBefore + 1);
+}
+
+TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallback) {
+  std::function<bool()> calibrate;
+  SensorManager* sensors = context->sensorManager;
+  sensors->addSensorFactory(std::make_unique<CalibratingFactory>(calibrate));
+  IniFile sensorSetup;
+  sensorSetup.setFromString("SensorCount = 2\nD1 = 1\n[S1]\nFactoryIndex = " +
+                            std::to_string(sensors->getSensorFactories().size() - 1) + "\n");
+  sensors->unload();
+  sensors->loadSensorSettingsFromIni(&sensorSetup, false);
+  const size_t callbacks = context->resizeCallbacks.size();
+
+  // Runs inside each step's modal part: nothing, or a processed change of the screen.
+  std::function<void()> inside;
+  calibrate = [&] {
+    if (inside) inside();
+    return true;
+  };
+  insideProfileChooser = [&] {
+    if (inside) inside();
+  };
+  const struct {
+    const char* name;
+    std::function<irr::gui::IGUIElement*(Menu*)> button;
+  } steps[] = {
+      {"Calib.", [](Menu* m) { return m->getBarButton(MenuLayout::CALIB); }},
+      {"bchange", [](Menu* m) { return m->getMenuWindowButton("bchange"); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    // Without a change the step's row goes on: the event passes.
+    int runs = 0;
+    inside = [&] { ++runs; };
+    EXPECT_TRUE(press(step.button(menu())));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(context->resizeCallbacks.size(), callbacks);
+    EXPECT_TRUE(menu()->getBarButton(MenuLayout::MENU)->isVisible());
+
+    Menu* before = menu();
+    inside = [&] {
+      const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
+      EXPECT_TRUE(changeScreen(size.Height, size.Width));
+    };
+    EXPECT_FALSE(before->processEvent(guiEvent(step.button(before), irr::gui::EGET_BUTTON_CLICKED)));
+    inside = nullptr;
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(context->resizeCallbacks.size(), callbacks);
+    EXPECT_TRUE(menu()->getBarButton(MenuLayout::MENU)->isVisible()) << "the new menu's bar shows";
+  }
+}
