@@ -245,7 +245,7 @@ bool RadiosWindow::processEvent(const SEvent& event) {
     if (type == gui::EGET_MESSAGEBOX_YES || buy) noRadioBox = nullptr;
     if (buy) {
       showBanner(L"Browser starting...", 5000, &host);
-      ctx->gotoURL(Context::SENSOR_BOX_PAGE);
+      if (!ctx->sensorBoxURL.empty()) ctx->gotoURL(ctx->sensorBoxURL);
     }
     return true;
   }
