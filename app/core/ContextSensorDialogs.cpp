@@ -50,8 +50,14 @@ SensorKindServices Context::sensorKindServices() {
   // or the Wi-Fi is up, and the broadcast address of its network. It is made before the
   // factories and released after the sensor manager.
   services.network.setup = [this] { return wifiControl ? wifiControl->setup(this) : 0; };
-  services.network.isHotspotEnabled = [this] { return wifiControl && wifiControl->isHotspotEnabled(); };
-  services.network.isWifiConnected = [this] { return wifiControl && wifiControl->isWifiConnected(); };
+  // Where the platform cannot tell (the desktop), the link goes on at once instead of waiting
+  // for an answer that never comes.
+  services.network.isHotspotEnabled = [this] {
+    return wifiControl && (!wifiControl->reportsNetworkState() || wifiControl->isHotspotEnabled());
+  };
+  services.network.isWifiConnected = [this] {
+    return wifiControl && (!wifiControl->reportsNetworkState() || wifiControl->isWifiConnected());
+  };
   services.network.ipv4BroadcastAddress = [this] {
     return wifiControl ? wifiControl->getIpv4WifiBroadcastAddress() : std::string("255.255.255.255");
   };

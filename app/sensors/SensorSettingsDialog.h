@@ -30,9 +30,11 @@ struct NetworkControl {
 };
 
 // The link states of a network sensor or forwarder: 0 set-up dialog pending, 1 waiting for the
-// hotspot, 2 waiting for Wi-Fi, 3 socket to be made, 4 running. Starts in 3.
+// hotspot, 2 waiting for Wi-Fi, 3 socket to be made, 4 running. Starts in 3 unless told to
+// show the set-up dialog first.
 class NetworkLinkState {
  public:
+  explicit NetworkLinkState(bool setupFirst = false) : state(setupFirst ? 0 : 3) {}
   // One step; true when the link runs (state 4). makeSocket runs on the way into state 4.
   bool step(const NetworkControl& control, const std::function<void(const std::string&)>& log,
             const std::function<void()>& makeSocket) {
@@ -68,7 +70,7 @@ class NetworkLinkState {
   int get() const { return state; }
 
  private:
-  int state = 3;
+  int state;
 };
 
 #endif

@@ -119,6 +119,8 @@ bool WifiControl::setWPAHotspot(const std::string& ssid, const std::string& key)
   return platform->setWPAHotspot(ssid, key);
 }
 
+bool WifiControl::reportsNetworkState() { return platform->reportsNetworkState(); }
+
 std::string WifiControl::getIpv4WifiBroadcastAddress() {
   return platform->getIpv4WifiBroadcastAddress();
 }

@@ -21,6 +21,9 @@ class IWifiPlatform {
   virtual std::string getIpv4WifiBroadcastAddress() = 0;
   // True when the system's Wi-Fi settings opened.
   virtual bool gotoWifiSettings() = 0;
+  // Whether isHotspotEnabled and isWifiConnected tell the truth; where they cannot, a network
+  // link does not wait for them.
+  virtual bool reportsNetworkState() { return true; }
 };
 
 // The desktop: no hotspot, never connected, the limited broadcast address, no settings to open.
@@ -32,6 +35,7 @@ class DesktopWifiPlatform : public IWifiPlatform {
   bool setWPAHotspot(const std::string&, const std::string&) override { return false; }
   std::string getIpv4WifiBroadcastAddress() override { return "255.255.255.255"; }
   bool gotoWifiSettings() override { return false; }
+  bool reportsNetworkState() override { return false; }
 };
 
 // The application's one contact with the device's Wi-Fi, and the network set-up dialog that
@@ -54,6 +58,7 @@ class WifiControl {
   bool isHotspotSupported();
   bool isHotspotEnabled();
   bool isWifiConnected();
+  bool reportsNetworkState();
   bool setWPAHotspot(const std::string& ssid, const std::string& key);
   std::string getIpv4WifiBroadcastAddress();
   // Opens the system's Wi-Fi settings, or says to go there by hand.

@@ -89,6 +89,7 @@ class Menu : public IMenu, public MenuHost {
   const MenuGeometry& getGeometry() const override { return geometry; }
   void hideGUIWindowsExcept(irr::gui::IGUIElement* window,
                             const irr::core::rect<irr::s32>& rect) override;
+  void hideWindowsButRadiosAndPlayback() override { hideTheWindows(); }
 
   // --- For tests and the program's other ways in
   irr::gui::IGUIButton* getBarButton(MenuLayout::Button which) const { return bar[which]; }

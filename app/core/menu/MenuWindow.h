@@ -48,6 +48,11 @@ class MenuHost {
                                     const irr::core::rect<irr::s32>& rect) = 0;
   // Shows or hides the ten bar buttons.
   virtual void setVisible(bool visible) = 0;
+  // Enables or disables the ten bar buttons, while a window's modal step runs.
+  virtual void setEnabled(bool enabled) { (void)enabled; }
+  // Hides the main menu, flight-plan, forwarder and own-element windows and leaves the radios
+  // and playback windows as they are (the altimeter setting window opens so).
+  virtual void hideWindowsButRadiosAndPlayback() { hideMenuWindows(); }
 };
 
 // One window of the main menu (radios, altimeter setting, playback, forwarders, flight plan,

@@ -2,14 +2,6 @@
 // so the menu leaves their ways in unused.
 #include "MenuWindow.h"
 
-std::unique_ptr<MenuWindow> makeRadiosWindow(MenuHost&) { return nullptr; }
-
-std::unique_ptr<MenuWindow> makeAltimeterWindow(MenuHost&) { return nullptr; }
-
-std::unique_ptr<MenuWindow> makePlaybackWindow(MenuHost&) { return nullptr; }
-
-std::unique_ptr<MenuWindow> makeForwarderWindow(MenuHost&) { return nullptr; }
-
 std::unique_ptr<MenuWindow> makeFlightPlanWindow(MenuHost&) { return nullptr; }
 
 std::unique_ptr<MenuWindow> makeCustomElementWindow(MenuHost&) { return nullptr; }

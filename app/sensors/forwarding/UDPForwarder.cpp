@@ -15,14 +15,15 @@ constexpr size_t BUFFER_STEP = 1024;
 
 UDPForwarder::UDPForwarder(SensorManager* sensorManager, NetworkControl networkControl,
                            bool ipv6, bool broadcast, std::string address, int port,
-                           std::map<ISensorData::Type, ISensor*> typeSensors)
+                           std::map<ISensorData::Type, ISensor*> typeSensors, bool setupFirst)
     : manager(sensorManager),
       network(std::move(networkControl)),
       useIpv6(ipv6),
       useBroadcast(broadcast),
       targetAddress(std::move(address)),
       targetPort(port),
-      sendBuffer(BUFFER_STEP) {
+      sendBuffer(BUFFER_STEP),
+      link(setupFirst) {
   for (const auto& entry : typeSensors) {
     if (entry.second == nullptr) continue;
     sensorTypes[entry.second].push_back(entry.first);

@@ -19,9 +19,11 @@ class UDPForwarder : public ISensorForwarder {
  public:
   static constexpr int DEFAULT_FORWARD_PERIOD = 37;
 
+  // setupFirst: the network set-up dialog comes before the socket (a forwarder the user just
+  // added); a restored one opens its socket at once.
   UDPForwarder(SensorManager* manager, NetworkControl network, bool useIpv6, bool useBroadcast,
                std::string targetAddress, int targetPort,
-               std::map<ISensorData::Type, ISensor*> typeSensors);
+               std::map<ISensorData::Type, ISensor*> typeSensors, bool setupFirst = false);
   ~UDPForwarder() override;
 
   void forward(ISensor* sensor) override;

@@ -27,10 +27,12 @@ bool UDPForwarderFactory::setup() {
   IniFile ini;
   if (!dialog(ini, "", FIELD_CODE, "Forwarding.hti", true)) return false;
   loadSetupFromIni(&ini, "");
+  setUpByUser = true;
   return true;
 }
 
 bool UDPForwarderFactory::loadSetupFromIni(IniFile* ini, std::string section) {
+  setUpByUser = false;
   recalculateTypeMapping();
   if (ini == nullptr) return true;
   useIpv6 = getIniLong(*ini, section, "Ipv6") != 0;
@@ -51,6 +53,8 @@ bool UDPForwarderFactory::saveSetupToIni(IniFile* ini, std::string section) {
 }
 
 std::unique_ptr<ISensorForwarder> UDPForwarderFactory::Create() {
+  const bool setupFirst = setUpByUser;
+  setUpByUser = false;
   return std::unique_ptr<ISensorForwarder>(new UDPForwarder(
-      manager, network, useIpv6, useBroadcast, targetAddress, targetPort, typeSensors));
+      manager, network, useIpv6, useBroadcast, targetAddress, targetPort, typeSensors, setupFirst));
 }

@@ -24,7 +24,8 @@ class UDPForwarderFactory : public ISensorForwarderFactory {
 
   // Maps every type to its default sensor, leaving out the null sensor.
   void recalculateTypeMapping();
-  // The dialog always starts from the defaults.
+  // The dialog always starts from the defaults. The forwarder created after it shows the
+  // network set-up before it opens its socket; one created from stored settings does not.
   bool setup() override;
   bool loadSetupFromIni(IniFile* ini, std::string section) override;
   bool saveSetupToIni(IniFile* ini, std::string section) override;
@@ -45,6 +46,7 @@ class UDPForwarderFactory : public ISensorForwarderFactory {
   bool useBroadcast = true;
   std::string targetAddress = "255.255.255.255";
   int targetPort = 1991;
+  bool setUpByUser = false;
 };
 
 #endif

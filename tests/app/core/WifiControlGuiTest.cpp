@@ -272,11 +272,21 @@ TEST_F(WifiSetup, AFileThatCannotBeSavedIsSaidAndTheHotspotStillStarts) {
 // with them broadcasts to the address of the device's network.
 TEST_F(WifiSetup, TheNetworkLinksAskTheWifiControl) {
   struct Lan : DesktopWifiPlatform {
+    bool reportsNetworkState() override { return true; }
     bool isHotspotEnabled() override { return true; }
     bool isWifiConnected() override { return true; }
     std::string getIpv4WifiBroadcastAddress() override { return "10.1.255.255"; }
   };
+  struct Down : Lan {
+    bool isHotspotEnabled() override { return false; }
+    bool isWifiConnected() override { return false; }
+  };
   const NetworkControl network = context->sensorKindServices().network;
+  // The desktop cannot tell: a link does not wait for an answer that never comes.
+  EXPECT_TRUE(network.isHotspotEnabled());
+  EXPECT_TRUE(network.isWifiConnected());
+  wifi->setPlatform(std::make_unique<Down>());
+  EXPECT_FALSE(network.isHotspotEnabled());
   EXPECT_FALSE(network.isWifiConnected());
   wifi->setPlatform(std::make_unique<Lan>());
   EXPECT_TRUE(network.isHotspotEnabled());

@@ -462,3 +462,45 @@ TEST(UDPForwarding, AFloodOfDamagedTrafficPrintsAtMostTheLimitersLines) {
   EXPECT_LE(lines, 5) << out;
   clearTestClock();
 }
+
+// A forwarder the user just set up asks for the network set-up before its socket (state 0);
+// one restored from the settings opens its socket at once (state 3). The set-up's answer leads
+// through the waits for the hotspot (1) or the Wi-Fi (2), which end when the network says so.
+TEST(UDPForwarding, OnlyAForwarderJustSetUpShowsTheNetworkSetUpFirst) {
+  int setupAnswer = 2;
+  bool wifiUp = false;
+  NetworkControl network;
+  network.setup = [&] { return setupAnswer; };
+  network.isWifiConnected = [&] { return wifiUp; };
+  network.isHotspotEnabled = [] { return true; };
+  UDPForwarderFactory f(nullptr, [](IniFile&, const std::string&, const std::wstring&, const char*,
+                                    bool) { return true; },
+                        network);
+  ASSERT_TRUE(f.setup());
+  auto added = f.Create();
+  EXPECT_EQ(static_cast<UDPForwarder*>(added.get())->getLinkState(), 0);
+  EXPECT_EQ(static_cast<UDPForwarder*>(f.Create().get())->getLinkState(), 3) << "only once per set-up";
+  IniFile ini = iniOf("[F0]\nBroadcast=1\n");
+  ASSERT_TRUE(f.setup());
+  ASSERT_TRUE(f.loadSetupFromIni(&ini, "F0"));
+  EXPECT_EQ(static_cast<UDPForwarder*>(f.Create().get())->getLinkState(), 3);
+
+  struct Case {
+    int answer;
+    std::vector<int> states;  // after each step, the network coming up before the third
+  } cases[] = {{0, {3, 4}}, {1, {1, 3, 4}}, {2, {2, 2, 3, 4}}};
+  for (const Case& c : cases) {
+    setupAnswer = c.answer;
+    wifiUp = false;
+    ASSERT_TRUE(f.setup());
+    auto fw = f.Create();
+    auto* udp = static_cast<UDPForwarder*>(fw.get());
+    std::vector<int> states;
+    for (size_t step = 0; step < c.states.size(); ++step) {
+      if (step == 2) wifiUp = true;
+      fw->forward(nullptr);
+      states.push_back(udp->getLinkState());
+    }
+    EXPECT_EQ(states, c.states) << "answer " << c.answer;
+  }
+}
