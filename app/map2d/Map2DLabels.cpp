@@ -6,6 +6,7 @@
 #include "Geodesy.h"
 #include "MathUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -235,21 +236,38 @@ void Map2DLabels::draw(Map2D* map, const irr::core::recti& clip) {
     font->setDefaultFatness(fatness * 0.98f - 0.05f);
     font->setDefaultBorderColor(irr::video::SColor(255, 0, 0, 0));
   }
+  auto onScreen = [&](const RGDContent& item, irr::core::vector2d<double>& centre,
+                      irr::core::recti& rect) {
+    calcFinalRGDContentRect(item, centre, rect);
+    if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return false;
+    return rect.UpperLeftCorner.X < clip.LowerRightCorner.X &&
+           rect.LowerRightCorner.X > clip.UpperLeftCorner.X &&
+           rect.UpperLeftCorner.Y < clip.LowerRightCorner.Y &&
+           rect.LowerRightCorner.Y > clip.UpperLeftCorner.Y;
+  };
+  // Callback items first, so that each callback can draw all of its items in a few meshes
+  // (the weather symbols: one per texture) under the names.
+  IRGDCallback* flushed[4] = {};
+  size_t callbacks = 0;
+  auto flushAll = [&] {
+    for (size_t i = 0; i < callbacks; ++i) flushed[i]->flush(map, &clip);
+    callbacks = 0;
+  };
   for (const RGDContent& item : labels) {
     irr::core::vector2d<double> centre;
     irr::core::recti rect;
-    calcFinalRGDContentRect(item, centre, rect);
-    if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) continue;
-    const bool overlaps = rect.UpperLeftCorner.X < clip.LowerRightCorner.X &&
-                          rect.LowerRightCorner.X > clip.UpperLeftCorner.X &&
-                          rect.UpperLeftCorner.Y < clip.LowerRightCorner.Y &&
-                          rect.LowerRightCorner.Y > clip.UpperLeftCorner.Y;
-    if (!overlaps) continue;
-    if (item.contentType == 1) {
-      if (item.callback) item.callback->render(item, map, &clip);
-      continue;
+    if (item.contentType != 1 || !item.callback || !onScreen(item, centre, rect)) continue;
+    if (std::find(flushed, flushed + callbacks, item.callback) == flushed + callbacks) {
+      if (callbacks == sizeof flushed / sizeof *flushed) flushAll();
+      flushed[callbacks++] = item.callback;
     }
-    if (!font) continue;
+    item.callback->render(item, map, &clip);
+  }
+  flushAll();
+  for (const RGDContent& item : labels) {
+    irr::core::vector2d<double> centre;
+    irr::core::recti rect;
+    if (item.contentType == 1 || !font || !onScreen(item, centre, rect)) continue;
     if (item.drawBackground && services.drawer) {
       services.drawer->draw2DMeshBuffer(const_cast<irr::scene::SMeshBuffer*>(&item.backgroundMesh),
                                         irr::core::vector2df(float(view.panelOrigin[0] + centre.X),

@@ -35,6 +35,9 @@ class Map2DLabels {
    public:
     virtual ~IRGDCallback() = default;
     virtual void render(const RGDContent& content, Map2D* map, const irr::core::recti* clip) = 0;
+    // Once per draw after every callback item was rendered: a callback that gathers its
+    // items into few meshes draws them here.
+    virtual void flush(Map2D* /*map*/, const irr::core::recti* /*clip*/) {}
   };
 
   // One label item. Built in place in the label list and never copied.
@@ -109,7 +112,8 @@ class Map2DLabels {
   // change of more than 5 degrees, else start the solver for new items, and read the result
   // back once it has finished.
   void update();
-  // Draws every item whose rectangle meets the clip rectangle (screen pixels).
+  // Draws every item whose rectangle meets the clip rectangle (screen pixels): the callback
+  // items first, then the texts over them.
   void draw(Map2D* map, const irr::core::recti& clip);
 
   // A text item's box colour: the given one, else the text colour at a quarter of its

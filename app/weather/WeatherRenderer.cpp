@@ -12,9 +12,11 @@
 #include "PanelServices.h"
 #include "UnitConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 
 using irr::core::recti;
@@ -64,7 +66,9 @@ void WeatherRenderer::render(const Map2DLabels::RGDContent& content, Map2D* map,
   recti rect;
   map->calcFinalRGDContentRect(content, centre, rect);
   if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return;
-  renderCurrentWeather(int(content.key), rect, clip, float(-map->view.getTopTrack()));
+  // The item was queued at the airport's position: no chart look-up per frame.
+  queueSymbol(int(content.key), content.position.longitude, rect, clip,
+              float(-map->view.getTopTrack()));
 }
 
 WeatherRenderer::Texture WeatherRenderer::barbFor(float knots) {
@@ -84,56 +88,47 @@ WeatherRenderer::Texture WeatherRenderer::barbFor(float knots) {
 
 void WeatherRenderer::renderCurrentWeather(int chartIndex, const recti& rect, const recti* clip,
                                            float mapAngle) {
+  IChart* chart = panels ? panels->getChart() : nullptr;
+  IChartElement* element = chart ? chart->getChartElement(chartIndex) : nullptr;
+  if (!element) return;
+  queueSymbol(chartIndex, element->getPosition().longitude, rect, clip, mapAngle);
+  flush(nullptr, clip);
+}
+
+void WeatherRenderer::queueSymbol(int chartIndex, double longitude, const recti& rect,
+                                  const recti* clip, float mapAngle) {
   CachedFISData* record = cache ? cache->getCachedFISData(chartIndex) : nullptr;
   auto* metar =
       record ? dynamic_cast<Metar*>(record->getReport(IChartElementReport::METAR)) : nullptr;
-  IChart* chart = panels ? panels->getChart() : nullptr;
-  IChartElement* element = metar && chart ? chart->getChartElement(chartIndex) : nullptr;
-  Drawer2D* drawer = context->getDrawer();
-  if (!element || !drawer || rect.getHeight() <= 0 || rect.getWidth() <= 0) return;
+  if (!metar || !context->getDrawer() || rect.getHeight() <= 0 || rect.getWidth() <= 0) return;
 
-  FlexibleFont* font = panels->getFlexibleFont();
-  const vector2df scale = font ? font->getDefaultScale() : vector2df(1.f, 1.f);
-  const float fatness = font ? font->getDefaultFatness() : 0.f;
-  if (font) font->setDefaultFatness(fatness * 0.855f);
-
-  const SkyCondition& sky = metar->getSkyCondition(element->getPosition().longitude);
-  if (sky.windSpeed > kNoWind) drawWind(sky.windSpeed, sky.windDirection, rect, clip, mapAngle);
-  auto drawOver = [&](Texture which) {
-    if (textures[which]) drawer->draw(textures[which], rect, clip);
-  };
-  if (sky.cover != 4) drawOver(sky.night ? MOON : SUN);
-  if (sky.reducedVisibility) drawOver(FOG);
+  const SkyCondition& sky = metar->getSkyCondition(longitude);
+  if (sky.windSpeed > kNoWind) queueWind(sky.windSpeed, sky.windDirection, rect, clip, mapAngle);
+  if (sky.cover != 4) queueQuad(sky.night ? MOON : SUN, rect, kWhite, clip);
+  if (sky.reducedVisibility) queueQuad(FOG, rect, kWhite, clip);
   // Freezing precipitation is the rain or snow symbol in red.
-  if (sky.freezing) drawer->setColor(kFreezing);
-  if (sky.rain) drawOver(sky.intense ? HEAVY_RAIN : LIGHT_RAIN);
-  if (sky.snow) drawOver(SNOW);
-  if (sky.freezing) drawer->setColor(kWhite);
-  if (sky.thunderstorm) drawOver(LIGHTNING);
+  const SColor precipitation = sky.freezing ? kFreezing : kWhite;
+  if (sky.rain) queueQuad(sky.intense ? HEAVY_RAIN : LIGHT_RAIN, rect, precipitation, clip);
+  if (sky.snow) queueQuad(SNOW, rect, precipitation, clip);
+  if (sky.thunderstorm) queueQuad(LIGHTNING, rect, kWhite, clip);
   if (sky.cover >= 1 && sky.cover <= 4) {
-    drawOver(Texture(FEW + sky.cover - 1));
+    queueQuad(Texture(FEW + sky.cover - 1), rect, kWhite, clip);
     if (sky.ceiling != SkyCondition::kNoLayer)
-      drawCeiling(sky.ceiling, sky.reducedVisibility || sky.rain || sky.snow || sky.thunderstorm,
-                  rect, clip);
-  }
-
-  if (font) {
-    font->setDefaultScale(scale);
-    font->setDefaultFatness(fatness);
+      queueCeiling(sky.ceiling, sky.reducedVisibility || sky.rain || sky.snow || sky.thunderstorm,
+                   rect, clip);
   }
 }
 
-void WeatherRenderer::drawWind(float speed, float direction, const recti& rect, const recti* clip,
-                               float mapAngle) {
-  Drawer2D* drawer = context->getDrawer();
+void WeatherRenderer::queueWind(float speed, float direction, const recti& rect, const recti* clip,
+                                float mapAngle) {
   const int h = rect.getHeight();
   const vector2di centre((rect.UpperLeftCorner.X + rect.LowerRightCorner.X) / 2,
                          (rect.UpperLeftCorner.Y + rect.LowerRightCorner.Y) / 2);
   const Texture barb = barbFor(speed);
   // The barb stands on the station with its foot and points where the wind comes from.
-  if (textures[barb])
-    drawer->draw(textures[barb], centre, vector2di(int(float(h) * barbAspect), h),
-                 -(mapAngle + direction), vector2df(0.5f, 1.0f));
+  queueQuad(barb, vector2df(float(centre.X), float(centre.Y)),
+            vector2df(float(int(float(h) * barbAspect)), float(h)), -(mapAngle + direction),
+            vector2df(0.5f, 1.0f), kWhite, clip);
   FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr;
   if (barb != WIND_ANY || !font) return;
 
@@ -150,12 +145,13 @@ void WeatherRenderer::drawWind(float speed, float direction, const recti& rect, 
   const double a = (double(direction) + mapAngle) * irr::core::DEGTORAD64;
   const vector2di label(centre.X + roundHalfAwayFromZero<int>(d * std::sin(a)),
                         centre.Y + roundHalfAwayFromZero<int>(-d * std::cos(a)));
-  font->draw(text.c_str(), recti(label.X - w, label.Y - w, label.X + w, label.Y + w), kWhite,
-             true, true, clip);
+  queueText(SPEED_TEXT, text.c_str(), recti(label.X - w, label.Y - w, label.X + w, label.Y + w),
+            true, clip);
+  font->setDefaultScale(scale);
 }
 
-void WeatherRenderer::drawCeiling(int ceiling, bool lowered, const recti& rect,
-                                  const recti* clip) {
+void WeatherRenderer::queueCeiling(int ceiling, bool lowered, const recti& rect,
+                                   const recti* clip) {
   FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr;
   if (!font) return;
   const int x0 = rect.UpperLeftCorner.X, x1 = rect.LowerRightCorner.X;
@@ -164,18 +160,151 @@ void WeatherRenderer::drawCeiling(int ceiling, bool lowered, const recti& rect,
   if (h < 1 || w7 < 1 || x1 - x0 - w7 < 1) return;
   // Below the symbol's weather when there is any, else a little higher.
   const int top = lowered ? rect.LowerRightCorner.Y - h / 3 : rect.LowerRightCorner.Y - (h * 4) / 6;
+  const vector2df scale = font->getDefaultScale();
 
   // Hundreds of feet, ending at 70 % of the width, then the rest as two smaller digits.
-  const std::wstring hundreds = std::to_wstring(ceiling / 100);
-  float s = font->calculateOptimalScale(hundreds.c_str(), irr::core::dimension2du(w7, h));
+  wchar_t hundreds[16];
+  swprintf(hundreds, 16, L"%d", ceiling / 100);
+  float s = font->calculateOptimalScale(hundreds, irr::core::dimension2du(w7, h));
   font->setDefaultScale(vector2df(s, s));
-  const int w1 = int(font->getDimension(hundreds.c_str()).Width);
-  font->draw(hundreds.c_str(), recti(x0 + w7 - w1, top, x0 + w7, top + h), kWhite, false, true,
-             clip);
+  const int w1 = int(font->getDimension(hundreds).Width);
+  queueText(CEILING_TEXT, hundreds, recti(x0 + w7 - w1, top, x0 + w7, top + h), false, clip);
 
   wchar_t rest[8];
   swprintf(rest, 8, L"%02d", ceiling % 100);
   s = font->calculateOptimalScale(rest, irr::core::dimension2du(x1 - x0 - w7, h));
   font->setDefaultScale(vector2df(s, s));
-  font->draw(rest, recti(x0 + w7, top, x1, top + h), kWhite, false, true, clip);
+  queueText(CEILING_TEXT, rest, recti(x0 + w7, top, x1, top + h), false, clip);
+  font->setDefaultScale(scale);
+}
+
+void WeatherRenderer::queueQuad(Texture which, const recti& rect, SColor colour,
+                                const recti* clip) {
+  queueQuad(which, vector2df(float(rect.UpperLeftCorner.X), float(rect.UpperLeftCorner.Y)),
+            vector2df(float(rect.getWidth()), float(rect.getHeight())), 0.f, vector2df(0.f, 0.f),
+            colour, clip);
+}
+
+void WeatherRenderer::queueQuad(Texture which, const vector2df& position, const vector2df& size,
+                                float rotation, const vector2df& origin, SColor colour,
+                                const recti* clip) {
+  // A missing texture draws nothing; nor does a quad without area.
+  if (!textures[which] || !(size.X > 1e-4f) || !(size.Y > 1e-4f)) return;
+  irr::scene::SMeshBuffer& mesh = quads[which];
+  if (mesh.Vertices.size() + 4 > Drawer2D::MAX_VERTICES) flush(nullptr, clip);
+  // As the drawer's quad: corners upper left, upper right, lower left, lower right.
+  static const vector2df kCorners[4] = {{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}};
+  const double rad = double(rotation) * irr::core::DEGTORAD64;
+  const float c = float(std::cos(rad)), s = float(std::sin(rad));
+  const irr::u16 first = irr::u16(mesh.Vertices.size());
+  for (const vector2df& corner : kCorners) {
+    const vector2df d = (corner - origin) * size;
+    mesh.Vertices.push_back(irr::video::S3DVertex(position.X + d.X * c + d.Y * s,
+                                                  position.Y - d.X * s + d.Y * c, 1.f, 0.f, 0.f,
+                                                  -1.f, colour, corner.X, corner.Y));
+  }
+  for (irr::u16 i : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(irr::u16(first + i));
+}
+
+recti WeatherRenderer::textArea(const recti* clip) const {
+  recti area = context->getIrrlichtDevice()->getVideoDriver()->getViewPort();
+  if (clip) area.clipAgainst(*clip);
+  return area;
+}
+
+void WeatherRenderer::queueText(TextLayer layer, const wchar_t* text, const recti& box,
+                                bool hcenter, const recti* clip) {
+  FlexibleFont* font = panels->getFlexibleFont();
+  const vector2df scale = font->getDefaultScale();
+  if (!(scale.X > 0.f) || !(scale.Y > 0.f)) return;
+  std::vector<TextBatch>& batches = texts[layer];
+  auto batch = std::find_if(batches.begin(), batches.end(),
+                            [&](const TextBatch& b) { return b.scale == scale; });
+  if (batch == batches.end()) {
+    batches.emplace_back();
+    batch = batches.end() - 1;
+    batch->scale = scale;
+    batch->mesh.setHardwareMappingHint(irr::scene::EHM_NEVER, irr::scene::EBT_VERTEX_AND_INDEX);
+  }
+  // Every glyph of the text is as many vertices as the text has characters times four; a
+  // mesh that would overflow is drawn first.
+  if (batch->mesh.Vertices.size() + 4 * (std::wcslen(text) + 1) > Drawer2D::MAX_VERTICES) {
+    flush(nullptr, clip);
+    return queueText(layer, text, box, hcenter, clip);
+  }
+  // The font's draw puts the text's unscaled point p at A + scale * p, A being the box's
+  // corner or centre less the scaled half text; the mesh holds A / scale + p relative to the
+  // area it is drawn into, so that one draw at the scale puts every text where its own did.
+  const irr::core::dimension2du size =
+      font->getDimensionWithTabs(text, font->getDefaultTabSize(), vector2df(1.f, 1.f));
+  const recti area = textArea(clip);
+  const vector2df anchor(
+      float(box.UpperLeftCorner.X - area.UpperLeftCorner.X) +
+          (hcenter ? float(box.getWidth()) / 2.f - scale.X * float(size.Width) / 2.f : 0.f),
+      float(box.UpperLeftCorner.Y - area.UpperLeftCorner.Y) + float(box.getHeight()) / 2.f -
+          scale.Y * float(size.Height) / 2.f);
+  irr::core::matrix4 place;
+  place.setTranslation(irr::core::vector3df(anchor.X / scale.X, anchor.Y / scale.Y, 0.f));
+  font->fillMeshBuffer(&batch->mesh, text, font->getDefaultTabSize(), hcenter, kWhite,
+                       font->getDefaultItalicGradient(), &place, font->getDefaultMaterialType(),
+                       true, false);
+}
+
+bool WeatherRenderer::queued() const {
+  for (const irr::scene::SMeshBuffer& mesh : quads)
+    if (mesh.Indices.size() > 0) return true;
+  for (const std::vector<TextBatch>& layer : texts)
+    for (const TextBatch& batch : layer)
+      if (batch.mesh.Indices.size() > 0) return true;
+  return false;
+}
+
+void WeatherRenderer::flush(Map2D*, const recti* clip) {
+  Drawer2D* drawer = context->getDrawer();
+  if (!drawer || !queued()) return;
+  FlexibleFont* font = panels ? panels->getFlexibleFont() : nullptr;
+  const float fatness = font ? font->getDefaultFatness() * 0.855f : 0.f;
+  const recti area = textArea(clip);
+
+  auto drawQuads = [&](Texture which) {
+    irr::scene::SMeshBuffer& mesh = quads[which];
+    if (mesh.Indices.size() == 0) return;
+    set2DMaterialParams(mesh.Material, irr::video::ETC_CLAMP, irr::video::ETC_CLAMP,
+                        drawer->getMaterialType());
+    for (irr::video::SMaterialLayer& layer : mesh.Material.TextureLayer)
+      layer.AnisotropicFilter = 16;
+    mesh.Material.setTexture(0, textures[which]);
+    mesh.setHardwareMappingHint(irr::scene::EHM_NEVER, irr::scene::EBT_VERTEX_AND_INDEX);
+    mesh.setDirty();
+    drawer->draw2DMeshBuffer(&mesh, vector2df(0.f, 0.f), vector2df(1.f, 1.f), 0.f,
+                             vector2df(0.f, 0.f), clip);
+    mesh.Vertices.set_used(0);
+    mesh.Indices.set_used(0);
+  };
+  auto drawTexts = [&](TextLayer layer) {
+    // A size unused since the last flush goes (the symbols' size follows the zoom); the
+    // others keep their meshes' memory for the next frame.
+    std::vector<TextBatch>& batches = texts[layer];
+    batches.erase(std::remove_if(batches.begin(), batches.end(),
+                                 [](const TextBatch& b) { return b.mesh.Indices.size() == 0; }),
+                  batches.end());
+    for (TextBatch& batch : batches) {
+      if (font && area.getWidth() > 0 && area.getHeight() > 0)
+        font->drawFontMeshBuffer(&batch.mesh, area, font->getDefaultSmoothingFactor(), fatness,
+                                 font->getDefaultBorderSize(), font->getDefaultBorderColor(),
+                                 &font->getDefaultShadow(), vector2df(0.f, 0.f), batch.scale,
+                                 0.f, vector2df(0.f, 0.f));
+      batch.mesh.Vertices.set_used(0);
+      batch.mesh.Indices.set_used(0);
+    }
+  };
+
+  // The layers of one symbol, bottom up: barb and its speed, sun or moon, fog, rain and snow,
+  // lightning, cover, ceiling.
+  for (int barb = WIND_ANY; barb <= WIND50; ++barb) drawQuads(Texture(barb));
+  drawTexts(SPEED_TEXT);
+  for (Texture layer : {SUN, MOON, FOG, LIGHT_RAIN, HEAVY_RAIN, SNOW, LIGHTNING, FEW, SCATTERED,
+                        BROKEN, OVERCAST})
+    drawQuads(layer);
+  drawTexts(CEILING_TEXT);
 }

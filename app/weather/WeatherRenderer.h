@@ -6,6 +6,8 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 class FISDataManager;
 class ICommonAppContext;
 class Map2D;
@@ -35,11 +37,15 @@ class WeatherRenderer : public IWeatherSymbols, public Map2DLabels::IRGDCallback
   bool hasRenderableWeather(int chartIndex) override;
 
   // The map's call for a placed label item: callback items only; the key is the chart index.
+  // The symbol is gathered into the frame's meshes, which flush draws.
   void render(const Map2DLabels::RGDContent& content, Map2D* map,
               const irr::core::recti* clip) override;
+  // Draws what render gathered: one mesh per texture and one per text size, in the layer
+  // order of a single symbol, all clipped to clip.
+  void flush(Map2D* map, const irr::core::recti* clip) override;
 
-  // Draws the symbol of one airport into rect (screen pixels), clipped to clip where the
-  // drawing takes one; mapAngle is the negative of the map's track-up rotation (degrees).
+  // Draws the symbol of one airport into rect (screen pixels) at once, clipped to clip;
+  // mapAngle is the negative of the map's track-up rotation (degrees).
   void renderCurrentWeather(int chartIndex, const irr::core::recti& rect,
                             const irr::core::recti* clip, float mapAngle);
 
@@ -51,16 +57,44 @@ class WeatherRenderer : public IWeatherSymbols, public Map2DLabels::IRGDCallback
   float getBarbAspect() const { return barbAspect; }
 
  private:
-  void drawWind(float speed, float direction, const irr::core::recti& rect,
-                const irr::core::recti* clip, float mapAngle);
-  void drawCeiling(int ceiling, bool lowered, const irr::core::recti& rect,
-                   const irr::core::recti* clip);
+  // Texts are drawn in two layers: the wind speed beyond the barb, the ceiling over the cover.
+  enum TextLayer { SPEED_TEXT, CEILING_TEXT, TEXT_LAYER_COUNT };
+  // The texts of one layer at one scale: the font's smoothing follows the scale.
+  struct TextBatch {
+    irr::core::vector2df scale;
+    irr::scene::SMeshBuffer mesh;
+  };
+
+  // Gathers the symbol of the airport whose position has that longitude.
+  void queueSymbol(int chartIndex, double longitude, const irr::core::recti& rect,
+                   const irr::core::recti* clip, float mapAngle);
+  void queueWind(float speed, float direction, const irr::core::recti& rect,
+                 const irr::core::recti* clip, float mapAngle);
+  void queueCeiling(int ceiling, bool lowered, const irr::core::recti& rect,
+                    const irr::core::recti* clip);
+  // A quad of the texture with its origin point (in units of size) at position, turned
+  // counter-clockwise by rotation degrees about it, in screen pixels.
+  void queueQuad(Texture which, const irr::core::vector2df& position,
+                 const irr::core::vector2df& size, float rotation,
+                 const irr::core::vector2df& origin, irr::video::SColor colour,
+                 const irr::core::recti* clip);
+  void queueQuad(Texture which, const irr::core::recti& rect, irr::video::SColor colour,
+                 const irr::core::recti* clip);
+  // The text centred or left-aligned in box as the font's draw would place it at its
+  // default scale.
+  void queueText(TextLayer layer, const wchar_t* text, const irr::core::recti& box, bool hcenter,
+                 const irr::core::recti* clip);
+  // Where the texts' mesh is drawn: the clip within the viewport.
+  irr::core::recti textArea(const irr::core::recti* clip) const;
+  bool queued() const;
 
   ICommonAppContext* context;
   FISDataManager* cache;
   PanelManager* panels;
   irr::video::ITexture* textures[TEXTURE_COUNT] = {};
   float barbAspect = 1.0f;
+  irr::scene::SMeshBuffer quads[TEXTURE_COUNT];
+  std::vector<TextBatch> texts[TEXT_LAYER_COUNT];
 };
 
 #endif

@@ -165,6 +165,38 @@ TEST(Map2DLabels, TrackUpPlacementAndTheClipOfCallbackItems) {
   EXPECT_EQ(callback.calls, 1);
 }
 
+TEST(Map2DLabels, EveryRenderedCallbackIsFlushedBeforeTheDrawEnds) {
+  // Callbacks that gather their items draw them at the flush: each item rendered in a draw
+  // must be flushed in it, also with more callbacks than the draw tracks at once.
+  struct Gathering : Map2DLabels::IRGDCallback {
+    int pending = 0, rendered = 0, flushes = 0;
+    void render(const Map2DLabels::RGDContent&, Map2D*, const irr::core::recti*) override {
+      ++pending;
+      ++rendered;
+    }
+    void flush(Map2D*, const irr::core::recti*) override {
+      if (pending > 0) ++flushes;
+      pending = 0;
+    }
+  };
+  Fixture f;
+  setUpView(f.view, 2.0);
+  Map2DLabels labels(f.view, f.options, f.settings, f.services);
+  Gathering callbacks[7];
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 7; ++i)
+      labels.addRGDCallback(&callbacks[i], i, f.view.aircraftPosition, 270, 10, 10, {20, 20});
+  labels.draw(nullptr, irr::core::recti(0, 0, 1280, 800));
+  for (const Gathering& c : callbacks) {
+    EXPECT_EQ(c.rendered, 2);
+    EXPECT_EQ(c.pending, 0);
+    EXPECT_GE(c.flushes, 1);
+  }
+  // Nothing on the screen: nothing rendered, nothing to flush.
+  labels.draw(nullptr, irr::core::recti(0, 0, 100, 100));
+  for (const Gathering& c : callbacks) EXPECT_EQ(c.rendered, 2);
+}
+
 TEST(Map2DLabels, AnUnmovedLabelReadsBackWhereItWasFirstPut) {
   // Track up at 30 degrees, the symbol away from the aircraft: the turn into the solver's
   // frame and back must meet the first place exactly.

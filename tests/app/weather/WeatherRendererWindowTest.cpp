@@ -278,3 +278,31 @@ TEST_F(WeatherWindow, BarbAndLabelTurnWithTheTrackUpMap) {
   EXPECT_GT(countPixels(img, box(1.05, -0.3, 1.9, 0.3), light), 10) << "label right";
   img->drop();
 }
+
+TEST_F(WeatherWindow, TheBarbStaysInsideTheClip) {
+  // A wind from the west: the staff runs left from the centre of a symbol whose left edge is
+  // the clip's, so only the clip keeps the staff's outer half off the screen.
+  file({"METAR XXAC 121150Z 27020KT 9999 12/08 Q1013"});
+  auto* renderer = dynamic_cast<WeatherRenderer*>(ctx->panels->getWeatherRenderer());
+  ASSERT_NE(renderer, nullptr);
+  const recti symbol(600, 380, 640, 420), left(560, 390, 600, 410), inside(600, 390, 620, 410);
+  const recti screen(0, 0, kWidth, kHeight);
+  struct Case {
+    const recti* clip;
+    bool outside;
+    const char* png;
+  } cases[] = {{&screen, true, "weather_barb_unclipped.png"},
+               {&symbol, false, "weather_barb_clipped.png"}};
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  for (const Case& c : cases) {
+    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0), 1.f,
+                       0);
+    renderer->renderCurrentWeather(2, symbol, c.clip, 0.f);
+    irr::video::IImage* img = captureFrame(driver, c.png);
+    driver->endScene();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(countPixels(img, left, light) > 0, c.outside) << c.png;
+    EXPECT_GT(countPixels(img, inside, light), 0) << c.png;
+    img->drop();
+  }
+}
