@@ -5,6 +5,7 @@
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
+#include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
 #include "StringUtils.h"
 
@@ -22,22 +23,6 @@ const wchar_t kWriteErrorText[] = L"ERROR: Error while writing file.\nProbably n
 const wchar_t kDownloadErrorText[] =
     L"ERROR: Error while downloading file.\nProbably no (reliable) internet connection or firewall problems.\n"
     L"Go to Menu -> Download Charts to try again.";
-
-// Catches the answer of the box it holds: 1 Yes, 0 No, -1 none yet.
-class AnswerCatcher : public gui::IGUIElement {
- public:
-  AnswerCatcher(gui::IGUIEnvironment* env, const core::rect<s32>& screen)
-      : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, screen) {}
-  bool OnEvent(const SEvent& e) override {
-    if (e.EventType == EET_GUI_EVENT && answer < 0) {
-      if (e.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) answer = 1;
-      if (e.GUIEvent.EventType == gui::EGET_MESSAGEBOX_NO) answer = 0;
-      if (answer >= 0) return true;
-    }
-    return IGUIElement::OnEvent(e);
-  }
-  int answer = -1;
-};
 
 // A tick image drawn here when the file is missing, so the package list still shows choices.
 video::IImage* makeFallbackTick(video::IVideoDriver* driver, const core::dimension2d<u32>& size, bool checked) {
@@ -190,7 +175,7 @@ bool UpdateManager::askToDownload(size_t count) {
   if (!env.device) return false;
   gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
   if (env.grabResizeLock) env.grabResizeLock();
-  auto* catcher = new AnswerCatcher(guienv, core::rect<s32>(0, 0, screenWidth(), screenHeight()));
+  auto* catcher = new MessageBoxAnswerCatcher(guienv, core::rect<s32>(0, 0, screenWidth(), screenHeight()));
   const std::wstring text =
       L"There are " + std::to_wstring(count) + L" Updates available for download.\nDo you wish to update now?";
   auto* box = new CMBox(env.device, text, 0.75f, 0.5f, L"Yes", L"No", -1, -1, true);
