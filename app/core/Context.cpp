@@ -329,9 +329,6 @@ void Context::createPanelManager() {
   // Fonts stay in the font manager's cache: windows that outlive a layout may still draw
   // with the one they were made with.
   env.yieldAndUpdate = [this] { return yieldAndUpdate(); };
-  env.downloadIndicationY = [this] {
-    return updateManager ? updateManager->getDownloadIndicationY() : irr::s32(screenSize.Height);
-  };
   env.holdResizes = [this](bool hold) {
     if (hold) {
       grabResizeLock();
