@@ -8,6 +8,7 @@
 #include "ProcedureManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
+#include "UpdateManager.h"
 #include "WebTransfer.h"
 #include "startup/WindowSettings.h"
 
@@ -88,17 +89,22 @@ int main(int argc, char** argv) {
   Context* context = new Context(device, program, true);
   EventReceiver* receiver = context->eventReceiver;
 
+  // Packages described but not yet downloaded resume after the user's Yes.
+  context->updateManager->continueUpgrades(true);
+
   irr::s32 lastFps = -1;
   SensorManager* sensorManager = context->sensorManager;
   while (device->run() && !context->shallExit()) {
     sensorManager->Update();
     context->procedureManager->Update(false);
+    context->updateManager->Update();
 
     while (receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       // Every consumer sees every event: the panels, the aircraft window, the update manager.
       context->panelManager->processEvent(event);
       context->aircraftManager->processEvent(event);
+      context->updateManager->processEvent(event);
     }
 
     context->yieldAndUpdate();

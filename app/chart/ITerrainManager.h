@@ -18,6 +18,9 @@ class ITerrainManager {
   virtual float getCurrentElevation() const = 0;
   virtual void setPauseThreadRequest(bool pause) = 0;
   virtual bool isThreadPaused() const = 0;
+  // Rebuilds the terrain when an installed package marked it dirty; at most once per run
+  // unless forced. Services without data files have nothing to rebuild.
+  virtual void dirtyCheck(bool force) { (void)force; }
   // Low memory: gives up part of the tile cache. Called while the thread is paused.
   virtual void OnMustFreeMemory() = 0;
   // Queues a height profile; a request of the same callback that has not yet reached the

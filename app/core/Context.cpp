@@ -58,6 +58,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UrlOpener.h"
+#include "UpdateManager.h"
 #include "WeatherServices.h"
 #include "dialogs/WifiControl.h"
 #include "input/WipeInput.h"
@@ -203,6 +204,7 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   });
   told("materialManager", true);
   drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
+  createUpdateManager();
   wifiControl = new WifiControl(this);
   told("wifiControl", true);
 
@@ -609,6 +611,8 @@ Context::~Context() {
     if (sensorManager) sensorManager->unregisterSensorDataReceiver(weather->getSensorDataReceiver());
   }
 
+  // Its download thread ends first; its hooks reach the panels and the procedures.
+  release(updateManager, "updateManager");
   release(unitConverter, "unitConverter");
   // The sensors take their messages back while the banner still exists. The panel manager
   // gives the skin the engine's own font back: nothing may draw with the font once its
@@ -958,7 +962,7 @@ void Context::drawFrame() {
                      getBackgroundColor(), 1.f, 0);
   if (panelManager) panelManager->Render();
   device->getGUIEnvironment()->drawAll();
-  // The update manager's overlay draws here.
+  if (updateManager) updateManager->Render();
   if (panelManager) {
     panelManager->renderInMenuPreview();
     panelManager->RenderAfterGUI();

@@ -34,6 +34,7 @@ class IChartElementFactory;
 class IRPC;
 class IRequestSender;
 class RateMeManager;
+class UpdateManager;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
@@ -325,6 +326,8 @@ class Context : public ICommonAppContext,
   AircraftManager* aircraftManager = nullptr;
   // The named materials and the shader materials with their callbacks.
   MaterialManager* materialManager = nullptr;
+  // The data packages: pending downloads, the download thread, installation, progress box.
+  UpdateManager* updateManager = nullptr;
   // The device's Wi-Fi and the network set-up dialog of the UDP links.
   WifiControl* wifiControl = nullptr;
   // The transport and the client of every remote call, and the modal wait on one call.
@@ -408,6 +411,8 @@ class Context : public ICommonAppContext,
   void editChartElement(IChartElementFactory* factory, IChart* chart, bool isNew, int index);
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
+  // The update manager with what it needs of the application.
+  void createUpdateManager();
   // The panel layout of the settings, with the loading screen stepped by it.
   void loadPanels(IniFile& settings, IProgressCallback* loadingScreen);
   // The languages from "media/GUI/lang" and the choice kept in "data/language.ini".

@@ -125,7 +125,7 @@ class TerrainManager : public ITerrainManager {
   static double gridSizeForUnit(uint32_t distanceUnit);
   void setTerrain3DGridSize(double metres);
   // Runs the rebuild when "dirty.ini" says so; at most once per run unless forced.
-  void dirtyCheck(bool force);
+  void dirtyCheck(bool force) override;
   // One full-screen frame with the text in its middle.
   void showState(const wchar_t* text);
 

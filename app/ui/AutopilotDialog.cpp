@@ -1,38 +1,13 @@
 #include "AutopilotDialog.h"
 
 #include "CMBox.h"
+#include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
 
 #include <irrlicht.h>
 
 using namespace irr;
 
-namespace {
-
-// The box's parent: takes its answer.
-class AnswerCatcher : public gui::IGUIElement {
- public:
-  AnswerCatcher(gui::IGUIEnvironment* env, const core::rect<s32>& screen)
-      : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, screen) {}
-
-  bool OnEvent(const SEvent& e) override {
-    if (e.EventType == EET_GUI_EVENT && answer < 0) {
-      if (e.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) {
-        answer = AutopilotDialog::ENABLE;
-        return true;
-      }
-      if (e.GUIEvent.EventType == gui::EGET_MESSAGEBOX_NO) {
-        answer = AutopilotDialog::DISABLE;
-        return true;
-      }
-    }
-    return IGUIElement::OnEvent(e);
-  }
-
-  int answer = -1;
-};
-
-}  // namespace
 
 int AutopilotDialog::run(IrrlichtDevice* device, const std::function<bool()>& eachFrame) {
   if (device == nullptr) {
@@ -41,8 +16,9 @@ int AutopilotDialog::run(IrrlichtDevice* device, const std::function<bool()>& ea
   video::IVideoDriver* driver = device->getVideoDriver();
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
   const core::dimension2d<u32> size = driver->getScreenSize();
-  AnswerCatcher* catcher =
-      new AnswerCatcher(env, core::rect<s32>(0, 0, s32(size.Width), s32(size.Height)));
+  // Its answer 1 is ENABLE, 0 DISABLE.
+  MessageBoxAnswerCatcher* catcher =
+      new MessageBoxAnswerCatcher(env, core::rect<s32>(0, 0, s32(size.Width), s32(size.Height)));
   CMBox* box = new CMBox(device, L"Enable or disable autopilot?", 0.75f, 0.75f, L"Enable",
                          L"Disable", -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
   catcher->addChild(box);

@@ -1,0 +1,62 @@
+// What the update manager needs of the application: paths and storage locations, the modal
+// frame service, the terrain and chart reloads after an installation, and the panel reload
+// that puts the new data to use.
+#include "Context.h"
+#include "IChart.h"
+#include "ITerrainManager.h"
+#include "IniFile.h"
+#include "Logger.h"
+#include "PanelManager.h"
+#include "ProcedureManager.h"
+#include "Timing.h"
+#include "UpdateManager.h"
+#include "startup/SystemManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+void Context::createUpdateManager() {
+  UpdateManager::Environment env;
+  env.device = device;
+  env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
+  env.storage.getAbsolutePath = [this](const std::string& path) { return systemManager->getAbsolutePath(path); };
+  env.storage.mkdir = [](const std::string& path) { return SystemManager::mkdir(path); };
+  env.log = [](const std::string& line) { logLine(line, 3); };
+  env.buttonHeight = [this] { return int(recommendedButtonHeight); };
+  env.modalFrameUpdate = [this] { modalFrameUpdate(); };
+  env.grabResizeLock = [this] { grabResizeLock(); };
+  env.dropResizeLock = [this] { dropResizeLock(); };
+  env.pauseTerrain = [this](bool pause) {
+    ITerrainManager* terrain = panelManager ? panelManager->getTerrainManager() : nullptr;
+    if (!terrain) return;
+    terrain->setPauseThreadRequest(pause);
+    // The terrain thread reads the files being replaced; it answers within one of its cycles.
+    for (int waited = 0; pause && !terrain->isThreadPaused() && waited < 5000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  env.terrainDirtyCheck = [this] {
+    if (ITerrainManager* terrain = panelManager ? panelManager->getTerrainManager() : nullptr)
+      terrain->dirtyCheck(true);
+  };
+  env.reloadChartData = [this] {
+    IChart* chart = panelManager ? panelManager->getChart() : nullptr;
+    if (!chart) return;
+    chart->deleteBackgrounds();
+    chart->loadBackgrounds(chart->getCurrentVendorName());
+    chart->dirtyCheckAndSync(true);
+  };
+  env.unloadForNewData = [this] {
+    if (procedureManager) procedureManager->deleteAllProcedures();
+    // The chart database reopens its files in the next load.
+    if (panelManager) panelManager->unload(true);
+  };
+  env.loadNewData = [this] {
+    if (!panelManager) return;
+    IniFile settings(getPath("data/config.ini"));
+    panelManager->loadPanelSettingsFromIni(&settings, nullptr, false, true);
+    panelManager->OnChartChanged();
+  };
+  updateManager = new UpdateManager(env);
+  if (lifecycleObserver) lifecycleObserver("updateManager", true);
+}

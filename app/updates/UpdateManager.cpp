@@ -1,0 +1,315 @@
+#include "UpdateManager.h"
+
+#include "CMBox.h"
+#include "DeferredRenames.h"
+#include "GUIUtils.h"
+#include "HumanReadableSpace.h"
+#include "IniFile.h"
+#include "MessageBoxAnswerCatcher.h"
+#include "ModalFrame.h"
+#include "StringUtils.h"
+
+#include <irrlicht.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace irr;
+
+namespace {
+
+const wchar_t kFinishedText[] = L"All downloads are finished.\nPress \"Ok\" to load and use the new data.";
+const wchar_t kWriteErrorText[] = L"ERROR: Error while writing file.\nProbably no permission or no space left.";
+const wchar_t kDownloadErrorText[] =
+    L"ERROR: Error while downloading file.\nProbably no (reliable) internet connection or firewall problems.\n"
+    L"Go to Menu -> Download Charts to try again.";
+
+// A tick image drawn here when the file is missing, so the package list still shows choices.
+video::IImage* makeFallbackTick(video::IVideoDriver* driver, const core::dimension2d<u32>& size, bool checked) {
+  video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, size);
+  if (!image) return nullptr;
+  const u32 border = size.Width / 10 + 1;
+  for (u32 y = 0; y < size.Height; ++y) {
+    for (u32 x = 0; x < size.Width; ++x) {
+      const bool edge = x < border || y < border || x >= size.Width - border || y >= size.Height - border;
+      const bool inner = x >= 3 * border && y >= 3 * border && x < size.Width - 3 * border &&
+                         y < size.Height - 3 * border;
+      video::SColor c(255, 255, 255, 255);
+      if (edge) c = video::SColor(255, 48, 48, 48);
+      else if (checked && inner) c = video::SColor(255, 26, 138, 42);
+      image->setPixel(x, y, c, false);
+    }
+  }
+  return image;
+}
+
+u32 powerOfTwoBelow(u32 n) {
+  u32 p = 1;
+  while (p <= n / 2) p *= 2;
+  return p;
+}
+
+}  // namespace
+
+video::ITexture* loadTextureScaled(video::IVideoDriver* driver, const std::string& path, unsigned width,
+                                   unsigned height) {
+  if (!driver || width == 0 || height == 0) return nullptr;
+  video::IImage* source = driver->createImageFromFile(path.c_str());
+  if (!source) return nullptr;
+  const core::dimension2d<u32> sourceSize = source->getDimension();
+  const core::dimension2d<u32> size(powerOfTwoBelow(width), powerOfTwoBelow(height));
+  video::IImage* scaled = driver->createImage(video::ECF_A8R8G8B8, size);
+  video::ITexture* texture = nullptr;
+  if (scaled && sourceSize.Width > 0 && sourceSize.Height > 0) {
+    for (u32 y = 0; y < size.Height; ++y)
+      for (u32 x = 0; x < size.Width; ++x)
+        scaled->setPixel(x, y,
+                         getInterpolatedColor(source, double(x) / size.Width * sourceSize.Width,
+                                              double(y) / size.Height * sourceSize.Height),
+                         false);
+    texture = driver->addTexture(path.c_str(), scaled);
+  }
+  if (scaled) scaled->drop();
+  source->drop();
+  return texture;
+}
+
+UpdateManager::UpdateManager(Environment environment)
+    : env(std::move(environment)),
+      installer(PackageInstaller::Environment{env.storage, env.getPath("data/datRenames"), env.log,
+                                              [this] {
+                                                if (env.pauseTerrain) env.pauseTerrain(true);
+                                              }}) {
+  const IniFile account(env.getPath("data/data.ini"));
+  subId = account.get("", "SubId");
+  // An old file may still hold the password; it is used for this run and dropped at the next write.
+  password = account.get("", "password");
+  loadTickImages();
+  renameOnStart();
+
+  PackageDownloader::Environment downloaderEnv;
+  downloaderEnv.storage = env.storage;
+  downloaderEnv.log = env.log;
+  downloaderEnv.idleWaitMs = env.downloaderIdleWaitMs;
+  downloader = std::make_unique<PackageDownloader>(downloaderEnv);
+  {
+    auto lock = downloader->lock();
+    readPackageLists();
+  }
+  if (!downloader->start() && env.log) env.log("ERROR: The package download thread could not start.\n");
+  downloadIndicationY = screenHeight();
+}
+
+UpdateManager::~UpdateManager() {
+  std::printf("mustExit true\n");
+  // Ends running transfers and joins the thread.
+  downloader.reset();
+}
+
+int UpdateManager::screenWidth() const {
+  return env.device ? int(env.device->getVideoDriver()->getScreenSize().Width) : 0;
+}
+
+int UpdateManager::screenHeight() const {
+  return env.device ? int(env.device->getVideoDriver()->getScreenSize().Height) : 0;
+}
+
+void UpdateManager::loadTickImages() {
+  if (!env.device) return;
+  video::IVideoDriver* driver = env.device->getVideoDriver();
+  gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
+  gui::IGUISkin* skin = guienv->getSkin();
+  if (!skin) return;
+  gui::IGUISpriteBank* bank = skin->getSpriteBank();
+  if (!bank) {
+    bank = guienv->addEmptySpriteBank("updates");
+    skin->setSpriteBank(bank);
+  }
+  const u32 side = u32(env.buttonHeight ? std::max(2, env.buttonHeight()) : 32);
+  for (const bool checked : {true, false}) {
+    const std::string path = env.getPath(checked ? "media/lbox_checked.png" : "media/lbox_unchecked.png");
+    video::ITexture* texture = loadTextureScaled(driver, path, side, side);
+    if (!texture) {
+      const core::dimension2d<u32> size(powerOfTwoBelow(side), powerOfTwoBelow(side));
+      if (video::IImage* image = makeFallbackTick(driver, size, checked)) {
+        texture = driver->addTexture((path + "#generated").c_str(), image);
+        image->drop();
+      }
+    }
+    const int sprite = texture && bank ? bank->addTextureAsSprite(texture) : -1;
+    (checked ? checkedSprite : uncheckedSprite) = sprite;
+  }
+}
+
+void UpdateManager::renameOnStart() {
+  ::renameOnStart(env.getPath("data/datRenames"), env.storage.getAbsolutePath("ChartData/"), env.log);
+}
+
+void UpdateManager::readPackageLists() {
+  ::readPackageLists(env.getPath("data/Packages"), env.storage, installedPackages, downloader->shared().toUpgrade,
+                     env.log);
+}
+
+void UpdateManager::writeAccount(const std::function<void(IniFile&)>& change) {
+  const std::string path = env.getPath("data/data.ini");
+  IniFile account(path);
+  change(account);
+  // The password never goes to disk; a file from an older version loses it here.
+  account.removeValue("", "password");
+  account.save(path, 0600);
+}
+
+void UpdateManager::setPassword(const std::string& newPassword, bool save) {
+  password = newPassword;
+  if (save) writeAccount([](IniFile&) {});
+}
+
+void UpdateManager::saveSubId(const std::string& newSubId, const std::string& /*newPassword*/) {
+  writeAccount([&newSubId](IniFile& account) { account.set("", "SubId", newSubId); });
+  subId = newSubId;
+  requestCatalogue = true;
+  catalogueFromWindow = true;
+}
+
+bool UpdateManager::askToDownload(size_t count) {
+  if (!env.device) return false;
+  gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
+  if (env.grabResizeLock) env.grabResizeLock();
+  auto* catcher = new MessageBoxAnswerCatcher(guienv, core::rect<s32>(0, 0, screenWidth(), screenHeight()));
+  const std::wstring text =
+      L"There are " + std::to_wstring(count) + L" Updates available for download.\nDo you wish to update now?";
+  auto* box = new CMBox(env.device, text, 0.75f, 0.5f, L"Yes", L"No", -1, -1, true);
+  catcher->addChild(box);
+  // The window closing means No: the program ends without starting a run.
+  while (catcher->answer < 0 && env.device->run())
+    runModalFrame(env.device, video::SColor(255, 128, 128, 128), env.modalFrameUpdate);
+  const bool yes = catcher->answer == 1;
+  catcher->remove();
+  catcher->drop();
+  if (env.dropResizeLock) env.dropResizeLock();
+  return yes;
+}
+
+void UpdateManager::continueUpgrades(bool ask) {
+  size_t pending = 0;
+  {
+    auto lock = downloader->lock();
+    pending = downloader->shared().pending();
+  }
+  if (runState != 0 || pending == 0) return;
+  if (ask && !askToDownload(pending)) return;
+  runState = 3;
+  {
+    auto lock = downloader->lock();
+    downloader->shared().upPause = false;
+    downloader->shared().downloadState = PackageDownloader::kFinished;
+  }
+  downloader->wake();
+}
+
+void UpdateManager::Update() {
+  if (runState != 3) return;
+  auto lock = downloader->lock();
+  PackageDownloader::Shared& s = downloader->shared();
+  int state = s.downloadState;
+  if (state == PackageDownloader::kFinished || state == PackageDownloader::kDownloading) {
+    installer.installFiles(s.finishedFile, s.isTerrainUpgrading);
+    if (!installer.installPackages(s.finishedPackages)) {
+      // Left pending: the next run fetches it again.
+      s.downloadState = state = PackageDownloader::kWriteError;
+      s.upPause = true;
+    }
+  }
+  if (state == PackageDownloader::kWriteError || state == PackageDownloader::kDownloadError) {
+    if (!errorBox && env.device)
+      errorBox = new CMBox(env.device, state == PackageDownloader::kWriteError ? kWriteErrorText : kDownloadErrorText,
+                           0.75f, 0.75f, L"OK", nullptr, -1, -1, false);
+  }
+  // The thread still holds a package: it alone lets it go.
+  if (s.inProgress) return;
+  if (s.toUpgrade.empty() ? state == PackageDownloader::kDownloading
+                          : state != PackageDownloader::kWriteError && state != PackageDownloader::kDownloadError)
+    return;
+  endRun(state);
+}
+
+void UpdateManager::endRun(int state) {
+  PackageDownloader::Shared& s = downloader->shared();
+  s.toUpgrade.clear();
+  readPackageLists();
+  runState = 0;
+  s.upPause = true;
+  if (env.setMenuVisible) env.setMenuVisible(false);
+  if (installer.isTerrainPaused()) {
+    installer.clearTerrainPaused();
+    if (env.pauseTerrain) env.pauseTerrain(false);
+  }
+  if (env.terrainDirtyCheck) env.terrainDirtyCheck();
+  if (env.reloadChartData) env.reloadChartData();
+  if (state == PackageDownloader::kFinished && env.device)
+    finishedBox = new CMBox(env.device, kFinishedText, 0.75f, 0.5f, L"OK", nullptr, -1, -1, true);
+  if (env.setMenuVisible) env.setMenuVisible(true);
+}
+
+bool UpdateManager::processEvent(const SEvent& event) {
+  if (event.EventType != EET_GUI_EVENT) return false;
+  gui::IGUIElement* caller = event.GUIEvent.Caller;
+  if (caller == nullptr) return false;
+  if (caller == errorBox) {
+    errorBox = nullptr;
+    return true;
+  }
+  if (caller != finishedBox) return false;
+  finishedBox = nullptr;
+  if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) {
+    if (env.unloadForNewData) env.unloadForNewData();
+    renameOnStart();
+    if (env.loadNewData) env.loadNewData();
+    requestCatalogue = true;
+    catalogueFromWindow = true;
+  }
+  return true;
+}
+
+void UpdateManager::Render() {
+  if (runState != 3 || !env.device) return;
+  double progress = 0;
+  double speed = 0;
+  size_t pending = 0;
+  std::string name;
+  {
+    auto lock = downloader->lock();
+    const PackageDownloader::Shared& s = downloader->shared();
+    progress = s.currentPkgProgress;
+    speed = s.speedFilter.getValue();
+    pending = s.pending();
+    if (pending > 0) name = packageNameOfPath(s.inProgress ? s.inProgress->path : s.toUpgrade.front().path);
+  }
+  const int width = screenWidth();
+  const int height = screenHeight();
+  if (pending == 0) {
+    downloadIndicationY = height;
+    return;
+  }
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.2f", progress * 100.0);
+  std::string text = "Downloading package " + name + ": " + percent + "% done (" +
+                     getHumanReadableSpace(std::round(speed), 1000) + "/s); " + std::to_string(pending - 1) +
+                     " packages remaining...\nFor best speed you should not exit Veltrin or turn off your display "
+                     "until all updates are downloaded.";
+  if (installer.isTerrainPaused())
+    text += "\nYou are currently upgrading terrain data.\nTerrain generation is paused until the terrain upgrade is "
+            "complete...";
+  gui::IGUIFont* font = env.device->getGUIEnvironment()->getSkin()->getFont();
+  if (!font) return;
+  const core::stringw wrapped =
+      makeWordWrappedText(core::stringw(convertUtf8ToWString(text).c_str()), u32(std::max(width, 1)), font, true);
+  const core::dimension2d<u32> size = font->getDimension(wrapped.c_str());
+  const int y2 = height - (env.buttonHeight ? env.buttonHeight() : 0);
+  const int y1 = y2 - int(size.Height);
+  const core::rect<s32> box(width / 2 - int(size.Width) / 2, y1, width / 2 + int(size.Width) / 2, y2);
+  video::IVideoDriver* driver = env.device->getVideoDriver();
+  driver->draw2DRectangle(video::SColor(0xc47fb5ff), box);
+  font->draw(wrapped, box, video::SColor(0xff000000), true, true);
+  downloadIndicationY = y1;
+}

@@ -1,0 +1,201 @@
+#include "CMBox.h"
+#include "CurlTestEnvironment.h"
+#include "GuiSearch.h"
+#include "IniFile.h"
+#include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
+#include "NullDevice.h"
+#include "PackageStorageFixture.h"
+#include "UpdateManager.h"
+#include "UserInput.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace irr;
+
+namespace {
+
+class UpdateManagerTest : public ::testing::Test, protected PackageStorageFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tls.running()) << tls.problem();
+    setTrustedCertificateFileForTests(tls.certificatePath());
+    mirror.route("/t/12", {200, "terrain 12"});
+    mirror.route("/d/Elements.dat", {200, "elements"});
+    mirror.route("/d/Names.dat", {200, "names"});
+    mirror.route("/b/vfr_7", {200, "raster"});
+    const std::string host = "Mirror=127.0.0.1:" + std::to_string(tls.port()) + "\n";
+    writeFile(description("Terrain_Alps"),
+              "Type=TERRAIN\nName=Alps\nFileNames=12\nCheckSums=-\nMirrorPrefix=/t/\n" + host);
+    writeFile(description("Data_Alps"), "Type=DATA\nName=Alps\nVendor=Acme\nFileNames=Elements.dat$Names.dat\n"
+                                        "CheckSums=-$-\nMirrorPrefix=/d/\n" + host);
+    writeFile(description("Vfr_Alps"), "Type=BACKGROUND\nName=VfrAlps\nVendor=Acme\nFileNames=vfr_7\nCheckSums=-\n"
+                                       "MirrorPrefix=/b/\n" + host);
+    writeFile(description("Hostile"), "Type=DATA\nName=../../x\nVendor=V\n" + host);
+    writeFile(path("ChartData/Acme_Alps/Elements.dat"), "old elements");
+  }
+  void TearDown() override {
+    manager.reset();
+    setTrustedCertificateFileForTests("");
+  }
+
+  UpdateManager& make(IrrlichtDevice* device = nullptr) {
+    UpdateManager::Environment env;
+    env.device = device;
+    env.getPath = [this](const std::string& rel) { return path(rel); };
+    env.storage = storage();
+    env.log = log();
+    env.buttonHeight = [] { return 40; };
+    env.modalFrameUpdate = [this] {
+      ++frames;
+      if (onFrame) onFrame();
+    };
+    env.grabResizeLock = [this] { ++resizeLocks; };
+    env.dropResizeLock = [this] { --resizeLocks; };
+    env.setMenuVisible = [this](bool v) { calls.push_back(v ? "menu shown" : "menu hidden"); };
+    env.pauseTerrain = [this](bool p) { calls.push_back(p ? "terrain paused" : "terrain resumed"); };
+    env.terrainDirtyCheck = [this] { calls.push_back("terrain dirty check"); };
+    env.reloadChartData = [this] { calls.push_back("charts reloaded"); };
+    env.unloadForNewData = [this] { calls.push_back("unloaded"); };
+    env.loadNewData = [this] { calls.push_back("loaded"); };
+    env.downloaderIdleWaitMs = 10;
+    manager = std::make_unique<UpdateManager>(env);
+    return *manager;
+  }
+  // Frames of the main loop until the run has ended.
+  void runToEnd() {
+    ASSERT_TRUE(waitUntil([this] {
+      manager->Update();
+      return manager->getRunState() == 0;
+    }));
+  }
+
+  LoopbackHttpServer mirror;
+  TempFolder certificates;
+  LoopbackTlsServer tls{certificates.path(), "mirror", "IP:127.0.0.1", mirror.port()};
+  std::unique_ptr<UpdateManager> manager;
+  std::vector<std::string> calls;
+  std::function<void()> onFrame;
+  int frames = 0;
+  int resizeLocks = 0;
+};
+
+TEST_F(UpdateManagerTest, PendingPackagesDownloadInstallAndLoadAfterOk) {
+  NullScreen screen;
+  UpdateManager& m = make(screen.device);
+  EXPECT_TRUE(logged("Hostile.ini skipped"));
+  EXPECT_TRUE(m.getInstalledPackages().empty());
+  EXPECT_GE(m.getCheckedSprite(), 0);  // a generated tick where the image is missing
+  EXPECT_GE(m.getUncheckedSprite(), 0);
+
+  std::wstring prompt;
+  onFrame = [&] {
+    gui::IGUIButton* yes = shownButton(screen.env->getRootGUIElement(), L"Yes");
+    if (!yes) return;
+    for (gui::IGUIElement* e = yes; e; e = e->getParent())
+      if (auto* box = dynamic_cast<CMBox*>(e)) prompt = box->getTextElement()->getText();
+    click(screen.device, yes);
+  };
+  m.continueUpgrades(true);
+  EXPECT_EQ(prompt, L"There are 3 Updates available for download.\nDo you wish to update now?");
+  EXPECT_EQ(resizeLocks, 0);
+  ASSERT_EQ(m.getRunState(), 3);
+  runToEnd();
+
+  for (const char* name : {"Terrain_Alps", "Data_Alps", "Vfr_Alps"})
+    EXPECT_EQ(IniFile(description(name)).get("", "Downloaded"), "1") << name;
+  EXPECT_EQ(readFile(path("Terrain/12")), "terrain 12");
+  EXPECT_EQ(readFile(path("Images/Acme_Backgrounds/vfr_7")), "raster");
+  EXPECT_EQ(readFile(path("ChartData/Acme_Alps/Elements.dat")), "old elements");
+  EXPECT_TRUE(exists(path("data/datRenames")));
+  EXPECT_EQ(m.getInstalledPackages().size(), 3u);
+  ASSERT_NE(m.getFinishedBox(), nullptr);
+  EXPECT_EQ(std::wstring(m.getFinishedBox()->getTextElement()->getText()),
+            L"All downloads are finished.\nPress \"Ok\" to load and use the new data.");
+  EXPECT_EQ(calls, (std::vector<std::string>{"terrain paused", "menu hidden", "terrain resumed", "terrain dirty check",
+                                             "charts reloaded", "menu shown"}));
+
+  // OK: the panels go, the chart files are swapped, the panels come back.
+  calls.clear();
+  SEvent ok{};
+  ok.EventType = EET_GUI_EVENT;
+  ok.GUIEvent.Caller = m.getFinishedBox();
+  ok.GUIEvent.EventType = gui::EGET_MESSAGEBOX_YES;
+  EXPECT_TRUE(m.processEvent(ok));
+  EXPECT_EQ(calls, (std::vector<std::string>{"unloaded", "loaded"}));
+  EXPECT_EQ(readFile(path("ChartData/Acme_Alps/Elements.dat")), "elements");
+  EXPECT_FALSE(exists(path("data/datRenames")));
+  EXPECT_TRUE(m.isCatalogueRequested());
+  EXPECT_FALSE(m.processEvent(ok));
+
+  // Nothing is pending any more: no prompt.
+  frames = 0;
+  m.continueUpgrades(true);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(m.getRunState(), 0);
+}
+
+TEST_F(UpdateManagerTest, NoOrAClosedWindowStartsNothing) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "window closed" : "No");
+    NullScreen screen;
+    UpdateManager& m = make(screen.device);
+    onFrame = [&] {
+      if (close) {
+        screen.device->closeDevice();
+      } else if (gui::IGUIButton* no = shownButton(screen.env->getRootGUIElement(), L"No")) {
+        click(screen.device, no);
+      }
+    };
+    m.continueUpgrades(true);
+    EXPECT_EQ(m.getRunState(), 0);
+    EXPECT_EQ(resizeLocks, 0);
+    auto lock = m.getDownloader().lock();
+    EXPECT_TRUE(m.getDownloader().shared().upPause);
+    EXPECT_EQ(m.getDownloader().shared().pending(), 3u);
+  }
+}
+
+TEST_F(UpdateManagerTest, ADownloadErrorEndsTheRunAndKeepsThePackagesPending) {
+  NullScreen screen;
+  mirror.route("/d/Names.dat", {404, "not found"});
+  UpdateManager& m = make(screen.device);
+  m.continueUpgrades(false);
+  runToEnd();
+  EXPECT_EQ(m.getFinishedBox(), nullptr);
+  const std::vector<std::wstring> boxes = takeMessageBoxTexts(screen.env);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(L"ERROR: Error while downloading file.", 0), 0u);
+  EXPECT_EQ(IniFile(description("Data_Alps")).get("", "Downloaded"), "");
+  EXPECT_FALSE(exists(path("ChartData/Acme_Alps/Names.dat")));
+  auto lock = m.getDownloader().lock();
+  EXPECT_TRUE(m.getDownloader().shared().upPause);
+  EXPECT_GE(m.getDownloader().shared().pending(), 1u);
+}
+
+TEST_F(UpdateManagerTest, ThePasswordNeverReachesTheDisk) {
+  writeFile(path("data/data.ini"), "SubId=old\npassword=secret\n[Storage]\nChartData=/x\n");
+  UpdateManager& m = make();
+  EXPECT_EQ(m.getSubId(), "old");
+  EXPECT_TRUE(m.hasPassword());  // read from an older file for this run
+
+  m.setPassword("newer", false);
+  EXPECT_EQ(IniFile(path("data/data.ini")).get("", "password"), "secret");
+  m.saveSubId("account-7", "newer");
+  const IniFile account(path("data/data.ini"));
+  EXPECT_EQ(account.get("", "SubId"), "account-7");
+  EXPECT_FALSE(account.isAvailable("", "password"));
+  EXPECT_EQ(account.get("Storage", "ChartData"), "/x");
+  EXPECT_EQ(readFile(path("data/data.ini")).find("newer"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::stat(path("data/data.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(m.hasPassword());
+  EXPECT_TRUE(m.isCatalogueRequested());
+  for (const std::string& line : logLines) EXPECT_EQ(line.find("secret"), std::string::npos);
+}
+
+}  // namespace
