@@ -263,6 +263,7 @@ void Context::createRemoteCalls() {
   IniFile desktop(getPath("desktopConfig.ini"));
   rpcEndpoint = desktop.get("", "rpcEndpoint");
   storeURL = desktop.get("", "storeURL");
+  weatherURL = desktop.get("", "weatherURL");
   requestSender = new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
@@ -361,8 +362,8 @@ void Context::createPanelManager() {
     return search->get();
   };
   env.chart = chartDatabaseEnvironment();
-  env.makeWeather = [](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
-    return std::make_unique<WeatherServices>(panels);
+  env.makeWeather = [this](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
+    return std::make_unique<WeatherServices>(panels, weatherURL);
   };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);

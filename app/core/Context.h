@@ -278,6 +278,9 @@ class Context : public ICommonAppContext,
   // and "storeURL". Empty when missing.
   std::string rpcEndpoint;
   std::string storeURL;
+  // "weatherURL": the weather server of METAR and TAF requests, https and a host (a port
+  // allowed); empty: web weather requests fail.
+  std::string weatherURL;
   static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;
   static constexpr uint32_t FEEDBACK_CALL_ID = 10;
 

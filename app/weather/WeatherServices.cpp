@@ -5,8 +5,12 @@
 
 namespace {
 
-FISDataManager::Environment managerEnvironment(PanelManager& panels) {
+FISDataManager::Environment managerEnvironment(PanelManager& panels,
+                                               const std::string& weatherServer) {
   FISDataManager::Environment env;
+  env.weatherServer = weatherServer;
+  env.skin = panels.getSkin();
+  env.font = [&panels] { return panels.getFlexibleFont(); };
   env.context = panels.getEnvironment().context;
   // The panel manager outlives its weather part.
   env.chart = [&panels] { return panels.getChart(); };
@@ -16,7 +20,8 @@ FISDataManager::Environment managerEnvironment(PanelManager& panels) {
 
 }  // namespace
 
-WeatherServices::WeatherServices(PanelManager& panels) : manager(managerEnvironment(panels)) {
+WeatherServices::WeatherServices(PanelManager& panels, const std::string& weatherServer)
+    : manager(managerEnvironment(panels, weatherServer)) {
   symbols = std::make_unique<WeatherRenderer>(panels.getEnvironment().context, &manager, &panels);
 }
 
