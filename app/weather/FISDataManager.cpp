@@ -54,6 +54,8 @@ bool CachedFISData::isAnyTranslatable() const {
 
 void FISDataManager::writeOut(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
+  // Rare lines (a request, its answer): they reach a redirected log at once.
+  std::fflush(stdout);
 }
 
 FISDataManager::FISDataManager(Environment environment)

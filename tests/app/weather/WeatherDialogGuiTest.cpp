@@ -22,6 +22,7 @@
 #include "WeatherAirportsSupport.h"
 #include "WeatherTestSupport.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,44 @@ TEST_F(WeatherDialogGui, SwitchedOffReportsLeaveAMinusAndUnknownOrEmptyInputAsks
   type("airportEdit", L"nowhere");
   click("searchAirports");
   EXPECT_EQ(manager->getDialogText(), FISDataManager::introductionText());
+}
+
+// A context whose weather dialog definition is the given text.
+class DefinitionContext : public PanelServicesTestContext {
+ public:
+  DefinitionContext(irr::IrrlichtDevice* device, const std::string& definition)
+      : PanelServicesTestContext(device, {}) {
+    std::ofstream(storage / "weather.gui") << definition;
+  }
+  std::string getPath(const std::string& relPath) override {
+    if (relPath == "media/GUI/weather.gui") return storage / "weather.gui";
+    return PanelServicesTestContext::getPath(relPath);
+  }
+};
+
+TEST(WeatherDialogDefinition, AnIncompleteDefinitionLeavesTheDialogUnbuilt) {
+  NullScreen screen;
+  // The check box "decode" is a button here, and there is no "close".
+  DefinitionContext ctx(screen.device,
+                        "EleCount = 9\n[E0]\nId = show\nType = Text\nRect = 0,0,0.1,0.1\n"
+                        "[E1]\nId = airportEdit\nType = EditBox\nRect = 0,0,0.1,0.1\n"
+                        "[E2]\nId = searchAirports\nType = Button\nRect = 0,0,0.1,0.1\n"
+                        "[E3]\nId = corrEdit\nType = EditBox\nRect = 0,0,0.1,0.1\n"
+                        "[E4]\nId = searchFlightplan\nType = Button\nRect = 0,0,0.1,0.1\n"
+                        "[E5]\nId = metar\nType = CheckBox\nRect = 0,0,0.1,0.1\n"
+                        "[E6]\nId = taf\nType = CheckBox\nRect = 0,0,0.1,0.1\n"
+                        "[E7]\nId = decode\nType = Button\nRect = 0,0,0.1,0.1\n"
+                        "[E8]\nId = htiRect\nType = SpecialRectangle\nRect = 0,0.2,1,1\n");
+  const size_t rootChildren =
+      screen.device->getGUIEnvironment()->getRootGUIElement()->getChildren().size();
+  FISDataManager::Environment env;
+  env.context = &ctx;
+  FISDataManager manager(std::move(env));
+  EXPECT_FALSE(manager.isDialogBuilt());
+  EXPECT_FALSE(manager.OnShowWeatherDialog());
+  EXPECT_EQ(ctx.log, std::vector<std::string>{
+                         "The weather dialog is not available: its definition lacks decode, close\n"});
+  EXPECT_EQ(screen.device->getGUIEnvironment()->getRootGUIElement()->getChildren().size(), rootChildren);
 }
 
 TEST(WeatherDialogUnit, CorridorWidths) {
