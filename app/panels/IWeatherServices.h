@@ -31,6 +31,8 @@ class IWeatherServices {
   // Opens the weather dialog (the main menu's weather button); false when it could not be
   // built.
   virtual bool showWeatherDialog() = 0;
+  // Whether the weather dialog could be built (the menu's weather button is enabled then).
+  virtual bool isWeatherDialogAvailable() const = 0;
   // The events that reach the end of the panel manager's dispatch: the dialog's button clicks.
   // Never consumes.
   virtual void processEvent(const irr::SEvent& event) = 0;

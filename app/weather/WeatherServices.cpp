@@ -1,5 +1,6 @@
 #include "WeatherServices.h"
 
+#include "IMenu.h"
 #include "PanelManager.h"
 #include "WeatherRenderer.h"
 
@@ -11,6 +12,9 @@ FISDataManager::Environment managerEnvironment(PanelManager& panels,
   env.weatherServer = weatherServer;
   env.skin = panels.getSkin();
   env.font = [&panels] { return panels.getFlexibleFont(); };
+  env.setMenuVisible = [&panels](bool visible) {
+    if (IMenu* menu = panels.getMenu()) menu->setVisible(visible);
+  };
   env.context = panels.getEnvironment().context;
   // The panel manager outlives its weather part.
   env.chart = [&panels] { return panels.getChart(); };

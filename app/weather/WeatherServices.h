@@ -27,6 +27,7 @@ class WeatherServices : public IWeatherServices {
   ISensorDataReceiver* getSensorDataReceiver() override { return &manager; }
   IWeatherSymbols* getSymbols() override { return symbols.get(); }
   bool showWeatherDialog() override { return manager.OnShowWeatherDialog(); }
+  bool isWeatherDialogAvailable() const override { return manager.isDialogBuilt(); }
   void processEvent(const irr::SEvent& event) override { manager.processEvent(event); }
 
   FISDataManager& getFISDataManager() { return manager; }
