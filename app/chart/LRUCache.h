@@ -68,6 +68,15 @@ public:
     return value;
   }
 
+  // Deletes the entry of that key with what it points to; false when there is none.
+  bool removeElement(const Key& key) {
+    auto it = entries.find(key);
+    if (it == entries.end()) return false;
+    usage.erase(it->second.node);
+    entries.erase(it);
+    return true;
+  }
+
   // Deletes every value and forgets every key; capacity and miss count stay.
   void clear() {
     entries.clear();

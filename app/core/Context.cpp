@@ -274,6 +274,7 @@ void Context::createRemoteCalls() {
   IniFile desktop(getPath("desktopConfig.ini"));
   rpcEndpoint = desktop.get("", "rpcEndpoint");
   storeURL = desktop.get("", "storeURL");
+  weatherURL = desktop.get("", "weatherURL");
   homepageURL = webAddressSetting(desktop, "homepageURL");
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
@@ -373,8 +374,8 @@ void Context::createPanelManager() {
     return search->get();
   };
   env.chart = chartDatabaseEnvironment();
-  env.makeWeather = [](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
-    return std::make_unique<WeatherServices>(panels);
+  env.makeWeather = [this](PanelManager& panels) -> std::unique_ptr<IWeatherServices> {
+    return std::make_unique<WeatherServices>(panels, weatherURL);
   };
   panelManager = new PanelManager(std::move(env));
   told("panelManager", true);

@@ -285,6 +285,9 @@ class Context : public ICommonAppContext,
   // and "storeURL". Empty when missing.
   std::string rpcEndpoint;
   std::string storeURL;
+  // "weatherURL": the weather server of METAR and TAF requests, https and a host (a port
+  // allowed); empty: web weather requests fail.
+  std::string weatherURL;
   // The web pages of the same section: the maker's site (its FAQ and contact pages below it),
   // the video tutorials and the Varnexo sensor box. Empty when missing or not "https://".
   std::string homepageURL;

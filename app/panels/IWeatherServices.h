@@ -3,6 +3,9 @@
 
 class ISensorDataReceiver;
 class IWeatherSymbols;
+namespace irr {
+struct SEvent;
+}
 
 // The weather part as the panel manager holds it: the report cache with its sources and the map's
 // station symbols. They live in the weather library, above the panels; the panel manager makes
@@ -25,6 +28,14 @@ class IWeatherServices {
   virtual ISensorDataReceiver* getSensorDataReceiver() = 0;
   // The map's station symbols; null while there is no renderer.
   virtual IWeatherSymbols* getSymbols() = 0;
+  // Opens the weather dialog (the main menu's weather button); false when it could not be
+  // built.
+  virtual bool showWeatherDialog() = 0;
+  // Whether the weather dialog could be built (the menu's weather button is enabled then).
+  virtual bool isWeatherDialogAvailable() const = 0;
+  // The events that reach the end of the panel manager's dispatch: the dialog's button clicks.
+  // Never consumes.
+  virtual void processEvent(const irr::SEvent& event) = 0;
 };
 
 #endif

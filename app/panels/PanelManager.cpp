@@ -877,6 +877,9 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
     }
   }
 
+  // The weather dialog's button clicks (it never consumes them).
+  if (weather) weather->processEvent(event);
+
   // 7. The panels of the visible page, the topmost first; none while the details view runs.
   if (isDetailsViewRunning()) return true;
   for (std::size_t i = panels.size(); i-- > 0;) {

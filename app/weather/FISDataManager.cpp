@@ -1,6 +1,8 @@
 #include "FISDataManager.h"
 
 #include "AMetarTafBase.h"
+#include "FISWebSource.h"
+#include "GUI.h"
 #include "IChart.h"
 #include "ISensor.h"
 #include "ReportText.h"
@@ -18,10 +20,6 @@ namespace {
 constexpr unsigned MIN_FRAME_PACKAGE = UAT_FIRST_IFRAME_OFFSET + 2;
 // How many name matches getExactEleIdx looks through.
 constexpr int MATCH_LIMIT = 10;
-
-void writeOut(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
 
 }  // namespace
 
@@ -54,9 +52,20 @@ bool CachedFISData::isAnyTranslatable() const {
 
 // --- FISDataManager
 
-FISDataManager::FISDataManager(Environment environment) : env(std::move(environment)) {}
+void FISDataManager::writeOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  // Rare lines (a request, its answer): they reach a redirected log at once.
+  std::fflush(stdout);
+}
 
-FISDataManager::~FISDataManager() = default;
+FISDataManager::FISDataManager(Environment environment)
+    : env(std::move(environment)), source(std::make_unique<FISWebSource>(env.weatherServer)) {
+  initScreenRelated();
+}
+
+FISDataManager::~FISDataManager() {
+  removeDialog();
+}
 
 CachedFISData* FISDataManager::getCachedFISData(int chartIndex) {
   CachedFISData* record = nullptr;
@@ -76,7 +85,20 @@ void FISDataManager::addReport(int chartIndex, const IChartElementReport& report
 
 void FISDataManager::update() {
   const double now = getSecs();
-  // No weather source of its own yet: only the announcement of what the uplinks filed.
+  switch (source->update()) {
+    case IFISDataSource::FAILED:
+      messageBox(source->getLastErrorMessage());
+      // The placeholders go, so a retry fetches these airports.
+      forgetRequested();
+      source->clear();
+      requestInProgress = false;
+      break;
+    case IFISDataSource::READY:
+      fileAnswer(now);
+      break;
+    default:
+      break;
+  }
   if (dataChanged && now - lastChangeNotification > NOTIFICATION_INTERVAL) {
     dataChanged = false;
     lastChangeNotification = now;
@@ -100,6 +122,32 @@ int FISDataManager::getExactEleIdx(IChart* chart, const std::string& identifier)
 
 void FISDataManager::OnChartChanged() {
   cache.clear();
+  source->clear();
+  requestedIdentifiers.clear();
+}
+
+void FISDataManager::fileAnswer(double now) {
+  int unknown = 0;
+  for (AMetarTafBase* report : source->getLastMetarTafs()) {
+    auto asked = requestedIdentifiers.find(weatherStationKey(report->getIdentifier()));
+    if (asked == requestedIdentifiers.end()) {
+      ++unknown;
+      continue;
+    }
+    addReport(asked->second, *report, now);
+  }
+  // A hostile or confused server may answer with any number of stations: one line per answer.
+  if (unknown > 0)
+    writeLog("Error: Unknown identifiers in weather reply: " + std::to_string(unknown) + "\n");
+  source->clear();
+  requestedIdentifiers.clear();
+  calcHTI();
+  requestInProgress = false;
+}
+
+void FISDataManager::forgetRequested() {
+  for (const auto& station : requestedIdentifiers) cache.removeElement(station.second);
+  requestedIdentifiers.clear();
 }
 
 void FISDataManager::raiseCacheCapacity(int wanted) {

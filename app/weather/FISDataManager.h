@@ -8,12 +8,28 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CHyperTextElement;
+class FlexibleFont;
+class GUI;
 class IChart;
 class ICommonAppContext;
+class IFISDataSource;
+class Skin;
 struct UATUplinkPackage;
+namespace irr {
+struct SEvent;
+namespace gui {
+class IGUICheckBox;
+class IGUIEditBox;
+class IGUIElement;
+class IGUIWindow;
+}  // namespace gui
+}  // namespace irr
 
 // The weather of one airport: its newest METAR and its newest TAF, both filed at receiveTime.
 // Owned by the weather cache; a record may be empty (both slots null).
@@ -41,6 +57,8 @@ class CachedFISData {
   // True when the METAR, else the TAF, is there and translatable.
   bool isAnyTranslatable() const;
   double getReceiveTime() const { return receiveTime; }
+  // A record emptied for a new web request counts as current from `time` on.
+  void resetReceiveTime(double time) { receiveTime = time; }
 
  private:
   std::unique_ptr<IChartElementReport> reports[2];
@@ -62,6 +80,20 @@ class FISDataManager : public ISensorDataReceiver {
     // Tells the panels of new weather (PanelManager::OnFISDataChanged): true when a report
     // filed since the last announcement was the first of its kind for its airport.
     std::function<void(bool reportNew)> announce;
+    // The weather server of web requests ("weatherURL": https and a host, a port allowed);
+    // empty: none, every web request fails.
+    std::string weatherServer;
+    // The skin of the dialog's buttons and the panels' font of its text; may be null.
+    Skin* skin = nullptr;
+    std::function<FlexibleFont*()> font;
+    // Shows or hides the main menu while the weather dialog is open; may be empty.
+    std::function<void(bool visible)> setMenuVisible;
+  };
+
+  // One airport the weather dialog shows: its chart index and identifier.
+  struct RequestedIndex {
+    int index;
+    std::string identifier;
   };
 
   // Airports cached at start, and the most that large weather requests may raise it to.
@@ -95,9 +127,44 @@ class FISDataManager : public ISensorDataReceiver {
 
   // Chart data changed: every cached record goes (the capacity stays).
   void OnChartChanged();
-  // The panels' font goes / the screen changed: nothing here draws yet (the weather dialog will).
-  void OnFontDelete() {}
-  void OnScreenChanged() {}
+  // The panels' font goes: the dialog's text lets go of it.
+  void OnFontDelete();
+
+  // --- The weather dialog (built hidden with an engine device; none without one)
+  // Rebuilds the dialog for the new screen, hidden, with the introduction text; the cache and
+  // a running request are kept.
+  void OnScreenChanged();
+  // Shows the dialog and hides the main menu; false when the dialog could not be built.
+  bool OnShowWeatherDialog();
+  // The dialog's button clicks; other events are ignored.
+  void processEvent(const irr::SEvent& event);
+  // Requests the weather of the typed identifiers (letters and digits; any other byte
+  // separates them); unknown ones are dropped.
+  void requestFISData(const std::string& identifiers);
+  // The weather along the flight plan within a corridor of `corridor` (the field's text, in
+  // nautical miles, at most 100).
+  void requestCorridor(const std::string& corridor);
+  // The corridor width in metres of the field's text (a decimal number of nautical miles after
+  // any blanks); 0 for no number or none above 0. Above 100 NM: 100 NM, and `clamped` is set.
+  static double corridorWidth(const std::string& text, bool& clamped);
+  // Brings the cache up to date for requestedIndices, starting a web request when needed.
+  void handleRequestedIndices();
+  // Rebuilds the dialog's text from the cache.
+  void calcHTI();
+
+  bool isDialogBuilt() const { return window != nullptr; }
+  bool isDialogVisible() const;
+  bool isRequestInProgress() const { return requestInProgress; }
+  const std::vector<RequestedIndex>& getRequestedIndices() const { return requestedIndices; }
+  // The text the dialog shows, as last set.
+  const std::string& getDialogText() const { return dialogText; }
+  // The dialog's elements (null while not built); for tests and the menu's screenshots.
+  irr::gui::IGUIElement* getDialogElement(const std::string& id) const;
+  CHyperTextElement* getDialogHypertext() const { return hypertext; }
+
+  // The fixed texts of the dialog.
+  static const std::string& introductionText();
+  static const std::string& waitingText();
 
   // The FIS-B uplinks the default source of record type 18 received in this update: every
   // METAR, SPECI, TAF and TAF.AMD text of the DLAC text products (20 to 27, 411, 413) of a chart
@@ -117,6 +184,18 @@ class FISDataManager : public ISensorDataReceiver {
   void setDebugOutput(bool on) { debugOutput = on; }
 
  private:
+  void initScreenRelated();
+  void removeDialog();
+  void setText(const std::string& text);
+  void messageBox(const std::string& text);
+  // Takes a finished web answer into the cache.
+  void fileAnswer(double now);
+  // Removes the airports of the web request from the cache, so a retry fetches them.
+  void forgetRequested();
+  void writeLog(const std::string& text);
+  // Diagnostics on standard output.
+  static void writeOut(const std::string& text);
+
   Environment env;
   LRUCache<int, CachedFISData*> cache{CACHE_CAPACITY};
   bool dataChanged = false;
@@ -129,6 +208,25 @@ class FISDataManager : public ISensorDataReceiver {
   bool debugOutput = false;
   // Per-uplink lines (packages without frames, new stations) on standard output.
   DiagnosticLimiter uplinkLines{5, 1.0};
+
+  std::unique_ptr<IFISDataSource> source;
+  // The airports of the web request in progress: station key (weatherStationKey) → chart index.
+  std::map<std::string, int> requestedIdentifiers;
+  std::vector<RequestedIndex> requestedIndices;
+  bool requestInProgress = false;
+
+  std::unique_ptr<GUI> gui;
+  irr::gui::IGUIWindow* window = nullptr;
+  irr::gui::IGUIEditBox* airportEdit = nullptr;
+  irr::gui::IGUIEditBox* corrEdit = nullptr;
+  irr::gui::IGUIElement* searchAirports = nullptr;
+  irr::gui::IGUIElement* searchFlightplan = nullptr;
+  irr::gui::IGUICheckBox* metar = nullptr;
+  irr::gui::IGUICheckBox* taf = nullptr;
+  irr::gui::IGUICheckBox* decode = nullptr;
+  irr::gui::IGUIElement* close = nullptr;
+  CHyperTextElement* hypertext = nullptr;
+  std::string dialogText;
 };
 
 #endif

@@ -1,12 +1,20 @@
 #include "WeatherServices.h"
 
+#include "IMenu.h"
 #include "PanelManager.h"
 #include "WeatherRenderer.h"
 
 namespace {
 
-FISDataManager::Environment managerEnvironment(PanelManager& panels) {
+FISDataManager::Environment managerEnvironment(PanelManager& panels,
+                                               const std::string& weatherServer) {
   FISDataManager::Environment env;
+  env.weatherServer = weatherServer;
+  env.skin = panels.getSkin();
+  env.font = [&panels] { return panels.getFlexibleFont(); };
+  env.setMenuVisible = [&panels](bool visible) {
+    if (IMenu* menu = panels.getMenu()) menu->setVisible(visible);
+  };
   env.context = panels.getEnvironment().context;
   // The panel manager outlives its weather part.
   env.chart = [&panels] { return panels.getChart(); };
@@ -16,7 +24,8 @@ FISDataManager::Environment managerEnvironment(PanelManager& panels) {
 
 }  // namespace
 
-WeatherServices::WeatherServices(PanelManager& panels) : manager(managerEnvironment(panels)) {
+WeatherServices::WeatherServices(PanelManager& panels, const std::string& weatherServer)
+    : manager(managerEnvironment(panels, weatherServer)) {
   symbols = std::make_unique<WeatherRenderer>(panels.getEnvironment().context, &manager, &panels);
 }
 

@@ -15,8 +15,9 @@ class PanelManager;
 class WeatherServices : public IWeatherServices {
  public:
   // The manager files its reports against the panel manager's chart database and announces
-  // them through PanelManager::OnFISDataChanged.
-  explicit WeatherServices(PanelManager& panels);
+  // them through PanelManager::OnFISDataChanged; web requests go to `weatherServer` (the
+  // "weatherURL" setting; empty: none).
+  explicit WeatherServices(PanelManager& panels, const std::string& weatherServer = "");
   ~WeatherServices() override;
 
   void update() override { manager.update(); }
@@ -25,6 +26,9 @@ class WeatherServices : public IWeatherServices {
   void OnFontDelete() override { manager.OnFontDelete(); }
   ISensorDataReceiver* getSensorDataReceiver() override { return &manager; }
   IWeatherSymbols* getSymbols() override { return symbols.get(); }
+  bool showWeatherDialog() override { return manager.OnShowWeatherDialog(); }
+  bool isWeatherDialogAvailable() const override { return manager.isDialogBuilt(); }
+  void processEvent(const irr::SEvent& event) override { manager.processEvent(event); }
 
   FISDataManager& getFISDataManager() { return manager; }
   // The map's station symbols (the weather renderer over this manager); replaces any before.

@@ -486,6 +486,64 @@ start_planning() {
   pass_location_dialog "$2" "$3"
 }
 
+# --- HTTPS services on loopback (the weather server and later services)
+# start_https_server <routes file>: the e2e web server (https_server; see its routes format)
+# answering on https://127.0.0.1:<port>, which HTTPS_URL then holds; HTTPS_CA is a copy of the
+# system's CA bundle with the server's certificate added. The program trusts it only when run
+# by run_trusting_https_server. stop_https_backend / start_https_backend make every request fail
+# and work again; the server is ended at exit.
+HTTPS_PID=""
+SYSTEM_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt
+start_https_server() {
+  local server="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/https_server"
+  [ -x "$server" ] || fail "no HTTPS server at $server"
+  [ -f "$SYSTEM_CA_BUNDLE" ] || fail "no CA bundle at $SYSTEM_CA_BUNDLE"
+  mkdir -p "$WORK/https"
+  "$server" "$WORK/https" "$1" >"$WORK/https.out" 2>&1 &
+  HTTPS_PID=$!
+  trap 'stop_https_server; cleanup' EXIT
+  wait_for "$HANG_GUARD" test -s "$WORK/https/https.port" || fail "the HTTPS server did not start: $(cat "$WORK/https.out")"
+  HTTPS_URL="https://127.0.0.1:$(cat "$WORK/https/https.port")"
+  HTTPS_CA="$WORK/https/ca-bundle.crt"
+  cat "$SYSTEM_CA_BUNDLE" "$WORK/https/https.crt" >"$HTTPS_CA"
+}
+stop_https_server() {
+  if [ -n "$HTTPS_PID" ] && kill "$HTTPS_PID" 2>/dev/null; then
+    wait "$HTTPS_PID" 2>/dev/null || true
+  fi
+  HTTPS_PID=""
+}
+https_backend() {
+  local before
+  before="$(grep -c "^$2\$" "$WORK/https.out" || true)"
+  kill -"$1" "$HTTPS_PID" 2>/dev/null || fail "the HTTPS server ended: $(cat "$WORK/https.out")"
+  wait_for "$HANG_GUARD" test "$(grep -c "^$2\$" "$WORK/https.out")" -gt "$before" || fail "the HTTPS server was not $2"
+}
+stop_https_backend() { https_backend USR1 stopped; }
+start_https_backend() { https_backend USR2 started; }
+
+# write_service_urls <key>...: sets each key of the top section of the program directory's
+# "desktopConfig.ini" to HTTPS_URL (e.g. weatherURL), keeping what else is there.
+write_service_urls() {
+  local config="$WORK/desktopConfig.ini" key
+  touch "$config"
+  for key in "$@"; do
+    grep -v "^$key *=" "$config" >"$WORK/desktopConfig.new" || true
+    { printf '%s = %s\n' "$key" "$HTTPS_URL"; cat "$WORK/desktopConfig.new"; } >"$config"
+  done
+  rm -f "$WORK/desktopConfig.new"
+}
+
+# run_trusting_https_server <command>...: runs the command (in WORK, output to app.out, in the
+# background, APP_PID) in a private mount namespace where HTTPS_CA lies over the CA bundle
+# libcurl reads, so the program trusts the test's server and nothing of the machine changes.
+run_trusting_https_server() {
+  need_private_mounts
+  (cd "$WORK" && exec unshare -m sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' \
+    "$HTTPS_CA" "$SYSTEM_CA_BUNDLE" "$@") >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+}
+
 # The main menu window's buttons at 1280 x 800 (F10 opens the window at x 905 .. 1280 above the
 # bottom bar; two columns of four): Setup at the upper left, the altimeter setting below it,
 # Help at the lower right.

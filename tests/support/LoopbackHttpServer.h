@@ -44,7 +44,9 @@ class LoopbackHttpServer {
   // Makes the response to a request body.
   using Handler = std::function<Response(const std::string& body)>;
 
-  LoopbackHttpServer();
+  // Listens on the given port (0: one the system picks); a fixed port lets a test stop the
+  // server and start it again where its clients look for it.
+  explicit LoopbackHttpServer(uint16_t port = 0);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -99,7 +101,7 @@ inline const char* reasonPhrase(int status) {
 
 }  // namespace loopback_http
 
-inline LoopbackHttpServer::LoopbackHttpServer() {
+inline LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe2 failed");
   }
@@ -107,8 +109,12 @@ inline LoopbackHttpServer::LoopbackHttpServer() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(port);
   socklen_t len = sizeof(addr);
+  // Also for a port the system picks: a server started again on it must not wait for the
+  // connections of this one to leave TIME_WAIT.
+  const int reuse = 1;
+  if (listenFd_ >= 0) setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
   if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
       listen(listenFd_, 16) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     throw std::runtime_error("loopback listen failed");

@@ -8,6 +8,7 @@
 #include "GUIUtils.h"
 #include "input/HWInputManager.h"
 #include "ISensor.h"
+#include "IWeatherServices.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "LanguageManager.h"
@@ -263,9 +264,11 @@ void Menu::createMenuWindow() {
   }
   if (setupButton && shortcuts) shortcuts->addShortcut({irr::KEY_ESCAPE}, setupButton, false, false);
   // Their parts of the program come later.
-  for (irr::gui::IGUIButton* off : {weatherButton, updateChartButton, syncButton, logbookButton}) {
+  for (irr::gui::IGUIButton* off : {updateChartButton, syncButton, logbookButton}) {
     if (off) off->setEnabled(false);
   }
+  // The weather dialog only when its definition could be built (it logged why not).
+  if (weatherButton) weatherButton->setEnabled(weatherServices() && weatherServices()->isWeatherDialogAvailable());
 }
 
 void Menu::addWindow(std::unique_ptr<MenuWindow>& window, bool inWindowList) {
@@ -338,6 +341,11 @@ void Menu::hideGUIWindowsExcept(irr::gui::IGUIElement* window, const rect<s32>& 
   window->setVisible(true);
   window->setRelativePosition(r);
   bringToFront(env, window);
+}
+
+IWeatherServices* Menu::weatherServices() const {
+  PanelManager* panels = ctx->getPanelManager();
+  return panels ? panels->getWeather() : nullptr;
 }
 
 void Menu::hideTheWindows() {
@@ -634,6 +642,13 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (caller == qnhButton) {
     handled = true;
     showAltimeterSettings();
+    return true;
+  }
+  if (caller == weatherButton) {
+    handled = true;
+    hideAllPanelGUI();
+    hideTheWindows();
+    if (IWeatherServices* weather = weatherServices()) weather->showWeatherDialog();
     return true;
   }
   if (caller == changeButton) {

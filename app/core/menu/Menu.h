@@ -13,6 +13,7 @@
 
 class Context;
 class GUI;
+class IWeatherServices;
 class ShortcutManager;
 
 // Where everything of the main menu goes on a screen: a pure function of the geometry, so the
@@ -170,6 +171,8 @@ class Menu : public IMenu, public MenuHost {
   bool anyMenuWindowVisible() const;
   // Hides the main menu, forwarder, flight-plan and custom element windows only.
   void hideTheWindows();
+  // The panel manager's weather part (its dialog is the weather button's window); may be null.
+  IWeatherServices* weatherServices() const;
   void hideAllPanelGUI();
   irr::gui::IGUIElement* openChooser(std::vector<irr::gui::IGUIButton*>& buttons,
                                      const std::vector<std::wstring>& labels,

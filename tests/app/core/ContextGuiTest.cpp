@@ -137,10 +137,15 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
   EXPECT_EQ(context->getPath("Screenshots/"), home + "Screenshots/");
   EXPECT_EQ(context->getPath("Logs/"), home + ".Veltrin/Logs/");
   EXPECT_EQ(context->getPath("/etc/x"), "/etc/x");
-  // No fonts and no models in this program directory: the built-in font draws, airports go
-  // without runways in 3D, the 3D view without a tunnel, and the log says so.
+  // No fonts, no models and no GUI definitions in this program directory: the built-in font
+  // draws, airports go without runways in 3D, the 3D view without a tunnel, there is no weather
+  // dialog, and the log says so.
   EXPECT_EQ(readFile(home + ".Veltrin/Logs/log.txt"),
-            home + ".Veltrin/Logs/cpp: Create Managers\ncpp: Load Font\nThe font list " + home +
+            home + ".Veltrin/Logs/cpp: Create Managers\n"
+                   "The weather dialog is not available: its definition lacks airportEdit, "
+                   "searchAirports, corrEdit, searchFlightplan, metar, taf, decode, close, show, "
+                   "htiRect\n"
+                   "cpp: Load Font\nThe font list " + home +
                 "media/sdff/fonts.ini is missing; text is drawn with the built-in font\n"
                 "The 3D view shows no tunnel: the gate model media/rect.b3d: it could not be "
                 "loaded\n"
