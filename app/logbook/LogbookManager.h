@@ -154,8 +154,9 @@ class LogbookManager {
   bool save();
   // Ends a logging, then replaces the entries by those of the text (merge false) or adds the
   // new ones (merge true); a key already present keeps its entry. The header is never an entry.
-  // Does not save.
-  void importCSV(const std::string& text, bool merge);
+  // A text that is no UTF-8 (a binary file) or ends inside a quoted field (a cut file) is
+  // refused: false, nothing changed. Does not save.
+  bool importCSV(const std::string& text, bool merge);
   // importCSV of the file's bytes; false, with nothing changed (a logging not ended), when the
   // file cannot be read or is larger than MAX_IMPORT_BYTES.
   bool importCSVFromFile(const std::string& path, bool merge);
