@@ -263,7 +263,7 @@ void Menu::createMenuWindow() {
   }
   if (setupButton && shortcuts) shortcuts->addShortcut({irr::KEY_ESCAPE}, setupButton, false, false);
   // Their parts of the program come later.
-  for (irr::gui::IGUIButton* off : {weatherButton, updateChartButton, syncButton, logbookButton}) {
+  for (irr::gui::IGUIButton* off : {weatherButton, updateChartButton, syncButton}) {
     if (off) off->setEnabled(false);
   }
 }
@@ -634,6 +634,12 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (caller == qnhButton) {
     handled = true;
     showAltimeterSettings();
+    return true;
+  }
+  if (caller == logbookButton) {
+    handled = true;
+    hideMenuWindows();
+    if (ctx->logbookManager) ctx->logbookManager->showLogbook();
     return true;
   }
   if (caller == changeButton) {
