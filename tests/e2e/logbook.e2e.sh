@@ -51,6 +51,7 @@ cp "$LOGBOOK" "$WORK/after-first.csv"
 # The way a pilot opens it: F10, then "blogbook", the lower left button of the menu window (in
 # Setup's column, on the Help button's row).
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+mkdir -p "$OUT"
 AREA=1280x800+0+0
 # The map moves on under the menu: each step waits for a change, not for a still screen.
 after() {
@@ -60,7 +61,7 @@ after() {
 }
 after xdotool key --window "$WIN" F10
 after xdotool mousemove --window "$WIN" "$MENU_SETUP_X" "$MENU_HELP_Y" click 1
-program_shot "$OUT/logbook-window.png" || fail "no screenshot of the logbook window"
+grab_screen "$AREA" "$OUT/logbook-window.png"
 grep -q 'logbook window is not built\|logbook.gui' "$WORK/app.out" && fail "no logbook window: $(grep -i logbook "$WORK/app.out")"
 
 # A second flight, cut: nothing of it is written before it ends.
