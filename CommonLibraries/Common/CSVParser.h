@@ -27,6 +27,9 @@ public:
   // slot; more than getCurrentCSVLine().size() means the line was cut.
   int getCurrentFieldCount() const;
 
+  // Whether the bytes so far end inside a quoted field (a text cut short there).
+  bool isInsideQuotes() const { return state == 2 || state == 4; }
+
   // Starts over: the next byte begins a new header line.
   void clear();
 

@@ -187,6 +187,8 @@ Context::Context(irr::IrrlichtDevice* device, const char* programPath, bool regi
   shortcutManager = new ShortcutManager(device);
   told("shortcutManager", true);
   eventReceiver->addSubEventReceiver(shortcutManager);
+  logbookManager = new LogbookManager(logbookEnvironment());
+  told("logbookManager", true);
 
   rateMeManager = new RateMeManager(
       getPath(RateMeManager::FILE_NAME), 20, 20, 5, device, [this] { startRating(); },
@@ -483,6 +485,9 @@ void Context::createSensorManager() {
     return OwnAircraft{aircraft->icaoAddress, aircraft->callsign};
   };
   env.log = [](const std::string& line) { logLine(line + "\n"); };
+  env.afterUpdate = [this] {
+    if (logbookManager) logbookManager->update();
+  };
   addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);
@@ -615,6 +620,9 @@ Context::~Context() {
   // Its download thread ends first; its hooks reach the panels and the procedures.
   release(updateManager, "updateManager");
   release(unitConverter, "unitConverter");
+  // A flight still being logged is completed while the sensors, the chart, the aircraft and
+  // the banner still serve it.
+  release(logbookManager, "logbookManager");
   // The sensors take their messages back while the banner still exists. The panel manager
   // gives the skin the engine's own font back: nothing may draw with the font once its
   // manager has gone.

@@ -7,6 +7,7 @@
 #include "IChartElement.h"
 #include "ICommonAppContext.h"
 #include "LocationApp.h"
+#include "LogbookManager.h"
 #include "FlightStateIMU.h"
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
@@ -341,6 +342,8 @@ class Context : public ICommonAppContext,
   RateMeManager* rateMeManager = nullptr;
   // The instrument screen: panels, pages, the message banner, the manual.
   PanelManager* panelManager = nullptr;
+  // The pilot's logbook and the automatic flight logging.
+  LogbookManager* logbookManager = nullptr;
   // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
   ProcedureManager* procedureManager = nullptr;
   // What the flight-plan button opens until the flight-plan window exists; made at its first
@@ -396,6 +399,8 @@ class Context : public ICommonAppContext,
   void sendClientStats();
   // The sensor manager with what it needs of the application.
   void createSensorManager();
+  // What the logbook needs of the program (ContextLogbook.cpp).
+  LogbookManager::Environment logbookEnvironment();
   // What the Zavude autopilot link needs of the program (its A/P dialog among it).
   ZavUdeSensorFactory::Environment zavudeEnvironment();
   // What the flight-state sensor, its factory and its dialogs need of the program.

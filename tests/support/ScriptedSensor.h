@@ -77,6 +77,10 @@ class ScriptedSensor : public ISensor {
 
   std::map<ISensorData::Type, WarningLevel> warnings;
 
+  // Whether it stands for a receiver of real aircraft data (automatic logging follows it).
+  bool usableForLogging = false;
+  bool isUsableForAutomaticLogging() const override { return usableForLogging; }
+
  private:
   std::vector<ISensorData::Type> types;
   std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;

@@ -264,7 +264,7 @@ void Menu::createMenuWindow() {
   }
   if (setupButton && shortcuts) shortcuts->addShortcut({irr::KEY_ESCAPE}, setupButton, false, false);
   // Their parts of the program come later.
-  for (irr::gui::IGUIButton* off : {updateChartButton, syncButton, logbookButton}) {
+  for (irr::gui::IGUIButton* off : {updateChartButton, syncButton}) {
     if (off) off->setEnabled(false);
   }
   // The weather dialog only when its definition could be built (it logged why not).
@@ -649,6 +649,12 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
     hideAllPanelGUI();
     hideTheWindows();
     if (IWeatherServices* weather = weatherServices()) weather->showWeatherDialog();
+    return true;
+  }
+  if (caller == logbookButton) {
+    handled = true;
+    hideMenuWindows();
+    if (ctx->logbookManager) ctx->logbookManager->showLogbook();
     return true;
   }
   if (caller == changeButton) {

@@ -1,0 +1,391 @@
+#include "LogbookElement.h"
+
+#include "AggregatableGUIElementAdapter.h"
+#include "AggregateGUIElement.h"
+#include "BeautifulGUIText.h"
+#include "CMBox.h"
+#include "EmptyGUIElement.h"
+#include "GUI.h"
+#include "GUIUtils.h"
+#include "ICommonAppContext.h"
+#include "IniFile.h"
+#include "ItemSelectElement.h"
+#include "LanguageManager.h"
+#include "ManualPage.h"
+#include "Skin.h"
+#include "StringUtils.h"
+
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <limits>
+#include <regex>
+
+using namespace irr;
+
+namespace {
+
+// Aggregation styles of the skin's container extension.
+constexpr s32 BROWSER_STYLE = 2;
+constexpr s32 INVISIBLE_STYLE = 4;
+constexpr s32 LIST_ENTRY_STYLE = 5;
+constexpr s32 ODD_ROW_STYLE = 6;
+constexpr s32 EVEN_ROW_STYLE = 7;
+
+constexpr f32 NUMBER_SPACE = 0.03f;
+constexpr f32 ROW_SPACE = 0.125f;
+constexpr f32 COLUMN_GROUP_SPACE = 2.8f;
+
+AggregateGUIElement* addGroup(gui::IGUIEnvironment* env, f32 space, bool horizontal,
+                              bool scrolls, bool activatable, s32 style, gui::IGUIElement* parent,
+                              const core::rect<s32>& rect = core::rect<s32>(0, 0, 0, 0)) {
+  return new AggregateGUIElement(env, space, 1.f, space, 1.f, false, horizontal, scrolls, {}, {},
+                                 activatable, style, nullptr, parent, rect);
+}
+
+BeautifulGUIText* addText(gui::IGUIEnvironment* env, const std::wstring& text,
+                          video::SColor color, bool vcenter, f32 space,
+                          AggregateGUIElement* group) {
+  auto* label = new BeautifulGUIText(text.c_str(), color, 0.f, nullptr, false, vcenter, env, space,
+                                     -1, 1.f, nullptr, group);
+  group->addSubElement(label);
+  return label;
+}
+
+// The leading signed decimal integer of a text, 0 when it starts with none; limited to the
+// 64-bit range so that a hostile value cannot overflow the sum.
+int64_t leadingInteger(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+    const int digit = text[i] - '0';
+    if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) {
+      return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+int64_t saturatedSum(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) {
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::wstring LogbookElement::cellText(const std::string& field) {
+  std::wstring text = L" ";
+  for (wchar_t c : convertUtf8ToWString(field)) {
+    text += c;
+    if (c == L'\n') text += L' ';
+  }
+  return text + L" ";
+}
+
+LogbookElement* LogbookElement::open(ICommonAppContext* context, LogbookManager* manager) {
+  IrrlichtDevice* device = context ? context->getIrrlichtDevice() : nullptr;
+  if (!device || !manager) return nullptr;
+  auto* element = new LogbookElement(context, manager);
+  const std::vector<std::string> missing = element->bindDefinition();
+  if (!missing.empty()) {
+    std::string names;
+    for (const std::string& id : missing) names += (names.empty() ? "" : ", ") + id;
+    if (manager->environment().log) {
+      manager->environment().log(std::string("Logbook: the window cannot open: ") +
+                                 DEFINITION_FILE + " lacks " + names);
+    }
+    element->remove();  // the GUI root held the only reference
+    return nullptr;
+  }
+  element->recalculateGUI();
+  bringToFrontRecursive(element);
+  return element;
+}
+
+LogbookElement::LogbookElement(ICommonAppContext* context, LogbookManager* manager)
+    : IGUIElement(gui::EGUIET_ELEMENT, context->getIrrlichtDevice()->getGUIEnvironment(),
+                  context->getIrrlichtDevice()->getGUIEnvironment()->getRootGUIElement(), -1,
+                  core::rect<s32>(core::position2di(0, 0),
+                                  context->getIrrlichtDevice()->getVideoDriver()->getScreenSize())),
+      context(context),
+      manager(manager),
+      screenSize(context->getIrrlichtDevice()->getVideoDriver()->getScreenSize()) {
+  setName("LogbookElement");
+  window = Environment->addWindow(core::rect<s32>(core::position2di(0, 0), screenSize), false, L"",
+                                  this, -1);
+  window->getCloseButton()->setVisible(false);
+  window->setDrawTitlebar(false);
+  window->setDraggable(false);
+  window->setNotClipped(true);
+  window->updateAbsolutePosition();
+  // The GUI root holds the element from now on.
+  drop();
+}
+
+LogbookElement::~LogbookElement() {
+  // The definition's widgets first, while their window is still there.
+  gui.reset();
+}
+
+std::vector<std::string> LogbookElement::bindDefinition() {
+  IrrlichtDevice* device = context->getIrrlichtDevice();
+  IniFile ini;
+  readIniWithAssetSupport(device->getFileSystem(), context->getPath(DEFINITION_FILE).c_str(), ini);
+  const core::rect<s32> w = window->getRelativePosition();
+  gui = std::make_unique<GUI>(Environment, ini,
+                              core::rect<s32>(10, 10, w.getWidth() - 10, w.getHeight() - 10),
+                              window, false);
+
+  std::vector<std::string> missing;
+  auto find = [&](const char* id, gui::EGUI_ELEMENT_TYPE type) -> gui::IGUIElement* {
+    gui::IGUIElement* element = gui->getElement(id);
+    // A widget of another kind would be misused.
+    if (!element || (type != gui::EGUIET_ELEMENT && element->getType() != type)) {
+      missing.push_back(id);
+      return nullptr;
+    }
+    return element;
+  };
+  auto button = [&](const char* id) {
+    return static_cast<gui::IGUIButton*>(find(id, gui::EGUIET_BUTTON));
+  };
+  modeLabel = find("tmode", gui::EGUIET_ELEMENT);
+  modeChoice = static_cast<gui::IGUIComboBox*>(find("cmode", gui::EGUIET_COMBO_BOX));
+  if (modeChoice) {
+    // The engine's combo box has no item height of its own; its list takes it from the skin.
+    modeChoice->addItem(L"Auto");
+    modeChoice->addItem(L"Manual");
+    modeChoice->setSelected(manager->getLogMode() == LogbookManager::MANUAL ? 1 : 0);
+  }
+  startStopButton = button("bstart");
+  updateStartStopButton();
+  exportButton = button("bexport");
+  importButton = button("bimport");
+  const auto& rects = gui->getAllSpecialRectangles();
+  if (rects.find("scontent") == rects.end()) missing.push_back("scontent");
+  contentRect = gui->getSpecialRectangle("scontent");
+  addButton = button("badd");
+  deleteButton = button("bdelete");
+  mergeUpButton = button("bmergeup");
+  mergeDownButton = button("bmergedown");
+  deleteAllButton = button("bdeleteall");
+  closeButton = button("bclose");
+  if (closeButton) {
+    if (auto* skin = dynamic_cast<Skin*>(Environment->getSkin())) {
+      closeButton->setID(skin->getButtonStyle("cancellation"));
+    }
+  }
+  return missing;
+}
+
+void LogbookElement::updateStartStopButton() {
+  if (!startStopButton) return;
+  startStopButton->setVisible(manager->getLogMode() == LogbookManager::MANUAL);
+  startStopButton->setText(manager->isLogging() ? L"Stop" : L"Start");
+}
+
+void LogbookElement::recalculateGUI() {
+  f32 horizontal = 0.f;
+  if (table) {
+    horizontal = table->getScrollPosition();
+    table->remove();
+  }
+  table = rowList = bottomRow = nullptr;
+  helpButton = nullptr;
+  lines.clear();
+
+  gui::IGUIEnvironment* env = Environment;
+  const video::SColor color =
+      env->getSkin() ? env->getSkin()->getColor(gui::EGDC_BUTTON_TEXT) : video::SColor(255, 0, 0, 0);
+
+  table = addGroup(env, 1.f, true, true, false, BROWSER_STYLE, window, contentRect);
+  AggregateGUIElement* columns =
+      addGroup(env, COLUMN_GROUP_SPACE, false, false, false, INVISIBLE_STYLE, table);
+  table->addSubElement(columns);
+  AggregateGUIElement* header = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
+  columns->addSubElement(header);
+  rowList = addGroup(env, 0.8f, false, true, false, INVISIBLE_STYLE, columns);
+  rowList->setMultiSelectable(false);
+  columns->addSubElement(rowList);
+  bottomRow = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
+  columns->addSubElement(bottomRow);
+
+  header->addSubElement(
+      new EmptyGUIElement(env, NUMBER_SPACE, 1.f, false, false, -1, nullptr, header, {}));
+  for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
+    addText(env, LogbookManager::labels[c], color, true, fieldSpaces[c], header);
+  }
+
+  AggregatableGUIElementAdapter* help = addAggregatableButton(env, L"Help", NUMBER_SPACE, -1);
+  bottomRow->addSubElement(help);
+  helpButton = static_cast<gui::IGUIButton*>(getFirstGUIElementChild(help));
+  addText(env, L" Long tap on fields to edit. Scroll to view all fields.", color, true, 0.561f,
+          bottomRow);
+
+  std::string timeSum;
+  std::string landingsSum;
+  const auto& entries = manager->getEntries();
+  lines.resize(entries.size());
+  int n = 0;
+  for (const auto& [key, entry] : entries) {
+    GUILine& line = lines[size_t(n)];
+    n++;
+    line.key = key;
+    AggregateGUIElement* row = addGroup(env, ROW_SPACE, true, false, true,
+                                        n % 2 == 1 ? ODD_ROW_STYLE : EVEN_ROW_STYLE, rowList);
+    addText(env, L" #" + std::to_wstring(n), color, false, NUMBER_SPACE, row);
+    for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
+      const std::string& field = entry[size_t(c)];
+      if (c == LogbookManager::TOTAL_TIME_COLUMN) timeSum = addTimeFields(timeSum, field);
+      if (c == LogbookManager::LANDINGS_COLUMN) {
+        landingsSum =
+            std::to_string(saturatedSum(leadingInteger(landingsSum), leadingInteger(field)));
+      }
+      BeautifulGUIText* cell = addText(env, cellText(field), color, false, fieldSpaces[c], row);
+      line.fields[size_t(c)] = cell;
+      const std::string rowKey = key;
+      const int rowNumber = n;
+      cell->setLongTapCallback(
+          [this, c, rowKey, rowNumber](IAggregatableGUIElement*) {
+            openFieldEditor(c, rowKey, rowNumber);
+          },
+          LONG_TAP_SECS);
+    }
+    rowList->addSubElement(row);
+  }
+
+  addText(env, L" Sums:", color, true, 0.1f, bottomRow);
+  const int sums[] = {LogbookManager::TOTAL_TIME_COLUMN, LogbookManager::TOTAL_DECIMAL_COLUMN,
+                      LogbookManager::LANDINGS_COLUMN, LogbookManager::REMARKS_COLUMN};
+  const std::string sumTexts[] = {timeSum, convertTimeToDecimalHours(timeSum), landingsSum, ""};
+  for (size_t i = 0; i < 4; i++) {
+    addText(env, convertUtf8ToWString(sumTexts[i]), color, true, fieldSpaces[sums[i]], bottomRow);
+  }
+
+  rowList->updateAbsolutePosition();
+  table->updateAbsolutePosition();
+  rowList->setScrollPosition(1.f, true);
+  table->setScrollPosition(horizontal, true);
+}
+
+void LogbookElement::afterChange() {
+  manager->save();
+  updateStartStopButton();
+  recalculateGUI();
+}
+
+void LogbookElement::tell(const std::wstring& text) const {
+  if (manager->environment().messageBox) manager->environment().messageBox(text);
+}
+
+void LogbookElement::openChooser(bool save) {
+  IrrlichtDevice* device = context->getIrrlichtDevice();
+  auto* skin = dynamic_cast<Skin*>(Environment->getSkin());
+  ItemSelectElement* chooser = createItemSelectElement(
+      device, context->getDrawer(), context->getPath("Logs/logbook.csv"), BROWSER_STYLE,
+      LIST_ENTRY_STYLE, INVISIBLE_STYLE, -1, save,
+      [this, save](IItemSelectCallback::Action action, IItemOrganizer::Item*,
+                   const std::string& path, ItemSelectElement*, IItemOrganizer*) {
+        if (save && action == IItemSelectCallback::SAVE) exportTo(path);
+        if (!save && action == IItemSelectCallback::OPEN) importFrom(path);
+      },
+      skin ? skin->getIconSource() : nullptr, 0.95f, 0.95f, lmgr ? lmgr->getPhrases() : nullptr,
+      true, std::regex(".*\\.csv"));
+  // The chooser goes with the window, so its answer never reaches a closed window.
+  if (chooser) addChild(chooser);
+}
+
+void LogbookElement::exportTo(std::string path) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  const bool csv = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                   path.compare(dot + 1, std::string::npos, "csv") == 0;
+  if (!csv) path += ".csv";
+  const bool written = manager->exportCSVToFile(path);
+  tell((written ? L"Successfully saved to:\n\n" : L"Error while writing to:\n\n") +
+       convertUtf8ToWString(path));
+}
+
+void LogbookElement::importFrom(const std::string& path) {
+  if (!manager->importCSVFromFile(path, true)) {
+    tell(L"Error opening:\n\n" + convertUtf8ToWString(path));
+    return;
+  }
+  afterChange();
+}
+
+bool LogbookElement::onButton(gui::IGUIElement* caller) {
+  if (caller == exportButton) {
+    openChooser(true);
+  } else if (caller == importButton) {
+    openChooser(false);
+  } else if (caller == addButton) {
+    manager->stopLogging(true);
+    manager->startLogging(false);
+    manager->stopLogging(false);
+    updateStartStopButton();
+    recalculateGUI();
+  } else if (caller == startStopButton) {
+    if (manager->isLogging()) {
+      manager->stopLogging(true);
+    } else {
+      manager->startLogging(true);
+    }
+    updateStartStopButton();
+    recalculateGUI();
+  } else if (caller == helpButton) {
+    ManualPage::open("Logbook.hti");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool LogbookElement::OnEvent(const SEvent& event) {
+  // Closing removes the element from the tree, which would free it mid-call.
+  grab();
+  bool closing = false;
+  if (event.EventType == EET_GUI_EVENT) {
+    const SEvent::SGUIEvent& g = event.GUIEvent;
+    if (g.EventType == gui::EGET_BUTTON_CLICKED && g.Caller == closeButton && closeButton) {
+      closing = true;
+    } else if (g.EventType == gui::EGET_BUTTON_CLICKED) {
+      if (!onButton(g.Caller)) onEditButton(g.Caller);
+    } else if (g.EventType == gui::EGET_MESSAGEBOX_YES || g.EventType == gui::EGET_MESSAGEBOX_NO) {
+      onAnswer(g);
+    } else if (g.EventType == gui::EGET_COMBO_BOX_CHANGED && g.Caller == modeChoice) {
+      const s32 index = modeChoice->getSelected();
+      if (index == LogbookManager::AUTO || index == LogbookManager::MANUAL) {
+        manager->setLogMode(LogbookManager::Mode(index));
+      }
+      updateStartStopButton();
+    }
+  }
+  // A box, editor or chooser of the window hands its events up here before it is done with
+  // them: the window waits for them to go, so none is freed in the middle of its own event.
+  const bool onlyWindowLeft = getChildren().size() == 1;
+  bool consumed = true;
+  if (closing || (screenSizeChanged && onlyWindowLeft)) {
+    remove();
+  } else {
+    consumed = IGUIElement::OnEvent(event);
+  }
+  drop();
+  return consumed;
+}
+
+void LogbookElement::OnPostRender(u32 timeMs) {
+  IGUIElement::OnPostRender(timeMs);
+  const core::dimension2du now = Environment->getVideoDriver()->getScreenSize();
+  if (now != screenSize) screenSizeChanged = true;
+}
+
+void LogbookManager::showLogbook() {
+  LogbookElement::open(env.app, this);
+}

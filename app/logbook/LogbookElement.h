@@ -1,0 +1,130 @@
+#ifndef LOGBOOKELEMENT_H_INCLUDED
+#define LOGBOOKELEMENT_H_INCLUDED
+
+#include "LogbookManager.h"
+
+#include <IGUIElement.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AggregateGUIElement;
+class BeautifulGUIText;
+class CMBox;
+class EditBoxDialog;
+class GUI;
+class ICommonAppContext;
+namespace irr::gui {
+class IGUIButton;
+class IGUIComboBox;
+class IGUIWindow;
+}  // namespace irr::gui
+
+// The full-screen logbook window: one row per entry in key order, scrolled up and down
+// through the entries and sideways through the columns, with the sums under them; the logging
+// mode with Start/Stop, Add, CSV export and import, help, and the editing of the entries: a
+// long tap on a cell edits that field, Delete, Delete all, Merge up and Merge down ask first.
+// Every change is saved at once. It is not modal: logging goes on behind it. It closes with
+// its Close button or at the first event after a change of the screen size. The GUI tree owns
+// it; removing it from the tree destroys it with its boxes and dialogs.
+class LogbookElement : public irr::gui::IGUIElement {
+ public:
+  // One table row and the entry it shows. The cells live until the next rebuild.
+  struct GUILine {
+    std::array<BeautifulGUIText*, LogbookManager::COLUMN_COUNT> fields{};
+    std::string key;
+  };
+
+  // Each column's share of the table's width.
+  static constexpr float fieldSpaces[LogbookManager::COLUMN_COUNT] = {
+      0.087f, 0.087f, 0.087f, 0.1f, 0.1f, 0.1f, 0.1f, 0.08f, 0.08f, 0.08f, 0.1f};
+  static constexpr double LONG_TAP_SECS = 1.0;
+  static constexpr const char* DEFINITION_FILE = "media/GUI/logbook.gui";
+
+  // Opens the window in front of everything, or returns null (with one log line naming what
+  // is missing) when the window's definition cannot be read or lacks one of its ids.
+  static LogbookElement* open(ICommonAppContext* context, LogbookManager* manager);
+  ~LogbookElement() override;
+
+  // Rebuilds the table from the manager's entries; the horizontal scroll position stays, the
+  // list shows its end.
+  void recalculateGUI();
+  // Start/Stop shows only in MANUAL mode and reads "Stop" while a flight is being logged.
+  void updateStartStopButton();
+  // Merges the entries of rows first and second (indices into getLines(), first above).
+  void merge(int first, int second);
+  // What the export and import choosers do with the chosen path.
+  void exportTo(std::string path);
+  void importFrom(const std::string& path);
+
+  bool OnEvent(const irr::SEvent& event) override;
+  void OnPostRender(irr::u32 timeMs) override;
+
+  // A cell's text: the field indented by one space on every line, one space after it.
+  static std::wstring cellText(const std::string& field);
+
+  // For the tests: the built parts.
+  const std::vector<GUILine>& getLines() const { return lines; }
+  AggregateGUIElement* getTable() const { return table; }
+  AggregateGUIElement* getRowList() const { return rowList; }
+  AggregateGUIElement* getBottomRow() const { return bottomRow; }
+  irr::gui::IGUIButton* getHelpButton() const { return helpButton; }
+  irr::gui::IGUIButton* getStartStopButton() const { return startStopButton; }
+  irr::gui::IGUIComboBox* getModeChoice() const { return modeChoice; }
+  EditBoxDialog* getFieldEditor() const { return fieldEditor; }
+
+ private:
+  LogbookElement(ICommonAppContext* context, LogbookManager* manager);
+  // The ids the definition lacks; empty when the window is complete.
+  std::vector<std::string> bindDefinition();
+  void openFieldEditor(int column, const std::string& key, int rowNumber);
+  void applyFieldEdit(int column, const std::string& key, const std::wstring& text);
+  BeautifulGUIText* findCell(const std::string& key, int column) const;
+  // The box is made a child of this element, so its answer comes back here.
+  CMBox* ask(const std::wstring& text);
+  void inform(const std::wstring& text);
+  // Boxes that need no answer and may outlive the window.
+  void tell(const std::wstring& text) const;
+  void openChooser(bool save);
+  bool onButton(irr::gui::IGUIElement* caller);
+  // Delete, Delete all and the merges; false for other callers.
+  bool onEditButton(irr::gui::IGUIElement* caller);
+  // The answer of one of the window's questions; false for other boxes.
+  bool onAnswer(const irr::SEvent::SGUIEvent& event);
+  // Saves, then shows the entries and the logging state as they are now.
+  void afterChange();
+
+  ICommonAppContext* context;
+  LogbookManager* manager;
+  std::unique_ptr<GUI> gui;
+  irr::gui::IGUIWindow* window = nullptr;
+  irr::gui::IGUIElement* modeLabel = nullptr;
+  irr::gui::IGUIComboBox* modeChoice = nullptr;
+  irr::gui::IGUIButton* startStopButton = nullptr;
+  irr::gui::IGUIButton* exportButton = nullptr;
+  irr::gui::IGUIButton* importButton = nullptr;
+  irr::core::rect<irr::s32> contentRect;
+  irr::gui::IGUIButton* addButton = nullptr;
+  irr::gui::IGUIButton* deleteButton = nullptr;
+  irr::gui::IGUIButton* mergeUpButton = nullptr;
+  irr::gui::IGUIButton* mergeDownButton = nullptr;
+  irr::gui::IGUIButton* deleteAllButton = nullptr;
+  irr::gui::IGUIButton* closeButton = nullptr;
+  AggregateGUIElement* table = nullptr;
+  AggregateGUIElement* rowList = nullptr;
+  AggregateGUIElement* bottomRow = nullptr;
+  irr::gui::IGUIButton* helpButton = nullptr;
+  EditBoxDialog* fieldEditor = nullptr;
+  irr::core::dimension2du screenSize;
+  bool screenSizeChanged = false;
+  std::vector<GUILine> lines;
+  int selectedIndex = -1;
+  CMBox* deleteBox = nullptr;
+  CMBox* mergeUpBox = nullptr;
+  CMBox* mergeDownBox = nullptr;
+  CMBox* deleteAllBox = nullptr;
+};
+
+#endif

@@ -1,0 +1,385 @@
+#include "LogbookManager.h"
+
+#include "CSVParser.h"
+#include "FileUtils.h"
+#include "IniFile.h"
+#include "StringUtils.h"
+#include "Timing.h"
+#include "UTF8Conversion.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+const std::wstring LogbookManager::labels[COLUMN_COUNT] = {
+    L"Date",          L"Aircraft Model",       L"Registration",        L"Departure Place",
+    L"Departure Time\n(UTC)", L"Arrival Place", L"Arrival Time\n(UTC)", L"Total Time",
+    L"Total Time\n(decimal)", L"#Landings",    L"Remarks"};
+const int LogbookManager::types[COLUMN_COUNT] = {DATE, TEXT, TEXT, MULTILINE_TEXT, TIME, MULTILINE_TEXT,
+                                                 TIME, TIME, DECIMAL, INTEGER, MULTILINE_TEXT};
+const int LogbookManager::mergeOps[COLUMN_COUNT] = {
+    MERGE_EQUAL,  MERGE_EQUAL, MERGE_EQUAL,   MERGE_FIRST,   MERGE_FIRST,  MERGE_SECOND,
+    MERGE_SECOND, MERGE_FIRST, MERGE_COMBINE, MERGE_COMBINE, MERGE_COMBINE};
+const std::string LogbookManager::pattern[FIELD_TYPE_COUNT] = {
+    ".*",
+    ".*",
+    "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]",
+    "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]",
+    "[+-]?[0-9]+",
+    "[+-]?([0-9]*[.])?[0-9]+"};
+const std::wstring LogbookManager::dauPattern[FIELD_TYPE_COUNT] = {
+    L"", L"", L"YYYY-MM-DD (Y=year, M=month, D=day)", L"HH:MM:SS (H=hour, M=minute, S=second)",
+    L"integer number", L"decimal number"};
+
+namespace {
+
+const char* const LOGBOOK_FILE = "data/logbook.csv";
+const char* const CONFIG_FILE = "data/logbookConfig.ini";
+constexpr int BANNER_MS = 10000;
+constexpr int YELLOW = 2, RED = 3;
+constexpr int SECONDS_PER_DAY = 86400;
+// No time part needs more; longer digit runs saturate instead of overflowing.
+constexpr long long PART_LIMIT = 1000000000LL;
+
+void appendQuoted(std::string& out, const std::string& field) {
+  out.push_back('"');
+  for (char c : field) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// Whether the text is one: no zero byte and valid UTF-8 throughout.
+bool isUtf8Text(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return false;
+  const char* p = text.c_str();
+  while (*p) {
+    if (UTF8Conversion::utf8codepoint(&p) == UTF8Conversion::UNICODE_BOGUS_CHAR_VALUE) return false;
+  }
+  return true;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string joinNonEmpty(const std::string& a, const std::string& b, const char* separator) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + separator + b;
+}
+
+std::string combine(int type, const std::string& first, const std::string& second) {
+  switch (type) {
+    case LogbookManager::TEXT:
+      return joinNonEmpty(first, second, " ");
+    case LogbookManager::MULTILINE_TEXT:
+      return joinNonEmpty(first, second, "\n");
+    case LogbookManager::TIME:
+      return addTimeFields(first, second);
+    case LogbookManager::INTEGER: {
+      const long long sum = convertStringTo<long long>(first) + convertStringTo<long long>(second);
+      return std::to_string(sum);
+    }
+    case LogbookManager::DECIMAL: {
+      std::ostringstream out;
+      out << convertStringTo<double>(first) + convertStringTo<double>(second);
+      return out.str();
+    }
+    default:  // DATE: the first stays
+      return first;
+  }
+}
+
+// Seconds of the time of day, whatever the text holds (parts read before an invalid character).
+long long daySeconds(const std::string& text) {
+  int h = 0, m = 0, s = 0;
+  parseTime(text, &h, &m, &s);
+  return (static_cast<long long>(h) * 3600 + m * 60LL + s) % SECONDS_PER_DAY;
+}
+
+std::string decimalHours(long long seconds) {
+  return roundToString<char>(double(seconds) / 3600.0, 1);
+}
+
+}  // namespace
+
+// ---- Time helpers -----------------------------------------------------------------------------
+
+std::string createTimeString(int hours, int minutes, int seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+  return text;
+}
+
+bool parseTime(const std::string& text, int* hours, int* minutes, int* seconds) {
+  *hours = *minutes = *seconds = 0;
+  long long part = 0;
+  int colons = 0;
+  auto storePart = [&](int colon) {
+    int* target = colon == 1 ? hours : colon == 2 ? minutes : seconds;
+    *target = int(part);
+    part = 0;
+  };
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      part = std::min(PART_LIMIT, part * 10 + (c - '0'));
+    } else if (c == ':') {
+      ++colons;
+      storePart(colons);
+    } else {
+      return false;
+    }
+  }
+  if (text.empty()) return true;
+  storePart(3);
+  return colons == 2;
+}
+
+std::string convertTimeToDecimalHours(const std::string& text) {
+  int h = 0, m = 0, s = 0;
+  if (!parseTime(text, &h, &m, &s)) return "0";
+  return decimalHours(static_cast<long long>(h) * 3600 + m * 60LL + s);
+}
+
+std::string addTimeFields(const std::string& a, const std::string& b) {
+  int ha = 0, ma = 0, sa = 0, hb = 0, mb = 0, sb = 0;
+  const bool validA = parseTime(a, &ha, &ma, &sa);
+  const bool validB = parseTime(b, &hb, &mb, &sb);
+  if (validA && !validB) return a;
+  if (validB && !validA) return b;
+  if (!validA) return "00:00:00";
+  const long long total = static_cast<long long>(ha + 0LL + hb) * 3600 + (ma + 0LL + mb) * 60 + sa + sb;
+  // Hours beyond an int stay in range: every part is below PART_LIMIT.
+  return createTimeString(int(std::min<long long>(total / 3600, 2 * PART_LIMIT)),
+                          int(total / 60 % 60), int(total % 60));
+}
+
+// ---- Entries ----------------------------------------------------------------------------------
+
+LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
+  const std::string path = resolve(LOGBOOK_FILE);
+  if (fileExists(path) && !importCSVFromFile(path, false)) {
+    // Nothing of a file that could not be read may be overwritten by the next save.
+    if (keepAsBackup(path, MAX_IMPORT_BYTES)) {
+      logLine("Logbook: " + path + " could not be read; it is kept as " + path + ".bak");
+      banner(L"The logbook could not be read. It is kept as data/logbook.csv.bak.", YELLOW);
+    } else {
+      keepUnreadableFile = true;
+      logLine("Logbook: " + path + " could not be read or kept; the logbook is not saved");
+      banner(L"The logbook could not be read. Changes are not saved.", RED);
+    }
+  }
+  config = std::make_unique<IniFile>(resolve(CONFIG_FILE));
+  logMode = convertStringTo<int>(config->get("", "logMode")) == MANUAL ? MANUAL : AUTO;
+}
+
+LogbookManager::~LogbookManager() {
+  stopLogging(true);
+}
+
+std::string LogbookManager::resolve(const std::string& relPath) const {
+  return env.getPath ? env.getPath(relPath) : relPath;
+}
+
+void LogbookManager::logLine(const std::string& line) const {
+  if (env.log) env.log(line);
+}
+
+void LogbookManager::banner(const std::wstring& text, int level) const {
+  // Every banner is also a log line: a flight's start and end can be traced afterwards.
+  logLine(convertWStringToUtf8String(text));
+  if (env.setMessage) env.setMessage(this, text, level, BANNER_MS);
+}
+
+std::string LogbookManager::getKeyFromEntry(const Entry& entry) {
+  return entry[DATE_COLUMN] + entry[DEPARTURE_TIME_COLUMN];
+}
+
+const LogbookManager::Entry* LogbookManager::getCurrentEntry() const {
+  if (!currentEntry) return nullptr;
+  const auto it = entries.find(*currentEntry);
+  return it == entries.end() ? nullptr : &it->second;
+}
+
+bool LogbookManager::addEntry(const Entry& entry) {
+  return entries.emplace(getKeyFromEntry(entry), entry).second;
+}
+
+void LogbookManager::stopLoggingOf(const std::string& key) {
+  if (currentEntry && *currentEntry == key) stopLogging(true);
+}
+
+bool LogbookManager::eraseEntry(const std::string& key) {
+  if (!entries.count(key)) return false;
+  stopLoggingOf(key);
+  entries.erase(key);
+  return true;
+}
+
+void LogbookManager::eraseAll() {
+  stopLogging(true);
+  entries.clear();
+}
+
+bool LogbookManager::isValidValue(int column, const std::string& value) {
+  if (column < 0 || column >= COLUMN_COUNT) return false;
+  const int type = types[column];
+  if (type == TEXT || type == MULTILINE_TEXT) return true;
+  static const std::regex compiled[FIELD_TYPE_COUNT] = {
+      std::regex(), std::regex(), std::regex(pattern[DATE]), std::regex(pattern[TIME]),
+      std::regex(pattern[INTEGER]), std::regex(pattern[DECIMAL])};
+  return std::regex_match(value, compiled[type]);
+}
+
+LogbookManager::EditResult LogbookManager::setField(const std::string& key, int column,
+                                                    const std::string& value, std::string* newKey) {
+  if (newKey) *newKey = key;
+  auto it = entries.find(key);
+  if (it == entries.end()) return EditResult::NO_ENTRY;
+  if (!isValidValue(column, value)) return EditResult::INVALID;
+  const bool refiles = column == DATE_COLUMN || column == DEPARTURE_TIME_COLUMN ||
+                       column == ARRIVAL_TIME_COLUMN;
+  if (!refiles) {
+    it->second[size_t(column)] = value;
+    return EditResult::CHANGED;
+  }
+  Entry edited = it->second;
+  edited[size_t(column)] = value;
+  const std::string movedKey = getKeyFromEntry(edited);
+  if (movedKey != key && entries.count(movedKey)) return EditResult::KEY_TAKEN;
+  if (movedKey != key) {
+    // The logging completes the entry it holds; the edit then applies to the completed entry.
+    stopLoggingOf(key);
+    edited = entries.at(key);
+    edited[size_t(column)] = value;
+  }
+  recalculateTotalTime(edited);
+  entries.erase(key);
+  entries.emplace(movedKey, edited);
+  if (newKey) *newKey = movedKey;
+  return EditResult::CHANGED;
+}
+
+bool LogbookManager::merge(const std::string& key1, const std::string& key2) {
+  if (key1 == key2) return false;
+  const auto first = entries.find(key1), second = entries.find(key2);
+  if (first == entries.end() || second == entries.end()) return false;
+  for (int c = 0; c < COLUMN_COUNT; ++c) {
+    if (mergeOps[c] == MERGE_EQUAL && first->second[size_t(c)] != second->second[size_t(c)])
+      return false;
+  }
+  // Completing a logged entry changes none of the columns that must be equal.
+  stopLoggingOf(key1);
+  stopLoggingOf(key2);
+  const Entry a = entries.at(key1), b = entries.at(key2);
+  Entry result = a;
+  for (int c = 0; c < COLUMN_COUNT; ++c) {
+    const size_t i = size_t(c);
+    if (mergeOps[c] == MERGE_SECOND) result[i] = b[i];
+    if (mergeOps[c] == MERGE_COMBINE) result[i] = combine(types[c], a[i], b[i]);
+  }
+  entries.erase(key1);
+  entries.erase(key2);
+  recalculateTotalTime(result);
+  entries.emplace(getKeyFromEntry(result), result);
+  return true;
+}
+
+void LogbookManager::recalculateTotalTime(Entry& entry) {
+  const long long departure = daySeconds(entry[DEPARTURE_TIME_COLUMN]);
+  const long long arrival = daySeconds(entry[ARRIVAL_TIME_COLUMN]);
+  long long total = arrival - departure;
+  if (total < 0) total += SECONDS_PER_DAY;
+  entry[TOTAL_TIME_COLUMN] = createTimeString(int(total / 3600), int(total / 60 % 60), int(total % 60));
+  entry[TOTAL_DECIMAL_COLUMN] = decimalHours(total);
+}
+
+// ---- CSV --------------------------------------------------------------------------------------
+
+std::string LogbookManager::exportCSV() const {
+  std::string out;
+  for (int c = 0; c < COLUMN_COUNT; ++c) {
+    if (c) out.push_back(',');
+    appendQuoted(out, convertWStringToUtf8String(labels[c]));
+  }
+  out += "\r\n";
+  for (const auto& item : entries) {
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+      if (c) out.push_back(',');
+      appendQuoted(out, item.second[size_t(c)]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool LogbookManager::exportCSVToFile(const std::string& path) const {
+  return saveFileAtomically(path, exportCSV());
+}
+
+bool LogbookManager::save() {
+  const std::string path = resolve(LOGBOOK_FILE);
+  if (!keepUnreadableFile && exportCSVToFile(path)) return true;
+  logLine("Logbook: " + path + " could not be saved");
+  banner(L"Logbook could not be saved.", RED);
+  return false;
+}
+
+bool LogbookManager::importCSV(const std::string& text, bool merge) {
+  // The whole text is checked before anything changes: a binary or cut file is refused.
+  if (!isUtf8Text(text)) {
+    logLine("Logbook: import refused, the file is no UTF-8 text");
+    return false;
+  }
+  std::vector<Entry> lines;
+  CSVParser parser(',');
+  auto take = [&] {
+    const std::vector<std::string>& fields = parser.getCurrentCSVLine();
+    Entry entry;
+    for (size_t c = 0; c < entry.size() && c < fields.size(); ++c) entry[c] = fields[c];
+    lines.push_back(std::move(entry));
+  };
+  for (char c : text) {
+    if (parser.parse(c)) take();
+  }
+  if (parser.isInsideQuotes()) {
+    logLine("Logbook: import refused, the file ends inside a quoted field");
+    return false;
+  }
+  if (parser.finish()) take();
+
+  stopLogging(true);
+  if (!merge) entries.clear();
+  for (const Entry& entry : lines) addEntry(entry);
+  return true;
+}
+
+bool LogbookManager::importCSVFromFile(const std::string& path, bool merge) {
+  std::string text;
+  if (!readWholeFileCapped(path, text, MAX_IMPORT_BYTES)) {
+    logLine("Logbook: " + path + " could not be read or is larger than 64 MiB");
+    return false;
+  }
+  return importCSV(text, merge);
+}
+
+// ---- Mode -------------------------------------------------------------------------------------
+
+void LogbookManager::setLogMode(Mode mode) {
+  if (mode == logMode) return;
+  logMode = mode;
+  config->set("", "logMode", std::to_string(int(mode)));
+  saveCfg();
+}
+
+void LogbookManager::saveCfg() {
+  if (!config->save(resolve(CONFIG_FILE))) logLine("Logbook: the logging mode could not be saved");
+}

@@ -1,0 +1,221 @@
+#ifndef LOGBOOKMANAGER_H_INCLUDED
+#define LOGBOOKMANAGER_H_INCLUDED
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ICommonAppContext;
+class IChartElementSource;
+class IniFile;
+class SensorManager;
+
+// The pilot's logbook: flights as entries of eleven text columns, keyed by date and departure
+// time, kept in "data/logbook.csv"; the logging mode in "data/logbookConfig.ini". In AUTO mode
+// the sensor manager's per-frame update opens an entry when the ground speed rises above
+// 30 kt and completes it below 18 kt. Main thread only.
+//
+// The entry being logged is held by its key. Everything that removes or re-keys entries goes
+// through the members below, which end a running logging first when it concerns that entry, so
+// the key never names an entry that is gone.
+class LogbookManager {
+ public:
+  static constexpr int COLUMN_COUNT = 11;
+  using Entry = std::array<std::string, COLUMN_COUNT>;  // UTF-8 texts
+
+  // Column indices.
+  enum Column : int {
+    DATE_COLUMN = 0,
+    MODEL_COLUMN = 1,
+    REGISTRATION_COLUMN = 2,
+    DEPARTURE_PLACE_COLUMN = 3,
+    DEPARTURE_TIME_COLUMN = 4,
+    ARRIVAL_PLACE_COLUMN = 5,
+    ARRIVAL_TIME_COLUMN = 6,
+    TOTAL_TIME_COLUMN = 7,
+    TOTAL_DECIMAL_COLUMN = 8,
+    LANDINGS_COLUMN = 9,
+    REMARKS_COLUMN = 10
+  };
+  // Column types: they govern validation and merging only; every column holds text.
+  enum FieldType : int { TEXT = 0, MULTILINE_TEXT = 1, DATE = 2, TIME = 3, INTEGER = 4, DECIMAL = 5 };
+  static constexpr int FIELD_TYPE_COUNT = 6;
+  enum MergeOp : int { MERGE_EQUAL = 0, MERGE_FIRST = 1, MERGE_SECOND = 2, MERGE_COMBINE = 3 };
+  enum Mode : int { AUTO = 0, MANUAL = 1 };
+
+  // The column table, by column: titles ("\n" inside three of them), types and merge rules.
+  static const std::wstring labels[COLUMN_COUNT];
+  static const int types[COLUMN_COUNT];
+  static const int mergeOps[COLUMN_COUNT];
+  // By field type: the validation pattern (ECMAScript, matched against the whole value) and
+  // the format hint the window shows for a value that does not match.
+  static const std::string pattern[FIELD_TYPE_COUNT];
+  static const std::wstring dauPattern[FIELD_TYPE_COUNT];
+
+  // Speeds in knots; both comparisons are strict.
+  static constexpr double START_SPEED_KT = 30.0;
+  static constexpr double STOP_SPEED_KT = 18.0;
+  // Nearest-airport search radius in nautical miles.
+  static constexpr double AIRPORT_RADIUS_NM = 6.0;
+  // Larger files are refused by the import.
+  static constexpr size_t MAX_IMPORT_BYTES = size_t(64) << 20;
+
+  // What the logbook needs of the program; every hook may be unset (then: nothing, none, or the
+  // stated default), so the store works alone in tests.
+  struct Environment {
+    // The GUI toolkit's context (device, drawer, button sizes) for the window; may be null.
+    ICommonAppContext* app = nullptr;
+    // Resolves a program-relative path ("data/logbook.csv"). Unset: the path as given.
+    std::function<std::string(const std::string&)> getPath;
+    // The sensor manager (ground speed, position, GNSS time); null: no automatic logging.
+    std::function<SensorManager*()> sensors;
+    // The chart database for the nearest airport; null: places are "-".
+    std::function<IChartElementSource*()> chart;
+    // The current aircraft profile's name and call sign; none without a current aircraft.
+    struct Aircraft {
+      std::string name;
+      std::string callSign;
+    };
+    std::function<std::optional<Aircraft>()> currentAircraft;
+    // The timed banner: one message per owner; level 0 green, 1 grey, 2 yellow, 3 red.
+    std::function<void(const void* owner, const std::wstring& text, int level, int durationMs)>
+        setMessage;
+    // A line for the program's log (without line end).
+    std::function<void(const std::string&)> log;
+    // Wall-clock seconds since 1970 (UTC). Unset: the system clock.
+    std::function<int64_t()> epochSecs;
+    // The modal text entry: true with the text in `out` when confirmed, `out` unchanged
+    // otherwise. Unset: always cancelled.
+    std::function<bool(std::wstring& out, const wchar_t* title, const wchar_t* positiveLabel,
+                        const wchar_t* negativeLabel, const wchar_t* defaultText,
+                        bool isPasswordBox)>
+        runEditBoxDialog;
+    // A message box with one "OK" button. Unset: none.
+    std::function<void(const std::wstring& text)> messageBox;
+  };
+
+  explicit LogbookManager(Environment environment);
+  // Completes a flight still being logged (saved, with its banner).
+  ~LogbookManager();
+  LogbookManager(const LogbookManager&) = delete;
+  LogbookManager& operator=(const LogbookManager&) = delete;
+
+  const Environment& environment() const { return env; }
+
+  // --- Entries, in key order (date then departure time, byte-wise).
+  const std::map<std::string, Entry>& getEntries() const { return entries; }
+  // The date text immediately followed by the departure time text.
+  static std::string getKeyFromEntry(const Entry& entry);
+  // Whether a flight is being logged, and its entry (null when none).
+  bool isLogging() const { return currentEntry.has_value(); }
+  const Entry* getCurrentEntry() const;
+  const std::optional<std::string>& getCurrentKey() const { return currentEntry; }
+
+  // Adds the entry under its own key; false (nothing changes) when that key is taken.
+  bool addEntry(const Entry& entry);
+  // Removes one entry (ending its logging first); false when there is none under the key.
+  bool eraseEntry(const std::string& key);
+  // Removes every entry (ending a logging first).
+  void eraseAll();
+
+  // Whether the value is valid for the column (the pattern of its type matches it whole;
+  // TEXT and MULTILINE_TEXT take anything).
+  static bool isValidValue(int column, const std::string& value);
+  enum class EditResult { CHANGED, NO_ENTRY, INVALID, KEY_TAKEN };
+  // Sets one field of the entry under `key`. A Date, Departure Time or Arrival Time edit
+  // recomputes the total times and files the entry under its new key (returned in `newKey`,
+  // else the old key); one onto the key of another entry is refused (KEY_TAKEN), an invalid
+  // value too (INVALID); either changes nothing. An edit that moves the entry being logged
+  // ends the logging first. Does not save.
+  EditResult setField(const std::string& key, int column, const std::string& value,
+                      std::string* newKey = nullptr);
+
+  // Merges the entry under key1 (the first) with the one under key2 (the second) into one under
+  // key1 by the merge rules; false, with nothing changed, when either is missing, the keys are
+  // equal or a MERGE_EQUAL column differs. A running logging of either entry ends first. Does
+  // not save.
+  bool merge(const std::string& key1, const std::string& key2);
+
+  // Sets Total Time and Total Time (decimal) from the departure and arrival times (a flight
+  // over midnight counts on to the next day).
+  static void recalculateTotalTime(Entry& entry);
+
+  // --- CSV
+  // The whole logbook: the quoted titles, then one line per entry, quotes doubled, CR LF ends.
+  std::string exportCSV() const;
+  // Writes exportCSV() atomically; false (the old file untouched) when it cannot be written.
+  bool exportCSVToFile(const std::string& path) const;
+  // Writes "data/logbook.csv"; a failure shows the red banner "Logbook could not be saved."
+  // and is returned (the entries stay in memory).
+  bool save();
+  // Ends a logging, then replaces the entries by those of the text (merge false) or adds the
+  // new ones (merge true); a key already present keeps its entry. The header is never an entry.
+  // A text that is no UTF-8 (a binary file) or ends inside a quoted field (a cut file) is
+  // refused: false, nothing changed. Does not save.
+  bool importCSV(const std::string& text, bool merge);
+  // importCSV of the file's bytes; false, with nothing changed (a logging not ended), when the
+  // file cannot be read or is larger than MAX_IMPORT_BYTES.
+  bool importCSVFromFile(const std::string& path, bool merge);
+
+  // --- Mode ("logMode" of "data/logbookConfig.ini")
+  Mode getLogMode() const { return logMode; }
+  // Stores and saves a changed mode; the same mode writes nothing.
+  void setLogMode(Mode mode);
+  void saveCfg();
+
+  // --- Automatic logging
+  // The per-frame check (the sensor manager's update calls it through its afterUpdate hook).
+  void update();
+  // Opens an entry for a flight starting now; showMessage: the banner "Logbook: Logging started".
+  void startLogging(bool showMessage);
+  // Completes and saves the entry being logged; nothing when none. showMessage: the banner
+  // "Logbook: Logging stopped".
+  void stopLogging(bool showMessage);
+  // The nearest airport within 6 NM as "identifier\nname" (either alone when the other is
+  // empty), "-" without position, chart or airport.
+  std::string getClosestAirportText() const;
+  // The UTC date ("YYYY-MM-DD") and time of day from one clock: the GNSS fix when it carries
+  // both time and date, else the system clock.
+  struct UtcNow {
+    std::string date;
+    int hours = 0, minutes = 0, seconds = 0;
+  };
+  UtcNow readUtcNow() const;
+
+  // Opens the logbook window in front (defined with the window).
+  void showLogbook();
+
+ private:
+  std::string resolve(const std::string& relPath) const;
+  void logLine(const std::string& line) const;
+  void banner(const std::wstring& text, int level) const;
+  // Ends the logging when `key` is the entry being logged.
+  void stopLoggingOf(const std::string& key);
+
+  Environment env;
+  std::map<std::string, Entry> entries;
+  // The key of the entry being logged.
+  std::optional<std::string> currentEntry;
+  Mode logMode = AUTO;
+  std::unique_ptr<IniFile> config;
+  // Set when the file found at start could not be read: it is kept as a backup before the
+  // first save writes over it.
+  bool keepUnreadableFile = false;
+};
+
+// Time texts "HH:MM:SS" (hours not limited to 24).
+// (hours*3600 + minutes*60 + seconds) / 3600 with one decimal; "0" for an invalid text.
+std::string convertTimeToDecimalHours(const std::string& text);
+// The sum of two times; one valid text alone stays as it is; "00:00:00" when neither is valid.
+std::string addTimeFields(const std::string& a, const std::string& b);
+// Each number with at least two digits, joined by ":".
+std::string createTimeString(int hours, int minutes, int seconds);
+// Valid: empty, or digits in exactly three parts separated by two colons (empty parts read 0).
+// The parts read before an invalid character are kept.
+bool parseTime(const std::string& text, int* hours, int* minutes, int* seconds);
+
+#endif

@@ -1,0 +1,397 @@
+// The logbook store: its CSV file, import and export, merging, field edits, the time texts and
+// the mode setting, each on files in a folder of its own.
+#include <gtest/gtest.h>
+
+#include "LogbookManager.h"
+#include "TempFolder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Entry = LogbookManager::Entry;
+
+const std::string HEADER =
+    "\"Date\",\"Aircraft Model\",\"Registration\",\"Departure Place\",\"Departure Time\n(UTC)\","
+    "\"Arrival Place\",\"Arrival Time\n(UTC)\",\"Total Time\",\"Total Time\n(decimal)\","
+    "\"#Landings\",\"Remarks\"\r\n";
+
+Entry flight(const std::string& date, const std::string& departure, const std::string& arrival,
+             const std::string& landings = "1", const std::string& remarks = "") {
+  return Entry{date, "C172", "D-EABC", "EDXA\nAlpha", departure, "EDXB\nBravo", arrival,
+               "", "", landings, remarks};
+}
+
+struct Banner {
+  std::wstring text;
+  int level;
+};
+
+class Logbook : public testing::Test {
+ protected:
+  Logbook() { std::filesystem::create_directories(folder / "data"); }
+
+  LogbookManager::Environment environment() {
+    LogbookManager::Environment env;
+    env.getPath = [this](const std::string& rel) { return folder / rel; };
+    env.setMessage = [this](const void*, const std::wstring& text, int level, int) {
+      banners.push_back({text, level});
+    };
+    env.log = [this](const std::string& line) { log.push_back(line); };
+    return env;
+  }
+  std::unique_ptr<LogbookManager> open() { return std::make_unique<LogbookManager>(environment()); }
+  std::string logbookFile() { return folder / "data/logbook.csv"; }
+
+  TempFolder folder;
+  std::vector<Banner> banners;
+  std::vector<std::string> log;
+};
+
+TEST_F(Logbook, ExportedTextImportsBackIntoTheSameEntriesWhateverTheFieldsHold) {
+  const std::vector<std::string> awkward = {"say \"hi\"", "a,b", "line\nbreak", "cr\r\nlf",
+                                            "\"", ",\",\n", ""};
+  auto book = open();
+  for (size_t i = 0; i < awkward.size(); ++i) {
+    Entry e;
+    // Every column, the key columns too, holds one of the awkward texts.
+    for (size_t c = 0; c < e.size(); ++c) e[c] = awkward[(i + c) % awkward.size()] + std::to_string(c);
+    ASSERT_TRUE(book->addEntry(e));
+  }
+  const std::string text = book->exportCSV();
+  EXPECT_NE(text.find("\"say \"\"hi\"\"0\""), std::string::npos) << "inner quotes are doubled";
+  EXPECT_EQ(text.compare(0, HEADER.size(), HEADER), 0);
+
+  auto other = open();
+  ASSERT_TRUE(other->importCSV(text, false));
+  EXPECT_EQ(other->getEntries(), book->getEntries());
+  EXPECT_EQ(other->exportCSV(), text);
+}
+
+TEST_F(Logbook, AnEmptyLogbookExportsTheHeaderAloneAndSavesAtomically) {
+  auto book = open();
+  EXPECT_EQ(book->exportCSV(), HEADER);
+  ASSERT_TRUE(book->save());
+  EXPECT_EQ(readFile(logbookFile()), HEADER);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"data"});
+  EXPECT_EQ(std::filesystem::directory_iterator(folder / "data")->path().filename(), "logbook.csv")
+      << "no temporary file is left";
+}
+
+TEST_F(Logbook, ImportTakesLinesAsFarAsTheyGoAndKeepsTheFirstOfEachKey) {
+  const std::string text = HEADER +
+                           "2021-06-03,A,,,10:00:00\n"                 // short: empty columns
+                           "2021-06-03,B,,,10:00:00\n"                 // same key: dropped
+                           "2021-06-04,C,,,,,,,,,remark,extra,more\r\n"  // long: surplus lost
+                           "2021-06-05,D,,,11:00:00";                   // no final line feed
+  auto book = open();
+  book->addEntry(flight("2021-06-05", "11:00:00", "12:00:00"));
+  ASSERT_TRUE(book->importCSV(text, true));
+  const auto& entries = book->getEntries();
+  ASSERT_EQ(entries.size(), 3u) << "the header never becomes an entry";
+  EXPECT_EQ(entries.at("2021-06-0310:00:00")[1], "A");
+  EXPECT_EQ(entries.at("2021-06-0310:00:00")[10], "");
+  EXPECT_EQ(entries.at("2021-06-04")[10], "remark");
+  EXPECT_EQ(entries.at("2021-06-0511:00:00")[1], "C172") << "an existing entry stays when merging";
+
+  ASSERT_TRUE(book->importCSV(text, false));
+  EXPECT_EQ(book->getEntries().at("2021-06-0511:00:00")[1], "D") << "without merging, all replaced";
+}
+
+// The RFC 4180 cases of the shared csv-spectrum set, each read as logbook text: the fields of
+// every row of the expected JSON land in the first columns, in header order.
+std::vector<std::vector<std::string>> jsonRows(const std::string& json) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> strings;
+  int depth = 0;
+  for (size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '{') {
+      ++depth;
+      strings.clear();
+    } else if (c == '}') {
+      std::vector<std::string> values;
+      for (size_t k = 1; k < strings.size(); k += 2) values.push_back(strings[k]);
+      rows.push_back(values);
+      --depth;
+    } else if (c == '"') {
+      std::string s;
+      for (++i; i < json.size() && json[i] != '"'; ++i) {
+        if (json[i] != '\\') {
+          s += json[i];
+          continue;
+        }
+        const char e = json[++i];
+        s += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+      }
+      strings.push_back(s);
+    }
+  }
+  return rows;
+}
+
+TEST_F(Logbook, EachCsvSpectrumFileGivesTheFieldsOfItsJsonTwin) {
+  const std::filesystem::path root =
+      std::filesystem::path(VELTRIN_SHARED_TESTDATA_DIR) / "csv-spectrum";
+  if (!std::filesystem::is_directory(root / "csvs")) GTEST_SKIP() << "no csv-spectrum at " << root;
+  int files = 0;
+  for (const auto& file : std::filesystem::directory_iterator(root / "csvs")) {
+    const std::string name = file.path().stem().string();
+    SCOPED_TRACE(name);
+    auto book = open();
+    ASSERT_TRUE(book->importCSV(readFile(file.path().string()), false));
+    ++files;
+    std::vector<Entry> imported;
+    for (const auto& item : book->getEntries()) imported.push_back(item.second);
+    if (name == "location_coordinates") {
+      // Its JSON twin does not match the file: it only has to read as one row of four fields.
+      ASSERT_EQ(imported.size(), 1u);
+      for (size_t c = 0; c < 4; ++c) EXPECT_FALSE(imported[0][c].empty());
+      continue;
+    }
+    auto rows = jsonRows(readFile((root / "json" / (name + ".json")).string()));
+    // Entries stand in key order, not in the file's: compare the rows as sorted lists.
+    std::vector<std::vector<std::string>> got;
+    for (const Entry& e : imported) {
+      const size_t width = rows.empty() ? 0 : rows[0].size();
+      got.emplace_back(e.begin(), e.begin() + std::ptrdiff_t(std::min(width, e.size())));
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, rows);
+  }
+  EXPECT_GE(files, 12);
+}
+
+TEST_F(Logbook, CutBinaryHugeAndMissingFilesAreRefusedWithoutChange) {
+  auto book = open();
+  book->addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
+  const auto before = book->getEntries();
+  const std::string good = HEADER + "\"2022-01-01\",\"x\"\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside a quoted field", good + "\"2022-01-02\",\"unterminated"},
+      {"zero bytes", good + std::string("\0\x01\x02", 3)},
+      {"no UTF-8", good + "\"2022-01-03\",\"\xff\xfe\"\r\n"},
+      {"65 MiB", ""},  // made below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(folder / "import.csv", c.bytes.empty() ? good : c.bytes);
+    if (c.bytes.empty()) std::filesystem::resize_file(folder / "import.csv", size_t(65) << 20);
+    log.clear();
+    EXPECT_FALSE(book->importCSVFromFile(folder / "import.csv", false));
+    // Refused for its size before anything looks at what it holds.
+    if (c.bytes.empty()) {
+      EXPECT_NE(log.at(0).find("64 MiB"), std::string::npos);
+    }
+    EXPECT_EQ(book->getEntries(), before);
+  }
+  EXPECT_FALSE(book->importCSVFromFile(folder / "missing.csv", false));
+  EXPECT_FALSE(book->importCSVFromFile(folder.path(), false)) << "a folder";
+  EXPECT_EQ(book->getEntries(), before);
+  writeFile(folder / "import.csv", good);
+  EXPECT_TRUE(book->importCSVFromFile(folder / "import.csv", true));
+  EXPECT_EQ(book->getEntries().size(), 2u);
+}
+
+TEST_F(Logbook, TheLogbookFileIsLoadedAtStartAndAnUnreadableOneIsKeptAsBackup) {
+  {
+    auto book = open();
+    book->addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
+    ASSERT_TRUE(book->save());
+  }
+  EXPECT_EQ(open()->getEntries().size(), 1u);
+
+  const std::string broken = HEADER + "\"2021-06-03\",\"cut";
+  writeFile(logbookFile(), broken);
+  auto book = open();
+  EXPECT_TRUE(book->getEntries().empty());
+  EXPECT_EQ(readFile(logbookFile() + ".bak"), broken);
+  ASSERT_FALSE(banners.empty());
+  EXPECT_NE(banners.back().text.find(L"data/logbook.csv.bak"), std::wstring::npos);
+  book->addEntry(flight("2021-06-04", "10:00:00", "11:00:00"));
+  EXPECT_TRUE(book->save());
+  EXPECT_EQ(readFile(logbookFile() + ".bak"), broken) << "nothing of it is overwritten";
+}
+
+TEST_F(Logbook, AFailedSaveShowsTheRedBannerAndKeepsTheEntries) {
+  auto book = open();
+  book->addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
+  std::filesystem::remove_all(folder / "data");
+  writeFile(folder / "data", "a file where the folder should be");
+  EXPECT_FALSE(book->save());
+  ASSERT_FALSE(banners.empty());
+  EXPECT_EQ(banners.back().text, L"Logbook could not be saved.");
+  EXPECT_EQ(banners.back().level, 3);
+  EXPECT_EQ(book->getEntries().size(), 1u);
+  EXPECT_FALSE(book->exportCSVToFile(folder / "data/out.csv"));
+}
+
+TEST_F(Logbook, MergeJoinsTwoLegsIntoOneFlight) {
+  struct Case {
+    const char* what;
+    std::string remarks1, remarks2, joined;
+  };
+  const std::vector<Case> cases = {{"both remarks", "first", "second", "first\nsecond"},
+                                   {"first remark only", "first", "", "first"},
+                                   {"second remark only", "", "second", "second"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = open();
+    Entry a = flight("2021-06-03", "10:00:00", "10:45:00", "1", c.remarks1);
+    Entry b = flight("2021-06-03", "11:30:00", "12:00:00", "2", c.remarks2);
+    b[5] = "EDXC\nCharlie";
+    a[8] = "0.75";
+    b[8] = "0.5";
+    book->addEntry(a);
+    book->addEntry(b);
+    ASSERT_TRUE(book->merge("2021-06-0310:00:00", "2021-06-0311:30:00"));
+    ASSERT_EQ(book->getEntries().size(), 1u);
+    const Entry& m = book->getEntries().at("2021-06-0310:00:00");
+    EXPECT_EQ(m[3], "EDXA\nAlpha");
+    EXPECT_EQ(m[4], "10:00:00");
+    EXPECT_EQ(m[5], "EDXC\nCharlie");
+    EXPECT_EQ(m[6], "12:00:00");
+    EXPECT_EQ(m[7], "02:00:00");
+    EXPECT_EQ(m[8], "2.0");
+    EXPECT_EQ(m[9], "3");
+    EXPECT_EQ(m[10], c.joined);
+  }
+}
+
+TEST_F(Logbook, MergeIsRefusedWithoutChangeForDifferentAircraftMissingOrEqualKeys) {
+  for (int column : {0, 1, 2}) {
+    auto book = open();
+    Entry a = flight("2021-06-03", "10:00:00", "10:45:00");
+    Entry b = flight("2021-06-03", "11:30:00", "12:00:00");
+    b[size_t(column)] += "X";
+    book->addEntry(a);
+    book->addEntry(b);
+    const auto before = book->getEntries();
+    EXPECT_FALSE(book->merge(LogbookManager::getKeyFromEntry(a), LogbookManager::getKeyFromEntry(b)))
+        << "column " << column;
+    EXPECT_EQ(book->getEntries(), before);
+    EXPECT_FALSE(book->merge(LogbookManager::getKeyFromEntry(a), LogbookManager::getKeyFromEntry(a)));
+    EXPECT_FALSE(book->merge(LogbookManager::getKeyFromEntry(a), "nothing"));
+    EXPECT_EQ(book->getEntries(), before);
+  }
+}
+
+TEST(LogbookTimes, TimeTextsParseAddAndConvert) {
+  struct Parse {
+    std::string text;
+    bool valid;
+    int h, m, s;
+  };
+  for (const Parse& p : std::vector<Parse>{{"12:34", false, 12, 0, 34},
+                                          {"", true, 0, 0, 0},
+                                          {"1:2:3", true, 1, 2, 3},
+                                          {"1:2:3:4", false, 1, 2, 4},
+                                          {"99:99:99", true, 99, 99, 99},
+                                          {"::", true, 0, 0, 0},
+                                          {"10:2x:00", false, 10, 0, 0},
+                                          {"99999999999999999999:0:0", true, 1000000000, 0, 0}}) {
+    int h = -1, m = -1, s = -1;
+    EXPECT_EQ(parseTime(p.text, &h, &m, &s), p.valid) << p.text;
+    EXPECT_EQ(std::vector<int>({h, m, s}), std::vector<int>({p.h, p.m, p.s})) << p.text;
+  }
+  struct Add {
+    std::string a, b, sum;
+  };
+  for (const Add& a : std::vector<Add>{{"20:00:00", "05:30:00", "25:30:00"},
+                                      {"abc", "01:00:00", "01:00:00"},
+                                      {"01:00:00", "12:34", "01:00:00"},
+                                      {"x", "y", "00:00:00"},
+                                      {"00:59:59", "00:00:01", "01:00:00"}})
+    EXPECT_EQ(addTimeFields(a.a, a.b), a.sum) << a.a << " + " << a.b;
+  for (const auto& [text, hours] : std::vector<std::pair<std::string, std::string>>{
+           {"00:06:00", "0.1"}, {"01:30:00", "1.5"}, {"x", "0"}, {"", "0.0"}})
+    EXPECT_EQ(convertTimeToDecimalHours(text), hours) << text;
+  EXPECT_EQ(createTimeString(7, 5, 0), "07:05:00");
+  EXPECT_EQ(createTimeString(123, 0, 0), "123:00:00");
+
+  struct Total {
+    std::string departure, arrival, total, decimal;
+  };
+  for (const Total& t : std::vector<Total>{{"23:30:00", "00:18:00", "00:48:00", "0.8"},
+                                          {"10:00:00", "10:00:00", "00:00:00", "0.0"},
+                                          {"10:00", "11:00:00", "01:00:00", "1.0"},
+                                          {"", "", "00:00:00", "0.0"}}) {
+    Entry e = flight("2021-06-03", t.departure, t.arrival);
+    LogbookManager::recalculateTotalTime(e);
+    EXPECT_EQ(e[7], t.total) << t.departure << " - " << t.arrival;
+    EXPECT_EQ(e[8], t.decimal) << t.departure << " - " << t.arrival;
+  }
+}
+
+TEST(LogbookPatterns, ValuesMustMatchTheirColumnTypeWhole) {
+  struct Case {
+    int column;
+    std::string value;
+    bool valid;
+  };
+  for (const Case& c : std::vector<Case>{{9, "12", true},
+                                        {9, "-3", true},
+                                        {9, "1.5", false},
+                                        {9, "", false},
+                                        {0, "2021-06-03", true},
+                                        {0, "2021-6-03", false},
+                                        {0, "2021-06-03x", false},
+                                        {0, "2021-13-45", true},
+                                        {4, "12:61:00", true},
+                                        {4, "12:00", false},
+                                        {8, "1.5", true},
+                                        {8, ".5", true},
+                                        {8, "1.", false},
+                                        {10, "any\ntext", true},
+                                        {1, "", true},
+                                        {11, "", false}})
+    EXPECT_EQ(LogbookManager::isValidValue(c.column, c.value), c.valid) << c.column << " " << c.value;
+  EXPECT_EQ(LogbookManager::dauPattern[LogbookManager::types[9]], L"integer number");
+}
+
+TEST_F(Logbook, FieldEditsRefileTheEntryAndRefuseCollisionsAndInvalidValues) {
+  auto book = open();
+  book->addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
+  book->addEntry(flight("2021-06-03", "12:00:00", "13:00:00"));
+  std::string key;
+  EXPECT_EQ(book->setField("2021-06-0310:00:00", 4, "09:00:00", &key),
+            LogbookManager::EditResult::CHANGED);
+  EXPECT_EQ(key, "2021-06-0309:00:00");
+  EXPECT_EQ(book->getEntries().at(key)[7], "02:00:00") << "the total follows the times";
+  const auto before = book->getEntries();
+  EXPECT_EQ(book->setField(key, 4, "12:00:00"), LogbookManager::EditResult::KEY_TAKEN);
+  EXPECT_EQ(book->setField(key, 0, "2021-6-03"), LogbookManager::EditResult::INVALID);
+  EXPECT_EQ(book->setField("missing", 10, "x"), LogbookManager::EditResult::NO_ENTRY);
+  EXPECT_EQ(book->getEntries(), before);
+  EXPECT_EQ(book->setField(key, 7, "05:00:00", &key), LogbookManager::EditResult::CHANGED);
+  EXPECT_EQ(book->getEntries().at(key)[8], "2.0") << "an edited total leaves the decimal one";
+}
+
+TEST_F(Logbook, TheModeIsKeptInItsSettingsFileAndAnUnchangedModeWritesNothing) {
+  const std::string config = folder / "data/logbookConfig.ini";
+  {
+    auto book = open();
+    EXPECT_EQ(book->getLogMode(), LogbookManager::AUTO);
+    book->setLogMode(LogbookManager::AUTO);
+    EXPECT_FALSE(exists(config));
+    book->setLogMode(LogbookManager::MANUAL);
+  }
+  EXPECT_EQ(open()->getLogMode(), LogbookManager::MANUAL);
+  for (const char* text : {"logMode=banana\n", "logMode=7\n", ""}) {
+    writeFile(config, text);
+    EXPECT_EQ(open()->getLogMode(), LogbookManager::AUTO) << text;
+  }
+}
+
+}  // namespace
