@@ -10,8 +10,3 @@ std::unique_ptr<MenuWindow> makePlaybackWindow(MenuHost&) { return nullptr; }
 
 std::unique_ptr<MenuWindow> makeForwarderWindow(MenuHost&) { return nullptr; }
 
-std::unique_ptr<MenuWindow> makeFlightPlanWindow(MenuHost&) { return nullptr; }
-
-std::unique_ptr<MenuWindow> makeCustomElementWindow(MenuHost&) { return nullptr; }
-
-bool runGeneralSetup(Context&) { return false; }
