@@ -2,6 +2,7 @@
 
 #include "CMBox.h"
 #include "Context.h"
+#include "GUIUtils.h"
 #include "IChart.h"
 #include "IChartElement.h"
 #include "IChartElementFactory.h"
@@ -130,7 +131,10 @@ void CustomElementWindow::findMatchingElements(irr::gui::IGUIEditBox* box,
 }
 
 void CustomElementWindow::render() {
-  const bool any = customCount(host.getContext()) > 0;
+  Context* context = host.getContext();
+  // The type list opens with rows a finger can hit.
+  fitDropDownItemHeight(w.elementType, context->getRecommendedButtonHeight());
+  const bool any = customCount(context) > 0;
   w.edit->setVisible(any);
   w.remove->setVisible(any);
 }
