@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,4 +332,28 @@ TEST_F(MenuWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
   EXPECT_EQ(takeMessageBoxTexts(device->getGUIEnvironment()),
             std::vector<std::wstring>{L"Error: Settings could not be saved."});
   EXPECT_EQ(context->panelManager->getPanels(), panels) << "nothing reloaded";
+}
+
+// The name search over the chart: upper-cased text, each match once, by ascending index.
+TEST_F(MenuWindows, FindMatchingElementsListsEachMatchOnceByIndex) {
+  const int aaa = addVor("AAA", 8.1), bbb = addVor("BBB", 8.2), aab = addVor("AAB", 8.3);
+  ASSERT_TRUE(aaa < 0 && bbb < 0 && aab < 0);
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIEditBox* box = env->addEditBox(L"aa", irr::core::recti(0, 0, 100, 30));
+  irr::gui::IGUIListBox* list = env->addListBox(irr::core::recti(0, 40, 100, 200));
+  list->addItem(L"old row");
+  std::list<int> indices = {7};
+  elements->findMatchingElements(box, list, indices);
+  EXPECT_EQ(indices, (std::list<int>{aab, aaa}));
+  ASSERT_EQ(list->getItemCount(), 2u);
+  for (irr::u32 i = 0; i < 2; ++i) {
+    const int index = i == 0 ? aab : aaa;
+    EXPECT_EQ(std::wstring(list->getListItem(i)),
+              convertUtf8ToWString(
+                  chart->getChartElement(index)->getIndicatedLabel(true, context->unitConverter)));
+  }
+  box->setText(L"zz");
+  elements->findMatchingElements(box, list, indices);
+  EXPECT_TRUE(indices.empty());
+  EXPECT_EQ(list->getItemCount(), 0u);
 }
