@@ -324,6 +324,16 @@ TEST_F(MenuWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
   EXPECT_TRUE(takeMessageBoxTexts(device->getGUIEnvironment()).empty());
   EXPECT_TRUE(context->panelManager->isAcceptMessagesEnabled());
 
+  // An orientation that changes (none before, "Auto" now) asks for a restart, once.
+  IniFile noOrientation(config);
+  noOrientation.removeValue("", "screenMode");
+  ASSERT_TRUE(noOrientation.save(config));
+  EXPECT_TRUE(run(L"Ok"));
+  EXPECT_EQ(IniFile(config).get("", "screenMode"), "Auto");
+  EXPECT_EQ(takeMessageBoxTexts(device->getGUIEnvironment()),
+            std::vector<std::wstring>{
+                L"Please restart Veltrin to apply the screen orientation changes."});
+
   // A file that cannot be replaced: the error, and the settings in use stay.
   std::filesystem::remove(config);
   std::filesystem::create_directories(config + "/blocked");
