@@ -79,8 +79,17 @@ OPEN_X=640 OPEN_Y=762
 saved_plans() {
   wait_screen_settled "$AREA" "$WORK/before-f5.png"
   xdotool key --window "$WIN" F5 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/before-f5.png" || fail "F5 showed nothing"
+  wait_screen_settled "$AREA" "$WORK/after-f5.png"
+  # F5 opens the flight-plan window (left, 404 px wide at 1280 x 800), whose "Saved Flight
+  # Plans" button (10-394 x 580-628) opens the dialog.
+  FPL_WINDOW=""
+  if ! grep -q 'Saved flight plans dialog shown' "$WORK/app.out"; then
+    FPL_WINDOW=1
+    cp "$WORK/after-f5.png" "$OUT/flight_plans_e2e_fpl_window.png"
+    xdotool mousemove --window "$WIN" 202 604 click 1
+  fi
   wait_for_output 'Saved flight plans dialog shown'
-  wait_screen_change "$AREA" "$WORK/before-f5.png" || fail "F5 showed no saved-plans dialog"
   wait_screen_settled "$AREA" "$WORK/plans-open.png"
   xdotool mousemove --window "$WIN" "$NAME_X" "$NAME_Y" click 1
   # The proposed name "FlightPlan" goes, the new one comes.
@@ -125,6 +134,13 @@ to_page 3
 wait_screen_settled "$AREA" "$WORK/restart-no-leg.png"
 saved_plans TEST "$OPEN_X" "$OPEN_Y" 'Flight plan loaded: /TEST (1 legs)'
 wait_screen_change "$AREA" "$WORK/plans-named.png" || fail "Open did not close the saved-plans dialog"
+if [ -n "$FPL_WINDOW" ]; then
+  # The flight-plan window lists the loaded leg; F5 closes it again, off the map.
+  wait_screen_settled "$AREA" "$WORK/fpl-loaded.png"
+  cp "$WORK/fpl-loaded.png" "$OUT/flight_plans_e2e_fpl_window_loaded.png"
+  xdotool key --window "$WIN" F5 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/fpl-loaded.png" || fail "F5 did not close the flight-plan window"
+fi
 wait_screen_settled "$AREA" "$WORK/map-loaded.png"
 cp "$WORK/map-loaded.png" "$OUT/flight_plans_e2e_map_loaded.png"
 convert "$WORK/restart-no-leg.png" -crop "24x24+$((MX - 12))+$((MY - 12))" +repage "$WORK/mid-restart.png"
