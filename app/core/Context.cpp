@@ -36,6 +36,7 @@
 #include "ShortcutManager.h"
 #include "startup/MissingFileScreen.h"
 #include "dialogs/PreferenceDialog.h"
+#include "menu/Menu.h"
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
@@ -259,10 +260,21 @@ ZavUdeSensorFactory::Environment Context::zavudeEnvironment() {
   return env;
 }
 
+std::string Context::webAddressSetting(const IniFile& desktop, const std::string& key) {
+  const std::string value = desktop.get("", key);
+  if (value.rfind("https://", 0) == 0) return value;
+  logLine(value.empty() ? "desktopConfig.ini: no " + key + "; nothing opens for it.\n"
+                        : "desktopConfig.ini: " + key + " is no https:// address; nothing opens for it.\n");
+  return std::string();
+}
+
 void Context::createRemoteCalls() {
   IniFile desktop(getPath("desktopConfig.ini"));
   rpcEndpoint = desktop.get("", "rpcEndpoint");
   storeURL = desktop.get("", "storeURL");
+  homepageURL = webAddressSetting(desktop, "homepageURL");
+  tutorialURL = webAddressSetting(desktop, "tutorialURL");
+  sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
   requestSender = new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
@@ -345,15 +357,13 @@ void Context::createPanelManager() {
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
     if (eventReceiver) eventReceiver->setBackButton(button);
   };
-  env.newProcedure = [this] {
-    if (procedureManager) procedureManager->newProcedure(nullptr, 0, false);
+  env.makeMenu = [this](PanelManager&, bool useColoredButtons) -> IMenu* {
+    return new Menu(this, useColoredButtons);
   };
-  env.openMainMenu = [this] { openMainMenuStandIn(); };
   env.updateProcedures = [this] {
     if (procedureManager) procedureManager->Update(false);
   };
   env.makeDetailsPanel = [this]() -> IDetailsPanel* { return new DetailsPanel(this, true); };
-  env.openFlightPlans = [this] { openSavedFlightPlans(); };
   // The destination search of the new-leg dialog and the details view, made at first use.
   auto search = std::make_shared<std::unique_ptr<SearchBoxHandler>>();
   env.searchBoxHandler = [this, search] {
@@ -458,6 +468,9 @@ void Context::createSensorManager() {
   };
   env.onSensorsChanged = [this] {
     if (panelManager) panelManager->OnSensorChanged();
+  };
+  env.showPlaybackGUI = [this] {
+    if (IMenu* menu = panelManager ? panelManager->getMenu() : nullptr) menu->showPlaybackGUI();
   };
   env.currentAircraft = [this]() -> std::optional<OwnAircraft> {
     const Aircraft* aircraft =
@@ -707,6 +720,8 @@ void Context::setSoftInputVisibility(bool visible) {
 }
 
 void Context::gotoURL(const std::string& url) {
+  // A web address the settings do not give opens nothing.
+  if (url.empty()) return;
   openUrlInBrowser(url);
 }
 

@@ -250,8 +250,6 @@ class Context : public ICommonAppContext,
   // Replaces the preferences dialog of the panel manager's layout loads when set (tests that
   // start a whole context); the arguments are those of startPreferenceDialog.
   static std::function<void(bool atStartUp, bool reapply)>& preferenceDialogOverride();
-  // The maker's page of the Varnexo sensor box.
-  static constexpr const char* SENSOR_BOX_PAGE = "https://veltrin.example/varnexo";
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.
@@ -267,6 +265,14 @@ class Context : public ICommonAppContext,
   // The frame rate in a box at the upper left corner, when the layout asks for it ("drawFPS").
   void drawFPS();
 
+  // --- Stand-ins of menu windows
+  // The user's chart elements until the custom chart element window exists: "New" (then the
+  // kind) or one of the elements by its long label (then "Edit" or "Remove"), each through the
+  // chooser.
+  void openChartElementsStandIn();
+  // The load/save dialog of the saved flight plans, until the flight-plan window exists.
+  void openSavedFlightPlans();
+
   // --- Remote calls
   // The two actions of the rating prompt: open the product's store page ("storeURL"; nothing
   // without one), and send the user's feedback and wait for the answer (true when the service
@@ -278,6 +284,13 @@ class Context : public ICommonAppContext,
   // and "storeURL". Empty when missing.
   std::string rpcEndpoint;
   std::string storeURL;
+  // The web pages of the same section: the maker's site (its FAQ and contact pages below it),
+  // the video tutorials and the Varnexo sensor box. Empty when missing or not "https://".
+  std::string homepageURL;
+  std::string tutorialURL;
+  std::string sensorBoxURL;
+  // The value of key when it is an https:// address; empty otherwise, with one log line.
+  static std::string webAddressSetting(const IniFile& desktop, const std::string& key);
   static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;
   static constexpr uint32_t FEEDBACK_CALL_ID = 10;
 
@@ -324,7 +337,8 @@ class Context : public ICommonAppContext,
   PanelManager* panelManager = nullptr;
   // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
   ProcedureManager* procedureManager = nullptr;
-  // What the flight-plan button opens until the main menu exists; made at its first use.
+  // What the flight-plan button opens until the flight-plan window exists; made at its first
+  // use.
   SavedFlightPlansDialog* savedFlightPlansDialog = nullptr;
   // One factory per IChartElement::Type, made with every context (whether or not it registers
   // and loads) and deleted in type order.
@@ -390,16 +404,8 @@ class Context : public ICommonAppContext,
   void createPanelManager();
   // What the chart database the panel manager makes needs of the program.
   ChartDatabaseEnvironment chartDatabaseEnvironment();
-  // What the menu button opens until the main menu exists: a chooser of the panel layout
-  // editor, the aircraft selection window and the user's chart elements.
-  void openMainMenuStandIn();
-  // The user's chart elements until the main menu exists: "New" (then the kind) or one of
-  // the elements by its long label (then "Edit" or "Remove"), each through the chooser.
-  void openChartElementsStandIn();
   // Runs the element editor of the factory with the panels' messages held back meanwhile.
   void editChartElement(IChartElementFactory* factory, IChart* chart, bool isNew, int index);
-  // The load/save dialog of the saved flight plans, over the instrument screen.
-  void openSavedFlightPlans();
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
   // The panel layout of the settings, with the loading screen stepped by it.

@@ -106,7 +106,9 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   hooks.openWifiSettings = [this]() {
     if (wifiControl) wifiControl->gotoWifiSettings();
   };
-  hooks.openShop = [this]() { gotoURL(SENSOR_BOX_PAGE); };
+  hooks.openShop = [this]() {
+    if (!sensorBoxURL.empty()) gotoURL(sensorBoxURL);
+  };
   hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {

@@ -177,5 +177,5 @@ void Context::addSensorSetupServices(SensorKindServices& services) {
     sensorManager->showMessage(client->getDiscoveryMessageOwner(), L"", 0, 1);
     return true;
   };
-  p.sensorBoxWebsite = SENSOR_BOX_PAGE;
+  p.sensorBoxWebsite = sensorBoxURL;
 }

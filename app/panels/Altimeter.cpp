@@ -3,7 +3,7 @@
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "Geodesy.h"
-#include "MainMenuStandIn.h"
+#include "IMenu.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "UnitConverter.h"

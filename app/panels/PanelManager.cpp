@@ -19,7 +19,7 @@
 #include "ILanguagePhrases.h"
 #include "LanguageManager.h"
 #include "LayoutKeys.h"
-#include "MainMenuStandIn.h"
+#include "IMenu.h"
 #include "PanelLayoutEditor.h"
 #include "Skin.h"
 #include "StdProgressCallback.h"
@@ -365,13 +365,9 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* ini, IProgressCallback* cal
   const irr::core::dimension2du size = driver->getScreenSize();
   screenRect = irr::core::rect<int>(0, 0, int(size.Width), int(size.Height));
   const bool portrait = isPortrait();
-  menu = new MainMenuStandIn(this, device, env.shortcuts ? env.shortcuts() : nullptr, context->getRecommendedButtonHeight(),
-                             env.skin ? env.skin->getButtonStyle("stdRow") : -1, portrait);
-  menu->setNewProcedureButton(env.skin ? env.skin->getButtonStyle("procStdRow") : -1,
-                              env.newProcedure);
-  menu->setMenuButton(env.skin ? env.skin->getButtonStyle("menuStdRow") : -1, env.openMainMenu);
-  menu->setFlightPlanButton(env.skin ? env.skin->getButtonStyle("stdRow") : -1, env.openFlightPlans);
-  const int T = menu->topBarBottom, B = menu->bottomBarTop;
+  menu = env.makeMenu ? env.makeMenu(*this, readInt(ini, "", "useColoredButtons") != 0) : nullptr;
+  const int T = menu ? menu->topBarBottom : 0;
+  const int B = menu ? menu->bottomBarTop : int(size.Height);
   const double W = double(size.Width);
   pageCount = 1;
 

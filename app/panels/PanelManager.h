@@ -30,7 +30,7 @@ class ITerrainManager;
 class IPanelFactory;
 class IProgressCallback;
 class IniFile;
-class MainMenuStandIn;
+class IMenu;
 class PanelLayoutEditor;
 class SearchBoxHandler;
 struct PanelSetupLoop;
@@ -72,14 +72,11 @@ class PanelManager {
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
     std::function<irr::gui::IGUIButton*()> getBackButton;
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
-    // What the new-leg button (F1) opens until the main menu exists; empty: nothing.
-    std::function<void()> newProcedure;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
-    // What the menu button opens until the main menu exists; empty: nothing.
-    std::function<void()> openMainMenu;
-    // What the flight-plan button (F5) opens until the main menu exists; empty: no button.
-    std::function<void()> openFlightPlans;
+    // Makes the main menu at every layout load, before the panels (useColoredButtons: the
+    // layout's "useColoredButtons"); the manager owns it. Empty or null: no menu, no bars.
+    std::function<IMenu*(PanelManager& manager, bool useColoredButtons)> makeMenu;
     // The preferences dialog, run last in every layout load: reapply is false only at the
     // first load of the program's start. Empty: none.
     std::function<void(bool reapply)> startPreferenceDialog;
@@ -199,7 +196,7 @@ class PanelManager {
   int getPanelPage(IPanel* panel) const;
   int getPanelSection(IPanel* panel) const;
   const std::vector<irr::core::rect<int>>& getOverlappingRects(IPanel* panel) const;
-  MainMenuStandIn* getMenu() const { return menu; }
+  IMenu* getMenu() const { return menu; }
   // The weather part; null without one.
   IWeatherServices* getWeather() const { return weather.get(); }
   // The weather symbols of the map's airports; null without them.
@@ -366,7 +363,7 @@ class PanelManager {
   int terrainLevel = 0;
   bool showFrameRate = false;
 
-  MainMenuStandIn* menu = nullptr;
+  IMenu* menu = nullptr;
   std::unique_ptr<IDetailsPanel> detailsPanel;
   std::unique_ptr<IChart> chart;
   IProgressCallback* standardLoadingCallback = nullptr;

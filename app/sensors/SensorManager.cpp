@@ -241,7 +241,7 @@ void SensorManager::setPlaybackLoop(bool loop) {
 }
 
 void SensorManager::showPlaybackGUI() {
-  // The playback window belongs to the main menu, which does not exist yet.
+  if (env.showPlaybackGUI) env.showPlaybackGUI();
 }
 
 void SensorManager::setActiveRadioManager(IRadioManager* radioManager) {

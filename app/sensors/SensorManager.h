@@ -73,6 +73,9 @@ class SensorManager {
     // After a screen change, before the factories and sensors hear of it: the set-up window
     // is built again.
     std::function<void()> onScreenChanged;
+    // Opens or closes the main menu's playback window (the log-file sensor's calibrate
+    // button). Unset: nothing.
+    std::function<void()> showPlaybackGUI;
     // Where the battery is read.
     std::string powerSupplyRoot = BatteryReader::SYSTEM_ROOT;
   };

@@ -1,7 +1,7 @@
 // The terrain service as the program makes it for the chart database: fed by the context's
 // sensors, units and panel manager.
 #include "ICommonAppContext.h"
-#include "MainMenuStandIn.h"
+#include "IMenu.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "SensorManager.h"
@@ -52,7 +52,7 @@ ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::strin
       env.onWideTerrainMeshExchanged = [panels] { panels->OnWideTerrainMeshExchanged(); };
       env.hideAllPanelGUI = [panels] { panels->hideAllPanelGUI(); };
       env.setMenuVisible = [panels](bool visible) {
-        if (MainMenuStandIn* menu = panels->getMenu()) menu->setVisible(visible);
+        if (IMenu* menu = panels->getMenu()) menu->setVisible(visible);
       };
     }
   }

@@ -4,7 +4,7 @@
 #include "ICommonAppContext.h"
 #include "IPanelFactory.h"
 #include "IrrCompat.h"
-#include "MainMenuStandIn.h"
+#include "IMenu.h"
 #include "Map3DSettings.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
@@ -350,7 +350,7 @@ bool Map3DInput::onClick(irr::gui::IGUIElement* caller) {
     showOptions();
   } else if (is(gui.buttons[QNH])) {
     if (PanelManager* panels = panelManager(context))
-      if (MainMenuStandIn* menu = panels->getMenu()) menu->showAltimeterSettings();
+      if (IMenu* menu = panels->getMenu()) menu->showAltimeterSettings();
   } else if (is(gui.buttons[HELP])) {
     showManual("Map3D.hti");
   } else if (gui.optionsWindow && is(option("boptHelp"))) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The aircraft profiles from the menu button: F10 opens the menu chooser, "Aircraft" the
-# selection window; New opens the profile editor, whose Ok adds "new aircraft", and the
-# window's OK writes it into data/aircrafts.ini. PNGs of the chooser, the window, the editor
+# The aircraft profiles from the menu: F10 opens the menu window, its Setup button the Setup
+# chooser, "Aircraft Setup" the selection window; New opens the profile editor, whose Ok adds "new aircraft", and the
+# window's OK writes it into data/aircrafts.ini. PNGs of the menu window, the chooser, the window, the editor
 # and the window with the new profile are kept in the working directory (aircraft-*.png, or
 # in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
@@ -33,11 +33,12 @@ tap() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
 
 wait_screen_settled "$AREA" "$WORK/layout.png"  # the first frames of the layout
 after aircraft-menu.png xdotool key --window "$WIN" F10
-# The chooser in the middle: "Panel Layout", "Aircraft", "Chart Elements", "Cancel", 60 px
-# apart; "Aircraft" is centred at y 400.
-[ "$(pixel "$OUT/aircraft-menu.png" 640 400)" != "$(pixel "$OUT/aircraft-menu.png" 640 100)" ] ||
-  fail "F10 showed no chooser"
-after aircraft-window.png tap 640 400
+after aircraft-setup.png tap "$MENU_SETUP_X" "$MENU_SETUP_Y"
+# The Setup chooser in the middle, nine entries 60 px apart: "Aircraft Setup", the second,
+# is centred at y 250.
+[ "$(pixel "$OUT/aircraft-setup.png" 640 250)" != "$(pixel "$OUT/aircraft-menu.png" 640 250)" ] ||
+  fail "Setup showed no chooser"
+after aircraft-window.png tap 640 250
 # The window's OK (confirmation style, blue) at the right of its bottom row.
 read -r r g b <<<"$(pixel "$OUT/aircraft-window.png" 785 480)"
 [ "$b" -gt $((r + 60)) ] || fail "no selection window with a blue OK ($r $g $b)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The user's own chart elements from the menu button, with the "region" package installed (the
-# location dialog searches installed chart data): F10, "Chart Elements", "New", "Waypoint", an
+# location dialog searches installed chart data): F10, Setup, "Edit Charts", "New", "Waypoint", an
 # ident typed into the waypoint form, Ok: "customElements/e-1.ini" holds the waypoint with its
 # "Type". After a restart the location dialog finds it by its ident; "Remove" deletes the file.
 # PNGs of the kind chooser, the form and the list with the new element are kept in the working
@@ -42,11 +42,12 @@ tap() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
 # (headline, then a fifth of a button height before every button) is centred, its buttons
 # 50 px high and 60 px apart, the first 35 px below the column's top.
 row() { echo $((400 - (90 + 60 * $2) / 2 + 70 + 35 + 60 * $1)); }
-# F10, then "Chart Elements" (the third of "Panel Layout", "Aircraft", "Chart Elements",
-# "Cancel"); $1 keeps the element list.
+# F10 opens the menu window; its Setup button (the upper left one) the Setup chooser, whose
+# sixth of nine entries is "Edit Charts"; $1 keeps the element list.
 open_chart_elements() {
   after "$WORK/menu.png" xdotool key --window "$WIN" F10
-  after "$1" tap 640 "$(row 2 4)"
+  after "$WORK/setup.png" tap "$MENU_SETUP_X" "$MENU_SETUP_Y"
+  after "$1" tap 640 "$(row 5 9)"
 }
 
 # A fresh set-up in flight planning mode: the location dialog opens by itself.

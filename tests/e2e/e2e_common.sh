@@ -485,3 +485,17 @@ start_planning() {
   grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
   pass_location_dialog "$2" "$3"
 }
+
+# The main menu window's buttons at 1280 x 800 (F10 opens the window at x 905 .. 1280 above the
+# bottom bar; two columns of four): Setup at the upper left, the altimeter setting below it,
+# Help at the lower right.
+MENU_SETUP_X=1004
+MENU_SETUP_Y=104
+MENU_QNH_X=1004
+MENU_QNH_Y=281
+MENU_HELP_X=1181
+MENU_HELP_Y=636
+# The centre row of entry $1 (from 0) of a chooser of $2 entries at 1280 x 800: the window
+# (headline, then a fifth of a button height before every button) is centred, its buttons
+# 50 px high and 60 px apart.
+chooser_row() { echo $((400 - (90 + 60 * $2) / 2 + 70 + 35 + 60 * $1)); }

@@ -29,16 +29,16 @@ start_recorded
 close_program
 
 # The 800x480 loading screen's bar spans x 200 to 600 at y 420 to 435 and fills from the left.
-# The loop's frames are cleared with the dark skin's background (0x40465b): it shows in the
-# bottom bar between the new-leg, flight-plan and page buttons, where no panel reaches.
+# The loop's frames show the menu's bottom bar in the dark skin's plain row style (0x25394a)
+# under "< Proc.", "Refresh" and "Proc. >", where no panel reaches.
 bright() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   [ "$r" -ge 190 ] && [ "$g" -ge 190 ] && [ "$b" -ge 190 ]
 }
 background() {
-  [ "$(pixel "$1" 100 472)" = "64 70 91" ] && [ "$(pixel "$1" 240 472)" = "64 70 91" ] &&
-    [ "$(pixel "$1" 440 472)" = "64 70 91" ]
+  [ "$(pixel "$1" 85 477)" = "37 57 74" ] && [ "$(pixel "$1" 165 477)" = "37 57 74" ] &&
+    [ "$(pixel "$1" 245 477)" = "37 57 74" ]
 }
 first="" last="" loop=""
 for frame in "$WORK"/frames/[0-9]*.ppm; do
@@ -47,7 +47,7 @@ for frame in "$WORK"/frames/[0-9]*.ppm; do
   last="$frame"
 done
 [ -n "$first" ] || fail "no loading screen was drawn"
-[ -n "$loop" ] || fail "no frame of the loop shows the skin's background"
+[ -n "$loop" ] || fail "no frame of the loop shows the menu bar"
 convert "$last" "$BIN_DIR/../tests/startup_e2e_loading.png"
 bright "$first" 205 427 || fail "the first loading frame shows no bar"
 bright "$first" 595 427 && fail "the first loading frame already shows a full bar"

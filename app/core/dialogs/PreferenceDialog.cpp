@@ -11,7 +11,7 @@
 #include "IPanel.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
-#include "MainMenuStandIn.h"
+#include "IMenu.h"
 #include "PanelManager.h"
 #include "Skin.h"
 
@@ -73,7 +73,7 @@ void errorBox(Context& context, const wchar_t* text) {
   context.writeLog("Preferences: " + line + "\n");
 }
 
-MainMenuStandIn* menuOf(Context& context) {
+IMenu* menuOf(Context& context) {
   PanelManager* panels = context.getPanelManager();
   return panels ? panels->getMenu() : nullptr;
 }
@@ -163,7 +163,7 @@ bool PreferenceDialog::build(const StoredPreferences& checks, std::string* probl
   auto* frames = new CallbackInsertGUIElement(env, window, [this] { drawFrames(); }, nullptr, nullptr);
   window->sendToBack(frames);
 
-  if (MainMenuStandIn* menu = menuOf(context)) {
+  if (IMenu* menu = menuOf(context)) {
     menu->setVisible(false);
     menuHidden = true;
   }
@@ -192,7 +192,7 @@ void PreferenceDialog::close() {
     window = nullptr;
   }
   if (menuHidden) {
-    if (MainMenuStandIn* menu = menuOf(context)) menu->setVisible(true);
+    if (IMenu* menu = menuOf(context)) menu->setVisible(true);
     menuHidden = false;
   }
   for (auto*& b : profileBoxes) b = nullptr;

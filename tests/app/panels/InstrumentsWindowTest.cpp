@@ -13,7 +13,7 @@
 #include "records/Heading_Data.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
-#include "MainMenuStandIn.h"
+#include "TestMenu.h"
 #include "PanelServicesTestContext.h"
 #include "SkinnedWindowTest.h"
 #include "Skin.h"
@@ -188,7 +188,7 @@ TEST_F(InstrumentsWindowTest, AltimeterHandsInTheUsersUnitAndItsTap) {
   EXPECT_TRUE(isWhite(at(quarter))) << "76.2 m are 250 ft: a quarter turn";
 
   loadEmptyLayout();
-  MainMenuStandIn* menu = context->panels->getMenu();
+  auto* menu = dynamic_cast<TestMenu*>(context->panels->getMenu());
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(altimeter.processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 40, 120, false)));
   EXPECT_EQ(menu->altimeterSettingsRequests, 0) << "beside the dial";

@@ -4,7 +4,7 @@
 #include "IPanelFactory.h"
 #include "IProgressCallback.h"
 #include "IniFile.h"
-#include "MainMenuStandIn.h"
+#include "TestMenu.h"
 #include "PanelKindStandIn.h"
 #include "PanelManager.h"
 #include "Timing.h"
@@ -80,7 +80,10 @@ class PanelManagerTest : public ::testing::Test {
     PanelManager::Environment env;
     env.context = context.get();
     env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) { noMouseBox = box != nullptr; };
-    env.openMainMenu = [this] { ++menusOpened; };
+    env.makeMenu = [this, width, height](PanelManager&, bool coloured) -> IMenu* {
+      menusMade.push_back(coloured);
+      return lastMenu = new TestMenu(int(height), 40, height > width, coloured);
+    };
     env.log = [this](const std::string& line) { logged.push_back(line); };
     env.chart.log = [this](const std::string& line) { chartLog.push_back(line); };
     manager = std::make_unique<PanelManager>(env);
@@ -111,7 +114,9 @@ class PanelManagerTest : public ::testing::Test {
   Journal journal;
   IniFile ini;
   bool noMouseBox = false;
-  int menusOpened = 0;
+  // useColoredButtons of every menu made, and the last one.
+  std::vector<bool> menusMade;
+  TestMenu* lastMenu = nullptr;
   std::vector<std::string> logged;
   std::vector<std::string> chartLog;
 };
@@ -506,47 +511,31 @@ TEST_F(PanelManagerTest, LockAndTheGuiHitTestStopPointerEventsButNeverKeys) {
   button->remove();
 }
 
-TEST_F(PanelManagerTest, MenuButtonsTurnThePages) {
-  load("PanelCount=2\n[P0]\nFactoryIndex=0\n[P1]\nFactoryIndex=0\nPage=1\n");
-  MainMenuStandIn* menu = manager->getMenu();
-  ASSERT_NE(menu, nullptr);
-  // Their places in the bottom bar of a 1280 x 800 landscape screen.
-  EXPECT_EQ(menu->getPrevPageButton()->getAbsolutePosition(), irr::core::rect<int>(768, 760, 896, 800));
-  EXPECT_EQ(menu->getNextPageButton()->getAbsolutePosition(), irr::core::rect<int>(896, 760, 1024, 800));
-  irr::SEvent click{};
-  click.EventType = irr::EET_GUI_EVENT;
-  click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-  click.GUIEvent.Caller = menu->getNextPageButton();
-  EXPECT_FALSE(manager->processEvent(click));
-  EXPECT_EQ(manager->getCurrentPage(), 1);
-  click.GUIEvent.Caller = menu->getPrevPageButton();
-  EXPECT_FALSE(manager->processEvent(click));
-  EXPECT_EQ(manager->getCurrentPage(), 0);
-}
-
-TEST_F(PanelManagerTest, TheMenuButtonSitsAtTheRightEndOfTheBottomBarAndOpensTheMenu) {
+TEST_F(PanelManagerTest, EveryLoadMakesTheMenuFirstAndLaysThePanelsBetweenItsBars) {
   struct Case {
     irr::u32 width, height;
-    irr::core::rect<int> place;
+    const char* coloured;
+    bool expectColoured;
+    irr::core::rect<int> panel;  // a panel of the whole screen: between the bars
   };
-  for (const Case& c : {Case{1280, 800, {1152, 760, 1280, 800}}, Case{800, 1280, {640, 1240, 800, 1280}}}) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+  const Case cases[] = {{1280, 800, "", false, {0, 0, 1280, 760}},
+                        {1280, 800, "useColoredButtons=1\n", true, {0, 0, 1280, 760}},
+                        {800, 1280, "useColoredButtons=0\n", false, {0, 40, 800, 1240}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.coloured);
     open(c.width, c.height);
-    menusOpened = 0;
-    load("PanelCount=0\n");
-    irr::gui::IGUIButton* button = manager->getMenu()->getMenuButton();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->getAbsolutePosition(), c.place);
-    irr::SEvent click{};
-    click.EventType = irr::EET_GUI_EVENT;
-    click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-    click.GUIEvent.Caller = button;
-    EXPECT_FALSE(manager->processEvent(click));
-    EXPECT_EQ(menusOpened, 1);
-    // Not from behind the manual.
-    manager->setManualVisible();
-    EXPECT_FALSE(manager->processEvent(click));
-    EXPECT_EQ(menusOpened, 1);
+    menusMade.clear();
+    load(std::string(c.coloured) + "PanelCount=1\n[P0]\nFactoryIndex=0\nx1=0\ny1=0\nx2=1\ny2=1\n");
+    ASSERT_EQ(menusMade, std::vector<bool>{c.expectColoured});
+    EXPECT_EQ(manager->getMenu(), lastMenu);
+    EXPECT_EQ(manager->getTopBarBottom(), lastMenu->topBarBottom);
+    EXPECT_EQ(manager->getBottomBarTop(), lastMenu->bottomBarTop);
+    ASSERT_EQ(manager->getPanels().size(), 1u);
+    ASSERT_EQ(manager->getPanelRects().size(), 1u);
+    EXPECT_EQ(manager->getPanelRects()[0], c.panel);
+    // The instrument screen tells the menu of sensor changes and draws it every frame.
+    manager->OnSensorChanged();
+    EXPECT_EQ(lastMenu->sensorChanges, 1);
   }
 }
 

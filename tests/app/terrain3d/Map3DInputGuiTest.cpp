@@ -7,7 +7,7 @@
 #include "GUI.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
-#include "MainMenuStandIn.h"
+#include "TestMenu.h"
 #include "Map3D.h"
 #include "Map3DFactory.h"
 #include "PanelServicesTestContext.h"
@@ -446,10 +446,11 @@ TEST_F(Map3DLayoutTest, OkStoresTheOptionsIntoTheViewsSectionAndDropsTheTerrainW
   EXPECT_EQ(map->getNearTerrainNode(), nullptr) << "no node is built while the layer is off";
 
   // QNH asks the menu for the altimeter setting.
-  ASSERT_NE(ctx.panels->getMenu(), nullptr);
-  const int requests = ctx.panels->getMenu()->altimeterSettingsRequests;
+  auto* menu = dynamic_cast<TestMenu*>(ctx.panels->getMenu());
+  ASSERT_NE(menu, nullptr);
+  const int requests = menu->altimeterSettingsRequests;
   EXPECT_TRUE(map->processEvent(click(map->getButtons()[QNH])));
-  EXPECT_EQ(ctx.panels->getMenu()->altimeterSettingsRequests, requests + 1);
+  EXPECT_EQ(menu->altimeterSettingsRequests, requests + 1);
 }
 
 TEST_F(Map3DLayoutTest, ApplyToAllGivesTheOptionsToEvery3DViewAndRebuildsTheLayout) {

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "PointCall.h"
 #include "TestFonts.h"
+#include "TestMenu.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
     return makeDetailsPanel ? makeDetailsPanel() : nullptr;
   };
   env.updateProcedures = [this] { ++procedureUpdates; };
+  env.makeMenu = [this, device](PanelManager&, bool coloured) -> IMenu* {
+    return new TestMenu(int(device->getVideoDriver()->getScreenSize().Height),
+                        getRecommendedButtonHeight(), portrait, coloured);
+  };
   env.makeWeather = std::move(makeWeather);
   if (!font.empty()) {
     fonts = makeFontManager(device);

@@ -1,22 +1,11 @@
-// The menu button's chooser until the main menu exists.
-#include "AircraftManager.h"
+// Stands in for the custom chart element window until it exists: "Edit Charts" opens the
+// user's chart elements through choosers.
 #include "Context.h"
 #include "IChart.h"
 #include "IChartElementFactory.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
-#include "SavedFlightPlansDialog.h"
 #include "StringUtils.h"
-
-void Context::openMainMenuStandIn() {
-  const std::vector<std::wstring> labels = {L"Panel Layout", L"Aircraft", L"Chart Elements",
-                                            L"Cancel"};
-  const irr::s32 choice =
-      runChooseFromListDialog(std::vector<irr::s32>(labels.size(), -1), labels, L"Menu", 4, 0);
-  if (choice == 0 && panelManager) panelManager->selectPanelSettings();
-  if (choice == 1 && aircraftManager) aircraftManager->setSetupVisible();
-  if (choice == 2) openChartElementsStandIn();
-}
 
 void Context::openChartElementsStandIn() {
   IChart* chart = panelManager ? panelManager->getChart() : nullptr;
@@ -78,9 +67,4 @@ void Context::editChartElement(IChartElementFactory* factory, IChart* chart, boo
   if (panelManager) panelManager->setAcceptMessagesEnabled(false);
   factory->edit(chart, isNew, index, nullptr);
   if (panelManager) panelManager->setAcceptMessagesEnabled(accepted);
-}
-
-void Context::openSavedFlightPlans() {
-  if (!savedFlightPlansDialog) savedFlightPlansDialog = new SavedFlightPlansDialog(this);
-  savedFlightPlansDialog->open();
 }
