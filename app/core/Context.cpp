@@ -40,7 +40,6 @@
 #include "PanelManager.h"
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
-#include "SavedFlightPlansDialog.h"
 #include "SearchBoxHandler.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
@@ -628,9 +627,6 @@ Context::~Context() {
   // manager has gone.
   if (sensorManager) sensorManager->unload();
   ManualPage::setOpener(nullptr);
-  // An open saved-plans dialog leaves the GUI with it.
-  delete savedFlightPlansDialog;
-  savedFlightPlansDialog = nullptr;
   release(panelManager, "panelManager");
   release(procedureManager, "procedureManager");
   release(sensorManager, "sensorManager");

@@ -50,7 +50,6 @@ class ShortcutManager;
 class Logger;
 class PanelManager;
 class ProcedureManager;
-class SavedFlightPlansDialog;
 class SensorManager;
 class Skin;
 class SystemManager;
@@ -267,14 +266,6 @@ class Context : public ICommonAppContext,
   // The frame rate in a box at the upper left corner, when the layout asks for it ("drawFPS").
   void drawFPS();
 
-  // --- Stand-ins of menu windows
-  // The user's chart elements until the custom chart element window exists: "New" (then the
-  // kind) or one of the elements by its long label (then "Edit" or "Remove"), each through the
-  // chooser.
-  void openChartElementsStandIn();
-  // The load/save dialog of the saved flight plans, until the flight-plan window exists.
-  void openSavedFlightPlans();
-
   // --- Remote calls
   // The two actions of the rating prompt: open the product's store page ("storeURL"; nothing
   // without one), and send the user's feedback and wait for the answer (true when the service
@@ -346,9 +337,6 @@ class Context : public ICommonAppContext,
   LogbookManager* logbookManager = nullptr;
   // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
   ProcedureManager* procedureManager = nullptr;
-  // What the flight-plan button opens until the flight-plan window exists; made at its first
-  // use.
-  SavedFlightPlansDialog* savedFlightPlansDialog = nullptr;
   // One factory per IChartElement::Type, made with every context (whether or not it registers
   // and loads) and deleted in type order.
   IChartElementFactory* chartElementFactories[IChartElement::INVALID] = {};
@@ -415,8 +403,6 @@ class Context : public ICommonAppContext,
   void createPanelManager();
   // What the chart database the panel manager makes needs of the program.
   ChartDatabaseEnvironment chartDatabaseEnvironment();
-  // Runs the element editor of the factory with the panels' messages held back meanwhile.
-  void editChartElement(IChartElementFactory* factory, IChart* chart, bool isNew, int index);
   // The procedure manager, telling the panel manager of every leg change.
   void createProcedureManager();
   // The update manager with what it needs of the application.

@@ -98,11 +98,10 @@ d="$(pixels_differing "$WORK/downwind-before.png" "$WORK/downwind-after.png")"
 [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 40 ] ||
   fail "no downwind south of XXAP ($d pixels changed at ($DX, $DY))"
 
-# F5: the saved flight plans, a square window in the screen's middle (240 .. 1040) whose name
+# F5, "Saved Flight Plans": the saved flight plans, a square window in the screen's middle (240 .. 1040) whose name
 # field holds "FlightPlan"; Save (0.67-0.98 x 0.92-0.98 of it) stores the plan under that name.
 SAVE_X=902 OPEN_X=640 BUTTON_Y=762
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_screen_change "$AREA" "$WORK/map-leg.png" || fail "F5 showed no saved flight plans"
+open_saved_plans "$WORK/map-leg.png"
 wait_screen_settled "$AREA" "$WORK/plans.png"
 cp "$WORK/plans.png" "$OUT/approach_e2e_save_plan.png"
 xdotool mousemove --window "$WIN" "$SAVE_X" "$BUTTON_Y" click 1
@@ -121,12 +120,12 @@ if grep -q 'Location dialog shown' "$WORK/app.out"; then
 fi
 to_page 3
 wait_screen_settled "$AREA" "$WORK/map-restart.png"
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_screen_change "$AREA" "$WORK/map-restart.png" || fail "F5 showed no saved flight plans after the restart"
+open_saved_plans "$WORK/map-restart.png"
 wait_screen_settled "$AREA" "$WORK/plans-restart.png"
 cp "$WORK/plans-restart.png" "$OUT/approach_e2e_saved_plans.png"
 xdotool mousemove --window "$WIN" "$OPEN_X" "$BUTTON_Y" click 1
 wait_screen_change "$AREA" "$WORK/plans-restart.png" || fail "Open did not close the saved flight plans"
+close_flight_plan_window
 wait_screen_settled "$AREA" "$WORK/map-loaded.png"
 cp "$WORK/map-loaded.png" "$OUT/approach_e2e_map_loaded.png"
 crop "$WORK/map-loaded.png" "$WORK/downwind-loaded.png"

@@ -557,3 +557,22 @@ MENU_HELP_Y=636
 # (headline, then a fifth of a button height before every button) is centred, its buttons
 # 50 px high and 60 px apart.
 chooser_row() { echo $((400 - (90 + 60 * $2) / 2 + 70 + 35 + 60 * $1)); }
+
+# The saved flight plans at 1280 x 800: F5 opens the flight-plan window (x 0 .. 404 at the
+# left), whose "Saved Flight Plans" button (x 10 .. 394, y 580 .. 628) opens the load/save
+# dialog. $1: a capture of the screen before F5. Returns once the dialog shows.
+open_saved_plans() {
+  xdotool key --window "$WIN" F5 2>/dev/null
+  wait_screen_change 1280x800+0+0 "$1" || fail "F5 showed no flight-plan window"
+  wait_screen_settled 1280x800+0+0 "$WORK/fpl-window.png"
+  xdotool mousemove --window "$WIN" 202 604 click 1
+  wait_for_output 'Saved flight plans dialog shown'
+  wait_screen_change 1280x800+0+0 "$WORK/fpl-window.png" || fail "Saved Flight Plans showed no dialog"
+}
+# Once the dialog closed: F5 takes the flight-plan window off the screen again.
+close_flight_plan_window() {
+  wait_screen_settled 1280x800+0+0 "$WORK/fpl-window-after.png"
+  xdotool key --window "$WIN" F5 2>/dev/null
+  wait_screen_change 1280x800+0+0 "$WORK/fpl-window-after.png" ||
+    fail "F5 did not close the flight-plan window"
+}

@@ -4,7 +4,7 @@
 # simulation placed at XXB by its location dialog. F1 opens the new-leg dialog; typing "xxa"
 # lists XXA with its offers, its sketch shows in the preview, "Direct" and Next put a direct-to
 # XXA into the plan: page 3's map shows the course line from the aircraft to XXA where it showed
-# none. F5 opens the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
+# none. F5 opens the flight-plan window, its "Saved Flight Plans" the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
 # after a restart F5 loads "TEST" and the same course line is back. The dialogs, the preview and
 # the maps are kept as flight_plans_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
@@ -78,9 +78,8 @@ OPEN_X=640 OPEN_Y=762
 # the button pressed; waits for the program's log line.
 saved_plans() {
   wait_screen_settled "$AREA" "$WORK/before-f5.png"
-  xdotool key --window "$WIN" F5 2>/dev/null
-  wait_for_output 'Saved flight plans dialog shown'
-  wait_screen_change "$AREA" "$WORK/before-f5.png" || fail "F5 showed no saved-plans dialog"
+  open_saved_plans "$WORK/before-f5.png"
+  cp "$WORK/fpl-window.png" "$OUT/flight_plans_e2e_fpl_window.png"
   wait_screen_settled "$AREA" "$WORK/plans-open.png"
   xdotool mousemove --window "$WIN" "$NAME_X" "$NAME_Y" click 1
   # The proposed name "FlightPlan" goes, the new one comes.
@@ -125,6 +124,9 @@ to_page 3
 wait_screen_settled "$AREA" "$WORK/restart-no-leg.png"
 saved_plans TEST "$OPEN_X" "$OPEN_Y" 'Flight plan loaded: /TEST (1 legs)'
 wait_screen_change "$AREA" "$WORK/plans-named.png" || fail "Open did not close the saved-plans dialog"
+# The flight-plan window lists the loaded leg; F5 closes it again, off the map.
+close_flight_plan_window
+cp "$WORK/fpl-window-after.png" "$OUT/flight_plans_e2e_fpl_window_loaded.png"
 wait_screen_settled "$AREA" "$WORK/map-loaded.png"
 cp "$WORK/map-loaded.png" "$OUT/flight_plans_e2e_map_loaded.png"
 convert "$WORK/restart-no-leg.png" -crop "24x24+$((MX - 12))+$((MY - 12))" +repage "$WORK/mid-restart.png"

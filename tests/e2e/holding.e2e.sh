@@ -89,12 +89,11 @@ done
   fail "no racetrack beside the inbound leg (magenta pixels $magenta_map_no_leg before, $magenta_map_holding after in $TRACK_BOX)"
 
 
-# F5: the saved flight plans, a square window in the middle of the screen (x 240 .. 1040): the
+# F5, "Saved Flight Plans": the saved flight plans, a square window in the middle of the screen (x 240 .. 1040): the
 # name field spans y 75 .. 125, "Open" x 515 .. 765 and "Save" x 777 .. 1027 at y 737 .. 787.
 # name_and_press <x> <png>: types HOLD into the name field, then presses the button at x.
 name_and_press() {
-  xdotool key --window "$WIN" F5 2>/dev/null
-  wait_screen_change "$AREA" "$WORK/before-f5.png" || fail "F5 showed no saved flight plans"
+  open_saved_plans "$WORK/before-f5.png"
   wait_screen_settled "$AREA" "$WORK/plans.png"
   xdotool mousemove --window "$WIN" 640 100 click 1
   wait_screen_settled "$AREA" "$WORK/name-field.png"

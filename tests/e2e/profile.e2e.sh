@@ -38,15 +38,16 @@ wait_screen_settled "$PROFILE" "$WORK/profile-no-plan.png"
 grab_screen "$AREA" "$WORK/no-plan.png"
 cp "$WORK/no-plan.png" "$OUT/profile_e2e_no_plan.png"
 
-# F5, Open: the saved-plans dialog (see flight_plans.e2e.sh) loads the plan of its proposed
+# F5, "Saved Flight Plans", Open: the saved-plans dialog (see flight_plans.e2e.sh) loads the plan of its proposed
 # name "FlightPlan".
 OPEN_X=640 OPEN_Y=762
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_for_output 'Saved flight plans dialog shown'
-wait_screen_change "$AREA" "$WORK/no-plan.png" || fail "F5 showed no saved-plans dialog"
+open_saved_plans "$WORK/no-plan.png"
 wait_screen_settled "$PROFILE" "$WORK/plans-open.png"
+grab_screen "$AREA" "$WORK/plans-open-all.png"
 xdotool mousemove --window "$WIN" "$OPEN_X" "$OPEN_Y" click 1
 wait_for_output 'Flight plan loaded: /FlightPlan (2 legs)'
+wait_screen_change "$AREA" "$WORK/plans-open-all.png" || fail "Open did not close the saved-plans dialog"
+close_flight_plan_window
 
 # The profile of the new plan arrives from the terrain thread within a second or two; the
 # profile's slot then differs from the empty one.

@@ -615,12 +615,7 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
 }
 
 void Menu::toggleFlightPlan() {
-  if (flightPlan && flightPlan->getWindow()) {
-    flightPlan->toggle();
-    return;
-  }
-  hideMenuWindows();
-  ctx->openSavedFlightPlans();
+  if (flightPlan) flightPlan->toggle();
 }
 
 bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
@@ -721,12 +716,7 @@ bool Menu::onSetupEntry(size_t entry) {
       if (ctx->hwInputManager) ctx->hwInputManager->edit();
       return true;
     case EDIT_CHARTS:
-      if (customElements && customElements->getWindow()) {
-        customElements->toggle();
-        return true;
-      }
-      hideMenuWindows();
-      if (screenChangedDuring(*ctx, [&] { ctx->openChartElementsStandIn(); })) return false;
+      if (customElements) customElements->toggle();
       return true;
     case FORWARDING:
       if (forwarder && forwarder->getWindow()) {

@@ -5,6 +5,8 @@
 // screen size, and the window-list operations done on the windows it was given (as the menu
 // does them), counting what the windows asked for.
 
+#include "Context.h"
+#include "IMultiEventReceiver.h"
 #include "menu/MenuWindow.h"
 
 #include <irrlicht.h>
@@ -37,6 +39,20 @@ class TestMenuHost : public MenuHost {
   void setVisible(bool visible) override { barVisible = visible; }
   void setEnabled(bool enabled) override { enabledCalls.push_back(enabled); }
   void hideWindowsButRadiosAndPlayback() override { ++sideHideCalls; }
+
+  // Every queued event to every window, as the menu forwards them; the number of events that
+  // some window consumed.
+  int deliverQueuedEvents() {
+    int consumed = 0;
+    IMultiEventReceiver* events = context->getEventReceiver();
+    while (events->isEventAvailable()) {
+      const irr::SEvent event = events->popEvent();
+      bool passed = true;
+      for (MenuWindow* window : windows) passed = window->processEvent(event) && passed;
+      if (!passed) ++consumed;
+    }
+    return consumed;
+  }
 
   Context* context;
   MenuGeometry geometry;

@@ -1,0 +1,369 @@
+// The flight-plan and own-element windows of the main menu on a whole program (null device,
+// test clock), driven as a pilot drives them: rows, moves, deletes, saved plans, the element
+// list and its removal.
+#include "AggregatableGUIElementAdapter.h"
+#include "AggregateGUIElement.h"
+#include "CMBox.h"
+#include "Context.h"
+#include "DirectProcedure.h"
+#include "IChart.h"
+#include "IChartElement.h"
+#include "IniFile.h"
+#include "LoadSaveSettingsDialog.h"
+#include "MenuTesting.h"
+#include "NullDevice.h"
+#include "PanelManager.h"
+#include "ProcedureManager.h"
+#include "SavedFlightPlansDialog.h"
+#include "StringUtils.h"
+#include "TempFolder.h"
+#include "Timing.h"
+#include "engine/GuiSearch.h"
+#include "engine/UserInput.h"
+#include "menu/CustomElementWindow.h"
+#include "menu/FlightPlanWindow.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MenuWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    home = folder.path() + "/";
+    std::filesystem::create_directories(home + "media");
+    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
+                          std::filesystem::copy_options::recursive);
+    writeFile(home + "data/3.1_data_created", "");
+    std::string storage;
+    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
+      storage += std::string(key) + " = " + home + "\n";
+    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
+    device = openNullDevice(1280, 800);
+    ASSERT_NE(device, nullptr);
+    setTestClock(100.0);
+    savedChooser = Context::profileChooserOverride();
+    savedPreferences = Context::preferenceDialogOverride();
+    Context::profileChooserOverride() = [](IniFile*) {};
+    Context::preferenceDialogOverride() = [](bool, bool) {};
+    context = new Context(device, (home + "veltrin").c_str(), true);
+    plan = context->procedureManager;
+    chart = context->panelManager->getChart();
+    ASSERT_NE(chart, nullptr);
+    host = std::make_unique<TestMenuHost>(context, 1280, 800);
+    flightPlan = std::make_unique<FlightPlanWindow>(*host);
+    elements = std::make_unique<CustomElementWindow>(*host);
+    host->windows = {flightPlan.get(), elements.get()};
+  }
+  void TearDown() override {
+    elements.reset();
+    flightPlan.reset();
+    delete context;
+    Context::profileChooserOverride() = savedChooser;
+    Context::preferenceDialogOverride() = savedPreferences;
+    clearTestClock();
+    if (device) device->drop();
+  }
+
+  int addVor(const std::string& ident, double lon) {
+    IniFile vor;
+    vor.setFromString("Type = VOR\nIdent = " + ident + "\nName = " + ident +
+                      "\nLong = " + std::to_string(lon) + "\nLat = 49.8\n");
+    return chart->addCustomChartElementFromIni(&vor);
+  }
+  IProcedure* directTo(int index) {
+    IProcedure* leg =
+        new DirectProcedure(chart, index, plan->getProcedureFactory(IProcedure::Direct));
+    plan->addProcedure(leg);
+    return leg;
+  }
+  std::vector<std::wstring> rows() {
+    std::vector<std::wstring> out;
+    irr::gui::IGUIListBox* list = flightPlan->getWidgets().procedures;
+    for (irr::u32 i = 0; i < list->getItemCount(); ++i) out.push_back(list->getListItem(i));
+    return out;
+  }
+  std::vector<std::wstring> legNames() {
+    std::vector<std::wstring> out;
+    for (const IProcedure* leg : plan->getProcedures())
+      out.push_back(convertUtf8ToWString(leg->getName()));
+    return out;
+  }
+  void select(irr::gui::IGUIListBox* list, int row) {
+    list->setSelected(row);
+    irr::SEvent e{};
+    e.EventType = irr::EET_GUI_EVENT;
+    e.GUIEvent.EventType = irr::gui::EGET_LISTBOX_CHANGED;
+    e.GUIEvent.Caller = list;
+    EXPECT_FALSE(flightPlan->processEvent(e));
+  }
+  // A click on the element, then every event it queued to the windows.
+  void press(irr::gui::IGUIElement* element) {
+    ASSERT_NE(element, nullptr);
+    click(device, element);
+    host->deliverQueuedEvents();
+  }
+  CMBox* openBox(irr::gui::IGUIElement* handle) { return static_cast<CMBox*>(handle); }
+
+  std::function<void(IniFile*)> savedChooser;
+  std::function<void(bool, bool)> savedPreferences;
+  TempFolder folder;
+  std::string home;
+  irr::IrrlichtDevice* device = nullptr;
+  Context* context = nullptr;
+  ProcedureManager* plan = nullptr;
+  IChart* chart = nullptr;
+  std::unique_ptr<TestMenuHost> host;
+  std::unique_ptr<FlightPlanWindow> flightPlan;
+  std::unique_ptr<CustomElementWindow> elements;
+};
+
+}  // namespace
+
+TEST_F(MenuWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
+  const int a = addVor("AAA", 8.1), b = addVor("BBB", 8.2), c = addVor("CCC", 8.3);
+  directTo(a);
+  directTo(b);
+  directTo(c);  // the last one added is active
+  const std::vector<std::wstring> names = legNames();
+  ASSERT_EQ(names.size(), 3u);
+
+  flightPlan->toggle();
+  const FlightPlanWindow::Widgets& w = flightPlan->getWidgets();
+  ASSERT_TRUE(flightPlan->getWindow()->isVisible());
+  EXPECT_EQ(flightPlan->getWindow()->getRelativePosition(), irr::core::recti(0, 0, 404, 749));
+  EXPECT_EQ(rows(), names);
+  EXPECT_EQ(w.procedures->getSelected(), 2);
+  for (irr::gui::IGUIElement* e : {static_cast<irr::gui::IGUIElement*>(w.moveUp),
+                                   static_cast<irr::gui::IGUIElement*>(w.deleteProc)})
+    EXPECT_TRUE(e->isEnabled());
+  // No position yet: the active leg has no remaining length, and nothing reads as valid.
+  EXPECT_EQ(std::wstring(w.etapSpeed->getText()), L"0");
+  EXPECT_EQ(std::wstring(w.totalDistance->getText()), L"Total distance [NM]: n/A");
+  EXPECT_EQ(std::wstring(w.etapValue->getText()), L"kts: n/A");
+
+  select(w.procedures, 0);
+  EXPECT_EQ(plan->getCurrentProcedure(), plan->getProcedures().front());
+  press(w.moveDown);  // the first leg moves behind the second and stays selected
+  EXPECT_EQ(legNames(), (std::vector<std::wstring>{names[1], names[0], names[2]}));
+  EXPECT_EQ(rows(), legNames());
+  EXPECT_EQ(w.procedures->getSelected(), 1);
+  press(w.moveUp);
+  EXPECT_EQ(legNames(), names);
+  EXPECT_EQ(w.procedures->getSelected(), 0);
+
+  press(w.deleteProc);
+  ASSERT_NE(flightPlan->getDeleteBox(), nullptr);
+  EXPECT_EQ(std::wstring(openBox(flightPlan->getDeleteBox())->getTextElement()->getText()),
+            L"Do you really want to remove the selected Procedure?");
+  press(openBox(flightPlan->getDeleteBox())->getNegativeButton());
+  EXPECT_EQ(flightPlan->getDeleteBox(), nullptr);
+  EXPECT_EQ(plan->getProcedureCount(), 3u);
+  press(w.deleteProc);
+  press(openBox(flightPlan->getDeleteBox())->getPositiveButton());
+  EXPECT_EQ(flightPlan->getDeleteBox(), nullptr);
+  EXPECT_TRUE(flightPlan->getWindow()->isVisible());
+  EXPECT_EQ(legNames(), (std::vector<std::wstring>{names[1], names[2]}));
+  EXPECT_EQ(rows(), legNames());
+
+  // A plan emptied elsewhere: the window follows (the menu forwards the change), with its leg
+  // controls off.
+  plan->deleteAllProcedures();
+  flightPlan->onProcedureChanged();
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(w.deleteProc->isEnabled());
+  EXPECT_FALSE(w.procedures->isEnabled());
+  flightPlan->toggle();
+  EXPECT_FALSE(flightPlan->getWindow()->isVisible());
+}
+
+TEST_F(MenuWindows, SavedPlansCancelWritesTheFileOnlyAfterAChange) {
+  directTo(addVor("AAA", 8.1));
+  plan->insertFlightPlan("/A");
+  const std::string fpl = home + "data/fpl.ini";
+  writeFile(fpl, "[/ONDISK]\ncnt=0\n");  // differs from the plans in memory: a write shows
+  flightPlan->toggle();
+  press(flightPlan->getWidgets().savedPlans);
+  LoadSaveSettingsDialog* dialog = flightPlan->getSavedPlans().getOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  click(device, dialog->getButton("bcancel"));
+  EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
+  EXPECT_EQ(readFile(fpl), "[/ONDISK]\ncnt=0\n");
+
+  // A plan deleted in the dialog is gone from the disk after a cancel.
+  press(flightPlan->getWidgets().savedPlans);
+  dialog = flightPlan->getSavedPlans().getOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  device->getVideoDriver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+  device->getGUIEnvironment()->drawAll();  // the list's rows take their places
+  device->getVideoDriver()->endScene();
+  auto* row = static_cast<AggregateGUIElement*>(dialog->getList()->getSubElement(0));
+  click(device, getFirstGUIElementChild(row->getSubElement(5)));
+  ASSERT_NE(dialog->getOpenQuestion(), nullptr);
+  click(device, dialog->getOpenQuestion()->getPositiveButton());
+  click(device, dialog->getButton("bcancel"));
+  EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
+  IniFile written(fpl);
+  EXPECT_FALSE(written.isSectionAvailable("/A"));
+  EXPECT_FALSE(written.isSectionAvailable("/ONDISK"));
+}
+
+TEST_F(MenuWindows, ElementWindowStepsThroughTheElementsAndARemovalEmptiesThePlan) {
+  const CustomElementWindow::Widgets& w = elements->getWidgets();
+  elements->toggle();
+  elements->render();
+  EXPECT_EQ(elements->getWindow()->getRelativePosition(), irr::core::recti(876, 0, 1279, 749));
+  for (irr::gui::IGUIElement* e :
+       {static_cast<irr::gui::IGUIElement*>(w.index),
+        static_cast<irr::gui::IGUIElement*>(w.indexScrollBar),
+        static_cast<irr::gui::IGUIElement*>(w.edit), static_cast<irr::gui::IGUIElement*>(w.remove)})
+    EXPECT_FALSE(e->isVisible()) << "no element yet";
+  EXPECT_EQ(w.elementType->getItemCount(), irr::u32(IChartElement::INVALID));
+  elements->toggle();
+
+  for (const char* ident : {"AAA", "BBB", "CCC"}) ASSERT_NE(addVor(ident, 8.1), 0);
+  auto label = [&](int index) {
+    return convertUtf8ToWString(
+        chart->getChartElement(index)->getIndicatedLabel(true, context->unitConverter));
+  };
+  elements->toggle();
+  elements->render();
+  EXPECT_EQ(w.indexScrollBar->getPos(), 3);
+  EXPECT_EQ(w.indexScrollBar->getMax(), 3);
+  EXPECT_EQ(std::wstring(w.index->getText()), label(-3));
+  EXPECT_TRUE(w.edit->isVisible());
+  EXPECT_TRUE(w.remove->isVisible());
+  w.indexScrollBar->setPos(1);
+  irr::SEvent moved{};
+  moved.EventType = irr::EET_GUI_EVENT;
+  moved.GUIEvent.EventType = irr::gui::EGET_SCROLL_BAR_CHANGED;
+  moved.GUIEvent.Caller = w.indexScrollBar;
+  EXPECT_FALSE(elements->processEvent(moved));
+  EXPECT_EQ(std::wstring(w.index->getText()), label(-1));
+
+  const int target = addVor("DDD", 8.4);  // -4: the plan does not refer to -1
+  directTo(target);
+  ASSERT_EQ(plan->getProcedureCount(), 1u);
+  press(w.remove);
+  ASSERT_NE(elements->getRemoveBox(), nullptr);
+  press(openBox(elements->getRemoveBox())->getNegativeButton());
+  EXPECT_EQ(chart->getCustomElementCount(), 4);
+  EXPECT_EQ(plan->getProcedureCount(), 1u);
+  ASSERT_TRUE(std::filesystem::exists(home + "customElements/e-1.ini"));
+  press(w.remove);
+  EXPECT_EQ(std::wstring(openBox(elements->getRemoveBox())->getTextElement()->getText()),
+            L"Do you really want to remove the selected ChartElement?");
+  press(openBox(elements->getRemoveBox())->getPositiveButton());
+  EXPECT_EQ(elements->getRemoveBox(), nullptr);
+  EXPECT_EQ(chart->getCustomElementCount(), 3);
+  EXPECT_EQ(plan->getProcedureCount(), 0u);
+  EXPECT_FALSE(elements->getWindow()->isVisible());
+}
+
+namespace {
+
+// The visible button of that caption, the newest elements first (the editor's window).
+irr::gui::IGUIButton* newestButton(irr::gui::IGUIElement* e, const wchar_t* text) {
+  if (e->getType() == irr::gui::EGUIET_BUTTON && std::wstring(e->getText()) == text &&
+      e->isVisible())
+    return static_cast<irr::gui::IGUIButton*>(e);
+  const auto& children = e->getChildren();
+  for (auto it = children.getLast(); it != children.end(); --it)
+    if (irr::gui::IGUIButton* b = newestButton(*it, text)) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+// General setup runs the context's settings editor; its answer decides what reaches the disk.
+TEST_F(MenuWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
+  const std::string config = home + "data/config.ini";
+  int frames = 0;
+  const wchar_t* answer = L"Cancel";
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (++frames == 3) {
+      irr::gui::IGUIButton* button =
+          newestButton(device->getGUIEnvironment()->getRootGUIElement(), answer);
+      ASSERT_NE(button, nullptr) << "no " << convertWStringToUtf8String(answer);
+      irr::SEvent e{};
+      e.EventType = irr::EET_GUI_EVENT;
+      e.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+      e.GUIEvent.Caller = button;
+      context->getEventReceiver()->OnEvent(e);
+    }
+    if (frames > 200) device->closeDevice();  // never endless
+  };
+  auto run = [&](const wchar_t* button) {
+    frames = 0;
+    answer = button;
+    return runGeneralSetup(*context);
+  };
+  context->panelManager->setAcceptMessagesEnabled(true);
+
+  const std::string before = readFile(config);
+  ASSERT_FALSE(before.empty());
+  EXPECT_FALSE(run(L"Cancel"));
+  EXPECT_EQ(readFile(config), before);
+  EXPECT_TRUE(context->panelManager->isAcceptMessagesEnabled());
+
+  // OK takes the editor's defaults over: a key the file lacked is written, no restart asked.
+  IniFile lacking(config);
+  lacking.removeValue("", "trafficWarningAlitude");
+  ASSERT_TRUE(lacking.save(config));
+  EXPECT_TRUE(run(L"Ok"));
+  EXPECT_EQ(IniFile(config).get("", "trafficWarningAlitude"), "10000");
+  EXPECT_TRUE(takeMessageBoxTexts(device->getGUIEnvironment()).empty());
+  EXPECT_TRUE(context->panelManager->isAcceptMessagesEnabled());
+
+  // An orientation that changes (none before, "Auto" now) asks for a restart, once.
+  IniFile noOrientation(config);
+  noOrientation.removeValue("", "screenMode");
+  ASSERT_TRUE(noOrientation.save(config));
+  EXPECT_TRUE(run(L"Ok"));
+  EXPECT_EQ(IniFile(config).get("", "screenMode"), "Auto");
+  EXPECT_EQ(takeMessageBoxTexts(device->getGUIEnvironment()),
+            std::vector<std::wstring>{
+                L"Please restart Veltrin to apply the screen orientation changes."});
+
+  // A file that cannot be replaced: the error, and the settings in use stay.
+  std::filesystem::remove(config);
+  std::filesystem::create_directories(config + "/blocked");
+  const std::vector<IPanel*> panels = context->panelManager->getPanels();
+  EXPECT_FALSE(run(L"Ok"));
+  EXPECT_EQ(takeMessageBoxTexts(device->getGUIEnvironment()),
+            std::vector<std::wstring>{L"Error: Settings could not be saved."});
+  EXPECT_EQ(context->panelManager->getPanels(), panels) << "nothing reloaded";
+}
+
+// The name search over the chart: upper-cased text, each match once, by ascending index.
+TEST_F(MenuWindows, FindMatchingElementsListsEachMatchOnceByIndex) {
+  const int aaa = addVor("AAA", 8.1), bbb = addVor("BBB", 8.2), aab = addVor("AAB", 8.3);
+  ASSERT_TRUE(aaa < 0 && bbb < 0 && aab < 0);
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  irr::gui::IGUIEditBox* box = env->addEditBox(L"aa", irr::core::recti(0, 0, 100, 30));
+  irr::gui::IGUIListBox* list = env->addListBox(irr::core::recti(0, 40, 100, 200));
+  list->addItem(L"old row");
+  std::list<int> indices = {7};
+  elements->findMatchingElements(box, list, indices);
+  EXPECT_EQ(indices, (std::list<int>{aab, aaa}));
+  ASSERT_EQ(list->getItemCount(), 2u);
+  for (irr::u32 i = 0; i < 2; ++i) {
+    const int index = i == 0 ? aab : aaa;
+    EXPECT_EQ(std::wstring(list->getListItem(i)),
+              convertUtf8ToWString(
+                  chart->getChartElement(index)->getIndicatedLabel(true, context->unitConverter)));
+  }
+  box->setText(L"zz");
+  elements->findMatchingElements(box, list, indices);
+  EXPECT_TRUE(indices.empty());
+  EXPECT_EQ(list->getItemCount(), 0u);
+}
