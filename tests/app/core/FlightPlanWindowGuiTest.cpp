@@ -35,7 +35,7 @@
 
 namespace {
 
-class MenuWindows : public testing::Test {
+class FlightPlanAndElementWindows : public testing::Test {
  protected:
   void SetUp() override {
     home = folder.path() + "/";
@@ -128,7 +128,7 @@ class MenuWindows : public testing::Test {
 
 }  // namespace
 
-TEST_F(MenuWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
+TEST_F(FlightPlanAndElementWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
   const int a = addVor("AAA", 8.1), b = addVor("BBB", 8.2), c = addVor("CCC", 8.3);
   directTo(a);
   directTo(b);
@@ -185,7 +185,7 @@ TEST_F(MenuWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
   EXPECT_FALSE(flightPlan->getWindow()->isVisible());
 }
 
-TEST_F(MenuWindows, SavedPlansCancelWritesTheFileOnlyAfterAChange) {
+TEST_F(FlightPlanAndElementWindows, SavedPlansCancelWritesTheFileOnlyAfterAChange) {
   directTo(addVor("AAA", 8.1));
   plan->insertFlightPlan("/A");
   const std::string fpl = home + "data/fpl.ini";
@@ -216,7 +216,7 @@ TEST_F(MenuWindows, SavedPlansCancelWritesTheFileOnlyAfterAChange) {
   EXPECT_FALSE(written.isSectionAvailable("/ONDISK"));
 }
 
-TEST_F(MenuWindows, ElementWindowStepsThroughTheElementsAndARemovalEmptiesThePlan) {
+TEST_F(FlightPlanAndElementWindows, ElementWindowStepsThroughTheElementsAndARemovalEmptiesThePlan) {
   const CustomElementWindow::Widgets& w = elements->getWidgets();
   elements->toggle();
   elements->render();
@@ -284,7 +284,7 @@ irr::gui::IGUIButton* newestButton(irr::gui::IGUIElement* e, const wchar_t* text
 }  // namespace
 
 // General setup runs the context's settings editor; its answer decides what reaches the disk.
-TEST_F(MenuWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
+TEST_F(FlightPlanAndElementWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
   const std::string config = home + "data/config.ini";
   int frames = 0;
   const wchar_t* answer = L"Cancel";
@@ -345,7 +345,7 @@ TEST_F(MenuWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
 }
 
 // The name search over the chart: upper-cased text, each match once, by ascending index.
-TEST_F(MenuWindows, FindMatchingElementsListsEachMatchOnceByIndex) {
+TEST_F(FlightPlanAndElementWindows, FindMatchingElementsListsEachMatchOnceByIndex) {
   const int aaa = addVor("AAA", 8.1), bbb = addVor("BBB", 8.2), aab = addVor("AAB", 8.3);
   ASSERT_TRUE(aaa < 0 && bbb < 0 && aab < 0);
   irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();

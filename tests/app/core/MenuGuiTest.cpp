@@ -151,10 +151,14 @@ TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
                                                                     m->getMenuWindows()[0] != m->getMenuWindow());
     EXPECT_EQ(m->getMenuWindowButton("bsetup")->getID(), skin->getButtonStyle("gearNormal"));
     EXPECT_EQ(m->getMenuWindowButton("bmanual")->getID(), skin->getButtonStyle("helpNormal"));
-    for (const char* off : {"bweather", "blogbook", "bupdatechart", "bsync"}) {
+    for (const char* off : {"bupdatechart", "bsync"}) {
       ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
       EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
     }
+    // The logbook is always there; the weather dialog only where its definition was built.
+    ASSERT_NE(m->getMenuWindowButton("blogbook"), nullptr);
+    EXPECT_TRUE(m->getMenuWindowButton("blogbook")->isEnabled());
+    ASSERT_NE(m->getMenuWindowButton("bweather"), nullptr);
     m->setVisible(false);
     EXPECT_FALSE(m->getBarButton(MenuLayout::MENU)->isVisible());
     m->setVisible(true);
