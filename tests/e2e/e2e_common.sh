@@ -329,6 +329,9 @@ write_storage_locations() {
   mkdir -p "$WORK/data"
   printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
     "$WORK" "$WORK" "$WORK" "$WORK" >"$WORK/data/data.ini"
+  # The logbook logs by hand unless a test asks for its automatic mode (LOGBOOK_MODE=0): its
+  # banners would otherwise come and go under the clicks of tests whose sender flies.
+  printf 'logMode = %s\n' "${LOGBOOK_MODE:-1}" >"$WORK/data/logbookConfig.ini"
   write_confirmed_preferences
 }
 
@@ -564,15 +567,19 @@ chooser_row() { echo $((400 - (90 + 60 * $2) / 2 + 70 + 35 + 60 * $1)); }
 open_saved_plans() {
   xdotool key --window "$WIN" F5 2>/dev/null
   wait_screen_change 1280x800+0+0 "$1" || fail "F5 showed no flight-plan window"
-  wait_screen_settled 1280x800+0+0 "$WORK/fpl-window.png"
+  # Only the window's own area is waited on: a map beside it never holds still.
+  wait_screen_settled "$FPL_WINDOW_AREA" "$WORK/fpl-window.png"
+  grab_screen 1280x800+0+0 "$WORK/fpl-screen.png"
   xdotool mousemove --window "$WIN" 202 604 click 1
   wait_for_output 'Saved flight plans dialog shown'
-  wait_screen_change 1280x800+0+0 "$WORK/fpl-window.png" || fail "Saved Flight Plans showed no dialog"
+  wait_screen_change 1280x800+0+0 "$WORK/fpl-screen.png" || fail "Saved Flight Plans showed no dialog"
 }
+# The flight-plan window's place at 1280 x 800: the left side between the bars.
+FPL_WINDOW_AREA=404x749+0+0
 # Once the dialog closed: F5 takes the flight-plan window off the screen again.
 close_flight_plan_window() {
-  wait_screen_settled 1280x800+0+0 "$WORK/fpl-window-after.png"
+  wait_screen_settled "$FPL_WINDOW_AREA" "$WORK/fpl-window-after.png"
   xdotool key --window "$WIN" F5 2>/dev/null
-  wait_screen_change 1280x800+0+0 "$WORK/fpl-window-after.png" ||
+  wait_screen_change "$FPL_WINDOW_AREA" "$WORK/fpl-window-after.png" ||
     fail "F5 did not close the flight-plan window"
 }

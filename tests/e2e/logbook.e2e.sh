@@ -21,6 +21,7 @@ mkdir -p "$WORK/description"
 printf 'Vendor=LOGB\nAreaName=LOGB\nChartVersion=1\nLocation=LOGB\n' >"$WORK/description/package.ini"
 printf 'Type=AIRPORT\nIdent=EDXL\nName=Logbook Field\nLong=%s\nLat=%s\nEle=1500\n' "$LON0" "$LAT0" \
   >"$WORK/description/01-airport-edxl.ini"
+LOGBOOK_MODE=0
 start_with_chart "$WORK/description" "0 0 1000 0 0 0 0 $LAT0 $LON0"
 LOGBOOK="$WORK/data/logbook.csv"
 

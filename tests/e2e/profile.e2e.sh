@@ -95,11 +95,13 @@ xdotool mousemove --window "$WIN" "$HANDLE_X" $((HANDLE_Y - 30)) mouseup 1
 wait_screen_change "$PROFILE" "$OUT/profile_e2e_profile.png" || fail "the drag changed nothing in the profile"
 wait_screen_settled "$PROFILE" "$OUT/profile_e2e_dragged.png"
 
-# F5, the name DRAGGED typed over the proposed one, Save (as flight_plans.e2e.sh does).
-xdotool key --window "$WIN" F5 2>/dev/null
-wait_for_output 'Saved flight plans dialog shown'
-wait_screen_change "$PROFILE" "$OUT/profile_e2e_dragged.png" || fail "F5 showed no saved-plans dialog"
+# F5, "Saved Flight Plans", the name DRAGGED typed over the proposed one, Save (as
+# flight_plans.e2e.sh does).
+grab_screen "$AREA" "$WORK/before-save.png"
+open_saved_plans "$WORK/before-save.png"
 wait_screen_settled "$PROFILE" "$WORK/save-open.png"
+# This click beside the flight-plan window also closes that window (the menu's rule for a click
+# between the bars outside its open window).
 xdotool mousemove --window "$WIN" 640 100 click 1
 xdotool key --window "$WIN" End
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$WIN" BackSpace; done
