@@ -11,8 +11,9 @@
 # altitude flown: the altimeter shows it less the geoid's undulation, unflagged, and the "P.Alt"
 # field follows the pressure altitude sent. Once the GDL90 frames stop, the banner says "Connection lost.". PNGs: every page
 # in the UDP turn as udp-page<N>.png, the dial page of each link level and turning
-# (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png) and the lost
-# GDL90 link's banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
+# (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png), the GDL90
+# calibration that F9 opens and Cancel ends (gdl90-calibration.png) and the lost GDL90 link's
+# banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
 # the program directory.
 set -euo pipefail
 
@@ -183,6 +184,17 @@ PALT=1
 PORT="$(free_udp_port)"
 fly_link gdl90 gdl90 6 "$(printf 'FactoryName = GDL90 compatible device\nport = %s\nflavor = Generic\nuseSerial = 0' "$PORT")" GDL90
 ! altimeter_flag level && ! altimeter_flag turn || fail "the GDL90 link's altimeter is flagged n/A"
+# F9 opens the GDL90 calibration (the roll and pitch trims) over the whole screen; its Cancel
+# (x 0.02 .. 0.49, y 0.91 .. 0.99 of the area 10 px inside the screen) ends it, and the dial
+# page shows the turn again.
+grab_screen "$AREA" "$WORK/before-f9.png"
+xdotool key --window "$WIN" F9 2>/dev/null
+wait_screen_change "$AREA" "$WORK/before-f9.png" || fail "F9 showed no GDL90 calibration"
+wait_screen_settled "$AREA" "$WORK/gdl90-calibration.png"
+cp "$WORK/gdl90-calibration.png" "$OUT/gdl90-calibration.png"
+xdotool mousemove --window "$WIN" $((10 + 1250 * 255 / 1000)) $((10 + 770 * 95 / 100)) click 1 2>/dev/null
+wait_screen_change "$AREA" "$WORK/gdl90-calibration.png" || fail "Cancel did not end the GDL90 calibration"
+wait_for "$HANG_GUARD" turn_shows || fail "after the GDL90 calibration's Cancel, in the climbing turn $WHY"
 # A second without frames and the link says "Connection lost." on the red banner above the
 # bottom bar, which was not red while the frames came.
 program_shot "$WORK/linked.png"
