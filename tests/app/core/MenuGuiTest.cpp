@@ -6,6 +6,8 @@
 #include "IrrCompat.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
+#include "ProcedureManager.h"
+#include "ProcedureWindow.h"
 #include "Skin.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -298,42 +300,115 @@ TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallb
   sensors->unload();
   sensors->loadSensorSettingsFromIni(&sensorSetup, false);
   const size_t callbacks = context->resizeCallbacks.size();
+  // A stored choice: the preferences dialog's OK takes it as it is.
+  writeFile(home + "data/preferences.ini", "remember = 1\nsettings = 0\nstyle = 0\n");
 
-  // Runs inside each step's modal part: nothing, or a processed change of the screen.
+  // Runs once inside each step's modal part, from the first of the step's own hooks or frames
+  // that comes: nothing, or a processed change of the screen. A step that runs a dialog loop
+  // is ended afterwards, frame by frame, the way a pilot ends it.
   std::function<void()> inside;
+  std::function<void()> finish;
+  bool fired = false;
+  int framesAfter = 0;
+  auto fire = [&] {
+    if (fired || !inside) return;
+    fired = true;
+    inside();
+  };
   calibrate = [&] {
-    if (inside) inside();
+    fire();
     return true;
   };
-  insideProfileChooser = [&] {
-    if (inside) inside();
+  insideProfileChooser = fire;
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (!inside) return;
+    if (!fired) return fire();
+    if (finish) finish();
+    // A loop that no finish ends: the device closes so that the test fails instead of hanging.
+    if (++framesAfter == 2000) {
+      ADD_FAILURE() << "the step's loop did not end";
+      device->closeDevice();
+    }
+  };
+  // A click on the shown button, as the engine reports it to the program.
+  auto clickIfVisible = [this](irr::gui::IGUIElement* button) {
+    if (button && button->isVisible())
+      device->postEventFromUser(guiEvent(button, irr::gui::EGET_BUTTON_CLICKED));
+  };
+  auto pressEntry = [this](const char* chooser, size_t entry) {
+    Menu* m = menu();
+    press(m->getMenuWindowButton(chooser));
+    const auto& buttons = std::string(chooser) == "bsetup" ? m->getSetupChooserButtons()
+                                                           : m->getHelpChooserButtons();
+    if (entry >= buttons.size()) {
+      ADD_FAILURE() << chooser << " has no entry " << entry;
+      return true;
+    }
+    return press(buttons[entry]);
   };
   const struct {
     const char* name;
-    std::function<irr::gui::IGUIElement*(Menu*)> button;
+    std::function<bool()> press;
+    // Ends the step's dialog; null where the step returns by itself.
+    std::function<void()> finish;
+    // The step holds screen changes back: one that comes ends it, and is processed after it.
+    bool held = false;
   } steps[] = {
-      {"Calib.", [](Menu* m) { return m->getBarButton(MenuLayout::CALIB); }},
-      {"bchange", [](Menu* m) { return m->getMenuWindowButton("bchange"); }},
+      {"Calib.", [&] { return press(MenuLayout::CALIB); }, nullptr},
+      {"bchange", [&] { return press(menu()->getMenuWindowButton("bchange")); }, nullptr},
+      {"Preferences", [&] { return pressEntry("bsetup", 0); },
+       [&] { clickIfVisible(shownButton(gui()->getRootGUIElement(), L"OK")); }},
+      {"Panel Setup", [&] { return pressEntry("bsetup", 2); },
+       [&] { clickIfVisible(context->panelManager->getLayoutEditorWindow().cancel); }},
+      {"new leg", [&] { return press(MenuLayout::NEW_PROC); },
+       [&] {
+         ProcedureWindow* w = context->procedureManager->getProcedureWindow();
+         if (w && context->procedureManager->isProcedureWindowVisible()) clickIfVisible(w->bcancel);
+       },
+       true},
+      {"Manual", [&] { return pressEntry("bmanual", 0); },
+       [&] { clickIfVisible(context->panelManager->getManualOkButton()); }, true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     // Without a change the step's row goes on: the event passes.
     int runs = 0;
+    fired = false;
+    framesAfter = 0;
+    finish = step.finish;
     inside = [&] { ++runs; };
-    EXPECT_TRUE(press(step.button(menu())));
+    EXPECT_TRUE(step.press());
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(context->resizeCallbacks.size(), callbacks);
     EXPECT_TRUE(menu()->getBarButton(MenuLayout::MENU)->isVisible());
 
-    Menu* before = menu();
-    inside = [&] {
-      const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
-      EXPECT_TRUE(changeScreen(size.Height, size.Width));
-    };
-    EXPECT_FALSE(before->processEvent(guiEvent(step.button(before), irr::gui::EGET_BUTTON_CLICKED)));
+    fired = false;
+    framesAfter = 0;
+    const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
+    if (step.held) {
+      inside = [&] {
+        device->getVideoDriver()->OnResize(irr::core::dimension2du(size.Height, size.Width));
+      };
+      EXPECT_TRUE(step.press()) << "nothing was rebuilt inside the step";
+      EXPECT_TRUE(fired);
+      EXPECT_EQ(context->resizeCallbacks.size(), callbacks);
+      inside = nullptr;
+      finish = nullptr;
+      EXPECT_TRUE(changeScreen(size.Height, size.Width)) << "the held change is processed after it";
+    } else {
+      inside = [&] { EXPECT_TRUE(changeScreen(size.Height, size.Width)); };
+      EXPECT_FALSE(step.press()) << "the menu was rebuilt inside the step";
+      EXPECT_TRUE(fired);
+    }
     inside = nullptr;
+    finish = nullptr;
     ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->getGeometry().width, int(size.Height)) << "the menu of the new screen";
     EXPECT_EQ(context->resizeCallbacks.size(), callbacks);
     EXPECT_TRUE(menu()->getBarButton(MenuLayout::MENU)->isVisible()) << "the new menu's bar shows";
   }
+  // The hooks see this test's locals: none is left behind for the context's end.
+  context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+  insideProfileChooser = nullptr;
 }
