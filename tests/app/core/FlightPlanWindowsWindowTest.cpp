@@ -37,7 +37,7 @@ namespace {
 class MenuWindowsDrawn : public testing::Test {
  protected:
   void SetUp() override {
-    device = openTestWindow(1280, 800);
+    device = openTestWindow(irr::u32(width), irr::u32(height));
     if (!device) GTEST_SKIP() << "no X display with OpenGL";
     driver = device->getVideoDriver();
     ASSERT_EQ(
@@ -51,7 +51,7 @@ class MenuWindowsDrawn : public testing::Test {
     Context::profileChooserOverride() = [](IniFile*) {};
     Context::preferenceDialogOverride() = [](bool, bool) {};
     context = std::make_unique<Context>(device, (program / "veltrin").c_str(), true);
-    host = std::make_unique<TestMenuHost>(context.get(), 1280, 800);
+    host = std::make_unique<TestMenuHost>(context.get(), width, height);
   }
   void TearDown() override {
     if (image) image->drop();
@@ -109,12 +109,23 @@ class MenuWindowsDrawn : public testing::Test {
                        [](SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 60; });
   }
 
+  int width = 1280;
+  int height = 800;
   TempFolder program;
   irr::IrrlichtDevice* device = nullptr;
   irr::video::IVideoDriver* driver = nullptr;
   std::unique_ptr<Context> context;
   std::unique_ptr<TestMenuHost> host;
   irr::video::IImage* image = nullptr;
+};
+
+// The same program on a screen stood on its side.
+class MenuWindowsDrawnPortrait : public MenuWindowsDrawn {
+ protected:
+  MenuWindowsDrawnPortrait() {
+    width = 800;
+    height = 1280;
+  }
 };
 
 }  // namespace
@@ -176,4 +187,34 @@ TEST_F(MenuWindowsDrawn, ElementWindowSketchesTheSelectedElement) {
   plain->drop();
   EXPECT_EQ(outside, 0) << "and nowhere above it";
   EXPECT_GT(lit(window.getRect()), window.getRect().getArea() / 2);
+}
+
+TEST_F(MenuWindowsDrawnPortrait, BothWindowsLieOnTheScreenAndDraw) {
+  IniFile vor;
+  vor.setFromString("Type = VOR\nIdent = XXV\nName = Testvor\nLong = 8.7\nLat = 49.8\n");
+  ASSERT_NE(context->panelManager->getChart()->addCustomChartElementFromIni(&vor), 0);
+  FlightPlanWindow plan(*host);
+  CustomElementWindow elements(*host);
+  const struct {
+    MenuWindow* window;
+    const char* png;
+  } shots[] = {{&plan, "MenuWindows_portrait_flight_plan.png"},
+               {&elements, "MenuWindows_portrait_elements.png"}};
+  host->windows = {&plan, &elements};
+  const recti screen(0, 0, width, height);
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.png);
+    shot.window->toggle();
+    ASSERT_TRUE(shot.window->getWindow()->isVisible());
+    shot.window->render();
+    frame(shot.png, shot.window);
+    const recti drawn = shot.window->getWindow()->getAbsolutePosition();
+    EXPECT_TRUE(screen.isPointInside(drawn.UpperLeftCorner) && drawn.LowerRightCorner.X <= width &&
+                drawn.LowerRightCorner.Y <= height)
+        << "the window lies on the screen";
+    EXPECT_GT(lit(drawn), drawn.getArea() / 2) << "the window's background";
+    EXPECT_EQ(lit(recti(0, drawn.UpperLeftCorner.Y, drawn.UpperLeftCorner.X - 10, drawn.LowerRightCorner.Y)), 0)
+        << "nothing beside it";
+    shot.window->getWindow()->setVisible(false);
+  }
 }

@@ -22,7 +22,8 @@
 using namespace irr;
 
 // The radios, altimeter setting, playback and forwarder windows of the main menu as the
-// program draws them at 1280 x 800 with its skin, one at a time; written as MenuWindow_*.png.
+// program draws them with its skin, one at a time, in landscape (1280 x 800) and portrait
+// (800 x 1280); written as MenuWindow_*.png and MenuWindow_portrait_*.png.
 
 namespace {
 
@@ -65,37 +66,51 @@ void checkFrame(IrrlichtDevice* device, const core::recti& window, const char* p
 }  // namespace
 
 TEST(MenuWindowsWindowTest, EachWindowOnItsOwn) {
-  IrrlichtDevice* device = openTestWindow(1280, 800);
-  ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
-  {
-    TempFolder dir;
-    ASSERT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
-    writeFile(dir / "data/3.1_data_created", "");
-    const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base +
-                                         "\nTerrain = " + base + "\n");
-    Context context(device, (dir / "veltrin").c_str(), false);
-    TwoRadios radios;
-    context.getSensorManager()->setActiveRadioManager(&radios);
-    TestMenuHost host(&context, 1280, 800);
-    struct Shot {
-      std::unique_ptr<MenuWindow> window;
-      const char* png;
-    } shots[] = {{makeRadiosWindow(host), "MenuWindow_radios.png"},
-                 {makeAltimeterWindow(host), "MenuWindow_altimeter.png"},
-                 {makePlaybackWindow(host), "MenuWindow_playback.png"},
-                 {makeForwarderWindow(host), "MenuWindow_forwarder.png"}};
-    for (Shot& shot : shots) {
-      ASSERT_NE(shot.window, nullptr) << shot.png;
-      shot.window->toggle();
-      ASSERT_TRUE(shot.window->getWindow()->isVisible()) << shot.png;
-      shot.window->render();
-      checkFrame(device, shot.window->getWindow()->getAbsolutePosition(), shot.png);
-      shot.window->getWindow()->setVisible(false);
+  const struct Screen {
+    int width;
+    int height;
+    const char* prefix;
+  } screens[] = {{1280, 800, "MenuWindow_"}, {800, 1280, "MenuWindow_portrait_"}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.prefix);
+    IrrlichtDevice* device = openTestWindow(u32(screen.width), u32(screen.height));
+    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+    {
+      TempFolder dir;
+      ASSERT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
+      writeFile(dir / "data/3.1_data_created", "");
+      const std::string base = dir.path() + "/";
+      writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base +
+                                           "\nTerrain = " + base + "\n");
+      Context context(device, (dir / "veltrin").c_str(), false);
+      TwoRadios radios;
+      context.getSensorManager()->setActiveRadioManager(&radios);
+      TestMenuHost host(&context, screen.width, screen.height);
+      struct Shot {
+        std::unique_ptr<MenuWindow> window;
+        std::string png;
+      } shots[] = {{makeRadiosWindow(host), "radios.png"},
+                   {makeAltimeterWindow(host), "altimeter.png"},
+                   {makePlaybackWindow(host), "playback.png"},
+                   {makeForwarderWindow(host), "forwarder.png"}};
+      const core::recti screenRect(0, 0, screen.width, screen.height);
+      for (Shot& shot : shots) {
+        shot.png = screen.prefix + shot.png;
+        ASSERT_NE(shot.window, nullptr) << shot.png;
+        shot.window->toggle();
+        ASSERT_TRUE(shot.window->getWindow()->isVisible()) << shot.png;
+        shot.window->render();
+        const core::recti drawn = shot.window->getWindow()->getAbsolutePosition();
+        EXPECT_TRUE(screenRect.isPointInside(drawn.UpperLeftCorner) &&
+                    drawn.LowerRightCorner.X <= screen.width && drawn.LowerRightCorner.Y <= screen.height)
+            << shot.png << ": the window lies on the screen";
+        checkFrame(device, drawn, shot.png.c_str());
+        shot.window->getWindow()->setVisible(false);
+      }
+      context.getSensorManager()->setActiveRadioManager(nullptr);
     }
-    context.getSensorManager()->setActiveRadioManager(nullptr);
+    device->closeDevice();
+    device->run();
+    device->drop();
   }
-  device->closeDevice();
-  device->run();
-  device->drop();
 }
