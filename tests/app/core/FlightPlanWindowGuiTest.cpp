@@ -367,3 +367,72 @@ TEST_F(FlightPlanAndElementWindows, FindMatchingElementsListsEachMatchOnceByInde
   EXPECT_TRUE(indices.empty());
   EXPECT_EQ(list->getItemCount(), 0u);
 }
+
+TEST_F(FlightPlanAndElementWindows, AScreenChangeDuringAWindowsModalStepWaitsForItsEnd) {
+  ASSERT_NE(addVor("AAA", 8.1), 0);
+  const FlightPlanWindow::Widgets& fpl = flightPlan->getWidgets();
+  const CustomElementWindow::Widgets& el = elements->getWidgets();
+  const size_t callbacks = context->resizeCallbacks.size();
+  // The first frame of the step brings the change; later frames end the step the way a pilot
+  // does (the manual's OK, an editor's Cancel). A loop that never ends closes the device.
+  const irr::core::dimension2du size = device->getVideoDriver()->getScreenSize();
+  bool armed = false;
+  bool changed = false;
+  int frames = 0;
+  auto clickShown = [this](irr::gui::IGUIElement* button) {
+    if (button && button->isVisible())
+      device->postEventFromUser(guiEvent(button, irr::gui::EGET_BUTTON_CLICKED));
+  };
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (!armed) return;
+    if (!changed) {
+      changed = true;
+      device->getVideoDriver()->OnResize(irr::core::dimension2du(size.Height, size.Width));
+      return;
+    }
+    clickShown(context->panelManager->getManualOkButton());
+    clickShown(shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"Cancel"));
+    if (++frames == 2000) {
+      ADD_FAILURE() << "the step's loop did not end";
+      device->closeDevice();
+    }
+  };
+  struct Step {
+    const char* name;
+    MenuWindow* window;
+    std::function<irr::gui::IGUIElement*()> button;
+  };
+  const Step steps[] = {
+      {"flight-plan Help", flightPlan.get(), [&] { return fpl.help; }},
+      {"element Help", elements.get(), [&] { return el.help; }},
+      {"element Create New", elements.get(), [&] { return el.create; }},
+      {"element Edit", elements.get(), [&] { return el.edit; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    changed = false;
+    frames = 0;
+    step.window->toggle();
+    step.window->render();
+    armed = true;
+    EXPECT_FALSE(step.window->processEvent(clickOn(step.button()))) << "the click is consumed";
+    armed = false;
+    EXPECT_TRUE(changed) << "the step ran frames";
+    EXPECT_EQ(context->resizeCallbacks.size(), callbacks) << "no callback of the step stays";
+    EXPECT_FALSE(context->panelManager->isManualVisible());
+    // The held change is processed once the step has ended.
+    bool processed = false;
+    for (int frame = 0; frame < 100 && !processed; ++frame) {
+      processed = context->yieldAndUpdate() == 1;
+      advanceTestClock(0.1);
+    }
+    EXPECT_TRUE(processed);
+    EXPECT_EQ(device->getVideoDriver()->getScreenSize(), irr::core::dimension2du(size.Height, size.Width));
+    // Back to the first size for the next step.
+    device->getVideoDriver()->OnResize(size);
+    for (int frame = 0; frame < 100 && context->yieldAndUpdate() != 1; ++frame) advanceTestClock(0.1);
+    host->hideMenuWindows();
+  }
+  context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+}
