@@ -583,3 +583,16 @@ close_flight_plan_window() {
   wait_screen_change "$FPL_WINDOW_AREA" "$WORK/fpl-window-after.png" ||
     fail "F5 did not close the flight-plan window"
 }
+
+# A fresh program folder (copy_program, its own Xvfb, write_storage_locations) whose first
+# start at 1280 x 800 has written the default settings and ended: the test changes
+# "data/config.ini" (set_sensor1 ...) before its own start.
+first_start_for_settings() {
+  copy_program
+  start_xvfb
+  write_storage_locations
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+  close_program
+}

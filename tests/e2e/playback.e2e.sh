@@ -15,15 +15,8 @@ WINDOW_AREA=404x180+876+570
 # The window's "Playback Options:" label, at its upper left.
 LABEL_AREA=180x40+886+580
 
-copy_program
-start_xvfb
-write_storage_locations
-
 # The first start writes the default settings; sensor 1 then becomes the log-file sensor.
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-close_program
+first_start_for_settings
 mkdir -p "$WORK/.Veltrin/Logs"
 cp "$HERE/../fixtures/sensorlog/three-headings.dat" "$WORK/.Veltrin/Logs/"
 set_sensor1 1 "$(printf 'FactoryName = LogFile\nfileName = three-headings.dat\nlevel = GOOD')"
