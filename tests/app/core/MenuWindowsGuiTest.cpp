@@ -10,8 +10,10 @@
 #include "ISensorForwarderFactory.h"
 #include "IniFile.h"
 #include "NullDevice.h"
+#include "PanelManager.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
+#include "Timing.h"
 #include "menu/AltimeterWindow.h"
 #include "menu/ForwarderWindow.h"
 #include "menu/PlaybackWindow.h"
@@ -395,4 +397,49 @@ TEST_F(MenuWindows, AScreenChangeDuringAForwardersSetUpEndsTheEventWithoutTheOld
   EXPECT_EQ(context->resizeCallbacks.size(), before.size()) << "the guard's callback stays registered";
   EXPECT_EQ(sensors->getSensorForwarderCount(), 1) << "the forwarder set up is still added";
   EXPECT_EQ(host->enabledCalls, std::vector<bool>{false});
+}
+
+TEST_F(MenuWindows, AScreenChangeWhileAWindowsHelpPageIsUpWaitsForItsEnd) {
+  ASSERT_NE(context->getPanelManager(), nullptr);
+  Radios radios;
+  radios.used = {{IRadioManager::ADSB_1090, 1090000000}};
+  context->getSensorManager()->setActiveRadioManager(&radios);
+  MenuWindow* const kinds[] = {keep(RadiosWindow::create(*host)), keep(ForwarderWindow::create(*host))};
+  const core::dimension2du size = device->getVideoDriver()->getScreenSize();
+  const size_t callbacks = context->resizeCallbacks.size();
+  // The help page's first frame brings the change, which ends the page.
+  setTestClock(100.0);
+  bool armed = false;
+  bool changed = false;
+  context->frameSleep = [&](u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (!armed || changed) return;
+    changed = true;
+    device->getVideoDriver()->OnResize(core::dimension2du(size.Height, size.Width));
+  };
+  for (MenuWindow* w : kinds) {
+    ASSERT_NE(w, nullptr);
+    changed = false;
+    w->toggle();
+    ASSERT_TRUE(w->getWindow()->isVisible());
+    armed = true;
+    w->processEvent(clickOn(button(w, L"Help")));
+    armed = false;
+    EXPECT_TRUE(changed) << "the help page ran frames";
+    EXPECT_FALSE(context->getPanelManager()->isManualVisible());
+    EXPECT_EQ(context->resizeCallbacks.size(), callbacks) << "no callback of the step stays";
+    // Processed once the page has ended, and back to the first size for the next window.
+    for (const core::dimension2du& next : {core::dimension2du(size.Height, size.Width), size}) {
+      device->getVideoDriver()->OnResize(next);
+      bool processed = false;
+      for (int frame = 0; frame < 100 && !processed; ++frame) {
+        processed = context->yieldAndUpdate() == 1;
+        advanceTestClock(0.1);
+      }
+      EXPECT_TRUE(processed);
+    }
+    host->hideMenuWindows();
+  }
+  context->frameSleep = [](u32 ms) { advanceTestClock(ms / 1000.0); };
+  clearTestClock();
 }
