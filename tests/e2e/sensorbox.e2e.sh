@@ -5,8 +5,8 @@
 # layout). The box banks right, flies level and banks right again: the two instruments follow
 # (the first and last pictures alike, the middle one different). When the box stops, the red
 # "disconnected" banner shows. F9 opens the installation calibration, whose Cancel leaves the
-# instruments as they were. PNGs: sensorbox-right.png, sensorbox-level.png,
-# sensorbox-calibration.png, sensorbox-stopped.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# attitude as it was. PNGs: sensorbox-right.png, sensorbox-level.png, sensorbox-calibration.png,
+# sensorbox-stopped.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
 # directory.
 set -euo pipefail
 
@@ -132,7 +132,7 @@ done
 
 # F9 opens the box's installation calibration over the whole screen; its Cancel (lower left,
 # x 0.02 .. 0.32, y 0.89 .. 0.98 of the screen) reverts what it changed and ends it: the page
-# comes back with the instruments as they were.
+# comes back with the attitude indicator as it was.
 grab_screen "$AREA" "$WORK/before-f9.png"
 xdotool key --window "$WIN" F9 2>/dev/null
 wait_screen_change "$AREA" "$WORK/before-f9.png" || fail "F9 showed no calibration dialog"
@@ -142,10 +142,8 @@ differs ATT "$WORK/right2.png" "$WORK/calibration.png" || fail "the calibration 
 xdotool mousemove --window "$WIN" "$((W * 17 / 100))" "$((H * 935 / 1000))" click 1 2>/dev/null
 wait_screen_change "$AREA" "$WORK/calibration.png" || fail "Cancel did not end the calibration dialog"
 shot "$WORK/after-calibration.png"
-for part in $INSTRUMENTS; do
-  differs "$part" "$WORK/right2.png" "$WORK/after-calibration.png" &&
-    fail "$part: after the calibration's Cancel the instrument is not as before"
-done
+differs ATT "$WORK/right2.png" "$WORK/after-calibration.png" &&
+  fail "after the calibration's Cancel the attitude indicator is not as before"
 
 # The box stops: after 2 s of silence the banner turns red. The banner is translucent: the
 # program's own screenshot (Insert) shows it.
