@@ -18,9 +18,11 @@ start_xvfb
 # The storage locations are known (as after the one-time dialog): all in the program directory.
 write_storage_locations
 
+# The profile chooser and the loading screen draw a frame count that grows with the machine's
+# load; a generous limit keeps the first frames of the loop among the numbered ones.
 start_recorded() {
   clear_frames
-  (cd "$WORK" && exec env "${RECORD[@]}" ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+  (cd "$WORK" && exec env "${RECORD[@]}" VELTRIN_E2E_FRAME_LIMIT=250 ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
   APP_PID=$!
   find_window '^Veltrin \[.*\] FPS:'
 }
