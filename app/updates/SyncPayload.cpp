@@ -14,7 +14,8 @@ constexpr size_t HEADER = 4;
 
 uint32_t readLength(const std::string& payload) {
   uint32_t n = 0;
-  for (size_t i = 0; i < HEADER; ++i) n |= uint32_t(static_cast<unsigned char>(payload[i])) << (8 * i);
+  for (size_t i = 0; i < HEADER; ++i)
+    n |= uint32_t(static_cast<unsigned char>(payload[i])) << (8 * i);
   return n;
 }
 
@@ -57,7 +58,8 @@ std::optional<std::string> decompressString(const std::string& payload) {
   // The text must have the stored length, so a length beyond the cap can only fail: refused
   // before anything is reserved for it.
   if (length > MAX_SYNC_TEXT_BYTES) {
-    std::fprintf(stderr, "ERROR: sync payload claims %u bytes of text, more than allowed.\n", length);
+    std::fprintf(stderr, "ERROR: sync payload claims %u bytes of text, more than allowed.\n",
+                 length);
     return std::nullopt;
   }
   std::string text;
@@ -89,7 +91,8 @@ std::optional<std::string> decompressString(const std::string& payload) {
   inflateEnd(&z);
   // A cut stream would otherwise replace the pilot's data with a part of it.
   if (text.size() != length) {
-    std::fprintf(stderr, "ERROR: sync payload text does not match its length of %u bytes.\n", length);
+    std::fprintf(stderr, "ERROR: sync payload text does not match its length of %u bytes.\n",
+                 length);
     return std::nullopt;
   }
   return text;

@@ -22,7 +22,8 @@
 
 namespace {
 
-const std::string jsonPing = "{\"jsonrpc\": \"2.0\", \"method\": \"rc:ping\", \"params\": [], \"id\": 0}\n";
+const std::string jsonPing =
+    "{\"jsonrpc\": \"2.0\", \"method\": \"rc:ping\", \"params\": [], \"id\": 0}\n";
 constexpr uint32_t NO_PINGS = 0xFFFFFFFFu;
 constexpr uint32_t RECEIVE_BUFFER = 4096;
 constexpr uint32_t ZSOCKET_BUFFER = 1048576;
@@ -59,8 +60,10 @@ class StreamFramer {
     if (++size > JSONRPC2Client::MAX_VALUE_BYTES) return fail();
     switch (state) {
       case IN_STRING:
-        if (c == '"') state = IN_VALUE;
-        else if (c == '\\') state = AFTER_BACKSLASH;
+        if (c == '"')
+          state = IN_VALUE;
+        else if (c == '\\')
+          state = AFTER_BACKSLASH;
         return;
       case AFTER_BACKSLASH:
         state = IN_STRING;
@@ -72,11 +75,16 @@ class StreamFramer {
       state = IN_STRING;
       return;
     }
-    if (c == '{') ++braces;
-    else if (c == '}') --braces;
-    else if (c == '[') ++squares;
-    else if (c == ']') --squares;
-    else return;
+    if (c == '{')
+      ++braces;
+    else if (c == '}')
+      --braces;
+    else if (c == '[')
+      ++squares;
+    else if (c == ']')
+      --squares;
+    else
+      return;
     if (braces < 0 || squares < 0 || braces + squares > JSONParser::MAX_DEPTH) return fail();
     if (braces != 0 || squares != 0) return;
     if (parser.parse(c, '\0') == IJSONParser::SUCCESS) {
@@ -178,10 +186,13 @@ JSONRPC2Client::~JSONRPC2Client() {
   delete p;
 }
 
-void JSONRPC2Client::setDebugOutput(bool on) { p->debugOutput = on; }
+void JSONRPC2Client::setDebugOutput(bool on) {
+  p->debugOutput = on;
+}
 
-void JSONRPC2Client::connect(const IIPAddress& address, uint32_t pingSendPeriod, uint32_t pingTimeout,
-                             uint32_t connectTimeout, IMetaProtocolHandler* metaProtocolHandler) {
+void JSONRPC2Client::connect(const IIPAddress& address, uint32_t pingSendPeriod,
+                             uint32_t pingTimeout, uint32_t connectTimeout,
+                             IMetaProtocolHandler* metaProtocolHandler) {
   start(nullptr, &address, pingSendPeriod, pingTimeout, connectTimeout, metaProtocolHandler);
 }
 
@@ -190,7 +201,8 @@ void JSONRPC2Client::useSocket(ISocket* socket, uint32_t pingTimeout, uint32_t p
 }
 
 void JSONRPC2Client::start(ISocket* socket, const IIPAddress* address, uint32_t pingSendPeriod,
-                           uint32_t pingTimeout, uint32_t connectTimeout, IMetaProtocolHandler* handler) {
+                           uint32_t pingTimeout, uint32_t connectTimeout,
+                           IMetaProtocolHandler* handler) {
   disconnect();
   // Nothing meant for an earlier peer goes to this one.
   p->mainToSend.clear();
@@ -215,8 +227,10 @@ void JSONRPC2Client::start(ISocket* socket, const IIPAddress* address, uint32_t 
   p->workerStarted = true;
 }
 
-bool JSONRPC2Client::callRemoteProcedure(const std::string& procedure, const std::vector<IRPCValue*>& values,
-                                         IRemoteProcedureCaller* caller, uint32_t id, bool deleteValues) {
+bool JSONRPC2Client::callRemoteProcedure(const std::string& procedure,
+                                         const std::vector<IRPCValue*>& values,
+                                         IRemoteProcedureCaller* caller, uint32_t id,
+                                         bool deleteValues) {
   const bool connected = isConnected();
   uint32_t jsonId = JSONRequest::invalidJSONId;
   if (connected && caller) {
@@ -242,11 +256,13 @@ bool JSONRPC2Client::callRemoteProcedure(const std::string& procedure, const std
   return connected;
 }
 
-void JSONRPC2Client::registerCallReceiver(const std::string& procedure, IRemoteProcedureCallReceiver* receiver) {
+void JSONRPC2Client::registerCallReceiver(const std::string& procedure,
+                                          IRemoteProcedureCallReceiver* receiver) {
   p->receivers[procedure] = receiver;
 }
 
-void JSONRPC2Client::unregisterCallReceiver(const std::string& procedure, IRemoteProcedureCallReceiver* receiver) {
+void JSONRPC2Client::unregisterCallReceiver(const std::string& procedure,
+                                            IRemoteProcedureCallReceiver* receiver) {
   auto it = p->receivers.find(procedure);
   if (it != p->receivers.end() && (!receiver || it->second == receiver)) p->receivers.erase(it);
 }
@@ -281,11 +297,17 @@ void JSONRPC2Client::update() {
   }
 }
 
-IRPCClient::ClientState JSONRPC2Client::getState() { return p->syncedState; }
+IRPCClient::ClientState JSONRPC2Client::getState() {
+  return p->syncedState;
+}
 
-bool JSONRPC2Client::isConnected() { return p->syncedState == CONNECTING || p->syncedState == CONNECTED; }
+bool JSONRPC2Client::isConnected() {
+  return p->syncedState == CONNECTING || p->syncedState == CONNECTED;
+}
 
-double JSONRPC2Client::getLastReceiveTime() { return p->syncedLastReceived; }
+double JSONRPC2Client::getLastReceiveTime() {
+  return p->syncedLastReceived;
+}
 
 void JSONRPC2Client::disconnect() {
   update();
@@ -305,13 +327,15 @@ void JSONRPC2Client::flush() {
   while (true) {
     {
       MutexLock lock(p->mutexSync);
-      if ((p->syncToSend.empty() && !p->areTherePendingSends) || !p->workerStarted || p->mustJoin) return;
+      if ((p->syncToSend.empty() && !p->areTherePendingSends) || !p->workerStarted || p->mustJoin)
+        return;
     }
     delay(10);
   }
 }
 
-std::string convertRPCValueToJSONResult(const IRPCValue& value, long id, bool escapeNonPrintableChars) {
+std::string convertRPCValueToJSONResult(const IRPCValue& value, long id,
+                                        bool escapeNonPrintableChars) {
   std::string text = "{\"jsonrpc\": \"2.0\", \"result\": ";
   appendJSONString(text, value, escapeNonPrintableChars);
   text += ", \"id\": " + std::to_string(id) + "}\n";
@@ -356,11 +380,13 @@ bool JSONRPC2ClientPrivate::handleAnswer(ObjectValue& answer) {
   const StringValue* message = error ? getObjectField<StringValue>(*error, "message") : nullptr;
   if (hasError && (!code || !message)) return false;
 
-  auto it = id->value >= 0 && id->value < long(JSONRequest::invalidJSONId) ? jsonId2Caller.find(uint32_t(id->value))
-                                                                           : jsonId2Caller.end();
+  auto it = id->value >= 0 && id->value < long(JSONRequest::invalidJSONId)
+                ? jsonId2Caller.find(uint32_t(id->value))
+                : jsonId2Caller.end();
   if (it == jsonId2Caller.end()) {
     // The peer's answers to pings carry id 0: expected, not worth a line.
-    if (id->value != 0) std::fprintf(stderr, "Error: No RPC caller with json id: %ld found.\n", id->value);
+    if (id->value != 0)
+      std::fprintf(stderr, "Error: No RPC caller with json id: %ld found.\n", id->value);
     return true;
   }
   const uint32_t jsonId = it->first;
@@ -369,7 +395,8 @@ bool JSONRPC2ClientPrivate::handleAnswer(ObjectValue& answer) {
   if (hasResult) {
     w.caller->OnProcedureResult(stealObjectField(answer, "result"), w.callerId);
   } else {
-    w.caller->OnProcedureError(int32_t(code->value), message->value, stealObjectField(*error, "data"), w.callerId);
+    w.caller->OnProcedureError(int32_t(code->value), message->value,
+                               stealObjectField(*error, "data"), w.callerId);
   }
   reusableIds.push_back(jsonId);
   return true;
@@ -382,15 +409,18 @@ bool JSONRPC2ClientPrivate::handleCall(ObjectValue& call) {
   auto it = receivers.find(method->value);
   if (it == receivers.end()) {
     if (!id) return false;
-    queue("{\"jsonrpc\": \"2.0\", \"error\": {\"code\":-32601, \"message\": \"Method not found\", \"data\": " +
-              escapeAndQuoteJSONString(method->value, escapeNonPrintableChars) + "}, \"id\": " +
-              std::to_string(id->value) + "}",
-          "error for " + method->value + " (id " + std::to_string(id->value) + ")");
+    queue(
+        "{\"jsonrpc\": \"2.0\", \"error\": {\"code\":-32601, \"message\": \"Method not found\", "
+        "\"data\": " +
+            escapeAndQuoteJSONString(method->value, escapeNonPrintableChars) +
+            "}, \"id\": " + std::to_string(id->value) + "}",
+        "error for " + method->value + " (id " + std::to_string(id->value) + ")");
     return true;
   }
   static const std::vector<IRPCValue*> noParams;
   const ArrayValue* params = getObjectField<ArrayValue>(call, "params");
-  std::unique_ptr<IRPCValue> result(it->second->callProcedure(method->value, params ? params->values : noParams));
+  std::unique_ptr<IRPCValue> result(
+      it->second->callProcedure(method->value, params ? params->values : noParams));
   if (id) {
     const NULLValue none;
     const IRPCValue& value = result ? *result : static_cast<const IRPCValue&>(none);
@@ -412,7 +442,8 @@ bool JSONRPC2ClientPrivate::openConnection() {
   if (!socket) return false;
   if (!metaProtocolHandler) return true;
   if (!metaProtocolHandler->tryNegotiate(socket)) return false;
-  if (metaProtocolHandler->useCompression()) socket = new ZSocket(socket, ZSOCKET_BUFFER, ZSOCKET_BUFFER, 9, true);
+  if (metaProtocolHandler->useCompression())
+    socket = new ZSocket(socket, ZSOCKET_BUFFER, ZSOCKET_BUFFER, 9, true);
   return true;
 }
 

@@ -25,17 +25,19 @@ class JSONRPC2Client : public IRPCClient {
   JSONRPC2Client(const JSONRPC2Client&) = delete;
   JSONRPC2Client& operator=(const JSONRPC2Client&) = delete;
 
-  void connect(const IIPAddress& address, uint32_t pingSendPeriod, uint32_t pingTimeout, uint32_t connectTimeout,
-               IMetaProtocolHandler* metaProtocolHandler) override;
+  void connect(const IIPAddress& address, uint32_t pingSendPeriod, uint32_t pingTimeout,
+               uint32_t connectTimeout, IMetaProtocolHandler* metaProtocolHandler) override;
   // The same over a connected socket, which the client then owns; no handshake.
   void useSocket(ISocket* socket, uint32_t pingTimeout, uint32_t pingSendPeriod);
 
   bool callRemoteProcedure(const std::string& procedure, const std::vector<IRPCValue*>& values,
                            IRemoteProcedureCaller* caller, uint32_t id, bool deleteValues) override;
   // Receivers are not owned.
-  void registerCallReceiver(const std::string& procedure, IRemoteProcedureCallReceiver* receiver) override;
+  void registerCallReceiver(const std::string& procedure,
+                            IRemoteProcedureCallReceiver* receiver) override;
   // Removes the entry when receiver is null or the registered one.
-  void unregisterCallReceiver(const std::string& procedure, IRemoteProcedureCallReceiver* receiver) override;
+  void unregisterCallReceiver(const std::string& procedure,
+                              IRemoteProcedureCallReceiver* receiver) override;
   void removeProcedureCaller(IRemoteProcedureCaller* caller) override;
   void update() override;
 
@@ -50,12 +52,13 @@ class JSONRPC2Client : public IRPCClient {
   void setDebugOutput(bool on);
 
  private:
-  void start(ISocket* socket, const IIPAddress* address, uint32_t pingSendPeriod, uint32_t pingTimeout,
-             uint32_t connectTimeout, IMetaProtocolHandler* handler);
+  void start(ISocket* socket, const IIPAddress* address, uint32_t pingSendPeriod,
+             uint32_t pingTimeout, uint32_t connectTimeout, IMetaProtocolHandler* handler);
   JSONRPC2ClientPrivate* p;
 };
 
 // An answer to a peer's call: {"jsonrpc": "2.0", "result": <value>, "id": <id>} and a line feed.
-std::string convertRPCValueToJSONResult(const IRPCValue& value, long id, bool escapeNonPrintableChars);
+std::string convertRPCValueToJSONResult(const IRPCValue& value, long id,
+                                        bool escapeNonPrintableChars);
 
 #endif

@@ -12,16 +12,19 @@ namespace {
 
 // Lines as the logbook writes them: quoted fields, CR LF, dates, aerodromes, times, remarks.
 std::string logbookText(size_t bytes) {
-  static const char* const fields[] = {"EDDF", "EDDM", "LOWI", "LSZH", "EDNY", "EDTF", "D-EABC", "D-KXYZ"};
+  static const char* const fields[] = {"EDDF", "EDDM", "LOWI",   "LSZH",
+                                       "EDNY", "EDTF", "D-EABC", "D-KXYZ"};
   std::mt19937 rng(10);
-  std::string text = "\"Date\",\"Departure\",\"Arrival\",\"Off Block\",\"On Block\",\"Aircraft\",\"Remarks\"\r\n";
+  std::string text =
+      "\"Date\",\"Departure\",\"Arrival\",\"Off Block\",\"On Block\",\"Aircraft\",\"Remarks\"\r\n";
   while (text.size() < bytes) {
     const unsigned r = rng();
-    text += "\"20" + std::to_string(10 + r % 16) + "-0" + std::to_string(1 + r % 9) + "-" + std::to_string(10 + r % 18) +
-            "\",\"" + fields[r % 6] + "\",\"" + fields[(r >> 3) % 6] + "\",\"" + std::to_string(6 + (r >> 5) % 12) +
-            ":" + std::to_string(10 + (r >> 9) % 50) + "\",\"" + std::to_string(8 + (r >> 13) % 12) + ":" +
-            std::to_string(10 + (r >> 17) % 50) + "\",\"" + fields[6 + (r >> 21) % 2] + "\",\"flight " +
-            std::to_string(r % 100000) + "\"\r\n";
+    text += "\"20" + std::to_string(10 + r % 16) + "-0" + std::to_string(1 + r % 9) + "-" +
+            std::to_string(10 + r % 18) + "\",\"" + fields[r % 6] + "\",\"" + fields[(r >> 3) % 6] +
+            "\",\"" + std::to_string(6 + (r >> 5) % 12) + ":" + std::to_string(10 + (r >> 9) % 50) +
+            "\",\"" + std::to_string(8 + (r >> 13) % 12) + ":" +
+            std::to_string(10 + (r >> 17) % 50) + "\",\"" + fields[6 + (r >> 21) % 2] +
+            "\",\"flight " + std::to_string(r % 100000) + "\"\r\n";
   }
   text.resize(bytes);
   return text;

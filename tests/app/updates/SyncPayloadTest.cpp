@@ -26,7 +26,9 @@ std::vector<std::string> sampleTexts() {
   std::mt19937 rng(75);
   std::vector<std::string> texts = {"", "a", "abc"};
   std::string csv;
-  for (int i = 0; i < 20000; ++i) csv += "2026-05-" + std::to_string(i % 28 + 1) + ";EDDF;EDDM;" + std::to_string(rng() % 500) + "\n";
+  for (int i = 0; i < 20000; ++i)
+    csv += "2026-05-" + std::to_string(i % 28 + 1) + ";EDDF;EDDM;" + std::to_string(rng() % 500) +
+           "\n";
   texts.push_back(csv);
   for (size_t size : {1000u, 70000u, 300000u}) {
     std::string binary(size, '\0');
@@ -41,7 +43,8 @@ TEST(SyncPayload, KnownBytesBothWays) {
     std::string text;
     std::string payload;
   } cases[] = {
-      {"abc", bytes({0x03, 0, 0, 0, 0x78, 0xDA, 0x4A, 0x4C, 0x4A, 0x06, 0x00, 0x00, 0x00, 0xFF, 0xFF})},
+      {"abc",
+       bytes({0x03, 0, 0, 0, 0x78, 0xDA, 0x4A, 0x4C, 0x4A, 0x06, 0x00, 0x00, 0x00, 0xFF, 0xFF})},
       {"", bytes({0, 0, 0, 0, 0x78, 0xDA, 0x00, 0x00, 0x00, 0xFF, 0xFF})},
   };
   for (const auto& c : cases) {
@@ -61,7 +64,8 @@ TEST(SyncPayload, RoundTripsAndCutStreamsFail) {
     EXPECT_EQ(decompressString(payload), std::optional<std::string>(text)) << text.size();
     // A part of the data must never pass for all of it.
     if (text.size() > 1000) {
-      EXPECT_FALSE(decompressString(payload.substr(0, payload.size() / 2)).has_value()) << text.size();
+      EXPECT_FALSE(decompressString(payload.substr(0, payload.size() / 2)).has_value())
+          << text.size();
     }
   }
 }
@@ -121,11 +125,14 @@ for i in range(count):
     open(f'{folder}/theirs{i}', 'wb').write(len(text).to_bytes(4, 'little') + theirs)
 print('ok')
 )";
-  const ToolRun run = runCaptured({"python3", "-c", script, dir.path(), std::to_string(texts.size())}, dir / "log");
-  if (run.status == -1 || run.status == 127) GTEST_SKIP() << "python3 is not installed: the zlib interoperation is not checked";
+  const ToolRun run =
+      runCaptured({"python3", "-c", script, dir.path(), std::to_string(texts.size())}, dir / "log");
+  if (run.status == -1 || run.status == 127)
+    GTEST_SKIP() << "python3 is not installed: the zlib interoperation is not checked";
   ASSERT_EQ(run.status, 0) << run.output;
   for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(decompressString(readFile(dir / ("theirs" + std::to_string(i)))), std::optional<std::string>(texts[i]))
+    EXPECT_EQ(decompressString(readFile(dir / ("theirs" + std::to_string(i)))),
+              std::optional<std::string>(texts[i]))
         << texts[i].size();
   }
 }

@@ -21,7 +21,8 @@ constexpr uint32_t NO_PINGS = 0xFFFFFFFFu;
 
 size_t threadCount() {
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) n += e.exists() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+    n += e.exists() ? 1 : 0;
   return n;
 }
 
@@ -32,7 +33,8 @@ struct Answers : public IRemoteProcedureCaller {
     got.push_back(std::to_string(id) + " " + convertRPCValueToJSONString(*result, true));
     delete result;
   }
-  void OnProcedureError(int32_t code, const std::string& message, IRPCValue* data, uint32_t id) override {
+  void OnProcedureError(int32_t code, const std::string& message, IRPCValue* data,
+                        uint32_t id) override {
     got.push_back(std::to_string(id) + " error " + std::to_string(code) + " " + message);
     delete data;
   }
@@ -61,7 +63,8 @@ class JSONRPC2ClientTest : public ::testing::Test {
     sockaddr_in a{};
     socklen_t len = sizeof(a);
     getsockname(listener->getSocketHandle(), reinterpret_cast<sockaddr*>(&a), &len);
-    client.connect(IPv4Address("127.0.0.1", ntohs(a.sin_port)), pingPeriod, HANG_GUARD_MS, HANG_GUARD_MS, nullptr);
+    client.connect(IPv4Address("127.0.0.1", ntohs(a.sin_port)), pingPeriod, HANG_GUARD_MS,
+                   HANG_GUARD_MS, nullptr);
     peer.reset(listener->accept(HANG_GUARD_MS, nullptr));
     ASSERT_NE(peer, nullptr);
     ASSERT_TRUE(waitUntil([&] {
@@ -125,7 +128,9 @@ TEST_F(JSONRPC2ClientTest, FramesValuesSplitOverReadsAndIgnoresBracketsInStrings
       // An escaped backslash, then the quote that really ends the string.
       {{"{\"jsonrpc\": \"2.0\", \"result\": \"\\\\\"", ", \"id\": 2}", "\n"}, "\"\\\\\""},
       // A batch: both answers of one array.
-      {{"[{\"jsonrpc\": \"2.0\", \"result\": 1, \"id\": 2},", " {\"jsonrpc\": \"2.0\", \"result\": 2, \"id\": 3}]"}, nullptr},
+      {{"[{\"jsonrpc\": \"2.0\", \"result\": 1, \"id\": 2},",
+        " {\"jsonrpc\": \"2.0\", \"result\": 2, \"id\": 3}]"},
+       nullptr},
   };
   for (const auto& c : cases) {
     answers.got.clear();
@@ -136,7 +141,8 @@ TEST_F(JSONRPC2ClientTest, FramesValuesSplitOverReadsAndIgnoresBracketsInStrings
     peerReads(c.result ? "\"id\": 2}" : "\"id\": 3}");
     peerSends(c.pieces);
     const std::vector<std::string> expected =
-        c.result ? std::vector<std::string>{std::string("40 ") + c.result} : std::vector<std::string>{"40 1", "41 2"};
+        c.result ? std::vector<std::string>{std::string("40 ") + c.result}
+                 : std::vector<std::string>{"40 1", "41 2"};
     updateUntil([&] { return answers.got.size() >= expected.size(); });
     EXPECT_EQ(answers.got, expected) << c.pieces[0];
     fromClient.clear();
@@ -147,7 +153,8 @@ TEST_F(JSONRPC2ClientTest, GivesIdsFromTwoAndReusesTheLastFreed) {
   ASSERT_NO_FATAL_FAILURE(connect());
   client.callRemoteProcedure("a", {}, &answers, 1, true);
   client.callRemoteProcedure("b", {new IntegerValue(5)}, &answers, 2, true);
-  EXPECT_NE(peerReads("\"method\": \"b\", \"params\": [5], \"id\": 3}\n").find("\"method\": \"a\", \"params\": [], \"id\": 2}\n"),
+  EXPECT_NE(peerReads("\"method\": \"b\", \"params\": [5], \"id\": 3}\n")
+                .find("\"method\": \"a\", \"params\": [], \"id\": 2}\n"),
             std::string::npos);
   peerSends({answer("\"B\"", 3)});
   updateUntil([&] { return answers.got.size() == 1; });
@@ -169,13 +176,15 @@ TEST_F(JSONRPC2ClientTest, AnswersCallsOfThePeer) {
   ASSERT_NO_FATAL_FAILURE(connect());
   Sum sum;
   client.registerCallReceiver("sum", &sum);
-  peerSends({"{\"jsonrpc\": \"2.0\", \"method\": \"sum\", \"params\": [2, 3], \"id\": 8}",
-             "{\"jsonrpc\": \"2.0\", \"method\": \"sum\", \"params\": [1]}",  // a notification: no answer
-             "{\"jsonrpc\": \"2.0\", \"method\": \"no\\\"such\", \"params\": [], \"id\": 7}"});
+  peerSends(
+      {"{\"jsonrpc\": \"2.0\", \"method\": \"sum\", \"params\": [2, 3], \"id\": 8}",
+       "{\"jsonrpc\": \"2.0\", \"method\": \"sum\", \"params\": [1]}",  // a notification: no answer
+       "{\"jsonrpc\": \"2.0\", \"method\": \"no\\\"such\", \"params\": [], \"id\": 7}"});
   const std::string sent = peerReads("\"id\": 7}");
   EXPECT_EQ(sent,
             "{\"jsonrpc\": \"2.0\", \"result\": 5, \"id\": 8}\n"
-            "{\"jsonrpc\": \"2.0\", \"error\": {\"code\":-32601, \"message\": \"Method not found\", \"data\": "
+            "{\"jsonrpc\": \"2.0\", \"error\": {\"code\":-32601, \"message\": \"Method not "
+            "found\", \"data\": "
             "\"no\\\"such\"}, \"id\": 7}");
   EXPECT_EQ(sum.calls, 2);
   // Unregistered, the method is not found any more; another receiver's name does not remove it.
@@ -190,10 +199,13 @@ TEST_F(JSONRPC2ClientTest, PingsAndDropsTheirAnswersSilently) {
   Sum marker;
   client.registerCallReceiver("marker", &marker);
   ASSERT_NO_FATAL_FAILURE(connect(10));
-  EXPECT_NE(peerReads("\"rc:ping\"").find("{\"jsonrpc\": \"2.0\", \"method\": \"rc:ping\", \"params\": [], \"id\": 0}\n"),
-            std::string::npos);
+  EXPECT_NE(
+      peerReads("\"rc:ping\"")
+          .find("{\"jsonrpc\": \"2.0\", \"method\": \"rc:ping\", \"params\": [], \"id\": 0}\n"),
+      std::string::npos);
   testing::internal::CaptureStderr();
-  peerSends({answer("true", 0), answer("true", 9), "{\"jsonrpc\": \"2.0\", \"method\": \"marker\"}"});
+  peerSends(
+      {answer("true", 0), answer("true", 9), "{\"jsonrpc\": \"2.0\", \"method\": \"marker\"}"});
   updateUntil([&] { return marker.calls == 1; });
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors, "Error: No RPC caller with json id: 9 found.\n");
