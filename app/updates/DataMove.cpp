@@ -107,7 +107,9 @@ bool DataMover::switchBasePath(DataKind kind) {
 }
 
 DataMover::Step DataMover::confirmMove(DataKind kind) {
-  moveTarget += "/.Veltrin/";
+  // From the chosen location each time, so a second answer cannot stack the suffix.
+  const std::string location = withoutTrailingSlashes(selectedLocation.path);
+  moveTarget = (location == "/" ? std::string() : location) + "/.Veltrin/";
   moveRenameTarget = moveTarget + dataFolderOf(kind);
   if (!makePath(withoutTrailingSlashes(moveTarget))) return {Outcome::Error, kNoDirectories};
   const std::string from = withoutTrailingSlashes(moveSource);

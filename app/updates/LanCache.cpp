@@ -5,9 +5,6 @@
 #include "PackageDownloader.h"
 
 #include <cstring>
-#include <vector>
-
-const size_t LanCacheListener::adBufLen = 2 * std::strlen(LanCacheListener::ad) + 1;
 
 LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& downloader)
     : env(std::move(environment)), downloader(downloader) {
@@ -20,14 +17,14 @@ LanCacheListener::~LanCacheListener() = default;
 
 bool LanCacheListener::receiveOne() {
   if (!bound) return false;
-  std::vector<char> buffer(adBufLen, 0);
-  const int64_t n = lanCacheSocket->receive(buffer.data(), uint32_t(adBufLen - 1), false, false);
+  char buffer[adBufLen];
+  const int64_t n = lanCacheSocket->receive(buffer, uint32_t(adBufLen - 1), false, false);
   if (n < 0) return false;
   // An empty datagram, or one cut because it was longer than the buffer, reads as 0 bytes.
   if (n == 0) return true;
   buffer[size_t(n)] = 0;
   // Bytes after a zero byte do not belong to the text.
-  if (std::strcmp(buffer.data(), ad) != 0) return true;
+  if (std::strcmp(buffer, ad) != 0) return true;
 
   const std::string address = lanCacheSocket->getLastDatagramAddress().getAddressAsString();
   const bool accepted = env.acceptSource ? env.acceptSource(address) : isOnAttachedSubnet(address);

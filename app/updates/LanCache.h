@@ -18,9 +18,9 @@ class PackageDownloader;
 class LanCacheListener {
  public:
   static constexpr int kDefaultPort = 31096;
-  static constexpr const char* ad = "Veltrin-Quorrel-WebCache;";
+  static constexpr char ad[] = "Veltrin-Quorrel-WebCache;";
   // Room for twice the announcement and the terminator: a longer datagram no longer matches.
-  static const size_t adBufLen;
+  static constexpr size_t adBufLen = 2 * (sizeof(ad) - 1) + 1;
 
   struct Environment {
     // The UDP port listened on; outside 0 .. 65535 nothing is listened to.

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 // The move steps on a storage tree in a temporary folder; a second location is a folder beside
 // the program. A target folder that is already there and not empty makes the rename fail as a
@@ -36,16 +34,6 @@ class DataMoveTest : public ::testing::Test, protected PackageStorageFixture {
     };
     if (failingCopy) env.copyFiles = failingCopy;
     return DataMover(env);
-  }
-  static void writeFile(const std::string& p, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p) << text;
-  }
-  static std::string readFile(const std::string& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   // The card: a location whose rename target is occupied, so only a copy can move there.
   StorageLocation occupiedCard(uint64_t free) {
