@@ -1,5 +1,7 @@
 #include "HumanReadableSpace.h"
 
+#include "StringUtils.h"
+
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -23,4 +25,9 @@ std::string getHumanReadableSpace(double space, double unit) {
   out.imbue(std::locale::classic());
   out << std::fixed << std::setprecision(2) << value << suffix;
   return out.str();
+}
+
+std::wstring getFreeOfTotalText(uint64_t free, uint64_t total) {
+  return convertStringToWString(getHumanReadableSpace(double(free), 1000.0)) + L" free of " +
+         convertStringToWString(getHumanReadableSpace(double(total), 1000.0));
 }

@@ -1,14 +1,11 @@
 #include "SensorFusionClient.h"
 
+#include "AttachedSubnet.h"
 #include "ByteStream.h"
 #include "SensorBoxCommands.h"
 #include "SensorManager.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 
 #include <chrono>
 #include <cmath>
@@ -47,24 +44,6 @@ SensorFusionClient::SensorFusionClient(Environment environment, const std::strin
 
 SensorFusionClient::~SensorFusionClient() {
   link.reset();  // the stop frame goes out before the records go
-}
-
-bool SensorFusionClient::isOnAttachedSubnet(const std::string& address) {
-  in_addr peer{};
-  if (inet_pton(AF_INET, address.c_str(), &peer) != 1) return false;
-  if ((ntohl(peer.s_addr) >> 24) == 127) return true;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool attached = false;
-  for (ifaddrs* i = list; i != nullptr && !attached; i = i->ifa_next) {
-    if (i->ifa_addr == nullptr || i->ifa_netmask == nullptr) continue;
-    if (i->ifa_addr->sa_family != AF_INET) continue;
-    const uint32_t own = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
-    const uint32_t mask = reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
-    attached = (own & mask) == (peer.s_addr & mask);
-  }
-  freeifaddrs(list);
-  return attached;
 }
 
 // Real time bounds the wait: it runs in a constructor and must end even on a frozen clock.

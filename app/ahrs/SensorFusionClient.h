@@ -61,10 +61,6 @@ class SensorFusionClient : public ISensorFusion {
   bool dataReceived() const { return receivedData; }
   uint64_t getForeignDatagramCount() const { return link->getForeignDatagramCount(); }
 
-  // Whether the sender of a discovery answer may be the box: an address of a network this
-  // machine is directly attached to (loopback included).
-  static bool isOnAttachedSubnet(const std::string& address);
-
   // The owner of the banner that names the box's address after discovery (the client itself
   // owns the connection banners).
   const void* getDiscoveryMessageOwner() const { return &discoveryMessageOwner; }

@@ -57,6 +57,10 @@ void Context::createUpdateManager() {
     panelManager->loadPanelSettingsFromIni(&settings, nullptr, false, true);
     panelManager->OnChartChanged();
   };
+  env.showMessage = [this](const void* owner, const std::wstring& text, int level, int durationMs) {
+    if (panelManager)
+      panelManager->setMessage(const_cast<void*>(owner), text, PanelManager::MESSAGECOLOR(level), durationMs);
+  };
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);
 }

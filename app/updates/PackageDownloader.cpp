@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +75,11 @@ struct PackageDownloader::Slot {
   SHA256 sha;
   double fraction = 0;
   bool added = false;
+  // The file's index in the package, whether it came from the LAN cache, and whether its bytes
+  // matched the digest (true where there is none).
+  size_t fileIndex = 0;
+  bool fromCache = false;
+  bool digestMatched = true;
 
   bool open(const std::string& path) {
     partPath = path;
@@ -150,20 +156,38 @@ class PackageDownloader::Transfers {
     }
     return ok;
   }
-  // Whether every transfer's bytes match its SHA-256 entry (where it has one).
-  bool checksumsMatch(int used, const PackageLog& log) {
-    bool ok = true;
+  // Ends the digests of the used slots; afterwards each slot knows whether its bytes matched.
+  void finishDigests(int used) {
     for (int i = 0; i < used; ++i) {
       Slot& slot = slots[i];
+      slot.digestMatched = true;
       if (slot.expectedSha.empty()) continue;
       unsigned char digest[SHA256::DIGEST_SIZE];
       slot.sha.final(digest);
-      if (toHex(digest, sizeof digest) != slot.expectedSha) {
-        if (log) log("ERROR: Checksum mismatch of " + slot.url + "\n");
-        ok = false;
-      }
+      slot.digestMatched = toHex(digest, sizeof digest) == slot.expectedSha;
+    }
+  }
+  // Whether every transfer's bytes match its SHA-256 entry (where it has one).
+  bool checksumsMatch(int used, const PackageLog& log) const {
+    bool ok = true;
+    for (int i = 0; i < used; ++i) {
+      if (slots[i].digestMatched) continue;
+      if (log) log("ERROR: Checksum mismatch of " + slots[i].url + "\n");
+      ok = false;
     }
     return ok;
+  }
+  // The files of this try that the cache did not deliver intact; the mirror serves them next.
+  void collectCacheMisses(int used, std::set<size_t>& misses, const PackageLog& log) const {
+    for (int i = 0; i < used; ++i) {
+      const Slot& slot = slots[i];
+      if (!slot.fromCache) continue;
+      long status = 0;
+      curl_easy_getinfo(slot.handle, CURLINFO_RESPONSE_CODE, &status);
+      if (slot.digestMatched && status >= 200 && status <= 299) continue;
+      misses.insert(slot.fileIndex);
+      if (log) log("LAN cache failed: " + slot.url + " (status " + std::to_string(status) + "); the mirror serves it\n");
+    }
   }
 
   PackageDownloader* owner;
@@ -272,22 +296,22 @@ void PackageDownloader::runPackage(Transfers& transfers) {
     mirror = target.mirrors[index];
     prefix = target.mirrorPrefixes[index];
   }
-  if (!mirrorOverride.empty()) mirror = mirrorOverride;
-  std::printf("finalMirror: %s\n", mirror.c_str());
+  std::printf("finalMirror: %s\n", mirrorOverride.empty() ? mirror.c_str() : mirrorOverride.c_str());
   {
     std::lock_guard<std::mutex> l(mutex);
     state.lastSpeedMeasureBytes = 0;
     state.speedFilter.reset(0.0);
     state.lastSpeedMeasureTime = getSecs();
   }
-  if (!fetchFiles(transfers, target, mirror, prefix)) return;
+  if (!fetchFiles(transfers, target, mirror, prefix, mirrorOverride)) return;
   endPackage(true);
 }
 
 bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& target, const std::string& mirror,
-                                   const std::string& prefix) {
+                                   const std::string& prefix, const std::string& cacheHost) {
   const size_t total = target.fileNames.size();
   size_t done = 0;
+  std::set<size_t> cacheMisses;
   while (done < total) {
     bool batchDone = false;
     size_t next = done;
@@ -317,13 +341,21 @@ bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& ta
         }
         Slot& slot = transfers.slots[used];
         ++used;
+        // Nothing of an earlier try may be judged again if this slot never starts.
+        slot.fromCache = false;
+        slot.expectedSha.clear();
         if (!slot.open(finalPath + ".000")) {
           openFailed = true;
           break;
         }
-        const std::string url = "https://" + mirror + prefix + target.fileNames[next] + target.suffix;
+        // Only bytes the digest from the verified description vouches for may come over plain HTTP.
+        const std::string digest = sha256Of(target.checkSums[next]);
+        slot.fileIndex = next;
+        slot.fromCache = !cacheHost.empty() && !digest.empty() && cacheMisses.count(next) == 0;
+        const std::string url = (slot.fromCache ? "http://" + cacheHost : "https://" + mirror) + prefix +
+                                target.fileNames[next] + target.suffix;
         std::printf("start downloading: %s\n", url.c_str());
-        if (!transfers.add(used - 1, url, sha256Of(target.checkSums[next]))) {
+        if (!transfers.add(used - 1, url, digest)) {
           setupFailed = true;
           break;
         }
@@ -336,6 +368,8 @@ bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& ta
       bool ok = !openFailed && !setupFailed;
       if (ok && used > 0) ok = performMultiBlocking(transfers.multi);
       ok = transfers.release() && ok;
+      transfers.finishDigests(used);
+      transfers.collectCacheMisses(used, cacheMisses, env.log);
       if (ok) ok = transfers.checksumsMatch(used, env.log);
       if (mustExit) return false;
       if (!ok) {

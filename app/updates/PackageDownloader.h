@@ -49,7 +49,8 @@ class PackageDownloader {
     double currentPkgProgress = 0;
     bool upPause = true;
     bool isTerrainUpgrading = false;
-    // Host of a package cache on the local network; replaces every mirror host when set.
+    // Host of a package cache on the local network; when set, the files with a SHA-256 digest
+    // come from it over plain HTTP (read when a package starts).
     std::string mirrorOverride;
     // Bytes per second over all transfers; an old value weighs 0.33 after one second.
     EfficientLowPassFilter<double, double> speedFilter{0.33, 1.0, 0.001, 0.0};
@@ -83,8 +84,10 @@ class PackageDownloader {
   void run();
   void runPackage(Transfers& transfers);
   // False when the thread must end.
+  // Files with a SHA-256 entry come from `cacheHost` over plain HTTP when it is set, until the
+  // cache fails one of them; that one and the others come from the mirror over HTTPS.
   bool fetchFiles(Transfers& transfers, const PackageTarget& target, const std::string& mirror,
-                  const std::string& prefix);
+                  const std::string& prefix, const std::string& cacheHost);
   void endPackage(bool handOver);
   void fail(int newState, const std::string& why);
 

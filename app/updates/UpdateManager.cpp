@@ -98,10 +98,13 @@ UpdateManager::UpdateManager(Environment environment)
   }
   if (!downloader->start() && env.log) env.log("ERROR: The package download thread could not start.\n");
   downloadIndicationY = screenHeight();
+  lanCacheSocket = std::make_unique<LanCacheListener>(
+      LanCacheListener::Environment{env.lanCachePort, nullptr, env.showMessage}, *downloader);
 }
 
 UpdateManager::~UpdateManager() {
   std::printf("mustExit true\n");
+  lanCacheSocket.reset();
   // Ends running transfers and joins the thread.
   downloader.reset();
 }
@@ -208,6 +211,7 @@ void UpdateManager::continueUpgrades(bool ask) {
 }
 
 void UpdateManager::Update() {
+  lanCacheSocket->receiveOne();
   if (runState != 3) return;
   auto lock = downloader->lock();
   PackageDownloader::Shared& s = downloader->shared();

@@ -5,6 +5,7 @@
 // packages, the download thread, the installation of finished downloads and the progress box.
 // It sits below the Context and reaches what it needs of it through Environment.
 
+#include "LanCache.h"
 #include "PackageDownloader.h"
 #include "PackageInstaller.h"
 #include "PackageLists.h"
@@ -57,6 +58,10 @@ class UpdateManager {
     std::function<void()> loadNewData;
     // How long the idle download thread waits before it looks at the queue again.
     int downloaderIdleWaitMs = 1000;
+    // The UDP port of the package-cache listener (outside 0 .. 65535: none), and the timed
+    // banner it shows a new cache in (owner, text, colour level, milliseconds).
+    int lanCachePort = LanCacheListener::kDefaultPort;
+    std::function<void(const void*, const std::wstring&, int, int)> showMessage;
   };
 
   explicit UpdateManager(Environment environment);
@@ -93,6 +98,7 @@ class UpdateManager {
   bool hasPassword() const { return !password.empty(); }
   bool isCatalogueRequested() const { return requestCatalogue; }
   PackageDownloader& getDownloader() { return *downloader; }
+  LanCacheListener& getLanCache() { return *lanCacheSocket; }
   CMBox* getFinishedBox() const { return finishedBox; }
   // The tick images of the package list, in the skin's sprite bank.
   int getCheckedSprite() const { return checkedSprite; }
@@ -108,6 +114,7 @@ class UpdateManager {
 
   Environment env;
   std::unique_ptr<PackageDownloader> downloader;
+  std::unique_ptr<LanCacheListener> lanCacheSocket;
   PackageInstaller installer;
   std::vector<SubscriptionDataElement> installedPackages;
   int runState = 0;

@@ -1,6 +1,6 @@
 #include "startup/FileSearch.h"
 
-#include "startup/DirectoryListing.h"
+#include "DirectoryListing.h"
 
 #include <climits>
 #include <cstdlib>

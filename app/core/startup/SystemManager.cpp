@@ -5,7 +5,7 @@
 #include "Context.h"
 #include "input/EventReceiver.h"
 #include "startup/FileSearch.h"
-#include "startup/FileTree.h"
+#include "FileTree.h"
 #include "FileUtils.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
@@ -764,9 +764,9 @@ std::string SystemManager::getAbsolutePath(const std::string& path) const
     return resolvePath(path, m_appHome, {m_imagePath, m_terrainPath, m_dataPath, m_logPath});
 }
 
-void SystemManager::savePaths()
+bool SystemManager::savePaths()
 {
-    storePaths(IniFile(m_appHome + "data/data.ini"));
+    return storePaths(IniFile(m_appHome + "data/data.ini"));
 }
 
 bool SystemManager::storePaths(IniFile ini) const
@@ -905,8 +905,7 @@ std::wstring SystemManager::memoryShortageText(uint64_t totalMemory)
 
 std::wstring SystemManager::freeSpaceText(uint64_t free, uint64_t total)
 {
-    return convertStringToWString(getHumanReadableSpace(double(free), 1000.0)) + L" free of " +
-           convertStringToWString(getHumanReadableSpace(double(total), 1000.0));
+    return getFreeOfTotalText(free, total);
 }
 
 FlexibleFont* LoadFFont(SystemManager* systemManager, FlexibleFontManager* fontManager,

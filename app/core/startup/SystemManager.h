@@ -104,8 +104,8 @@ public:
     void setLogPath(const std::string& path) { m_logPath = path; }
 
     // Writes the base directory of every storage path that ends with ".Veltrin/" into
-    // "data/data.ini"; the file's other keys stay. A failed write is not reported.
-    void savePaths();
+    // "data/data.ini"; the file's other keys stay. False when the file could not be written.
+    bool savePaths();
 
     // --- Default files
     // Replaces "data/config.ini" by the default configuration. A different file that was there is

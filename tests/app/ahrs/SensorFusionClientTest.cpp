@@ -1,5 +1,6 @@
 #include "SensorFusionClient.h"
 
+#include "AttachedSubnet.h"
 #include "BoxTestSupport.h"
 #include "FakeSensorBox.h"
 #include "SensorBoxCommands.h"
@@ -104,8 +105,8 @@ TEST_F(SensorFusionClientTest, WithoutADiscoveryAnswerTheGivenAddressStays) {
                                                 freeUdpPort(), 0.05);
   EXPECT_EQ(client->getIPAddress(), "127.0.0.1");
   EXPECT_EQ(banner.find(L"Hint"), nullptr);
-  EXPECT_TRUE(SensorFusionClient::isOnAttachedSubnet("127.0.0.1"));
-  EXPECT_FALSE(SensorFusionClient::isOnAttachedSubnet("not an address"));
+  EXPECT_TRUE(isOnAttachedSubnet("127.0.0.1"));
+  EXPECT_FALSE(isOnAttachedSubnet("not an address"));
 }
 
 TEST_F(SensorFusionClientTest, StatusFramesSetAnglesAndOnlyWholeWarningPairs) {

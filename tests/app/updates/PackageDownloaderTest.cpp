@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace {
@@ -186,6 +187,62 @@ TEST_F(PackageDownloaderTest, RefusedPackagesEndWithADownloadError) {
     EXPECT_FALSE(exists(path("ChartData/V_Pkg/a")));
     EXPECT_FALSE(exists(path("ChartData/V_Pkg/missing")));
   }
+}
+
+TEST_F(PackageDownloaderTest, OnlyFilesWithADigestComeFromTheLanCacheAndOnlyIntactOnesAreKept) {
+  // The cache is plain HTTP; the description's own mirror is the TLS one.
+  std::mutex countMutex;
+  std::map<std::string, int> cacheAsked, mirrorAsked;
+  LoopbackHttpServer cache;
+  const struct {
+    const char* file;
+    bool digest;
+    int cacheStatus;
+    const char* cacheBytes;
+    int fromCache, fromMirror;
+  } cases[] = {
+      // Every try of the batch asks again; a file the cache failed goes to the mirror from then on.
+      {"digest", true, 200, "right digest", 2, 0},
+      {"no-digest", false, 200, "never asked", 0, 2},
+      {"mismatch", true, 200, "wrong bytes", 1, 1},
+      {"cache-404", true, 404, "not here", 1, 1},
+  };
+  std::vector<std::string> files, sums;
+  for (const auto& c : cases) {
+    const std::string name = c.file;
+    const std::string right = std::string("right ") + c.file;
+    const std::string served = c.cacheStatus == 200 && std::string(c.cacheBytes) == "right digest" ? right : c.cacheBytes;
+    cache.handle("/pkg/" + name, [&, name, served, status = c.cacheStatus](const std::string&) {
+      std::lock_guard<std::mutex> l(countMutex);
+      ++cacheAsked[name];
+      return LoopbackHttpServer::Response{status, served};
+    });
+    mirror.http.handle("/pkg/" + name, [&, name, right](const std::string&) {
+      std::lock_guard<std::mutex> l(countMutex);
+      ++mirrorAsked[name];
+      return LoopbackHttpServer::Response{200, right};
+    });
+    files.push_back(name);
+    sums.push_back(c.digest ? sha256(right) : "-");
+  }
+  {
+    auto lock = downloader->lock();
+    downloader->shared().mirrorOverride = "127.0.0.1:" + std::to_string(cache.port());
+  }
+  queue(files, sums);
+  EXPECT_EQ(runToEnd(), PackageDownloader::kFinished);
+  ASSERT_EQ(finishedFiles().size(), 4u);
+  std::lock_guard<std::mutex> l(countMutex);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(cacheAsked[c.file], c.fromCache);
+    EXPECT_EQ(mirrorAsked[c.file], c.fromMirror);
+    EXPECT_EQ(readFile(path(std::string("ChartData/V_Pkg/") + c.file + ".000")), std::string("right ") + c.file);
+  }
+  const std::string cacheUrl = "http://127.0.0.1:" + std::to_string(cache.port()) + "/pkg/";
+  EXPECT_TRUE(logged("LAN cache failed: " + cacheUrl + "mismatch"));
+  EXPECT_TRUE(logged("LAN cache failed: " + cacheUrl + "cache-404"));
+  EXPECT_FALSE(logged("LAN cache failed: " + cacheUrl + "digest"));
 }
 
 TEST_F(PackageDownloaderTest, AnUntrustedCertificateFailsBeforeAnyRequest) {

@@ -2,6 +2,7 @@
 #include "CurlTestEnvironment.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
+#include "LoopbackDatagram.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
@@ -62,6 +63,10 @@ class UpdateManagerTest : public ::testing::Test, protected PackageStorageFixtur
     env.unloadForNewData = [this] { calls.push_back("unloaded"); };
     env.loadNewData = [this] { calls.push_back("loaded"); };
     env.downloaderIdleWaitMs = 10;
+    env.lanCachePort = lanCachePort;
+    env.showMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
+      banners.push_back({owner, text, level, ms});
+    };
     manager = std::make_unique<UpdateManager>(env);
     return *manager;
   }
@@ -81,6 +86,15 @@ class UpdateManagerTest : public ::testing::Test, protected PackageStorageFixtur
   std::function<void()> onFrame;
   int frames = 0;
   int resizeLocks = 0;
+  // A port of the test's own: another program's cache announcements must not reach it.
+  int lanCachePort = freeLoopbackUdpPort();
+  struct Banner {
+    const void* owner;
+    std::wstring text;
+    int level;
+    int durationMs;
+  };
+  std::vector<Banner> banners;
 };
 
 TEST_F(UpdateManagerTest, PendingPackagesDownloadInstallAndLoadAfterOk) {
@@ -196,6 +210,25 @@ TEST_F(UpdateManagerTest, ThePasswordNeverReachesTheDisk) {
   EXPECT_TRUE(m.hasPassword());
   EXPECT_TRUE(m.isCatalogueRequested());
   for (const std::string& line : logLines) EXPECT_EQ(line.find("secret"), std::string::npos);
+}
+
+TEST_F(UpdateManagerTest, EachUpdateTakesOneCacheAnnouncementIntoTheDownloader) {
+  UpdateManager& m = make();
+  ASSERT_TRUE(m.getLanCache().isBound());
+  ASSERT_TRUE(sendLoopbackDatagram("Veltrin-Quorrel-WebCache;", lanCachePort));
+  ASSERT_TRUE(waitUntil([&] {
+    m.Update();
+    auto lock = m.getDownloader().lock();
+    return !m.getDownloader().shared().mirrorOverride.empty();
+  }));
+  {
+    auto lock = m.getDownloader().lock();
+    EXPECT_EQ(m.getDownloader().shared().mirrorOverride, "127.0.0.1");
+  }
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].text, L"Mirror Override: 127.0.0.1");
+  EXPECT_EQ(banners[0].owner, m.getLanCache().getMessageOwner());
+  EXPECT_NE(banners[0].owner, static_cast<const void*>(&m));
 }
 
 }  // namespace

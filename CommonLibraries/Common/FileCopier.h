@@ -1,7 +1,7 @@
 #ifndef FILECOPIER_H_INCLUDED
 #define FILECOPIER_H_INCLUDED
 
-#include "startup/IFileOperator.h"
+#include "IFileOperator.h"
 
 #include <functional>
 #include <string>

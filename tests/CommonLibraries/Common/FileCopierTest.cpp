@@ -1,5 +1,5 @@
-#include "startup/FileCopier.h"
-#include "startup/FileTree.h"
+#include "FileCopier.h"
+#include "FileTree.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #ifndef FILESIZECOUNTER_H_INCLUDED
 #define FILESIZECOUNTER_H_INCLUDED
 
-#include "startup/IFileOperator.h"
+#include "IFileOperator.h"
 
 #include <cstdint>
 #include <string>

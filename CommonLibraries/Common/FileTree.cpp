@@ -1,6 +1,6 @@
-#include "startup/FileTree.h"
+#include "FileTree.h"
 
-#include "startup/DirectoryListing.h"
+#include "DirectoryListing.h"
 #include "FileUtils.h"
 
 #include <cerrno>

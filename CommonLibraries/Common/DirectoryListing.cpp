@@ -1,4 +1,4 @@
-#include "startup/DirectoryListing.h"
+#include "DirectoryListing.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 #define FILETREE_H_INCLUDED
 
 #include "HumanReadableSpace.h"
-#include "startup/IFileOperator.h"
+#include "IFileOperator.h"
 
 #include <cstdint>
 #include <string>

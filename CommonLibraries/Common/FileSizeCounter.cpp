@@ -1,6 +1,6 @@
-#include "startup/FileSizeCounter.h"
+#include "FileSizeCounter.h"
 
-#include "startup/FileTree.h"
+#include "FileTree.h"
 
 void FileSizeCounter::OnFileRead(const std::string&, const std::string&, uint64_t size, bool)
 {

@@ -1,5 +1,5 @@
-#include "startup/FileSizeCounter.h"
-#include "startup/FileTree.h"
+#include "FileSizeCounter.h"
+#include "FileTree.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "startup/FileCopier.h"
+#include "FileCopier.h"
 
-#include "startup/FileTree.h"
+#include "FileTree.h"
 #include "FileUtils.h"
 
 #include <cerrno>

@@ -1,0 +1,44 @@
+#include "LanCache.h"
+
+#include "AttachedSubnet.h"
+#include "IPv4UDPSocket.h"
+#include "PackageDownloader.h"
+
+#include <cstring>
+
+LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& downloader)
+    : env(std::move(environment)), downloader(downloader) {
+  if (env.port < 0 || env.port > 65535) return;
+  lanCacheSocket = std::make_unique<IPv4UDPSocket>();
+  bound = lanCacheSocket->bind(env.port, false);
+}
+
+LanCacheListener::~LanCacheListener() = default;
+
+bool LanCacheListener::receiveOne() {
+  if (!bound) return false;
+  char buffer[adBufLen];
+  const int64_t n = lanCacheSocket->receive(buffer, uint32_t(adBufLen - 1), false, false);
+  if (n < 0) return false;
+  // An empty datagram, or one cut because it was longer than the buffer, reads as 0 bytes.
+  if (n == 0) return true;
+  buffer[size_t(n)] = 0;
+  // Bytes after a zero byte do not belong to the text.
+  if (std::strcmp(buffer, ad) != 0) return true;
+
+  const std::string address = lanCacheSocket->getLastDatagramAddress().getAddressAsString();
+  const bool accepted = env.acceptSource ? env.acceptSource(address) : isOnAttachedSubnet(address);
+  if (!accepted) {
+    ++droppedSources;
+    return true;
+  }
+  {
+    auto lock = downloader.lock();
+    std::string& mirrorOverride = downloader.shared().mirrorOverride;
+    if (mirrorOverride == address) return true;
+    mirrorOverride = address;
+  }
+  if (env.showMessage)
+    env.showMessage(&messageOwner, L"Mirror Override: " + std::wstring(address.begin(), address.end()), 1, 60000);
+  return true;
+}
