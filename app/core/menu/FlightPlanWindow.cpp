@@ -139,15 +139,17 @@ void FlightPlanWindow::updateProcInfos() {
   ProcedureManager* plan = context->procedureManager;
   if (!plan || !context->unitConverter) return;
   plan->Update(false);
-  if (plan->getCurrentProcedure() == plan->getNullProcedure()) return;
+  // An emptied plan reads "n/A": the figures of the removed legs must not stay as if valid.
+  const bool empty = plan->getCurrentProcedure() == plan->getNullProcedure();
   double later = 0.0;
   bool afterActive = false;
   for (const IProcedure* leg : plan->getProcedures()) {
+    if (empty) break;
     if (afterActive) later += leg->calcTotalLength();
     if (leg == plan->getCurrentProcedure()) afterActive = true;
   }
   const FlightPlanFigures figures = computeFlightPlanFigures(
-      plan->getCurrentProcedure()->getLength(), later, w.etapSpeed->getText(),
+      empty ? -1.0 : plan->getCurrentProcedure()->getLength(), later, w.etapSpeed->getText(),
       w.efapFlow->getText(), *context->unitConverter);
   w.totalDistance->setText(figures.distance.c_str());
   w.etapValue->setText(figures.etap.c_str());

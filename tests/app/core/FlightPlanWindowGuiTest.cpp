@@ -266,6 +266,17 @@ TEST_F(FlightPlanAndElementWindows, ElementWindowStepsThroughTheElementsAndARemo
   EXPECT_EQ(chart->getCustomElementCount(), 3);
   EXPECT_EQ(plan->getProcedureCount(), 0u);
   EXPECT_FALSE(elements->getWindow()->isVisible());
+
+  // Figures the flight-plan window showed for the removed plan do not stay as if valid.
+  const FlightPlanWindow::Widgets& fpl = flightPlan->getWidgets();
+  fpl.totalDistance->setText(L"Total distance [NM]: 3347.6");
+  fpl.etapValue->setText(L"kts:  27:54h");
+  fpl.efapValue->setText(L"/h: 41.9");
+  flightPlan->toggle();
+  ASSERT_TRUE(flightPlan->getWindow()->isVisible());
+  EXPECT_EQ(std::wstring(fpl.totalDistance->getText()), L"Total distance [NM]: n/A");
+  EXPECT_EQ(std::wstring(fpl.etapValue->getText()), L"kts: n/A");
+  EXPECT_EQ(std::wstring(fpl.efapValue->getText()), L"/h: n/A");
 }
 
 namespace {
