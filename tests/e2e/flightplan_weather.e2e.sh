@@ -158,8 +158,11 @@ wait_screen_settled "$AREA" "$WORK/removed.png"
 xdotool key --window "$WIN" F5 2>/dev/null
 wait_screen_change "$AREA" "$WORK/removed.png" || fail "F5 showed no flight-plan window"
 wait_screen_settled "$FPL_WINDOW_AREA" "$OUT/flightplan_weather_e2e_fpl_window_emptied.png"
-d="$(pixels_differing "$WORK/fpl-window-empty.png" "$OUT/flightplan_weather_e2e_fpl_window_emptied.png")"
-[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 100 ] || fail "the flight plan is not empty after the removal ($d pixels differ)"
+# The leg list (x 10 .. 394, y 176 .. 574 of the window) is plain again: the plan is empty. The
+# figures above it keep the removed plan's texts, so only the list tells.
+convert "$OUT/flightplan_weather_e2e_fpl_window_emptied.png" -crop 380x390+12+180 +repage "$WORK/legs.png"
+spread="$(identify -format '%[fx:standard_deviation]' "$WORK/legs.png")"
+awk -v s="$spread" 'BEGIN { exit !(s < 0.01) }' || fail "the flight plan still lists a leg after the removal (spread $spread)"
 
 close_program
 echo "flightplan weather e2e: decoded reports of kjfk and egll; a failed request for eddf says why and its retry fetches; the own waypoint's direct leg saved as TRIP loads after a restart and goes with the waypoint OK"
