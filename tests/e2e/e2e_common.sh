@@ -596,3 +596,132 @@ first_start_for_settings() {
   find_window '^Veltrin \[.*\] FPS:'
   close_program
 }
+
+# --- The user's own chart elements, the new-leg dialog and the saved plans at 1280 x 800
+click_at() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
+# screen_after <png> <input>...: gives the input (keys or a click), waits until the screen
+# changed and holds still again and keeps it as the PNG.
+screen_after() {
+  local png="$1"
+  shift
+  grab_screen 1280x800+0+0 "$WORK/before-input.png"
+  "$@"
+  wait_screen_change 1280x800+0+0 "$WORK/before-input.png" || fail "nothing changed for $png"
+  wait_screen_settled 1280x800+0+0 "$png"
+}
+# The box "w h x y" of what differs between the captures $1 and $2.
+changed_box() {
+  convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 8% \
+    -format '%@' info: | tr 'x+' '  '
+}
+# F10 opens the menu window; its Setup button the Setup chooser, whose sixth of nine entries
+# "Edit Charts" opens the own-element window at the right edge (x 876 .. 1280, its rows from
+# x 886 to 1270): the type list at y 10 .. 60, "Create New" 65 .. 115, the element's
+# description 165 .. 215 and its sketch below, "Edit" 535 .. 585 and "Remove" 590 .. 640.
+# $1 keeps the window.
+open_chart_elements() {
+  screen_after "$WORK/menu.png" xdotool key --window "$WIN" F10
+  screen_after "$WORK/setup.png" click_at "$MENU_SETUP_X" "$MENU_SETUP_Y"
+  screen_after "$1" click_at 640 "$(chooser_row 5 9)"
+}
+# create_waypoint <ident> <element file> [<PNG prefix>]: in the open element window, the type
+# "Waypoint" (the type list drops down with rows 50 px high in type order: the fourth), "Create
+# New", the ident typed into the form's "Identifier: " (its fourth row, a row 50 px high after
+# 25 px of space from y 10, its edit box in the right half) and Ok; returns once the element
+# file holds the waypoint. With the prefix, the type list and the form are kept as
+# <prefix>-kinds.png and <prefix>-form.png.
+create_waypoint() {
+  local keep="${3:-$WORK/waypoint}"
+  screen_after "$keep-kinds.png" click_at 1078 35
+  screen_after "$WORK/kind-chosen.png" click_at 1078 235
+  screen_after "$keep-form.png" click_at 1078 90  # "Create New"
+  screen_after "$WORK/ident-focused.png" click_at 900 285
+  xdotool key --window "$WIN" End BackSpace BackSpace BackSpace
+  xdotool type --delay 60 "$1"
+  # The on-screen keyboard came up over the lower half: Return ends the input and takes it away.
+  wait_screen_settled 1280x800+0+0 "$WORK/typed.png"
+  screen_after "$WORK/typed-done.png" xdotool key Return
+  click_at 1004 765  # the form's Ok
+  stored() { [ -s "$2" ]; }
+  wait_for "$HANG_GUARD" stored "$1" "$2" || fail "Ok stored no $2"
+  grep -q '^Type = WAYPOINT$' "$2" || fail "the element has not its type: $(cat "$2")"
+  grep -q "^Ident = $1\$" "$2" || fail "the element has not the ident typed: $(cat "$2")"
+}
+# remove_chart_element <element file> <window PNG> <question PNG>: in the element window kept
+# as the window PNG, "Remove" asks, and "Yes" (the right-hand button at the bottom of the
+# centred question) deletes the element file; returns once it is gone.
+remove_chart_element() {
+  screen_after "$3" click_at 1078 615
+  local bw bh bx by
+  read -r bw bh bx by <<<"$(changed_box "$2" "$3")"
+  [[ "$bw" =~ ^[0-9]+$ ]] && [ "$bw" -ge 200 ] || fail "no removal question ($bw x $bh)"
+  click_at $((bx + bw - 60)) $((by + bh - 35))
+  removed() { [ ! -e "$1" ]; }
+  wait_for "$HANG_GUARD" removed "$1" || fail "Remove left $1"
+}
+
+# The new-leg window at 1280 x 800 from "media/GUI/procedures.gui": the offers list spans
+# 0.66-0.98 x 0.37-0.62 of the screen with rows one button (50 px) high (Direct last and
+# preselected), the preview 0.66-0.98 x 0.64-0.84, Next 0.70-0.98 x 0.87-0.97.
+NEW_LEG_NEXT_X=1075
+NEW_LEG_NEXT_Y=736
+NEW_LEG_OFFERS=410x200+845+296
+# open_new_leg <ident>: F1 opens the new-leg window, the ident typed into its search box (the
+# prompt is marked: what is typed replaces it) lists the element's offers; returns with the
+# window kept as $WORK/dialog.png.
+open_new_leg() {
+  grab_screen 1280x800+0+0 "$WORK/before-new-leg.png"
+  xdotool key --window "$WIN" F1 2>/dev/null
+  wait_for_output 'New-leg dialog shown'
+  wait_screen_change 1280x800+0+0 "$WORK/before-new-leg.png" || fail "F1 showed no new-leg window"
+  wait_screen_settled 1280x800+0+0 "$WORK/dialog-open.png"
+  grab_screen "$NEW_LEG_OFFERS" "$WORK/offers-before.png"
+  xdotool type --delay 60 "$1"
+  wait_screen_change "$NEW_LEG_OFFERS" "$WORK/offers-before.png" || fail "typing $1 listed no offers"
+  # The on-screen keyboard came up over the lower half: Return ends the input and takes it away.
+  wait_screen_settled 1280x800+0+0 "$WORK/typed.png"
+  xdotool key Return
+  wait_screen_change 1280x800+0+0 "$WORK/typed.png" || fail "Return did not end the input"
+  wait_screen_settled 1280x800+0+0 "$WORK/listed.png"
+  wait_screen_settled 1280x800+0+0 "$WORK/dialog.png"
+}
+
+# The saved-plans dialog ("Saved Flight Plans"): the largest square in the middle of the
+# screen, 800 x 800 from x 240 at 1280 x 800; its name field spans 0.016-0.984 x 0.094-0.156 of
+# it, Save 0.672-0.984 x 0.922-0.984, Open 0.344-0.656 x 0.922-0.984.
+SAVED_PLANS_SAVE_X=902
+SAVED_PLANS_SAVE_Y=762
+SAVED_PLANS_OPEN_X=640
+SAVED_PLANS_OPEN_Y=762
+# saved_plans <name> <button x> <button y> <log line>: F5, "Saved Flight Plans", the name
+# typed over the proposed one, the button pressed; waits for the program's log line. The
+# flight-plan window stays as $WORK/fpl-window.png, the named dialog as $WORK/plans-named.png.
+saved_plans() {
+  wait_screen_settled 1280x800+0+0 "$WORK/before-f5.png"
+  open_saved_plans "$WORK/before-f5.png"
+  wait_screen_settled 1280x800+0+0 "$WORK/plans-open.png"
+  xdotool mousemove --window "$WIN" 640 100 click 1
+  # The proposed name "FlightPlan" goes, the new one comes.
+  xdotool key --window "$WIN" End
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$WIN" BackSpace; done
+  xdotool type --delay 60 "$1"
+  # The on-screen keyboard came up over the lower half: Return ends the input and takes it away.
+  wait_screen_settled 1280x800+0+0 "$WORK/plans-typed.png"
+  xdotool key Return
+  wait_screen_change 1280x800+0+0 "$WORK/plans-typed.png" || fail "Return did not end the input"
+  wait_screen_settled 1280x800+0+0 "$WORK/plans-named.png"
+  xdotool mousemove --window "$WIN" "$2" "$3" click 1
+  wait_for_output "$4"
+}
+
+# restart_planning <ident> <row label>: the program at 1280x800 again, in flight planning mode
+# as before; where the position simulation's location dialog opens, it is placed at <ident>.
+# Returns once the frame loop runs.
+restart_planning() {
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin'
+  pass_sensor_chooser
+  if grep -q 'Location dialog shown' "$WORK/app.out"; then pass_location_dialog "$1" "$2"; fi
+  find_window '^Veltrin \[.*\] FPS:'
+}
