@@ -72,7 +72,7 @@ held() { grep -q "^holding $1\$" "$WORK/https.out"; }
 # --- First start: the prompt, Yes, the progress box, the finished box, OK.
 start
 wait_for_output 'Asked: There are 3 Updates available for download.'
-wait_screen_settled "$AREA" "$OUT/packages_e2e_prompt.png"
+grab_screen "$AREA" "$OUT/packages_e2e_prompt.png"
 grep -q 'Hostile.ini skipped' "$WORK/app.out" || fail "the hostile description was not skipped with a log line"
 press_default_button
 wait_for "$HANG_GUARD" held /d/Names.dat || fail "the data package's file was never asked for"
@@ -89,7 +89,7 @@ wait_for "$HANG_GUARD" box_shown || fail "no light blue progress box at (640, 74
 [ ! -e "$WORK/.Veltrin/ChartData/Acme_Alps/Names.dat" ] || fail "a held file was installed"
 touch "$FILES/data-gate"
 wait_for_output 'Shown: All downloads are finished.'
-wait_screen_settled "$AREA" "$OUT/packages_e2e_finished.png"
+grab_screen "$AREA" "$OUT/packages_e2e_finished.png"
 [ -e "$WORK/data/datRenames" ] || fail "the chart files were not left for the renames"
 press_default_button
 renamed() { [ ! -e "$WORK/data/datRenames" ]; }
