@@ -343,6 +343,10 @@ void Context::createPanelManager() {
   // Fonts stay in the font manager's cache: windows that outlive a layout may still draw
   // with the one they were made with.
   env.yieldAndUpdate = [this] { return yieldAndUpdate(); };
+  // The update manager comes later in the start: until then no download line is drawn.
+  env.downloadIndicationY = [this] {
+    return updateManager ? updateManager->getDownloadIndicationY() : irr::s32(screenSize.Height);
+  };
   env.holdResizes = [this](bool hold) {
     if (hold) {
       grabResizeLock();

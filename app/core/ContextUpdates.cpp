@@ -3,6 +3,7 @@
 // that puts the new data to use.
 #include "Context.h"
 #include "IChart.h"
+#include "IMenu.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
 #include "Logger.h"
@@ -27,6 +28,9 @@ void Context::createUpdateManager() {
   env.modalFrameUpdate = [this] { modalFrameUpdate(); };
   env.grabResizeLock = [this] { grabResizeLock(); };
   env.dropResizeLock = [this] { dropResizeLock(); };
+  env.setMenuVisible = [this](bool visible) {
+    if (IMenu* menu = panelManager ? panelManager->getMenu() : nullptr) menu->setVisible(visible);
+  };
   env.pauseTerrain = [this](bool pause) {
     ITerrainManager* terrain = panelManager ? panelManager->getTerrainManager() : nullptr;
     if (!terrain) return;

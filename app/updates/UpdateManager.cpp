@@ -182,6 +182,7 @@ bool UpdateManager::askToDownload(size_t count) {
   const std::wstring text =
       L"There are " + std::to_wstring(count) + L" Updates available for download.\nDo you wish to update now?";
   auto* box = new CMBox(env.device, text, 0.75f, 0.5f, L"Yes", L"No", -1, -1, true);
+  if (env.log) env.log("Asked: There are " + std::to_string(count) + " Updates available for download.\n");
   catcher->addChild(box);
   // The window closing means No: the program ends without starting a run.
   while (catcher->answer < 0 && env.device->run())
@@ -250,8 +251,10 @@ void UpdateManager::endRun(int state) {
   }
   if (env.terrainDirtyCheck) env.terrainDirtyCheck();
   if (env.reloadChartData) env.reloadChartData();
-  if (state == PackageDownloader::kFinished && env.device)
+  if (state == PackageDownloader::kFinished && env.device) {
     finishedBox = new CMBox(env.device, kFinishedText, 0.75f, 0.5f, L"OK", nullptr, -1, -1, true);
+    if (env.log) env.log("Shown: All downloads are finished.\n");
+  }
   if (env.setMenuVisible) env.setMenuVisible(true);
 }
 
@@ -273,6 +276,12 @@ bool UpdateManager::processEvent(const SEvent& event) {
     catalogueFromWindow = true;
   }
   return true;
+}
+
+int UpdateManager::getDownloadIndicationY() const {
+  // Outside a run no box is drawn: the edge of the last box (or the height of a screen since
+  // resized) would keep the banner above a line that is gone.
+  return runState == 3 ? downloadIndicationY : screenHeight();
 }
 
 void UpdateManager::Render() {

@@ -77,7 +77,7 @@ class UpdateManager {
   // The progress box over the screen while packages download.
   void Render();
   // The upper edge of the progress box, or the screen height when none is drawn.
-  int getDownloadIndicationY() const { return downloadIndicationY; }
+  int getDownloadIndicationY() const;
 
   // Starts downloading the pending packages; with `ask`, after the user said Yes to
   // "There are N Updates available for download." (closing the window means No).

@@ -3,13 +3,16 @@
 //   https_server <folder> <routes file>
 // Each line of the routes file is "<path with query> <file>" (a relative file is taken from
 // the routes file's folder); '#' starts a comment line. The file is read at every request, so
-// a script can change an answer; other paths answer 404. The certificate goes to
+// a script can change an answer; other paths answer 404. A third word on a line names a gate
+// file (beside the routes file): the answer waits until that file exists, so a script holds a
+// transfer in progress as long as it needs ("holding <path>" is printed when one waits). The certificate goes to
 // <folder>/https.crt; once the server listens, its port is written to <folder>/https.port.
 // SIGUSR1 stops the HTTP server behind the TLS front, so every request fails; SIGUSR2 starts
 // it again on the same port. SIGTERM or SIGINT end the server.
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 
+#include <atomic>
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
@@ -19,32 +22,47 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> readRoutes(const std::string& path) {
+struct Route {
+  std::string path, file, gate;
+};
+
+// Set before the HTTP server is ended, so answers held at a gate let its threads go.
+std::atomic<bool> stopping{false};
+
+std::vector<Route> readRoutes(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::vector<std::pair<std::string, std::string>> routes;
+  std::vector<Route> routes;
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
-    std::string route, file;
+    std::string route, file, gate;
     if (!(words >> route >> file) || route[0] == '#') continue;
-    routes.emplace_back(route, file[0] == '/' ? file : folder + "/" + file);
+    words >> gate;
+    routes.push_back({route, file[0] == '/' ? file : folder + "/" + file, gate.empty() ? gate : folder + "/" + gate});
   }
   return routes;
 }
 
-std::unique_ptr<LoopbackHttpServer> serve(const std::vector<std::pair<std::string, std::string>>& routes,
-                                          uint16_t port) {
+std::unique_ptr<LoopbackHttpServer> serve(const std::vector<Route>& routes, uint16_t port) {
   auto server = std::make_unique<LoopbackHttpServer>(port);
-  for (const auto& route : routes) {
-    const std::string file = route.second;
-    server->handle(route.first, [file](const std::string&) {
+  for (const Route& route : routes) {
+    const std::string file = route.file;
+    const std::string gate = route.gate;
+    const std::string path = route.path;
+    server->handle(route.path, [file, gate, path](const std::string&) {
       LoopbackHttpServer::Response response;
+      if (!gate.empty() && ::access(gate.c_str(), F_OK) != 0) {
+        std::printf("holding %s\n", path.c_str());
+        std::fflush(stdout);
+        while (::access(gate.c_str(), F_OK) != 0 && !stopping) ::usleep(20000);
+      }
       std::ifstream in(file, std::ios::binary);
       if (!in) {
         response.status = 404;
@@ -99,12 +117,15 @@ int main(int argc, char** argv) {
     int signal = 0;
     if (sigwait(&signals, &signal) != 0) continue;
     if (signal == SIGUSR1) {
+      stopping = true;
       http.reset();
+      stopping = false;
       std::printf("stopped\n");
     } else if (signal == SIGUSR2) {
       if (!http) http = serve(routes, httpPort);
       std::printf("started\n");
     } else {
+      stopping = true;
       break;
     }
     std::fflush(stdout);

@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace irr;
 
@@ -188,6 +193,65 @@ TEST_F(UpdateManagerTest, ADownloadErrorEndsTheRunAndKeepsThePackagesPending) {
   auto lock = m.getDownloader().lock();
   EXPECT_TRUE(m.getDownloader().shared().upPause);
   EXPECT_GE(m.getDownloader().shared().pending(), 1u);
+}
+
+TEST_F(UpdateManagerTest, TheDownloadLineIsTheBoxEdgeOnlyWhileARunDraws) {
+  NullScreen screen;
+  const int height = int(screen.device->getVideoDriver()->getScreenSize().Height);
+  std::atomic<bool> release{false};
+  // The answer waits until the test has looked at the running box, then fails the run.
+  mirror.handle("/d/Names.dat", [&release](const std::string&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return LoopbackHttpServer::Response{404, "not found"};
+  });
+  UpdateManager& m = make(screen.device);
+  EXPECT_EQ(m.getDownloadIndicationY(), height);
+  m.continueUpgrades(false);
+  ASSERT_TRUE(waitUntil([this] { return mirror.requestCount() >= 1; }));
+  m.Render();
+  const int boxTop = m.getDownloadIndicationY();
+  EXPECT_LT(boxTop, height - 40);  // above the button-high gap at the foot
+  EXPECT_GT(boxTop, 0);
+  release = true;
+  runToEnd();
+  // No box once the run ended: the banner no longer keeps above where it was.
+  EXPECT_EQ(m.getDownloadIndicationY(), height);
+}
+
+// Run under ThreadSanitizer too: a part file that fails mid-batch (a file on a full disk) while
+// its neighbour streams, retried by the thread while the main thread watches every frame and
+// ends the run; then the manager goes with the thread. No race, no double release.
+TEST_F(UpdateManagerTest, AWriteErrorMidBatchWhileTheMainThreadEndsTheRun) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to make a write fail";
+  for (const char* name : {"Terrain_Alps", "Data_Alps", "Vfr_Alps", "Hostile"})
+    std::filesystem::remove(description(name));
+  LoopbackHttpServer::Response stream;
+  stream.streamBytes = 8u << 20;
+  mirror.route("/w/big", stream);
+  stream.streamBytes = 1u << 20;
+  mirror.route("/w/full", stream);
+  writeFile(description("Data_Full"), "Type=DATA\nName=Full\nVendor=Acme\nFileNames=big$full\nCheckSums=-$-\n"
+                                      "MirrorPrefix=/w/\nMirror=127.0.0.1:" + std::to_string(tls.port()) + "\n");
+  std::filesystem::create_directories(path("ChartData/Acme_Full"));
+  std::filesystem::create_symlink("/dev/full", path("ChartData/Acme_Full/full.000"));
+
+  UpdateManager& m = make();
+  m.continueUpgrades(false);
+  ASSERT_EQ(m.getRunState(), 3);
+  runToEnd();
+  EXPECT_EQ(IniFile(description("Data_Full")).get("", "Downloaded"), "");
+  EXPECT_FALSE(exists(path("ChartData/Acme_Full/big")));
+  {
+    auto lock = m.getDownloader().lock();
+    EXPECT_TRUE(m.getDownloader().shared().upPause);
+    EXPECT_EQ(m.getDownloader().shared().pending(), 1u);  // queued again for the next run
+  }
+  // A second run started and ended at once by the destruction, the thread mid-batch.
+  const int asked = mirror.requestCount();
+  m.continueUpgrades(false);
+  ASSERT_TRUE(waitUntil([&] { return mirror.requestCount() > asked; }));
+  manager.reset();
+  EXPECT_EQ(IniFile(description("Data_Full")).get("", "Downloaded"), "");
 }
 
 TEST_F(UpdateManagerTest, ThePasswordNeverReachesTheDisk) {
