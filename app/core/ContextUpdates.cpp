@@ -2,6 +2,8 @@
 // frame service, the terrain and chart reloads after an installation, and the panel reload
 // that puts the new data to use.
 #include "Context.h"
+#include "GUIUtils.h"
+#include "Skin.h"
 #include "IChart.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
@@ -56,6 +58,16 @@ void Context::createUpdateManager() {
     IniFile settings(getPath("data/config.ini"));
     panelManager->loadPanelSettingsFromIni(&settings, nullptr, false, true);
     panelManager->OnChartChanged();
+  };
+  env.rpc = rpcClient;
+  env.supportEmail = supportEmail;
+  env.accountURL = accountURL;
+  env.nonceKey = nonceKey;
+  env.buttonStyle = [this](const std::string& style) { return skin ? int(skin->getButtonStyle(style)) : -1; };
+  env.underline = [this](const std::wstring& heading) {
+    irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    if (!font) return std::wstring(heading.size(), L'-');
+    return std::wstring(calculateUnderlineDashes(font, heading.c_str()).c_str());
   };
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);

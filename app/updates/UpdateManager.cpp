@@ -1,16 +1,21 @@
 #include "UpdateManager.h"
 
+#include "AccountCalls.h"
 #include "CMBox.h"
 #include "DeferredRenames.h"
+#include "FileUtils.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
+#include "RemovalList.h"
 #include "StringUtils.h"
+#include "Timing.h"
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +106,8 @@ UpdateManager::UpdateManager(Environment environment)
 }
 
 UpdateManager::~UpdateManager() {
+  // Answers still on their way reach nobody.
+  if (env.rpc) env.rpc->removeProcedureCaller(this);
   std::printf("mustExit true\n");
   // Ends running transfers and joins the thread.
   downloader.reset();
@@ -208,6 +215,11 @@ void UpdateManager::continueUpgrades(bool ask) {
 }
 
 void UpdateManager::Update() {
+  if (featuresWanted && featureRetryAt >= 0 && getSecs() >= featureRetryAt && env.rpc) {
+    featureRetryAt = -1;
+    getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
+  }
+  if (runState == 0) updateIdle();
   if (runState != 3) return;
   auto lock = downloader->lock();
   PackageDownloader::Shared& s = downloader->shared();
@@ -257,6 +269,11 @@ bool UpdateManager::processEvent(const SEvent& event) {
   if (caller == nullptr) return false;
   if (caller == errorBox) {
     errorBox = nullptr;
+    return true;
+  }
+  if (caller == downloadPromptBox) {
+    downloadPromptBox = nullptr;
+    if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) requestInfoFiles = true;
     return true;
   }
   if (caller != finishedBox) return false;
@@ -312,4 +329,129 @@ void UpdateManager::Render() {
   driver->draw2DRectangle(video::SColor(0xc47fb5ff), box);
   font->draw(wrapped, box, video::SColor(0xff000000), true, true);
   downloadIndicationY = y1;
+}
+
+void UpdateManager::showMessage(const std::wstring& text, CMBox** box) {
+  if (!env.device) return;
+  CMBox* shown = new CMBox(env.device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true);
+  if (box) *box = shown;
+}
+
+void UpdateManager::updateIdle() {
+  if (requestCatalogue && env.rpc) {
+    requestCatalogue = false;
+    std::printf("Update...\n");
+    callGetSubscriptionData(env.rpc, this, subId);
+    runState = 1;
+  } else if (requestInfoFiles) {
+    requestInfoFiles = false;
+    const std::vector<std::string> names = catalogue.tickedNames();
+    if (names.empty()) {
+      showMessage(L"No downloadable packages selected.");
+    } else if (env.rpc) {
+      callGetInfoFiles(env.rpc, this, subId, names);
+      runState = 2;
+    }
+  }
+}
+
+void UpdateManager::requestCatalogueFromWindow() {
+  requestCatalogue = true;
+  catalogueFromWindow = true;
+}
+
+void UpdateManager::requestGlobalFeatures() {
+  featuresWanted = true;
+  featureRetryAt = -1;
+  featureRetryDelay = 1;
+  if (env.rpc) getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
+}
+
+void UpdateManager::OnProcedureResult(IRPCValue* result, uint32_t id) {
+  std::unique_ptr<IRPCValue> owned(result);
+  if (id == AccountCallId::GLOBAL_FEATURES) receiveFeatures(result);
+  else if (id == AccountCallId::SUBSCRIPTION_DATA) receiveCatalogue(result);
+  else if (id == AccountCallId::INFO_FILES) receiveDescriptions(result);
+  else if (!result || result->getType() == IRPCValue::NIL) showMessage(protocolErrorText(env.supportEmail));
+}
+
+void UpdateManager::receiveFeatures(const IRPCValue* result) {
+  std::map<std::string, std::string> features;
+  if (!readFeatureList(result, features)) {
+    showMessage(protocolErrorText(env.supportEmail));
+    return;
+  }
+  featuresWanted = false;
+  createAccountInApp = allowsAccountCreation(features);
+}
+
+void UpdateManager::receiveCatalogue(const IRPCValue* result) {
+  catalogueFromWindow = false;
+  runState = 0;
+  std::unique_ptr<std::vector<SubscriptionDataElement>> received;
+  if (result && result->getType() == IRPCValue::ARRAY)
+    received.reset(static_cast<const ArrayValue*>(result)->createNative<std::vector<SubscriptionDataElement>>());
+  if (!received) {
+    showMessage(protocolErrorText(env.supportEmail));
+    return;
+  }
+  catalogue.build(*received, installedPackages, env.underline, env.log);
+  if (catalogue.updateCount() > 0 && env.device) {
+    const int yes = env.buttonStyle ? env.buttonStyle("confirmation") : -1;
+    const int no = env.buttonStyle ? env.buttonStyle("cancellation") : -1;
+    downloadPromptBox =
+        new CMBox(env.device, catalogue.updatePrompt(), 0.75f, 0.75f, L"Yes", L"No, perhaps later", yes, no, true);
+  }
+}
+
+void UpdateManager::receiveDescriptions(const IRPCValue* result) {
+  runState = 0;
+  std::unique_ptr<std::vector<ReceivedFile>> files;
+  if (result && result->getType() == IRPCValue::ARRAY)
+    files.reset(static_cast<const ArrayValue*>(result)->createNative<std::vector<ReceivedFile>>());
+  if (!files) {
+    showMessage(protocolErrorText(env.supportEmail));
+    return;
+  }
+  if (env.device) env.device->run();
+  const std::string folder = env.getPath("data/Packages/");
+  for (const ReceivedFile& file : *files) {
+    if (!isSafePackageName(file.name)) {
+      if (env.log) env.log("A package description with an unusable name was skipped.\n");
+      continue;
+    }
+    const std::string path = folder + file.name + ".ini";
+    if (!saveFileAtomically(path, file.content) && env.log) env.log("Could not write " + path + "\n");
+    auto description = std::make_unique<IniFile>();
+    description->setFromString(file.content);
+    auto lock = downloader->lock();
+    downloader->shared().toUpgrade.push_back({path, std::move(description)});
+  }
+  if (env.device) env.device->run();
+  continueUpgrades(false);
+}
+
+void UpdateManager::OnProcedureError(int32_t code, const std::string& message, IRPCValue* data, uint32_t id) {
+  delete data;
+  std::printf("OnProcedureError: errorCode: %d errorMessage: %s id: %u\n", int(code), message.c_str(), unsigned(id));
+  if (id == AccountCallId::INFO_FILES || (id == AccountCallId::SUBSCRIPTION_DATA && catalogueFromWindow)) {
+    catalogueFromWindow = false;
+    showMessage(convertUtf8ToWString(message) + L"\nPlease check your internet connection and try again later...");
+  }
+  if (id == AccountCallId::GLOBAL_FEATURES && featuresWanted) {
+    // No sleep and no flood: the next frame after the delay asks again.
+    featureRetryAt = getSecs() + featureRetryDelay;
+    featureRetryDelay = std::min(featureRetryDelay * 2, 30.0);
+  }
+  if (id == AccountCallId::SUBSCRIPTION_DATA || id == AccountCallId::INFO_FILES) runState = 0;
+}
+
+void UpdateManager::markForDelete(const std::string& name) {
+  appendPackageRemoval(env.getPath("data/remList.txt"), env.getPath("data/Packages/"), name, env.storage, env.log);
+  for (auto it = installedPackages.begin(); it != installedPackages.end(); ++it) {
+    if (it->name == name) {
+      installedPackages.erase(it);
+      break;
+    }
+  }
 }

@@ -5,6 +5,8 @@
 // packages, the download thread, the installation of finished downloads and the progress box.
 // It sits below the Context and reaches what it needs of it through Environment.
 
+#include "IRPC.h"
+#include "PackageCatalogue.h"
 #include "PackageDownloader.h"
 #include "PackageInstaller.h"
 #include "PackageLists.h"
@@ -26,7 +28,7 @@ class IVideoDriver;
 }  // namespace video
 }  // namespace irr
 
-class UpdateManager {
+class UpdateManager : public IRemoteProcedureCaller {
  public:
   struct Environment {
     irr::IrrlichtDevice* device = nullptr;
@@ -57,10 +59,21 @@ class UpdateManager {
     std::function<void()> loadNewData;
     // How long the idle download thread waits before it looks at the queue again.
     int downloaderIdleWaitMs = 1000;
+    // The account service (not owned; null: no requests go out).
+    IRPC* rpc = nullptr;
+    // The maker's support address and account web page for the messages; empty: left out.
+    std::string supportEmail;
+    std::string accountURL;
+    // The text the nonce answers are made with; empty: accounts cannot be created.
+    std::string nonceKey;
+    // The engine id of a button style ("confirmation", "cancellation"); -1 without one.
+    std::function<int(const std::string&)> buttonStyle;
+    // A row of dashes as wide as a catalogue heading in the list's font.
+    PackageCatalogue::Underline underline;
   };
 
   explicit UpdateManager(Environment environment);
-  ~UpdateManager();
+  ~UpdateManager() override;
   UpdateManager(const UpdateManager&) = delete;
   UpdateManager& operator=(const UpdateManager&) = delete;
 
@@ -87,6 +100,23 @@ class UpdateManager {
   // the downloader's lock once its thread runs.
   void readPackageLists();
 
+  // Answers of the account service: the catalogue, the description files and the feature list.
+  void OnProcedureResult(IRPCValue* result, uint32_t id) override;
+  void OnProcedureError(int32_t code, const std::string& message, IRPCValue* data, uint32_t id) override;
+  // The window's "Check": the next idle frame asks for the catalogue and reports a failure.
+  void requestCatalogueFromWindow();
+  // The next idle frame asks for the descriptions of the ticked entries and downloads them.
+  void requestDownloadOfTicked() { requestInfoFiles = true; }
+  // Asks for the feature list, and again after a failure (1 s, doubling to 30 s) until an
+  // answer arrives or stopFeatureRequests().
+  void requestGlobalFeatures();
+  void stopFeatureRequests() { featuresWanted = false; }
+  bool isAccountCreationAllowed() const { return createAccountInApp; }
+  // Lists the package's files for deletion at the next start and takes it out of the
+  // installed list at once.
+  void markForDelete(const std::string& name);
+  PackageCatalogue& getCatalogue() { return catalogue; }
+
   const std::vector<SubscriptionDataElement>& getInstalledPackages() const { return installedPackages; }
   int getRunState() const { return runState; }
   const std::string& getSubId() const { return subId; }
@@ -105,6 +135,11 @@ class UpdateManager {
   bool askToDownload(size_t count);
   int screenWidth() const;
   int screenHeight() const;
+  void updateIdle();
+  void receiveCatalogue(const IRPCValue* result);
+  void receiveDescriptions(const IRPCValue* result);
+  void receiveFeatures(const IRPCValue* result);
+  void showMessage(const std::wstring& text, CMBox** box = nullptr);
 
   Environment env;
   std::unique_ptr<PackageDownloader> downloader;
@@ -120,6 +155,13 @@ class UpdateManager {
   int downloadIndicationY = 0;
   int checkedSprite = -1;
   int uncheckedSprite = -1;
+  PackageCatalogue catalogue;
+  bool requestInfoFiles = false;
+  CMBox* downloadPromptBox = nullptr;
+  bool createAccountInApp = false;
+  bool featuresWanted = false;
+  double featureRetryAt = -1;
+  double featureRetryDelay = 1;
 };
 
 // The file `path` as a texture of the largest power-of-two size within width x height, scaled
