@@ -279,13 +279,6 @@ void Context::createRemoteCalls() {
   homepageURL = webAddressSetting(desktop, "homepageURL");
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
-  nonceKey = desktop.get("", "nonceKey");
-  if (!nonceKey.empty() && nonceKey.size() != 20) {
-    logLine("desktopConfig.ini: nonceKey is not 20 characters; accounts cannot be created.\n");
-    nonceKey.clear();
-  }
-  supportEmail = desktop.get("", "supportEmail");
-  accountURL = webAddressSetting(desktop, "accountURL");
   requestSender = new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);

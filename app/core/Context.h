@@ -285,11 +285,6 @@ class Context : public ICommonAppContext,
   std::string homepageURL;
   std::string tutorialURL;
   std::string sensorBoxURL;
-  // The account service's settings of the same section: "nonceKey" (20 characters, never
-  // logged; empty: accounts cannot be created), "supportEmail" and "accountURL" (https only).
-  std::string nonceKey;
-  std::string supportEmail;
-  std::string accountURL;
   // The value of key when it is an https:// address; empty otherwise, with one log line.
   static std::string webAddressSetting(const IniFile& desktop, const std::string& key);
   static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;

@@ -60,9 +60,16 @@ void Context::createUpdateManager() {
     panelManager->OnChartChanged();
   };
   env.rpc = rpcClient;
-  env.supportEmail = supportEmail;
-  env.accountURL = accountURL;
-  env.nonceKey = nonceKey;
+  env.blockingCaller = blockingCaller;
+  // The account service's settings beside "rpcEndpoint": the nonce key is never logged.
+  const IniFile desktop(getPath("desktopConfig.ini"));
+  env.nonceKey = desktop.get("", "nonceKey");
+  if (!env.nonceKey.empty() && env.nonceKey.size() != 20) {
+    logLine("desktopConfig.ini: nonceKey is not 20 characters; accounts cannot be created.\n");
+    env.nonceKey.clear();
+  }
+  env.supportEmail = desktop.get("", "supportEmail");
+  env.accountURL = webAddressSetting(desktop, "accountURL");
   env.buttonStyle = [this](const std::string& style) { return skin ? int(skin->getButtonStyle(style)) : -1; };
   env.underline = [this](const std::wstring& heading) {
     irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();

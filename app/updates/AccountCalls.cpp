@@ -17,7 +17,9 @@ bool readElement(const ObjectValue& object, SubscriptionDataElement& out) {
   const auto* version = getObjectField<IntegerValue>(object, "version");
   const auto* space = getObjectField<IntegerValue>(object, "spaceReq");
   if (!name || !version || !space) return false;
-  if (version->value < 0 || static_cast<unsigned long>(version->value) > UINT32_MAX || space->value < 0) return false;
+  if (version->value < 0 || static_cast<unsigned long>(version->value) > UINT32_MAX ||
+      space->value < 0)
+    return false;
   out.name = name->value;
   out.version = static_cast<uint32_t>(version->value);
   out.space = static_cast<uint64_t>(space->value);
@@ -55,7 +57,8 @@ std::vector<IRPCValue*> strings(std::initializer_list<std::string> texts) {
 }  // namespace
 
 template <>
-std::vector<SubscriptionDataElement>* ArrayValue::createNative<std::vector<SubscriptionDataElement>>() const {
+std::vector<SubscriptionDataElement>*
+ArrayValue::createNative<std::vector<SubscriptionDataElement>>() const {
   return readRecords<SubscriptionDataElement>(values);
 }
 
@@ -74,40 +77,48 @@ void getGlobalFeatures(IRPC* rpc, IRemoteProcedureCaller* caller, uint32_t id) {
 
 void callAuthenticate(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& account,
                       const std::string& password) {
-  rpc->callRemoteProcedure("authenticate", strings({account, password}), caller, AccountCallId::AUTHENTICATE, true);
+  rpc->callRemoteProcedure("authenticate", strings({account, password}), caller,
+                           AccountCallId::AUTHENTICATE, true);
 }
 
 void callGetSubscriptionData(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId) {
-  rpc->callRemoteProcedure("getSubscriptionData", strings({subId}), caller, AccountCallId::SUBSCRIPTION_DATA, true);
+  rpc->callRemoteProcedure("getSubscriptionData", strings({subId}), caller,
+                           AccountCallId::SUBSCRIPTION_DATA, true);
 }
 
 void callGetInfoFiles(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
                       const std::vector<std::string>& packageNames) {
-  rpc->callRemoteProcedure("getInfoFiles", {createRPCValue(subId), ArrayValue::create(packageNames)}, caller,
+  rpc->callRemoteProcedure("getInfoFiles",
+                           {createRPCValue(subId), ArrayValue::create(packageNames)}, caller,
                            AccountCallId::INFO_FILES, true);
 }
 
 void callCreateAccount(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& account,
-                       const std::string& password, const std::string& nonce, const std::string& answer) {
+                       const std::string& password, const std::string& nonce,
+                       const std::string& answer) {
   rpc->callRemoteProcedure("createAccount", strings({account, password, nonce, answer}), caller,
                            AccountCallId::CREATE_ACCOUNT, true);
 }
 
 void callDownloadUserData(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
-                          const std::string& password, const std::string& fileName, const std::string& nonce,
-                          const std::string& answer) {
-  rpc->callRemoteProcedure("downloadUserData", strings({subId, password, fileName, nonce, answer}), caller,
-                           AccountCallId::DOWNLOAD_USER_DATA, true);
+                          const std::string& password, const std::string& fileName,
+                          const std::string& nonce, const std::string& answer) {
+  rpc->callRemoteProcedure("downloadUserData", strings({subId, password, fileName, nonce, answer}),
+                           caller, AccountCallId::DOWNLOAD_USER_DATA, true);
 }
 
 void callUploadUserData(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
-                        const std::string& password, const std::string& fileName, const std::string& payload,
-                        const std::string& nonce, const std::string& answer) {
-  rpc->callRemoteProcedure("uploadUserData", strings({subId, password, fileName, payload, nonce, answer}), caller,
+                        const std::string& password, const std::string& fileName,
+                        const std::string& payload, const std::string& nonce,
+                        const std::string& answer) {
+  rpc->callRemoteProcedure("uploadUserData",
+                           strings({subId, password, fileName, payload, nonce, answer}), caller,
                            AccountCallId::UPLOAD_USER_DATA, true);
 }
 
-std::string solveNonceChallenge(const std::string& nonce, const std::string& key) { return sha256(nonce + key); }
+std::string solveNonceChallenge(const std::string& nonce, const std::string& key) {
+  return sha256(nonce + key);
+}
 
 bool readIntegerResult(const IRPCValue* result, long& out) {
   if (!result || result->getType() != IRPCValue::INTEGER) return false;

@@ -34,7 +34,8 @@ struct ReceivedFile {
 // Catalogue entries: objects with a string "name", an integer "version" (0 ... 2^32-1) and a
 // non-negative integer "spaceReq".
 template <>
-std::vector<SubscriptionDataElement>* ArrayValue::createNative<std::vector<SubscriptionDataElement>>() const;
+std::vector<SubscriptionDataElement>*
+ArrayValue::createNative<std::vector<SubscriptionDataElement>>() const;
 // Description files: objects with the strings "name" and "content".
 template <>
 std::vector<ReceivedFile>* ArrayValue::createNative<std::vector<ReceivedFile>>() const;
@@ -48,13 +49,15 @@ void callGetSubscriptionData(IRPC* rpc, IRemoteProcedureCaller* caller, const st
 void callGetInfoFiles(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
                       const std::vector<std::string>& packageNames);
 void callCreateAccount(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& account,
-                       const std::string& password, const std::string& nonce, const std::string& answer);
+                       const std::string& password, const std::string& nonce,
+                       const std::string& answer);
 void callDownloadUserData(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
-                          const std::string& password, const std::string& fileName, const std::string& nonce,
-                          const std::string& answer);
+                          const std::string& password, const std::string& fileName,
+                          const std::string& nonce, const std::string& answer);
 void callUploadUserData(IRPC* rpc, IRemoteProcedureCaller* caller, const std::string& subId,
-                        const std::string& password, const std::string& fileName, const std::string& payload,
-                        const std::string& nonce, const std::string& answer);
+                        const std::string& password, const std::string& fileName,
+                        const std::string& payload, const std::string& nonce,
+                        const std::string& answer);
 
 // The proof that a request comes from this program: the SHA-256 of the nonce followed by the
 // key, as 64 lower-case hexadecimal characters. The key is a setting, never a built-in value.

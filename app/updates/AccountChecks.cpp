@@ -19,10 +19,12 @@ std::string trimNewAccountName(const std::string& typed) {
 std::wstring checkNewAccountInput(const std::string& account, const std::string& password,
                                   const std::string& repetition) {
   const size_t at = account.find('@');
-  if (at == std::string::npos || at == 0 || at + 1 == account.size() || account.find('/') != std::string::npos)
+  if (at == std::string::npos || at == 0 || at + 1 == account.size() ||
+      account.find('/') != std::string::npos)
     return L"Error: Invalid E-Mail";
   if (password.size() < 8) return L"Error: Password must have at least 8 characters.";
-  if (static_cast<unsigned char>(password.front()) <= 32 || static_cast<unsigned char>(password.back()) <= 32)
+  if (static_cast<unsigned char>(password.front()) <= 32 ||
+      static_cast<unsigned char>(password.back()) <= 32)
     return L"Error: Password must not have leading or trailing whitespaces.";
   if (password != repetition) return L"Error: Passwords are not equal.";
   return std::wstring();
@@ -34,10 +36,12 @@ std::wstring loginResultText(long code) {
   return std::wstring();
 }
 
-std::wstring creationResultText(long code, const std::string& accountURL, const std::string& supportEmail) {
+std::wstring creationResultText(long code, const std::string& accountURL,
+                                const std::string& supportEmail) {
   if (code == 0) return L"Error: Bad nonce, please try again.";
   if (code != 1) return std::wstring();
-  std::wstring text = L"Error: Account already exists. Please try to log in instead creating a new account.";
+  std::wstring text =
+      L"Error: Account already exists. Please try to log in instead creating a new account.";
   if (accountURL.empty() && supportEmail.empty()) return text;
   text += L"\nIn case you forgot your password please ";
   if (!accountURL.empty()) text += L"reset it via " + convertUtf8ToWString(accountURL) + L"/login";

@@ -21,6 +21,7 @@ std::wstring checkNewAccountInput(const std::string& account, const std::string&
 std::wstring loginResultText(long code);
 // The message for the answer of "createAccount": empty for 2 (created) and for unknown codes.
 // The account address and the support address are left out when empty.
-std::wstring creationResultText(long code, const std::string& accountURL, const std::string& supportEmail);
+std::wstring creationResultText(long code, const std::string& accountURL,
+                                const std::string& supportEmail);
 
 #endif

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 const char* const packagePrefixes[4] = {"Data", "OSM", "Terrain", "Image"};
-const wchar_t* const packagePrefixLabels[4] = {L"Aviation Vector Charts:", L"Ground (Taxiways/Water/Landmarks/..) Charts:",
-                                               L" Terrain (Relief/Mountains/Oceans):", L"Raster Charts:"};
+const wchar_t* const packagePrefixLabels[4] = {
+    L"Aviation Vector Charts:", L"Ground (Taxiways/Water/Landmarks/..) Charts:",
+    L" Terrain (Relief/Mountains/Oceans):", L"Raster Charts:"};
 
 namespace {
 
@@ -37,8 +38,8 @@ void PackageCatalogue::clear() {
 }
 
 void PackageCatalogue::build(const std::vector<SubscriptionDataElement>& received,
-                             const std::vector<SubscriptionDataElement>& installed, const Underline& underline,
-                             const PackageLog& log) {
+                             const std::vector<SubscriptionDataElement>& installed,
+                             const Underline& underline, const PackageLog& log) {
   clear();
   for (const SubscriptionDataElement& record : received) {
     if (!isSafePackageName(record.name)) {
@@ -69,8 +70,9 @@ void PackageCatalogue::build(const std::vector<SubscriptionDataElement>& receive
       otherHeading = true;
     }
     entry.row = rows_.size();
-    rows_.push_back({convertUtf8ToWString(entry.element.name) + L" ~" + catalogueSizeText(entry.element.space),
-                     entry.update ? Icon::Checked : Icon::Unchecked});
+    rows_.push_back(
+        {convertUtf8ToWString(entry.element.name) + L" ~" + catalogueSizeText(entry.element.space),
+         entry.update ? Icon::Checked : Icon::Unchecked});
   }
 }
 
@@ -81,7 +83,8 @@ void PackageCatalogue::addHeading(const std::wstring& label, const Underline& un
 
 std::wstring PackageCatalogue::updatePrompt() const {
   if (updates_ == 0) return std::wstring();
-  return std::to_wstring(updates_) + L" chart data packages can be updated.\nDo you whish to update now?";
+  return std::to_wstring(updates_) +
+         L" chart data packages can be updated.\nDo you whish to update now?";
 }
 
 void PackageCatalogue::toggleRow(size_t row) {
@@ -90,7 +93,8 @@ void PackageCatalogue::toggleRow(size_t row) {
 }
 
 void PackageCatalogue::setEntryTicked(size_t entry, bool ticked) {
-  if (entry < entries_.size()) rows_[entries_[entry].row].icon = ticked ? Icon::Checked : Icon::Unchecked;
+  if (entry < entries_.size())
+    rows_[entries_[entry].row].icon = ticked ? Icon::Checked : Icon::Unchecked;
 }
 
 bool PackageCatalogue::isEntryTicked(size_t entry) const {

@@ -13,52 +13,74 @@ struct RegionRow {
 
 const RegionRow kRegions[] = {
     {L"Europe", "Europe",
-     L"Aland Island, Albania, Andorra, Armenia, Austria, Azerbaijan, Belarus, Belgium, Bosnia and Herzegovina, "
-     L"Bulgaria, Croatia, Cyprus, Czech Republic, Denmark, Estonia, Faroe Islands, Finland, France, Georgia, Germany, "
-     L"Gibraltar, Greece, Guernsey, Hungary, Iceland, Ireland, Isle of Man, Italy, Jersey, Latvia, Liechtenstein, "
-     L"Lithuania, Luxembourg, Malta, Monaco, Montenegro, Netherlands, North Macedonia, Norway, Poland, Portugal, "
-     L"Moldova, Romania, San Marino, Serbia, Slovakia, Slovenia, Spain, Svalbard, Sweden, Switzerland, Turkey, "
+     L"Aland Island, Albania, Andorra, Armenia, Austria, Azerbaijan, Belarus, Belgium, Bosnia and "
+     L"Herzegovina, "
+     L"Bulgaria, Croatia, Cyprus, Czech Republic, Denmark, Estonia, Faroe Islands, Finland, "
+     L"France, Georgia, Germany, "
+     L"Gibraltar, Greece, Guernsey, Hungary, Iceland, Ireland, Isle of Man, Italy, Jersey, Latvia, "
+     L"Liechtenstein, "
+     L"Lithuania, Luxembourg, Malta, Monaco, Montenegro, Netherlands, North Macedonia, Norway, "
+     L"Poland, Portugal, "
+     L"Moldova, Romania, San Marino, Serbia, Slovakia, Slovenia, Spain, Svalbard, Sweden, "
+     L"Switzerland, Turkey, "
      L"Ukraine, United Kingdom, Vatican City State"},
     {L"USA", "USA", L"USA, US Minor Islands, Bermuda"},
     {L"Canada", "Canada", L"Canada, Saint Pierre and Miquelon"},
     {L"New Zealand", "NewZealand", L"New Zealand"},
     {L"Australia", "Australia",
-     L"Australia, American Samoa, Christmas Island, Cocos (Keeling) Islands, Cook Islands, Fiji, French Polynesia, "
-     L"Guam, Kiribati, Marshall Islands, Micronesia, Nauru, New Caledonia, Niue, Norfolk Island, Northern Mariana "
-     L"Islands, Palau, Papua New Guinea, Pitcairn Islands, Samoa, Solomon Islands, Tokelau, Tonga, Tuvalu, Vanuatu, "
+     L"Australia, American Samoa, Christmas Island, Cocos (Keeling) Islands, Cook Islands, Fiji, "
+     L"French Polynesia, "
+     L"Guam, Kiribati, Marshall Islands, Micronesia, Nauru, New Caledonia, Niue, Norfolk Island, "
+     L"Northern Mariana "
+     L"Islands, Palau, Papua New Guinea, Pitcairn Islands, Samoa, Solomon Islands, Tokelau, Tonga, "
+     L"Tuvalu, Vanuatu, "
      L"Wallis and Futuna Islands"},
     {L"Carribean", "Carribean",
-     L"Anguilla, Antigua and Barbuda, Aruba, Bahamas, Barbados, British Virgin Islands, Cayman Islands, Cuba, "
-     L"Dominica, Dominican Republic, Grenada, Guadeloupe, Haiti, Jamaica, Martinique, Montserrat, Netherlands "
-     L"Antilles, Puerto Rico, Saint Barthelemy, Saint Kitts and Nevis, Saint Lucia, Saint Martin, Saint Vincent and "
-     L"the Grenadines, Trinidad and Tobago, Turks and Caicos Islands, United States Virgin Islands"},
+     L"Anguilla, Antigua and Barbuda, Aruba, Bahamas, Barbados, British Virgin Islands, Cayman "
+     L"Islands, Cuba, "
+     L"Dominica, Dominican Republic, Grenada, Guadeloupe, Haiti, Jamaica, Martinique, Montserrat, "
+     L"Netherlands "
+     L"Antilles, Puerto Rico, Saint Barthelemy, Saint Kitts and Nevis, Saint Lucia, Saint Martin, "
+     L"Saint Vincent and "
+     L"the Grenadines, Trinidad and Tobago, Turks and Caicos Islands, United States Virgin "
+     L"Islands"},
     {L"Central America", "Central-America",
      L"Belize, Costa Rica, El Salvador, Guatemala, Honduras, Mexico, Nicaragua, Panama"},
     {L"East Africa", "East-Africa",
-     L"British Indian Ocean Territory, Burundi, Comoros. Djibouti, Eritrea, Ethiopia, French Southern and Antarctic "
-     L"Lands, Kenya, Madagascar, Mozambique, Mauritius, Malawi, Mayotte, Reunion, Rwanda, Sudan, South Sudan, "
+     L"British Indian Ocean Territory, Burundi, Comoros. Djibouti, Eritrea, Ethiopia, French "
+     L"Southern and Antarctic "
+     L"Lands, Kenya, Madagascar, Mozambique, Mauritius, Malawi, Mayotte, Reunion, Rwanda, Sudan, "
+     L"South Sudan, "
      L"Somalia, Seychelles, Tanzania, Uganda, Zambia, Zimbabwe"},
-    {L"East Asia", "East-Asia", L"China, Hongkong, Japan, North Korea, South Korea, Macau, Mongolia, Taiwan"},
+    {L"East Asia", "East-Asia",
+     L"China, Hongkong, Japan, North Korea, South Korea, Macau, Mongolia, Taiwan"},
     {L"Central Africa", "Central-Africa",
-     L"Angola, Cameroon, Central African Republic, Chad, Congo, Democratic Republic of the Congo, Equatorial Guinea, "
+     L"Angola, Cameroon, Central African Republic, Chad, Congo, Democratic Republic of the Congo, "
+     L"Equatorial Guinea, "
      L"Gabon, S\u00e3o Tom\u00e9 and Pr\u00edncipe"},
     {L"South America (North)", "South-America-North",
      L"Bolivia, Brazil, Colombia, Ecuador, French Guiana, Guyana, Peru, Suriname, Venezuela"},
     {L"South America (South)", "South-America-South",
      L"Argentina, Chile, Falkland Islands (Malvinas), Paraguay, Uruguay"},
-    {L"North Africa", "North-Africa", L"Algeria, Egypt, Libyan Arab Jamahiriya, Morocco, Tunisia, Western Sahara"},
+    {L"North Africa", "North-Africa",
+     L"Algeria, Egypt, Libyan Arab Jamahiriya, Morocco, Tunisia, Western Sahara"},
     {L"Russia", "Russia", L"Russia"},
-    {L"Central Asia", "Central-Asia", L"Kazakhstan, Kyrgyzstan, Tajikistan, Turkmenistan, Uzbekistan"},
+    {L"Central Asia", "Central-Asia",
+     L"Kazakhstan, Kyrgyzstan, Tajikistan, Turkmenistan, Uzbekistan"},
     {L"Southeast Asia", "Southeast-Asia",
-     L"Brunei Darussalam, Burma, Cambodia, Indonesia, Lao People's Democratic Republic, Malaysia, Philippines, "
+     L"Brunei Darussalam, Burma, Cambodia, Indonesia, Lao People's Democratic Republic, Malaysia, "
+     L"Philippines, "
      L"Singapore, Thailand, Timor-Leste, Vietnam"},
     {L"South Africa", "South-Africa", L"Botswana, Lesotho, Namibia, South Africa, Swaziland"},
-    {L"South Asia", "South-Asia", L"Afghanistan, Bangladesh, Bhutan, India, Maldives, Nepal, Pakistan, Sri Lanka"},
+    {L"South Asia", "South-Asia",
+     L"Afghanistan, Bangladesh, Bhutan, India, Maldives, Nepal, Pakistan, Sri Lanka"},
     {L"West Africa", "West-Africa",
-     L"Benin, Burkina Faso, Cape Verde, Cote d'Ivoire, Gambia, Ghana, Guinea, Guinea-Bissau, Liberia, Mali, "
+     L"Benin, Burkina Faso, Cape Verde, Cote d'Ivoire, Gambia, Ghana, Guinea, Guinea-Bissau, "
+     L"Liberia, Mali, "
      L"Mauritania, Niger, Nigeria, Saint Helena, Senegal, Sierra Leone, Togo"},
     {L"West Asia", "West-Asia",
-     L"Bahrain, Iran, Iraq, Israel, Jordan, Kuwait, Lebanon, Oman, Palestine, Qatar, Saudi Arabia, Syrian Arab "
+     L"Bahrain, Iran, Iraq, Israel, Jordan, Kuwait, Lebanon, Oman, Palestine, Qatar, Saudi Arabia, "
+     L"Syrian Arab "
      L"Republic, United Arab Emirates, Yemen"},
 };
 
@@ -82,8 +104,9 @@ int findEntry(const std::vector<PackageCatalogue::Entry>& catalogue, const std::
 }
 
 // Adds the packages found; false when `all` is asked and one is missing.
-bool collect(const std::vector<PackageCatalogue::Entry>& catalogue, const std::vector<std::string>& names, bool all,
-             std::vector<int>& ids, uint64_t& size) {
+bool collect(const std::vector<PackageCatalogue::Entry>& catalogue,
+             const std::vector<std::string>& names, bool all, std::vector<int>& ids,
+             uint64_t& size) {
   for (const std::string& name : names) {
     const int i = findEntry(catalogue, name);
     if (i < 0) {
@@ -96,7 +119,9 @@ bool collect(const std::vector<PackageCatalogue::Entry>& catalogue, const std::v
   return true;
 }
 
-std::wstring space(uint64_t bytes) { return convertUtf8ToWString(getHumanReadableSpace(double(bytes), 1000)); }
+std::wstring space(uint64_t bytes) {
+  return convertUtf8ToWString(getHumanReadableSpace(double(bytes), 1000));
+}
 
 }  // namespace
 
@@ -111,7 +136,8 @@ std::vector<EasyItem> qualifyingRegions(const std::vector<PackageCatalogue::Entr
   for (size_t d = 0; d < definitions.size(); ++d) {
     EasyItem item;
     item.definitionIndex = uint32_t(d);
-    if (!collect(catalogue, definitions[d].dataPackages, true, item.dataIds, item.dataSize)) continue;
+    if (!collect(catalogue, definitions[d].dataPackages, true, item.dataIds, item.dataSize))
+      continue;
     collect(catalogue, definitions[d].terrainPackages, false, item.terrainIds, item.terrainSize);
     collect(catalogue, definitions[d].tilesPackages, false, item.tilesIds, item.tilesSize);
     item.totalSize = item.dataSize + item.terrainSize + item.tilesSize;
@@ -125,7 +151,8 @@ std::wstring regionButtonCaption(const EasyItem& item) {
          space(item.totalSize) + L")";
 }
 
-RegionChoice::RegionChoice(const EasyItem& chosen, PackageCatalogue& list) : item(chosen), catalogue(list) {
+RegionChoice::RegionChoice(const EasyItem& chosen, PackageCatalogue& list)
+    : item(chosen), catalogue(list) {
   catalogue.untickAll();
 }
 
@@ -155,10 +182,14 @@ void RegionChoice::tick(const std::vector<int>& ids) {
 
 std::wstring RegionChoice::questionText(Question q) const {
   if (q == Question::Terrain)
-    return L"Do you want to download terrain data?\n(Required for Synthetic Vision and Moving Map.)\nRequired "
-           L"storage: " + space(item.terrainSize);
+    return L"Do you want to download terrain data?\n(Required for Synthetic Vision and Moving "
+           L"Map.)\nRequired "
+           L"storage: " +
+           space(item.terrainSize);
   if (q == Question::Tiles)
-    return L"Do you want to download OpenStreetMap tiles?\n(Not required, can be used as background chart "
-           L"layer.)\nRequired storage: " + space(item.tilesSize);
+    return L"Do you want to download OpenStreetMap tiles?\n(Not required, can be used as "
+           L"background chart "
+           L"layer.)\nRequired storage: " +
+           space(item.tilesSize);
   return std::wstring();
 }

@@ -15,7 +15,8 @@ void writeFlag(const std::string& path) {
 }  // namespace
 
 bool appendPackageRemoval(const std::string& listPath, const std::string& packagesFolder,
-                          const std::string& packageName, const PackageStorage& storage, const PackageLog& log) {
+                          const std::string& packageName, const PackageStorage& storage,
+                          const PackageLog& log) {
   if (!isSafePackageName(packageName)) {
     if (log) log("Removal of a package with an unusable name refused.\n");
     return false;
@@ -29,7 +30,8 @@ bool appendPackageRemoval(const std::string& listPath, const std::string& packag
   PackageTarget target;
   const std::string problem = checkPackageDescription(packageName, description, storage, &target);
   if (!problem.empty()) {
-    if (log) log("Removal of " + packageName + ": only its description is listed (" + problem + ").\n");
+    if (log)
+      log("Removal of " + packageName + ": only its description is listed (" + problem + ").\n");
     return bool(list.flush());
   }
   const std::string& base = target.storageFolder;

@@ -15,6 +15,7 @@
 // own path, so every line lies under data/Packages or a storage folder. False when the list
 // cannot be written (nothing scheduled, no flag file).
 bool appendPackageRemoval(const std::string& listPath, const std::string& packagesFolder,
-                          const std::string& packageName, const PackageStorage& storage, const PackageLog& log);
+                          const std::string& packageName, const PackageStorage& storage,
+                          const PackageLog& log);
 
 #endif

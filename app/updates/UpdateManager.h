@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class BlockingProcedureCaller;
 class CMBox;
 class IniFile;
 
@@ -59,8 +60,10 @@ class UpdateManager : public IRemoteProcedureCaller {
     std::function<void()> loadNewData;
     // How long the idle download thread waits before it looks at the queue again.
     int downloaderIdleWaitMs = 1000;
-    // The account service (not owned; null: no requests go out).
+    // The account service and the modal wait for its answers (not owned; null: no requests go
+    // out).
     IRPC* rpc = nullptr;
+    BlockingProcedureCaller* blockingCaller = nullptr;
     // The maker's support address and account web page for the messages; empty: left out.
     std::string supportEmail;
     std::string accountURL;
@@ -111,7 +114,12 @@ class UpdateManager : public IRemoteProcedureCaller {
   // answer arrives or stopFeatureRequests().
   void requestGlobalFeatures();
   void stopFeatureRequests() { featuresWanted = false; }
+  bool isFeatureRetryScheduled() const { return featuresWanted && featureRetryAt >= 0; }
   bool isAccountCreationAllowed() const { return createAccountInApp; }
+  // The login and account-creation actions: the input checks, the calls the user waits for and
+  // the answers' messages. True when the account is stored (then the catalogue is requested).
+  bool login(const std::string& account, const std::string& password);
+  bool createAccount(const std::string& typedAccount, const std::string& password, const std::string& repetition);
   // Lists the package's files for deletion at the next start and takes it out of the
   // installed list at once.
   void markForDelete(const std::string& name);
@@ -139,7 +147,8 @@ class UpdateManager : public IRemoteProcedureCaller {
   void receiveCatalogue(const IRPCValue* result);
   void receiveDescriptions(const IRPCValue* result);
   void receiveFeatures(const IRPCValue* result);
-  void showMessage(const std::wstring& text, CMBox** box = nullptr);
+  void showMessage(const std::wstring& text, bool modal = true);
+  bool takeProtocolAnswer(bool valid);
 
   Environment env;
   std::unique_ptr<PackageDownloader> downloader;
@@ -159,6 +168,7 @@ class UpdateManager : public IRemoteProcedureCaller {
   bool requestInfoFiles = false;
   CMBox* downloadPromptBox = nullptr;
   bool createAccountInApp = false;
+  bool accountJustCreated = false;
   bool featuresWanted = false;
   double featureRetryAt = -1;
   double featureRetryDelay = 1;

@@ -21,7 +21,8 @@ std::unique_ptr<IRPCValue> parse(const std::string& json) {
 template <typename Record>
 std::unique_ptr<std::vector<Record>> records(const std::string& json) {
   auto v = parse(json);
-  return std::unique_ptr<std::vector<Record>>(static_cast<ArrayValue&>(*v).createNative<std::vector<Record>>());
+  return std::unique_ptr<std::vector<Record>>(
+      static_cast<ArrayValue&>(*v).createNative<std::vector<Record>>());
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ TEST(AccountCalls, RecordsAreReadOnlyFromTheStatedShape) {
   auto files = records<ReceivedFile>(R"([{"name": "Data-Europe", "content": "Type=DATA"}])");
   ASSERT_NE(files, nullptr);
   EXPECT_EQ((*files)[0].content, "Type=DATA");
-  for (const char* bad : {R"([{"name": "x"}])", R"([{"name": 7, "content": ""}])", R"([{"content": ""}])"})
+  for (const char* bad :
+       {R"([{"name": "x"}])", R"([{"name": 7, "content": ""}])", R"([{"content": ""}])"})
     EXPECT_EQ(records<ReceivedFile>(bad), nullptr) << bad;
 }
 
@@ -106,16 +108,20 @@ TEST(AccountCalls, ScalarAndFeatureAnswersAreCheckedForTheirKind) {
 
   long code = -1;
   std::string content;
-  EXPECT_TRUE(readUserDataResult(parse(R"({"resultCode": 0, "content": "abc"})").get(), code, content));
+  EXPECT_TRUE(
+      readUserDataResult(parse(R"({"resultCode": 0, "content": "abc"})").get(), code, content));
   EXPECT_EQ(content, "abc");
   EXPECT_TRUE(readUserDataResult(parse(R"({"resultCode": 3})").get(), code, content));
   EXPECT_EQ(code, 3);
   EXPECT_FALSE(readUserDataResult(parse(R"({"resultCode": 0})").get(), code, content));
-  EXPECT_FALSE(readUserDataResult(parse(R"({"resultCode": "0", "content": ""})").get(), code, content));
+  EXPECT_FALSE(
+      readUserDataResult(parse(R"({"resultCode": "0", "content": ""})").get(), code, content));
 }
 
 TEST(AccountCalls, ProtocolErrorTextNamesSupportOnlyWhenKnown) {
   EXPECT_EQ(protocolErrorText("help@example.org"),
-            L"Protocol error while server communication.\nPlease update Veltrin or contact support via: help@example.org");
-  EXPECT_EQ(protocolErrorText(""), L"Protocol error while server communication.\nPlease update Veltrin.");
+            L"Protocol error while server communication.\nPlease update Veltrin or contact support "
+            L"via: help@example.org");
+  EXPECT_EQ(protocolErrorText(""),
+            L"Protocol error while server communication.\nPlease update Veltrin.");
 }

@@ -15,7 +15,9 @@ std::vector<std::wstring> texts(const PackageCatalogue& c) {
   return out;
 }
 
-std::wstring dashes(const std::wstring& heading) { return L"--" + std::to_wstring(heading.size()); }
+std::wstring dashes(const std::wstring& heading) {
+  return L"--" + std::to_wstring(heading.size());
+}
 
 }  // namespace
 
@@ -32,18 +34,20 @@ TEST(PackageCatalogue, ListsNewAndNewerEntriesInHeadingOrder) {
           {{"Data-Europe", 3, 0}, {"OSM-Europe", 1, 0}}, dashes,
           [&](const std::string& line) { logged.push_back(line); });
 
-  EXPECT_EQ(texts(c), (std::vector<std::wstring>{
-                          L"Aviation Vector Charts:", L"--23", L"Data-Alps ~0.00MB",
-                          L"Ground (Taxiways/Water/Landmarks/..) Charts:", L"--44", L"OSM-Europe ~0.00MB",
-                          L" Terrain (Relief/Mountains/Oceans):", L"--35", L"Terrain-Europe ~100.00MB",
-                          L"Raster Charts:", L"--14", L"Image-Europe ~0.10GB",
-                          L"Other packages:", L"--15", L"POI-All ~2.00MB"}));
+  EXPECT_EQ(texts(c),
+            (std::vector<std::wstring>{
+                L"Aviation Vector Charts:", L"--23", L"Data-Alps ~0.00MB",
+                L"Ground (Taxiways/Water/Landmarks/..) Charts:", L"--44", L"OSM-Europe ~0.00MB",
+                L" Terrain (Relief/Mountains/Oceans):", L"--35", L"Terrain-Europe ~100.00MB",
+                L"Raster Charts:", L"--14", L"Image-Europe ~0.10GB", L"Other packages:", L"--15",
+                L"POI-All ~2.00MB"}));
   // The same version installed is hidden; the newer one is an update, preticked and counted.
   ASSERT_EQ(c.entries().size(), 5u);
   EXPECT_EQ(c.updateCount(), 1u);
   EXPECT_TRUE(c.entries()[1].update);
   EXPECT_EQ(c.tickedNames(), std::vector<std::string>{"OSM-Europe"});
-  EXPECT_EQ(c.updatePrompt(), L"1 chart data packages can be updated.\nDo you whish to update now?");
+  EXPECT_EQ(c.updatePrompt(),
+            L"1 chart data packages can be updated.\nDo you whish to update now?");
   EXPECT_EQ(logged.size(), 1u);  // "../evil"
 
   // Headings never take a tick; entries toggle.
@@ -64,7 +68,8 @@ TEST(PackageCatalogue, SizesSwitchToGigabytesAboveNinetyNineMillionBytes) {
   const struct {
     uint64_t bytes;
     const wchar_t* text;
-  } cases[] = {{100000000, L"0.10GB"}, {99999999, L"100.00MB"}, {0, L"0.00MB"}, {123456789012, L"123.46GB"}};
+  } cases[] = {
+      {100000000, L"0.10GB"}, {99999999, L"100.00MB"}, {0, L"0.00MB"}, {123456789012, L"123.46GB"}};
   for (const auto& c : cases) EXPECT_EQ(catalogueSizeText(c.bytes), c.text) << c.bytes;
 }
 
@@ -73,8 +78,8 @@ namespace {
 // A catalogue with the region packages of Europe, optionally without some.
 PackageCatalogue europe(const std::vector<std::string>& without) {
   std::vector<SubscriptionDataElement> received;
-  for (const char* name : {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest", "Terrain-Europe",
-                           "Tiles-Europe", "Data-USA"})
+  for (const char* name : {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest",
+                           "Terrain-Europe", "Tiles-Europe", "Data-USA"})
     if (std::find(without.begin(), without.end(), name) == without.end())
       received.push_back({name, 1, 1000000});
   PackageCatalogue c;
@@ -89,9 +94,11 @@ TEST(RegionSelection, TheTableHoldsTwentyRegionsWithTheirPackages) {
   ASSERT_EQ(d.size(), 20u);
   EXPECT_EQ(d[5].name, L"Carribean");
   EXPECT_EQ(d[5].tilesPackages, std::vector<std::string>{"Tiles-Carribean"});
-  EXPECT_EQ(d[6].dataPackages, (std::vector<std::string>{"POI-All", "Data-Central-America", "OSM-Central-America",
-                                                        "Data-Rest", "OSM-Rest"}));
-  EXPECT_EQ(d[9].countries.substr(d[9].countries.size() - 21), L"S\u00e3o Tom\u00e9 and Pr\u00edncipe");
+  EXPECT_EQ(d[6].dataPackages,
+            (std::vector<std::string>{"POI-All", "Data-Central-America", "OSM-Central-America",
+                                      "Data-Rest", "OSM-Rest"}));
+  EXPECT_EQ(d[9].countries.substr(d[9].countries.size() - 21),
+            L"S\u00e3o Tom\u00e9 and Pr\u00edncipe");
   EXPECT_EQ(d[19].name, L"West Asia");
 }
 
@@ -121,7 +128,8 @@ TEST(RegionSelection, RegionsQualifyByTheirDataPackagesAndAskForTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackageCatalogue catalogue = europe(c.without);
-    catalogue.toggleRow(catalogue.entries().back().row);  // ticked by hand before: the press unticks it
+    catalogue.toggleRow(
+        catalogue.entries().back().row);  // ticked by hand before: the press unticks it
     const auto regions = qualifyingRegions(catalogue.entries());
     ASSERT_EQ(regions.size(), 1u);
     RegionChoice choice(regions[0], catalogue);

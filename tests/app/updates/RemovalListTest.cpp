@@ -11,7 +11,9 @@
 namespace {
 
 struct RemovalListTest : public ::testing::Test, protected PackageStorageFixture {
-  void write(const std::string& name, const std::string& text) { std::ofstream(description(name)) << text; }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(description(name)) << text;
+  }
   std::string list() const {
     std::ifstream in(path("data/remList.txt"), std::ios::binary);
     std::stringstream s;
@@ -19,7 +21,8 @@ struct RemovalListTest : public ::testing::Test, protected PackageStorageFixture
     return s.str();
   }
   bool mark(const std::string& name) {
-    return appendPackageRemoval(path("data/remList.txt"), path("data/Packages/"), name, storage(), log());
+    return appendPackageRemoval(path("data/remList.txt"), path("data/Packages/"), name, storage(),
+                                log());
   }
 };
 
@@ -42,10 +45,10 @@ TEST_F(RemovalListTest, EachTypeListsItsIndexAndFlagFile) {
   write("Chart", "Type=DATA\nName=Alps\nVendor=Acme\nFileNames=E.dat\n");
   write("Tiles", "Type=TILES\nFileNames=t/1.png\n");
   for (const char* name : {"Vfr", "Chart", "Tiles"}) ASSERT_TRUE(mark(name));
-  EXPECT_EQ(list(), description("Vfr") + "\n" + path("Images/V.bg") + "\n" + path("Images/Acme_Backgrounds/vfr_1") +
-                        "\n" + description("Chart") + "\n" + path("ChartData/Acme_Alps.sci") + "\n" +
-                        path("ChartData/Acme_Alps/E.dat") + "\n" + description("Tiles") + "\n" +
-                        path("Images/t/1.png") + "\n");
+  EXPECT_EQ(list(), description("Vfr") + "\n" + path("Images/V.bg") + "\n" +
+                        path("Images/Acme_Backgrounds/vfr_1") + "\n" + description("Chart") + "\n" +
+                        path("ChartData/Acme_Alps.sci") + "\n" + path("ChartData/Acme_Alps/E.dat") +
+                        "\n" + description("Tiles") + "\n" + path("Images/t/1.png") + "\n");
   EXPECT_EQ(IniFile(path("Images/Acme_Backgrounds/dirty.ini")).get("", "dirty"), "1");
   EXPECT_EQ(IniFile(path("Images/tileInfoDirty.ini")).get("", "dirty"), "1");
   EXPECT_FALSE(std::ifstream(path("ChartData/dirty.ini")).good());
