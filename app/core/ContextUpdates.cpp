@@ -2,6 +2,8 @@
 // frame service, the terrain and chart reloads after an installation, and the panel reload
 // that puts the new data to use.
 #include "Context.h"
+#include "GUIUtils.h"
+#include "Skin.h"
 #include "IChart.h"
 #include "IMenu.h"
 #include "ITerrainManager.h"
@@ -64,6 +66,23 @@ void Context::createUpdateManager() {
   env.showMessage = [this](const void* owner, const std::wstring& text, int level, int durationMs) {
     if (panelManager)
       panelManager->setMessage(const_cast<void*>(owner), text, PanelManager::MESSAGECOLOR(level), durationMs);
+  };
+  env.rpc = rpcClient;
+  env.blockingCaller = blockingCaller;
+  // The account service's settings beside "rpcEndpoint": the nonce key is never logged.
+  const IniFile desktop(getPath("desktopConfig.ini"));
+  env.nonceKey = desktop.get("", "nonceKey");
+  if (!env.nonceKey.empty() && env.nonceKey.size() != 20) {
+    logLine("desktopConfig.ini: nonceKey is not 20 characters; accounts cannot be created.\n");
+    env.nonceKey.clear();
+  }
+  env.supportEmail = desktop.get("", "supportEmail");
+  env.accountURL = webAddressSetting(desktop, "accountURL");
+  env.buttonStyle = [this](const std::string& style) { return skin ? int(skin->getButtonStyle(style)) : -1; };
+  env.underline = [this](const std::wstring& heading) {
+    irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    if (!font) return std::wstring(heading.size(), L'-');
+    return std::wstring(calculateUnderlineDashes(font, heading.c_str()).c_str());
   };
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);

@@ -1,16 +1,23 @@
 #include "UpdateManager.h"
 
+#include "AccountCalls.h"
+#include "AccountChecks.h"
+#include "BlockingProcedureCaller.h"
 #include "CMBox.h"
 #include "DeferredRenames.h"
+#include "FileUtils.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
+#include "RemovalList.h"
 #include "StringUtils.h"
+#include "Timing.h"
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -103,6 +110,8 @@ UpdateManager::UpdateManager(Environment environment)
 }
 
 UpdateManager::~UpdateManager() {
+  // Answers still on their way reach nobody.
+  if (env.rpc) env.rpc->removeProcedureCaller(this);
   std::printf("mustExit true\n");
   lanCacheSocket.reset();
   // Ends running transfers and joins the thread.
@@ -213,6 +222,11 @@ void UpdateManager::continueUpgrades(bool ask) {
 
 void UpdateManager::Update() {
   lanCacheSocket->receiveOne();
+  if (featuresWanted && featureRetryAt >= 0 && getSecs() >= featureRetryAt && env.rpc) {
+    featureRetryAt = -1;
+    getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
+  }
+  if (runState == 0) updateIdle();
   if (runState != 3) return;
   auto lock = downloader->lock();
   PackageDownloader::Shared& s = downloader->shared();
@@ -264,6 +278,11 @@ bool UpdateManager::processEvent(const SEvent& event) {
   if (caller == nullptr) return false;
   if (caller == errorBox) {
     errorBox = nullptr;
+    return true;
+  }
+  if (caller == downloadPromptBox) {
+    downloadPromptBox = nullptr;
+    if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) requestInfoFiles = true;
     return true;
   }
   if (caller != finishedBox) return false;
@@ -325,4 +344,203 @@ void UpdateManager::Render() {
   driver->draw2DRectangle(video::SColor(0xc47fb5ff), box);
   font->draw(wrapped, box, video::SColor(0xff000000), true, true);
   downloadIndicationY = y1;
+}
+
+void UpdateManager::showMessage(const std::wstring& text, bool modal) {
+  if (env.device) new CMBox(env.device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, modal);
+}
+
+bool UpdateManager::takeProtocolAnswer(bool valid) {
+  if (!valid) showMessage(protocolErrorText(env.supportEmail));
+  return valid;
+}
+
+void UpdateManager::updateIdle() {
+  if (requestCatalogue && env.rpc) {
+    requestCatalogue = false;
+    std::printf("Update...\n");
+    callGetSubscriptionData(env.rpc, this, subId);
+    runState = 1;
+  } else if (requestInfoFiles) {
+    requestInfoFiles = false;
+    const std::vector<std::string> names = catalogue.tickedNames();
+    if (names.empty()) {
+      showMessage(L"No downloadable packages selected.");
+    } else if (env.rpc) {
+      callGetInfoFiles(env.rpc, this, subId, names);
+      runState = 2;
+    }
+  }
+}
+
+void UpdateManager::requestCatalogueFromWindow() {
+  requestCatalogue = true;
+  catalogueFromWindow = true;
+}
+
+void UpdateManager::requestGlobalFeatures() {
+  featuresWanted = true;
+  featureRetryAt = -1;
+  featureRetryDelay = 1;
+  if (env.rpc) getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
+}
+
+void UpdateManager::OnProcedureResult(IRPCValue* result, uint32_t id) {
+  std::unique_ptr<IRPCValue> owned(result);
+  if (id == AccountCallId::GLOBAL_FEATURES)
+    receiveFeatures(result);
+  else if (id == AccountCallId::SUBSCRIPTION_DATA)
+    receiveCatalogue(result);
+  else if (id == AccountCallId::INFO_FILES)
+    receiveDescriptions(result);
+  else
+    takeProtocolAnswer(result && result->getType() != IRPCValue::NIL);
+}
+
+void UpdateManager::receiveFeatures(const IRPCValue* result) {
+  std::map<std::string, std::string> features;
+  if (!takeProtocolAnswer(readFeatureList(result, features))) return;
+  featuresWanted = false;
+  createAccountInApp = allowsAccountCreation(features);
+}
+
+void UpdateManager::receiveCatalogue(const IRPCValue* result) {
+  catalogueFromWindow = false;
+  runState = 0;
+  std::unique_ptr<std::vector<SubscriptionDataElement>> received;
+  if (result && result->getType() == IRPCValue::ARRAY)
+    received.reset(static_cast<const ArrayValue*>(result)
+                       ->createNative<std::vector<SubscriptionDataElement>>());
+  if (!takeProtocolAnswer(received != nullptr)) return;
+  catalogue.build(*received, installedPackages, env.underline, env.log);
+  if (catalogue.updateCount() > 0 && env.device) {
+    const int yes = env.buttonStyle ? env.buttonStyle("confirmation") : -1;
+    const int no = env.buttonStyle ? env.buttonStyle("cancellation") : -1;
+    downloadPromptBox = new CMBox(env.device, catalogue.updatePrompt(), 0.75f, 0.75f, L"Yes",
+                                  L"No, perhaps later", yes, no, true);
+  }
+}
+
+void UpdateManager::receiveDescriptions(const IRPCValue* result) {
+  runState = 0;
+  std::unique_ptr<std::vector<ReceivedFile>> files;
+  if (result && result->getType() == IRPCValue::ARRAY)
+    files.reset(static_cast<const ArrayValue*>(result)->createNative<std::vector<ReceivedFile>>());
+  if (!takeProtocolAnswer(files != nullptr)) return;
+  if (env.device) env.device->run();
+  const std::string folder = env.getPath("data/Packages/");
+  for (const ReceivedFile& file : *files) {
+    if (!isSafePackageName(file.name)) {
+      if (env.log) env.log("A package description with an unusable name was skipped.\n");
+      continue;
+    }
+    const std::string path = folder + file.name + ".ini";
+    if (!saveFileAtomically(path, file.content) && env.log)
+      env.log("Could not write " + path + "\n");
+    auto description = std::make_unique<IniFile>();
+    description->setFromString(file.content);
+    auto lock = downloader->lock();
+    PackageQueue& queue = downloader->shared().toUpgrade;
+    // A package already waiting takes the newer description instead of a second place.
+    auto waiting = std::find_if(queue.begin(), queue.end(),
+                                [&path](const QueuedPackage& q) { return q.path == path; });
+    if (waiting != queue.end())
+      waiting->description = std::move(description);
+    else
+      queue.push_back({path, std::move(description)});
+  }
+  if (env.device) env.device->run();
+  continueUpgrades(false);
+}
+
+void UpdateManager::OnProcedureError(int32_t code, const std::string& message, IRPCValue* data,
+                                     uint32_t id) {
+  delete data;
+  std::printf("OnProcedureError: errorCode: %d errorMessage: %s id: %u\n", int(code),
+              message.c_str(), unsigned(id));
+  if (id == AccountCallId::INFO_FILES ||
+      (id == AccountCallId::SUBSCRIPTION_DATA && catalogueFromWindow)) {
+    catalogueFromWindow = false;
+    showMessage(convertUtf8ToWString(message) +
+                L"\nPlease check your internet connection and try again later...");
+  }
+  if (id == AccountCallId::GLOBAL_FEATURES && featuresWanted) {
+    // No sleep and no flood: the next frame after the delay asks again.
+    featureRetryAt = getSecs() + featureRetryDelay;
+    featureRetryDelay = std::min(featureRetryDelay * 2, 30.0);
+  }
+  if (id == AccountCallId::SUBSCRIPTION_DATA || id == AccountCallId::INFO_FILES) runState = 0;
+}
+
+void UpdateManager::markForDelete(const std::string& name) {
+  appendPackageRemoval(env.getPath("data/remList.txt"), env.getPath("data/Packages/"), name,
+                       env.storage, env.log);
+  for (auto it = installedPackages.begin(); it != installedPackages.end(); ++it) {
+    if (it->name == name) {
+      installedPackages.erase(it);
+      break;
+    }
+  }
+}
+
+bool UpdateManager::login(const std::string& account, const std::string& newPassword) {
+  const std::wstring problem = checkLoginInput(account, newPassword);
+  if (!problem.empty()) {
+    showMessage(problem, false);
+    return false;
+  }
+  if (!env.rpc || !env.blockingCaller || runState != 0) return false;
+  callAuthenticate(env.rpc, env.blockingCaller, account, newPassword);
+  const bool ok = env.blockingCaller->blockForResult(
+      AccountCallId::AUTHENTICATE, [this](IRPCValue* result, uint32_t) {
+        std::unique_ptr<IRPCValue> owned(result);
+        long code = -1;
+        if (!takeProtocolAnswer(readIntegerResult(result, code))) return false;
+        const std::wstring text = loginResultText(code);
+        if (!text.empty()) showMessage(text);
+        return code == 0;
+      });
+  if (!ok) return false;
+  setPassword(newPassword, false);
+  saveSubId(account, newPassword);
+  return true;
+}
+
+bool UpdateManager::createAccount(const std::string& typedAccount, const std::string& newPassword,
+                                  const std::string& repetition) {
+  if (env.nonceKey.empty()) {
+    showMessage(L"Error: Account service not configured.");
+    return false;
+  }
+  const std::string account = trimNewAccountName(typedAccount);
+  const std::wstring problem = checkNewAccountInput(account, newPassword, repetition);
+  if (!problem.empty()) {
+    showMessage(problem);
+    return false;
+  }
+  if (!env.rpc || !env.blockingCaller) return false;
+  std::string nonce;
+  getNonce(env.rpc, env.blockingCaller, AccountCallId::NONCE);
+  if (!env.blockingCaller->blockForResult(
+          AccountCallId::NONCE, [this, &nonce](IRPCValue* result, uint32_t) {
+            std::unique_ptr<IRPCValue> owned(result);
+            return takeProtocolAnswer(readStringResult(result, nonce));
+          }))
+    return false;
+  callCreateAccount(env.rpc, env.blockingCaller, account, newPassword, nonce,
+                    solveNonceChallenge(nonce, env.nonceKey));
+  const bool ok = env.blockingCaller->blockForResult(
+      AccountCallId::CREATE_ACCOUNT, [this](IRPCValue* result, uint32_t) {
+        std::unique_ptr<IRPCValue> owned(result);
+        long code = -1;
+        if (!takeProtocolAnswer(readIntegerResult(result, code))) return false;
+        const std::wstring text = creationResultText(code, env.accountURL, env.supportEmail);
+        if (!text.empty()) showMessage(text);
+        return code == 2;
+      });
+  if (!ok) return false;
+  accountJustCreated = true;
+  setPassword(newPassword, false);
+  saveSubId(account, newPassword);
+  return true;
 }

@@ -6,6 +6,8 @@
 // It sits below the Context and reaches what it needs of it through Environment.
 
 #include "LanCache.h"
+#include "IRPC.h"
+#include "PackageCatalogue.h"
 #include "PackageDownloader.h"
 #include "PackageInstaller.h"
 #include "PackageLists.h"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class BlockingProcedureCaller;
 class CMBox;
 class IniFile;
 
@@ -27,7 +30,7 @@ class IVideoDriver;
 }  // namespace video
 }  // namespace irr
 
-class UpdateManager {
+class UpdateManager : public IRemoteProcedureCaller {
  public:
   struct Environment {
     irr::IrrlichtDevice* device = nullptr;
@@ -62,10 +65,23 @@ class UpdateManager {
     // banner it shows a new cache in (owner, text, colour level, milliseconds).
     int lanCachePort = LanCacheListener::kDefaultPort;
     std::function<void(const void*, const std::wstring&, int, int)> showMessage;
+    // The account service and the modal wait for its answers (not owned; null: no requests go
+    // out).
+    IRPC* rpc = nullptr;
+    BlockingProcedureCaller* blockingCaller = nullptr;
+    // The maker's support address and account web page for the messages; empty: left out.
+    std::string supportEmail;
+    std::string accountURL;
+    // The text the nonce answers are made with; empty: accounts cannot be created.
+    std::string nonceKey;
+    // The engine id of a button style ("confirmation", "cancellation"); -1 without one.
+    std::function<int(const std::string&)> buttonStyle;
+    // A row of dashes as wide as a catalogue heading in the list's font.
+    PackageCatalogue::Underline underline;
   };
 
   explicit UpdateManager(Environment environment);
-  ~UpdateManager();
+  ~UpdateManager() override;
   UpdateManager(const UpdateManager&) = delete;
   UpdateManager& operator=(const UpdateManager&) = delete;
 
@@ -92,6 +108,28 @@ class UpdateManager {
   // the downloader's lock once its thread runs.
   void readPackageLists();
 
+  // Answers of the account service: the catalogue, the description files and the feature list.
+  void OnProcedureResult(IRPCValue* result, uint32_t id) override;
+  void OnProcedureError(int32_t code, const std::string& message, IRPCValue* data, uint32_t id) override;
+  // The window's "Check": the next idle frame asks for the catalogue and reports a failure.
+  void requestCatalogueFromWindow();
+  // The next idle frame asks for the descriptions of the ticked entries and downloads them.
+  void requestDownloadOfTicked() { requestInfoFiles = true; }
+  // Asks for the feature list, and again after a failure (1 s, doubling to 30 s) until an
+  // answer arrives or stopFeatureRequests().
+  void requestGlobalFeatures();
+  void stopFeatureRequests() { featuresWanted = false; }
+  bool isFeatureRetryScheduled() const { return featuresWanted && featureRetryAt >= 0; }
+  bool isAccountCreationAllowed() const { return createAccountInApp; }
+  // The login and account-creation actions: the input checks, the calls the user waits for and
+  // the answers' messages. True when the account is stored (then the catalogue is requested).
+  bool login(const std::string& account, const std::string& password);
+  bool createAccount(const std::string& typedAccount, const std::string& password, const std::string& repetition);
+  // Lists the package's files for deletion at the next start and takes it out of the
+  // installed list at once.
+  void markForDelete(const std::string& name);
+  PackageCatalogue& getCatalogue() { return catalogue; }
+
   const std::vector<SubscriptionDataElement>& getInstalledPackages() const { return installedPackages; }
   int getRunState() const { return runState; }
   const std::string& getSubId() const { return subId; }
@@ -111,6 +149,12 @@ class UpdateManager {
   bool askToDownload(size_t count);
   int screenWidth() const;
   int screenHeight() const;
+  void updateIdle();
+  void receiveCatalogue(const IRPCValue* result);
+  void receiveDescriptions(const IRPCValue* result);
+  void receiveFeatures(const IRPCValue* result);
+  void showMessage(const std::wstring& text, bool modal = true);
+  bool takeProtocolAnswer(bool valid);
 
   Environment env;
   std::unique_ptr<PackageDownloader> downloader;
@@ -127,6 +171,14 @@ class UpdateManager {
   int downloadIndicationY = 0;
   int checkedSprite = -1;
   int uncheckedSprite = -1;
+  PackageCatalogue catalogue;
+  bool requestInfoFiles = false;
+  CMBox* downloadPromptBox = nullptr;
+  bool createAccountInApp = false;
+  bool accountJustCreated = false;
+  bool featuresWanted = false;
+  double featureRetryAt = -1;
+  double featureRetryDelay = 1;
 };
 
 // The file `path` as a texture of the largest power-of-two size within width x height, scaled

@@ -66,6 +66,12 @@ class ArrayValue : public IRPCValue {
   template <typename Container>
   static ArrayValue* create(const Container& c);
 
+  // A new container with one record per element, in array order, each element an object whose
+  // members are copied into the record by key. Null when an element or a member has another
+  // shape. The instances live with their record types.
+  template <typename Container>
+  Container* createNative() const;
+
   std::vector<IRPCValue*> values;
 };
 

@@ -1,0 +1,21 @@
+#ifndef REMOVALLIST_H_INCLUDED
+#define REMOVALLIST_H_INCLUDED
+
+// Removing an installed package: its files may be open while the program runs, so they are
+// listed in the deferred-delete list ("data/remList.txt") that the next start works off before
+// any data is loaded, and the flag file that makes its index rebuild is written at once.
+
+#include "PackageTarget.h"
+
+#include <string>
+
+// Appends the package's paths to `listPath`, one per line: the description, the package's index
+// file (terrain ".ti", background ".bg", chart ".sci") and its data files; then writes the flag
+// file of its type. Only a description that passes the package check contributes more than its
+// own path, so every line lies under data/Packages or a storage folder. False when the list
+// cannot be written (nothing scheduled, no flag file).
+bool appendPackageRemoval(const std::string& listPath, const std::string& packagesFolder,
+                          const std::string& packageName, const PackageStorage& storage,
+                          const PackageLog& log);
+
+#endif

@@ -1,0 +1,300 @@
+#include "BlockingProcedureCaller.h"
+#include "CURLRequestSender.h"
+#include "CurlTestEnvironment.h"
+#include "Drawer2D.h"
+#include "GuiSearch.h"
+#include "IniFile.h"
+#include "JSONParser.h"
+#include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
+#include "NullDevice.h"
+#include "PackageStorageFixture.h"
+#include "RequestBasedJSONRPC2Client.h"
+#include "SHA2.h"
+#include "Timing.h"
+#include "UpdateManager.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The account service on loopback behind TLS: each method answers with its scripted result
+// text, or with a service error when the text is "error". The same server is the mirror.
+class AccountServiceTest : public ::testing::Test, protected PackageStorageFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tls.running()) << tls.problem();
+    setTrustedCertificateFileForTests(tls.certificatePath());
+    http.handle("/rpc", [this](const std::string& body) { return answer(body); });
+    http.route("/d/Elements.dat", {200, "elements"});
+    std::ofstream(path("data/data.ini")) << "SubId=pilot@example.org\n";
+    sender = std::make_unique<CURLRequestSender>(tls.url("/rpc"));
+    rpc = std::make_unique<RequestBasedJSONRPC2Client>(sender.get(), 1, false);
+    setTestClock(100.0);
+  }
+  void TearDown() override {
+    manager.reset();
+    rpc.reset();
+    clearTestClock();
+    setTrustedCertificateFileForTests("");
+  }
+
+  LoopbackHttpServer::Response answer(const std::string& body) {
+    LoopbackHttpServer::Response response;
+    response.contentType = "application/json";
+    JSONParser parser;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
+        continue;
+      std::unique_ptr<IRPCValue> call(parser.stealResult());
+      parser.reset();
+      auto& object = static_cast<ObjectValue&>(*call);
+      const auto* id = getObjectField<IntegerValue>(object, "id");
+      const std::string method = getObjectField<StringValue>(object, "method")->value;
+      std::lock_guard<std::mutex> lock(mutex);
+      methods.push_back(method);
+      const auto* params = getObjectField<ArrayValue>(object, "params");
+      const std::string result =
+          method == "createAccount" || method == "authenticate"
+              ? accountAnswer(method, params ? params->values : std::vector<IRPCValue*>())
+              : results[method];
+      response.body +=
+          "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
+          (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
+                             : ", \"result\": " + result + "}");
+    }
+    return response;
+  }
+
+  // A service with accounts: creation needs the answer to the nonce it gave out.
+  std::string accountAnswer(const std::string& method, const std::vector<IRPCValue*>& params) {
+    std::vector<std::string> texts;
+    for (IRPCValue* v : params)
+      texts.push_back(v->getType() == IRPCValue::STRING ? static_cast<StringValue*>(v)->value
+                                                        : std::string());
+    if (method == "authenticate") {
+      if (texts.size() < 2 || !accounts.count(texts[0])) return "2";
+      return accounts[texts[0]] == texts[1] ? "0" : "1";
+    }
+    if (texts.size() != 4 || texts[2] != "n-1" || texts[3] != sha256("n-1" + key)) return "0";
+    if (accounts.count(texts[0])) return "1";
+    accounts[texts[0]] = texts[1];
+    return "2";
+  }
+
+  UpdateManager& make(irr::IrrlichtDevice* device, BlockingProcedureCaller* blocking = nullptr,
+                      const std::string& nonceKey = "") {
+    UpdateManager::Environment env;
+    env.device = device;
+    env.getPath = [this](const std::string& rel) { return path(rel); };
+    env.storage = storage();
+    env.log = log();
+    env.buttonHeight = [] { return 40; };
+    env.downloaderIdleWaitMs = 10;
+    env.rpc = rpc.get();
+    env.supportEmail = "support@example.org";
+    env.accountURL = "https://accounts.example.org";
+    env.blockingCaller = blocking;
+    env.nonceKey = nonceKey;
+    manager = std::make_unique<UpdateManager>(env);
+    return *manager;
+  }
+
+  // Frames of the main loop until the condition holds.
+  bool frames(const std::function<bool()>& done) {
+    return waitUntil([&] {
+      rpc->update();
+      manager->Update();
+      return done();
+    });
+  }
+  size_t calls(const std::string& method) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return size_t(std::count(methods.begin(), methods.end(), method));
+  }
+  std::string description(const std::string& name, const std::string& extra = "") const {
+    return "Type=DATA\\nName=" + name +
+           "\\nVendor=Acme\\nVersion=2\\nFileNames=Elements.dat\\nCheckSums=-\\n"
+           "MirrorPrefix=/d/\\nMirror=127.0.0.1:" +
+           std::to_string(tls.port()) + "\\n" + extra;
+  }
+
+  LoopbackHttpServer http;
+  TempFolder certificates;
+  LoopbackTlsServer tls{certificates.path(), "service", "IP:127.0.0.1", http.port()};
+  std::unique_ptr<CURLRequestSender> sender;
+  std::unique_ptr<RequestBasedJSONRPC2Client> rpc;
+  std::unique_ptr<UpdateManager> manager;
+  std::mutex mutex;
+  std::map<std::string, std::string> results;
+  std::vector<std::string> methods;
+  std::map<std::string, std::string> accounts;
+  const std::string key = "K3y-0f-twenty-chars!";
+};
+
+}  // namespace
+
+TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList) {
+  std::ofstream(PackageStorageFixture::description("OSM-Europe"))
+      << "Type=TILES\nVersion=1\nDownloaded=1\n";
+  results["getSubscriptionData"] =
+      R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
+      R"( {"name": "../evil", "version": 1, "spaceReq": 1}])";
+  NullScreen screen;
+  UpdateManager& m = make(screen.device);
+
+  m.requestCatalogueFromWindow();
+  ASSERT_TRUE(frames([&] { return m.getRunState() == 0 && !m.getCatalogue().empty(); }));
+  EXPECT_EQ(m.getCatalogue().tickedNames(),
+            std::vector<std::string>{"OSM-Europe"});  // the update is preticked
+  EXPECT_EQ(takeMessageBoxTexts(screen.env),
+            std::vector<std::wstring>{
+                L"1 chart data packages can be updated.\nDo you whish to update now?"});
+  EXPECT_TRUE(logged("unusable name"));
+
+  // The region or the user ticks the chart data instead of the tiles.
+  m.getCatalogue().untickAll();
+  m.getCatalogue().setEntryTicked(0, true);
+  results["getInfoFiles"] = "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") +
+                            "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]";
+  m.requestDownloadOfTicked();
+  ASSERT_TRUE(frames([&] { return m.getRunState() == 3; }));
+  ASSERT_TRUE(frames([&] { return m.getRunState() == 0; }));
+  EXPECT_EQ(calls("getInfoFiles"), 1u);
+  EXPECT_EQ(IniFile(PackageStorageFixture::description("Data-Europe")).get("", "Downloaded"), "1");
+  EXPECT_TRUE(exists(path("data/datRenames")));  // the chart file goes in place at the next load
+  EXPECT_FALSE(exists(path("data/evil.ini")));
+  ASSERT_EQ(m.getInstalledPackages().size(), 2u);
+
+  // Removal lists the files for the next start and drops the package at once.
+  m.markForDelete("Data-Europe");
+  EXPECT_EQ(m.getInstalledPackages().size(), 1u);
+  EXPECT_EQ(readFile(path("data/remList.txt")),
+            PackageStorageFixture::description("Data-Europe") + "\n" +
+                path("ChartData/Acme_Europe.sci") + "\n" +
+                path("ChartData/Acme_Europe/Elements.dat") + "\n");
+}
+
+TEST_F(AccountServiceTest, AnswersOfAnotherShapeShowTheProtocolBoxAndWriteNothing) {
+  NullScreen screen;
+  UpdateManager& m = make(screen.device);
+  const std::vector<std::string> before = allFiles();
+  const std::wstring protocol =
+      L"Protocol error while server communication.\nPlease update Veltrin or contact support via: "
+      L"support@example.org";
+  const struct {
+    const char* method;
+    const char* result;
+    const wchar_t* box;
+  } cases[] = {
+      {"getSubscriptionData", "null", protocol.c_str()},
+      {"getSubscriptionData", R"([{"name": "Data-X", "version": "1", "spaceReq": 1}])",
+       protocol.c_str()},
+      {"getSubscriptionData", R"([{"name": 7, "version": 1, "spaceReq": 1}])", protocol.c_str()},
+      {"getSubscriptionData", "error",
+       L"Service down.\nPlease check your internet connection and try again later..."},
+      {"getInfoFiles", "null", protocol.c_str()},
+      {"getInfoFiles", R"([{"name": "Data-X", "content": "Type=DATA"}, {"name": "Data-Y"}])",
+       protocol.c_str()},
+      {"getInfoFiles", "error",
+       L"Service down.\nPlease check your internet connection and try again later..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.result);
+    results[c.method] = c.result;
+    if (std::string(c.method) == "getSubscriptionData") {
+      m.requestCatalogueFromWindow();
+    } else {
+      // A catalogue entry to tick first.
+      results["getSubscriptionData"] = R"([{"name": "Data-X", "version": 1, "spaceReq": 1}])";
+      m.requestCatalogueFromWindow();
+      ASSERT_TRUE(frames([&] { return m.getRunState() == 0 && !m.getCatalogue().empty(); }));
+      m.getCatalogue().setEntryTicked(0, true);
+      m.requestDownloadOfTicked();
+    }
+    const size_t sent = calls(c.method);
+    ASSERT_TRUE(frames([&] { return calls(c.method) > sent && m.getRunState() == 0; }));
+    EXPECT_EQ(takeMessageBoxTexts(screen.env), std::vector<std::wstring>{c.box});
+    EXPECT_EQ(allFiles(), before);
+  }
+
+  // Nothing ticked: no request at all.
+  m.getCatalogue().clear();
+  m.requestDownloadOfTicked();
+  m.Update();
+  EXPECT_EQ(takeMessageBoxTexts(screen.env),
+            std::vector<std::wstring>{L"No downloadable packages selected."});
+  EXPECT_EQ(m.getRunState(), 0);
+}
+
+TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
+  results["getGlobalFeatures"] = "error";
+  UpdateManager& m = make(nullptr);
+  m.requestGlobalFeatures();
+  // Each failure waits longer before the next request: 1 s, then 2 s; no request in between.
+  for (const double pause : {1.0, 2.0}) {
+    ASSERT_TRUE(frames([&] { return m.isFeatureRetryScheduled(); }));
+    const size_t sent = calls("getGlobalFeatures");
+    advanceTestClock(pause - 0.1);
+    m.Update();
+    EXPECT_TRUE(m.isFeatureRetryScheduled()) << pause;
+    advanceTestClock(0.1);
+    ASSERT_TRUE(frames([&] { return calls("getGlobalFeatures") == sent + 1; }));
+  }
+  results["getGlobalFeatures"] = R"({"Default.createAccountInApp": "1"})";
+  ASSERT_TRUE(frames([&] { return m.isFeatureRetryScheduled(); }));
+  advanceTestClock(4.0);
+  ASSERT_TRUE(frames([&] { return m.isAccountCreationAllowed(); }));
+  m.stopFeatureRequests();
+}
+
+TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
+  NullScreen screen;
+  Drawer2D::initStaticVars();
+  Drawer2D drawer(screen.device);
+  BlockingProcedureCaller blocking(rpc.get(), screen.device, &drawer, nullptr);
+  results["getNonce"] = "\"n-1\"";
+  {
+    UpdateManager& unconfigured = make(screen.device, &blocking);
+    EXPECT_FALSE(unconfigured.createAccount("new@example.org", "password1", "password1"));
+    EXPECT_EQ(takeMessageBoxTexts(screen.env),
+              std::vector<std::wstring>{L"Error: Account service not configured."});
+  }
+  UpdateManager& m = make(screen.device, &blocking, key);
+  EXPECT_FALSE(m.createAccount("new@example.org", "password1", "password2"));
+  EXPECT_EQ(takeMessageBoxTexts(screen.env),
+            std::vector<std::wstring>{L"Error: Passwords are not equal."});
+  EXPECT_EQ(calls("getNonce"), 0u);
+
+  ASSERT_TRUE(m.createAccount("new@example.org\n", "password1", "password1"));
+  EXPECT_EQ(m.getSubId(), "new@example.org");
+  EXPECT_EQ(IniFile(path("data/data.ini")).get("", "SubId"), "new@example.org");
+  EXPECT_EQ(readFile(path("data/data.ini")).find("password1"), std::string::npos);
+  EXPECT_TRUE(m.isCatalogueRequested());
+  EXPECT_TRUE(takeMessageBoxTexts(screen.env).empty());
+
+  EXPECT_FALSE(m.createAccount("new@example.org", "password1", "password1"));
+  const auto exists = takeMessageBoxTexts(screen.env);
+  ASSERT_EQ(exists.size(), 1u);
+  EXPECT_EQ(exists[0].substr(exists[0].find(L"reset")),
+            L"reset it via https://accounts.example.org/login or contact support@example.org .");
+
+  EXPECT_FALSE(m.login("new@example.org", "password2"));
+  EXPECT_FALSE(m.login("", "password2"));
+  EXPECT_EQ(takeMessageBoxTexts(screen.env),
+            (std::vector<std::wstring>{L"Incorrect password. Please try again...",
+                                       L"Error: No account id/name given."}));
+  EXPECT_TRUE(m.login("new@example.org", "password1"));
+  EXPECT_EQ(calls("authenticate"), 2u);
+
+  results["getNonce"] = "7";
+  EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
+  EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
+  EXPECT_EQ(calls("createAccount"), 2u);
+}
