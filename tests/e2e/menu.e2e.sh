@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main menu in the real program (`veltrin 1280 800`, Flight Planning Mode): F10 opens and
 # closes the menu window; F8 and F7 turn the pages and their previews; Setup opens "Aircraft
-# Setup", "Built In Settings" (Cancel leaves data/builtInConfig.ini as it was) and
-# "Preferences". A PNG
-# of each step is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the
+# Setup", "Built In Settings" (Cancel leaves data/builtInConfig.ini as it was), "Preferences"
+# and "Panel Setup" (left with the back key, without a change to data/config.ini). A PNG of
+# each step is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the
 # program directory.
 set -euo pipefail
 
@@ -82,6 +82,13 @@ after_sum="$( [ -e "$BUILTIN" ] && md5sum <"$BUILTIN" || echo none)"
 menu_entry "$SETUP" 0 9 preferences.png
 wait_for_output 'Preferences dialog shown'
 after menu-preferences-ok.png tap 1024 731
+
+# "Panel Setup" (the third): the panel layout editor; the back key is its Cancel.
+CONFIG="$WORK/data/config.ini"
+cp "$CONFIG" "$WORK/config-before.ini"
+menu_entry "$SETUP" 2 9 panel-setup.png
+after menu-panel-setup-left.png key XF86Back
+cmp -s "$CONFIG" "$WORK/config-before.ini" || fail "leaving the panel set-up changed $CONFIG"
 
 close_program
 echo "PASS"
