@@ -80,6 +80,9 @@ UpdateManager::UpdateManager(Environment environment)
                                               [this] {
                                                 if (env.pauseTerrain) env.pauseTerrain(true);
                                               }}) {
+  tileUpdateUI = std::make_unique<OSMTileUpdateUI>(
+      OSMTileUpdateUI::Environment{env.device, env.appContext, env.modalFrameUpdate},
+      env.storage.getAbsolutePath("Images/") + "tiles/", env.storage.getAbsolutePath("Images/"), env.tileBaseUrl);
   const IniFile account(env.getPath("data/data.ini"));
   subId = account.get("", "SubId");
   // An old file may still hold the password; it is used for this run and dropped at the next write.
@@ -98,6 +101,8 @@ UpdateManager::UpdateManager(Environment environment)
   }
   if (!downloader->start() && env.log) env.log("ERROR: The package download thread could not start.\n");
   downloadIndicationY = screenHeight();
+  // Tile packages installed or removed in an earlier run.
+  tileUpdateUI->dirtyCheckEtc(true);
 }
 
 UpdateManager::~UpdateManager() {
@@ -240,6 +245,7 @@ void UpdateManager::endRun(int state) {
   runState = 0;
   s.upPause = true;
   if (env.setMenuVisible) env.setMenuVisible(false);
+  if (state == PackageDownloader::kFinished) tileUpdateUI->dirtyCheckEtc(false);
   if (installer.isTerrainPaused()) {
     installer.clearTerrainPaused();
     if (env.pauseTerrain) env.pauseTerrain(false);
@@ -257,6 +263,10 @@ bool UpdateManager::processEvent(const SEvent& event) {
   if (caller == nullptr) return false;
   if (caller == errorBox) {
     errorBox = nullptr;
+    return true;
+  }
+  if (caller == tileUpdateUI->getErrorBox()) {
+    tileUpdateUI->forgetErrorBox();
     return true;
   }
   if (caller != finishedBox) return false;

@@ -5,6 +5,7 @@
 // packages, the download thread, the installation of finished downloads and the progress box.
 // It sits below the Context and reaches what it needs of it through Environment.
 
+#include "OSMTileUpdateUI.h"
 #include "PackageDownloader.h"
 #include "PackageInstaller.h"
 #include "PackageLists.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 class CMBox;
+class ICommonAppContext;
 class IniFile;
 
 namespace irr {
@@ -57,6 +59,11 @@ class UpdateManager {
     std::function<void()> loadNewData;
     // How long the idle download thread waits before it looks at the queue again.
     int downloaderIdleWaitMs = 1000;
+    // The application, for progress screens.
+    ICommonAppContext* appContext = nullptr;
+    // Where map tiles come from ("https://<host>/Data/tiles/<key>/tiles/"); empty: no tile
+    // server is known and no tile update runs.
+    std::string tileBaseUrl;
   };
 
   explicit UpdateManager(Environment environment);
@@ -94,6 +101,7 @@ class UpdateManager {
   bool isCatalogueRequested() const { return requestCatalogue; }
   PackageDownloader& getDownloader() { return *downloader; }
   CMBox* getFinishedBox() const { return finishedBox; }
+  OSMTileUpdateUI& getTileUpdateUI() { return *tileUpdateUI; }
   // The tick images of the package list, in the skin's sprite bank.
   int getCheckedSprite() const { return checkedSprite; }
   int getUncheckedSprite() const { return uncheckedSprite; }
@@ -107,6 +115,8 @@ class UpdateManager {
   int screenHeight() const;
 
   Environment env;
+  // Made first and released last: the start-up question and the end of a run use it.
+  std::unique_ptr<OSMTileUpdateUI> tileUpdateUI;
   std::unique_ptr<PackageDownloader> downloader;
   PackageInstaller installer;
   std::vector<SubscriptionDataElement> installedPackages;
