@@ -57,6 +57,8 @@ void Context::createUpdateManager() {
     panelManager->loadPanelSettingsFromIni(&settings, nullptr, false, true);
     panelManager->OnChartChanged();
   };
+  env.appContext = this;
+  env.tileBaseUrl = tileBaseURL;
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);
 }
