@@ -24,6 +24,7 @@
 #include "Geodesy.h"
 #include "input/HWInputManager.h"
 #include "IniFile.h"
+#include "OSMTileUpdater.h"
 #include "InputSystem.h"
 #include "input/KeyboardLayouts.h"
 #include "LanguageManager.h"
@@ -279,6 +280,7 @@ void Context::createRemoteCalls() {
   homepageURL = webAddressSetting(desktop, "homepageURL");
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
+  tileBaseURL = tileBaseAddress(desktop.get("", "tileHost"), desktop.get("", "tileKey"));
   requestSender = new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);

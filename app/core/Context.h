@@ -277,6 +277,9 @@ class Context : public ICommonAppContext,
   // and "storeURL". Empty when missing.
   std::string rpcEndpoint;
   std::string storeURL;
+  // "tileHost" (host and optional port of the map tile server; none built in) and "tileKey"
+  // (its path segment): the base of tile downloads, empty when no usable host is set.
+  std::string tileBaseURL;
   // "weatherURL": the weather server of METAR and TAF requests, https and a host (a port
   // allowed); empty: web weather requests fail.
   std::string weatherURL;

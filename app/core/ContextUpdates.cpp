@@ -84,6 +84,8 @@ void Context::createUpdateManager() {
     if (!font) return std::wstring(heading.size(), L'-');
     return std::wstring(calculateUnderlineDashes(font, heading.c_str()).c_str());
   };
+  env.appContext = this;
+  env.tileBaseUrl = tileBaseURL;
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);
 }

@@ -87,6 +87,9 @@ UpdateManager::UpdateManager(Environment environment)
                                               [this] {
                                                 if (env.pauseTerrain) env.pauseTerrain(true);
                                               }}) {
+  tileUpdateUI = std::make_unique<OSMTileUpdateUI>(
+      OSMTileUpdateUI::Environment{env.device, env.appContext, env.modalFrameUpdate},
+      env.storage.getAbsolutePath("Images/") + "tiles/", env.storage.getAbsolutePath("Images/"), env.tileBaseUrl);
   const IniFile account(env.getPath("data/data.ini"));
   subId = account.get("", "SubId");
   // An old file may still hold the password; it is used for this run and dropped at the next write.
@@ -107,6 +110,8 @@ UpdateManager::UpdateManager(Environment environment)
   downloadIndicationY = screenHeight();
   lanCacheSocket = std::make_unique<LanCacheListener>(
       LanCacheListener::Environment{env.lanCachePort, nullptr, env.showMessage}, *downloader);
+  // Tile packages installed or removed in an earlier run.
+  tileUpdateUI->dirtyCheckEtc(true);
 }
 
 UpdateManager::~UpdateManager() {
@@ -259,6 +264,7 @@ void UpdateManager::endRun(int state) {
   runState = 0;
   s.upPause = true;
   if (env.setMenuVisible) env.setMenuVisible(false);
+  if (state == PackageDownloader::kFinished) tileUpdateUI->dirtyCheckEtc(false);
   if (installer.isTerrainPaused()) {
     installer.clearTerrainPaused();
     if (env.pauseTerrain) env.pauseTerrain(false);
@@ -283,6 +289,10 @@ bool UpdateManager::processEvent(const SEvent& event) {
   if (caller == downloadPromptBox) {
     downloadPromptBox = nullptr;
     if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) requestInfoFiles = true;
+    return true;
+  }
+  if (caller == tileUpdateUI->getErrorBox()) {
+    tileUpdateUI->forgetErrorBox();
     return true;
   }
   if (caller != finishedBox) return false;

@@ -8,6 +8,7 @@
 #include "LanCache.h"
 #include "IRPC.h"
 #include "PackageCatalogue.h"
+#include "OSMTileUpdateUI.h"
 #include "PackageDownloader.h"
 #include "PackageInstaller.h"
 #include "PackageLists.h"
@@ -19,6 +20,7 @@
 
 class BlockingProcedureCaller;
 class CMBox;
+class ICommonAppContext;
 class IniFile;
 
 namespace irr {
@@ -78,6 +80,11 @@ class UpdateManager : public IRemoteProcedureCaller {
     std::function<int(const std::string&)> buttonStyle;
     // A row of dashes as wide as a catalogue heading in the list's font.
     PackageCatalogue::Underline underline;
+    // The application, for progress screens.
+    ICommonAppContext* appContext = nullptr;
+    // Where map tiles come from ("https://<host>/Data/tiles/<key>/tiles/"); empty: no tile
+    // server is known and no tile update runs.
+    std::string tileBaseUrl;
   };
 
   explicit UpdateManager(Environment environment);
@@ -138,6 +145,7 @@ class UpdateManager : public IRemoteProcedureCaller {
   PackageDownloader& getDownloader() { return *downloader; }
   LanCacheListener& getLanCache() { return *lanCacheSocket; }
   CMBox* getFinishedBox() const { return finishedBox; }
+  OSMTileUpdateUI& getTileUpdateUI() { return *tileUpdateUI; }
   // The tick images of the package list, in the skin's sprite bank.
   int getCheckedSprite() const { return checkedSprite; }
   int getUncheckedSprite() const { return uncheckedSprite; }
@@ -157,6 +165,8 @@ class UpdateManager : public IRemoteProcedureCaller {
   bool takeProtocolAnswer(bool valid);
 
   Environment env;
+  // Made first and released last: the start-up question and the end of a run use it.
+  std::unique_ptr<OSMTileUpdateUI> tileUpdateUI;
   std::unique_ptr<PackageDownloader> downloader;
   std::unique_ptr<LanCacheListener> lanCacheSocket;
   PackageInstaller installer;

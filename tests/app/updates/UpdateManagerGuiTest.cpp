@@ -7,6 +7,7 @@
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
 #include "PackageStorageFixture.h"
+#include "TestAppContext.h"
 #include "UpdateManager.h"
 #include "UserInput.h"
 #include "WaitUntil.h"
@@ -72,6 +73,8 @@ class UpdateManagerTest : public ::testing::Test, protected PackageStorageFixtur
     env.showMessage = [this](const void* owner, const std::wstring& text, int level, int ms) {
       banners.push_back({owner, text, level, ms});
     };
+    env.appContext = appContext;
+    env.tileBaseUrl = tileBaseUrl;
     manager = std::make_unique<UpdateManager>(env);
     return *manager;
   }
@@ -89,6 +92,8 @@ class UpdateManagerTest : public ::testing::Test, protected PackageStorageFixtur
   std::unique_ptr<UpdateManager> manager;
   std::vector<std::string> calls;
   std::function<void()> onFrame;
+  ICommonAppContext* appContext = nullptr;
+  std::string tileBaseUrl;
   int frames = 0;
   int resizeLocks = 0;
   // A port of the test's own: another program's cache announcements must not reach it.
@@ -296,3 +301,31 @@ TEST_F(UpdateManagerTest, EachUpdateTakesOneCacheAnnouncementIntoTheDownloader) 
 }
 
 }  // namespace
+
+TEST_F(UpdateManagerTest, DueMapTilesAreOfferedAtStartAndFetchedAfterACompletedRun) {
+  NullScreen screen;
+  TestAppContext context(screen.device);
+  appContext = &context;
+  tileBaseUrl = tls.url("/tiles/");
+  mirror.route("/tiles/10/0/1.png", {200, "tile"});
+  writeFile(path("Images/tileInfoDirty.ini"), "dirty=1\n");
+  writeFile(path("Images/region.tl"), "tiles/10/0/1.png\n");
+  std::vector<std::wstring> asked;
+  onFrame = [&] {
+    gui::IGUIButton* no = shownButton(screen.env->getRootGUIElement(), L"No");
+    if (!no) return;
+    for (gui::IGUIElement* e = no; e; e = e->getParent())
+      if (auto* box = dynamic_cast<CMBox*>(e)) asked.push_back(box->getTextElement()->getText());
+    click(screen.device, no);
+  };
+  UpdateManager& m = make(screen.device);
+  EXPECT_EQ(asked, std::vector<std::wstring>{L"OpenStreetMap tiles should be updated do you whish to update now?"});
+  EXPECT_FALSE(exists(path("Images/tiles/10/0/1.png")));
+
+  // The end of a completed package run updates them without asking.
+  m.continueUpgrades(false);
+  runToEnd();
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(readFile(path("Images/tiles/10/0/1.png")), "tile");
+  EXPECT_EQ(IniFile(path("Images/tileInfoDirty.ini")).get("", "dirty"), "0");
+}

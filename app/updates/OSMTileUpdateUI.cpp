@@ -1,0 +1,89 @@
+#include "OSMTileUpdateUI.h"
+
+#include "CMBox.h"
+#include "MessageBoxAnswerCatcher.h"
+#include "ModalFrame.h"
+#include "ProgressDialog.h"
+
+#include <irrlicht.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace irr;
+
+const wchar_t* const stateDescription[6] = {
+    L"Collecting OpenStreetMap tile information...",
+    L"Deleting unused OpenStreetMap tiles...",
+    L"Downloading new OpenStreetMap tiles...",
+    L"Nothing to do.",
+    L"Error writing file while downloading OpenStreetMap tiles.",
+    L"Error while downloading OpenStreetMap tiles.",
+};
+
+namespace {
+
+const wchar_t* describe(int state) { return state >= 0 && state < 6 ? stateDescription[state] : L""; }
+
+}  // namespace
+
+OSMTileUpdateUI::OSMTileUpdateUI(Environment environment, const std::string& tileFolder,
+                                 const std::string& infoFolder, const std::string& baseUrl)
+    : env(std::move(environment)), updater(tileFolder, infoFolder, baseUrl) {}
+
+std::wstring OSMTileUpdateUI::progressText(const TileUpdateProgress& p) {
+  std::wstring text = describe(p.state);
+  if (p.total != 0 && p.state <= OSMTileUpdater::DOWNLOADING) {
+    wchar_t percent[32];
+    std::swprintf(percent, 32, L"%.2f", double(p.done) / double(p.total) * 100.0);
+    text += L"\n" + std::to_wstring(p.done) + L" tiles of " + std::to_wstring(p.total) + L" downloaded (" + percent +
+            L"%)";
+  }
+  return text;
+}
+
+void OSMTileUpdateUI::dirtyCheckEtc(bool ask) {
+  if (updater.getProgress().state < OSMTileUpdater::IDLE) return;
+  if (!updater.hasServer() || !env.device || !updater.checkDirty()) return;
+  if (!ask) {
+    executeUpdate();
+    return;
+  }
+  gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
+  const core::dimension2d<u32> screen = env.device->getVideoDriver()->getScreenSize();
+  auto* catcher =
+      new MessageBoxAnswerCatcher(guienv, core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)));
+  catcher->addChild(new CMBox(env.device, L"OpenStreetMap tiles should be updated do you whish to update now?", 0.9f,
+                              0.9f, L"Yes", L"No", -1, -1, true));
+  // Other input is dropped while the question is open; a closed window is no answer.
+  while (catcher->answer < 0 && env.device->run())
+    runModalFrame(env.device, video::SColor(255, 0, 0, 0), env.modalFrameUpdate);
+  const bool yes = catcher->answer == 1;
+  catcher->remove();
+  catcher->drop();
+  if (yes) executeUpdate();
+}
+
+void OSMTileUpdateUI::executeUpdate() {
+  updater.checkDirtyAndDownload();
+  if (!env.device || !env.appContext) return;
+  ProgressDialog dialog(env.appContext);
+  dialog.setGUIVisible(true);
+  TileUpdateProgress progress;
+  for (bool first = true; env.device->run(); first = false) {
+    // The worker counts per batch; a frame every 40 ms is plenty.
+    if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    progress = updater.getProgress();
+    if (env.device->isWindowActive()) {
+      const double fraction = progress.total == 0 ? 0.0 : double(progress.done) / double(progress.total);
+      if (dialog.renderAll(progressText(progress).c_str(), fraction)) {
+        updater.cancel();
+        break;
+      }
+    }
+    if (progress.state > OSMTileUpdater::DOWNLOADING) break;
+  }
+  if (progress.state == OSMTileUpdater::WRITE_ERROR || progress.state == OSMTileUpdater::DOWNLOAD_ERROR)
+    errorBox = new CMBox(env.device, describe(progress.state), 0.75f, 0.75f, L"OK", nullptr, -1, -1, false);
+}
