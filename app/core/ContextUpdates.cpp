@@ -77,7 +77,8 @@ void Context::createUpdateManager() {
     env.nonceKey.clear();
   }
   env.supportEmail = desktop.get("", "supportEmail");
-  env.accountURL = webAddressSetting(desktop, "accountURL");
+  // Without an account page the messages leave that part out, which needs no log line.
+  if (!desktop.get("", "accountURL").empty()) env.accountURL = webAddressSetting(desktop, "accountURL");
   env.buttonStyle = [this](const std::string& style) { return skin ? int(skin->getButtonStyle(style)) : -1; };
   env.underline = [this](const std::wstring& heading) {
     irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
