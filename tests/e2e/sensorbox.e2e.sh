@@ -139,7 +139,9 @@ wait_screen_change "$AREA" "$WORK/before-f9.png" || fail "F9 showed no calibrati
 wait_screen_settled "$AREA" "$WORK/calibration.png"
 cp "$WORK/calibration.png" "$OUT/sensorbox-calibration.png"
 differs ATT "$WORK/right2.png" "$WORK/calibration.png" || fail "the calibration dialog does not cover the page"
-xdotool mousemove --window "$WIN" "$((W * 17 / 100))" "$((H * 935 / 1000))" click 1 2>/dev/null
+# The tap goes to Cancel's left end: the "connected" banner may still lie over its middle, and a
+# banner takes the taps on it.
+xdotool mousemove --window "$WIN" "$((W * 4 / 100))" "$((H * 95 / 100))" click 1 2>/dev/null
 wait_screen_change "$AREA" "$WORK/calibration.png" || fail "Cancel did not end the calibration dialog"
 shot "$WORK/after-calibration.png"
 differs ATT "$WORK/right2.png" "$WORK/after-calibration.png" &&
