@@ -26,13 +26,14 @@ const wchar_t kMask = L'\u00B7';
 const f32 kWaitFrequency = -0.3f;
 
 // A window over the whole screen without frame, title or dragging, holding the widgets of a
-// definition file. Null with a reason when the file holds no elements.
-gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const std::string& path, std::unique_ptr<GUI>& gui,
-                                     std::string& problem) {
+// definition file (`file` in the program folder, at `path`). Null with a reason when the file
+// holds no elements.
+gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file, const std::string& path,
+                                     std::unique_ptr<GUI>& gui, std::string& problem) {
   IniFile definition;
   readIniWithAssetSupport(device->getFileSystem(), path.c_str(), definition);
   if (definition.get("", "EleCount").empty()) {
-    problem = path + " is missing or has no elements";
+    problem = std::string(file) + " is missing or has no elements";
     return nullptr;
   }
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
@@ -138,7 +139,7 @@ void UpdateManager::initAccountWindows() {
 
 void UpdateManager::buildLoginWindow() {
   AccountWindows& w = *accountWindows;
-  w.loginWindow = addFullscreenWindow(env.device, env.getPath(kLoginFile), w.loginGUI, w.loginProblem);
+  w.loginWindow = addFullscreenWindow(env.device, kLoginFile, env.getPath(kLoginFile), w.loginGUI, w.loginProblem);
   if (!w.loginWindow) return;
   ElementFinder find(*w.loginGUI, kLoginFile, w.loginProblem);
   find(w.accountEdit, "accountEdit", gui::EGUIET_EDIT_BOX);
@@ -174,7 +175,7 @@ void UpdateManager::buildLoginWindow() {
 void UpdateManager::buildCreateAccountWindow() {
   AccountWindows& w = *accountWindows;
   w.createAccountWindow =
-      addFullscreenWindow(env.device, env.getPath(kCreateAccountFile), w.createAccountGUI, w.createAccountProblem);
+      addFullscreenWindow(env.device, kCreateAccountFile, env.getPath(kCreateAccountFile), w.createAccountGUI, w.createAccountProblem);
   if (!w.createAccountWindow) return;
   ElementFinder find(*w.createAccountGUI, kCreateAccountFile, w.createAccountProblem);
   find(w.accountIdLabel, "taccountid", gui::EGUIET_STATIC_TEXT);
