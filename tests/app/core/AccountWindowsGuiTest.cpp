@@ -11,7 +11,7 @@
 #include "Skin.h"
 #include "StringUtils.h"
 #include "SpinningGUIImage.h"
-#include "TempFolder.h"
+#include "ProgramFolder.h"
 #include "Timing.h"
 #include "TouchKey.h"
 #include "UpdateManager.h"
@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -48,14 +47,9 @@ class AccountWindowsTest : public ::testing::Test {
     setTestClock(100.0);
     device = openNullDevice(800, 480);
     ASSERT_NE(device, nullptr);
-    ASSERT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
-    writeFile(dir / "data/3.1_data_created", "");
-    const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini",
-              "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base + "\nTerrain = " + base + "\n");
     writeFile(dir / "desktopConfig.ini", "rpcEndpoint=" + tls->url("/rpc") + "\nnonceKey=" + kNonceKey +
                                              "\nsupportEmail=support@example.org\n");
-    context = std::make_unique<Context>(device, (dir / "veltrin").c_str(), false);
+    context = std::make_unique<Context>(device, folder.program().c_str(), false);
     context->frameSleep = [](u32) {};
     manager().initAccountWindows();
   }
@@ -147,7 +141,8 @@ class AccountWindowsTest : public ::testing::Test {
   void type(gui::IGUIEditBox* box, const std::wstring& text) { box->setText(text.c_str()); }
 
   TempFolder certificates;
-  TempFolder dir;
+  ProgramFolder folder;
+  const TempFolder& dir = folder.dir;
   LoopbackHttpServer http;
   std::unique_ptr<LoopbackTlsServer> tls;
   IrrlichtDevice* device = nullptr;

@@ -4,15 +4,13 @@
 #include "IrrCompat.h"
 #include "Skin.h"
 #include "SpinningGUIImage.h"
-#include "TempFolder.h"
+#include "ProgramFolder.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 #include <string>
 
@@ -73,13 +71,8 @@ TEST(AccountWindowsWindowTest, LoginAndCreationInBothOrientations) {
     IrrlichtDevice* device = openTestWindow(screen.width, screen.height);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     {
-      TempFolder dir;
-      ASSERT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
-      writeFile(dir / "data/3.1_data_created", "");
-      const std::string base = dir.path() + "/";
-      writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base +
-                                           "\nTerrain = " + base + "\n");
-      Context context(device, (dir / "veltrin").c_str(), false);
+      ProgramFolder folder;
+      Context context(device, folder.program().c_str(), false);
       UpdateManager& manager = *context.updateManager;
       manager.initAccountWindows();
       const AccountWindows& w = *manager.getAccountWindows();
