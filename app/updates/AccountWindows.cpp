@@ -28,8 +28,9 @@ const f32 kWaitFrequency = -0.3f;
 // A window over the whole screen without frame, title or dragging, holding the widgets of a
 // definition file (`file` in the program folder, at `path`). Null with a reason when the file
 // holds no elements.
-gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file, const std::string& path,
-                                     std::unique_ptr<GUI>& gui, std::string& problem) {
+gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file,
+                                     const std::string& path, std::unique_ptr<GUI>& gui,
+                                     std::string& problem) {
   IniFile definition;
   readIniWithAssetSupport(device->getFileSystem(), path.c_str(), definition);
   if (definition.get("", "EleCount").empty()) {
@@ -38,12 +39,14 @@ gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file, c
   }
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
   const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
-  gui::IGUIWindow* window = env->addWindow(core::recti(0, 0, s32(screen.Width), s32(screen.Height)), false, L"");
+  gui::IGUIWindow* window =
+      env->addWindow(core::recti(0, 0, s32(screen.Width), s32(screen.Height)), false, L"");
   window->getCloseButton()->setVisible(false);
   window->setDrawTitlebar(false);
   window->setDraggable(false);
-  gui = std::make_unique<GUI>(
-      env, definition, core::recti(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20), window, false);
+  gui = std::make_unique<GUI>(env, definition,
+                              core::recti(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20),
+                              window, false);
   return window;
 }
 
@@ -51,7 +54,8 @@ gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file, c
 // is the reason the window is left out.
 class ElementFinder {
  public:
-  ElementFinder(GUI& gui, const char* file, std::string& problem) : gui(gui), file(file), problem(problem) {}
+  ElementFinder(GUI& gui, const char* file, std::string& problem)
+      : gui(gui), file(file), problem(problem) {}
   template <typename T>
   void operator()(T*& out, const char* id, gui::EGUI_ELEMENT_TYPE type) {
     gui::IGUIElement* element = gui.getElement(id);
@@ -108,13 +112,17 @@ void AccountWindows::removeCreateAccount() {
   showButton = createCancelButton = createButton = nullptr;
 }
 
-bool AccountWindows::isLoginVisible() const { return loginWindow && loginWindow->isVisible(); }
+bool AccountWindows::isLoginVisible() const {
+  return loginWindow && loginWindow->isVisible();
+}
 
 bool AccountWindows::isCreateAccountVisible() const {
   return createAccountWindow && createAccountWindow->isVisible();
 }
 
-int UpdateManager::buttonStyleId(const char* style) const { return env.buttonStyle ? env.buttonStyle(style) : -1; }
+int UpdateManager::buttonStyleId(const char* style) const {
+  return env.buttonStyle ? env.buttonStyle(style) : -1;
+}
 
 void UpdateManager::initAccountWindows() {
   if (!env.device) return;
@@ -129,7 +137,8 @@ void UpdateManager::initAccountWindows() {
   }
   buildCreateAccountWindow();
   if (!w.createAccountProblem.empty()) {
-    if (env.log) env.log("The account-creation window is left out: " + w.createAccountProblem + "\n");
+    if (env.log)
+      env.log("The account-creation window is left out: " + w.createAccountProblem + "\n");
     w.removeCreateAccount();
   }
   if (w.createAccountWindow) w.createAccountWindow->setVisible(false);
@@ -139,7 +148,8 @@ void UpdateManager::initAccountWindows() {
 
 void UpdateManager::buildLoginWindow() {
   AccountWindows& w = *accountWindows;
-  w.loginWindow = addFullscreenWindow(env.device, kLoginFile, env.getPath(kLoginFile), w.loginGUI, w.loginProblem);
+  w.loginWindow = addFullscreenWindow(env.device, kLoginFile, env.getPath(kLoginFile), w.loginGUI,
+                                      w.loginProblem);
   if (!w.loginWindow) return;
   ElementFinder find(*w.loginGUI, kLoginFile, w.loginProblem);
   find(w.accountEdit, "accountEdit", gui::EGUIET_EDIT_BOX);
@@ -159,14 +169,17 @@ void UpdateManager::buildLoginWindow() {
   gui::IGUIFont* font = guienv->getSkin() ? guienv->getSkin()->getFont() : nullptr;
   const core::recti caption = w.webpageButton->getRelativePosition();
   w.webpageButton->setText(
-      makeWordWrappedText(w.webpageButton->getText(), u32(std::max(caption.getWidth(), 1)), font).c_str());
+      makeWordWrappedText(w.webpageButton->getText(), u32(std::max(caption.getWidth(), 1)), font)
+          .c_str());
   w.passEdit->setPasswordBox(true, kMask);
   // Without the drawer (a bare GUI) the busy image stays empty rather than drawing through nothing.
   Drawer2D* drawer = env.appContext ? env.appContext->getDrawer() : nullptr;
   video::ITexture* busy =
-      drawer ? env.device->getVideoDriver()->getTexture(env.getPath("media/waiting.png").c_str()) : nullptr;
-  w.waitImage = new SpinningGUIImage(kWaitFrequency, drawer, busy, guienv, 1.f, true, -1,
-                                     video::SColor(255, 255, 255, 255), nullptr, w.loginWindow, wait->second);
+      drawer ? env.device->getVideoDriver()->getTexture(env.getPath("media/waiting.png").c_str())
+             : nullptr;
+  w.waitImage =
+      new SpinningGUIImage(kWaitFrequency, drawer, busy, guienv, 1.f, true, -1,
+                           video::SColor(255, 255, 255, 255), nullptr, w.loginWindow, wait->second);
   w.showPassButton->setID(buttonStyleId("eyeNormal"));
   w.cancelButton->setID(buttonStyleId("cancellation"));
   w.connectButton->setID(buttonStyleId("confirmation"));
@@ -175,7 +188,8 @@ void UpdateManager::buildLoginWindow() {
 void UpdateManager::buildCreateAccountWindow() {
   AccountWindows& w = *accountWindows;
   w.createAccountWindow =
-      addFullscreenWindow(env.device, kCreateAccountFile, env.getPath(kCreateAccountFile), w.createAccountGUI, w.createAccountProblem);
+      addFullscreenWindow(env.device, kCreateAccountFile, env.getPath(kCreateAccountFile),
+                          w.createAccountGUI, w.createAccountProblem);
   if (!w.createAccountWindow) return;
   ElementFinder find(*w.createAccountGUI, kCreateAccountFile, w.createAccountProblem);
   find(w.accountIdLabel, "taccountid", gui::EGUIET_STATIC_TEXT);
@@ -208,14 +222,16 @@ void UpdateManager::updateCreateAccountGUI(bool allowed) {
 bool UpdateManager::openAccountWindow(gui::IGUIWindow* window, const std::string& problem) {
   if (window) return true;
   if (env.device)
-    new CMBox(env.device, L"This window cannot be shown: " + convertUtf8ToWString(problem) + L".", 0.75f, 0.75f,
-              L"OK", nullptr, -1, -1, true);
+    new CMBox(env.device, L"This window cannot be shown: " + convertUtf8ToWString(problem) + L".",
+              0.75f, 0.75f, L"OK", nullptr, -1, -1, true);
   return false;
 }
 
 void UpdateManager::showLoginWaiting() {
   requestGlobalFeatures();
-  if (!accountWindows || !openAccountWindow(accountWindows->loginWindow, accountWindows->loginProblem)) return;
+  if (!accountWindows ||
+      !openAccountWindow(accountWindows->loginWindow, accountWindows->loginProblem))
+    return;
   AccountWindows& w = *accountWindows;
   w.waitText->setVisible(true);
   w.waitImage->setVisible(true);
@@ -226,7 +242,9 @@ void UpdateManager::showLoginWaiting() {
 }
 
 void UpdateManager::showLoginToChangeAccount() {
-  if (!accountWindows || !openAccountWindow(accountWindows->loginWindow, accountWindows->loginProblem)) return;
+  if (!accountWindows ||
+      !openAccountWindow(accountWindows->loginWindow, accountWindows->loginProblem))
+    return;
   AccountWindows& w = *accountWindows;
   w.homepageText->setVisible(false);
   w.webpageButton->setVisible(false);
@@ -249,8 +267,9 @@ AccountWindowsShown UpdateManager::accountWindowsShown() const {
 void UpdateManager::showAccountWindowsAgain(const AccountWindowsShown& shown) {
   if (!accountWindows) return;
   // What was typed is gone with the old widgets; the catalogue waits for an account again.
-  for (const auto& [wasShown, window] : {std::make_pair(shown.login, accountWindows->loginWindow),
-                                         std::make_pair(shown.createAccount, accountWindows->createAccountWindow)}) {
+  for (const auto& [wasShown, window] :
+       {std::make_pair(shown.login, accountWindows->loginWindow),
+        std::make_pair(shown.createAccount, accountWindows->createAccountWindow)}) {
     if (!wasShown || !window) continue;
     showAndFocus(env.device, window);
     requestCatalogue = false;
@@ -258,7 +277,8 @@ void UpdateManager::showAccountWindowsAgain(const AccountWindowsShown& shown) {
 }
 
 bool UpdateManager::isAccountWindowVisible() const {
-  return accountWindows && (accountWindows->isLoginVisible() || accountWindows->isCreateAccountVisible());
+  return accountWindows &&
+         (accountWindows->isLoginVisible() || accountWindows->isCreateAccountVisible());
 }
 
 gui::IGUIButton* UpdateManager::getAccountBackButton() const {
@@ -268,7 +288,8 @@ gui::IGUIButton* UpdateManager::getAccountBackButton() const {
   return nullptr;
 }
 
-void UpdateManager::toggleMasking(gui::IGUIButton* button, std::initializer_list<gui::IGUIEditBox*> boxes) {
+void UpdateManager::toggleMasking(gui::IGUIButton* button,
+                                  std::initializer_list<gui::IGUIEditBox*> boxes) {
   const bool masked = !(*boxes.begin())->isPasswordBox();
   for (gui::IGUIEditBox* box : boxes) box->setPasswordBox(masked, kMask);
   button->setID(buttonStyleId(masked ? "eyeNormal" : "eyeCrossedNormal"));
@@ -279,7 +300,8 @@ AccountWindowEvent UpdateManager::processAccountWindowEvent(const SEvent& event)
   AccountWindows& w = *accountWindows;
   if (w.loginGUI) w.loginGUI->Update(event.GUIEvent);
   const gui::IGUIElement* caller = event.GUIEvent.Caller;
-  if (!caller || event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED) return AccountWindowEvent::NOT_MINE;
+  if (!caller || event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED)
+    return AccountWindowEvent::NOT_MINE;
   if (caller == w.webpageButton) {
     if (openAccountWindow(w.createAccountWindow, w.createAccountProblem)) {
       showAndFocus(env.device, w.createAccountWindow);

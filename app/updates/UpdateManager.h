@@ -222,7 +222,8 @@ class UpdateManager : public IRemoteProcedureCaller {
   void buildCreateAccountWindow();
   bool openAccountWindow(irr::gui::IGUIWindow* window, const std::string& problem);
   void hideAccountWindows();
-  void toggleMasking(irr::gui::IGUIButton* button, std::initializer_list<irr::gui::IGUIEditBox*> boxes);
+  void toggleMasking(irr::gui::IGUIButton* button,
+                     std::initializer_list<irr::gui::IGUIEditBox*> boxes);
   int buttonStyleId(const char* style) const;
   std::unique_ptr<AccountWindows> accountWindows;
 };

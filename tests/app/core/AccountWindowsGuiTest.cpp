@@ -7,11 +7,11 @@
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
+#include "ProgramFolder.h"
 #include "SHA2.h"
 #include "Skin.h"
-#include "StringUtils.h"
 #include "SpinningGUIImage.h"
-#include "ProgramFolder.h"
+#include "StringUtils.h"
 #include "Timing.h"
 #include "TouchKey.h"
 #include "UpdateManager.h"
@@ -41,14 +41,15 @@ class AccountWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     http.handle("/rpc", [this](const std::string& body) { return answer(body); });
-    tls = std::make_unique<LoopbackTlsServer>(certificates.path(), "service", "IP:127.0.0.1", http.port());
+    tls = std::make_unique<LoopbackTlsServer>(certificates.path(), "service", "IP:127.0.0.1",
+                                              http.port());
     ASSERT_TRUE(tls->running()) << tls->problem();
     setTrustedCertificateFileForTests(tls->certificatePath());
     setTestClock(100.0);
     device = openNullDevice(800, 480);
     ASSERT_NE(device, nullptr);
-    writeFile(dir / "desktopConfig.ini", "rpcEndpoint=" + tls->url("/rpc") + "\nnonceKey=" + kNonceKey +
-                                             "\nsupportEmail=support@example.org\n");
+    writeFile(dir / "desktopConfig.ini", "rpcEndpoint=" + tls->url("/rpc") + "\nnonceKey=" +
+                                             kNonceKey + "\nsupportEmail=support@example.org\n");
     context = std::make_unique<Context>(device, folder.program().c_str(), false);
     context->frameSleep = [](u32) {};
     manager().initAccountWindows();
@@ -68,7 +69,8 @@ class AccountWindowsTest : public ::testing::Test {
     response.contentType = "application/json";
     JSONParser parser;
     for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS) continue;
+      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
+        continue;
       std::unique_ptr<IRPCValue> call(parser.stealResult());
       parser.reset();
       auto& object = static_cast<ObjectValue&>(*call);
@@ -77,13 +79,15 @@ class AccountWindowsTest : public ::testing::Test {
       std::vector<std::string> params;
       if (const auto* list = getObjectField<ArrayValue>(object, "params"))
         for (const IRPCValue* v : list->values)
-          params.push_back(v->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(v)->value : "");
+          params.push_back(
+              v->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(v)->value : "");
       std::lock_guard<std::mutex> lock(mutex);
       methods.push_back(method);
       const std::string result = resultOf(method, params);
-      response.body += "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-                       (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
-                                          : ", \"result\": " + result + "}");
+      response.body +=
+          "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
+          (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
+                             : ", \"result\": " + result + "}");
     }
     return response;
   }
@@ -220,7 +224,8 @@ TEST_F(AccountWindowsTest, AnAccountIsCreatedInTheWindowAndOnlyItsIdIsStored) {
       {L"@example.org", L"password1", L"password1", L"Error: Invalid E-Mail"},
       {L"pilot@", L"password1", L"password1", L"Error: Invalid E-Mail"},
       {L"pilot@example.org/x", L"password1", L"password1", L"Error: Invalid E-Mail"},
-      {L"pilot@example.org", L"passwd7", L"passwd7", L"Error: Password must have at least 8 characters."},
+      {L"pilot@example.org", L"passwd7", L"passwd7",
+       L"Error: Password must have at least 8 characters."},
       {L"pilot@example.org", L" password1", L" password1",
        L"Error: Password must not have leading or trailing whitespaces."},
       {L"pilot@example.org", L"password1\t", L"password1\t",
@@ -228,7 +233,8 @@ TEST_F(AccountWindowsTest, AnAccountIsCreatedInTheWindowAndOnlyItsIdIsStored) {
       {L"pilot@example.org", L"password1", L"password2", L"Error: Passwords are not equal."},
   };
   for (const auto& c : wrong) {
-    SCOPED_TRACE(convertWStringToUtf8String(c.account) + " " + convertWStringToUtf8String(c.password));
+    SCOPED_TRACE(convertWStringToUtf8String(c.account) + " " +
+                 convertWStringToUtf8String(c.password));
     type(w.accountIdEdit, c.account);
     type(w.newPassEdit, c.password);
     type(w.repeatPassEdit, c.repetition);
@@ -283,7 +289,8 @@ TEST_F(AccountWindowsTest, LoginChecksItsInputAndWaitsForARunningStep) {
       {L"", L"password1", L"Error: No account id/name given."},
       {L"pilot@example.org", L"", L"Error: Password must not be empty."},
       {L"pilot@example.org", L"password2", L"Incorrect password. Please try again..."},
-      {L"  ", L"password1", L"Incorrect account id. Please try again..."},  // blanks are sent as typed
+      {L"  ", L"password1",
+       L"Incorrect account id. Please try again..."},  // blanks are sent as typed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(convertWStringToUtf8String(c.box));
@@ -332,6 +339,8 @@ TEST_F(AccountWindowsTest, PasswordsStayMaskedUnlessTheEyeIsPressed) {
   press(w.showButton);
   EXPECT_FALSE(w.newPassEdit->isPasswordBox());
   EXPECT_FALSE(w.repeatPassEdit->isPasswordBox());
+  // Shown in the box on request, still never in a preview.
+  EXPECT_EQ(previewTextOf(w.newPassEdit), L"********");
   EXPECT_TRUE(w.passEdit->isPasswordBox());
   EXPECT_EQ(w.showButton->getID(), crossed);
   press(w.showButton);

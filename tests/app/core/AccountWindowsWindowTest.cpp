@@ -2,9 +2,9 @@
 #include "CMBox.h"
 #include "Context.h"
 #include "IrrCompat.h"
+#include "ProgramFolder.h"
 #include "Skin.h"
 #include "SpinningGUIImage.h"
-#include "ProgramFolder.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "WindowTestSupport.h"
@@ -47,7 +47,8 @@ int differingPixels(video::IImage* a, video::IImage* b, const core::recti& area)
 void expectCovered(video::IImage* image) {
   const core::dimension2du size = image->getDimension();
   const core::recti all(0, 0, s32(size.Width), s32(size.Height));
-  EXPECT_LT(countPixels(image, all, [](video::SColor p) { return colourNear(p, GREY, 4); }), all.getArea() / 20);
+  EXPECT_LT(countPixels(image, all, [](video::SColor p) { return colourNear(p, GREY, 4); }),
+            all.getArea() / 20);
 }
 
 // The edit box drawn with the text, without focus (no blinking cursor).
@@ -89,7 +90,8 @@ TEST(AccountWindowsWindowTest, LoginAndCreationInBothOrientations) {
       advanceTestClock(0.4);
       video::IImage* later = frame(device, nullptr);
       ASSERT_NE(later, nullptr);
-      EXPECT_GT(differingPixels(waiting, later, busy), busy.getArea() / 50) << "the busy image turns";
+      EXPECT_GT(differingPixels(waiting, later, busy), busy.getArea() / 50)
+          << "the busy image turns";
       waiting->drop();
       later->drop();
 

@@ -18,8 +18,8 @@ struct ProgramFolder {
       ADD_FAILURE() << "the media could not be linked";
     writeFile(dir / "data/3.1_data_created", "");
     const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini",
-              "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base + "\nTerrain = " + base + "\n");
+    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
+                                         "\nLogs = " + base + "\nTerrain = " + base + "\n");
   }
   // The program path the Context takes.
   std::string program() const { return dir / "veltrin"; }

@@ -303,7 +303,8 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
 TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOneLogLineAndABox) {
   NullScreen screen;
   const std::string login = readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/login.gui");
-  const std::string creation = readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/createAccount.gui");
+  const std::string creation =
+      readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/createAccount.gui");
   ASSERT_NE(login.find("Id = twait\n"), std::string::npos);
   ASSERT_NE(creation.find("Id = bcreate\n"), std::string::npos);
   // "bcreate" is the last element.
@@ -322,8 +323,8 @@ TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOne
   } cases[] = {
       {nullptr, "", nullptr, "", "login.gui is missing or has no elements",
        "createAccount.gui is missing or has no elements"},
-      {"login.gui", without(login, "twait"), "createAccount.gui", creation, "login.gui has no element \"twait\"",
-       nullptr},
+      {"login.gui", without(login, "twait"), "createAccount.gui", creation,
+       "login.gui has no element \"twait\"", nullptr},
       {"login.gui", login, "createAccount.gui", without(creation, "bcreate"), nullptr,
        "createAccount.gui has no element \"bcreate\""},
       {"login.gui", login, "createAccount.gui", creationAsText, nullptr,
@@ -339,9 +340,13 @@ TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOne
     m.initAccountWindows();
     const AccountWindows& w = *m.getAccountWindows();
     EXPECT_EQ(logLines.size(), size_t(c.loginLog != nullptr) + size_t(c.creationLog != nullptr));
-    if (c.loginLog) EXPECT_TRUE(logged(std::string("The login window is left out: media/GUI/") + c.loginLog));
-    if (c.creationLog)
-      EXPECT_TRUE(logged(std::string("The account-creation window is left out: media/GUI/") + c.creationLog));
+    if (c.loginLog) {
+      EXPECT_TRUE(logged(std::string("The login window is left out: media/GUI/") + c.loginLog));
+    }
+    if (c.creationLog) {
+      EXPECT_TRUE(logged(std::string("The account-creation window is left out: media/GUI/") +
+                         c.creationLog));
+    }
     EXPECT_EQ(w.loginWindow == nullptr, c.loginLog != nullptr);
     EXPECT_EQ(w.createAccountWindow == nullptr, c.creationLog != nullptr);
 
