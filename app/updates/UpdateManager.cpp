@@ -184,6 +184,7 @@ void UpdateManager::setPassword(const std::string& newPassword, bool save) {
 void UpdateManager::saveSubId(const std::string& newSubId, const std::string& /*newPassword*/) {
   writeAccount([&newSubId](IniFile& account) { account.set("", "SubId", newSubId); });
   subId = newSubId;
+  hideAccountWindows();
   requestCatalogue = true;
   catalogueFromWindow = true;
 }
@@ -411,7 +412,7 @@ void UpdateManager::receiveFeatures(const IRPCValue* result) {
   std::map<std::string, std::string> features;
   if (!takeProtocolAnswer(readFeatureList(result, features))) return;
   featuresWanted = false;
-  createAccountInApp = allowsAccountCreation(features);
+  updateCreateAccountGUI(allowsAccountCreation(features));
 }
 
 void UpdateManager::receiveCatalogue(const IRPCValue* result) {

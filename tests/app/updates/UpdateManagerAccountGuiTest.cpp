@@ -16,6 +16,7 @@
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <irrlicht.h>
 
 #include <algorithm>
 #include <fstream>
@@ -297,4 +298,74 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
   EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
   EXPECT_EQ(calls("createAccount"), 2u);
+}
+
+TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOneLogLineAndABox) {
+  NullScreen screen;
+  const std::string login = readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/login.gui");
+  const std::string creation =
+      readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/createAccount.gui");
+  ASSERT_NE(login.find("Id = twait\n"), std::string::npos);
+  ASSERT_NE(creation.find("Id = bcreate\n"), std::string::npos);
+  // "bcreate" is the last element.
+  std::string creationAsText = creation;
+  creationAsText.replace(creationAsText.rfind("Type = Button"), 13, "Type = Text");
+  auto without = [](std::string text, const std::string& id) {
+    return text.replace(text.find("Id = " + id + "\n"), id.size() + 6, "Id = other\n");
+  };
+  const struct {
+    const char* loginFile;  // null: no file
+    std::string loginText;
+    const char* creationFile;
+    std::string creationText;
+    const char* loginLog;  // null: built
+    const char* creationLog;
+  } cases[] = {
+      {nullptr, "", nullptr, "", "login.gui is missing or has no elements",
+       "createAccount.gui is missing or has no elements"},
+      {"login.gui", without(login, "twait"), "createAccount.gui", creation,
+       "login.gui has no element \"twait\"", nullptr},
+      {"login.gui", login, "createAccount.gui", without(creation, "bcreate"), nullptr,
+       "createAccount.gui has no element \"bcreate\""},
+      {"login.gui", login, "createAccount.gui", creationAsText, nullptr,
+       "createAccount.gui has no fitting element \"bcreate\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loginLog ? c.loginLog : c.creationLog);
+    std::filesystem::remove_all(path("media"));
+    if (c.loginFile) writeFile(path("media/GUI/") + c.loginFile, c.loginText);
+    if (c.creationFile) writeFile(path("media/GUI/") + c.creationFile, c.creationText);
+    logLines.clear();
+    UpdateManager& m = make(screen.device);
+    m.initAccountWindows();
+    const AccountWindows& w = *m.getAccountWindows();
+    EXPECT_EQ(logLines.size(), size_t(c.loginLog != nullptr) + size_t(c.creationLog != nullptr));
+    if (c.loginLog) {
+      EXPECT_TRUE(logged(std::string("The login window is left out: media/GUI/") + c.loginLog));
+    }
+    if (c.creationLog) {
+      EXPECT_TRUE(logged(std::string("The account-creation window is left out: media/GUI/") +
+                         c.creationLog));
+    }
+    EXPECT_EQ(w.loginWindow == nullptr, c.loginLog != nullptr);
+    EXPECT_EQ(w.createAccountWindow == nullptr, c.creationLog != nullptr);
+
+    // Opening a window that was left out shows why, once, and nothing else opens.
+    m.showLoginWaiting();
+    m.stopFeatureRequests();
+    if (w.loginWindow) {
+      m.updateCreateAccountGUI(true);
+      irr::SEvent press{};
+      press.EventType = irr::EET_GUI_EVENT;
+      press.GUIEvent.Caller = w.webpageButton;
+      press.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+      EXPECT_EQ(m.processAccountWindowEvent(press), AccountWindowEvent::HANDLED);
+    }
+    const auto boxes = takeMessageBoxTexts(screen.env);
+    ASSERT_EQ(boxes.size(), size_t(c.loginLog || c.creationLog));
+    EXPECT_EQ(boxes[0].rfind(L"This window cannot be shown: ", 0), 0u);
+    EXPECT_EQ(boxes[0].find(L"is left out"), std::wstring::npos);
+    EXPECT_EQ(m.isAccountWindowVisible(), c.loginLog == nullptr);
+  }
+  manager.reset();  // its windows go while the screen exists
 }
