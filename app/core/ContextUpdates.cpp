@@ -21,8 +21,14 @@
 #include <cstdio>
 #include <thread>
 
+int& Context::lanCachePortOverride() {
+  static int port = 0;
+  return port;
+}
+
 void Context::createUpdateManager() {
   UpdateManager::Environment env;
+  if (lanCachePortOverride() != 0) env.lanCachePort = lanCachePortOverride();
   env.device = device;
   env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
   env.storage.getAbsolutePath = [this](const std::string& path) { return systemManager->getAbsolutePath(path); };
