@@ -49,6 +49,8 @@ void OSMTileUpdateUI::dirtyCheckEtc(bool ask) {
     executeUpdate();
     return;
   }
+  std::printf("Asked: OpenStreetMap tiles should be updated.\n");
+  std::fflush(stdout);
   // Other input is dropped while the question is open; a closed window is no answer.
   const bool yes = askYesNoInModalLoop(env.device, L"OpenStreetMap tiles should be updated do you whish to update now?",
                                        0.9f, 0.9f, video::SColor(255, 0, 0, 0), env.modalFrameUpdate);
