@@ -19,7 +19,9 @@ if [ -z "${TILES_MOVE_OWN_NETWORK:-}" ]; then
     echo "SKIP: a network namespace of its own (unshare -n, as root, and ip) is needed for the cache's fixed port"
     exit 77
   fi
-  exec unshare -n env TILES_MOVE_OWN_NETWORK=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+  exec unshare -n env TILES_MOVE_OWN_NETWORK=1 bash -c \
+    'ip link set lo up || { echo "FAIL: no loopback in the own network namespace"; exit 1; }; exec bash "$0" "$@"' \
+    "$0" "$@"
 fi
 
 . "$(dirname "$0")/e2e_common.sh"
