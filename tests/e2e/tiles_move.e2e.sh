@@ -34,7 +34,7 @@ KEY=e2ekey
 # --- The tile server: three tiles, the first held at the gate "tile-gate".
 FILES="$WORK/tileserver"
 mkdir -p "$FILES"
-TILE_PNG="$(find "$1/media" -name '*.png' | head -1)"
+TILE_PNG="$(find "$1/media" -name '*.png' -print -quit)"
 [ -n "$TILE_PNG" ] || fail "no PNG in the program's media to serve as a tile"
 cp "$TILE_PNG" "$FILES/tile.png"
 {
