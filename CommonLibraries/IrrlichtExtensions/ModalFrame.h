@@ -5,6 +5,7 @@
 #include <SColor.h>
 
 #include <functional>
+#include <string>
 
 // One frame of a dialog's own modal loop, in place of the application's main loop: the
 // scene cleared with bgColor (colour and depth), the whole GUI drawn, updateFunc (when set:
@@ -12,5 +13,11 @@
 // the device yielded.
 void runModalFrame(irr::IrrlichtDevice* device, irr::video::SColor bgColor,
                    const std::function<void()>& updateFunc);
+
+// A Yes/No message box (at most maxW x maxH of the screen, text at the upper left) answered in
+// a modal loop of runModalFrame frames. True for Yes; No and a closed window are false. Input
+// for other elements is left to updateFunc, which drops it in the application.
+bool askYesNoInModalLoop(irr::IrrlichtDevice* device, const std::wstring& text, float maxW, float maxH,
+                         irr::video::SColor bgColor, const std::function<void()>& updateFunc);
 
 #endif

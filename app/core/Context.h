@@ -251,6 +251,9 @@ class Context : public ICommonAppContext,
   // Replaces the preferences dialog of the panel manager's layout loads when set (tests that
   // start a whole context); the arguments are those of startPreferenceDialog.
   static std::function<void(bool atStartUp, bool reapply)>& preferenceDialogOverride();
+  // The UDP port of the package-cache listener when not 0 (tests that start a whole context
+  // listen on a port of their own).
+  static int& lanCachePortOverride();
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.

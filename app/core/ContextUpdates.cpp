@@ -2,6 +2,7 @@
 // frame service, the terrain and chart reloads after an installation, and the panel reload
 // that puts the new data to use.
 #include "Context.h"
+#include "FileCopier.h"
 #include "GUIUtils.h"
 #include "Skin.h"
 #include "IChart.h"
@@ -13,14 +14,21 @@
 #include "ProcedureManager.h"
 #include "Timing.h"
 #include "UpdateManager.h"
+#include "startup/MissingFileScreen.h"
 #include "startup/SystemManager.h"
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+int& Context::lanCachePortOverride() {
+  static int port = 0;
+  return port;
+}
+
 void Context::createUpdateManager() {
   UpdateManager::Environment env;
+  if (lanCachePortOverride() != 0) env.lanCachePort = lanCachePortOverride();
   env.device = device;
   env.getPath = [this](const std::string& relPath) { return getPath(relPath); };
   env.storage.getAbsolutePath = [this](const std::string& path) { return systemManager->getAbsolutePath(path); };
@@ -87,6 +95,30 @@ void Context::createUpdateManager() {
   };
   env.appContext = this;
   env.tileBaseUrl = tileBaseURL;
+  env.storageLocations = [this] {
+    std::vector<StorageLocation> locations;
+    for (const MountPoint& m : systemManager->getUsableDirs()) locations.push_back({m.label, m.path, m.free, m.total});
+    return locations;
+  };
+  env.dataMove.getBasePath = [this](DataKind kind) {
+    switch (kind) {
+      case DataKind::Terrain: return systemManager->getTerrainPath();
+      case DataKind::Images: return systemManager->getImagePath();
+      default: return systemManager->getDataPath();
+    }
+  };
+  env.dataMove.setBasePath = [this](DataKind kind, const std::string& path) {
+    switch (kind) {
+      case DataKind::Terrain: return systemManager->setTerrainPath(path);
+      case DataKind::Images: return systemManager->setImagePath(path);
+      default: return systemManager->setDataPath(path);
+    }
+  };
+  env.dataMove.savePaths = [this] { return systemManager->savePaths(); };
+  // The copy blocks the loop: its per cent is the frame the pilot sees meanwhile.
+  env.dataMove.copyFiles = [this](const std::string& source, const std::string& target) {
+    return copyFiles(source, target, [this](const std::wstring& status) { drawFatalFrame(device, status); });
+  };
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);
 }

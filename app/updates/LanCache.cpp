@@ -4,6 +4,7 @@
 #include "IPv4UDPSocket.h"
 #include "PackageDownloader.h"
 
+#include <cstdio>
 #include <cstring>
 
 LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& downloader)
@@ -38,6 +39,8 @@ bool LanCacheListener::receiveOne() {
     if (mirrorOverride == address) return true;
     mirrorOverride = address;
   }
+  std::printf("Mirror Override: %s\n", address.c_str());
+  std::fflush(stdout);
   if (env.showMessage)
     env.showMessage(&messageOwner, L"Mirror Override: " + std::wstring(address.begin(), address.end()), 1, 60000);
   return true;

@@ -1,7 +1,6 @@
 #include "OSMTileUpdateUI.h"
 
 #include "CMBox.h"
-#include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
 #include "ProgressDialog.h"
 
@@ -50,18 +49,11 @@ void OSMTileUpdateUI::dirtyCheckEtc(bool ask) {
     executeUpdate();
     return;
   }
-  gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
-  const core::dimension2d<u32> screen = env.device->getVideoDriver()->getScreenSize();
-  auto* catcher =
-      new MessageBoxAnswerCatcher(guienv, core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)));
-  catcher->addChild(new CMBox(env.device, L"OpenStreetMap tiles should be updated do you whish to update now?", 0.9f,
-                              0.9f, L"Yes", L"No", -1, -1, true));
+  std::printf("Asked: OpenStreetMap tiles should be updated.\n");
+  std::fflush(stdout);
   // Other input is dropped while the question is open; a closed window is no answer.
-  while (catcher->answer < 0 && env.device->run())
-    runModalFrame(env.device, video::SColor(255, 0, 0, 0), env.modalFrameUpdate);
-  const bool yes = catcher->answer == 1;
-  catcher->remove();
-  catcher->drop();
+  const bool yes = askYesNoInModalLoop(env.device, L"OpenStreetMap tiles should be updated do you whish to update now?",
+                                       0.9f, 0.9f, video::SColor(255, 0, 0, 0), env.modalFrameUpdate);
   if (yes) executeUpdate();
 }
 

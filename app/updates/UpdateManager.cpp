@@ -9,8 +9,8 @@
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
-#include "MessageBoxAnswerCatcher.h"
 #include "ModalFrame.h"
+#include "MoveDataWindow.h"
 #include "RemovalList.h"
 #include "StringUtils.h"
 #include "Timing.h"
@@ -110,8 +110,22 @@ UpdateManager::UpdateManager(Environment environment)
   downloadIndicationY = screenHeight();
   lanCacheSocket = std::make_unique<LanCacheListener>(
       LanCacheListener::Environment{env.lanCachePort, nullptr, env.showMessage}, *downloader);
+  initMoveWindow();
   // Tile packages installed or removed in an earlier run.
   tileUpdateUI->dirtyCheckEtc(true);
+}
+
+void UpdateManager::initMoveWindow() {
+  const bool wasVisible = moveDataWindow && moveDataWindow->isVisible();
+  moveDataWindow.reset();
+  if (!env.device) return;
+  moveDataWindow = std::make_unique<MoveDataWindow>(
+      MoveDataWindow::Environment{env.device, env.getPath, env.storageLocations, env.dataMove, env.modalFrameUpdate});
+  if (wasVisible) moveDataWindow->show();
+}
+
+void UpdateManager::showMoveGUI() {
+  if (moveDataWindow) moveDataWindow->show();
 }
 
 UpdateManager::~UpdateManager() {
@@ -119,6 +133,7 @@ UpdateManager::~UpdateManager() {
   if (env.rpc) env.rpc->removeProcedureCaller(this);
   std::printf("mustExit true\n");
   lanCacheSocket.reset();
+  moveDataWindow.reset();
   // Ends running transfers and joins the thread.
   downloader.reset();
 }
@@ -191,20 +206,13 @@ void UpdateManager::saveSubId(const std::string& newSubId, const std::string& /*
 
 bool UpdateManager::askToDownload(size_t count) {
   if (!env.device) return false;
-  gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
   if (env.grabResizeLock) env.grabResizeLock();
-  auto* catcher = new MessageBoxAnswerCatcher(guienv, core::rect<s32>(0, 0, screenWidth(), screenHeight()));
   const std::wstring text =
       L"There are " + std::to_wstring(count) + L" Updates available for download.\nDo you wish to update now?";
-  auto* box = new CMBox(env.device, text, 0.75f, 0.5f, L"Yes", L"No", -1, -1, true);
   if (env.log) env.log("Asked: There are " + std::to_string(count) + " Updates available for download.\n");
-  catcher->addChild(box);
   // The window closing means No: the program ends without starting a run.
-  while (catcher->answer < 0 && env.device->run())
-    runModalFrame(env.device, video::SColor(255, 128, 128, 128), env.modalFrameUpdate);
-  const bool yes = catcher->answer == 1;
-  catcher->remove();
-  catcher->drop();
+  const bool yes = askYesNoInModalLoop(env.device, text, 0.75f, 0.5f, video::SColor(255, 128, 128, 128),
+                                       env.modalFrameUpdate);
   if (env.dropResizeLock) env.dropResizeLock();
   return yes;
 }
@@ -283,6 +291,7 @@ bool UpdateManager::processEvent(const SEvent& event) {
   if (event.EventType != EET_GUI_EVENT) return false;
   gui::IGUIElement* caller = event.GUIEvent.Caller;
   if (caller == nullptr) return false;
+  if (moveDataWindow && moveDataWindow->processEvent(event)) return true;
   if (caller == errorBox) {
     errorBox = nullptr;
     return true;

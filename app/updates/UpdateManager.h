@@ -6,6 +6,7 @@
 // It sits below the Context and reaches what it needs of it through Environment.
 
 #include "AccountWindows.h"
+#include "DataMove.h"
 #include "LanCache.h"
 #include "IRPC.h"
 #include "PackageCatalogue.h"
@@ -24,6 +25,7 @@ class BlockingProcedureCaller;
 class CMBox;
 class ICommonAppContext;
 class IniFile;
+class MoveDataWindow;
 
 namespace irr {
 class IrrlichtDevice;
@@ -93,6 +95,10 @@ class UpdateManager : public IRemoteProcedureCaller {
     // Where map tiles come from ("https://<host>/Data/tiles/<key>/tiles/"); empty: no tile
     // server is known and no tile update runs.
     std::string tileBaseUrl;
+    // The storage locations the move-data window offers (the roomiest first) and the base
+    // paths a move changes.
+    std::function<std::vector<StorageLocation>()> storageLocations;
+    DataMover::Environment dataMove;
   };
 
   explicit UpdateManager(Environment environment);
@@ -174,6 +180,11 @@ class UpdateManager : public IRemoteProcedureCaller {
   LanCacheListener& getLanCache() { return *lanCacheSocket; }
   CMBox* getFinishedBox() const { return finishedBox; }
   OSMTileUpdateUI& getTileUpdateUI() { return *tileUpdateUI; }
+  // Builds the move-data window for the current screen (again), hidden unless it was shown.
+  void initMoveWindow();
+  // Shows the move-data window with the current place of each kind of data.
+  void showMoveGUI();
+  MoveDataWindow* getMoveWindow() const { return moveDataWindow.get(); }
   // The tick images of the package list, in the skin's sprite bank.
   int getCheckedSprite() const { return checkedSprite; }
   int getUncheckedSprite() const { return uncheckedSprite; }
@@ -197,6 +208,7 @@ class UpdateManager : public IRemoteProcedureCaller {
   std::unique_ptr<OSMTileUpdateUI> tileUpdateUI;
   std::unique_ptr<PackageDownloader> downloader;
   std::unique_ptr<LanCacheListener> lanCacheSocket;
+  std::unique_ptr<MoveDataWindow> moveDataWindow;
   PackageInstaller installer;
   std::vector<SubscriptionDataElement> installedPackages;
   int runState = 0;

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The move steps on a storage tree in a temporary folder; a second location is a folder beside
 // the program. A target folder that is already there and not empty makes the rename fail as a
@@ -189,6 +195,86 @@ TEST_F(DataMoveTest, FailuresKeepTheOldDataInUse) {
   EXPECT_EQ(basePaths[DataKind::Terrain], programDir + "/");
   EXPECT_FALSE(std::filesystem::exists(path("data/remList.txt")));
   EXPECT_EQ(saves, 2);
+}
+
+// A second file system: a tmpfs of `size` mounted on `dir` in a private mount namespace of a
+// child process, where `scenario` runs. Its text (empty: all as expected) comes back through a
+// pipe. Skips where the namespace or the mount is not permitted (not root, a container).
+void onSecondFileSystem(const std::string& dir, const char* size, const std::function<std::string()>& scenario) {
+  std::filesystem::create_directories(dir);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result = "\x01";
+    const std::string options = std::string("size=") + size;
+    if (::unshare(CLONE_NEWNS) != 0)
+      result += std::string("no private mount namespace: ") + std::strerror(errno);
+    else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      result += std::string("no tmpfs mount: ") + std::strerror(errno);
+    else
+      result = scenario();
+    if (::write(channel[1], result.data(), result.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended abnormally";
+  if (!result.empty() && result[0] == '\x01') GTEST_SKIP() << result.substr(1);
+  EXPECT_EQ(result, "");
+}
+
+// What differs from the expectation, for the child's report.
+template <typename T>
+std::string differs(const char* what, const T& actual, const T& expected) {
+  return actual == expected ? std::string() : std::string(what) + " differs\n";
+}
+
+TEST_F(DataMoveTest, AcrossFileSystemsTheDataIsCopiedAndTheOldFilesListed) {
+  const std::string card = root / "card";
+  onSecondFileSystem(card, "4m", [&] {
+    uint64_t free = 0, total = 0;
+    if (!getFileSystemSpace(card, free, total)) return std::string("no space figures of the tmpfs");
+    DataMover mover = makeMover();
+    std::string problems;
+    problems += differs("the first step", mover.requestMove(DataKind::Terrain, {"Card", card, free, total}).outcome,
+                        DataMover::Outcome::Question);
+    const DataMover::Step copy = mover.confirmMove(DataKind::Terrain);
+    problems += differs("the copy question", copy.text.substr(0, 19), std::wstring(L"Moving accross file"));
+    problems += differs("the answer", mover.confirmCopy(DataKind::Terrain).outcome, DataMover::Outcome::Done);
+    problems += differs("the copied file", readFile(card + "/.Veltrin/Terrain/sub/b.terr"), std::string("tile b"));
+    problems += differs("the deferred deletes", readFile(path("data/remList.txt")),
+                        path("Terrain/a.terr") + "\n" + path("Terrain/sub/b.terr") + "\n");
+    problems += differs("the base path", basePaths[DataKind::Terrain], card + "/.Veltrin/");
+    problems += differs("the old file", readFile(path("Terrain/a.terr")), std::string("tile a"));
+    return problems;
+  });
+}
+
+TEST_F(DataMoveTest, ASecondFileSystemWithoutRoomIsRefused) {
+  const std::string card = root / "card";
+  writeFile(path("Terrain/big.terr"), std::string(256 * 1024, 'x'));
+  onSecondFileSystem(card, "128k", [&] {
+    uint64_t free = 0, total = 0;
+    if (!getFileSystemSpace(card, free, total)) return std::string("no space figures of the tmpfs");
+    DataMover mover = makeMover();
+    mover.requestMove(DataKind::Terrain, {"Card", card, free, total});
+    std::string problems;
+    problems += differs("the answer", mover.confirmMove(DataKind::Terrain).text,
+                        std::wstring(L"Error: Not enough space available."));
+    problems += differs("the base path", basePaths[DataKind::Terrain], programDir + "/");
+    problems += differs("the list", std::filesystem::exists(path("data/remList.txt")), false);
+    problems += differs("the card", std::filesystem::exists(card + "/.Veltrin/Terrain/a.terr"), false);
+    return problems;
+  });
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "MoveDataWindow.h"
+
+#include "CMBox.h"
+#include "GUI.h"
+#include "GUIUtils.h"
+#include "HumanReadableSpace.h"
+#include "IniFile.h"
+#include "ModalFrame.h"
+#include "StringUtils.h"
+
+#include <irrlicht.h>
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+using namespace irr;
+
+namespace {
+
+// A window over the whole screen without caption, close button or dragging, holding the
+// definition's widgets in the screen less a 10-pixel margin.
+void addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& definitionPath, gui::IGUIWindow*& window,
+                            std::unique_ptr<GUI>& gui) {
+  gui::IGUIEnvironment* guienv = device->getGUIEnvironment();
+  const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
+  window = guienv->addWindow(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false, L"", nullptr, -1);
+  window->getCloseButton()->setVisible(false);
+  window->setDrawTitlebar(false);
+  window->setDraggable(false);
+  IniFile definition;
+  readIniWithAssetSupport(device->getFileSystem(), definitionPath.c_str(), definition);
+  gui = std::make_unique<GUI>(guienv, definition,
+                              core::rect<s32>(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20), window, false);
+}
+
+template <typename T>
+T* elementOfType(GUI& gui, const char* id, gui::EGUI_ELEMENT_TYPE type) {
+  gui::IGUIElement* element = gui.getElement(id);
+  if (element && element->getType() == type) return static_cast<T*>(element);
+  std::cerr << "media/GUI/moveUpdates.gui: no " << id << std::endl;
+  return nullptr;
+}
+
+DataMover::Environment withPaths(DataMover::Environment mover,
+                                 const std::function<std::string(const std::string&)>& getPath) {
+  if (!mover.getPath) mover.getPath = getPath;
+  return mover;
+}
+
+void setText(gui::IGUIStaticText* text, const std::wstring& value) {
+  if (text) text->setText(value.c_str());
+}
+
+}  // namespace
+
+MoveDataWindow::MoveDataWindow(Environment environment)
+    : env(std::move(environment)), mover(withPaths(env.mover, env.getPath)) {
+  if (!env.device) return;
+  // Held until the window is removed, even by an owner that outlives the screen.
+  env.device->grab();
+  addFullscreenGUIWindow(env.device, env.getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI);
+  terrainCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "TerrainC", gui::EGUIET_CHECK_BOX);
+  imageCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ImageC", gui::EGUIET_CHECK_BOX);
+  chartCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ChartC", gui::EGUIET_CHECK_BOX);
+  locationText = elementOfType<gui::IGUIStaticText>(*moveGUI, "LocationText", gui::EGUIET_STATIC_TEXT);
+  freeText = elementOfType<gui::IGUIStaticText>(*moveGUI, "FreeText", gui::EGUIET_STATIC_TEXT);
+  locationList = elementOfType<gui::IGUIComboBox>(*moveGUI, "cLocList", gui::EGUIET_COMBO_BOX);
+  newFreeText = elementOfType<gui::IGUIStaticText>(*moveGUI, "newFreeText", gui::EGUIET_STATIC_TEXT);
+  moveButton = elementOfType<gui::IGUIButton>(*moveGUI, "Move", gui::EGUIET_BUTTON);
+  moveCloseButton = elementOfType<gui::IGUIButton>(*moveGUI, "Close", gui::EGUIET_BUTTON);
+  if (env.storageLocations) storageLocations = env.storageLocations();
+  if (locationList) {
+    for (const StorageLocation& location : storageLocations)
+      locationList->addItem(convertUtf8ToWString(location.label).c_str());
+  }
+  updateSpace();
+  moveWindow->setVisible(false);
+}
+
+MoveDataWindow::~MoveDataWindow() {
+  // The widgets first, while their window still exists.
+  moveGUI.reset();
+  if (moveWindow) moveWindow->remove();
+  if (env.device) env.device->drop();
+}
+
+gui::IGUICheckBox* MoveDataWindow::getCheck(DataKind kind) const {
+  switch (kind) {
+    case DataKind::Terrain: return terrainCheck;
+    case DataKind::Images: return imageCheck;
+    default: return chartCheck;
+  }
+}
+
+bool MoveDataWindow::isVisible() const { return moveWindow && moveWindow->isVisible(); }
+
+void MoveDataWindow::show() {
+  if (!moveWindow) return;
+  std::string folders[3];
+  for (const DataKind kind : {DataKind::Terrain, DataKind::Images, DataKind::Charts})
+    folders[int(kind)] = env.getPath(dataFolderOf(kind));
+  locationTexts = findDataLocations(storageLocations, folders);
+  showKindTexts();
+  moveWindow->setVisible(true);
+  env.device->getGUIEnvironment()->setFocus(moveWindow);
+}
+
+DataKind MoveDataWindow::chosenKind() const {
+  return chooseDataKind(terrainCheck && terrainCheck->isChecked(), imageCheck && imageCheck->isChecked());
+}
+
+void MoveDataWindow::showKindTexts() {
+  const int kind = int(chosenKind());
+  setText(locationText, locationTexts.location[kind]);
+  setText(freeText, locationTexts.space[kind]);
+}
+
+void MoveDataWindow::updateSpace() {
+  if (storageLocations.empty()) return;
+  const s32 selected = locationList ? locationList->getSelected() : -1;
+  const size_t index = selected < 0 || size_t(selected) >= storageLocations.size() ? 0 : size_t(selected);
+  const StorageLocation& location = storageLocations[index];
+  setText(newFreeText, getFreeOfTotalText(location.free, location.total));
+}
+
+bool MoveDataWindow::processEvent(const SEvent& event) {
+  if (!moveWindow || event.EventType != EET_GUI_EVENT) return false;
+  // Compared only: a caller may be a box that is gone already.
+  const gui::IGUIElement* caller = event.GUIEvent.Caller;
+  const gui::IGUIElement* const own[] = {terrainCheck, imageCheck, chartCheck, locationList, moveButton, moveCloseButton};
+  if (!caller || std::find(std::begin(own), std::end(own), caller) == std::end(own)) return false;
+  // The check boxes exclude each other by the definition's rules.
+  moveGUI->Update(event.GUIEvent);
+  switch (event.GUIEvent.EventType) {
+    case gui::EGET_CHECKBOX_CHANGED:
+      showKindTexts();
+      break;
+    case gui::EGET_COMBO_BOX_CHANGED:
+      if (caller == locationList) updateSpace();
+      break;
+    case gui::EGET_BUTTON_CLICKED:
+      if (caller == moveCloseButton) moveWindow->setVisible(false);
+      if (caller == moveButton) move();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void MoveDataWindow::move() {
+  const s32 selected = locationList ? locationList->getSelected() : -1;
+  if (selected < 0 || size_t(selected) >= storageLocations.size()) return;
+  DataMover::Step step = mover.requestMove(chosenKind(), storageLocations[size_t(selected)]);
+  if (step.outcome == DataMover::Outcome::Error) return tell(step.text, false);
+  if (!ask(step.text)) return;
+  step = mover.confirmMove(chosenKind());
+  if (step.outcome != DataMover::Outcome::Question) return tell(step.text, true);
+  if (!ask(step.text)) return;
+  tell(mover.confirmCopy(chosenKind()).text, true);
+}
+
+bool MoveDataWindow::ask(const std::wstring& text) {
+  return askYesNoInModalLoop(env.device, text, 0.75f, 0.75f, video::SColor(255, 128, 128, 128), env.modalFrameUpdate);
+}
+
+void MoveDataWindow::tell(const std::wstring& text, bool modal) {
+  new CMBox(env.device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, modal);
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Map tile updates and the package cache announcement in the real program. The loopback HTTPS
+# server is the tile server (`tileHost`, `tileKey` in "desktopConfig.ini"); a tile list names
+# three tiles, the dirty flag "tileInfoDirty.ini" is set and a tile no list names lies in
+# "Images/tiles/". The start asks whether the tiles are to be updated; Yes shows the progress
+# dialog while the first tile is held at a gate; once it is let through the three tiles are in
+# "Images/tiles/", the stray one is gone and the flag reads 0. A datagram
+# "Veltrin-Quorrel-WebCache;" from 127.0.0.1 to port 31096 then shows the banner
+# "Mirror Override: 127.0.0.1". The test runs in a network namespace of its own: the listener's
+# port is the program's fixed one, which the programs of other tests hold as well. PNGs of the
+# question, the progress dialog and the banner are kept in the working directory
+# (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
+# Moving data to another storage location is driven from the data-package window, which this
+# test does not open yet.
+set -euo pipefail
+
+if [ -z "${TILES_MOVE_OWN_NETWORK:-}" ]; then
+  if ! unshare -n true 2>/dev/null || ! command -v ip >/dev/null; then
+    echo "SKIP: a network namespace of its own (unshare -n, as root, and ip) is needed for the cache's fixed port"
+    exit 77
+  fi
+  exec unshare -n env TILES_MOVE_OWN_NETWORK=1 bash -c \
+    'ip link set lo up || { echo "FAIL: no loopback in the own network namespace"; exit 1; }; exec bash "$0" "$@"' \
+    "$0" "$@"
+fi
+
+. "$(dirname "$0")/e2e_common.sh"
+
+need_private_mounts
+OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
+AREA=1280x800+0+0
+KEY=e2ekey
+
+# --- The tile server: three tiles, the first held at the gate "tile-gate".
+FILES="$WORK/tileserver"
+mkdir -p "$FILES"
+TILE_PNG="$(find "$1/media" -name '*.png' -print -quit)"
+[ -n "$TILE_PNG" ] || fail "no PNG in the program's media to serve as a tile"
+cp "$TILE_PNG" "$FILES/tile.png"
+{
+  echo "/Data/tiles/$KEY/tiles/10/0/1.png tile.png tile-gate"
+  echo "/Data/tiles/$KEY/tiles/10/0/2.png tile.png"
+  echo "/Data/tiles/$KEY/tiles/10/1/1.png tile.png"
+} >"$FILES/routes.txt"
+start_https_server "$FILES/routes.txt"
+
+copy_program
+start_xvfb
+write_storage_locations
+printf 'tileHost = 127.0.0.1:%s\ntileKey = %s\n' "${HTTPS_URL##*:}" "$KEY" >>"$WORK/desktopConfig.ini"
+IMAGES="$WORK/.Veltrin/Images"
+mkdir -p "$IMAGES/tiles/9/0"
+printf '10/0/1.png\n10/0/2.png\n10/1/1.png\n' >"$IMAGES/alps.tl"
+printf 'dirty=1\n' >"$IMAGES/tileInfoDirty.ini"
+cp "$FILES/tile.png" "$IMAGES/tiles/9/0/0.png"
+
+press_default_button() {
+  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  xdotool key --window "$WIN" Return
+}
+held() { grep -q "^holding $1\$" "$WORK/https.out"; }
+
+CHOOSER_PASSED_PID=""
+run_trusting_https_server ./veltrin 1280 800
+find_window '^Veltrin'
+wait_for_output 'Asked: OpenStreetMap tiles should be updated.'
+wait_screen_settled "$AREA" "$OUT/tiles_move_e2e_question.png"
+press_default_button
+wait_for "$HANG_GUARD" held "/Data/tiles/$KEY/tiles/10/0/1.png" || fail "the first tile was never asked for"
+wait_screen_change "$AREA" "$OUT/tiles_move_e2e_question.png" || fail "Yes showed no progress dialog"
+grab_screen "$AREA" "$OUT/tiles_move_e2e_progress.png"
+[ ! -e "$IMAGES/tiles/9/0/0.png" ] || fail "the tile no list names was not deleted"
+grep -q 'dirty *= *1' "$IMAGES/tileInfoDirty.ini" || fail "the flag was cleared before the run ended"
+touch "$FILES/tile-gate"
+flag_cleared() { grep -q 'dirty *= *0' "$IMAGES/tileInfoDirty.ini"; }
+wait_for "$HANG_GUARD" flag_cleared || fail "the flag never read 0"
+for tile in 10/0/1 10/0/2 10/1/1; do
+  cmp -s "$FILES/tile.png" "$IMAGES/tiles/$tile.png" || fail "tile $tile is not in Images/tiles/"
+done
+[ -z "$(find "$IMAGES" -name '*.000' -o -name '*.tmp*')" ] || fail "part files left: $(find "$IMAGES" -name '*.000' -o -name '*.tmp*')"
+
+# --- The frame loop: a cache announces itself on loopback.
+pass_sensor_chooser
+find_window '^Veltrin \[.*\] FPS:'
+printf 'Veltrin-Quorrel-WebCache;' >/dev/udp/127.0.0.1/31096
+wait_for_output 'Mirror Override: 127.0.0.1'
+program_shot "$OUT/tiles_move_e2e_banner.png" || fail "no screenshot with the banner"
+close_program
+echo "PASS"
