@@ -142,6 +142,8 @@ TEST_F(FISWebSourceTest, EveryFailedTransferFailsTheRequestWithItsText) {
   LoopbackHttpServer::Response hang;
   hang.hang = true;
   http.route(weatherQuery(true, "EDDF%20EDDS"), weatherAnswer({"EDDF 151220Z 27010KT"}));
+  // Only the hanging server needs the short limit; the others fail at once, and a busy machine
+  // must not turn their failures into timeouts.
   TransferLimits shortLimits = FISWebSource::weatherLimits();
   shortLimits.totalTimeoutMs = 500;
   const int closedPort = [] {
@@ -165,7 +167,7 @@ TEST_F(FISWebSourceTest, EveryFailedTransferFailsTheRequestWithItsText) {
     SCOPED_TRACE(c.name);
     http.route(weatherQuery(false, "EDDF%20EDDS"), c.taf);
     setTrustedCertificateFileForTests(c.trusted ? tls.certificatePath() : "");
-    FISWebSource source(c.server, shortLimits);
+    FISWebSource source(c.server, c.text == kTimeout ? shortLimits : FISWebSource::weatherLimits());
     ASSERT_TRUE(source.requestFISData(kStations));
     EXPECT_EQ(finish(source), 1);
     EXPECT_EQ(source.getLastErrorMessage(), c.text);
