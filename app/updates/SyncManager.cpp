@@ -478,5 +478,8 @@ void SyncManager::apply() {
 }
 
 void SyncManager::message(const std::wstring& text) {
+  // The boxes hold no secret: what they say goes to the console as well.
+  std::printf("Sync: %s\n", convertWStringToUtf8String(text).c_str());
+  std::fflush(stdout);
   new CMBox(env.device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true);
 }
