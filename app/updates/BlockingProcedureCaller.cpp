@@ -36,6 +36,7 @@ bool BlockingProcedureCaller::blockForResult(uint32_t id, const ResultHandler& o
                                              const std::function<void()>& frame) {
   // No key, mouse or touch event reaches the GUI or the panels while waiting.
   irr::IEventReceiver* previous = device->getEventReceiver();
+  blocker.previous = previous;
   device->setEventReceiver(&blocker);
 
   waitId = id;

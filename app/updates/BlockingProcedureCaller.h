@@ -43,8 +43,16 @@ class BlockingProcedureCaller : public IRemoteProcedureCaller {
 
  private:
   // Takes every event while waiting: without a receiver the engine would hand input to the GUI.
+  // Only key releases go on to the program's receiver (never to the GUI): a key let go while
+  // waiting, such as the Return that confirmed a dialog, would otherwise count as held, and no
+  // key combination would match after the wait.
   struct InputBlocker : public irr::IEventReceiver {
-    bool OnEvent(const irr::SEvent& event) override { return event.EventType != irr::EET_LOG_TEXT_EVENT; }
+    irr::IEventReceiver* previous = nullptr;
+    bool OnEvent(const irr::SEvent& event) override {
+      if (previous && event.EventType == irr::EET_KEY_INPUT_EVENT && !event.KeyInput.PressedDown)
+        previous->OnEvent(event);
+      return event.EventType != irr::EET_LOG_TEXT_EVENT;
+    }
   };
 
   IRPC* rpc;

@@ -175,6 +175,10 @@ class UpdateManager : public IRemoteProcedureCaller {
   int getRunState() const { return runState; }
   const std::string& getSubId() const { return subId; }
   bool hasPassword() const { return !password.empty(); }
+  // For the user-data sync: the password of this run (empty: ask) and the key of the nonce
+  // answers (empty: the service is not configured).
+  const std::string& getPassword() const { return password; }
+  const std::string& getNonceKey() const { return env.nonceKey; }
   bool isCatalogueRequested() const { return requestCatalogue; }
   PackageDownloader& getDownloader() { return *downloader; }
   LanCacheListener& getLanCache() { return *lanCacheSocket; }

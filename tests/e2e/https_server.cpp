@@ -9,8 +9,19 @@
 // <folder>/https.crt; once the server listens, its port is written to <folder>/https.port.
 // SIGUSR1 stops the HTTP server behind the TLS front, so every request fails; SIGUSR2 starts
 // it again on the same port. SIGTERM or SIGINT end the server.
+//
+// A route whose file is the word "jsonrpc" is the account service's JSON-RPC 2.0 endpoint for
+// the user-data sync: "getNonce" answers "e2e-nonce"; "uploadUserData" keeps the payload under
+// its file name and "downloadUserData" gives it back (code 1 when none was kept), both only
+// for the password in the file "account-password" and the nonce answer made with the key in
+// "nonce-key" (beside the routes file; code 3 otherwise); any other method gets "Method not
+// found". Every call prints "rpc <method>".
+// Libraries: JSONRPC2 SHA2
+#include "JSONParser.h"
+#include "JSONWriter.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "SHA2.h"
 
 #include <atomic>
 #include <csignal>
@@ -18,7 +29,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -50,9 +63,87 @@ std::vector<Route> readRoutes(const std::string& path) {
   return routes;
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The user data the service keeps, by file name; it outlives a stopped HTTP server.
+std::mutex userDataMutex;
+std::map<std::string, std::string> userData;
+
+// The result (JSON text) of one call; empty for an unknown method.
+std::string callResult(const std::string& method, const std::vector<std::string>& p,
+                       const std::string& folder) {
+  const std::string password = readFile(folder + "/account-password");
+  const std::string key = readFile(folder + "/nonce-key");
+  const auto trusted = [&](size_t passwordAt, size_t nonceAt) {
+    return p.size() > nonceAt + 1 && p[passwordAt] == password && p[nonceAt] == "e2e-nonce" &&
+           p[nonceAt + 1] == sha256(p[nonceAt] + key);
+  };
+  std::lock_guard<std::mutex> lock(userDataMutex);
+  if (method == "getNonce") return "\"e2e-nonce\"";
+  if (method == "uploadUserData") {
+    if (!trusted(1, 4)) return "3";
+    userData[p[2]] = p[3];
+    return "0";
+  }
+  if (method == "downloadUserData") {
+    if (!trusted(1, 3)) return "{\"resultCode\": 3, \"content\": \"\"}";
+    const auto it = userData.find(p[2]);
+    if (it == userData.end()) return "{\"resultCode\": 1, \"content\": \"\"}";
+    // Bytes as they are, as the program's client sends them.
+    return "{\"resultCode\": 0, \"content\": " + escapeAndQuoteJSONString(it->second, false) + "}";
+  }
+  return "";
+}
+
+LoopbackHttpServer::Response answerCalls(const std::string& body, const std::string& folder) {
+  LoopbackHttpServer::Response response;
+  response.contentType = "application/json";
+  JSONParser parser;
+  std::string answers;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
+      continue;
+    std::unique_ptr<IRPCValue> value(parser.stealResult());
+    parser.reset();
+    if (!value || value->getType() != IRPCValue::OBJECT) continue;
+    const auto& call = static_cast<const ObjectValue&>(*value);
+    const auto* method = getObjectField<StringValue>(call, "method");
+    const auto* id = getObjectField<IntegerValue>(call, "id");
+    if (!method || !id) continue;
+    std::vector<std::string> params;
+    if (const auto* list = getObjectField<ArrayValue>(call, "params"))
+      for (const IRPCValue* p : list->values)
+        params.push_back(p && p->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(p)->value : "");
+    std::printf("rpc %s\n", method->value.c_str());
+    std::fflush(stdout);
+    const std::string result = callResult(method->value, params, folder);
+    answers += "{\"jsonrpc\": \"2.0\", \"id\": " +
+               std::to_string(id->value) +
+               (result.empty() ? ", \"error\": {\"code\": -32601, \"message\": \"Method not found\"}}"
+                               : ", \"result\": " + result + "}");
+  }
+  response.body = answers;
+  return response;
+}
+
+std::string stripFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::unique_ptr<LoopbackHttpServer> serve(const std::vector<Route>& routes, uint16_t port) {
   auto server = std::make_unique<LoopbackHttpServer>(port);
   for (const Route& route : routes) {
+    if (stripFolder(route.file) == "jsonrpc") {
+      const std::string folder = route.file.substr(0, route.file.size() - 8);
+      server->handle(route.path, [folder](const std::string& body) { return answerCalls(body, folder); });
+      continue;
+    }
     const std::string file = route.file;
     const std::string gate = route.gate;
     const std::string path = route.path;

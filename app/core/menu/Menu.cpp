@@ -21,6 +21,8 @@
 #include "ShortcutManager.h"
 #include "Skin.h"
 #include "startup/SystemManager.h"
+#include "SyncManager.h"
+#include "SyncWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +209,8 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
   addWindow(forwarder = makeForwarderWindow(*this), true);
   addWindow(flightPlan = makeFlightPlanWindow(*this), true);
   addWindow(customElements = makeCustomElementWindow(*this), true);
+  syncManager = makeSyncWindow(*ctx);
+  syncManager->setVisible(false);
 
   if (!radios || !radios->getWindow()) {
     bar[MenuLayout::RADIO]->setEnabled(false);
@@ -267,6 +271,8 @@ void Menu::createMenuWindow() {
   for (irr::gui::IGUIButton* off : {updateChartButton, syncButton}) {
     if (off) off->setEnabled(false);
   }
+  // The sync window is made with the menu.
+  if (syncButton) syncButton->setEnabled(true);
   // The weather dialog only when its definition could be built (it logged why not).
   if (weatherButton) weatherButton->setEnabled(weatherServices() && weatherServices()->isWeatherDialogAvailable());
 }
@@ -298,6 +304,10 @@ Menu::~Menu() {
   if (setupButton && shortcuts) shortcuts->removeShortcuts(setupButton);
   menuGUI.reset();
   if (menuWindow) menuWindow->remove();
+  if (syncManager) {
+    syncManager->remove();
+    syncManager->drop();
+  }
 }
 
 // --- Calibration label, visibility
@@ -650,6 +660,15 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
     handled = true;
     hideMenuWindows();
     if (ctx->logbookManager) ctx->logbookManager->showLogbook();
+    return true;
+  }
+  if (caller == syncButton) {
+    handled = true;
+    hideMenuWindows();
+    if (syncManager) {
+      syncManager->setVisible(!syncManager->isVisible());
+      if (syncManager->isVisible()) bringToFrontRecursive(syncManager);
+    }
     return true;
   }
   if (caller == changeButton) {

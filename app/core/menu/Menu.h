@@ -15,6 +15,7 @@ class Context;
 class GUI;
 class IWeatherServices;
 class ShortcutManager;
+class SyncManager;
 
 // Where everything of the main menu goes on a screen: a pure function of the geometry, so the
 // layout can be checked without a window.
@@ -108,6 +109,8 @@ class Menu : public IMenu, public MenuHost {
   }
   irr::gui::IGUIElement* getRestoreBox() const { return restoreBox; }
   irr::gui::IGUIElement* getExitBox() const { return exitBox; }
+  // The user-data sync window (hidden until "bsync" shows it); null when it could not be made.
+  SyncManager* getSyncManager() const { return syncManager; }
   // The windows the menu hides together, in their order (the main menu window second).
   const std::vector<irr::gui::IGUIElement*>& getMenuWindows() const { return menuWindows; }
 
@@ -142,6 +145,7 @@ class Menu : public IMenu, public MenuHost {
   irr::gui::IGUIButton* syncButton = nullptr;
   irr::gui::IGUIButton* logbookButton = nullptr;
   irr::gui::IGUIButton* manualButton = nullptr;
+  SyncManager* syncManager = nullptr;
 
   // Open choosers and questions: compared with an event's caller, never dereferenced (but a
   // chooser is removed when one of its buttons was pressed).

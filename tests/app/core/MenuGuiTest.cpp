@@ -14,6 +14,7 @@
 #include "UserInput.h"
 #include "GuiSearch.h"
 #include "menu/Menu.h"
+#include "SyncManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -153,9 +154,19 @@ TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
                                                                     m->getMenuWindows()[0] != m->getMenuWindow());
     EXPECT_EQ(m->getMenuWindowButton("bsetup")->getID(), skin->getButtonStyle("gearNormal"));
     EXPECT_EQ(m->getMenuWindowButton("bmanual")->getID(), skin->getButtonStyle("helpNormal"));
-    for (const char* off : {"bupdatechart", "bsync"}) {
+    for (const char* off : {"bupdatechart"}) {
       ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
       EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
+    }
+    // The sync window comes hidden with the menu; "bsync" shows it and hides it again.
+    irr::gui::IGUIButton* sync = m->getMenuWindowButton("bsync");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->isEnabled());
+    ASSERT_NE(m->getSyncManager(), nullptr);
+    EXPECT_FALSE(m->getSyncManager()->isVisible());
+    for (const bool shown : {true, false}) {
+      m->processEvent(guiEvent(sync, irr::gui::EGET_BUTTON_CLICKED));
+      EXPECT_EQ(m->getSyncManager()->isVisible(), shown);
     }
     // The logbook is always there; the weather dialog only where its definition was built.
     ASSERT_NE(m->getMenuWindowButton("blogbook"), nullptr);

@@ -73,8 +73,12 @@ TEST(BlockingProcedureCaller, WaitsForItsAnswerWithoutInput) {
     BlockingProcedureCaller caller(&rpc, screen.device, &drawer, nullptr);
     int frames = 0;
     std::vector<uint32_t> handled;
+    irr::SEvent release = keyPress();
+    release.KeyInput.PressedDown = false;
     rpc.steps = {
         [&] { screen.device->postEventFromUser(keyPress()); },   // input while waiting reaches nobody
+        // ... but a key let go reaches the program (which tracks the keys held), not the GUI.
+        [&] { screen.device->postEventFromUser(release); },
         [&] { caller.OnProcedureResult(new Counted(), 3); },     // an answer of an earlier wait: freed
         [&] { caller.OnProcedureError(1, "x", new Counted(), 4); },
         [&] { caller.OnProcedureResult(new Counted(), 5); },
@@ -94,13 +98,13 @@ TEST(BlockingProcedureCaller, WaitsForItsAnswerWithoutInput) {
         [&] { ++frames; });
     EXPECT_TRUE(result);
     EXPECT_EQ(handled, std::vector<uint32_t>{5});
-    EXPECT_EQ(rpc.updates, 4u);
+    EXPECT_EQ(rpc.updates, 5u);
     EXPECT_EQ(Counted::alive, 0);
-    EXPECT_EQ(receiver.events, 0);
+    EXPECT_EQ(receiver.events, 1);
     EXPECT_STREQ(edit->getText(), L"");  // nor the GUI
     EXPECT_EQ(screen.device->getEventReceiver(), &receiver);  // restored
     screen.device->postEventFromUser(keyPress());
-    EXPECT_EQ(receiver.events, 1);
+    EXPECT_EQ(receiver.events, 2);
 
     // After the wait no handler runs: a late answer is freed.
     caller.OnProcedureResult(new Counted(), 5);
