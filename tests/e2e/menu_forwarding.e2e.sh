@@ -14,16 +14,10 @@ set -euo pipefail
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 
-# Waits until the screen changed after the input "$@" (keys or a click), then keeps it as $1.
-after() {
-  local png="$1"
-  shift
-  grab_screen "$AREA" "$WORK/before.png"
-  "$@"
-  wait_screen_change "$AREA" "$WORK/before.png" || fail "nothing changed for $png"
-  wait_screen_settled "$AREA" "$OUT/$png"
-}
-tap() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
+# Gives the input "$@" (keys or a click) and keeps the screen, once it changed and holds
+# still, as $1 in OUT.
+after() { screen_after "$OUT/$1" "${@:2}"; }
+tap() { click_at "$@"; }
 key() { xdotool key --window "$WIN" "$@" 2>/dev/null; }
 
 first_start_for_settings
