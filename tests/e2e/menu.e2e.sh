@@ -2,9 +2,14 @@
 # The main menu in the real program (`veltrin 1280 800`, Flight Planning Mode): F10 opens and
 # closes the menu window; F8 and F7 turn the pages and their previews; Setup opens "Aircraft
 # Setup", "Built In Settings" (Cancel leaves data/builtInConfig.ini as it was), "Preferences"
-# and "Panel Setup" (left with the back key, without a change to data/config.ini). A PNG of
-# each step is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the
-# program directory.
+# and "Panel Setup" (left with the back key, without a change to data/config.ini), after which
+# F10 still works; "General Setup" (Cancel leaves data/config.ini byte for byte). "bqnh" and a
+# tap on the altimeter dial open the altimeter setting window. Help shows the manual, the
+# feedback box and hands the FAQ page to the desktop's opener (a stub that records it); F6
+# without a radio shows the no-radio box. The back key asks whether to exit ("No" keeps the
+# program running); Setup, "Exit", "Yes" ends it with status 0 within 5 s. A PNG of each step
+# is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the program
+# directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -40,7 +45,7 @@ start_xvfb
 write_storage_locations
 write_confirmed_preferences
 touch "$WORK/data/3.1_data_created"
-printf 'homepageURL = https://menu.test\n' >"$WORK/desktopConfig.ini"
+printf 'homepageURL = https://menu.test\nsensorBoxURL = https://menu.test/varnexo\n' >"$WORK/desktopConfig.ini"
 # The desktop's URL opener: records what it was asked to open.
 mkdir -p "$WORK/bin"
 printf '#!/bin/sh\necho "$*" >>"%s/opened.txt"\n' "$WORK" >"$WORK/bin/xdg-open"
@@ -90,5 +95,89 @@ menu_entry "$SETUP" 2 9 panel-setup.png
 after menu-panel-setup-left.png key XF86Back
 cmp -s "$CONFIG" "$WORK/config-before.ini" || fail "leaving the panel set-up changed $CONFIG"
 
-close_program
+# "General Setup" (the fourth): the settings editor; "Draw Frames/Second" ticked, then Cancel:
+# data/config.ini stays byte for byte as it was.
+menu_entry "$SETUP" 3 9 general-setup.png
+after menu-general-setup-ticked.png tap 56 288
+after menu-general-setup-cancelled.png tap 274 765
+cmp -s "$CONFIG" "$WORK/config-before.ini" || fail "Cancel of General Setup changed $CONFIG"
+
+# The altimeter setting window: (192, 120) .. (1088, 680) at 1280 x 800, its OK at the lower
+# right. $1 keeps the screen before the window, $2 the window.
+altimeter_window_shown() {
+  local w h x y
+  read -r w h x y <<<"$(changed_box "$OUT/$1" "$OUT/$2")"
+  [[ "$w" =~ ^[0-9]+$ ]] && [ "$w" -ge 850 ] && [ "$h" -ge 500 ] && [ "$x" -le 200 ] && [ "$y" -le 130 ] ||
+    fail "$2 shows no altimeter setting window ($w x $h at $x,$y)"
+}
+ALTIMETER_OK="929 617"
+# "bqnh" opens it; "+1" turns "1013 mbars" into "1014 mbars"; OK closes it.
+wait_screen_settled "$AREA" "$OUT/menu-before-qnh.png"
+after menu-f10-qnh.png key F10
+after menu-qnh.png tap "$MENU_QNH_X" "$MENU_QNH_Y"
+altimeter_window_shown menu-before-qnh.png menu-qnh.png
+after menu-qnh-more.png tap 846 307
+after menu-qnh-ok.png tap $ALTIMETER_OK
+# The altimeter dial of the dial page (page 5, at the upper right) opens it by a tap.
+to_page 5
+wait_screen_settled "$AREA" "$OUT/menu-dial-page.png"
+after menu-altimeter-tap.png tap 1092 290
+altimeter_window_shown menu-dial-page.png menu-altimeter-tap.png
+after menu-altimeter-tap-ok.png tap $ALTIMETER_OK
+# Back to page 0, whose screen holds still (the dial page's clock would count as a change).
+for page in 4 3 2 1 0; do after "menu-back-to-page$page.png" key F7; done
+
+# Help: "Manual (offline)" (the first of six) shows the manual, its Ok (bottom middle) closes it.
+menu_entry "$HELP" 0 6 manual.png
+after menu-manual-closed.png tap 640 765
+# "Send feedback to developers" (the sixth): the feedback box, above the on-screen keyboard;
+# its Cancel closes both.
+menu_entry "$HELP" 5 6 feedback.png
+after menu-feedback-cancelled.png tap 480 367
+# "Frequently asked questions" (the third) hands the FAQ page to the desktop's opener.
+menu_entry "$HELP" 2 6 faq.png
+opened() { grep -qxF "$1" "$WORK/opened.txt" 2>/dev/null; }
+wait_for "$HANG_GUARD" opened https://menu.test/login/faq.html ||
+  fail "the FAQ opened $(cat "$WORK/opened.txt" 2>/dev/null || echo nothing)"
+
+# F6 without a radio: the box "Error: No radios connected (Varnexo required)." with "Get the
+# Varnexo online" on the left and "Ok" on the right. $1 names the PNG; prints the box's
+# buttons' row and its left and right button's middles: "y x-left x-right".
+no_radio_box() {
+  local w h x y
+  wait_screen_settled "$AREA" "$WORK/before-f6.png"
+  after "$1" key F6
+  read -r w h x y <<<"$(changed_box "$WORK/before-f6.png" "$OUT/$1")"
+  [[ "$w" =~ ^[0-9]+$ ]] && [ "$w" -ge 400 ] && [ "$h" -ge 80 ] || fail "F6 showed no box ($w x $h)"
+  echo "$((y + h * 2 / 3)) $((x + w / 4)) $((x + w * 3 / 4))"
+}
+read -r row left right <<<"$(no_radio_box menu-no-radio.png)"
+after menu-no-radio-ok.png tap "$right" "$row"
+# Its left button opens the Varnexo's page.
+read -r row left right <<<"$(no_radio_box menu-no-radio-again.png)"
+after menu-no-radio-online.png tap "$left" "$row"
+wait_for "$HANG_GUARD" opened https://menu.test/varnexo ||
+  fail "\"Get the Varnexo online\" opened $(cat "$WORK/opened.txt")"
+
+# The back key with nothing open asks "Do you wish to exit Veltrin?" ("No" left, "Yes" right
+# in a box centred on the screen); "No" keeps the program running.
+wait_screen_settled "$AREA" "$WORK/before-back.png"
+after menu-exit-question.png key XF86Back
+read -r w h x y <<<"$(changed_box "$WORK/before-back.png" "$OUT/menu-exit-question.png")"
+[[ "$w" =~ ^[0-9]+$ ]] && [ "$w" -ge 200 ] || fail "the back key asked nothing ($w x $h)"
+ANSWER_Y=$((y + h * 2 / 3))
+NO_X=$((x + w / 4))
+YES_X=$((x + w * 3 / 4))
+after menu-exit-no.png tap "$NO_X" "$ANSWER_Y"
+kill -0 "$APP_PID" 2>/dev/null || fail "\"No\" ended the program"
+
+# Setup, "Exit" (the last of nine) asks the same; "Yes": the program ends with status 0 within
+# 5 s.
+menu_entry "$SETUP" 8 9 exit.png
+tap "$YES_X" "$ANSWER_Y"
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+wait_for 5 ended || fail "the program did not end within 5 s of Exit, Yes"
+set +e; wait "$APP_PID"; status=$?; set -e
+APP_PID=""
+[ "$status" -eq 0 ] || fail "Exit, Yes: exit status $status"
 echo "PASS"

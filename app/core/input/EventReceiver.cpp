@@ -5,6 +5,7 @@
 #include "IrrCompat.h"
 #include "Logger.h"
 #include "ScreenCapture.h"
+#include "ShortcutManager.h"
 #include "Timing.h"
 
 #include <dirent.h>
@@ -96,8 +97,11 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
       logLine(file.empty() ? std::string("Screenshot failed\n")
                            : "Screenshot saved as " + file + "\n");
     }
-    if (key == compat::KEY_BROWSER_BACK && !event.KeyInput.PressedDown) {
-      if (handleBackKey()) return true;
+    if (key == compat::KEY_BROWSER_BACK && !event.KeyInput.PressedDown && handleBackKey()) {
+      // The shortcuts saw the press: without the release they would go on looking for
+      // combinations with the back key held, and no shortcut would fire again.
+      if (context->shortcutManager) context->shortcutManager->OnEvent(event);
+      return true;
     }
   }
 

@@ -4,6 +4,7 @@
 #include "Logger.h"
 #include "UserInput.h"
 #include "NullDevice.h"
+#include "ShortcutManager.h"
 #include "TempFolder.h"
 #include "Timing.h"
 
@@ -182,6 +183,39 @@ TEST_F(EventReceiverTest, BackKeyClicksTheRegisteredVisibleButtonOnce) {
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
   ASSERT_EQ(queued(), 1u);
   EXPECT_EQ(receiver->popEvent().EventType, irr::EET_KEY_INPUT_EVENT);
+}
+
+// The back key's release, taken by the receiver for a focused edit box or the back button,
+// still reaches the shortcuts: a shortcut works after it as before it.
+TEST_F(EventReceiverTest, ShortcutsStillFireAfterTheBackKeyWasTaken) {
+  irr::gui::IGUIButton* menu = gui->addButton(irr::core::rect<irr::s32>(200, 0, 300, 20));
+  context->shortcutManager->addShortcut({irr::KEY_F10}, menu, false, false);
+  auto f10Clicks = [&] {
+    drain();
+    post(keyEvent(irr::KEY_F10, true));
+    post(keyEvent(irr::KEY_F10, false));
+    int clicks = 0;
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      clicks += e.EventType == irr::EET_GUI_EVENT &&
+                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == menu;
+    }
+    return clicks;
+  };
+  ASSERT_EQ(f10Clicks(), 1);
+
+  for (const bool editBoxFocused : {true, false}) {
+    irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20));
+    irr::gui::IGUIButton* cancel = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50));
+    receiver->setBackButton(cancel);
+    gui->setFocus(editBoxFocused ? edit : nullptr);
+    post(keyEvent(compat::KEY_BROWSER_BACK, true));
+    ASSERT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false))) << editBoxFocused;
+    EXPECT_EQ(f10Clicks(), 1) << (editBoxFocused ? "after leaving an edit box" : "after the back button");
+    receiver->setBackButton(nullptr);
+    edit->remove();
+    cancel->remove();
+  }
 }
 
 TEST_F(EventReceiverTest, BackKeyForgetsHiddenOrRemovedButtons) {
