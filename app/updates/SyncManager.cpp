@@ -82,6 +82,10 @@ SyncManager::SyncManager(Environment environment)
   const core::dimension2du s = env.device->getVideoDriver()->getScreenSize();
   const core::rect<s32> area(s32(s.Width / 8), s32(s.Height / 8), s32(s.Width * 7 / 8),
                              s32(s.Height * 7 / 8));
+  // A modal window takes the focus when it is made; the window is made hidden with the menu,
+  // so the focus goes back to where it was.
+  gui::IGUIElement* focus = IGUIElement::Environment->getFocus();
+  if (focus) focus->grab();
   window = addWindowForRatio(IGUIElement::Environment, definition, area, true, this, -1);
   window->setDraggable(false);
   window->setNotClipped(true);
@@ -108,6 +112,8 @@ SyncManager::SyncManager(Environment environment)
     if (env.rowHeight) list->setItemHeight(env.rowHeight());
     for (const wchar_t* label : KIND_LABELS) list->addItem(label);
   }
+  IGUIElement::Environment->setFocus(focus);
+  if (focus) focus->drop();
   passwordCallback = std::make_unique<LambdaEditBoxCallback>(
       [this](EditBoxDialog*, const wchar_t* text, bool ok) {
         KeepAlive alive(this);

@@ -209,8 +209,6 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
   addWindow(forwarder = makeForwarderWindow(*this), true);
   addWindow(flightPlan = makeFlightPlanWindow(*this), true);
   addWindow(customElements = makeCustomElementWindow(*this), true);
-  syncManager = makeSyncWindow(*ctx);
-  syncManager->setVisible(false);
 
   if (!radios || !radios->getWindow()) {
     bar[MenuLayout::RADIO]->setEnabled(false);
@@ -665,6 +663,11 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (caller == syncButton) {
     handled = true;
     hideMenuWindows();
+    // Made at its first use, hidden, and kept with the menu.
+    if (!syncManager) {
+      syncManager = makeSyncWindow(*ctx);
+      syncManager->setVisible(false);
+    }
     if (syncManager) {
       syncManager->setVisible(!syncManager->isVisible());
       if (syncManager->isVisible()) bringToFrontRecursive(syncManager);

@@ -109,7 +109,7 @@ class Menu : public IMenu, public MenuHost {
   }
   irr::gui::IGUIElement* getRestoreBox() const { return restoreBox; }
   irr::gui::IGUIElement* getExitBox() const { return exitBox; }
-  // The user-data sync window (hidden until "bsync" shows it); null when it could not be made.
+  // The user-data sync window, made hidden at the first "bsync"; null before.
   SyncManager* getSyncManager() const { return syncManager; }
   // The windows the menu hides together, in their order (the main menu window second).
   const std::vector<irr::gui::IGUIElement*>& getMenuWindows() const { return menuWindows; }

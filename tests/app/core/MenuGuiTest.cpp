@@ -158,14 +158,13 @@ TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
       ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
       EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
     }
-    // The sync window comes hidden with the menu; "bsync" shows it and hides it again.
+    // "bsync" shows the sync window and hides it again.
     irr::gui::IGUIButton* sync = m->getMenuWindowButton("bsync");
     ASSERT_NE(sync, nullptr);
     EXPECT_TRUE(sync->isEnabled());
-    ASSERT_NE(m->getSyncManager(), nullptr);
-    EXPECT_FALSE(m->getSyncManager()->isVisible());
     for (const bool shown : {true, false}) {
       m->processEvent(guiEvent(sync, irr::gui::EGET_BUTTON_CLICKED));
+      ASSERT_NE(m->getSyncManager(), nullptr);
       EXPECT_EQ(m->getSyncManager()->isVisible(), shown);
     }
     // The logbook is always there; the weather dialog only where its definition was built.
