@@ -6,6 +6,7 @@
 #include "CMBox.h"
 #include "DeferredRenames.h"
 #include "FileUtils.h"
+#include "GUI.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
@@ -95,6 +96,7 @@ UpdateManager::UpdateManager(Environment environment)
   // An old file may still hold the password; it is used for this run and dropped at the next write.
   password = account.get("", "password");
   loadTickImages();
+  initScreenRelated();
   renameOnStart();
 
   PackageDownloader::Environment downloaderEnv;
@@ -121,6 +123,7 @@ UpdateManager::~UpdateManager() {
   lanCacheSocket.reset();
   // Ends running transfers and joins the thread.
   downloader.reset();
+  removeWindow();
 }
 
 int UpdateManager::screenWidth() const {
@@ -423,12 +426,14 @@ void UpdateManager::receiveCatalogue(const IRPCValue* result) {
                        ->createNative<std::vector<SubscriptionDataElement>>());
   if (!takeProtocolAnswer(received != nullptr)) return;
   catalogue.build(*received, installedPackages, env.underline, env.log);
+  showCatalogueInList();
   if (catalogue.updateCount() > 0 && env.device) {
     const int yes = env.buttonStyle ? env.buttonStyle("confirmation") : -1;
     const int no = env.buttonStyle ? env.buttonStyle("cancellation") : -1;
     downloadPromptBox = new CMBox(env.device, catalogue.updatePrompt(), 0.75f, 0.75f, L"Yes",
                                   L"No, perhaps later", yes, no, true);
   }
+  showEasyGUI();
 }
 
 void UpdateManager::receiveDescriptions(const IRPCValue* result) {

@@ -153,10 +153,12 @@ TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
                                                                     m->getMenuWindows()[0] != m->getMenuWindow());
     EXPECT_EQ(m->getMenuWindowButton("bsetup")->getID(), skin->getButtonStyle("gearNormal"));
     EXPECT_EQ(m->getMenuWindowButton("bmanual")->getID(), skin->getButtonStyle("helpNormal"));
-    for (const char* off : {"bupdatechart", "bsync"}) {
+    for (const char* off : {"bsync"}) {
       ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
       EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
     }
+    ASSERT_NE(m->getMenuWindowButton("bupdatechart"), nullptr);
+    EXPECT_TRUE(m->getMenuWindowButton("bupdatechart")->isEnabled());
     // The logbook is always there; the weather dialog only where its definition was built.
     ASSERT_NE(m->getMenuWindowButton("blogbook"), nullptr);
     EXPECT_TRUE(m->getMenuWindowButton("blogbook")->isEnabled());
