@@ -54,7 +54,10 @@ bool addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& path, gui
 
 void UpdateManager::removeWindow() {
   updatesGUI.reset();
-  if (updatesWindow) updatesWindow->remove();
+  if (updatesWindow) {
+    updatesWindow->remove();
+    updatesWindow->drop();
+  }
   updatesWindow = nullptr;
   subIdText = availUpdatesText = installedText = nullptr;
   changeButton = closeButton = checkButton = helpButton = moveDataButton = downloadButton = removeButton = nullptr;
@@ -90,7 +93,10 @@ void UpdateManager::initScreenRelated() {
   const bool portrait =
       env.isPortrait ? env.isPortrait() : screenHeight() > screenWidth();
   const std::string file = portrait ? "media/GUI/updates_portrait.gui" : "media/GUI/updates.gui";
-  if (!addFullscreenGUIWindow(env.device, env.getPath(file), updatesWindow, updatesGUI)) {
+  const bool built = addFullscreenGUIWindow(env.device, env.getPath(file), updatesWindow, updatesGUI);
+  // Held until removeWindow: the GUI may be cleared before the manager goes.
+  if (built) updatesWindow->grab();
+  if (!built) {
     windowProblem = "it cannot be read";
   } else if (bindWindowElements()) {
     subIdText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
@@ -195,6 +201,7 @@ void UpdateManager::startGUI() {
     // The login window shows its waiting state until the feature list arrives.
     requestGlobalFeatures();
   }
+  if (env.log) env.log("Data-package window shown\n");
   const bool accepted = env.acceptsMessages ? env.acceptsMessages() : true;
   if (env.setAcceptMessages) env.setAcceptMessages(false);
 

@@ -303,3 +303,41 @@ TEST_F(UpdatesWindowTest, WithoutItsDefinitionTheWindowStaysShutAndSaysWhy) {
     EXPECT_NE(log.find(std::string(file) == "updates.gui" ? "cannot be read" : "lacks Remove", first), std::string::npos);
   }
 }
+
+TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
+  writeFile(home + "data/Packages/Data-Alps.ini", "Type=DATA\nVersion=1\nDownloaded=1\n");
+  results["getSubscriptionData"] = R"([{"name": "Data-Europe", "version": 1, "spaceReq": 1000}])";
+  start();
+  // In the portrait definition the installed list lies below the catalogue.
+  auto stacked = [&] {
+    return element("InstalledList")->getAbsolutePosition().UpperLeftCorner.Y >
+           element("UpAvailList")->getAbsolutePosition().LowerRightCorner.Y;
+  };
+  bool rebuiltShown = false;
+  std::vector<std::wstring> installed;
+  then([&] { return windowShown() && calls("getSubscriptionData") == 1 && manager().getRunState() == 0; },
+       [&] {
+         EXPECT_FALSE(stacked());
+         device->getVideoDriver()->OnResize(core::dimension2d<u32>(600, 800));
+       });
+  // The layout follows after the size has been stable for a second.
+  then([&] { return stacked(); },
+       [&] {
+         rebuiltShown = windowShown();
+         installed = items("InstalledList");
+       });
+  then([&] { return calls("getSubscriptionData") == 2 && manager().getRunState() == 0; },
+       [&] { click(device, element("Close")); });
+  Menu* menu = dynamic_cast<Menu*>(context->panelManager->getMenu());
+  SEvent press{};
+  press.EventType = EET_GUI_EVENT;
+  press.GUIEvent.Caller = menu->getMenuWindowButton("bupdatechart");
+  press.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+  // The menu was rebuilt meanwhile: it says so and touches nothing of its own.
+  EXPECT_FALSE(menu->processEvent(press));
+  ASSERT_FALSE(timedOut);
+  EXPECT_TRUE(rebuiltShown);
+  EXPECT_EQ(installed, std::vector<std::wstring>{L"Data-Alps"});
+  EXPECT_FALSE(windowShown());
+  EXPECT_NE(context->panelManager->getMenu(), nullptr);
+}
