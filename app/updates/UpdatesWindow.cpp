@@ -6,10 +6,10 @@
 #include "CMBox.h"
 #include "GUI.h"
 #include "GUIUtils.h"
+#include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
-#include "ICommonAppContext.h"
 #include "ManualPage.h"
 #include "StringUtils.h"
 
@@ -34,8 +34,8 @@ T* findTyped(GUI& gui, const char* id, gui::EGUI_ELEMENT_TYPE type, std::string&
 
 }  // namespace
 
-bool addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& path, gui::IGUIWindow*& window,
-                            std::unique_ptr<GUI>& definition) {
+bool addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& path,
+                            gui::IGUIWindow*& window, std::unique_ptr<GUI>& definition) {
   window = nullptr;
   definition.reset();
   if (!device || !device->getFileSystem()->existFile(path.c_str())) return false;
@@ -43,12 +43,14 @@ bool addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& path, gui
   readIniWithAssetSupport(device->getFileSystem(), path.c_str(), ini);
   gui::IGUIEnvironment* guienv = device->getGUIEnvironment();
   const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
-  window = guienv->addWindow(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false, L"", nullptr, -1);
+  window = guienv->addWindow(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false,
+                             L"", nullptr, -1);
   window->getCloseButton()->setVisible(false);
   window->setDrawTitlebar(false);
   window->setDraggable(false);
   definition = std::make_unique<GUI>(
-      guienv, ini, core::rect<s32>(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20), window, false);
+      guienv, ini, core::rect<s32>(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20), window,
+      false);
   return true;
 }
 
@@ -60,7 +62,8 @@ void UpdateManager::removeWindow() {
   }
   updatesWindow = nullptr;
   subIdText = availUpdatesText = installedText = nullptr;
-  changeButton = closeButton = checkButton = helpButton = moveDataButton = downloadButton = removeButton = nullptr;
+  changeButton = closeButton = checkButton = helpButton = moveDataButton = downloadButton =
+      removeButton = nullptr;
   upAvailList = installedList = nullptr;
 }
 
@@ -69,7 +72,8 @@ bool UpdateManager::bindWindowElements() {
   std::string missing;
   subIdText = findTyped<gui::IGUIElement>(g, "subId", gui::EGUIET_STATIC_TEXT, missing);
   changeButton = findTyped<gui::IGUIButton>(g, "Change", gui::EGUIET_BUTTON, missing);
-  availUpdatesText = findTyped<gui::IGUIElement>(g, "AvailUpdatesText", gui::EGUIET_STATIC_TEXT, missing);
+  availUpdatesText =
+      findTyped<gui::IGUIElement>(g, "AvailUpdatesText", gui::EGUIET_STATIC_TEXT, missing);
   installedText = findTyped<gui::IGUIElement>(g, "InstalledText", gui::EGUIET_STATIC_TEXT, missing);
   closeButton = findTyped<gui::IGUIButton>(g, "Close", gui::EGUIET_BUTTON, missing);
   checkButton = findTyped<gui::IGUIButton>(g, "Check", gui::EGUIET_BUTTON, missing);
@@ -90,10 +94,10 @@ void UpdateManager::initScreenRelated() {
   removeWindow();
   windowProblem.clear();
   if (!env.device) return;
-  const bool portrait =
-      env.isPortrait ? env.isPortrait() : screenHeight() > screenWidth();
+  const bool portrait = env.isPortrait ? env.isPortrait() : screenHeight() > screenWidth();
   const std::string file = portrait ? "media/GUI/updates_portrait.gui" : "media/GUI/updates.gui";
-  const bool built = addFullscreenGUIWindow(env.device, env.getPath(file), updatesWindow, updatesGUI);
+  const bool built =
+      addFullscreenGUIWindow(env.device, env.getPath(file), updatesWindow, updatesGUI);
   // Held until removeWindow: the GUI may be cleared before the manager goes.
   if (built) updatesWindow->grab();
   if (!built) {
@@ -158,7 +162,7 @@ void UpdateManager::refreshCatalogueIcons() {
   for (u32 i = 0; i < upAvailList->getItemCount() && i < rows.size(); ++i) {
     const s32 icon = rows[i].icon == PackageCatalogue::Icon::Checked     ? checkedSprite
                      : rows[i].icon == PackageCatalogue::Icon::Unchecked ? uncheckedSprite
-                                                                          : -1;
+                                                                         : -1;
     if (upAvailList->getIcon(i) != icon) upAvailList->setItem(i, rows[i].text.c_str(), icon);
   }
 }
@@ -176,7 +180,8 @@ void UpdateManager::startGUI() {
     return;
   }
   if (!updatesWindow || !env.device) {
-    showMessage(L"The data-package window cannot be shown: " + convertUtf8ToWString(windowProblem), false);
+    showMessage(L"The data-package window cannot be shown: " + convertUtf8ToWString(windowProblem),
+                false);
     return;
   }
   if (!(env.isPortrait && env.isPortrait()) && env.reserveBand)
@@ -296,7 +301,8 @@ void UpdateManager::handleWindowButton(gui::IGUIElement* caller) {
     askToRemove();
   } else if (caller == checkButton) {
     if (runState != 0)
-      showMessage(L"Another update process is running already.\nPlease try again in a few seconds.", false);
+      showMessage(L"Another update process is running already.\nPlease try again in a few seconds.",
+                  false);
     else
       requestCatalogueFromWindow();
   } else if (caller == moveDataButton) {
@@ -304,10 +310,11 @@ void UpdateManager::handleWindowButton(gui::IGUIElement* caller) {
   } else if (caller == downloadButton) {
     if (catalogue.empty()) return;
     if (env.batteryState && env.batteryState() == 1) {
-      powerPromptBox = new CMBox(env.device,
-                                 L"It is safer to connect your tablet to an external power source before "
-                                 L"updating.\nDo you wish to continue?",
-                                 0.75f, 0.75f, L"Yes", L"No", -1, -1, true);
+      powerPromptBox =
+          new CMBox(env.device,
+                    L"It is safer to connect your tablet to an external power source before "
+                    L"updating.\nDo you wish to continue?",
+                    0.75f, 0.75f, L"Yes", L"No", -1, -1, true);
     } else {
       requestInfoFiles = true;
     }
@@ -321,8 +328,9 @@ void UpdateManager::askToRemove() {
     showMessage(L"No package selected.", false);
     return;
   }
-  deletePromptBox = new CMBox(env.device,
-                              L"Do you really want to delete " +
-                                  convertUtf8ToWString(installedPackages[size_t(selected)].name) + L" ?",
-                              0.75f, 0.75f, L"Yes", L"No", -1, -1, true);
+  deletePromptBox =
+      new CMBox(env.device,
+                L"Do you really want to delete " +
+                    convertUtf8ToWString(installedPackages[size_t(selected)].name) + L" ?",
+                0.75f, 0.75f, L"Yes", L"No", -1, -1, true);
 }

@@ -2,16 +2,16 @@
 // and a package mirror on loopback behind TLS: it opens by itself without data, lists the
 // catalogue, downloads what is ticked, removes installed packages, reports a failed request,
 // and stays shut (saying why) without its definition.
-#include "CurlTestEnvironment.h"
 #include "Context.h"
+#include "CurlTestEnvironment.h"
 #include "GUI.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
-#include "JSONParser.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
+#include "ScriptedRpcService.h"
 #include "TempFolder.h"
 #include "UpdateManager.h"
 #include "UserInput.h"
@@ -25,8 +25,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -46,7 +44,7 @@ class UpdatesWindowTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tls.running()) << tls.problem();
     setTrustedCertificateFileForTests(tls.certificatePath());
-    http.handle("/rpc", [this](const std::string& body) { return answer(body); });
+    http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
     http.route("/d/Elements.dat", {200, "elements"});
     home = folder.path() + "/";
     std::filesystem::create_directories(home + "media");
@@ -79,30 +77,9 @@ class UpdatesWindowTest : public testing::Test {
     context->frameSleep = [this](u32) { onFrame(); };
   }
 
-  // The service: each method answers its scripted result, or a service error for "error";
-  // methods without a script answer true.
-  LoopbackHttpServer::Response answer(const std::string& body) {
-    LoopbackHttpServer::Response response;
-    response.contentType = "application/json";
-    JSONParser parser;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS) continue;
-      std::unique_ptr<IRPCValue> call(parser.stealResult());
-      parser.reset();
-      auto& object = static_cast<ObjectValue&>(*call);
-      const auto* id = getObjectField<IntegerValue>(object, "id");
-      const std::string method = getObjectField<StringValue>(object, "method")->value;
-      std::lock_guard<std::mutex> lock(mutex);
-      methods.push_back(method);
-      const std::string result = results.count(method) ? results[method] : "true";
-      response.body += "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-                       (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
-                                          : ", \"result\": " + result + "}");
-    }
-    return response;
-  }
   std::string description(const std::string& name) const {
-    return "Type=DATA\\nName=" + name + "\\nVendor=Acme\\nVersion=1\\nFileNames=Elements.dat\\nCheckSums=-\\n" +
+    return "Type=DATA\\nName=" + name +
+           "\\nVendor=Acme\\nVersion=1\\nFileNames=Elements.dat\\nCheckSums=-\\n" +
            "MirrorPrefix=/d/\\nMirror=127.0.0.1:" + std::to_string(tls.port()) + "\\n";
   }
 
@@ -120,7 +97,9 @@ class UpdatesWindowTest : public testing::Test {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  void then(std::function<bool()> ready, std::function<void()> act) { script.emplace_back(ready, act); }
+  void then(std::function<bool()> ready, std::function<void()> act) {
+    script.emplace_back(ready, act);
+  }
 
   UpdateManager& manager() { return *context->updateManager; }
   gui::IGUIElement* element(const char* id) {
@@ -137,16 +116,16 @@ class UpdatesWindowTest : public testing::Test {
   void tapItem(const char* id, u32 item) {
     const core::rect<s32> r = list(id)->getAbsolutePosition();
     const s32 height = context->getRecommendedButtonHeight();
-    clickAt(device, {r.UpperLeftCorner.X + 20, r.UpperLeftCorner.Y + s32(item) * height + height / 2});
+    clickAt(device,
+            {r.UpperLeftCorner.X + 20, r.UpperLeftCorner.Y + s32(item) * height + height / 2});
   }
   bool windowShown() { return manager().getWindow() && manager().getWindow()->isVisible(); }
   // The message boxes open now, which are removed.
   std::vector<std::wstring> boxes() { return takeMessageBoxTexts(device->getGUIEnvironment()); }
-  bool boxShown() { return shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"OK") != nullptr; }
-  size_t calls(const std::string& method) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return size_t(std::count(methods.begin(), methods.end(), method));
+  bool boxShown() {
+    return shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"OK") != nullptr;
   }
+  size_t calls(const std::string& method) { return service.calls(method); }
   std::string logText() {
     for (const auto& e : std::filesystem::recursive_directory_iterator(home))
       if (e.path().filename() == "log.txt") return fileText(e.path().string());
@@ -162,9 +141,7 @@ class UpdatesWindowTest : public testing::Test {
   Context* context = nullptr;
   std::function<void(IniFile*)> savedChooser;
   std::function<void(bool, bool)> savedPreferences;
-  std::mutex mutex;
-  std::map<std::string, std::string> results;
-  std::vector<std::string> methods;
+  ScriptedRpcService service;
   std::deque<std::pair<std::function<bool()>, std::function<void()>>> script;
   std::chrono::steady_clock::time_point deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(int(HANG_GUARD_SECONDS));
@@ -174,8 +151,10 @@ class UpdatesWindowTest : public testing::Test {
 }  // namespace
 
 TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndRemovesItAgain) {
-  results["getSubscriptionData"] = R"([{"name": "Data-Europe", "version": 1, "spaceReq": 100000000}])";
-  results["getInfoFiles"] = "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") + "\"}]";
+  service.script("getSubscriptionData",
+                 R"([{"name": "Data-Europe", "version": 1, "spaceReq": 100000000}])");
+  service.script("getInfoFiles",
+                 "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") + "\"}]");
   start();
   ASSERT_TRUE(manager().isWindowAvailable());
   EXPECT_FALSE(windowShown());
@@ -195,10 +174,12 @@ TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndR
          EXPECT_EQ(list("UpAvailList")->getIcon(2), manager().getCheckedSprite());
          tapItem("UpAvailList", 0);
        });
-  then([&] { return list("UpAvailList")->getSelected() == 0; }, [&] { click(device, element("Download")); });
+  then([&] { return list("UpAvailList")->getSelected() == 0; },
+       [&] { click(device, element("Download")); });
   manager().checkInstalled();
   ASSERT_FALSE(timedOut);
-  EXPECT_EQ(listed, (std::vector<std::wstring>{L"Aviation Vector Charts:", listed[1], L"Data-Europe ~0.10GB"}));
+  EXPECT_EQ(listed, (std::vector<std::wstring>{L"Aviation Vector Charts:", listed[1],
+                                               L"Data-Europe ~0.10GB"}));
   EXPECT_EQ(manager().getCatalogue().tickedNames(), std::vector<std::string>{"Data-Europe"});
   EXPECT_EQ(manager().getRunState(), 3);  // the started download ended the window
   EXPECT_FALSE(windowShown());
@@ -211,7 +192,9 @@ TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndR
     return manager().getRunState() == 0;
   }));
   ASSERT_EQ(manager().getInstalledPackages().size(), 1u);
-  EXPECT_EQ(boxes(), std::vector<std::wstring>{L"All downloads are finished.\nPress \"Ok\" to load and use the new data."});
+  EXPECT_EQ(boxes(),
+            std::vector<std::wstring>{
+                L"All downloads are finished.\nPress \"Ok\" to load and use the new data."});
 
   // The menu opens the window again: the installed list; Remove asks, and Yes lists the files.
   Menu* menu = dynamic_cast<Menu*>(context->panelManager->getMenu());
@@ -229,12 +212,16 @@ TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndR
          EXPECT_EQ(boxes(), std::vector<std::wstring>{L"No package selected."});
          tapItem("InstalledList", 0);
        });
-  then([&] { return list("InstalledList")->getSelected() == 0; }, [&] { click(device, element("Remove")); });
-  then([&] { return shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"Yes") != nullptr; },
-       [&] {
-         EXPECT_TRUE(exists(home + "data/Packages/Data-Europe.ini"));
-         click(device, shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"Yes"));
-       });
+  then([&] { return list("InstalledList")->getSelected() == 0; },
+       [&] { click(device, element("Remove")); });
+  then(
+      [&] {
+        return shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"Yes") != nullptr;
+      },
+      [&] {
+        EXPECT_TRUE(exists(home + "data/Packages/Data-Europe.ini"));
+        click(device, shownButton(device->getGUIEnvironment()->getRootGUIElement(), L"Yes"));
+      });
   std::vector<std::wstring> told;
   then([&] { return list("InstalledList")->getItemCount() == 0 && boxShown(); },
        [&] {
@@ -257,7 +244,7 @@ TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndR
 }
 
 TEST_F(UpdatesWindowTest, AFailedCatalogueRequestOfTheWindowIsReported) {
-  results["getSubscriptionData"] = "error";
+  service.script("getSubscriptionData", "error");
   start();
   std::vector<std::wstring> told;
   then([&] { return boxShown(); },
@@ -267,7 +254,9 @@ TEST_F(UpdatesWindowTest, AFailedCatalogueRequestOfTheWindowIsReported) {
        });
   manager().checkInstalled();
   ASSERT_FALSE(timedOut);
-  EXPECT_EQ(told, std::vector<std::wstring>{L"Service down.\nPlease check your internet connection and try again later..."});
+  EXPECT_EQ(told,
+            std::vector<std::wstring>{
+                L"Service down.\nPlease check your internet connection and try again later..."});
   EXPECT_EQ(manager().getRunState(), 0);
   EXPECT_FALSE(windowShown());
 }
@@ -281,7 +270,8 @@ TEST_F(UpdatesWindowTest, WithoutItsDefinitionTheWindowStaysShutAndSaysWhy) {
       device->drop();
     }
     std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     // Landscape misses its file; portrait has one without "Remove".
     if (std::string(file) == "updates.gui") {
       std::filesystem::remove(home + "media/GUI/updates.gui");
@@ -300,13 +290,16 @@ TEST_F(UpdatesWindowTest, WithoutItsDefinitionTheWindowStaysShutAndSaysWhy) {
     const size_t first = log.find("The data-package window is not available");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("The data-package window is not available", first + 1), std::string::npos);
-    EXPECT_NE(log.find(std::string(file) == "updates.gui" ? "cannot be read" : "lacks Remove", first), std::string::npos);
+    EXPECT_NE(
+        log.find(std::string(file) == "updates.gui" ? "cannot be read" : "lacks Remove", first),
+        std::string::npos);
   }
 }
 
 TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
   writeFile(home + "data/Packages/Data-Alps.ini", "Type=DATA\nVersion=1\nDownloaded=1\n");
-  results["getSubscriptionData"] = R"([{"name": "Data-Europe", "version": 1, "spaceReq": 1000}])";
+  service.script("getSubscriptionData",
+                 R"([{"name": "Data-Europe", "version": 1, "spaceReq": 1000}])");
   start();
   // In the portrait definition the installed list lies below the catalogue.
   auto stacked = [&] {
@@ -315,11 +308,14 @@ TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
   };
   bool rebuiltShown = false;
   std::vector<std::wstring> installed;
-  then([&] { return windowShown() && calls("getSubscriptionData") == 1 && manager().getRunState() == 0; },
-       [&] {
-         EXPECT_FALSE(stacked());
-         device->getVideoDriver()->OnResize(core::dimension2d<u32>(600, 800));
-       });
+  then(
+      [&] {
+        return windowShown() && calls("getSubscriptionData") == 1 && manager().getRunState() == 0;
+      },
+      [&] {
+        EXPECT_FALSE(stacked());
+        device->getVideoDriver()->OnResize(core::dimension2d<u32>(600, 800));
+      });
   // The layout follows after the size has been stable for a second.
   then([&] { return stacked(); },
        [&] {

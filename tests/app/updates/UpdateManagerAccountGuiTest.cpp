@@ -4,12 +4,12 @@
 #include "Drawer2D.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
-#include "JSONParser.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
 #include "PackageStorageFixture.h"
 #include "RequestBasedJSONRPC2Client.h"
+#include "ScriptedRpcService.h"
 #include "SHA2.h"
 #include "Timing.h"
 #include "UpdateManager.h"
@@ -20,18 +20,20 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <mutex>
 
 namespace {
 
-// The account service on loopback behind TLS: each method answers with its scripted result
-// text, or with a service error when the text is "error". The same server is the mirror.
+// The account service on loopback behind TLS, with accounts for the login and creation calls.
+// The same server is the mirror.
 class AccountServiceTest : public ::testing::Test, protected PackageStorageFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tls.running()) << tls.problem();
     setTrustedCertificateFileForTests(tls.certificatePath());
-    http.handle("/rpc", [this](const std::string& body) { return answer(body); });
+    service.computed = [this](const std::string& method, const std::vector<IRPCValue*>& params) {
+      return method == "createAccount" || method == "authenticate" ? accountAnswer(method, params) : std::string();
+    };
+    http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
     http.route("/d/Elements.dat", {200, "elements"});
     std::ofstream(path("data/data.ini")) << "SubId=pilot@example.org\n";
     sender = std::make_unique<CURLRequestSender>(tls.url("/rpc"));
@@ -43,33 +45,6 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
     rpc.reset();
     clearTestClock();
     setTrustedCertificateFileForTests("");
-  }
-
-  LoopbackHttpServer::Response answer(const std::string& body) {
-    LoopbackHttpServer::Response response;
-    response.contentType = "application/json";
-    JSONParser parser;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
-        continue;
-      std::unique_ptr<IRPCValue> call(parser.stealResult());
-      parser.reset();
-      auto& object = static_cast<ObjectValue&>(*call);
-      const auto* id = getObjectField<IntegerValue>(object, "id");
-      const std::string method = getObjectField<StringValue>(object, "method")->value;
-      std::lock_guard<std::mutex> lock(mutex);
-      methods.push_back(method);
-      const auto* params = getObjectField<ArrayValue>(object, "params");
-      const std::string result =
-          method == "createAccount" || method == "authenticate"
-              ? accountAnswer(method, params ? params->values : std::vector<IRPCValue*>())
-              : results[method];
-      response.body +=
-          "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-          (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
-                             : ", \"result\": " + result + "}");
-    }
-    return response;
   }
 
   // A service with accounts: creation needs the answer to the nonce it gave out.
@@ -114,10 +89,7 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
       return done();
     });
   }
-  size_t calls(const std::string& method) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return size_t(std::count(methods.begin(), methods.end(), method));
-  }
+  size_t calls(const std::string& method) { return service.calls(method); }
   std::string description(const std::string& name, const std::string& extra = "") const {
     return "Type=DATA\\nName=" + name +
            "\\nVendor=Acme\\nVersion=2\\nFileNames=Elements.dat\\nCheckSums=-\\n"
@@ -131,9 +103,7 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   std::unique_ptr<CURLRequestSender> sender;
   std::unique_ptr<RequestBasedJSONRPC2Client> rpc;
   std::unique_ptr<UpdateManager> manager;
-  std::mutex mutex;
-  std::map<std::string, std::string> results;
-  std::vector<std::string> methods;
+  ScriptedRpcService service;
   std::map<std::string, std::string> accounts;
   const std::string key = "K3y-0f-twenty-chars!";
 };
@@ -143,9 +113,8 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
 TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList) {
   std::ofstream(PackageStorageFixture::description("OSM-Europe"))
       << "Type=TILES\nVersion=1\nDownloaded=1\n";
-  results["getSubscriptionData"] =
-      R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
-      R"( {"name": "../evil", "version": 1, "spaceReq": 1}])";
+  service.script("getSubscriptionData", R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
+      R"( {"name": "../evil", "version": 1, "spaceReq": 1}])");
   NullScreen screen;
   UpdateManager& m = make(screen.device);
 
@@ -161,8 +130,8 @@ TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList
   // The region or the user ticks the chart data instead of the tiles.
   m.getCatalogue().untickAll();
   m.getCatalogue().setEntryTicked(0, true);
-  results["getInfoFiles"] = "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") +
-                            "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]";
+  service.script("getInfoFiles", "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") +
+                            "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]");
   m.requestDownloadOfTicked();
   ASSERT_TRUE(frames([&] { return m.getRunState() == 3; }));
   ASSERT_TRUE(frames([&] { return m.getRunState() == 0; }));
@@ -207,12 +176,12 @@ TEST_F(AccountServiceTest, AnswersOfAnotherShapeShowTheProtocolBoxAndWriteNothin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.result);
-    results[c.method] = c.result;
+    service.script(c.method, c.result);
     if (std::string(c.method) == "getSubscriptionData") {
       m.requestCatalogueFromWindow();
     } else {
       // A catalogue entry to tick first.
-      results["getSubscriptionData"] = R"([{"name": "Data-X", "version": 1, "spaceReq": 1}])";
+      service.script("getSubscriptionData", R"([{"name": "Data-X", "version": 1, "spaceReq": 1}])");
       m.requestCatalogueFromWindow();
       ASSERT_TRUE(frames([&] { return m.getRunState() == 0 && !m.getCatalogue().empty(); }));
       m.getCatalogue().setEntryTicked(0, true);
@@ -234,7 +203,7 @@ TEST_F(AccountServiceTest, AnswersOfAnotherShapeShowTheProtocolBoxAndWriteNothin
 }
 
 TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
-  results["getGlobalFeatures"] = "error";
+  service.script("getGlobalFeatures", "error");
   UpdateManager& m = make(nullptr);
   m.requestGlobalFeatures();
   // Each failure waits longer before the next request: 1 s, then 2 s; no request in between.
@@ -247,7 +216,7 @@ TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
     advanceTestClock(0.1);
     ASSERT_TRUE(frames([&] { return calls("getGlobalFeatures") == sent + 1; }));
   }
-  results["getGlobalFeatures"] = R"({"Default.createAccountInApp": "1"})";
+  service.script("getGlobalFeatures", R"({"Default.createAccountInApp": "1"})");
   ASSERT_TRUE(frames([&] { return m.isFeatureRetryScheduled(); }));
   advanceTestClock(4.0);
   ASSERT_TRUE(frames([&] { return m.isAccountCreationAllowed(); }));
@@ -259,7 +228,7 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   Drawer2D::initStaticVars();
   Drawer2D drawer(screen.device);
   BlockingProcedureCaller blocking(rpc.get(), screen.device, &drawer, nullptr);
-  results["getNonce"] = "\"n-1\"";
+  service.script("getNonce", "\"n-1\"");
   {
     UpdateManager& unconfigured = make(screen.device, &blocking);
     EXPECT_FALSE(unconfigured.createAccount("new@example.org", "password1", "password1"));
@@ -293,7 +262,7 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   EXPECT_TRUE(m.login("new@example.org", "password1"));
   EXPECT_EQ(calls("authenticate"), 2u);
 
-  results["getNonce"] = "7";
+  service.script("getNonce", "7");
   EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
   EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
   EXPECT_EQ(calls("createAccount"), 2u);

@@ -47,7 +47,9 @@ class UpdatesWindowWindowTest : public SkinnedWindowTest,
                                 public testing::WithParamInterface<bool>,
                                 protected PackageStorageFixture {
  protected:
-  UpdatesWindowWindowTest() { windowSize = GetParam() ? core::dimension2du(600, 800) : core::dimension2du(1280, 800); }
+  UpdatesWindowWindowTest() {
+    windowSize = GetParam() ? core::dimension2du(600, 800) : core::dimension2du(1280, 800);
+  }
   void SetUp() override {
     SkinnedWindowTest::SetUp();
     if (HasFatalFailure()) return;
@@ -92,7 +94,8 @@ class UpdatesWindowWindowTest : public SkinnedWindowTest,
   gui::IGUIElement* element(const char* id) { return manager->getWindowGUI()->getElement(id); }
   // Elements of the skin's background colour in the area count as not drawn.
   int drawn(video::IImage* img, const core::recti& area) {
-    return countPixels(img, area, [](video::SColor c) { return !colourNear(c, video::SColor(0xff808080), 10); });
+    return countPixels(
+        img, area, [](video::SColor c) { return !colourNear(c, video::SColor(0xff808080), 10); });
   }
 
   FlexibleFontManager* fonts = nullptr;
@@ -107,7 +110,8 @@ TEST_P(UpdatesWindowWindowTest, CatalogueWithATickAndTheRegionScreen) {
   ASSERT_TRUE(manager->isWindowAvailable()) << (logLines.empty() ? "" : logLines.back());
   manager->OnProcedureResult(parsed(kCatalogue), 2);
   gui::IGUIListBox* list = static_cast<gui::IGUIListBox*>(element("UpAvailList"));
-  ASSERT_EQ(list->getItemCount(), 18u);  // four headings with their lines, eight entries, "Other packages:"
+  ASSERT_EQ(list->getItemCount(),
+            18u);  // four headings with their lines, eight entries, "Other packages:"
   const core::recti listRect = list->getAbsolutePosition();
   std::string firstPng = std::string("updates_") + layout() + ".png";
   std::string secondPng = std::string("regions_") + layout() + ".png";
@@ -116,7 +120,9 @@ TEST_P(UpdatesWindowWindowTest, CatalogueWithATickAndTheRegionScreen) {
   int regionRows = 0;
   core::recti regionButton;
   // Frame 1: tick "Data-Europe" (below its heading and line); frame 3: the window as shown.
-  script.push_back([&] { clickAt(device, {listRect.UpperLeftCorner.X + 30, listRect.UpperLeftCorner.Y + 2 * 48 + 24}); });
+  script.push_back([&] {
+    clickAt(device, {listRect.UpperLeftCorner.X + 30, listRect.UpperLeftCorner.Y + 2 * 48 + 24});
+  });
   script.push_back([] {});
   script.push_back([&] {
     video::IImage* img = drawFrame(firstPng.c_str());
@@ -157,8 +163,9 @@ TEST_P(UpdatesWindowWindowTest, CatalogueWithATickAndTheRegionScreen) {
   EXPECT_TRUE(script.empty());
   EXPECT_EQ(regionRows, 1);  // only Europe has all of its data packages
   EXPECT_EQ(questions, 2);
-  EXPECT_EQ(manager->getCatalogue().tickedNames(),
-            (std::vector<std::string>{"Data-Europe", "Data-Rest", "OSM-Europe", "OSM-Rest", "POI-All"}));
+  EXPECT_EQ(
+      manager->getCatalogue().tickedNames(),
+      (std::vector<std::string>{"Data-Europe", "Data-Rest", "OSM-Europe", "OSM-Rest", "POI-All"}));
   EXPECT_GT(listDrawn, listRect.getArea() / 50);
   EXPECT_GT(buttonsDrawn, 0);
 }
