@@ -283,6 +283,7 @@ void UpdateManager::handleWindowEvent(const SEvent& event) {
         markForDelete(convertWStringToUtf8String(installedList->getListItem(u32(selected))));
         fillInstalledListGUI();
         showMessage(L"Data will be deleted on next start.");
+        if (env.log) env.log("Shown: Data will be deleted on next start.\n");
       }
       break;
     default:
@@ -328,9 +329,9 @@ void UpdateManager::askToRemove() {
     showMessage(L"No package selected.", false);
     return;
   }
+  const std::string& name = installedPackages[size_t(selected)].name;
+  if (env.log) env.log("Asked: Do you really want to delete " + name + " ?\n");
   deletePromptBox =
-      new CMBox(env.device,
-                L"Do you really want to delete " +
-                    convertUtf8ToWString(installedPackages[size_t(selected)].name) + L" ?",
+      new CMBox(env.device, L"Do you really want to delete " + convertUtf8ToWString(name) + L" ?",
                 0.75f, 0.75f, L"Yes", L"No", -1, -1, true);
 }
