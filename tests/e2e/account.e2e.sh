@@ -74,9 +74,9 @@ find_window '^Veltrin \[.*\] FPS:'
 [ "$(shown_count)" = 0 ] || fail "the window opened although a package is installed"
 xdotool key --window "$WIN" F10
 click_until_output $MENU_DOWNLOAD 'Data-package window shown'
-grab_screen "$AREA" "$OUT/account_e2e_installed.png"
 click_at $FIRST_INSTALLED
 click_until_output $REMOVE 'Asked: Do you really want to delete Data-Demo ?'
+grab_screen "$AREA" "$OUT/account_e2e_installed.png"
 press_default_button
 wait_for_output 'Shown: Data will be deleted on next start.'
 grep -qF "$WORK/data/Packages/Data-Demo.ini" "$WORK/data/remList.txt" || fail "remList.txt lacks the description"
