@@ -110,6 +110,7 @@ s32 GUI::editKind(const std::string& editType) {
       {"MULTILINE_STRING_EDIT", MULTILINE_STRING_EDIT},
       {"DESTINATION_EDIT", DESTINATION_EDIT},
       {"TERMINAL_EDIT", TERMINAL_EDIT},
+      {"PASSWORD_EDIT", PASSWORD_EDIT},
   };
   for (const auto& kind : kinds) {
     if (editType == kind.first) return kind.second;

@@ -28,7 +28,9 @@ class GUI : public IGUIDefinition {
     NO_EDIT = -4,
     MULTILINE_STRING_EDIT = -5,
     DESTINATION_EDIT = -6,
-    TERMINAL_EDIT = -7
+    TERMINAL_EDIT = -7,
+    // A password: never previewed by an input method, also while the user has it shown.
+    PASSWORD_EDIT = -8
   };
 
   // r: target rectangle in the parent's coordinates. parent: null means the GUI root.

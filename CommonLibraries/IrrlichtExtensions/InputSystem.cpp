@@ -185,12 +185,10 @@ void InputSystem::handleEditBoxMarking() {
   irr::gui::IGUIEditBox* box = focusedEditBox(env);
   if (!box) return;
   const irr::s32 id = box->getID();
-  if (id != GUI::DESTINATION_EDIT && id != GUI::STRING_EDIT && id != GUI::INT_EDIT &&
-      id != GUI::DOUBLE_EDIT) {
-    return;
-  }
+  const bool text = id == GUI::STRING_EDIT || id == GUI::PASSWORD_EDIT;
+  if (!text && id != GUI::DESTINATION_EDIT && id != GUI::INT_EDIT && id != GUI::DOUBLE_EDIT) return;
   postKey(irr::KEY_END, 0, false);
-  if (id != GUI::STRING_EDIT) postKey(irr::KEY_KEY_A, L'a', true);  // select all
+  if (!text) postKey(irr::KEY_KEY_A, L'a', true);  // select all
 }
 
 void InputSystem::setColor(irr::video::SColor color) {

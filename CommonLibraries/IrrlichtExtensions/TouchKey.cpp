@@ -2,6 +2,7 @@
 
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
+#include "GUI.h"
 #include "ICommonAppContext.h"
 #include "ScreenGeometry.h"
 #include "Timing.h"
@@ -175,10 +176,14 @@ irr::gui::IGUIEditBox* focusedEditBox(irr::gui::IGUIEnvironment* env) {
   return static_cast<irr::gui::IGUIEditBox*>(focus);
 }
 
+bool isSecretEditBox(irr::gui::IGUIEditBox* box) {
+  return box && (box->isPasswordBox() || box->getID() == GUI::PASSWORD_EDIT);
+}
+
 std::wstring previewTextOf(irr::gui::IGUIEditBox* box) {
   if (!box) return std::wstring();
   const wchar_t* text = box->getText();
   std::wstring shown = text ? text : L"";
-  if (box->isPasswordBox()) shown.assign(shown.size(), L'*');
+  if (isSecretEditBox(box)) shown.assign(shown.size(), L'*');
   return shown;
 }

@@ -84,8 +84,11 @@ class TouchKey {
 
 // The edit box that has the GUI focus, or null.
 irr::gui::IGUIEditBox* focusedEditBox(irr::gui::IGUIEnvironment* env);
-// What an input method's preview may show of an edit box: its text, or for a password box
-// one '*' per character.
+// Whether an input method keeps the box's text out of any preview: a password box, or a box of
+// passwords whose text the user has shown.
+bool isSecretEditBox(irr::gui::IGUIEditBox* box);
+// What an input method's preview may show of an edit box: its text, or for a secret box one '*'
+// per character.
 std::wstring previewTextOf(irr::gui::IGUIEditBox* box);
 
 #endif

@@ -118,7 +118,7 @@ irr::s32 TouchKeyboard::getCoveredTop() {
 
 bool TouchKeyboard::showsPreview() const {
   irr::gui::IGUIEditBox* box = focusedEditBox(device->getGUIEnvironment());
-  return box && box->getID() != GUI::MULTILINE_STRING_EDIT && !box->isPasswordBox();
+  return box && box->getID() != GUI::MULTILINE_STRING_EDIT && !isSecretEditBox(box);
 }
 
 bool TouchKeyboard::processEvent(const irr::SEvent& event) {

@@ -4,6 +4,7 @@
 #include "FileSizeCounter.h"
 #include "FileTree.h"
 #include "HumanReadableSpace.h"
+#include "RemovalList.h"
 #include "StringUtils.h"
 
 #include <cstdio>
@@ -25,21 +26,6 @@ std::string withoutTrailingSlashes(std::string path) {
 
 std::wstring space(uint64_t bytes) { return convertStringToWString(getHumanReadableSpace(double(bytes), 1000.0)); }
 
-// Appends one line per path to the deferred-delete list. A path with a control byte (a line
-// break would make two deletes of it) or a relative one is left out: the old file then stays.
-// Lines are only ever appended, as the package removal does too.
-bool appendToRemList(const std::string& listPath, const DataMover::CopiedFiles& copied) {
-  FILE* list = std::fopen(listPath.c_str(), "a");
-  if (!list) return false;
-  bool ok = true;
-  for (const auto& file : copied) {
-    const std::string& source = file.first;
-    bool safe = !source.empty() && source[0] == '/';
-    for (const char c : source) safe = safe && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
-    if (safe) ok = std::fprintf(list, "%s\n", source.c_str()) >= 0 && ok;
-  }
-  return std::fclose(list) == 0 && ok;
-}
 
 }  // namespace
 
@@ -135,6 +121,8 @@ DataMover::Step DataMover::confirmCopy(DataKind kind) {
   if (copied.empty()) return {Outcome::Error, kCopyFailed};
   // Stored first: the old files may only be listed for deletion once nothing points at them.
   if (!switchBasePath(kind)) return {Outcome::Error, kNotSaved};
-  appendToRemList(env.getPath("data/remList.txt"), copied);
+  std::vector<std::string> sources;
+  for (const auto& file : copied) sources.push_back(file.first);
+  appendToRemovalList(env.getPath("data/remList.txt"), sources);
   return {Outcome::Done, kCopied};
 }

@@ -8,6 +8,12 @@
 #include "PackageTarget.h"
 
 #include <string>
+#include <vector>
+
+// Appends one line per path to the deferred-delete list `listPath`. A path with a control byte (a
+// line break would make two deletes of it) or a relative one is left out: its file then stays.
+// Lines are only ever appended. False when the list cannot be written.
+bool appendToRemovalList(const std::string& listPath, const std::vector<std::string>& paths);
 
 // Appends the package's paths to `listPath`, one per line: the description, the package's index
 // file (terrain ".ti", background ".bg", chart ".sci") and its data files; then writes the flag

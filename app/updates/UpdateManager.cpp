@@ -187,6 +187,8 @@ void UpdateManager::setPassword(const std::string& newPassword, bool save) {
 void UpdateManager::saveSubId(const std::string& newSubId, const std::string& /*newPassword*/) {
   writeAccount([&newSubId](IniFile& account) { account.set("", "SubId", newSubId); });
   subId = newSubId;
+  if (subIdText) subIdText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
+  hideAccountWindows();
   requestCatalogue = true;
   catalogueFromWindow = true;
 }
@@ -414,7 +416,7 @@ void UpdateManager::receiveFeatures(const IRPCValue* result) {
   std::map<std::string, std::string> features;
   if (!takeProtocolAnswer(readFeatureList(result, features))) return;
   featuresWanted = false;
-  createAccountInApp = allowsAccountCreation(features);
+  updateCreateAccountGUI(allowsAccountCreation(features));
 }
 
 void UpdateManager::receiveCatalogue(const IRPCValue* result) {

@@ -5,6 +5,7 @@
 // packages, the download thread, the installation of finished downloads and the progress box.
 // It sits below the Context and reaches what it needs of it through Environment.
 
+#include "AccountWindows.h"
 #include "LanCache.h"
 #include "IRPC.h"
 #include "PackageCatalogue.h"
@@ -14,6 +15,7 @@
 #include "PackageLists.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ class IrrlichtDevice;
 struct SEvent;
 namespace gui {
 class IGUIButton;
+class IGUIEditBox;
 class IGUIElement;
 class IGUIListBox;
 class IGUIWindow;
@@ -163,6 +166,26 @@ class UpdateManager : public IRemoteProcedureCaller {
   // the answers' messages. True when the account is stored (then the catalogue is requested).
   bool login(const std::string& account, const std::string& password);
   bool createAccount(const std::string& typedAccount, const std::string& password, const std::string& repetition);
+  // The login and account-creation windows. initAccountWindows builds both hidden (replacing
+  // earlier ones); a window whose definition lacks a part is left out with a log line, and
+  // opening it shows a box instead. Around a rebuild after a screen change, the windows shown
+  // before are noted and shown again.
+  void initAccountWindows();
+  AccountWindowsShown accountWindowsShown() const;
+  void showAccountWindowsAgain(const AccountWindowsShown& shown);
+  // Without an account: asks for the feature list and shows the login window waiting for it.
+  void showLoginWaiting();
+  // The data-package window's "Change": the login window without account creation.
+  void showLoginToChangeAccount();
+  // The feature list's answer: the creation button, or the web page text, instead of waiting.
+  void updateCreateAccountGUI(bool allowed);
+  // A GUI event of the data-package window's loop for the two windows (their check-box rules
+  // included).
+  AccountWindowEvent processAccountWindowEvent(const irr::SEvent& event);
+  bool isAccountWindowVisible() const;
+  // What the hardware back key presses while one of the windows shows; null otherwise.
+  irr::gui::IGUIButton* getAccountBackButton() const;
+  const AccountWindows* getAccountWindows() const { return accountWindows.get(); }
   // Lists the package's files for deletion at the next start and takes it out of the
   // installed list at once.
   void markForDelete(const std::string& name);
@@ -246,6 +269,15 @@ class UpdateManager : public IRemoteProcedureCaller {
   bool featuresWanted = false;
   double featureRetryAt = -1;
   double featureRetryDelay = 1;
+
+  void buildLoginWindow();
+  void buildCreateAccountWindow();
+  bool openAccountWindow(irr::gui::IGUIWindow* window, const std::string& problem);
+  void hideAccountWindows();
+  void toggleMasking(irr::gui::IGUIButton* button,
+                     std::initializer_list<irr::gui::IGUIEditBox*> boxes);
+  int buttonStyleId(const char* style) const;
+  std::unique_ptr<AccountWindows> accountWindows;
 
   // The data-package window and its elements (null while no usable definition was built).
   irr::gui::IGUIWindow* updatesWindow = nullptr;

@@ -3,6 +3,7 @@
 // installed list, Download, Remove, Check and Help.
 #include "UpdateManager.h"
 
+#include "AccountWindows.h"
 #include "CMBox.h"
 #include "GUI.h"
 #include "GUIUtils.h"
@@ -38,9 +39,10 @@ bool addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& path,
                             gui::IGUIWindow*& window, std::unique_ptr<GUI>& definition) {
   window = nullptr;
   definition.reset();
-  if (!device || !device->getFileSystem()->existFile(path.c_str())) return false;
+  if (!device) return false;
   IniFile ini;
   readIniWithAssetSupport(device->getFileSystem(), path.c_str(), ini);
+  if (ini.get("", "EleCount").empty()) return false;
   gui::IGUIEnvironment* guienv = device->getGUIEnvironment();
   const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
   window = guienv->addWindow(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false,
@@ -101,7 +103,7 @@ void UpdateManager::initScreenRelated() {
   // Held until removeWindow: the GUI may be cleared before the manager goes.
   if (built) updatesWindow->grab();
   if (!built) {
-    windowProblem = "it cannot be read";
+    windowProblem = "it is missing or has no elements";
   } else if (bindWindowElements()) {
     subIdText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
     const int confirmation = env.buttonStyle ? env.buttonStyle("confirmation") : -1;
@@ -115,13 +117,15 @@ void UpdateManager::initScreenRelated() {
     installedList->setItemHeight(itemHeight);
     if (gui::IGUISkin* skin = env.device->getGUIEnvironment()->getSkin())
       upAvailList->setSpriteBank(skin->getSpriteBank());
-    // The login, account-creation and move-data windows are built here too, after this one.
   }
   if (!windowProblem.empty()) {
     removeWindow();
     windowProblem = file + ": " + windowProblem;
     if (env.log) env.log("The data-package window is not available: " + windowProblem + ".\n");
   }
+  // The login and account-creation windows lie over this one; the move-data window is built
+  // here too.
+  initAccountWindows();
   if (updatesWindow) updatesWindow->setVisible(false);
   accountJustCreated = false;
   catalogueFromWindow = false;
@@ -129,6 +133,7 @@ void UpdateManager::initScreenRelated() {
 
 void UpdateManager::OnScreenChanged() {
   const bool windowVisible = updatesWindow && updatesWindow->isVisible();
+  const AccountWindowsShown accountShown = accountWindowsShown();
   removeWindow();
   initScreenRelated();
   if (windowVisible && updatesWindow) {
@@ -139,6 +144,7 @@ void UpdateManager::OnScreenChanged() {
     requestCatalogue = true;
     fillInstalledListGUI();
   }
+  showAccountWindowsAgain(accountShown);
 }
 
 void UpdateManager::fillInstalledListGUI() {
@@ -202,10 +208,7 @@ void UpdateManager::startGUI() {
   // Over the menu and panel windows opened before it.
   updatesWindow->getParent()->bringToFront(updatesWindow);
   env.device->getGUIEnvironment()->setFocus(updatesWindow);
-  if (subId.empty()) {
-    // The login window shows its waiting state until the feature list arrives.
-    requestGlobalFeatures();
-  }
+  if (subId.empty()) showLoginWaiting();
   if (env.log) env.log("Data-package window shown\n");
   const bool accepted = env.acceptsMessages ? env.acceptsMessages() : true;
   if (env.setAcceptMessages) env.setAcceptMessages(false);
@@ -221,7 +224,8 @@ void UpdateManager::startGUI() {
     downloadButton->setVisible(!catalogue.empty());
     while (windowRunning && updatesWindow && events && events->isEventAvailable()) {
       // The login and account-creation windows' cancel buttons take the key while they show.
-      if (env.setBackButton) env.setBackButton(closeButton);
+      gui::IGUIButton* back = getAccountBackButton();
+      if (env.setBackButton) env.setBackButton(back ? back : closeButton);
       const SEvent event = events->popEvent();
       if (env.panelEvent) env.panelEvent(event);
       processEvent(event);
@@ -250,8 +254,7 @@ void UpdateManager::drawWindowFrame() {
   video::IVideoDriver* driver = env.device->getVideoDriver();
   compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, kWindowBackground);
   env.device->getGUIEnvironment()->drawAll();
-  // Not while the login or account-creation window shows.
-  if (env.renderAfterGUI) env.renderAfterGUI();
+  if (env.renderAfterGUI && !isAccountWindowVisible()) env.renderAfterGUI();
   if (env.renderInput) env.renderInput();
   driver->endScene();
 }
@@ -259,7 +262,10 @@ void UpdateManager::drawWindowFrame() {
 void UpdateManager::handleWindowEvent(const SEvent& event) {
   const SEvent::SGUIEvent& g = event.GUIEvent;
   if (updatesGUI) updatesGUI->Update(g);
-  // The move-data and login definitions take the event next.
+  // The move-data definition takes the event next, then the login and account-creation windows.
+  const AccountWindowEvent account = processAccountWindowEvent(event);
+  if (account == AccountWindowEvent::CLOSE_DATA_WINDOW) windowRunning = false;
+  if (account != AccountWindowEvent::NOT_MINE) return;
   switch (g.EventType) {
     case gui::EGET_BUTTON_CLICKED:
       handleWindowButton(g.Caller);
@@ -306,6 +312,8 @@ void UpdateManager::handleWindowButton(gui::IGUIElement* caller) {
                   false);
     else
       requestCatalogueFromWindow();
+  } else if (caller == changeButton) {
+    showLoginToChangeAccount();
   } else if (caller == moveDataButton) {
     // The move-data window opens here.
   } else if (caller == downloadButton) {
@@ -320,7 +328,6 @@ void UpdateManager::handleWindowButton(gui::IGUIElement* caller) {
       requestInfoFiles = true;
     }
   }
-  // "Change" and the login and account-creation buttons belong to those windows.
 }
 
 void UpdateManager::askToRemove() {

@@ -452,14 +452,8 @@ start_with_chart() {
   local description="$1" state="$2" nose="${3:-}"
   local chartpkg="$BIN_DIR/../tools/bin/chartpkg"
   [ -x "$chartpkg" ] || fail "no chartpkg at $chartpkg"
-  copy_program
-  start_xvfb
-  write_storage_locations
   # The first start writes the settings; the chart package comes after it.
-  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-  APP_PID=$!
-  find_window '^Veltrin \[.*\] FPS:'
-  close_program
+  first_start_for_settings
   mkdir -p "$WORK/.Veltrin/ChartData"
   "$chartpkg" build "$description" "$WORK/.Veltrin/ChartData" >"$WORK/chartpkg.out" 2>&1 ||
     fail "chartpkg build: $(cat "$WORK/chartpkg.out")"

@@ -52,7 +52,8 @@ std::vector<KeyboardDefinition> standardKeyboardLayouts() {
   KeyboardDefinition text;
   text.keysPerLine = 10;
   text.padding = 0.0;
-  text.preferredInputIDs = {GUI::STRING_EDIT, GUI::MULTILINE_STRING_EDIT, GUI::DESTINATION_EDIT};
+  text.preferredInputIDs = {GUI::STRING_EDIT, GUI::MULTILINE_STRING_EDIT, GUI::DESTINATION_EDIT,
+                            GUI::PASSWORD_EDIT};
   const char* digits = "1234567890";
   const wchar_t* shiftedDigits = L"!@#$/^&*()";
   std::vector<KeyDefinition> row1;

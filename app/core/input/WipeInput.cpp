@@ -225,5 +225,6 @@ void WipeInput::OnDeSelect() {
 
 bool WipeInput::isPreferredInput(irr::s32 editBoxId) {
   return editBoxId == GUI::INT_EDIT || editBoxId == GUI::DOUBLE_EDIT ||
-         editBoxId == GUI::STRING_EDIT || editBoxId == GUI::DESTINATION_EDIT;
+         editBoxId == GUI::STRING_EDIT || editBoxId == GUI::DESTINATION_EDIT ||
+         editBoxId == GUI::PASSWORD_EDIT;
 }

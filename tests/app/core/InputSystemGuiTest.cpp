@@ -232,7 +232,9 @@ TEST_F(InputSystemTest, ThePreviewLineShowsNeitherPasswordsNorManyLines) {
   const Case cases[] = {{GUI::STRING_EDIT, false, true},
                         {GUI::STRING_EDIT, true, false},
                         {GUI::MULTILINE_STRING_EDIT, false, false},
-                        {GUI::DESTINATION_EDIT, false, true}};
+                        {GUI::DESTINATION_EDIT, false, true},
+                        {GUI::PASSWORD_EDIT, true, false},
+                        {GUI::PASSWORD_EDIT, false, false}};  // a password the user has shown
   for (const Case& c : cases) {
     irr::gui::IGUIEditBox* box = focusedBox(c.id, L"secret");
     box->setPasswordBox(c.password);

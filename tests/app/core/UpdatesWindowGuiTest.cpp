@@ -291,7 +291,8 @@ TEST_F(UpdatesWindowTest, WithoutItsDefinitionTheWindowStaysShutAndSaysWhy) {
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("The data-package window is not available", first + 1), std::string::npos);
     EXPECT_NE(
-        log.find(std::string(file) == "updates.gui" ? "cannot be read" : "lacks Remove", first),
+        log.find(std::string(file) == "updates.gui" ? "missing or has no elements" : "lacks Remove",
+                 first),
         std::string::npos);
   }
 }

@@ -9,13 +9,14 @@
 #include "NullDevice.h"
 #include "PackageStorageFixture.h"
 #include "RequestBasedJSONRPC2Client.h"
-#include "ScriptedRpcService.h"
 #include "SHA2.h"
+#include "ScriptedRpcService.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <irrlicht.h>
 
 #include <algorithm>
 #include <fstream>
@@ -31,7 +32,8 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
     ASSERT_TRUE(tls.running()) << tls.problem();
     setTrustedCertificateFileForTests(tls.certificatePath());
     service.computed = [this](const std::string& method, const std::vector<IRPCValue*>& params) {
-      return method == "createAccount" || method == "authenticate" ? accountAnswer(method, params) : std::string();
+      return method == "createAccount" || method == "authenticate" ? accountAnswer(method, params)
+                                                                   : std::string();
     };
     http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
     http.route("/d/Elements.dat", {200, "elements"});
@@ -113,7 +115,9 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
 TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList) {
   std::ofstream(PackageStorageFixture::description("OSM-Europe"))
       << "Type=TILES\nVersion=1\nDownloaded=1\n";
-  service.script("getSubscriptionData", R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
+  service.script(
+      "getSubscriptionData",
+      R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
       R"( {"name": "../evil", "version": 1, "spaceReq": 1}])");
   NullScreen screen;
   UpdateManager& m = make(screen.device);
@@ -130,8 +134,9 @@ TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList
   // The region or the user ticks the chart data instead of the tiles.
   m.getCatalogue().untickAll();
   m.getCatalogue().setEntryTicked(0, true);
-  service.script("getInfoFiles", "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") +
-                            "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]");
+  service.script("getInfoFiles", "[{\"name\": \"Data-Europe\", \"content\": \"" +
+                                     description("Europe") +
+                                     "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]");
   m.requestDownloadOfTicked();
   ASSERT_TRUE(frames([&] { return m.getRunState() == 3; }));
   ASSERT_TRUE(frames([&] { return m.getRunState() == 0; }));
@@ -266,4 +271,78 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
   EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
   EXPECT_EQ(calls("createAccount"), 2u);
+}
+
+TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOneLogLineAndABox) {
+  NullScreen screen;
+  const std::string login = readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/login.gui");
+  const std::string creation =
+      readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/createAccount.gui");
+  ASSERT_NE(login.find("Id = twait\n"), std::string::npos);
+  ASSERT_NE(creation.find("Id = bcreate\n"), std::string::npos);
+  // "bcreate" is the last element.
+  std::string creationAsText = creation;
+  creationAsText.replace(creationAsText.rfind("Type = Button"), 13, "Type = Text");
+  auto without = [](std::string text, const std::string& id) {
+    return text.replace(text.find("Id = " + id + "\n"), id.size() + 6, "Id = other\n");
+  };
+  const struct {
+    const char* loginFile;  // null: no file
+    std::string loginText;
+    const char* creationFile;
+    std::string creationText;
+    const char* loginLog;  // null: built
+    const char* creationLog;
+  } cases[] = {
+      {nullptr, "", nullptr, "", "login.gui is missing or has no elements",
+       "createAccount.gui is missing or has no elements"},
+      {"login.gui", without(login, "twait"), "createAccount.gui", creation,
+       "login.gui has no element \"twait\"", nullptr},
+      {"login.gui", login, "createAccount.gui", without(creation, "bcreate"), nullptr,
+       "createAccount.gui has no element \"bcreate\""},
+      {"login.gui", login, "createAccount.gui", creationAsText, nullptr,
+       "createAccount.gui has no fitting element \"bcreate\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loginLog ? c.loginLog : c.creationLog);
+    std::filesystem::remove_all(path("media"));
+    if (c.loginFile) writeFile(path("media/GUI/") + c.loginFile, c.loginText);
+    if (c.creationFile) writeFile(path("media/GUI/") + c.creationFile, c.creationText);
+    logLines.clear();
+    UpdateManager& m = make(screen.device);  // builds the windows
+    const AccountWindows& w = *m.getAccountWindows();
+    const size_t accountLines =
+        size_t(std::count_if(logLines.begin(), logLines.end(), [](const std::string& line) {
+          return line.find("login.gui") != std::string::npos ||
+                 line.find("createAccount.gui") != std::string::npos;
+        }));
+    EXPECT_EQ(accountLines, size_t(c.loginLog != nullptr) + size_t(c.creationLog != nullptr));
+    if (c.loginLog) {
+      EXPECT_TRUE(logged(std::string("The login window is left out: media/GUI/") + c.loginLog));
+    }
+    if (c.creationLog) {
+      EXPECT_TRUE(logged(std::string("The account-creation window is left out: media/GUI/") +
+                         c.creationLog));
+    }
+    EXPECT_EQ(w.loginWindow == nullptr, c.loginLog != nullptr);
+    EXPECT_EQ(w.createAccountWindow == nullptr, c.creationLog != nullptr);
+
+    // Opening a window that was left out shows why, once, and nothing else opens.
+    m.showLoginWaiting();
+    m.stopFeatureRequests();
+    if (w.loginWindow) {
+      m.updateCreateAccountGUI(true);
+      irr::SEvent press{};
+      press.EventType = irr::EET_GUI_EVENT;
+      press.GUIEvent.Caller = w.webpageButton;
+      press.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+      EXPECT_EQ(m.processAccountWindowEvent(press), AccountWindowEvent::HANDLED);
+    }
+    const auto boxes = takeMessageBoxTexts(screen.env);
+    ASSERT_EQ(boxes.size(), size_t(c.loginLog || c.creationLog));
+    EXPECT_EQ(boxes[0].rfind(L"This window cannot be shown: ", 0), 0u);
+    EXPECT_EQ(boxes[0].find(L"is left out"), std::wstring::npos);
+    EXPECT_EQ(m.isAccountWindowVisible(), c.loginLog == nullptr);
+  }
+  manager.reset();  // its windows go while the screen exists
 }

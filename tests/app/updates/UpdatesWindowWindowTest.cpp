@@ -11,6 +11,7 @@
 #include "PackageStorageFixture.h"
 #include "Skin.h"
 #include "SkinnedWindowTest.h"
+#include "TempFolder.h"
 #include "TestAppContext.h"
 #include "TestFonts.h"
 #include "UpdateManager.h"
@@ -60,6 +61,8 @@ class UpdatesWindowWindowTest : public SkinnedWindowTest,
     font->setDefaultScale(core::vector2df(s, s));
     skin->setFont(font);
     app = std::make_unique<TestAppContext>(device, 200, 48, font);
+    // An account: the login window stays shut.
+    writeFile(path("data/data.ini"), "SubId=pilot@example.org\n");
     UpdateManager::Environment e;
     e.device = device;
     e.getPath = [this](const std::string& rel) {
@@ -85,8 +88,12 @@ class UpdatesWindowWindowTest : public SkinnedWindowTest,
     };
     manager = std::make_unique<UpdateManager>(e);
   }
-  void beforeClose() override {
+  void TearDown() override {
+    // Its windows go while the GUI still holds them.
     manager.reset();
+    SkinnedWindowTest::TearDown();
+  }
+  void beforeClose() override {
     app.reset();
     delete fonts;
   }
