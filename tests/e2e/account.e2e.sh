@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The data-package window in the real program (`veltrin 1280 800`). A first start without any
 # installed package description opens it by itself before the frame loop (after the sensor
-# profile chooser); Close goes on to the frame loop. With one installed chart package, F10 and the
-# menu's download button show it in the installed list; Remove asks, Yes lists its files in
+# profile chooser), with the login window over it waiting (no account yet); the login's Cancel
+# closes both and the frame loop runs. With one installed chart package, F10 and the
+# menu's download button show it in the installed list (an account set, the failed catalogue
+# request's box answered); Remove asks, Yes lists its files in
 # "data/remList.txt" and says "Data will be deleted on next start."; the next start deletes them
 # (and, nothing being installed then, opens the window again). PNGs of the window are kept in the
 # working directory (account_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
@@ -12,10 +14,10 @@ set -euo pipefail
 
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
-# The window's definition lies in (10, 10)-(1260, 780): "Close" at 0.77-1.00 x 0.87-0.99, the
-# installed list at 0.51-1.00 x 0.17-0.70 (its first row one button height, 50 px, from the top),
+# The window's definition lies in (10, 10)-(1260, 780): the installed list at 0.51-1.00 x 0.17-0.70 (its first row one button height, 50 px, from the top),
 # "Remove" at 0.51-0.74 x 0.72-0.84. The menu's download button is the left one of its third row.
-CLOSE="1116 726"
+# The login window's Cancel (login.gui: 0.02-0.40 x 0.86-0.98 of the same area).
+LOGIN_CANCEL="272 718"
 FIRST_INSTALLED="760 166"
 REMOVE="791 611"
 MENU_DOWNLOAD="$MENU_SETUP_X $((MENU_SETUP_Y + 2 * (MENU_QNH_Y - MENU_SETUP_Y)))"
@@ -57,8 +59,8 @@ grab_screen "$AREA" "$OUT/account_e2e_first_start.png"
 loop_runs() { xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1; }
 end=$((SECONDS + HANG_GUARD))
 until loop_runs; do
-  [ "$SECONDS" -le "$end" ] || fail "Close did not lead to the frame loop"
-  click_at $CLOSE
+  [ "$SECONDS" -le "$end" ] || fail "the login's Cancel did not lead to the frame loop"
+  click_at $LOGIN_CANCEL
   wait_for 3 loop_runs || true
 done
 close_program
@@ -69,13 +71,25 @@ printf 'Type=DATA\nName=Demo\nVendor=Acme\nVersion=1\nFileNames=Elements.dat\nCh
 CHART_FILE="$WORK/.Veltrin/ChartData/Acme_Demo/Elements.dat"
 mkdir -p "$(dirname "$CHART_FILE")"
 printf 'elements\n' >"$CHART_FILE"
+# An account, so that no login window covers the data-package window; without a service its
+# catalogue request fails with a box.
+sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
 start
 find_window '^Veltrin \[.*\] FPS:'
 [ "$(shown_count)" = 0 ] || fail "the window opened although a package is installed"
 xdotool key --window "$WIN" F10
 click_until_output $MENU_DOWNLOAD 'Data-package window shown'
-click_at $FIRST_INSTALLED
-click_until_output $REMOVE 'Asked: Do you really want to delete Data-Demo ?'
+# The box may come at any time: Return answers it (the window itself takes no Return), then the
+# first installed package is selected and removed.
+asked() { grep -q 'Asked: Do you really want to delete Data-Demo ?' "$WORK/app.out"; }
+end=$((SECONDS + HANG_GUARD))
+until asked; do
+  [ "$SECONDS" -le "$end" ] || fail "Remove did not ask"
+  press_default_button
+  click_at $FIRST_INSTALLED
+  click_at $REMOVE
+  wait_for 3 asked || true
+done
 grab_screen "$AREA" "$OUT/account_e2e_installed.png"
 press_default_button
 wait_for_output 'Shown: Data will be deleted on next start.'
