@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
   Context* context = new Context(device, program, true);
   EventReceiver* receiver = context->eventReceiver;
 
+  // Without any data the pilot lands in the window where data is obtained.
+  context->updateManager->checkInstalled();
   // Packages described but not yet downloaded resume after the user's Yes.
   context->updateManager->continueUpgrades(true);
 

@@ -832,6 +832,7 @@ int Context::yieldAndUpdate() {
     if (aircraftManager) aircraftManager->OnScreenChanged();
   }
   if (sensorManager) sensorManager->OnScreenChanged();
+  if (updateManager) updateManager->OnScreenChanged();
   return 1;
 }
 

@@ -12,6 +12,8 @@
 #include "Logger.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
+#include "SensorManager.h"
+#include "input/EventReceiver.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "startup/MissingFileScreen.h"
@@ -25,6 +27,46 @@ int& Context::lanCachePortOverride() {
   static int port = 0;
   return port;
 }
+
+namespace {
+
+// What the data-package window and the region screen need of the instrument screen.
+void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
+  env.isPortrait = [c] { return c->portrait; };
+  env.updateSensors = [c] {
+    if (c->sensorManager && !c->sensorManager->isLoadingOrUnloading()) c->sensorManager->Update();
+  };
+  env.yieldAndUpdate = [c] { return c->yieldAndUpdate(); };
+  env.renderAfterGUI = [c] {
+    if (c->panelManager) c->panelManager->RenderAfterGUI();
+  };
+  env.renderInput = [c] { c->renderInputSystem(); };
+  env.panelEvent = [c](const irr::SEvent& event) {
+    if (c->panelManager) c->panelManager->processEvent(event);
+  };
+  env.setBackButton = [c](irr::gui::IGUIButton* button) {
+    if (c->eventReceiver) c->eventReceiver->setBackButton(button);
+  };
+  env.batteryState = [c] { return c->sensorManager ? c->sensorManager->getBatteryState() : 0; };
+  env.acceptsMessages = [c] { return c->panelManager ? c->panelManager->isAcceptMessagesEnabled() : true; };
+  env.setAcceptMessages = [c](bool accept) {
+    if (c->panelManager) c->panelManager->setAcceptMessagesEnabled(accept);
+  };
+  env.reserveBand = [c](int top, int bottom) {
+    if (c->panelManager) c->panelManager->updateNonMessageYArea(top, bottom);
+  };
+  env.clearBand = [c] {
+    if (c->panelManager) c->panelManager->clearNonMessageYArea();
+  };
+  env.removeMessage = [c](const void* owner) {
+    if (c->panelManager) c->panelManager->removeMessage(const_cast<void*>(owner));
+  };
+  env.showAMLPage = [c](const std::string& page) {
+    if (c->panelManager) c->panelManager->gotoAMLManualPage(page);
+  };
+}
+
+}  // namespace
 
 void Context::createUpdateManager() {
   UpdateManager::Environment env;
@@ -119,6 +161,7 @@ void Context::createUpdateManager() {
   env.dataMove.copyFiles = [this](const std::string& source, const std::string& target) {
     return copyFiles(source, target, [this](const std::wstring& status) { drawFatalFrame(device, status); });
   };
+  addUpdatesWindowServices(this, env);
   updateManager = new UpdateManager(env);
   if (lifecycleObserver) lifecycleObserver("updateManager", true);
 }

@@ -25,28 +25,14 @@ const wchar_t kMask = L'\u00B7';
 // The busy image turns slowly backwards, as the other busy screens do.
 const f32 kWaitFrequency = -0.3f;
 
-// A window over the whole screen without frame, title or dragging, holding the widgets of a
-// definition file (`file` in the program folder, at `path`). Null with a reason when the file
-// holds no elements.
+// The window of a definition file (`file` in the program folder, at `path`); null with a reason
+// when the file holds no elements.
 gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file,
                                      const std::string& path, std::unique_ptr<GUI>& gui,
                                      std::string& problem) {
-  IniFile definition;
-  readIniWithAssetSupport(device->getFileSystem(), path.c_str(), definition);
-  if (definition.get("", "EleCount").empty()) {
+  gui::IGUIWindow* window = nullptr;
+  if (!addFullscreenGUIWindow(device, path, window, gui))
     problem = std::string(file) + " is missing or has no elements";
-    return nullptr;
-  }
-  gui::IGUIEnvironment* env = device->getGUIEnvironment();
-  const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
-  gui::IGUIWindow* window =
-      env->addWindow(core::recti(0, 0, s32(screen.Width), s32(screen.Height)), false, L"");
-  window->getCloseButton()->setVisible(false);
-  window->setDrawTitlebar(false);
-  window->setDraggable(false);
-  gui = std::make_unique<GUI>(env, definition,
-                              core::recti(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20),
-                              window, false);
   return window;
 }
 

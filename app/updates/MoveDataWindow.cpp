@@ -1,5 +1,7 @@
 #include "MoveDataWindow.h"
 
+#include "UpdateManager.h"
+
 #include "CMBox.h"
 #include "GUI.h"
 #include "GUIUtils.h"
@@ -17,22 +19,6 @@
 using namespace irr;
 
 namespace {
-
-// A window over the whole screen without caption, close button or dragging, holding the
-// definition's widgets in the screen less a 10-pixel margin.
-void addFullscreenGUIWindow(IrrlichtDevice* device, const std::string& definitionPath, gui::IGUIWindow*& window,
-                            std::unique_ptr<GUI>& gui) {
-  gui::IGUIEnvironment* guienv = device->getGUIEnvironment();
-  const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
-  window = guienv->addWindow(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false, L"", nullptr, -1);
-  window->getCloseButton()->setVisible(false);
-  window->setDrawTitlebar(false);
-  window->setDraggable(false);
-  IniFile definition;
-  readIniWithAssetSupport(device->getFileSystem(), definitionPath.c_str(), definition);
-  gui = std::make_unique<GUI>(guienv, definition,
-                              core::rect<s32>(10, 10, s32(screen.Width) - 20, s32(screen.Height) - 20), window, false);
-}
 
 template <typename T>
 T* elementOfType(GUI& gui, const char* id, gui::EGUI_ELEMENT_TYPE type) {
@@ -59,7 +45,10 @@ MoveDataWindow::MoveDataWindow(Environment environment)
   if (!env.device) return;
   // Held until the window is removed, even by an owner that outlives the screen.
   env.device->grab();
-  addFullscreenGUIWindow(env.device, env.getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI);
+  if (!addFullscreenGUIWindow(env.device, env.getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI)) {
+    std::cerr << "media/GUI/moveUpdates.gui is missing or has no elements: no move-data window" << std::endl;
+    return;
+  }
   terrainCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "TerrainC", gui::EGUIET_CHECK_BOX);
   imageCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ImageC", gui::EGUIET_CHECK_BOX);
   chartCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ChartC", gui::EGUIET_CHECK_BOX);

@@ -6,6 +6,7 @@
 #include "CMBox.h"
 #include "DeferredRenames.h"
 #include "FileUtils.h"
+#include "GUI.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
 #include "IniFile.h"
@@ -95,6 +96,7 @@ UpdateManager::UpdateManager(Environment environment)
   // An old file may still hold the password; it is used for this run and dropped at the next write.
   password = account.get("", "password");
   loadTickImages();
+  initScreenRelated();
   renameOnStart();
 
   PackageDownloader::Environment downloaderEnv;
@@ -110,7 +112,6 @@ UpdateManager::UpdateManager(Environment environment)
   downloadIndicationY = screenHeight();
   lanCacheSocket = std::make_unique<LanCacheListener>(
       LanCacheListener::Environment{env.lanCachePort, nullptr, env.showMessage}, *downloader);
-  initMoveWindow();
   // Tile packages installed or removed in an earlier run.
   tileUpdateUI->dirtyCheckEtc(true);
 }
@@ -136,6 +137,7 @@ UpdateManager::~UpdateManager() {
   moveDataWindow.reset();
   // Ends running transfers and joins the thread.
   downloader.reset();
+  removeWindow();
 }
 
 int UpdateManager::screenWidth() const {
@@ -199,6 +201,7 @@ void UpdateManager::setPassword(const std::string& newPassword, bool save) {
 void UpdateManager::saveSubId(const std::string& newSubId, const std::string& /*newPassword*/) {
   writeAccount([&newSubId](IniFile& account) { account.set("", "SubId", newSubId); });
   subId = newSubId;
+  if (subIdText) subIdText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
   hideAccountWindows();
   requestCatalogue = true;
   catalogueFromWindow = true;
@@ -433,12 +436,14 @@ void UpdateManager::receiveCatalogue(const IRPCValue* result) {
                        ->createNative<std::vector<SubscriptionDataElement>>());
   if (!takeProtocolAnswer(received != nullptr)) return;
   catalogue.build(*received, installedPackages, env.underline, env.log);
+  showCatalogueInList();
   if (catalogue.updateCount() > 0 && env.device) {
     const int yes = env.buttonStyle ? env.buttonStyle("confirmation") : -1;
     const int no = env.buttonStyle ? env.buttonStyle("cancellation") : -1;
     downloadPromptBox = new CMBox(env.device, catalogue.updatePrompt(), 0.75f, 0.75f, L"Yes",
                                   L"No, perhaps later", yes, no, true);
   }
+  showEasyGUI();
 }
 
 void UpdateManager::receiveDescriptions(const IRPCValue* result) {

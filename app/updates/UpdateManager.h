@@ -23,6 +23,7 @@
 
 class BlockingProcedureCaller;
 class CMBox;
+class GUI;
 class ICommonAppContext;
 class IniFile;
 class MoveDataWindow;
@@ -34,6 +35,7 @@ namespace gui {
 class IGUIButton;
 class IGUIEditBox;
 class IGUIElement;
+class IGUIListBox;
 class IGUIWindow;
 }  // namespace gui
 namespace video {
@@ -99,6 +101,30 @@ class UpdateManager : public IRemoteProcedureCaller {
     // paths a move changes.
     std::function<std::vector<StorageLocation>()> storageLocations;
     DataMover::Environment dataMove;
+
+    // --- What the data-package window and the region screen need of the instrument screen
+    std::function<bool()> isPortrait;
+    // One frame of their loops: the sensors, the frame service (1: a size change was processed
+    // and the windows were rebuilt), the instrument screen's drawing after the GUI, the soft input.
+    std::function<void()> updateSensors;
+    std::function<int()> yieldAndUpdate;
+    std::function<void()> renderAfterGUI;
+    std::function<void()> renderInput;
+    // The panels see each event of the loops first.
+    std::function<void(const irr::SEvent&)> panelEvent;
+    // The button the hardware back key clicks.
+    std::function<void(irr::gui::IGUIButton*)> setBackButton;
+    // 1 while the battery discharges.
+    std::function<int()> batteryState;
+    // The banner: whether it takes messages, the band kept free of it, and taking back the
+    // manager's own message.
+    std::function<bool()> acceptsMessages;
+    std::function<void(bool)> setAcceptMessages;
+    std::function<void(int top, int bottom)> reserveBand;
+    std::function<void()> clearBand;
+    std::function<void(const void*)> removeMessage;
+    // An AML help page of "media/amlDoc" in its own box.
+    std::function<void(const std::string&)> showAMLPage;
   };
 
   explicit UpdateManager(Environment environment);
@@ -169,6 +195,23 @@ class UpdateManager : public IRemoteProcedureCaller {
   // Lists the package's files for deletion at the next start and takes it out of the
   // installed list at once.
   void markForDelete(const std::string& name);
+
+  // --- The data-package window (UpdatesWindow.cpp)
+  // Builds the window for the current screen from its definition; without a usable definition
+  // it logs once and the window stays unavailable.
+  void initScreenRelated();
+  // Rebuilds the windows after a size change, keeping the visible ones visible.
+  void OnScreenChanged();
+  // Runs the window until it is closed, a download starts or the program ends.
+  void startGUI();
+  // Opens the window before the first frame when nothing is installed.
+  void checkInstalled();
+  void fillInstalledListGUI();
+  // The region screen over the window after a catalogue arrived, while nothing is installed.
+  void showEasyGUI();
+  bool isWindowAvailable() const { return updatesWindow != nullptr; }
+  irr::gui::IGUIWindow* getWindow() const { return updatesWindow; }
+  GUI* getWindowGUI() const { return updatesGUI.get(); }
   PackageCatalogue& getCatalogue() { return catalogue; }
 
   const std::vector<SubscriptionDataElement>& getInstalledPackages() const { return installedPackages; }
@@ -206,6 +249,15 @@ class UpdateManager : public IRemoteProcedureCaller {
   void receiveFeatures(const IRPCValue* result);
   void showMessage(const std::wstring& text, bool modal = true);
   bool takeProtocolAnswer(bool valid);
+  // UpdatesWindow.cpp
+  bool bindWindowElements();
+  void removeWindow();
+  void showCatalogueInList();
+  void refreshCatalogueIcons();
+  void handleWindowEvent(const irr::SEvent& event);
+  void handleWindowButton(irr::gui::IGUIElement* caller);
+  void drawWindowFrame();
+  void askToRemove();
 
   Environment env;
   // Made first and released last: the start-up question and the end of a run use it.
@@ -242,11 +294,38 @@ class UpdateManager : public IRemoteProcedureCaller {
                      std::initializer_list<irr::gui::IGUIEditBox*> boxes);
   int buttonStyleId(const char* style) const;
   std::unique_ptr<AccountWindows> accountWindows;
+
+  // The data-package window and its elements (null while no usable definition was built).
+  irr::gui::IGUIWindow* updatesWindow = nullptr;
+  std::unique_ptr<GUI> updatesGUI;
+  irr::gui::IGUIElement* subIdText = nullptr;
+  irr::gui::IGUIButton* changeButton = nullptr;
+  irr::gui::IGUIElement* availUpdatesText = nullptr;
+  irr::gui::IGUIElement* installedText = nullptr;
+  irr::gui::IGUIButton* closeButton = nullptr;
+  irr::gui::IGUIButton* checkButton = nullptr;
+  irr::gui::IGUIButton* helpButton = nullptr;
+  irr::gui::IGUIButton* moveDataButton = nullptr;
+  irr::gui::IGUIListBox* upAvailList = nullptr;
+  irr::gui::IGUIButton* downloadButton = nullptr;
+  irr::gui::IGUIListBox* installedList = nullptr;
+  irr::gui::IGUIButton* removeButton = nullptr;
+  CMBox* powerPromptBox = nullptr;
+  CMBox* deletePromptBox = nullptr;
+  bool windowRunning = false;
+  // The definition that could not be used, told once per build.
+  std::string windowProblem;
 };
 
 // The file `path` as a texture of the largest power-of-two size within width x height, scaled
 // with interpolation, added to the driver under the path's name. Null when it cannot be read.
 irr::video::ITexture* loadTextureScaled(irr::video::IVideoDriver* driver, const std::string& path, unsigned width,
                                         unsigned height);
+
+// A window over the whole screen (no title bar, not draggable, hidden close button) holding the
+// definition at `path` inside a 10-pixel margin. False, with both outputs null, when the file
+// cannot be read.
+bool addFullscreenGUIWindow(irr::IrrlichtDevice* device, const std::string& path, irr::gui::IGUIWindow*& window,
+                            std::unique_ptr<GUI>& definition);
 
 #endif

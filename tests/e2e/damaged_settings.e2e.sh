@@ -41,6 +41,7 @@ wait_for_change() {
 mkdir -p "$WORK/data"
 # The preferences are chosen: the starts go on to the frame loop.
 write_confirmed_preferences
+write_installed_package
 printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVendor = Veltrin\n' \
   "$WORK/old" "$WORK/old" "$WORK/old" "$WORK/old" | head -c 40 >"$WORK/data/data.ini"
 cp "$WORK/data/data.ini" "$WORK/truncated.ini"

@@ -225,7 +225,8 @@ wait_for_output() {
 # 2m + B, is 98 % of W - 2m wide and holds rows as high as a cell is wide, each after a spacer of
 # a tenth of that. Every e2e calls it once the program's window is found (find_window does for
 # the frame loop's caption); it returns when the frame loop runs, or when the location dialog
-# opened before it (chart data and the position simulation: see pass_location_dialog), with WIN
+# (chart data and the position simulation: see pass_location_dialog) or the data-package window
+# (no package installed) opened before it, with WIN
 # the program's window. With the argument "chosen" it returns once the chooser took its click
 # (or showed not at all), without waiting for the frame loop: a dialog of the layout load (the
 # preferences) may come first.
@@ -237,7 +238,7 @@ pass_sensor_chooser() {
   local line=""
   loop_or_location_dialog() {
     xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
-    grep -q 'Location dialog shown' "$WORK/app.out" 2>/dev/null
+    grep -q 'Location dialog shown\|Data-package window shown' "$WORK/app.out" 2>/dev/null
   }
   chooser_or_loop() {
     line="$(grep -m1 'Sensor profile chooser shown' "$WORK/app.out" 2>/dev/null || true)"
@@ -333,6 +334,15 @@ write_storage_locations() {
   # banners would otherwise come and go under the clicks of tests whose sender flies.
   printf 'logMode = %s\n' "${LOGBOOK_MODE:-1}" >"$WORK/data/logbookConfig.ini"
   write_confirmed_preferences
+  write_installed_package
+}
+
+# Describes one installed package: without any, every start opens the data-package window
+# before the frame loop.
+write_installed_package() {
+  mkdir -p "$WORK/data/Packages"
+  printf 'Type = DATA\nName = Demo\nVendor = Veltrin\nVersion = 1\nDownloaded = 1\n' \
+    >"$WORK/data/Packages/Data-Demo.ini"
 }
 
 # Writes "data/preferences.ini" with a confirmed choice kept for every start (the panels' own

@@ -22,6 +22,7 @@ export HOME="$WORK/home"
 start_xvfb
 # The preferences are chosen: the start goes from the location dialog to the frame loop.
 write_confirmed_preferences
+write_installed_package
 
 mkdir "$WORK/big" "$WORK/big2"
 (cd "$WORK" && exec unshare -m sh -c \

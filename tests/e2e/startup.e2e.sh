@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every start of the real program, frame by frame: the loading screen's bar fills to its end,
 # the loop's frames show the menu bar, the log holds each start-up
-# step in order, and a deleted "data/Packages" is back after the next start. $1 is the program
-# directory.
+# step in order, and a deleted "data/Packages" is back after the next start (which, with no
+# package installed, opens the data-package window). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -76,7 +76,11 @@ steps="$(grep -oE 'cpp: [A-Za-z ]+' "$LOG" | tr '\n' '|')"
 # The package folder is made on every start, not only on the first.
 [ -d "$WORK/data/Packages" ] || fail "the first start made no data/Packages"
 rm -rf "$WORK/data/Packages"
-start_recorded
+# Without an installed package the start stops in the data-package window, before the loop.
+(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+pass_sensor_chooser
+wait_for_output "Data-package window shown"
 close_program
 [ -d "$WORK/data/Packages" ] || fail "the second start did not make data/Packages again"
 

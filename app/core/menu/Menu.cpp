@@ -20,6 +20,7 @@
 #include "SensorManager.h"
 #include "ShortcutManager.h"
 #include "Skin.h"
+#include "UpdateManager.h"
 #include "startup/SystemManager.h"
 #include "SyncManager.h"
 #include "SyncWindow.h"
@@ -266,7 +267,7 @@ void Menu::createMenuWindow() {
   }
   if (setupButton && shortcuts) shortcuts->addShortcut({irr::KEY_ESCAPE}, setupButton, false, false);
   // Their parts of the program come later.
-  for (irr::gui::IGUIButton* off : {updateChartButton, syncButton}) {
+  for (irr::gui::IGUIButton* off : {syncButton}) {
     if (off) off->setEnabled(false);
   }
   // The sync window is made with the menu.
@@ -652,6 +653,17 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
     hideAllPanelGUI();
     hideTheWindows();
     if (IWeatherServices* weather = weatherServices()) weather->showWeatherDialog();
+    return true;
+  }
+  if (caller == updateChartButton) {
+    handled = true;
+    hideAllPanelGUI();
+    hideTheWindows();
+    // The window's loop serves the frames: a size change meanwhile rebuilds this menu.
+    if (screenChangedDuring(*ctx, [&] {
+          if (ctx->updateManager) ctx->updateManager->startGUI();
+        }))
+      return false;
     return true;
   }
   if (caller == logbookButton) {

@@ -149,6 +149,11 @@ TEST_F(ContextTest, ConstructionAndTeardown) {
                 "media/sdff/fonts.ini is missing; text is drawn with the built-in font\n"
                 "The 3D view shows no tunnel: the gate model media/rect.b3d: it could not be "
                 "loaded\n"
+                "The data-package window is not available: media/GUI/updates.gui: it is missing or "
+                "has no elements.\n"
+                "The login window is left out: media/GUI/login.gui is missing or has no elements\n"
+                "The account-creation window is left out: media/GUI/createAccount.gui is missing "
+                "or has no elements\n"
                 "cpp: Set Up Factories\n"
                 "Airports: the model media/airport.b3d could not be loaded\n");
 

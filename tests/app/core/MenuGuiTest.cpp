@@ -154,10 +154,8 @@ TEST_F(MenuTest, BarHasTenButtonsInTheirStylesAndTheMenuWindowHasItsButtons) {
                                                                     m->getMenuWindows()[0] != m->getMenuWindow());
     EXPECT_EQ(m->getMenuWindowButton("bsetup")->getID(), skin->getButtonStyle("gearNormal"));
     EXPECT_EQ(m->getMenuWindowButton("bmanual")->getID(), skin->getButtonStyle("helpNormal"));
-    for (const char* off : {"bupdatechart"}) {
-      ASSERT_NE(m->getMenuWindowButton(off), nullptr) << off;
-      EXPECT_FALSE(m->getMenuWindowButton(off)->isEnabled()) << off;
-    }
+    ASSERT_NE(m->getMenuWindowButton("bupdatechart"), nullptr);
+    EXPECT_TRUE(m->getMenuWindowButton("bupdatechart")->isEnabled());
     // "bsync" shows the sync window and hides it again.
     irr::gui::IGUIButton* sync = m->getMenuWindowButton("bsync");
     ASSERT_NE(sync, nullptr);

@@ -4,13 +4,13 @@
 #include "Drawer2D.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
-#include "JSONParser.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
 #include "PackageStorageFixture.h"
 #include "RequestBasedJSONRPC2Client.h"
 #include "SHA2.h"
+#include "ScriptedRpcService.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "WaitUntil.h"
@@ -21,18 +21,21 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <mutex>
 
 namespace {
 
-// The account service on loopback behind TLS: each method answers with its scripted result
-// text, or with a service error when the text is "error". The same server is the mirror.
+// The account service on loopback behind TLS, with accounts for the login and creation calls.
+// The same server is the mirror.
 class AccountServiceTest : public ::testing::Test, protected PackageStorageFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tls.running()) << tls.problem();
     setTrustedCertificateFileForTests(tls.certificatePath());
-    http.handle("/rpc", [this](const std::string& body) { return answer(body); });
+    service.computed = [this](const std::string& method, const std::vector<IRPCValue*>& params) {
+      return method == "createAccount" || method == "authenticate" ? accountAnswer(method, params)
+                                                                   : std::string();
+    };
+    http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
     http.route("/d/Elements.dat", {200, "elements"});
     std::ofstream(path("data/data.ini")) << "SubId=pilot@example.org\n";
     sender = std::make_unique<CURLRequestSender>(tls.url("/rpc"));
@@ -44,33 +47,6 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
     rpc.reset();
     clearTestClock();
     setTrustedCertificateFileForTests("");
-  }
-
-  LoopbackHttpServer::Response answer(const std::string& body) {
-    LoopbackHttpServer::Response response;
-    response.contentType = "application/json";
-    JSONParser parser;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
-        continue;
-      std::unique_ptr<IRPCValue> call(parser.stealResult());
-      parser.reset();
-      auto& object = static_cast<ObjectValue&>(*call);
-      const auto* id = getObjectField<IntegerValue>(object, "id");
-      const std::string method = getObjectField<StringValue>(object, "method")->value;
-      std::lock_guard<std::mutex> lock(mutex);
-      methods.push_back(method);
-      const auto* params = getObjectField<ArrayValue>(object, "params");
-      const std::string result =
-          method == "createAccount" || method == "authenticate"
-              ? accountAnswer(method, params ? params->values : std::vector<IRPCValue*>())
-              : results[method];
-      response.body +=
-          "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-          (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
-                             : ", \"result\": " + result + "}");
-    }
-    return response;
   }
 
   // A service with accounts: creation needs the answer to the nonce it gave out.
@@ -115,10 +91,7 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
       return done();
     });
   }
-  size_t calls(const std::string& method) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return size_t(std::count(methods.begin(), methods.end(), method));
-  }
+  size_t calls(const std::string& method) { return service.calls(method); }
   std::string description(const std::string& name, const std::string& extra = "") const {
     return "Type=DATA\\nName=" + name +
            "\\nVendor=Acme\\nVersion=2\\nFileNames=Elements.dat\\nCheckSums=-\\n"
@@ -132,9 +105,7 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   std::unique_ptr<CURLRequestSender> sender;
   std::unique_ptr<RequestBasedJSONRPC2Client> rpc;
   std::unique_ptr<UpdateManager> manager;
-  std::mutex mutex;
-  std::map<std::string, std::string> results;
-  std::vector<std::string> methods;
+  ScriptedRpcService service;
   std::map<std::string, std::string> accounts;
   const std::string key = "K3y-0f-twenty-chars!";
 };
@@ -144,9 +115,10 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
 TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList) {
   std::ofstream(PackageStorageFixture::description("OSM-Europe"))
       << "Type=TILES\nVersion=1\nDownloaded=1\n";
-  results["getSubscriptionData"] =
+  service.script(
+      "getSubscriptionData",
       R"([{"name": "OSM-Europe", "version": 2, "spaceReq": 5}, {"name": "Data-Europe", "version": 1, "spaceReq": 100000000},)"
-      R"( {"name": "../evil", "version": 1, "spaceReq": 1}])";
+      R"( {"name": "../evil", "version": 1, "spaceReq": 1}])");
   NullScreen screen;
   UpdateManager& m = make(screen.device);
 
@@ -162,8 +134,9 @@ TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList
   // The region or the user ticks the chart data instead of the tiles.
   m.getCatalogue().untickAll();
   m.getCatalogue().setEntryTicked(0, true);
-  results["getInfoFiles"] = "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") +
-                            "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]";
+  service.script("getInfoFiles", "[{\"name\": \"Data-Europe\", \"content\": \"" +
+                                     description("Europe") +
+                                     "\"}, {\"name\": \"../evil\", \"content\": \"Type=DATA\"}]");
   m.requestDownloadOfTicked();
   ASSERT_TRUE(frames([&] { return m.getRunState() == 3; }));
   ASSERT_TRUE(frames([&] { return m.getRunState() == 0; }));
@@ -208,12 +181,12 @@ TEST_F(AccountServiceTest, AnswersOfAnotherShapeShowTheProtocolBoxAndWriteNothin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.result);
-    results[c.method] = c.result;
+    service.script(c.method, c.result);
     if (std::string(c.method) == "getSubscriptionData") {
       m.requestCatalogueFromWindow();
     } else {
       // A catalogue entry to tick first.
-      results["getSubscriptionData"] = R"([{"name": "Data-X", "version": 1, "spaceReq": 1}])";
+      service.script("getSubscriptionData", R"([{"name": "Data-X", "version": 1, "spaceReq": 1}])");
       m.requestCatalogueFromWindow();
       ASSERT_TRUE(frames([&] { return m.getRunState() == 0 && !m.getCatalogue().empty(); }));
       m.getCatalogue().setEntryTicked(0, true);
@@ -235,7 +208,7 @@ TEST_F(AccountServiceTest, AnswersOfAnotherShapeShowTheProtocolBoxAndWriteNothin
 }
 
 TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
-  results["getGlobalFeatures"] = "error";
+  service.script("getGlobalFeatures", "error");
   UpdateManager& m = make(nullptr);
   m.requestGlobalFeatures();
   // Each failure waits longer before the next request: 1 s, then 2 s; no request in between.
@@ -248,7 +221,7 @@ TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
     advanceTestClock(0.1);
     ASSERT_TRUE(frames([&] { return calls("getGlobalFeatures") == sent + 1; }));
   }
-  results["getGlobalFeatures"] = R"({"Default.createAccountInApp": "1"})";
+  service.script("getGlobalFeatures", R"({"Default.createAccountInApp": "1"})");
   ASSERT_TRUE(frames([&] { return m.isFeatureRetryScheduled(); }));
   advanceTestClock(4.0);
   ASSERT_TRUE(frames([&] { return m.isAccountCreationAllowed(); }));
@@ -260,7 +233,7 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   Drawer2D::initStaticVars();
   Drawer2D drawer(screen.device);
   BlockingProcedureCaller blocking(rpc.get(), screen.device, &drawer, nullptr);
-  results["getNonce"] = "\"n-1\"";
+  service.script("getNonce", "\"n-1\"");
   {
     UpdateManager& unconfigured = make(screen.device, &blocking);
     EXPECT_FALSE(unconfigured.createAccount("new@example.org", "password1", "password1"));
@@ -294,7 +267,7 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   EXPECT_TRUE(m.login("new@example.org", "password1"));
   EXPECT_EQ(calls("authenticate"), 2u);
 
-  results["getNonce"] = "7";
+  service.script("getNonce", "7");
   EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
   EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
   EXPECT_EQ(calls("createAccount"), 2u);
@@ -336,10 +309,14 @@ TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOne
     if (c.loginFile) writeFile(path("media/GUI/") + c.loginFile, c.loginText);
     if (c.creationFile) writeFile(path("media/GUI/") + c.creationFile, c.creationText);
     logLines.clear();
-    UpdateManager& m = make(screen.device);
-    m.initAccountWindows();
+    UpdateManager& m = make(screen.device);  // builds the windows
     const AccountWindows& w = *m.getAccountWindows();
-    EXPECT_EQ(logLines.size(), size_t(c.loginLog != nullptr) + size_t(c.creationLog != nullptr));
+    const size_t accountLines =
+        size_t(std::count_if(logLines.begin(), logLines.end(), [](const std::string& line) {
+          return line.find("login.gui") != std::string::npos ||
+                 line.find("createAccount.gui") != std::string::npos;
+        }));
+    EXPECT_EQ(accountLines, size_t(c.loginLog != nullptr) + size_t(c.creationLog != nullptr));
     if (c.loginLog) {
       EXPECT_TRUE(logged(std::string("The login window is left out: media/GUI/") + c.loginLog));
     }
