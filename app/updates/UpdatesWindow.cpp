@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "ManualPage.h"
+#include "MoveDataWindow.h"
 #include "StringUtils.h"
 
 #include <irrlicht.h>

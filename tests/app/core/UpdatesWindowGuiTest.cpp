@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "MoveDataWindow.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
 #include "ScriptedRpcService.h"
@@ -337,4 +338,27 @@ TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
   EXPECT_EQ(installed, std::vector<std::wstring>{L"Data-Alps"});
   EXPECT_FALSE(windowShown());
   EXPECT_NE(context->panelManager->getMenu(), nullptr);
+}
+
+TEST_F(UpdatesWindowTest, StorageOptionsLeadToTheMoveDataWindowAndBackToThisOne) {
+  service.script("getSubscriptionData", "error");
+  start();
+  bool moveShown = false;
+  auto moveWindowShown = [&] { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); };
+  then([&] { return boxShown(); },
+       [&] {
+         boxes();
+         click(device, element("cstorage"));
+       });
+  then([&] { return element("moveData") && isShown(element("moveData")); },
+       [&] { click(device, element("moveData")); });
+  then(moveWindowShown, [&] {
+    moveShown = true;
+    click(device, manager().getMoveWindow()->getCloseButton());
+  });
+  then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  manager().checkInstalled();
+  ASSERT_FALSE(timedOut);
+  EXPECT_TRUE(moveShown);
+  EXPECT_FALSE(windowShown());
 }
