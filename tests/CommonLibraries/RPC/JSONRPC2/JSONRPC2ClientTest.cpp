@@ -235,6 +235,8 @@ TEST_F(JSONRPC2ClientTest, EndsItsThreadOnDisconnectAndWhenThePeerCloses) {
       peerSends({"{\"jsonrpc\": \"2.0\", \"res"});
       peer.reset();
       updateUntil([&] { return client.getState() == IRPCClient::NOT_CONNECTED; });
+      // The worker reports the end before its thread is quite gone.
+      EXPECT_TRUE(waitUntil([&] { return threadCount() == threadsBefore; }));
     } else {
       client.disconnect();
       EXPECT_EQ(client.getState(), IRPCClient::NOT_CONNECTED);
