@@ -24,7 +24,11 @@ class ScriptedRpcService {
   using Computed =
       std::function<std::string(const std::string& method, const std::vector<IRPCValue*>& params)>;
 
-  LoopbackHttpServer::Response answer(const std::string& body) {
+  // Answers each call in a request body with `resultOf(method, params)`: a JSON result text, or
+  // "error" for a service error. Services with their own bookkeeping use it directly.
+  using ResultOf =
+      std::function<std::string(const std::string& method, const std::vector<IRPCValue*>& params)>;
+  static LoopbackHttpServer::Response answerCalls(const std::string& body, const ResultOf& resultOf) {
     LoopbackHttpServer::Response response;
     response.contentType = "application/json";
     JSONParser parser;
@@ -36,20 +40,32 @@ class ScriptedRpcService {
       auto& object = static_cast<ObjectValue&>(*call);
       const auto* id = getObjectField<IntegerValue>(object, "id");
       const auto* name = getObjectField<StringValue>(object, "method");
-      const std::string method = name ? name->value : std::string();
       const auto* params = getObjectField<ArrayValue>(object, "params");
-      std::lock_guard<std::mutex> lock(mutex);
-      methods.push_back(method);
-      std::string result =
-          computed ? computed(method, params ? params->values : std::vector<IRPCValue*>())
-                   : std::string();
-      if (result.empty()) result = results.count(method) ? results[method] : "true";
+      const std::string result = resultOf(name ? name->value : std::string(),
+                                          params ? params->values : std::vector<IRPCValue*>());
       response.body +=
           "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
           (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
                              : ", \"result\": " + result + "}");
     }
     return response;
+  }
+  // The string parameters of a call; others read as "".
+  static std::vector<std::string> stringParams(const std::vector<IRPCValue*>& params) {
+    std::vector<std::string> texts;
+    for (const IRPCValue* v : params)
+      texts.push_back(v->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(v)->value : "");
+    return texts;
+  }
+
+  LoopbackHttpServer::Response answer(const std::string& body) {
+    return answerCalls(body, [this](const std::string& method, const std::vector<IRPCValue*>& params) {
+      std::lock_guard<std::mutex> lock(mutex);
+      methods.push_back(method);
+      std::string result = computed ? computed(method, params) : std::string();
+      if (result.empty()) result = results.count(method) ? results[method] : "true";
+      return result;
+    });
   }
 
   // How often the method was called.

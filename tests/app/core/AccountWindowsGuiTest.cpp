@@ -1,5 +1,6 @@
 #include "CMBox.h"
 #include "Context.h"
+#include "ScriptedRpcService.h"
 #include "CurlTestEnvironment.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
@@ -65,31 +66,11 @@ class AccountWindowsTest : public ::testing::Test {
   const AccountWindows& windows() { return *manager().getAccountWindows(); }
 
   LoopbackHttpServer::Response answer(const std::string& body) {
-    LoopbackHttpServer::Response response;
-    response.contentType = "application/json";
-    JSONParser parser;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
-        continue;
-      std::unique_ptr<IRPCValue> call(parser.stealResult());
-      parser.reset();
-      auto& object = static_cast<ObjectValue&>(*call);
-      const auto* id = getObjectField<IntegerValue>(object, "id");
-      const std::string method = getObjectField<StringValue>(object, "method")->value;
-      std::vector<std::string> params;
-      if (const auto* list = getObjectField<ArrayValue>(object, "params"))
-        for (const IRPCValue* v : list->values)
-          params.push_back(
-              v->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(v)->value : "");
+    return ScriptedRpcService::answerCalls(body, [this](const std::string& method, const std::vector<IRPCValue*>& params) {
       std::lock_guard<std::mutex> lock(mutex);
       methods.push_back(method);
-      const std::string result = resultOf(method, params);
-      response.body +=
-          "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-          (result == "error" ? ", \"error\": {\"code\": 7, \"message\": \"Service down.\"}}"
-                             : ", \"result\": " + result + "}");
-    }
-    return response;
+      return resultOf(method, ScriptedRpcService::stringParams(params));
+    });
   }
 
   // A service with accounts; creating one needs the answer to the nonce it gave out.

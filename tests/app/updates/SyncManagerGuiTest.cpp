@@ -24,6 +24,7 @@
 #include "ProcedureManager.h"
 #include "RequestBasedJSONRPC2Client.h"
 #include "SHA2.h"
+#include "ScriptedRpcService.h"
 #include "StringUtils.h"
 #include "SyncManager.h"
 #include "SyncPayload.h"
@@ -181,29 +182,14 @@ class SyncTest : public ::testing::Test, protected PackageStorageFixture {
   // The service: each method answers with the first of its scripted results (the last one
   // stays), recording every call.
   LoopbackHttpServer::Response answer(const std::string& body) {
-    LoopbackHttpServer::Response response;
-    response.contentType = "application/json";
-    JSONParser parser;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (parser.parse(body[i], i + 1 < body.size() ? body[i + 1] : '\0') != IJSONParser::SUCCESS)
-        continue;
-      std::unique_ptr<IRPCValue> value(parser.stealResult());
-      parser.reset();
-      auto& object = static_cast<ObjectValue&>(*value);
-      Call call{getObjectField<StringValue>(object, "method")->value, {}};
-      if (const auto* params = getObjectField<ArrayValue>(object, "params"))
-        for (IRPCValue* p : params->values)
-          call.params.push_back(p->getType() == IRPCValue::STRING ? static_cast<StringValue*>(p)->value : "");
+    return ScriptedRpcService::answerCalls(body, [this](const std::string& method, const std::vector<IRPCValue*>& params) {
       std::lock_guard<std::mutex> lock(mutex);
-      std::deque<std::string>& scripted = results[call.method];
+      std::deque<std::string>& scripted = results[method];
       const std::string result = scripted.empty() ? "null" : scripted.front();
       if (scripted.size() > 1) scripted.pop_front();
-      calls.push_back(call);
-      const auto* id = getObjectField<IntegerValue>(object, "id");
-      response.body += "{\"jsonrpc\": \"2.0\", \"id\": " + std::to_string(id ? id->value : 0) +
-                       ", \"result\": " + result + "}";
-    }
-    return response;
+      calls.push_back(Call{method, ScriptedRpcService::stringParams(params)});
+      return result;
+    });
   }
   std::vector<Call> takeCalls() {
     std::lock_guard<std::mutex> lock(mutex);
