@@ -10,8 +10,6 @@
 # port is the program's fixed one, which the programs of other tests hold as well. PNGs of the
 # question, the progress dialog and the banner are kept in the working directory
 # (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
-# Moving data to another storage location is driven from the data-package window, which this
-# test does not open yet.
 set -euo pipefail
 
 if [ -z "${TILES_MOVE_OWN_NETWORK:-}" ]; then
