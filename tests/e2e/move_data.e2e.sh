@@ -25,9 +25,7 @@ OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The data-package window's and the move-data window's definitions lie in (10, 10)-(1260, 780):
 # "Storage options" at 0.77-1.00 x 0.72-0.84 and "Move data" at 0.51-0.74 x 0.87-0.99 of the
-# first, Move at 0.02-0.48 x 0.84-0.97 of the second. The menu's download button is the left
-# one of its third row.
-MENU_DOWNLOAD="$MENU_SETUP_X $((MENU_SETUP_Y + 2 * (MENU_QNH_Y - MENU_SETUP_Y)))"
+# first, Move at 0.02-0.48 x 0.84-0.97 of the second.
 STORAGE_OPTIONS="1116 611"
 MOVE_DATA="791 726"
 MOVE="322 707"
@@ -53,21 +51,6 @@ start() {
   (cd "$WORK" && exec stdbuf -oL ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
   APP_PID=$!
   find_window '^Veltrin \[.*\] FPS:'
-}
-# The box in front has the focus on its right-hand button ("Yes", "OK"): Return presses it.
-press_default_button() {
-  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --window "$WIN" Return
-}
-# Clicks at ($1, $2) every 3 s until the program's output holds $3.
-click_until_output() {
-  local end=$((SECONDS + HANG_GUARD))
-  while [ "$SECONDS" -le "$end" ]; do
-    click_at "$1" "$2"
-    wait_for 3 grep -q "$3" "$WORK/app.out" && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for $3"
-  done
-  fail "no $3 after clicks at $1,$2"
 }
 
 # --- The first start rebuilds the cone where it lies now.

@@ -52,10 +52,6 @@ printf '10/0/1.png\n10/0/2.png\n10/1/1.png\n' >"$IMAGES/alps.tl"
 printf 'dirty=1\n' >"$IMAGES/tileInfoDirty.ini"
 cp "$FILES/tile.png" "$IMAGES/tiles/9/0/0.png"
 
-press_default_button() {
-  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --window "$WIN" Return
-}
 held() { grep -q "^holding $1\$" "$WORK/https.out"; }
 
 CHOOSER_PASSED_PID=""
