@@ -15,12 +15,11 @@ set -euo pipefail
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The window's definition lies in (10, 10)-(1260, 780): the installed list at 0.51-1.00 x 0.17-0.70 (its first row one button height, 50 px, from the top),
-# "Remove" at 0.51-0.74 x 0.72-0.84. The menu's download button is the left one of its third row.
+# "Remove" at 0.51-0.74 x 0.72-0.84.
 # The login window's Cancel (login.gui: 0.02-0.40 x 0.86-0.98 of the same area).
 LOGIN_CANCEL="272 718"
 FIRST_INSTALLED="760 166"
 REMOVE="791 611"
-MENU_DOWNLOAD="$MENU_SETUP_X $((MENU_SETUP_Y + 2 * (MENU_QNH_Y - MENU_SETUP_Y)))"
 
 copy_program
 start_xvfb
@@ -34,21 +33,6 @@ start() {
   find_window '^Veltrin'
 }
 shown_count() { grep -c 'Data-package window shown' "$WORK/app.out" || true; }
-# Clicks at ($1, $2) every 3 s until the program's output holds $3.
-click_until_output() {
-  local end=$((SECONDS + HANG_GUARD))
-  while [ "$SECONDS" -le "$end" ]; do
-    click_at "$1" "$2"
-    wait_for 3 grep -q "$3" "$WORK/app.out" && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for $3"
-  done
-  fail "no $3 after clicks at $1,$2"
-}
-# The message box in front has the focus on its right-hand button ("Yes", "OK"): Return presses it.
-press_default_button() {
-  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --window "$WIN" Return
-}
 
 # --- First start without data: the window before the frame loop.
 start

@@ -560,6 +560,8 @@ MENU_QNH_X=1004
 MENU_QNH_Y=281
 MENU_HELP_X=1181
 MENU_HELP_Y=636
+# The menu's download button (the data-package window): the left one of its third row.
+MENU_DOWNLOAD="$MENU_SETUP_X $((MENU_SETUP_Y + 2 * (MENU_QNH_Y - MENU_SETUP_Y)))"
 # The centre row of entry $1 (from 0) of a chooser of $2 entries at 1280 x 800: the window
 # (headline, then a fifth of a button height before every button) is centred, its buttons
 # 50 px high and 60 px apart.
@@ -603,6 +605,21 @@ first_start_for_settings() {
 
 # --- The user's own chart elements, the new-leg dialog and the saved plans at 1280 x 800
 click_at() { xdotool mousemove --window "$WIN" "$1" "$2" click 1 2>/dev/null; }
+# The message box in front has the focus on its right-hand button ("Yes", "OK"): Return presses it.
+press_default_button() {
+  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  xdotool key --window "$WIN" Return
+}
+# Clicks at ($1, $2) every 3 s until the program's output holds $3.
+click_until_output() {
+  local end=$((SECONDS + HANG_GUARD))
+  while [ "$SECONDS" -le "$end" ]; do
+    click_at "$1" "$2"
+    wait_for 3 grep -q "$3" "$WORK/app.out" && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for $3"
+  done
+  fail "no $3 after clicks at $1,$2"
+}
 # screen_after <png> <input>...: gives the input (keys or a click), waits until the screen
 # changed and holds still again and keeps it as the PNG.
 screen_after() {

@@ -62,11 +62,6 @@ start() {
   find_window '^Veltrin'
   pass_sensor_chooser chosen
 }
-# The message box in front has the focus on its right-hand button ("Yes", "OK"): Return presses it.
-press_default_button() {
-  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --window "$WIN" Return
-}
 held() { grep -q "^holding $1\$" "$WORK/https.out"; }
 
 # --- First start: the prompt, Yes, the progress box, the finished box, OK.

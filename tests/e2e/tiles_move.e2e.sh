@@ -10,8 +10,6 @@
 # port is the program's fixed one, which the programs of other tests hold as well. PNGs of the
 # question, the progress dialog and the banner are kept in the working directory
 # (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
-# Moving data to another storage location is driven from the data-package window, which this
-# test does not open yet.
 set -euo pipefail
 
 if [ -z "${TILES_MOVE_OWN_NETWORK:-}" ]; then
@@ -54,10 +52,6 @@ printf '10/0/1.png\n10/0/2.png\n10/1/1.png\n' >"$IMAGES/alps.tl"
 printf 'dirty=1\n' >"$IMAGES/tileInfoDirty.ini"
 cp "$FILES/tile.png" "$IMAGES/tiles/9/0/0.png"
 
-press_default_button() {
-  timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --window "$WIN" Return
-}
 held() { grep -q "^holding $1\$" "$WORK/https.out"; }
 
 CHOOSER_PASSED_PID=""
