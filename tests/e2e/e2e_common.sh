@@ -529,6 +529,16 @@ https_backend() {
 stop_https_backend() { https_backend USR1 stopped; }
 start_https_backend() { https_backend USR2 started; }
 
+# download_progress_shown <png>: the program's screenshot (kept as the PNG) shows the download
+# progress box at 1280 x 800: above the bottom bar (its lower edge one button height, 50 px,
+# above the screen's), light blue over the screen.
+download_progress_shown() {
+  local r g b
+  program_shot "$1" || return 1
+  read -r r g b <<<"$(pixel "$1" 640 745)"
+  [ "$b" -ge 150 ] && [ "$b" -gt "$r" ]
+}
+
 # write_service_urls <key>...: sets each key of the top section of the program directory's
 # "desktopConfig.ini" to HTTPS_URL (e.g. weatherURL), keeping what else is there.
 write_service_urls() {

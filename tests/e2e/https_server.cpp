@@ -14,8 +14,12 @@
 // the user-data sync: "getNonce" answers "e2e-nonce"; "uploadUserData" keeps the payload under
 // its file name and "downloadUserData" gives it back (code 1 when none was kept), both only
 // for the password in the file "account-password" and the nonce answer made with the key in
-// "nonce-key" (beside the routes file; code 3 otherwise); any other method gets "Method not
-// found". Every call prints "rpc <method>".
+// "nonce-key" (beside the routes file; code 3 otherwise). For the data-package window:
+// "createAccount" answers 2 (created) for the nonce answer made with that key, 0 (bad nonce)
+// otherwise; another method whose file "<method>.json" (a name of letters and digits) lies
+// beside the routes file answers its content (read at every call); any other method gets
+// "Method not found". Every call prints "rpc <method>", followed by the strings of a list
+// parameter.
 // Libraries: JSONRPC2 SHA2
 #include "JSONParser.h"
 #include "JSONWriter.h"
@@ -23,7 +27,9 @@
 #include "LoopbackTlsServer.h"
 #include "SHA2.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
@@ -97,7 +103,11 @@ std::string callResult(const std::string& method, const std::vector<std::string>
     // Bytes as they are, as the program's client sends them.
     return "{\"resultCode\": 0, \"content\": " + escapeAndQuoteJSONString(it->second, false) + "}";
   }
-  return "";
+  if (method == "createAccount") return p.size() == 4 && p[2] == "e2e-nonce" && p[3] == sha256(p[2] + key) ? "2" : "0";
+  // Only a plain name makes a file name.
+  if (method.empty() || !std::all_of(method.begin(), method.end(), [](unsigned char c) { return std::isalnum(c); }))
+    return "";
+  return readFile(folder + "/" + method + ".json");
 }
 
 LoopbackHttpServer::Response answerCalls(const std::string& body, const std::string& folder) {
@@ -116,10 +126,16 @@ LoopbackHttpServer::Response answerCalls(const std::string& body, const std::str
     const auto* id = getObjectField<IntegerValue>(call, "id");
     if (!method || !id) continue;
     std::vector<std::string> params;
+    // The strings of a list parameter (package names) follow the method in the printed line.
+    std::string listed;
     if (const auto* list = getObjectField<ArrayValue>(call, "params"))
-      for (const IRPCValue* p : list->values)
+      for (const IRPCValue* p : list->values) {
         params.push_back(p && p->getType() == IRPCValue::STRING ? static_cast<const StringValue*>(p)->value : "");
-    std::printf("rpc %s\n", method->value.c_str());
+        if (p && p->getType() == IRPCValue::ARRAY)
+          for (const IRPCValue* item : static_cast<const ArrayValue*>(p)->values)
+            if (item && item->getType() == IRPCValue::STRING) listed += " " + static_cast<const StringValue*>(item)->value;
+      }
+    std::printf("rpc %s%s\n", method->value.c_str(), listed.c_str());
     std::fflush(stdout);
     const std::string result = callResult(method->value, params, folder);
     answers += "{\"jsonrpc\": \"2.0\", \"id\": " +

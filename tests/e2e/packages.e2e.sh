@@ -71,16 +71,9 @@ grab_screen "$AREA" "$OUT/packages_e2e_prompt.png"
 grep -q 'Hostile.ini skipped' "$WORK/app.out" || fail "the hostile description was not skipped with a log line"
 press_default_button
 wait_for "$HANG_GUARD" held /d/Names.dat || fail "the data package's file was never asked for"
-# The progress box sits above the bottom bar (its lower edge one button height, 50 px, above
-# the screen's), light blue over the screen, while the held file waits.
+# The progress box shows while the held file waits.
 find_window '^Veltrin \[.*\] FPS:'
-box_shown() {
-  local r g b
-  program_shot "$OUT/packages_e2e_progress.png" || return 1
-  read -r r g b <<<"$(pixel "$OUT/packages_e2e_progress.png" 640 745)"
-  [ "$b" -ge 150 ] && [ "$b" -gt "$r" ]
-}
-wait_for "$HANG_GUARD" box_shown || fail "no light blue progress box at (640, 745)"
+wait_for "$HANG_GUARD" download_progress_shown "$OUT/packages_e2e_progress.png" || fail "no light blue progress box at (640, 745)"
 [ ! -e "$WORK/.Veltrin/ChartData/Acme_Alps/Names.dat" ] || fail "a held file was installed"
 touch "$FILES/data-gate"
 wait_for_output 'Shown: All downloads are finished.'
