@@ -384,6 +384,7 @@ bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& ta
       if (state.downloadState == kWriteError || state.downloadState == kDownloadError) return true;
       state.downloadState = kFinished;
       for (int i = 0; i < used; ++i) state.finishedFile.push_back(transfers.slots[i].partPath);
+      if (used > 0 && state.isTerrainUpgrading) state.finishedTerrainFiles = true;
       batchDone = true;
     }
     if (!batchDone) return true;

@@ -49,6 +49,9 @@ class PackageDownloader {
     double currentPkgProgress = 0;
     bool upPause = true;
     bool isTerrainUpgrading = false;
+    // Some of `finishedFile` are terrain files: kept until they are installed, since the thread
+    // may already be on the next package by then.
+    bool finishedTerrainFiles = false;
     // Host of a package cache on the local network; when set, the files with a SHA-256 digest
     // come from it over plain HTTP (read when a package starts).
     std::string mirrorOverride;

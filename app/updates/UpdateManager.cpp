@@ -249,7 +249,8 @@ void UpdateManager::Update() {
   PackageDownloader::Shared& s = downloader->shared();
   int state = s.downloadState;
   if (state == PackageDownloader::kFinished || state == PackageDownloader::kDownloading) {
-    installer.installFiles(s.finishedFile, s.isTerrainUpgrading);
+    installer.installFiles(s.finishedFile, s.isTerrainUpgrading || s.finishedTerrainFiles);
+    s.finishedTerrainFiles = false;
     if (!installer.installPackages(s.finishedPackages)) {
       // Left pending: the next run fetches it again.
       s.downloadState = state = PackageDownloader::kWriteError;

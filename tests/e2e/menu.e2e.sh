@@ -163,11 +163,14 @@ wait_for "$HANG_GUARD" opened https://menu.test/varnexo ||
 # in a box centred on the screen); "No" keeps the program running.
 wait_screen_settled "$AREA" "$WORK/before-back.png"
 after menu-exit-question.png key XF86Back
-read -r w h x y <<<"$(changed_box "$WORK/before-back.png" "$OUT/menu-exit-question.png")"
+# Only the middle of the screen is compared: the status light in the corner may blink meanwhile.
+convert "$WORK/before-back.png" -crop 640x400+320+200 +repage "$WORK/before-back-middle.png"
+convert "$OUT/menu-exit-question.png" -crop 640x400+320+200 +repage "$WORK/exit-question-middle.png"
+read -r w h x y <<<"$(changed_box "$WORK/before-back-middle.png" "$WORK/exit-question-middle.png")"
 [[ "$w" =~ ^[0-9]+$ ]] && [ "$w" -ge 200 ] || fail "the back key asked nothing ($w x $h)"
-ANSWER_Y=$((y + h * 2 / 3))
-NO_X=$((x + w / 4))
-YES_X=$((x + w * 3 / 4))
+ANSWER_Y=$((200 + y + h * 2 / 3))
+NO_X=$((320 + x + w / 4))
+YES_X=$((320 + x + w * 3 / 4))
 after menu-exit-no.png tap "$NO_X" "$ANSWER_Y"
 kill -0 "$APP_PID" 2>/dev/null || fail "\"No\" ended the program"
 
