@@ -9,6 +9,10 @@
 // <folder>/https.crt; once the server listens, its port is written to <folder>/https.port.
 // SIGUSR1 stops the HTTP server behind the TLS front, so every request fails; SIGUSR2 starts
 // it again on the same port. SIGTERM or SIGINT end the server.
+//   https_server --plain <port> <routes file>
+// answers the same kind of routes over plain HTTP on 127.0.0.1:<port> (a package cache on the
+// local network), without a TLS front; "serving ... on http://127.0.0.1:<port>" is printed once
+// it listens.
 //
 // A route whose file is the word "jsonrpc" is the account service's JSON-RPC 2.0 endpoint for
 // the user-data sync: "getNonce" answers "e2e-nonce"; "uploadUserData" keeps the payload under
@@ -33,6 +37,8 @@
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -186,9 +192,44 @@ std::unique_ptr<LoopbackHttpServer> serve(const std::vector<Route>& routes, uint
 
 }  // namespace
 
+int servePlain(const char* portText, const char* routesFile) {
+  char* end = nullptr;
+  const long port = std::strtol(portText, &end, 10);
+  if (!end || *end || port <= 0 || port > 65535) {
+    std::fprintf(stderr, "not a port: %s\n", portText);
+    return 2;
+  }
+  const auto routes = readRoutes(routesFile);
+  if (routes.empty()) {
+    std::fprintf(stderr, "no routes in %s\n", routesFile);
+    return 2;
+  }
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGTERM, SIGINT}) sigaddset(&signals, s);
+  // Taken by sigwait only; the server's threads inherit the mask.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::unique_ptr<LoopbackHttpServer> http;
+  try {
+    http = serve(routes, uint16_t(port));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot listen on port %ld: %s\n", port, e.what());
+    return 1;
+  }
+  std::printf("serving %zu routes on http://127.0.0.1:%d\n", routes.size(), http->port());
+  std::fflush(stdout);
+  int signal = 0;
+  while (sigwait(&signals, &signal) != 0) {
+  }
+  // Answers held at a gate let the server's threads go.
+  stopping = true;
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--plain") return servePlain(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: https_server <folder> <routes file>\n");
+    std::fprintf(stderr, "usage: https_server <folder> <routes file>\n       https_server --plain <port> <routes file>\n");
     return 2;
   }
   const std::string folder = argv[1];

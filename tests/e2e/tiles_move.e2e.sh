@@ -6,9 +6,13 @@
 # dialog while the first tile is held at a gate; once it is let through the three tiles are in
 # "Images/tiles/", the stray one is gone and the flag reads 0. A datagram
 # "Veltrin-Quorrel-WebCache;" from 127.0.0.1 to port 31096 then shows the banner
-# "Mirror Override: 127.0.0.1". The test runs in a network namespace of its own: the listener's
-# port is the program's fixed one, which the programs of other tests hold as well. PNGs of the
-# question, the progress dialog and the banner are kept in the working directory
+# "Mirror Override: 127.0.0.1". The next package, ticked in the data-package window (F10, the
+# menu's download button) and downloaded, takes its file with a SHA-256 digest from that cache
+# (plain HTTP on port 80; the HTTPS mirror lacks it) and its file without a digest from the
+# HTTPS mirror, although the cache offers other bytes for it. The test runs in a network
+# namespace of its own: the listener's port is the program's fixed one, which the programs of
+# other tests hold as well, and the cache's port is 80. PNGs of the question, the progress
+# dialog, the banner, the catalogue and the finished box are kept in the working directory
 # (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
@@ -39,13 +43,37 @@ cp "$TILE_PNG" "$FILES/tile.png"
   echo "/Data/tiles/$KEY/tiles/10/0/1.png tile.png tile-gate"
   echo "/Data/tiles/$KEY/tiles/10/0/2.png tile.png"
   echo "/Data/tiles/$KEY/tiles/10/1/1.png tile.png"
+  # The account service (the data-package window's catalogue and descriptions) and the
+  # package's mirror: it has the file without a digest only.
+  echo "/rpc jsonrpc"
+  echo "/c/Names.dat names.dat"
 } >"$FILES/routes.txt"
 start_https_server "$FILES/routes.txt"
+
+# --- The package cache on the local network: plain HTTP on port 80 with the file the
+# description has a digest for, and other bytes for the one without.
+CACHE="$WORK/cache"
+mkdir -p "$CACHE"
+printf 'elements from the cache\n' >"$CACHE/elements.dat"
+printf 'not the mirror names\n' >"$CACHE/names.dat"
+printf 'names from the mirror\n' >"$FILES/names.dat"
+printf '/c/Elements.dat elements.dat\n/c/Names.dat names.dat\n' >"$CACHE/routes.txt"
+"${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/https_server" --plain 80 "$CACHE/routes.txt" >"$WORK/cache.out" 2>&1 &
+CACHE_PID=$!
+trap 'kill "$CACHE_PID" 2>/dev/null || true; stop_https_server; cleanup' EXIT
+wait_for "$HANG_GUARD" grep -q '^serving' "$WORK/cache.out" || fail "the cache did not start: $(cat "$WORK/cache.out")"
+DIGEST="$(sha256sum "$CACHE/elements.dat" | cut -d' ' -f1)"
+printf '[{"name": "Cache", "version": 1, "spaceReq": 1000}]\n' >"$FILES/getSubscriptionData.json"
+printf '[{"name": "Cache", "content": "Type=DATA\\nName=Cache\\nVendor=Acme\\nVersion=1\\nFileNames=Elements.dat$Names.dat\\nCheckSums=%s$-\\nMirrorPrefix=/c/\\nMirror=127.0.0.1:%s\\n"}]\n' \
+  "$DIGEST" "${HTTPS_URL##*:}" >"$FILES/getInfoFiles.json"
 
 copy_program
 start_xvfb
 write_storage_locations
-printf 'tileHost = 127.0.0.1:%s\ntileKey = %s\n' "${HTTPS_URL##*:}" "$KEY" >>"$WORK/desktopConfig.ini"
+printf 'tileHost = 127.0.0.1:%s\ntileKey = %s\nrpcEndpoint = %s/rpc\n' "${HTTPS_URL##*:}" "$KEY" "$HTTPS_URL" \
+  >>"$WORK/desktopConfig.ini"
+# An account, so that no login window covers the data-package window.
+sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
 IMAGES="$WORK/.Veltrin/Images"
 mkdir -p "$IMAGES/tiles/9/0"
 printf '10/0/1.png\n10/0/2.png\n10/1/1.png\n' >"$IMAGES/alps.tl"
@@ -79,5 +107,28 @@ find_window '^Veltrin \[.*\] FPS:'
 printf 'Veltrin-Quorrel-WebCache;' >/dev/udp/127.0.0.1/31096
 wait_for_output 'Mirror Override: 127.0.0.1'
 program_shot "$OUT/tiles_move_e2e_banner.png" || fail "no screenshot with the banner"
+
+# --- The next package: F10, the data-package window, its only catalogue row ticked, Download.
+# The window's definition lies in (10, 10)-(1260, 780): the catalogue list at 0.00-0.49 x
+# 0.17-0.84 (its first row one button height, 50 px, from the top), "Download" at 0.25-0.49 x
+# 0.87-0.99.
+FIRST_AVAILABLE="300 166"
+DOWNLOAD="480 726"
+xdotool key --window "$WIN" F10
+click_until_output $MENU_DOWNLOAD 'Data-package window shown'
+wait_for "$HANG_GUARD" grep -q '^rpc getSubscriptionData' "$WORK/https.out" || fail "the window asked for no catalogue"
+wait_screen_settled "$AREA" "$WORK/catalogue.png"
+screen_after "$OUT/tiles_move_e2e_catalogue.png" click_at $FIRST_AVAILABLE
+click_at $DOWNLOAD
+wait_for "$HANG_GUARD" grep -q '^rpc getInfoFiles' "$WORK/https.out" || fail "Download asked for no description"
+wait_for_output 'Shown: All downloads are finished.'
+grab_screen "$AREA" "$OUT/tiles_move_e2e_finished.png"
+press_default_button
+renamed() { [ ! -e "$WORK/data/datRenames" ]; }
+wait_for "$HANG_GUARD" renamed || fail "OK did not apply the renames"
+PACKAGE="$WORK/.Veltrin/ChartData/Acme_Cache"
+cmp -s "$CACHE/elements.dat" "$PACKAGE/Elements.dat" || fail "the file with a digest was not taken from the cache"
+cmp -s "$FILES/names.dat" "$PACKAGE/Names.dat" || fail "the file without a digest did not come from the mirror"
+grep -q '^Downloaded *= *1' "$WORK/data/Packages/Cache.ini" || fail "Cache.ini is not marked Downloaded"
 close_program
 echo "PASS"
