@@ -7,9 +7,11 @@
 # with "Delete all" brings "data/logbook.csv" back as it was. Uploaded with the password typed
 # into the dialog, emptied again and downloaded with "Delete all": the same file again. A
 # damaged "backup.logbook" opened with "Delete all" says "Error: The data could not be read."
-# and leaves the logbook. PNGs of the window, the choice dialog, the password dialog and the
-# error are kept in the working directory (sync_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the
-# program directory.
+# and leaves the logbook. The two aircraft profiles saved with "Aircrafts + Checklists" as
+# "planes" come back with "Delete all" over a single other profile, and the menu works after the
+# import rebuilt the panels. PNGs of the window, the choice dialog, the password dialog, the
+# error and the imported profiles are kept in the working directory (sync_e2e_*.png, or in
+# VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -76,15 +78,17 @@ press_default_button() {
 # "Upload" 0.50-0.66, "Download" 0.68-0.84.
 SYNC_LOGBOOK_X=400
 SYNC_LOGBOOK_Y=$((100 + 84 + 2 * 50 + 25))
+SYNC_AIRCRAFT_Y=$((100 + 84 + 25))
 SYNC_BUTTON_X=$((190 + 900 * 805 / 1000))
 sync_button_y() { echo $((100 + 600 * $1 / 100)); }
-# F10 and "bsync" (the right column's third row of the menu window), then the entry "Logbook".
+# F10 and "bsync" (the right column's third row of the menu window), then the entry "Logbook"
+# (or the one at the height $2).
 open_sync() {
   screen_after "$WORK/menu.png" xdotool key --window "$WIN" F10
   screen_after "$1" click_at "$MENU_HELP_X" 459
   # The entry may be selected still from before.
-  click_at "$SYNC_LOGBOOK_X" "$SYNC_LOGBOOK_Y"
-  wait_screen_settled "$AREA" "$WORK/logbook-selected.png"
+  click_at "$SYNC_LOGBOOK_X" "${2:-$SYNC_LOGBOOK_Y}"
+  wait_screen_settled "$AREA" "$WORK/entry-selected.png"
 }
 
 # The file browser over 0.95 of the screen: its name field along the top (focused in a save
@@ -186,4 +190,35 @@ click_then 640 423
 close_program
 cmp -s "$LOGBOOK" "$WORK/logbook-original.csv" || fail "the logbook changed by the end"
 
-echo "sync e2e: a logbook of 3 flights saved as backup.logbook, opened and downloaded back with Delete all, a damaged backup refused OK"
+# --- Two aircraft profiles saved, a single other one in their place, the two opened back with
+# "Delete all": the import writes them and rebuilds the panels under the open window.
+AIRCRAFT="$WORK/data/aircrafts.ini"
+printf 'aircraftCount = 2\ncurrentAircraft = 1\n[A0]\nName = Robin\nVno = 133\n[A1]\nName = Cessna\nVno = 129\n' >"$AIRCRAFT"
+start
+open_sync "$WORK/sync-window.png" "$SYNC_AIRCRAFT_Y"
+click_then "$SYNC_BUTTON_X" "$(sync_button_y 22)" "$WORK/aircraft-save.png"
+saved=$(said 'Successfully saved to:')
+save_as planes
+wait_said 'Successfully saved to:' "$saved"
+PLANES="$WORK/.Veltrin/Logs/planes.aircrafts"
+[ -s "$PLANES" ] || fail "no $PLANES: $(grep -A2 "^Sync:" "$WORK/app.out")"
+press_default_button
+close_program
+printf 'aircraftCount = 1\ncurrentAircraft = 0\n[A0]\nName = Other\nVno = 100\n' >"$AIRCRAFT"
+start
+open_sync "$WORK/sync-window.png" "$SYNC_AIRCRAFT_Y"
+click_then "$SYNC_BUTTON_X" "$(sync_button_y 40)" "$WORK/aircraft-choice.png"
+click_then 640 "$DELETE_ALL_Y" "$WORK/aircraft-open.png"
+applied=$(said 'Data has been applied.')
+open_first
+wait_said 'Data has been applied.' "$applied"
+wait_screen_settled "$AREA" "$OUT/sync_e2e_aircraft.png"
+grep -q '^aircraftCount = 2$' "$AIRCRAFT" || fail "the import did not write two profiles: $(cat "$AIRCRAFT")"
+grep -q 'Name = Robin' "$AIRCRAFT" && grep -q 'Name = Cessna' "$AIRCRAFT" && ! grep -q 'Name = Other' "$AIRCRAFT" ||
+  fail "Delete all did not put the saved profiles in place: $(cat "$AIRCRAFT")"
+click_then 640 423
+# The program goes on: the menu opens again over the rebuilt panels.
+screen_after "$OUT/sync_e2e_after_import.png" xdotool key --window "$WIN" F10
+close_program
+
+echo "sync e2e: a logbook of 3 flights saved as backup.logbook, opened and downloaded back with Delete all, a damaged backup refused, two aircraft profiles saved and opened back OK"
