@@ -1,6 +1,7 @@
 #include "AccountWindows.h"
 
 #include "CMBox.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
@@ -36,29 +37,13 @@ gui::IGUIWindow* addFullscreenWindow(IrrlichtDevice* device, const char* file,
   return window;
 }
 
-// Finds the elements of a definition by Id and kind; the first one missing or of another kind
-// is the reason the window is left out.
-class ElementFinder {
- public:
-  ElementFinder(GUI& gui, const char* file, std::string& problem)
-      : gui(gui), file(file), problem(problem) {}
-  template <typename T>
-  void operator()(T*& out, const char* id, gui::EGUI_ELEMENT_TYPE type) {
-    gui::IGUIElement* element = gui.getElement(id);
-    if (element && element->getType() == type)
-      out = static_cast<T*>(element);
-    else
-      fail(std::string("no ") + (element ? "fitting " : "") + "element \"" + id + "\"");
-  }
-  void fail(const std::string& what) {
-    if (problem.empty()) problem = std::string(file) + " has " + what;
-  }
-
- private:
-  GUI& gui;
-  const char* file;
-  std::string& problem;
-};
+// The first element of `file` that could not be bound: the reason the window is left out.
+std::string firstFault(const char* file, const ElementBinder& elements) {
+  if (elements.getFaults().empty()) return {};
+  const ElementBinder::Fault& fault = elements.getFaults().front();
+  return std::string(file) + " has no " + (fault.otherKind ? "fitting " : "") + "element \"" +
+         fault.id + "\"";
+}
 
 void showAndFocus(IrrlichtDevice* device, gui::IGUIWindow* window) {
   window->setVisible(true);
@@ -137,18 +122,20 @@ void UpdateManager::buildLoginWindow() {
   w.loginWindow = addFullscreenWindow(env.device, kLoginFile, env.getPath(kLoginFile), w.loginGUI,
                                       w.loginProblem);
   if (!w.loginWindow) return;
-  ElementFinder find(*w.loginGUI, kLoginFile, w.loginProblem);
-  find(w.accountEdit, "accountEdit", gui::EGUIET_EDIT_BOX);
-  find(w.passEdit, "passEdit", gui::EGUIET_EDIT_BOX);
-  find(w.showPassButton, "bshowpass", gui::EGUIET_BUTTON);
-  find(w.connectButton, "connectBut", gui::EGUIET_BUTTON);
-  find(w.cancelButton, "cancelBut", gui::EGUIET_BUTTON);
-  find(w.webpageButton, "webpageBut", gui::EGUIET_BUTTON);
-  find(w.homepageText, "thomepage", gui::EGUIET_STATIC_TEXT);
-  find(w.waitText, "twait", gui::EGUIET_STATIC_TEXT);
+  ElementBinder elements(*w.loginGUI);
+  elements.bind(w.accountEdit, "accountEdit", gui::EGUIET_EDIT_BOX);
+  elements.bind(w.passEdit, "passEdit", gui::EGUIET_EDIT_BOX);
+  elements.bind(w.showPassButton, "bshowpass", gui::EGUIET_BUTTON);
+  elements.bind(w.connectButton, "connectBut", gui::EGUIET_BUTTON);
+  elements.bind(w.cancelButton, "cancelBut", gui::EGUIET_BUTTON);
+  elements.bind(w.webpageButton, "webpageBut", gui::EGUIET_BUTTON);
+  elements.bind(w.homepageText, "thomepage", gui::EGUIET_STATIC_TEXT);
+  elements.bind(w.waitText, "twait", gui::EGUIET_STATIC_TEXT);
+  w.loginProblem = firstFault(kLoginFile, elements);
   const auto& rects = w.loginGUI->getAllSpecialRectangles();
   const auto wait = rects.find("swait");
-  if (wait == rects.end()) find.fail("no special rectangle \"swait\"");
+  if (w.loginProblem.empty() && wait == rects.end())
+    w.loginProblem = std::string(kLoginFile) + " has no special rectangle \"swait\"";
   if (!w.loginProblem.empty()) return;
 
   gui::IGUIEnvironment* guienv = env.device->getGUIEnvironment();
@@ -177,16 +164,17 @@ void UpdateManager::buildCreateAccountWindow() {
       addFullscreenWindow(env.device, kCreateAccountFile, env.getPath(kCreateAccountFile),
                           w.createAccountGUI, w.createAccountProblem);
   if (!w.createAccountWindow) return;
-  ElementFinder find(*w.createAccountGUI, kCreateAccountFile, w.createAccountProblem);
-  find(w.accountIdLabel, "taccountid", gui::EGUIET_STATIC_TEXT);
-  find(w.passwordLabel, "tpassword", gui::EGUIET_STATIC_TEXT);
-  find(w.repeatLabel, "trepeat", gui::EGUIET_STATIC_TEXT);
-  find(w.accountIdEdit, "eaccountid", gui::EGUIET_EDIT_BOX);
-  find(w.newPassEdit, "epass", gui::EGUIET_EDIT_BOX);
-  find(w.repeatPassEdit, "erepeatpass", gui::EGUIET_EDIT_BOX);
-  find(w.showButton, "bshow", gui::EGUIET_BUTTON);
-  find(w.createCancelButton, "bcancel", gui::EGUIET_BUTTON);
-  find(w.createButton, "bcreate", gui::EGUIET_BUTTON);
+  ElementBinder elements(*w.createAccountGUI);
+  elements.bind(w.accountIdLabel, "taccountid", gui::EGUIET_STATIC_TEXT);
+  elements.bind(w.passwordLabel, "tpassword", gui::EGUIET_STATIC_TEXT);
+  elements.bind(w.repeatLabel, "trepeat", gui::EGUIET_STATIC_TEXT);
+  elements.bind(w.accountIdEdit, "eaccountid", gui::EGUIET_EDIT_BOX);
+  elements.bind(w.newPassEdit, "epass", gui::EGUIET_EDIT_BOX);
+  elements.bind(w.repeatPassEdit, "erepeatpass", gui::EGUIET_EDIT_BOX);
+  elements.bind(w.showButton, "bshow", gui::EGUIET_BUTTON);
+  elements.bind(w.createCancelButton, "bcancel", gui::EGUIET_BUTTON);
+  elements.bind(w.createButton, "bcreate", gui::EGUIET_BUTTON);
+  w.createAccountProblem = firstFault(kCreateAccountFile, elements);
   if (!w.createAccountProblem.empty()) return;
   w.createCancelButton->setID(buttonStyleId("cancellation"));
   w.createButton->setID(buttonStyleId("confirmation"));

@@ -3,6 +3,7 @@
 #include "UpdateManager.h"
 
 #include "CMBox.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
@@ -20,13 +21,7 @@ using namespace irr;
 
 namespace {
 
-template <typename T>
-T* elementOfType(GUI& gui, const char* id, gui::EGUI_ELEMENT_TYPE type) {
-  gui::IGUIElement* element = gui.getElement(id);
-  if (element && element->getType() == type) return static_cast<T*>(element);
-  std::cerr << "media/GUI/moveUpdates.gui: no " << id << std::endl;
-  return nullptr;
-}
+const char kMoveFile[] = "media/GUI/moveUpdates.gui";
 
 DataMover::Environment withPaths(DataMover::Environment mover,
                                  const std::function<std::string(const std::string&)>& getPath) {
@@ -45,19 +40,23 @@ MoveDataWindow::MoveDataWindow(Environment environment)
   if (!env.device) return;
   // Held until the window is removed, even by an owner that outlives the screen.
   env.device->grab();
-  if (!addFullscreenGUIWindow(env.device, env.getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI)) {
-    std::cerr << "media/GUI/moveUpdates.gui is missing or has no elements: no move-data window" << std::endl;
+  if (!addFullscreenGUIWindow(env.device, env.getPath(kMoveFile), moveWindow, moveGUI)) {
+    std::cerr << kMoveFile << " is missing or has no elements: no move-data window" << std::endl;
     return;
   }
-  terrainCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "TerrainC", gui::EGUIET_CHECK_BOX);
-  imageCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ImageC", gui::EGUIET_CHECK_BOX);
-  chartCheck = elementOfType<gui::IGUICheckBox>(*moveGUI, "ChartC", gui::EGUIET_CHECK_BOX);
-  locationText = elementOfType<gui::IGUIStaticText>(*moveGUI, "LocationText", gui::EGUIET_STATIC_TEXT);
-  freeText = elementOfType<gui::IGUIStaticText>(*moveGUI, "FreeText", gui::EGUIET_STATIC_TEXT);
-  locationList = elementOfType<gui::IGUIComboBox>(*moveGUI, "cLocList", gui::EGUIET_COMBO_BOX);
-  newFreeText = elementOfType<gui::IGUIStaticText>(*moveGUI, "newFreeText", gui::EGUIET_STATIC_TEXT);
-  moveButton = elementOfType<gui::IGUIButton>(*moveGUI, "Move", gui::EGUIET_BUTTON);
-  moveCloseButton = elementOfType<gui::IGUIButton>(*moveGUI, "Close", gui::EGUIET_BUTTON);
+  // An element that is missing or of another kind stays null; every use checks for it.
+  ElementBinder elements(*moveGUI);
+  elements.bind(terrainCheck, "TerrainC", gui::EGUIET_CHECK_BOX);
+  elements.bind(imageCheck, "ImageC", gui::EGUIET_CHECK_BOX);
+  elements.bind(chartCheck, "ChartC", gui::EGUIET_CHECK_BOX);
+  elements.bind(locationText, "LocationText", gui::EGUIET_STATIC_TEXT);
+  elements.bind(freeText, "FreeText", gui::EGUIET_STATIC_TEXT);
+  elements.bind(locationList, "cLocList", gui::EGUIET_COMBO_BOX);
+  elements.bind(newFreeText, "newFreeText", gui::EGUIET_STATIC_TEXT);
+  elements.bind(moveButton, "Move", gui::EGUIET_BUTTON);
+  elements.bind(moveCloseButton, "Close", gui::EGUIET_BUTTON);
+  for (const ElementBinder::Fault& fault : elements.getFaults())
+    std::cerr << kMoveFile << ": no " << fault.id << std::endl;
   if (env.storageLocations) storageLocations = env.storageLocations();
   if (locationList) {
     for (const StorageLocation& location : storageLocations)

@@ -5,6 +5,7 @@
 #include "CMBox.h"
 #include "ChooseFromListDialog.h"
 #include "EditBoxDialog.h"
+#include "ElementBinder.h"
 #include "FileUtils.h"
 #include "GUI.h"
 #include "GUIUtils.h"
@@ -93,9 +94,7 @@ SyncManager::SyncManager(Environment environment)
                               window->getRelativePosition().getHeight());
   gui = std::make_unique<GUI>(IGUIElement::Environment, definition, inner, window, true);
 
-  gui::IGUIElement* element = gui->getElement("lwhat");
-  if (element && element->getType() == gui::EGUIET_LIST_BOX)
-    list = static_cast<gui::IGUIListBox*>(element);
+  ElementBinder(*gui).bind(list, "lwhat", gui::EGUIET_LIST_BOX);
   importButton = gui->getElement("bimport");
   exportButton = gui->getElement("bexport");
   downloadButton = gui->getElement("bdownload");

@@ -5,6 +5,7 @@
 
 #include "AccountWindows.h"
 #include "CMBox.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
@@ -23,16 +24,6 @@ namespace {
 
 const wchar_t kNoDataText[] = L"No data installed.\nUse an account to download chart/terrain data.";
 const video::SColor kWindowBackground(0xff808080);
-
-// The element of the definition when it exists with the expected kind; else null, and the id
-// is added to `missing`.
-template <class T>
-T* findTyped(GUI& gui, const char* id, gui::EGUI_ELEMENT_TYPE type, std::string& missing) {
-  gui::IGUIElement* element = gui.getElement(id);
-  if (element && element->getType() == type) return static_cast<T*>(element);
-  missing += missing.empty() ? id : std::string(", ") + id;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -71,23 +62,21 @@ void UpdateManager::removeWindow() {
 }
 
 bool UpdateManager::bindWindowElements() {
-  GUI& g = *updatesGUI;
-  std::string missing;
-  subIdText = findTyped<gui::IGUIElement>(g, "subId", gui::EGUIET_STATIC_TEXT, missing);
-  changeButton = findTyped<gui::IGUIButton>(g, "Change", gui::EGUIET_BUTTON, missing);
-  availUpdatesText =
-      findTyped<gui::IGUIElement>(g, "AvailUpdatesText", gui::EGUIET_STATIC_TEXT, missing);
-  installedText = findTyped<gui::IGUIElement>(g, "InstalledText", gui::EGUIET_STATIC_TEXT, missing);
-  closeButton = findTyped<gui::IGUIButton>(g, "Close", gui::EGUIET_BUTTON, missing);
-  checkButton = findTyped<gui::IGUIButton>(g, "Check", gui::EGUIET_BUTTON, missing);
-  helpButton = findTyped<gui::IGUIButton>(g, "Help", gui::EGUIET_BUTTON, missing);
-  moveDataButton = findTyped<gui::IGUIButton>(g, "moveData", gui::EGUIET_BUTTON, missing);
-  upAvailList = findTyped<gui::IGUIListBox>(g, "UpAvailList", gui::EGUIET_LIST_BOX, missing);
-  downloadButton = findTyped<gui::IGUIButton>(g, "Download", gui::EGUIET_BUTTON, missing);
-  installedList = findTyped<gui::IGUIListBox>(g, "InstalledList", gui::EGUIET_LIST_BOX, missing);
-  removeButton = findTyped<gui::IGUIButton>(g, "Remove", gui::EGUIET_BUTTON, missing);
-  if (missing.empty()) return true;
-  windowProblem = "it lacks " + missing;
+  ElementBinder elements(*updatesGUI);
+  elements.bind(subIdText, "subId", gui::EGUIET_STATIC_TEXT);
+  elements.bind(changeButton, "Change", gui::EGUIET_BUTTON);
+  elements.bind(availUpdatesText, "AvailUpdatesText", gui::EGUIET_STATIC_TEXT);
+  elements.bind(installedText, "InstalledText", gui::EGUIET_STATIC_TEXT);
+  elements.bind(closeButton, "Close", gui::EGUIET_BUTTON);
+  elements.bind(checkButton, "Check", gui::EGUIET_BUTTON);
+  elements.bind(helpButton, "Help", gui::EGUIET_BUTTON);
+  elements.bind(moveDataButton, "moveData", gui::EGUIET_BUTTON);
+  elements.bind(upAvailList, "UpAvailList", gui::EGUIET_LIST_BOX);
+  elements.bind(downloadButton, "Download", gui::EGUIET_BUTTON);
+  elements.bind(installedList, "InstalledList", gui::EGUIET_LIST_BOX);
+  elements.bind(removeButton, "Remove", gui::EGUIET_BUTTON);
+  if (elements.getFaults().empty()) return true;
+  windowProblem = "it lacks " + elements.faultIds();
   return false;
 }
 

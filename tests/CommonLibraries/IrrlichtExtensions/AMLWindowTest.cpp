@@ -51,10 +51,8 @@ class AMLWindowTest : public testing::Test {
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     activateWindow(device);
     screen = std::make_unique<AMLTestScreen>(device);
-    FlexibleFont* font = loadGeneratedFont(screen->fmgr, "DejaVuSans.fnt");
+    FlexibleFont* font = loadGeneratedFont(screen->fmgr, "DejaVuSans.fnt", 24.f);
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    const f32 s = 24.f / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
     screen->useFont(font);
     ctx = std::make_unique<TestAppContext>(device, screen->drawer);
   }

@@ -1,7 +1,6 @@
 #include "AccountWindows.h"
 #include "CMBox.h"
 #include "Context.h"
-#include "IrrCompat.h"
 #include "ProgramFolder.h"
 #include "Skin.h"
 #include "SpinningGUIImage.h"
@@ -26,12 +25,7 @@ const video::SColor GREY(0xFF808080);
 
 // One frame of the GUI, captured (and written when png is given); the caller drops it.
 video::IImage* frame(IrrlichtDevice* device, const char* png) {
-  video::IVideoDriver* driver = device->getVideoDriver();
-  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, GREY, 1.f, 0);
-  device->getGUIEnvironment()->drawAll();
-  video::IImage* image = captureFrame(driver, png);
-  driver->endScene();
-  return image;
+  return captureGUIFrame(device, GREY, png);
 }
 
 // How many pixels of the area differ between two frames.

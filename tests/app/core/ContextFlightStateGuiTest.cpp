@@ -6,10 +6,11 @@
 #include "GuiSearch.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
+#include "NoStartDialogs.h"
 #include "NullDevice.h"
+#include "ProgramFolder.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
-#include "TempFolder.h"
 #include "Timing.h"
 #include "UserInput.h"
 
@@ -18,7 +19,6 @@
 #include <functional>
 #include <irrlicht.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -27,43 +27,22 @@ namespace {
 class ContextFlightState : public testing::Test {
  protected:
   void SetUp() override {
-    home = folder.path() + "/";
-    std::filesystem::create_directories(home + "media");
-    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                          std::filesystem::copy_options::recursive);
-    writeFile(home + "data/3.1_data_created", "");
-    // The storage locations were chosen (in the program directory): the chart database needs
-    // the file.
-    std::string storage;
-    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
-      storage += std::string(key) + " = " + home + "\n";
-    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
-    // The stored set-up, as "Use Last Settings" keeps it: no profile chooser first.
-    // The overrides of other tests of this program are given back afterwards.
-    savedChooser = Context::profileChooserOverride();
-    savedPreferences = Context::preferenceDialogOverride();
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
-    context = new Context(device, (home + "veltrin").c_str(), true);
+    context = new Context(device, folder.program().c_str(), true);
     factory =
         dynamic_cast<FlightStateIMUFactory*>(context->sensorManager->getSensorFactories()[0].get());
     ASSERT_NE(factory, nullptr);
   }
   void TearDown() override {
     delete context;
-    Context::profileChooserOverride() = savedChooser;
-    Context::preferenceDialogOverride() = savedPreferences;
     clearTestClock();
     if (device) device->drop();
   }
 
-  std::function<void(IniFile*)> savedChooser;
-  std::function<void(bool, bool)> savedPreferences;
-  TempFolder folder;
-  std::string home;
+  ProgramFolder folder{ProgramFolder::Media::GuiCopied, "Vendor = Veltrin\n"};
+  NoStartDialogs noStartDialogs;
   irr::IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
   FlightStateIMUFactory* factory = nullptr;

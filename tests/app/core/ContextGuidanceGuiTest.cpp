@@ -6,12 +6,13 @@
 #include "IChart.h"
 #include "IChartElement.h"
 #include "IniFile.h"
+#include "NoStartDialogs.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
+#include "ProgramFolder.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
-#include "TempFolder.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "ZavUdeLoopbackUnit.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <irrlicht.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -34,24 +34,10 @@ namespace {
 class ContextGuidance : public testing::Test {
  protected:
   void SetUp() override {
-    home = folder.path() + "/";
-    std::filesystem::create_directories(home + "media");
-    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                          std::filesystem::copy_options::recursive);
-    writeFile(home + "data/3.1_data_created", "");
-    std::string storage;
-    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
-      storage += std::string(key) + " = " + home + "\n";
-    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
-    // The overrides of other tests of this program are given back afterwards.
-    savedChooser = Context::profileChooserOverride();
-    savedPreferences = Context::preferenceDialogOverride();
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
-    context = new Context(device, (home + "veltrin").c_str(), true);
+    context = new Context(device, folder.program().c_str(), true);
     zavude = dynamic_cast<ZavUdeSensorFactory*>(
         context->sensorManager->getSensorFactories()[3].get());
     ASSERT_NE(zavude, nullptr);
@@ -67,8 +53,6 @@ class ContextGuidance : public testing::Test {
   }
   void TearDown() override {
     delete context;
-    Context::profileChooserOverride() = savedChooser;
-    Context::preferenceDialogOverride() = savedPreferences;
     clearTestClock();
     if (device) device->drop();
   }
@@ -84,10 +68,8 @@ class ContextGuidance : public testing::Test {
     return leg;
   }
 
-  std::function<void(IniFile*)> savedChooser;
-  std::function<void(bool, bool)> savedPreferences;
-  TempFolder folder;
-  std::string home;
+  ProgramFolder folder{ProgramFolder::Media::GuiCopied, "Vendor = Veltrin\n"};
+  NoStartDialogs noStartDialogs;
   irr::IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
   ZavUdeSensorFactory* zavude = nullptr;

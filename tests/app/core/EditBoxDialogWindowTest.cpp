@@ -3,15 +3,13 @@
 #include "GUI.h"
 #include "IniFile.h"
 #include "InputSystem.h"
+#include "ProgramFolder.h"
 #include "Skin.h"
-#include "TempFolder.h"
 #include "TouchKeyboard.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 #include <string>
 
@@ -21,19 +19,6 @@ using namespace irr;
 // on-screen keyboard, in a real OpenGL window under Xvfb; written as EditBoxDialog_*.png.
 
 namespace {
-
-// A program directory that has started before and knows its storage locations.
-struct Program {
-  Program() {
-    EXPECT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()),
-              0);
-    writeFile(dir / "data/3.1_data_created", "");
-    const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
-                                         "\nLogs = " + base + "\nTerrain = " + base + "\n");
-  }
-  TempFolder dir;
-};
 
 struct Case {
   u32 w, h;
@@ -59,7 +44,7 @@ void checkDialogWithKeyboard(const Case& c) {
   IrrlichtDevice* device = openTestWindow(c.w, c.h);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   {
-    Program program;
+    ProgramFolder program;
     Context context(device, (program.dir / "veltrin").c_str(), false);
     context.inputSystem->loadInputSettingsFromIni(IniFile(program.dir / "data/config.ini"));
     context.skin->setMode(c.mode);

@@ -7,12 +7,13 @@
 #include "Context.h"
 #include "DirectProcedure.h"
 #include "IniFile.h"
+#include "NoStartDialogs.h"
 #include "OneSegmentPanel.h"
 #include "ProcedureManager.h"
+#include "ProgramFolder.h"
 #include "ScriptedSensor.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
-#include "TempFolder.h"
 #include "Timing.h"
 #include "WarningLamp.h"
 #include "WindowTestSupport.h"
@@ -23,8 +24,6 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -68,26 +67,13 @@ class FlightPlanInstruments : public testing::Test {
     device = openTestWindow(1280, 800);
     if (!device) GTEST_SKIP() << "no X display with OpenGL";
     driver = device->getVideoDriver();
-    // A program directory that has started before and knows its storage locations.
-    ASSERT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(),
-                        (program / "media").c_str()),
-              0);
-    writeFile(program / "data/3.1_data_created", "");
-    const std::string base = program.path() + "/";
-    writeFile(program / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
-                                             "\nLogs = " + base + "\nTerrain = " + base +
-                                             "\nVendor = Veltrin\n");
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
-    context = std::make_unique<Context>(device, (program / "veltrin").c_str(), true);
+    context = std::make_unique<Context>(device, program.program().c_str(), true);
     useScriptedSensor();
     plan = context->procedureManager;
   }
   void TearDown() override {
     if (image) image->drop();
     context.reset();
-    Context::profileChooserOverride() = nullptr;
-    Context::preferenceDialogOverride() = nullptr;
     if (device) {
       device->closeDevice();
       device->run();
@@ -155,7 +141,8 @@ class FlightPlanInstruments : public testing::Test {
                            *context->getUnitConverter());
   }
 
-  TempFolder program;
+  ProgramFolder program{ProgramFolder::Media::Linked, "Vendor = Veltrin\n"};
+  NoStartDialogs noStartDialogs;
   irr::IrrlichtDevice* device = nullptr;
   irr::video::IVideoDriver* driver = nullptr;
   std::unique_ptr<Context> context;

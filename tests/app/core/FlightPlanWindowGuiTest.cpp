@@ -11,12 +11,13 @@
 #include "IniFile.h"
 #include "LoadSaveSettingsDialog.h"
 #include "MenuTesting.h"
+#include "NoStartDialogs.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
+#include "ProgramFolder.h"
 #include "SavedFlightPlansDialog.h"
 #include "StringUtils.h"
-#include "TempFolder.h"
 #include "Timing.h"
 #include "engine/GuiSearch.h"
 #include "engine/UserInput.h"
@@ -38,23 +39,10 @@ namespace {
 class FlightPlanAndElementWindows : public testing::Test {
  protected:
   void SetUp() override {
-    home = folder.path() + "/";
-    std::filesystem::create_directories(home + "media");
-    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                          std::filesystem::copy_options::recursive);
-    writeFile(home + "data/3.1_data_created", "");
-    std::string storage;
-    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
-      storage += std::string(key) + " = " + home + "\n";
-    writeFile(home + "data/data.ini", storage + "Vendor = Veltrin\n");
     device = openNullDevice(1280, 800);
     ASSERT_NE(device, nullptr);
     setTestClock(100.0);
-    savedChooser = Context::profileChooserOverride();
-    savedPreferences = Context::preferenceDialogOverride();
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
-    context = new Context(device, (home + "veltrin").c_str(), true);
+    context = new Context(device, folder.program().c_str(), true);
     plan = context->procedureManager;
     chart = context->panelManager->getChart();
     ASSERT_NE(chart, nullptr);
@@ -67,8 +55,6 @@ class FlightPlanAndElementWindows : public testing::Test {
     elements.reset();
     flightPlan.reset();
     delete context;
-    Context::profileChooserOverride() = savedChooser;
-    Context::preferenceDialogOverride() = savedPreferences;
     clearTestClock();
     if (device) device->drop();
   }
@@ -113,10 +99,8 @@ class FlightPlanAndElementWindows : public testing::Test {
   }
   CMBox* openBox(irr::gui::IGUIElement* handle) { return static_cast<CMBox*>(handle); }
 
-  std::function<void(IniFile*)> savedChooser;
-  std::function<void(bool, bool)> savedPreferences;
-  TempFolder folder;
-  std::string home;
+  ProgramFolder folder{ProgramFolder::Media::GuiCopied, "Vendor = Veltrin\n"};
+  NoStartDialogs noStartDialogs;
   irr::IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
   ProcedureManager* plan = nullptr;
@@ -188,7 +172,7 @@ TEST_F(FlightPlanAndElementWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
 TEST_F(FlightPlanAndElementWindows, SavedPlansCancelWritesTheFileOnlyAfterAChange) {
   directTo(addVor("AAA", 8.1));
   plan->insertFlightPlan("/A");
-  const std::string fpl = home + "data/fpl.ini";
+  const std::string fpl = folder.home() + "data/fpl.ini";
   writeFile(fpl, "[/ONDISK]\ncnt=0\n");  // differs from the plans in memory: a write shows
   flightPlan->toggle();
   press(flightPlan->getWidgets().savedPlans);
@@ -257,7 +241,7 @@ TEST_F(FlightPlanAndElementWindows, ElementWindowStepsThroughTheElementsAndARemo
   press(openBox(elements->getRemoveBox())->getNegativeButton());
   EXPECT_EQ(chart->getCustomElementCount(), 4);
   EXPECT_EQ(plan->getProcedureCount(), 1u);
-  ASSERT_TRUE(std::filesystem::exists(home + "customElements/e-1.ini"));
+  ASSERT_TRUE(std::filesystem::exists(folder.home() + "customElements/e-1.ini"));
   press(w.remove);
   EXPECT_EQ(std::wstring(openBox(elements->getRemoveBox())->getTextElement()->getText()),
             L"Do you really want to remove the selected ChartElement?");
@@ -296,7 +280,7 @@ irr::gui::IGUIButton* newestButton(irr::gui::IGUIElement* e, const wchar_t* text
 
 // General setup runs the context's settings editor; its answer decides what reaches the disk.
 TEST_F(FlightPlanAndElementWindows, GeneralSetupWritesOnlyWhatOkTakesOver) {
-  const std::string config = home + "data/config.ini";
+  const std::string config = folder.home() + "data/config.ini";
   int frames = 0;
   const wchar_t* answer = L"Cancel";
   context->frameSleep = [&](irr::u32 ms) {

@@ -6,12 +6,13 @@
 #include "IChart.h"
 #include "IniFile.h"
 #include "MenuTesting.h"
+#include "NoStartDialogs.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
+#include "ProgramFolder.h"
 #include "ScriptedSensor.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
-#include "TempFolder.h"
 #include "WindowTestSupport.h"
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
@@ -21,8 +22,6 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -40,25 +39,13 @@ class MenuWindowsDrawn : public testing::Test {
     device = openTestWindow(irr::u32(width), irr::u32(height));
     if (!device) GTEST_SKIP() << "no X display with OpenGL";
     driver = device->getVideoDriver();
-    ASSERT_EQ(
-        ::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (program / "media").c_str()),
-        0);
-    writeFile(program / "data/3.1_data_created", "");
-    const std::string base = program.path() + "/";
-    writeFile(program / "data/data.ini", "Backgrounds = " + base + "\nData = " + base +
-                                             "\nLogs = " + base + "\nTerrain = " + base +
-                                             "\nVendor = Veltrin\n");
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
-    context = std::make_unique<Context>(device, (program / "veltrin").c_str(), true);
+    context = std::make_unique<Context>(device, program.program().c_str(), true);
     host = std::make_unique<TestMenuHost>(context.get(), width, height);
   }
   void TearDown() override {
     if (image) image->drop();
     host.reset();
     context.reset();
-    Context::profileChooserOverride() = nullptr;
-    Context::preferenceDialogOverride() = nullptr;
     if (device) {
       device->closeDevice();
       device->run();
@@ -111,7 +98,8 @@ class MenuWindowsDrawn : public testing::Test {
 
   int width = 1280;
   int height = 800;
-  TempFolder program;
+  ProgramFolder program{ProgramFolder::Media::Linked, "Vendor = Veltrin\n"};
+  NoStartDialogs noStartDialogs;
   irr::IrrlichtDevice* device = nullptr;
   irr::video::IVideoDriver* driver = nullptr;
   std::unique_ptr<Context> context;

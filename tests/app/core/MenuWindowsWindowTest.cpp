@@ -1,7 +1,6 @@
 #include "MenuTesting.h"
 
 #include "Context.h"
-#include "IrrCompat.h"
 #include "IRadioManager.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
@@ -44,11 +43,7 @@ struct TwoRadios : IRadioManager {
 // One frame of the GUI on grey: the window's inside stands out, the screen left of it is grey.
 void checkFrame(IrrlichtDevice* device, const core::recti& window, const char* png) {
   SCOPED_TRACE(png);
-  video::IVideoDriver* driver = device->getVideoDriver();
-  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, GREY, 1.f, 0);
-  device->getGUIEnvironment()->drawAll();
-  video::IImage* frame = captureFrame(driver, png);
-  driver->endScene();
+  video::IImage* frame = captureGUIFrame(device, GREY, png);
   ASSERT_NE(frame, nullptr);
   auto grey = [](video::SColor p) { return colourNear(p, GREY, 8); };
   if (window.UpperLeftCorner.X > 2) {

@@ -3,16 +3,14 @@
 #include "Context.h"
 #include "EditBoxDialog.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "RateMeGUIElement.h"
 #include "RateMeManager.h"
-#include "TempFolder.h"
 #include "Timing.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 using namespace irr;
 
@@ -20,17 +18,6 @@ using namespace irr;
 // Xvfb: the busy screen of a blocking call and the feedback dialog (RemoteCalls_*.png).
 
 namespace {
-
-struct Program {
-  Program() {
-    EXPECT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
-    writeFile(dir / "data/3.1_data_created", "");
-    const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base +
-                                         "\nTerrain = " + base + "\n");
-  }
-  TempFolder dir;
-};
 
 // Delivers the awaited result at its third update.
 struct SlowRPC : public IRPC {
@@ -55,7 +42,7 @@ TEST(RemoteCallsWindow, TheBusyScreenTurnsItsIconInTheMiddle) {
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   ASSERT_TRUE(activateWindow(device));
   {
-    Program program;
+    ProgramFolder program;
     Context context(device, (program.dir / "veltrin").c_str(), false);
     video::IVideoDriver* driver = device->getVideoDriver();
     // A white icon with a red quarter, so that the turn shows.
@@ -109,7 +96,7 @@ TEST(RemoteCallsWindow, TheFeedbackDialog) {
   IrrlichtDevice* device = openTestWindow(800, 480);
   ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
   {
-    Program program;
+    ProgramFolder program;
     Context context(device, (program.dir / "veltrin").c_str(), false);
     video::IVideoDriver* driver = device->getVideoDriver();
     context.rateMeManager->showProvideFeedback(nullptr);

@@ -11,13 +11,11 @@
 #include "input/EventReceiver.h"
 #include "FittedGUIText.h"
 #include "TestAppContext.h"
-#include "TempFolder.h"
+#include "ProgramFolder.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -27,17 +25,6 @@
 using namespace irr;
 
 namespace {
-
-struct Program {
-  Program() {
-    EXPECT_EQ(::symlink((std::string(VELTRIN_BIN_DIR) + "/media").c_str(), (dir / "media").c_str()), 0);
-    writeFile(dir / "data/3.1_data_created", "");
-    const std::string base = dir.path() + "/";
-    writeFile(dir / "data/data.ini", "Backgrounds = " + base + "\nData = " + base + "\nLogs = " + base +
-                                         "\nTerrain = " + base + "\n");
-  }
-  TempFolder dir;
-};
 
 const video::SColor GREY(255, 128, 128, 128);
 
@@ -87,7 +74,7 @@ TEST(SensorSetupWindow, TheChooserShowsEveryProfileAsATileWithItsWholeName) {
     IrrlichtDevice* device = openTestWindow(size.w, size.h);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     {
-      Program program;
+      ProgramFolder program;
       Context context(device, (program.dir / "veltrin").c_str(), false);
       SensorManager& sensors = *context.sensorManager;
       SensorKindServices kinds = context.sensorKindServices();
@@ -160,7 +147,7 @@ TEST(SensorSetupWindow, TheDialogsElementsLieOnTheScreenInBothOrientations) {
     IrrlichtDevice* device = openTestWindow(size.w, size.h);
     ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
     {
-      Program program;
+      ProgramFolder program;
       Context context(device, (program.dir / "veltrin").c_str(), false);
       SensorManager& sensors = *context.sensorManager;
       registerRecordFactories(sensors);

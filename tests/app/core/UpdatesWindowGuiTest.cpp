@@ -10,10 +10,11 @@
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "MoveDataWindow.h"
+#include "NoStartDialogs.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
+#include "ProgramFolder.h"
 #include "ScriptedRpcService.h"
-#include "TempFolder.h"
 #include "UpdateManager.h"
 #include "UserInput.h"
 #include "WaitUntil.h"
@@ -47,25 +48,10 @@ class UpdatesWindowTest : public testing::Test {
     setTrustedCertificateFileForTests(tls.certificatePath());
     http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
     http.route("/d/Elements.dat", {200, "elements"});
-    home = folder.path() + "/";
-    std::filesystem::create_directories(home + "media");
-    std::filesystem::copy(VELTRIN_BIN_DIR "/media/GUI", home + "media/GUI",
-                          std::filesystem::copy_options::recursive);
-    writeFile(home + "data/3.1_data_created", "");
-    std::string storage;
-    for (const char* key : {"Backgrounds", "Data", "Logs", "Terrain"})
-      storage += std::string(key) + " = " + home + "\n";
-    writeFile(home + "data/data.ini", storage + "SubId = pilot@example.org\nVendor = Veltrin\n");
     writeFile(home + "desktopConfig.ini", "rpcEndpoint = " + tls.url("/rpc") + "\n");
-    savedChooser = Context::profileChooserOverride();
-    savedPreferences = Context::preferenceDialogOverride();
-    Context::profileChooserOverride() = [](IniFile*) {};
-    Context::preferenceDialogOverride() = [](bool, bool) {};
   }
   void TearDown() override {
     delete context;
-    Context::profileChooserOverride() = savedChooser;
-    Context::preferenceDialogOverride() = savedPreferences;
     if (device) device->drop();
     setTrustedCertificateFileForTests("");
   }
@@ -73,7 +59,7 @@ class UpdatesWindowTest : public testing::Test {
   void start(u32 width = 1280, u32 height = 800) {
     device = openNullDevice(width, height);
     ASSERT_NE(device, nullptr);
-    context = new Context(device, (home + "veltrin").c_str(), true);
+    context = new Context(device, folder.program().c_str(), true);
     // Every frame of every loop passes here: the script acts once its next condition holds.
     context->frameSleep = [this](u32) { onFrame(); };
   }
@@ -136,12 +122,12 @@ class UpdatesWindowTest : public testing::Test {
   LoopbackHttpServer http;
   TempFolder certificates;
   LoopbackTlsServer tls{certificates.path(), "service", "IP:127.0.0.1", http.port()};
-  TempFolder folder;
-  std::string home;
+  ProgramFolder folder{ProgramFolder::Media::GuiCopied,
+                       "SubId = pilot@example.org\nVendor = Veltrin\n"};
+  const std::string home = folder.home();
+  NoStartDialogs noStartDialogs;
   IrrlichtDevice* device = nullptr;
   Context* context = nullptr;
-  std::function<void(IniFile*)> savedChooser;
-  std::function<void(bool, bool)> savedPreferences;
   ScriptedRpcService service;
   std::deque<std::pair<std::function<bool()>, std::function<void()>>> script;
   std::chrono::steady_clock::time_point deadline =

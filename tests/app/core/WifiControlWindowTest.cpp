@@ -3,7 +3,6 @@
 #include "Context.h"
 #include "input/EventReceiver.h"
 #include "GuiSearch.h"
-#include "IrrCompat.h"
 #include "TempFolder.h"
 #include "dialogs/WifiControl.h"
 #include "WindowTestSupport.h"
@@ -35,11 +34,7 @@ const video::SColor GREY(0xFF808080);
 // out from the grey, the outside must be grey.
 void checkFrame(IrrlichtDevice* device, const core::recti& window, const char* png) {
   SCOPED_TRACE(png);
-  video::IVideoDriver* driver = device->getVideoDriver();
-  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, GREY, 1.f, 0);
-  device->getGUIEnvironment()->drawAll();
-  video::IImage* frame = captureFrame(driver, png);
-  driver->endScene();
+  video::IImage* frame = captureGUIFrame(device, GREY, png);
   ASSERT_NE(frame, nullptr);
   auto grey = [](video::SColor p) { return colourNear(p, GREY, 8); };
   const core::recti left(0, 0, window.UpperLeftCorner.X - 2, s32(frame->getDimension().Height));

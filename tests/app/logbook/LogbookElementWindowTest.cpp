@@ -31,10 +31,8 @@ class LogbookWindowTest : public SkinnedWindowTest {
     SkinnedWindowTest::SetUp();
     if (HasFatalFailure()) return;
     fonts = makeFontManager(device);
-    FlexibleFont* font = loadGeneratedFont(fonts, "DejaVuSans.fnt");
+    FlexibleFont* font = loadGeneratedFont(fonts, "DejaVuSans.fnt", 24.f);
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    const f32 s = 24.f / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
     skin->setFont(font);
     app = std::make_unique<FolderAppContext>(device, home.path() + "/");
     std::filesystem::create_directories(home / "data");

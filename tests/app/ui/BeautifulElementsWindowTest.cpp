@@ -45,13 +45,11 @@ class BeautifulElementsWindowTest : public SkinnedWindowTest {
     SkinnedWindowTest::SetUp();
     if (HasFatalFailure()) return;
     fmgr = makeFontManager(device);
-    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt");
+    // Text about 28 pixels from line to line.
+    font = loadGeneratedFont(fmgr, "DejaVuSans.fnt", 28.f);
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
     ASSERT_NE(fmgr->getSDFFMaterialType(), video::EMT_TRANSPARENT_ALPHA_CHANNEL)
         << "the SDF shader did not build";
-    // Text about 28 pixels from line to line.
-    const f32 s = 28.f / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
     skin->setFont(font);
   }
 

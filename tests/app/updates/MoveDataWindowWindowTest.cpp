@@ -1,5 +1,4 @@
 #include "GUI.h"
-#include "IrrCompat.h"
 #include "MoveDataWindow.h"
 #include "TempFolder.h"
 #include "WindowTestSupport.h"
@@ -43,11 +42,7 @@ void drawAndCheck(u32 width, u32 height, const char* png) {
     MoveDataWindow window(env);
     window.show();
     ASSERT_TRUE(window.isVisible());
-    video::IVideoDriver* driver = device->getVideoDriver();
-    compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, GREY, 1.f, 0);
-    device->getGUIEnvironment()->drawAll();
-    video::IImage* frame = captureFrame(driver, png);
-    driver->endScene();
+    video::IImage* frame = captureGUIFrame(device, GREY, png);
     ASSERT_NE(frame, nullptr);
     // The window covers the screen; every widget stays inside it and shows something.
     EXPECT_EQ(window.getWindow()->getAbsolutePosition(), core::recti(0, 0, s32(width), s32(height)));

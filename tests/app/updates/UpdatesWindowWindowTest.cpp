@@ -55,10 +55,8 @@ class UpdatesWindowWindowTest : public SkinnedWindowTest,
     SkinnedWindowTest::SetUp();
     if (HasFatalFailure()) return;
     fonts = makeFontManager(device);
-    FlexibleFont* font = loadGeneratedFont(fonts, "DejaVuSans.fnt");
+    FlexibleFont* font = loadGeneratedFont(fonts, "DejaVuSans.fnt", 22.f);
     ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
-    const f32 s = 22.f / f32(font->getFontDefintion().lineHeight);
-    font->setDefaultScale(core::vector2df(s, s));
     skin->setFont(font);
     app = std::make_unique<TestAppContext>(device, 200, 48, font);
     // An account: the login window stays shut.

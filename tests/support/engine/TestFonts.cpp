@@ -18,3 +18,12 @@ FlexibleFont* loadGeneratedFont(FlexibleFontManager* fonts, const std::string& f
   if (font) font->setDefaultMaterialType(fonts->getSDFFMaterialType());
   return font;
 }
+
+FlexibleFont* loadGeneratedFont(FlexibleFontManager* fonts, const std::string& file,
+                                float lineHeight) {
+  FlexibleFont* font = loadGeneratedFont(fonts, file);
+  if (!font || font->getFontDefintion().lineHeight == 0) return font;
+  const irr::f32 scale = lineHeight / irr::f32(font->getFontDefintion().lineHeight);
+  font->setDefaultScale(irr::core::vector2df(scale, scale));
+  return font;
+}

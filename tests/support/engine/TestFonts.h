@@ -17,5 +17,9 @@ FlexibleFontManager* makeFontManager(irr::IrrlichtDevice* device);
 // A font the build generated into the program directory ("media/sdff/<file>"), drawn with
 // the SDF material. Owned by the manager's cache; nullptr when it is missing.
 FlexibleFont* loadGeneratedFont(FlexibleFontManager* fonts, const std::string& file);
+// The same, scaled so that its lines lie `lineHeight` pixels apart (unscaled when the font
+// gives no line height).
+FlexibleFont* loadGeneratedFont(FlexibleFontManager* fonts, const std::string& file,
+                                float lineHeight);
 
 #endif

@@ -48,6 +48,16 @@ irr::video::IImage* captureFrame(irr::video::IVideoDriver* driver, const char* p
   return img;
 }
 
+irr::video::IImage* captureGUIFrame(irr::IrrlichtDevice* device, irr::video::SColor background,
+                                    const char* png) {
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, background, 1.f, 0);
+  device->getGUIEnvironment()->drawAll();
+  irr::video::IImage* img = captureFrame(driver, png);
+  driver->endScene();
+  return img;
+}
+
 bool colourNear(irr::video::SColor a, irr::video::SColor b, int tol) {
   return std::abs(int(a.getRed()) - int(b.getRed())) <= tol &&
          std::abs(int(a.getGreen()) - int(b.getGreen())) <= tol &&

@@ -24,6 +24,9 @@ bool activateWindow(irr::IrrlichtDevice* device);
 // directory (the build's tests folder under ctest). nullptr when it cannot be read; the
 // caller drops it.
 irr::video::IImage* captureFrame(irr::video::IVideoDriver* driver, const char* png);
+// The device's GUI drawn once on `background`, captured as above.
+irr::video::IImage* captureGUIFrame(irr::IrrlichtDevice* device, irr::video::SColor background,
+                                    const char* png);
 
 // Whether red, green and blue each differ by at most tol.
 bool colourNear(irr::video::SColor a, irr::video::SColor b, int tol);
