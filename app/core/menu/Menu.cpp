@@ -244,8 +244,8 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
       if (event.EventType != irr::EET_MOUSE_INPUT_EVENT ||
           event.MouseInput.Event != irr::EMIE_LMOUSE_LEFT_UP)
         return;
-      arrivedRelease = {event.MouseInput.X, event.MouseInput.Y,
-                        isOnWindowInFront(event.MouseInput.X, event.MouseInput.Y), true};
+      const irr::s32 x = event.MouseInput.X, y = event.MouseInput.Y;
+      arrivedRelease = {x, y, anyMenuWindowVisible() && isOnWindowInFront(x, y), true};
     });
     events->addSubEventReceiver(releaseWatch.get());
   }
