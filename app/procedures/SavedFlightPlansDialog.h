@@ -8,7 +8,8 @@ class ICommonAppContext;
 // The load/save dialog over the procedure manager's saved flight plans ("data/fpl.ini"): a plan
 // is saved under the dialog's full section name ("/TEST") and written at once, loaded in place
 // of the current plan, and deleted, renamed or imported in the dialog, which the file then
-// follows. The dialog does not block; this object hears its one result. Main thread only.
+// follows. The dialog does not block; this object hears its one result. While it is open the
+// back key presses its Close button. Main thread only.
 class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
  public:
   explicit SavedFlightPlansDialog(ICommonAppContext* context);
@@ -27,8 +28,15 @@ class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
                 bool iniDirty) override;
 
  private:
+  // Gives the back key to the dialog's Close button, and back to the button it had before.
+  void takeBackKey();
+  void returnBackKey();
+
   ICommonAppContext* context;
   LoadSaveSettingsDialog* dialog = nullptr;
+  // Only compared and handed back, never used here.
+  irr::gui::IGUIButton* closeButton = nullptr;
+  irr::gui::IGUIButton* previousBackButton = nullptr;
 };
 
 #endif

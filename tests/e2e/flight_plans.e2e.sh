@@ -5,8 +5,10 @@
 # lists XXA with its offers, its sketch shows in the preview, "Direct" and Next put a direct-to
 # XXA into the plan: page 3's map shows the course line from the aircraft to XXA where it showed
 # none. F5 opens the flight-plan window, its "Saved Flight Plans" the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
-# after a restart F5 loads "TEST" and the same course line is back. The dialogs, the preview and
-# the maps are kept as flight_plans_e2e_*.png beside the tests. $1 is the program directory.
+# after a restart the back key closes the saved-plans dialog and leaves the flight-plan window
+# (a second press closes that); F5 loads "TEST" and the same course line is back. The dialogs,
+# the preview and the maps are kept as flight_plans_e2e_*.png beside the tests. $1 is the
+# program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -73,6 +75,18 @@ close_program
 restart_planning XXB "XXB - Brunnau - VOR"
 to_page 3
 wait_screen_settled "$AREA" "$WORK/restart-no-leg.png"
+open_saved_plans "$WORK/restart-no-leg.png"
+wait_screen_settled "$AREA" "$WORK/plans-back.png"
+xdotool key --window "$WIN" XF86Back 2>/dev/null
+wait_screen_change "$AREA" "$WORK/plans-back.png" || fail "the back key did not close the saved-plans dialog"
+wait_screen_settled "$FPL_WINDOW_AREA" "$WORK/fpl-window-back.png"
+cp "$WORK/fpl-window-back.png" "$OUT/flight_plans_e2e_fpl_window_back.png"
+d="$(pixels_differing "$WORK/fpl-window.png" "$WORK/fpl-window-back.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 1000 ] ||
+  fail "the flight-plan window did not stay after the back key closed the dialog ($d pixels differ)"
+xdotool key --window "$WIN" XF86Back 2>/dev/null
+wait_screen_change "$FPL_WINDOW_AREA" "$WORK/fpl-window-back.png" ||
+  fail "a second back key did not close the flight-plan window"
 saved_plans TEST "$SAVED_PLANS_OPEN_X" "$SAVED_PLANS_OPEN_Y" 'Flight plan loaded: /TEST (1 legs)'
 wait_screen_change "$AREA" "$WORK/plans-named.png" || fail "Open did not close the saved-plans dialog"
 # The flight-plan window lists the loaded leg; F5 closes it again, off the map.
@@ -90,4 +104,4 @@ d="$(pixels_differing "$WORK/mid-after.png" "$WORK/mid-loaded.png")"
   fail "the loaded course line is not where the saved one was ($d pixels differ at ($MX, $MY))"
 cmp -s "$FPL" "$WORK/fpl-saved.ini" || fail "loading TEST changed data/fpl.ini"
 close_program
-echo "flight plans e2e: F1, search, Direct, Next: the course line to XXA is on the map; F5 saves the plan as TEST into data/fpl.ini and loads it after a restart with the same course line OK"
+echo "flight plans e2e: F1, search, Direct, Next: the course line to XXA is on the map; F5 saves the plan as TEST into data/fpl.ini; after a restart the back key closes the saved-plans dialog, and F5 loads TEST with the same course line OK"

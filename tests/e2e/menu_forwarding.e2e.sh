@@ -3,8 +3,9 @@
 # GDL90 receiver fed by the datagram sender, so records arrive every frame): Setup,
 # "Forwarding", the method "UDP", Add; its settings (no broadcast, target 127.0.0.1) with Ok;
 # at the forwarder's first record the network set-up asks how to connect, and "Connect to an
-# existing hotspot" answers "Not supported on your operating system..." on the desktop. The
-# forwarder "UDPForwarder" is then listed in the window and stored in data/config.ini. A PNG
+# existing hotspot" answers "Not supported on your operating system..." on the desktop; the taps
+# on the set-up and on that box leave the forwarder window open. The forwarder "UDPForwarder"
+# is then listed in the window and stored in data/config.ini. A PNG
 # of each step is kept as menu_forwarding-*.png (in VELTRIN_E2E_OUTPUT or the working
 # directory). $1 is the program directory.
 set -euo pipefail
@@ -48,11 +49,16 @@ wait_screen_settled "$AREA" "$OUT/menu_forwarding-typed.png"
 after menu_forwarding-typed-done.png key Return
 after menu_forwarding-setup-question.png tap 1004 765
 # The set-up's choice, centred: "Create a hotspot" (not on the desktop), "Connect to an
-# existing hotspot", "Cancel", rows 50 px high from y 463. The tap outside the forwarder
-# window closes that window too.
+# existing hotspot", "Cancel", rows 50 px high from y 463. Taps inside windows opened over the
+# forwarder window are theirs: the forwarder window stays, its headline where it was.
 after menu_forwarding-not-supported.png tap 640 528
 after menu_forwarding-not-supported-ok.png tap 640 437
 wait_for_output 'finalTargetAddress: 127.0.0.1'
+HEADLINE=384x50+886+10
+convert "$OUT/menu_forwarding-window.png" -crop "$HEADLINE" +repage "$WORK/headline-open.png"
+convert "$OUT/menu_forwarding-not-supported-ok.png" -crop "$HEADLINE" +repage "$WORK/headline-now.png"
+d="$(pixels_differing "$WORK/headline-open.png" "$WORK/headline-now.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 20 ] || fail "the forwarder window closed under the set-up ($d pixels differ)"
 
 # The forwarder is listed when the window opens again, and stored.
 after menu_forwarding-f10-again.png key F10

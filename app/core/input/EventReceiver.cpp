@@ -188,7 +188,13 @@ bool EventReceiver::handleBackKey() {
       click.GUIEvent.Caller = button;
       click.GUIEvent.Element = nullptr;
       click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-      device->postEventFromUser(click);
+      // The click travels as a finger's does: to the button's parent and up to the GUI root,
+      // which hands what no element took back to this receiver. A dialog that handles its own
+      // buttons (and may remove itself and the button) sees it; the engine gives a click
+      // posted from outside to no element.
+      button->grab();
+      if (irr::gui::IGUIElement* parent = button->getParent()) parent->OnEvent(click);
+      button->drop();
       return true;
     }
   }

@@ -44,7 +44,8 @@ class EventReceiver : public IMultiEventReceiver {
   irr::SJoystickInfo getJoystickInfo(irr::u32 index) const;
   irr::u32 getLastJoystickUpdateTime(irr::u32 index) const;
 
-  // The button the next back-key release clicks (one-shot); null clears it. Not owned.
+  // The button the next back-key release clicks (one-shot), as a tap on it would: its parents
+  // see the click first, then the queue. Null clears it. Not owned.
   void setBackButton(irr::gui::IGUIButton* button);
   irr::gui::IGUIButton* getBackButton() const;
 

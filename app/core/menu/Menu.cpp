@@ -6,6 +6,7 @@
 #include "Context.h"
 #include "GUI.h"
 #include "GUIUtils.h"
+#include "IMultiEventReceiver.h"
 #include "input/HWInputManager.h"
 #include "ISensor.h"
 #include "IWeatherServices.h"
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using irr::core::rect;
 using irr::s32;
@@ -193,6 +196,23 @@ void bringToFront(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* element
 
 // --- Construction
 
+namespace {
+
+// A sub-receiver of the event receiver: sees each event before the GUI does, takes none.
+class EventWatch : public irr::IEventReceiver {
+ public:
+  explicit EventWatch(std::function<void(const irr::SEvent&)> watch) : watch(std::move(watch)) {}
+  bool OnEvent(const irr::SEvent& event) override {
+    watch(event);
+    return false;
+  }
+
+ private:
+  std::function<void(const irr::SEvent&)> watch;
+};
+
+}  // namespace
+
 Menu::Menu(Context* ctx, bool useColoredButtons)
     : ctx(ctx), device(ctx->device), env(ctx->device->getGUIEnvironment()),
       shortcuts(ctx->shortcutManager) {
@@ -218,6 +238,16 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
   if (qnhButton && (!altimeter || !altimeter->getWindow())) {
     qnhButton->setEnabled(false);
     ctx->writeLog("Menu: no altimeter setting window; its button stays disabled.\n");
+  }
+  if (IMultiEventReceiver* events = ctx->getEventReceiver()) {
+    releaseWatch = std::make_unique<EventWatch>([this](const irr::SEvent& event) {
+      if (event.EventType != irr::EET_MOUSE_INPUT_EVENT ||
+          event.MouseInput.Event != irr::EMIE_LMOUSE_LEFT_UP)
+        return;
+      const irr::s32 x = event.MouseInput.X, y = event.MouseInput.Y;
+      arrivedRelease = {x, y, anyMenuWindowVisible() && isOnWindowInFront(x, y), true};
+    });
+    events->addSubEventReceiver(releaseWatch.get());
   }
 }
 
@@ -286,6 +316,10 @@ void Menu::addWindow(std::unique_ptr<MenuWindow>& window, bool inWindowList) {
 }
 
 Menu::~Menu() {
+  if (releaseWatch) {
+    if (IMultiEventReceiver* events = ctx->getEventReceiver())
+      events->removeSubEventReceiver(releaseWatch.get());
+  }
   playback.reset();
   for (irr::gui::IGUIButton*& button : bar) {
     if (!button) continue;
@@ -517,8 +551,33 @@ bool Menu::processEvent(irr::SEvent event) {
   }
 }
 
+bool Menu::isOnWindowInFront(irr::s32 x, irr::s32 y) const {
+  irr::gui::IGUIElement* root = env->getRootGUIElement();
+  irr::gui::IGUIElement* hit = root->getElementFromPoint(irr::core::position2di(x, y));
+  if (!hit || hit == root) return false;
+  while (hit->getParent() && hit->getParent() != root) hit = hit->getParent();
+  // The root lists its children back to front: the hit must come after every visible menu
+  // window, and be none of them.
+  bool hitSeen = false;
+  for (irr::gui::IGUIElement* child : root->getChildren()) {
+    if (child == hit) hitSeen = true;
+    const bool menuWindow =
+        std::find(menuWindows.begin(), menuWindows.end(), child) != menuWindows.end();
+    if (menuWindow && (child == hit || (hitSeen && child->isVisible()))) return false;
+  }
+  return hitSeen;
+}
+
 bool Menu::onMouse(const irr::SEvent::SMouseInput& mouse) {
   if (mouse.Event == irr::EMIE_LMOUSE_LEFT_UP && mouse.Y > topBarBottom && mouse.Y < bottomBarTop) {
+    // A tap on a dialog or message box opened over the menu windows is that box's (a modal
+    // one's screen takes every tap): it closes none of them. Where the release landed is
+    // judged as it arrived; one that came another way is judged now.
+    const bool arrived =
+        arrivedRelease.pending && arrivedRelease.x == mouse.X && arrivedRelease.y == mouse.Y;
+    arrivedRelease.pending = false;
+    if (arrived ? arrivedRelease.onWindowInFront : isOnWindowInFront(mouse.X, mouse.Y))
+      return true;
     for (irr::gui::IGUIElement* window : menuWindows) {
       if (!window->isVisible()) continue;
       const rect<s32> r = window->getAbsolutePosition();

@@ -160,6 +160,16 @@ class Menu : public IMenu, public MenuHost {
   // The windows in the order they are asked for events.
   std::vector<MenuWindow*> windows;
 
+  // The last left-button release as it arrived, before the GUI acted on it (a message box
+  // closes itself on the release that reaches the menu later), and where it landed.
+  struct ArrivedRelease {
+    irr::s32 x = 0, y = 0;
+    bool onWindowInFront = false;
+    bool pending = false;
+  };
+  ArrivedRelease arrivedRelease;
+  std::unique_ptr<irr::IEventReceiver> releaseWatch;
+
   void createBar(bool useColoredButtons);
   void createMenuWindow();
   void addWindow(std::unique_ptr<MenuWindow>& window, bool inWindowList);
@@ -169,6 +179,9 @@ class Menu : public IMenu, public MenuHost {
   bool onSetupEntry(size_t entry);
   bool onHelpEntry(size_t entry);
   bool onMouse(const irr::SEvent::SMouseInput& mouse);
+  // True when the GUI element at the point belongs to a window in front of every visible menu
+  // window (a dialog or message box opened over them) rather than to one of them.
+  bool isOnWindowInFront(irr::s32 x, irr::s32 y) const;
   bool onBackKey(const irr::SEvent::SKeyInput& key);
   bool onAnswer(const irr::SEvent::SGUIEvent& gui, bool yes, bool& handled);
 

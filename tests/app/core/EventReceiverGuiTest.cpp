@@ -14,6 +14,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,6 +35,24 @@ struct KeyEater : irr::IEventReceiver {
     ++seen;
     return true;
   }
+};
+
+// A dialog that handles its own buttons, as a tap reaches them, and leaves the GUI on a click.
+struct SelfClosingDialog : irr::gui::IGUIElement {
+  explicit SelfClosingDialog(irr::gui::IGUIEnvironment* gui)
+      : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), -1, {0, 0, 400, 300}) {
+    close = gui->addButton({10, 10, 100, 50}, this);
+  }
+  bool OnEvent(const irr::SEvent& e) override {
+    if (e.EventType != irr::EET_GUI_EVENT || e.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED ||
+        e.GUIEvent.Caller != close)
+      return IGUIElement::OnEvent(e);
+    ++*clicks;
+    remove();  // the last reference: the dialog and its button go now
+    return true;
+  }
+  irr::gui::IGUIButton* close = nullptr;
+  std::shared_ptr<int> clicks = std::make_shared<int>(0);
 };
 
 class EventReceiverTest : public testing::Test {
@@ -183,6 +202,21 @@ TEST_F(EventReceiverTest, BackKeyClicksTheRegisteredVisibleButtonOnce) {
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
   ASSERT_EQ(queued(), 1u);
   EXPECT_EQ(receiver->popEvent().EventType, irr::EET_KEY_INPUT_EVENT);
+}
+
+// The back key's click reaches the button's parents as a tap's does: a dialog that handles its
+// own buttons hears it (and may leave the GUI with the button); what it took is not queued.
+TEST_F(EventReceiverTest, BackKeyClickReachesADialogThatHandlesItsOwnButtons) {
+  const size_t elements = gui->getRootGUIElement()->getChildren().size();
+  auto* dialog = new SelfClosingDialog(gui);
+  dialog->drop();  // the GUI tree holds it
+  const std::shared_ptr<int> clicks = dialog->clicks;
+  receiver->setBackButton(dialog->close);
+  drain();
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(*clicks, 1);
+  EXPECT_EQ(gui->getRootGUIElement()->getChildren().size(), elements) << "the dialog left";
+  EXPECT_EQ(queued(), 0u);
 }
 
 // The back key's release, taken by the receiver for a focused edit box or the back button,

@@ -1,14 +1,16 @@
 // The flight-plan and own-element windows of the main menu on a whole program (null device,
-// test clock), driven as a pilot drives them: rows, moves, deletes, saved plans, the element
-// list and its removal.
+// test clock), driven as a pilot drives them: rows, moves, deletes, saved plans (closed by the
+// back key too), the element list and its removal.
 #include "AggregatableGUIElementAdapter.h"
 #include "AggregateGUIElement.h"
 #include "CMBox.h"
 #include "Context.h"
 #include "DirectProcedure.h"
+#include "FindGUIElement.h"
 #include "IChart.h"
 #include "IChartElement.h"
 #include "IniFile.h"
+#include "IrrCompat.h"
 #include "LoadSaveSettingsDialog.h"
 #include "MenuTesting.h"
 #include "NoStartDialogs.h"
@@ -21,6 +23,7 @@
 #include "Timing.h"
 #include "engine/GuiSearch.h"
 #include "engine/UserInput.h"
+#include "input/EventReceiver.h"
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
 
@@ -198,6 +201,63 @@ TEST_F(FlightPlanAndElementWindows, SavedPlansCancelWritesTheFileOnlyAfterAChang
   IniFile written(fpl);
   EXPECT_FALSE(written.isSectionAvailable("/A"));
   EXPECT_FALSE(written.isSectionAvailable("/ONDISK"));
+}
+
+// The back key closes the saved-plans dialog as its Close button does (leaving its name field
+// first), and the key goes back to the button it pressed before the dialog opened.
+TEST_F(FlightPlanAndElementWindows, TheBackKeyClosesTheSavedPlansDialogAndHandsTheKeyBack) {
+  EventReceiver* receiver = context->eventReceiver;
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  // A button of another window that had the back key before the dialog opened.
+  irr::gui::IGUIWindow* other = env->addWindow({900, 100, 1200, 300});
+  irr::gui::IGUIButton* before = env->addButton({10, 30, 200, 80}, other, -1, L"Before");
+  auto backKey = [&] {
+    device->postEventFromUser(keyEvent(compat::KEY_BROWSER_BACK, true));
+    device->postEventFromUser(keyEvent(compat::KEY_BROWSER_BACK, false));
+  };
+  // What the key left in the queue for the main loop: its own release, or a click.
+  auto queued = [&] {
+    std::vector<std::string> out;
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      if (e.EventType == irr::EET_KEY_INPUT_EVENT && !e.KeyInput.PressedDown)
+        out.push_back("release");
+      if (e.EventType == irr::EET_GUI_EVENT && e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED)
+        out.push_back(e.GUIEvent.Caller == before ? "click Before" : "click");
+    }
+    return out;
+  };
+  flightPlan->toggle();
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "closed by the back key" : "closed by its button");
+    receiver->setBackButton(before);
+    press(flightPlan->getWidgets().savedPlans);
+    LoadSaveSettingsDialog* dialog = flightPlan->getSavedPlans().getOpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(receiver->getBackButton(), dialog->getButton("bcancel"));
+    if (byKey) {
+      env->setFocus(dialog->getNameEdit());  // the on-screen keyboard is up
+      backKey();
+      EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), dialog) << "the first only leaves the field";
+      EXPECT_NE(env->getFocus(), dialog->getNameEdit());
+      backKey();
+    } else {
+      click(device, dialog->getButton("bcancel"));
+    }
+    EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
+    EXPECT_FALSE(findGUIElement(env->getRootGUIElement(), dialog)) << "the dialog is gone";
+    EXPECT_EQ(queued(), std::vector<std::string>{}) << "the key closed the dialog only";
+    EXPECT_TRUE(flightPlan->getWindow()->isVisible());
+    EXPECT_EQ(receiver->getBackButton(), before);
+
+    // Closed, the key presses the button it had before, and then nothing.
+    backKey();
+    EXPECT_EQ(queued(), std::vector<std::string>{"click Before"});
+    backKey();
+    EXPECT_EQ(queued(), std::vector<std::string>{"release"});
+    EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
+  }
+  other->remove();
 }
 
 TEST_F(FlightPlanAndElementWindows, ElementWindowStepsThroughTheElementsAndARemovalEmptiesThePlan) {

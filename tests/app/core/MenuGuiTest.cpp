@@ -13,6 +13,8 @@
 #include "Timing.h"
 #include "UserInput.h"
 #include "GuiSearch.h"
+#include "dialogs/WifiControl.h"
+#include "input/EventReceiver.h"
 #include "menu/Menu.h"
 #include "SyncManager.h"
 
@@ -267,6 +269,52 @@ TEST_F(MenuTest, ChoosersClosedFromOutsideLeaveNoHandleAndOpenAgain) {
       EXPECT_EQ(c.buttons(), 0u);
     }
   }
+}
+
+// A tap inside a window opened over the forwarder window (the network set-up a UDP link shows
+// while the window is open, and the message box it leaves, which closes itself on the tap
+// before the main loop hands that tap on) is that window's: the forwarder window stays. A tap
+// where nothing lies over the panels still closes it.
+TEST_F(MenuTest, TapsInsideWindowsOpenedOverTheForwarderWindowKeepItOpen) {
+  Menu* m = menu();
+  irr::gui::IGUIElement* root = gui()->getRootGUIElement();
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons().at(6));  // "Forwarding"
+  irr::gui::IGUIElement* forwarder = nullptr;
+  for (irr::gui::IGUIElement* w : m->getMenuWindows())
+    if (w->isVisible()) forwarder = w;
+  ASSERT_NE(forwarder, nullptr);
+  EXPECT_EQ(forwarder->getAbsolutePosition().UpperLeftCorner.X, 876);
+  // The main loop: every queued event to the panels, the menu first.
+  auto mainLoop = [this] {
+    while (context->eventReceiver->isEventAvailable())
+      context->panelManager->processEvent(context->eventReceiver->popEvent());
+  };
+  auto tap = [&](irr::gui::IGUIElement* element) {
+    ASSERT_NE(element, nullptr);
+    click(device, element);
+  };
+
+  // The set-up's own loop hands its events to the panels too.
+  int frames = 0;
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (frames++ == 0) tap(shownButton(root, L"Connect to an existing hotspot"));
+    if (frames == 200) device->closeDevice();  // a set-up that never ends fails, not hangs
+  };
+  EXPECT_EQ(context->wifiControl->setup(context), 2);
+  context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+  EXPECT_TRUE(forwarder->isVisible()) << "after a tap on the set-up";
+
+  tap(shownButton(root, L"OK"));
+  mainLoop();
+  EXPECT_EQ(takeMessageBoxTexts(gui()), std::vector<std::wstring>{}) << "the box closed itself";
+  EXPECT_TRUE(forwarder->isVisible()) << "after a tap on the message box";
+
+  clickAt(device, {300, 300});
+  mainLoop();
+  EXPECT_FALSE(forwarder->isVisible()) << "after a tap on the panels";
 }
 
 TEST_F(MenuTest, RestoreDefaultConfigKeepsTheOldFileAndOffersTheProfileChooser) {
