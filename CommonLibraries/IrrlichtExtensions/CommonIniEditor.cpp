@@ -7,6 +7,7 @@
 #include "BeautifulGUIText.h"
 #include "CMBox.h"
 #include "EmptyGUIElement.h"
+#include "FindGUIElement.h"
 #include "GUIUtils.h"
 #include "TextFitting.h"
 #include "ICommonAppContext.h"
@@ -388,7 +389,9 @@ void CommonIniEditor::processEvent(const SEvent& event) {
       break;
     case gui::EGET_ELEMENT_FOCUSED:
     case gui::EGET_ELEMENT_HOVERED:
-      if (fieldCount > 0 && caller != nullptr) bringToFrontRecursive(caller);
+      // Only an element of this editor is raised: the event may come out of a queue that
+      // outlived its caller (a box or window removed since), which must not be touched then.
+      if (fieldCount > 0 && caller != nullptr && findGUIElement(win, caller)) bringToFrontRecursive(caller);
       break;
     case gui::EGET_BUTTON_CLICKED: {
       for (s32 i = 0; i < fieldCount; ++i) {

@@ -833,6 +833,10 @@ int Context::yieldAndUpdate() {
   }
   if (sensorManager) sensorManager->OnScreenChanged();
   if (updateManager) updateManager->OnScreenChanged();
+  // The panels, the menu and their windows are new: a GUI event still queued (also one the
+  // building raised) may name an element freed by now, and a loop draining the queue later
+  // would use it.
+  if (eventReceiver) eventReceiver->dropGuiEvents();
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "ShortcutManager.h"
 #include "Timing.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -248,6 +249,13 @@ irr::SEvent EventReceiver::popEvent() {
 
 const std::deque<irr::SEvent>& EventReceiver::getEventQueue() const {
   return eventQueue;
+}
+
+void EventReceiver::dropGuiEvents() {
+  eventQueue.erase(std::remove_if(eventQueue.begin(), eventQueue.end(),
+                                  [](const irr::SEvent& e) { return e.EventType == irr::EET_GUI_EVENT; }),
+                   eventQueue.end());
+  queuedCount = int(eventQueue.size());
 }
 
 bool EventReceiver::isKeyDown(irr::EKEY_CODE keyCode) const {

@@ -34,6 +34,9 @@ class EventReceiver : public IMultiEventReceiver {
   // Removes and returns the oldest event. An empty queue gives a zeroed user event.
   irr::SEvent popEvent() override;
   const std::deque<irr::SEvent>& getEventQueue() const;
+  // Drops the queued GUI events and keeps the input: after the GUI is built again their
+  // callers may be elements that are gone.
+  void dropGuiEvents();
 
   // False for codes outside the key table.
   bool isKeyDown(irr::EKEY_CODE keyCode) const;

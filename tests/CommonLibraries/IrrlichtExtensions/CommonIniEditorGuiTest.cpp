@@ -128,6 +128,37 @@ TEST_F(Editor, ButtonsAtTheirPlacesAndHelpOnlyWithAPage) {
   }
 }
 
+// Focus and hover events reach the editor out of the program's event queue: only its own
+// elements are raised. Another window's element stays behind it, and one removed since its event
+// was queued is not touched (AddressSanitizer sees any use).
+TEST_F(Editor, FocusAndHoverRaiseOnlyItsOwnElements) {
+  auto last = [](gui::IGUIElement* parent) {
+    gui::IGUIElement* found = nullptr;
+    for (gui::IGUIElement* child : parent->getChildren()) found = child;
+    return found;
+  };
+  gui::IGUIElement* root = screen.env->getRootGUIElement();
+  gui::IGUIElement* other = screen.env->addButton(core::recti(0, 0, 10, 10));
+  auto e = make(L"a,A,1,INT;b,B,2,INT;");
+  e->edit(&ini);
+  gui::IGUIElement* editorWindow = last(root);
+  ASSERT_NE(editorWindow, other);
+
+  send(*e, gui::EGET_ELEMENT_HOVERED, other);
+  EXPECT_EQ(last(root), editorWindow);
+
+  gui::IGUIElement* row = e->getInput(0)->getParent()->getParent();
+  ASSERT_NE(last(row->getParent()), row);
+  send(*e, gui::EGET_ELEMENT_FOCUSED, e->getInput(0));
+  EXPECT_EQ(last(row->getParent()), row);
+
+  gui::IGUIElement* gone = screen.env->addButton(core::recti(0, 0, 10, 10));
+  const SEvent queued = guiEvent(gui::EGET_ELEMENT_FOCUSED, gone);
+  gone->remove();
+  e->processEvent(queued);
+  EXPECT_EQ(last(root), editorWindow);
+}
+
 TEST_F(Editor, ValuesLoadAndOkWritesEveryField) {
   auto e = make(
       L"n,N: ,10,INT;d,D: ,1.5,DOUBLE;s,S: ,abc,STRING;b,B,1,BOOLEAN;f,F: ,fixed,X;"

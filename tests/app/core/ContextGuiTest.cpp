@@ -719,6 +719,42 @@ TEST_F(ContextTest, ResizeIsProcessedOnceAfterASecondOfStableSize) {
   EXPECT_NE(log.find("processing screen change\n"), std::string::npos);
 }
 
+// A screen change builds the panels and the menu again, freeing their elements. A GUI event
+// naming one of them, still queued for a loop that drains the queue later, must be gone with it;
+// the pilot's input stays queued.
+TEST_F(ContextTest, AScreenChangeDropsTheQueuedGuiEventsAndKeepsTheInput) {
+  irr::gui::IGUIElement* rebuilt = device->getGUIEnvironment()->addButton(irr::core::recti(0, 0, 10, 10));
+  context->addResizeCallback([&] {
+    rebuilt->remove();
+    rebuilt = device->getGUIEnvironment()->addButton(irr::core::recti(0, 0, 10, 10));
+  });
+  irr::SEvent hovered{};
+  hovered.EventType = irr::EET_GUI_EVENT;
+  hovered.GUIEvent.Caller = rebuilt;
+  hovered.GUIEvent.EventType = irr::gui::EGET_ELEMENT_HOVERED;
+  irr::SEvent key{};
+  key.EventType = irr::EET_KEY_INPUT_EVENT;
+  key.KeyInput.Key = irr::KEY_KEY_Q;
+  key.KeyInput.Char = L'q';
+  key.KeyInput.PressedDown = true;
+  EventReceiver& receiver = *context->eventReceiver;
+  while (receiver.isEventAvailable()) receiver.popEvent();
+  receiver.OnEvent(hovered);
+  receiver.OnEvent(key);
+  ASSERT_EQ(receiver.getEventQueue().size(), 2u);
+
+  resize(1024, 600);
+  int r;
+  while ((r = frame()) == 2) ASSERT_LT(getSecs(), 200.0);
+  ASSERT_EQ(r, 1);
+  size_t keys = 0;
+  for (const irr::SEvent& e : receiver.getEventQueue()) {
+    EXPECT_NE(e.EventType, irr::EET_GUI_EVENT);
+    if (e.EventType == irr::EET_KEY_INPUT_EVENT && e.KeyInput.Key == irr::KEY_KEY_Q) ++keys;
+  }
+  EXPECT_EQ(keys, 1u);
+}
+
 TEST_F(ContextTest, TheKeyboardsAreBuiltAgainForTheNewScreenWithTheSettingsColour) {
   irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
   env->setFocus(env->addEditBox(L"", irr::core::recti(10, 10, 300, 40), true, nullptr,

@@ -387,6 +387,7 @@ TEST_F(SyncTest, DownloadAppliesOnlyWhatTheServiceHasAndMergesByKey) {
   } failures[] = {
       {downloadAnswer(1, ""), L"Requested data does not exist on remote server."},
       {downloadAnswer(0, "not a payload"), L"Error: The data could not be read."},
+      {downloadAnswer(0, compressString(remote.exportCSV()).substr(0, 20)), L"Error: The data could not be read."},
       {"[1]", L"Download not successful."},
       {"{\"resultCode\": 0}", L"Download not successful."},
       {downloadAnswer(7, ""), L"Download not successful."},

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -35,7 +36,11 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
       return method == "createAccount" || method == "authenticate" ? accountAnswer(method, params)
                                                                    : std::string();
     };
-    http.handle("/rpc", [this](const std::string& body) { return service.answer(body); });
+    http.handle("/rpc", [this](const std::string& body) {
+      std::lock_guard<std::mutex> l(rawMutex);
+      if (rawReply.empty()) return service.answer(body);
+      return LoopbackHttpServer::Response{200, rawReply};
+    });
     http.route("/d/Elements.dat", {200, "elements"});
     std::ofstream(path("data/data.ini")) << "SubId=pilot@example.org\n";
     sender = std::make_unique<CURLRequestSender>(tls.url("/rpc"));
@@ -107,6 +112,9 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   std::unique_ptr<UpdateManager> manager;
   ScriptedRpcService service;
   std::map<std::string, std::string> accounts;
+  // When set, the whole body of every answer, whatever was asked.
+  std::mutex rawMutex;
+  std::string rawReply;
   const std::string key = "K3y-0f-twenty-chars!";
 };
 
@@ -271,6 +279,55 @@ TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
   EXPECT_FALSE(m.createAccount("other@example.org", "password1", "password1"));
   EXPECT_EQ(takeMessageBoxTexts(screen.env).size(), 1u);
   EXPECT_EQ(calls("createAccount"), 2u);
+}
+
+// Answers that are cut, not JSON, of another kind or of a hostile size: the login and the account
+// creation fail with one box and the stored account stays as it was.
+TEST_F(AccountServiceTest, BrokenAnswersToLoginAndCreationChangeNoAccount) {
+  service.computed = nullptr;
+  NullScreen screen;
+  Drawer2D::initStaticVars();
+  Drawer2D drawer(screen.device);
+  BlockingProcedureCaller blocking(rpc.get(), screen.device, &drawer, nullptr);
+  UpdateManager& m = make(screen.device, &blocking, key);
+  const std::string stored = readFile(path("data/data.ini"));
+  const std::vector<std::wstring> bad{L"Bad response from server."};
+  const std::vector<std::wstring> protocol{
+      L"Protocol error while server communication.\nPlease update Veltrin or contact support via: "
+      L"support@example.org"};
+  const struct {
+    const char* name;
+    std::string raw;     // the whole body; empty: the result below in a JSON-RPC answer
+    std::string result;  // of authenticate, getNonce and createAccount
+    std::vector<std::wstring> loginBoxes;
+    std::vector<std::wstring> creationBoxes;
+  } cases[] = {
+      {"an empty body", " ", "", bad, bad},
+      {"not JSON", "<html>gateway</html>", "", bad, bad},
+      {"cut in the result", R"({"jsonrpc": "2.0", "id": 0, "result": )", "", bad, bad},
+      {"cut in an escape", R"({"jsonrpc": "2.0", "id": 0, "result": "\u00)", "", bad, bad},
+      {"nested past the limit", std::string(100000, '['), "", bad, bad},
+      {"a string", "", R"("0")", protocol, protocol},
+      {"null", "", "null", protocol, protocol},
+      // An unknown login code fails without a message; a number is no nonce.
+      {"a number past long", "", "99999999999999999999999", {}, protocol},
+      {"an array", "", "[0]", protocol, protocol},
+      {"an invalid byte", "", "\"\xff\xfe\"", protocol, protocol},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard<std::mutex> l(rawMutex);
+      rawReply = c.raw;
+    }
+    for (const char* method : {"authenticate", "getNonce", "createAccount"}) service.script(method, c.result);
+    EXPECT_FALSE(m.login("pilot2@example.org", "password1"));
+    EXPECT_EQ(takeMessageBoxTexts(screen.env), c.loginBoxes);
+    EXPECT_FALSE(m.createAccount("new@example.org", "password1", "password1"));
+    EXPECT_EQ(takeMessageBoxTexts(screen.env), c.creationBoxes);
+    EXPECT_EQ(m.getSubId(), "pilot@example.org");
+    EXPECT_EQ(readFile(path("data/data.ini")), stored);
+  }
 }
 
 TEST_F(AccountServiceTest, AnAccountWindowWithoutItsDefinitionStaysClosedWithOneLogLineAndABox) {

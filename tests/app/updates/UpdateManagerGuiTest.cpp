@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -257,6 +258,30 @@ TEST_F(UpdateManagerTest, AWriteErrorMidBatchWhileTheMainThreadEndsTheRun) {
   ASSERT_TRUE(waitUntil([&] { return mirror.requestCount() > asked; }));
   manager.reset();
   EXPECT_EQ(IniFile(description("Data_Full")).get("", "Downloaded"), "");
+}
+
+// The main thread looks only after the thread has finished the terrain package and gone on to
+// the next one: the terrain files it left must still be renamed with the terrain paused.
+TEST_F(UpdateManagerTest, TerrainFilesLeftBehindByTheThreadStillPauseTheTerrain) {
+  std::filesystem::remove(description("Data_Alps"));  // Terrain_Alps first, then Vfr_Alps
+  UpdateManager& m = make();
+  m.continueUpgrades(false);
+  ASSERT_TRUE(waitUntil([&] {
+    auto lock = m.getDownloader().lock();
+    const PackageDownloader::Shared& s = m.getDownloader().shared();
+    return !s.inProgress && s.toUpgrade.empty() && s.finishedPackages.size() == 2;
+  }));
+  {
+    auto lock = m.getDownloader().lock();
+    ASSERT_FALSE(m.getDownloader().shared().isTerrainUpgrading);
+  }
+  EXPECT_TRUE(calls.empty());
+  runToEnd();
+  EXPECT_EQ(readFile(path("Terrain/12")), "terrain 12");
+  EXPECT_EQ(readFile(path("Images/Acme_Backgrounds/vfr_7")), "raster");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "terrain paused");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "terrain resumed"), 1);
 }
 
 TEST_F(UpdateManagerTest, ThePasswordNeverReachesTheDisk) {
