@@ -5,6 +5,7 @@
 #include "CMBox.h"
 #include "CallbackInsertGUIElement.h"
 #include "Context.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "IMultiEventReceiver.h"
@@ -116,20 +117,14 @@ bool PreferenceDialog::build(const StoredPreferences& checks, std::string* probl
   // Every Id the dialog reads must be there: a dialog without its boxes or OK could only be
   // left by closing the program.
   const auto& rects = gui->getAllSpecialRectangles();
-  std::string missing;
-  auto box = [&](const char* id) {
-    auto* element = gui->getElement(id);
-    if (!element || element->getType() != gui::EGUIET_CHECK_BOX) {
-      if (missing.empty()) missing = id;
-      return static_cast<gui::IGUICheckBox*>(nullptr);
-    }
-    return static_cast<gui::IGUICheckBox*>(element);
-  };
-  for (int i = 0; i < 5; ++i) profileBoxes[i] = box(PROFILE_BOXES[i]);
-  for (int i = 0; i < 3; ++i) styleBoxes[i] = box(STYLE_BOXES[i]);
-  rememberBox = box("cremember");
-  gui::IGUIElement* okElement = gui->getElement("bok");
-  if (!okElement || okElement->getType() != gui::EGUIET_BUTTON) missing = "bok";
+  ElementBinder elements(*gui);
+  for (int i = 0; i < 5; ++i) elements.bind(profileBoxes[i], PROFILE_BOXES[i], gui::EGUIET_CHECK_BOX);
+  for (int i = 0; i < 3; ++i) elements.bind(styleBoxes[i], STYLE_BOXES[i], gui::EGUIET_CHECK_BOX);
+  elements.bind(rememberBox, "cremember", gui::EGUIET_CHECK_BOX);
+  std::string missing = elements.getFaults().empty() ? std::string() : elements.getFaults().front().id;
+  gui::IGUIButton* okButton = nullptr;
+  elements.bind(okButton, "bok", gui::EGUIET_BUTTON);
+  if (!okButton) missing = "bok";
   gui::IGUIElement* title = gui->getElement("ttitle");
   if (!title) missing = "ttitle";
   for (const char* id : {"sdefault", "sglider", "svfr", "sifr", "sifrhigh", "stotal0", "stotal1",
@@ -141,7 +136,7 @@ bool PreferenceDialog::build(const StoredPreferences& checks, std::string* probl
     close();
     return false;
   }
-  ok = static_cast<gui::IGUIButton*>(okElement);
+  ok = okButton;
 
   Skin* skin = context.skin;
   if (skin) ok->setID(skin->getButtonStyle("confirmation"));

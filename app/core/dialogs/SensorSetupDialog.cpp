@@ -1,6 +1,7 @@
 #include "dialogs/SensorSetupDialog.h"
 
 #include "CMBox.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
@@ -105,13 +106,15 @@ gui::IGUIElement* SensorSetupDialog::getElement(const std::string& id) const {
 }
 
 gui::IGUIListBox* SensorSetupDialog::listBox(const char* id) const {
-  gui::IGUIElement* e = getElement(id);
-  return e && e->getType() == gui::EGUIET_LIST_BOX ? static_cast<gui::IGUIListBox*>(e) : nullptr;
+  gui::IGUIListBox* list = nullptr;
+  ElementBinder(*gui).bind(list, id, gui::EGUIET_LIST_BOX);
+  return list;
 }
 
 gui::IGUIComboBox* SensorSetupDialog::comboBox(const char* id) const {
-  gui::IGUIElement* e = getElement(id);
-  return e && e->getType() == gui::EGUIET_COMBO_BOX ? static_cast<gui::IGUIComboBox*>(e) : nullptr;
+  gui::IGUIComboBox* combo = nullptr;
+  ElementBinder(*gui).bind(combo, id, gui::EGUIET_COMBO_BOX);
+  return combo;
 }
 
 void SensorSetupDialog::setSetupGUIVisibility(bool simple, ISensorFactory* used) {

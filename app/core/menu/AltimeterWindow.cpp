@@ -1,6 +1,7 @@
 #include "AltimeterWindow.h"
 
 #include "Context.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "IniFile.h"
 #include "MenuWindowSupport.h"
@@ -47,17 +48,18 @@ std::unique_ptr<AltimeterWindow> AltimeterWindow::create(MenuHost& host) {
       env, definition, core::recti(10, 10, w->rect.getWidth() - 20, w->rect.getHeight() - 20),
       w->window, false);
 
-  DefinitionLookup find(*w->gui);
+  ElementBinder find(*w->gui);
   using gui::EGUIET_BUTTON;
   using gui::EGUIET_STATIC_TEXT;
-  w->autoQnhCheckBox = find.get<gui::IGUICheckBox>("cautoQnh", gui::EGUIET_CHECK_BOX);
-  w->useGNSSCheckBox = find.get<gui::IGUICheckBox>("cuseGNSS", gui::EGUIET_CHECK_BOX);
-  w->fallbackText = find.get<gui::IGUIStaticText>("tfallback", EGUIET_STATIC_TEXT);
-  w->fallbackValueText = find.get<gui::IGUIStaticText>("tfallbackValue", EGUIET_STATIC_TEXT);
-  w->fallbackValueHgText = find.get<gui::IGUIStaticText>("tfallbackValueHg", EGUIET_STATIC_TEXT);
-  w->currentAltText = find.get<gui::IGUIStaticText>("tcurAlt", EGUIET_STATIC_TEXT);
-  w->qnhOkButton = find.get<gui::IGUIButton>("bok", EGUIET_BUTTON);
-  find.get<gui::IGUIStaticText>("texplain", EGUIET_STATIC_TEXT);
+  find.bind(w->autoQnhCheckBox, "cautoQnh", gui::EGUIET_CHECK_BOX);
+  find.bind(w->useGNSSCheckBox, "cuseGNSS", gui::EGUIET_CHECK_BOX);
+  find.bind(w->fallbackText, "tfallback", EGUIET_STATIC_TEXT);
+  find.bind(w->fallbackValueText, "tfallbackValue", EGUIET_STATIC_TEXT);
+  find.bind(w->fallbackValueHgText, "tfallbackValueHg", EGUIET_STATIC_TEXT);
+  find.bind(w->currentAltText, "tcurAlt", EGUIET_STATIC_TEXT);
+  find.bind(w->qnhOkButton, "bok", EGUIET_BUTTON);
+  gui::IGUIStaticText* explanation = nullptr;
+  find.bind(explanation, "texplain", EGUIET_STATIC_TEXT);
   // The inch-of-mercury steps in hPa, as the value is kept in hPa.
   const double inHg = INCHES_PER_HPA;
   const struct {
@@ -68,11 +70,12 @@ std::unique_ptr<AltimeterWindow> AltimeterWindow::create(MenuHost& host) {
                   {"bmuchlessHg", -0.1 / inHg}, {"blessHg", -0.01 / inHg},
                   {"bmoreHg", 0.01 / inHg},     {"bmuchmoreHg", 0.1 / inHg}};
   for (int i = 0; i < 8; ++i) {
-    w->steps[i] = {find.get<gui::IGUIButton>(stepIds[i].id, EGUIET_BUTTON), stepIds[i].hPa};
+    w->steps[i].hPa = stepIds[i].hPa;
+    find.bind(w->steps[i].button, stepIds[i].id, EGUIET_BUTTON);
   }
-  if (!find.firstMissing().empty()) {
+  if (!find.getFaults().empty()) {
     logMissingWindowPart(*context, "altimeter setting window",
-                         "media/GUI/qnh.gui has no element \"" + find.firstMissing() + "\"");
+                         "media/GUI/qnh.gui has no element \"" + find.getFaults().front().id + "\"");
     return nullptr;
   }
   w->updateFallbackIndication(0.0);

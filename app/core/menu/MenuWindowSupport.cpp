@@ -15,13 +15,6 @@ bool readMenuDefinition(Context& context, const std::string& file, IniFile& defi
   return !definition.get("", "EleCount").empty();
 }
 
-irr::gui::IGUIElement* DefinitionLookup::find(const char* id, irr::gui::EGUI_ELEMENT_TYPE type) {
-  irr::gui::IGUIElement* element = gui.getElement(id);
-  if (element && element->getType() == type) return element;
-  if (missing.empty()) missing = id;
-  return nullptr;
-}
-
 void logMissingWindowPart(Context& context, const std::string& window, const std::string& what) {
   context.writeLog("The " + window + " is left out: " + what + "\n");
 }

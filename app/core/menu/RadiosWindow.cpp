@@ -3,6 +3,7 @@
 #include "AirData.h"
 #include "CMBox.h"
 #include "Context.h"
+#include "ElementBinder.h"
 #include "GUI.h"
 #include "IniFile.h"
 #include "MenuWindowSupport.h"
@@ -159,26 +160,28 @@ std::unique_ptr<RadiosWindow> RadiosWindow::create(MenuHost& host) {
   w->gui = std::make_unique<GUI>(
       env, definition, core::recti(0, 0, w->rect.getWidth(), w->rect.getHeight()), w->window, true);
 
-  DefinitionLookup find(*w->gui);
+  ElementBinder find(*w->gui);
   using gui::EGUIET_BUTTON;
-  w->freqEditBox = find.get<gui::IGUIEditBox>("editFreq", gui::EGUIET_EDIT_BOX);
-  w->radioHelpButton = find.get<gui::IGUIButton>("butHelp", EGUIET_BUTTON);
-  w->usageListBox = find.get<gui::IGUIListBox>("listUsage", gui::EGUIET_LIST_BOX);
-  w->radioOkButton = find.get<gui::IGUIButton>("bok", EGUIET_BUTTON);
+  find.bind(w->freqEditBox, "editFreq", gui::EGUIET_EDIT_BOX);
+  find.bind(w->radioHelpButton, "butHelp", EGUIET_BUTTON);
+  find.bind(w->usageListBox, "listUsage", gui::EGUIET_LIST_BOX);
+  find.bind(w->radioOkButton, "bok", EGUIET_BUTTON);
   const struct {
     const char* id;
     int64_t hz;
   } stepIds[6] = {{"bp", 50000},   {"bpp", 100000},  {"bppp", 1000000},
                   {"bm", -50000},  {"bmm", -100000}, {"bmmm", -1000000}};
   for (int i = 0; i < 6; ++i) {
-    w->steps[i] = {find.get<gui::IGUIButton>(stepIds[i].id, EGUIET_BUTTON), stepIds[i].hz};
+    w->steps[i].hz = stepIds[i].hz;
+    find.bind(w->steps[i].button, stepIds[i].id, EGUIET_BUTTON);
   }
   for (const char* text : {"textFreq", "textUsage", "textNote"}) {
-    find.get<gui::IGUIStaticText>(text, gui::EGUIET_STATIC_TEXT);
+    gui::IGUIStaticText* label = nullptr;
+    find.bind(label, text, gui::EGUIET_STATIC_TEXT);
   }
-  if (!find.firstMissing().empty()) {
+  if (!find.getFaults().empty()) {
     logMissingWindowPart(*context, "radios window",
-                         "media/GUI/radios.gui has no element \"" + find.firstMissing() + "\"");
+                         "media/GUI/radios.gui has no element \"" + find.getFaults().front().id + "\"");
     return nullptr;
   }
   w->window->getCloseButton()->setVisible(false);

@@ -3,6 +3,7 @@
 #include "startup/AppHomePath.h"
 #include "CMBox.h"
 #include "Context.h"
+#include "ElementBinder.h"
 #include "input/EventReceiver.h"
 #include "startup/FileSearch.h"
 #include "FileTree.h"
@@ -84,17 +85,6 @@ std::string currentWorkingDirectory()
     std::cerr.flush();
     std::fflush(nullptr);
     ::_exit(EXIT_FAILURE);
-}
-
-template <typename T>
-T* elementOfType(GUI* gui, const char* id, irr::gui::EGUI_ELEMENT_TYPE type)
-{
-    irr::gui::IGUIElement* element = gui ? gui->getElement(id) : nullptr;
-    if (!element || element->getType() != type) {
-        std::cerr << "media/GUI/location.gui: no " << id << std::endl;
-        return nullptr;
-    }
-    return static_cast<T*>(element);
 }
 
 bool pathExists(const std::string& path)
@@ -374,18 +364,18 @@ void SystemManager::createLocationWindow()
                             m_locationWindow, true);
 
     using namespace irr::gui;
-    m_logList = elementOfType<IGUIComboBox>(m_locationGUI, "logBox", EGUIET_COMBO_BOX);
-    m_logFreeText = elementOfType<IGUIStaticText>(m_locationGUI, "logFreeText", EGUIET_STATIC_TEXT);
-    m_okButton = elementOfType<IGUIButton>(m_locationGUI, "okButton", EGUIET_BUTTON);
-    m_terrainList = elementOfType<IGUIComboBox>(m_locationGUI, "terrainBox", EGUIET_COMBO_BOX);
-    m_terrainFreeText =
-        elementOfType<IGUIStaticText>(m_locationGUI, "terrainFreeText", EGUIET_STATIC_TEXT);
-    m_imageFreeText =
-        elementOfType<IGUIStaticText>(m_locationGUI, "imageFreeText", EGUIET_STATIC_TEXT);
-    m_imageList = elementOfType<IGUIComboBox>(m_locationGUI, "imageBox", EGUIET_COMBO_BOX);
-    m_chartFreeText =
-        elementOfType<IGUIStaticText>(m_locationGUI, "chartFreeText", EGUIET_STATIC_TEXT);
-    m_chartList = elementOfType<IGUIComboBox>(m_locationGUI, "chartBox", EGUIET_COMBO_BOX);
+    ElementBinder elements(*m_locationGUI);
+    elements.bind(m_logList, "logBox", EGUIET_COMBO_BOX);
+    elements.bind(m_logFreeText, "logFreeText", EGUIET_STATIC_TEXT);
+    elements.bind(m_okButton, "okButton", EGUIET_BUTTON);
+    elements.bind(m_terrainList, "terrainBox", EGUIET_COMBO_BOX);
+    elements.bind(m_terrainFreeText, "terrainFreeText", EGUIET_STATIC_TEXT);
+    elements.bind(m_imageFreeText, "imageFreeText", EGUIET_STATIC_TEXT);
+    elements.bind(m_imageList, "imageBox", EGUIET_COMBO_BOX);
+    elements.bind(m_chartFreeText, "chartFreeText", EGUIET_STATIC_TEXT);
+    elements.bind(m_chartList, "chartBox", EGUIET_COMBO_BOX);
+    for (const ElementBinder::Fault& fault : elements.getFaults())
+        std::cerr << "media/GUI/location.gui: no " << fault.id << std::endl;
     // The engine's combo box has no item height of its own: its rows follow the dialog's font,
     // which is sized to the recommended button height.
     m_locationWindow->setVisible(false);

@@ -35,6 +35,22 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The working directory is the process's: a case that moves it puts it back, or every later case
+// of this program would resolve its relative paths in a folder that is gone.
+class WorkingDirectoryRestorer {
+public:
+  WorkingDirectoryRestorer() : before(std::filesystem::current_path()) {}
+  ~WorkingDirectoryRestorer() {
+    std::error_code ignored;
+    std::filesystem::current_path(before, ignored);
+  }
+  WorkingDirectoryRestorer(const WorkingDirectoryRestorer&) = delete;
+  WorkingDirectoryRestorer& operator=(const WorkingDirectoryRestorer&) = delete;
+
+private:
+  const std::filesystem::path before;
+};
+
 class BMFontLoaderGuiTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -154,6 +170,7 @@ TEST_F(BMFontLoaderGuiTest, TypeOrKeyWithoutAttributeEndsAtTheLineFeed) {
 }
 
 TEST_F(BMFontLoaderGuiTest, PagePathIsTheDescriptionsFolderOrTheFileAlone) {
+  const WorkingDirectoryRestorer restorer;
   ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(dir.c_str()));
   std::string text(goodFont);
   irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(

@@ -1,7 +1,7 @@
 #ifndef ELEMENTBINDER_H_INCLUDED
 #define ELEMENTBINDER_H_INCLUDED
 
-// The widgets of a window definition, bound by Id and kind for a window of the data screens.
+// The widgets of a window definition, bound by Id and kind.
 
 #include <EGUIElementTypes.h>
 #include <IGUIElement.h>
