@@ -197,23 +197,31 @@ TEST_F(OwnMedia, AWindowWhoseDefinitionIsMissingOrIncompleteIsLeftOut) {
   };
   const std::string dir = folder.path() + "/media/GUI/";
   const size_t windowsBefore = elementsOfType(env->getRootGUIElement(), gui::EGUIET_WINDOW).size();
+  // What the log says for each window: the file, or the first Id that is missing or of
+  // another kind.
   struct Case {
     const char* name;
     std::function<void()> prepare;
+    const char* radiosTold;
+    const char* qnhTold;
   } cases[] = {
-      {"no files", [] {}},
+      {"no files", [] {}, "media/GUI/radios.gui is missing or empty",
+       "media/GUI/qnh.gui is missing or empty"},
       {"radios without OK, qnh without the GNSS box",
        [&] {
          writeFile(dir + "radios.gui", without(radios, "bok"));
          writeFile(dir + "qnh.gui", without(qnh, "cuseGNSS"));
-       }},
+       },
+       "media/GUI/radios.gui has no element \"bok\"", "media/GUI/qnh.gui has no element \"cuseGNSS\""},
       {"the frequency box is a button",
        [&] {
          std::string text = radios;
          text.replace(text.find("Id = butHelp"), 12, "Id = editFreq");
          writeFile(dir + "radios.gui", text);
          writeFile(dir + "qnh.gui", without(qnh, "tcurAlt"));
-       }},
+       },
+       "media/GUI/radios.gui has no element \"editFreq\"",
+       "media/GUI/qnh.gui has no element \"tcurAlt\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +230,13 @@ TEST_F(OwnMedia, AWindowWhoseDefinitionIsMissingOrIncompleteIsLeftOut) {
     EXPECT_EQ(makeAltimeterWindow(*host), nullptr);
     EXPECT_EQ(elementsOfType(env->getRootGUIElement(), gui::EGUIET_WINDOW).size(), windowsBefore)
         << "a window left out leaves nothing behind";
+    const std::string log = readFile(folder.path() + "/.Veltrin/Logs/log.txt");
+    EXPECT_NE(log.find(std::string("The radios window is left out: ") + c.radiosTold + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::string("The altimeter setting window is left out: ") + c.qnhTold + "\n"),
+              std::string::npos)
+        << log;
   }
   writeFile(dir + "radios.gui", radios);
   writeFile(dir + "qnh.gui", qnh);
