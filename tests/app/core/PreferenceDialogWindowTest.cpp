@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 using namespace irr;
@@ -177,6 +179,29 @@ TEST(PreferenceDialogWindow, NothingCheckedRefusesOKAndAnIncompleteDefinitionBui
     EXPECT_FALSE(dialog.build(StoredPreferences(), &problem));
     EXPECT_NE(problem.find("lacks the Id"), std::string::npos) << problem;
     EXPECT_EQ(dialog.getWindow(), nullptr);
+    // The build's own definition with Ids taken away: the first box asked for is named, and a
+    // missing OK outweighs the boxes.
+    const std::string own = readFile(std::string(VELTRIN_BIN_DIR) + "/media/GUI/optimized_new.gui");
+    ASSERT_FALSE(own.empty());
+    auto without = [](std::string text, std::initializer_list<const char*> ids) {
+      for (const char* id : ids) {
+        const std::string line = std::string("Id = ") + id + "\n";
+        const size_t at = text.find(line);
+        if (at != std::string::npos) text.replace(at, line.size(), "Id = gone\n");
+      }
+      return text;
+    };
+    const struct {
+      std::initializer_list<const char*> taken;
+      const char* named;
+    } cases[] = {{{"cremember", "cglider"}, "cglider"}, {{"cglider", "bok"}, "bok"}};
+    for (const auto& c : cases) {
+      writeFile(program.dir / "media/GUI/optimized_new.gui", without(own, c.taken));
+      EXPECT_FALSE(dialog.build(StoredPreferences(), &problem));
+      const std::string told = std::string(" lacks the Id ") + c.named;
+      EXPECT_EQ(problem.substr(problem.size() - std::min(problem.size(), told.size())), told);
+      EXPECT_EQ(dialog.getWindow(), nullptr);
+    }
   }
   device->closeDevice();
   device->run();
