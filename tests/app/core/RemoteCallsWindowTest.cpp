@@ -51,6 +51,15 @@ struct SlowRPC : public IRPC {
   }
 };
 
+// The first child of `parent` of type T; null when there is none.
+template <typename T>
+T* childOf(gui::IGUIElement* parent) {
+  for (gui::IGUIElement* c : parent->getChildren()) {
+    if (auto* found = dynamic_cast<T*>(c)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TEST(RemoteCallsWindow, TheBusyScreenTurnsItsIconInTheMiddle) {
@@ -116,12 +125,9 @@ TEST(RemoteCallsWindow, TheFeedbackDialog) {
     Context context(device, (program.dir / "veltrin").c_str(), false);
     video::IVideoDriver* driver = device->getVideoDriver();
     context.rateMeManager->showProvideFeedback(nullptr);
-    gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
-    RateMeGUIElement* prompt = nullptr;
-    for (gui::IGUIElement* c : root->getChildren()) prompt = prompt ? prompt : dynamic_cast<RateMeGUIElement*>(c);
+    auto* prompt = childOf<RateMeGUIElement>(device->getGUIEnvironment()->getRootGUIElement());
     ASSERT_NE(prompt, nullptr);
-    EditBoxDialog* dialog = nullptr;
-    for (gui::IGUIElement* c : prompt->getChildren()) dialog = dialog ? dialog : dynamic_cast<EditBoxDialog*>(c);
+    auto* dialog = childOf<EditBoxDialog>(prompt);
     ASSERT_NE(dialog, nullptr);
     dialog->getEditBox()->setText(L"The moving map could show the glide range.");
 
@@ -166,12 +172,9 @@ TEST(RemoteCallsWindow, TheFeedbackDialogShowsItsWholeExplanationAboveTheKeyboar
       context.inputSystem->loadInputSettingsFromIni(IniFile(program.dir / "data/config.ini"));
       video::IVideoDriver* driver = device->getVideoDriver();
       context.rateMeManager->showProvideFeedback(context.languageManager->getPhrases());
-      gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
-      RateMeGUIElement* prompt = nullptr;
-      for (gui::IGUIElement* c : root->getChildren()) prompt = prompt ? prompt : dynamic_cast<RateMeGUIElement*>(c);
+      auto* prompt = childOf<RateMeGUIElement>(device->getGUIEnvironment()->getRootGUIElement());
       ASSERT_NE(prompt, nullptr);
-      EditBoxDialog* dialog = nullptr;
-      for (gui::IGUIElement* c : prompt->getChildren()) dialog = dialog ? dialog : dynamic_cast<EditBoxDialog*>(c);
+      auto* dialog = childOf<EditBoxDialog>(prompt);
       ASSERT_NE(dialog, nullptr);
 
       // The first frame shows the keyboard, which moves the dialog; the second is kept.
