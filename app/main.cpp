@@ -6,6 +6,7 @@
 #include "startup/MissingFileScreen.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
+#include "ProcessEnd.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "UpdateManager.h"
@@ -121,14 +122,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  // From here on plain memory is left to the system; what saves data still runs in order.
+  ProcessEnd::setEnding(true);
   // One black frame with the text, shown while the managers stop their threads.
   drawFatalFrame(device, L"Cleaning up, please wait...");
   device->run();
   delete context;
   device->run();
-  while (driver->getTextureCount() != 0) {
-    driver->removeTexture(driver->getTextureByIndex(0));
-  }
+  // All at once: removing them one by one from the front moves the rest each time.
+  driver->removeAllTextures();
   device->run();
   device->run();
   device->closeDevice();

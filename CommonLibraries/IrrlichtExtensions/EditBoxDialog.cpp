@@ -10,6 +10,7 @@
 #include <IGUIButton.h>
 #include <IGUIEditBox.h>
 #include <IGUIEnvironment.h>
+#include <IGUIFont.h>
 #include <IGUIStaticText.h>
 #include <IGUIWindow.h>
 #include <IVideoDriver.h>
@@ -101,6 +102,7 @@ void EditBoxDialog::build(const wchar_t* title, const wchar_t* positiveLabel,
   if (isPasswordBox) eeedit->setPasswordBox(true, passwordChar);
   ebok->setText(positiveLabel ? positiveLabel : L"");
   ebcancel->setText(negativeLabel ? negativeLabel : L"");
+  fitTitle();
 
   // The cursor stands after the default text.
   Environment->setFocus(eeedit);
@@ -116,6 +118,18 @@ void EditBoxDialog::build(const wchar_t* title, const wchar_t* positiveLabel,
   eeedit->OnEvent(end);
 
   drop();  // the GUI root holds the dialog
+}
+
+void EditBoxDialog::fitTitle() {
+  // The title wraps; a long one needs more lines than the definition's area holds. The area
+  // grows by what is missing, and the window with it, pushing the field and the buttons down.
+  const s32 missing = ettitle->getTextHeight() - ettitle->getRelativePosition().getHeight();
+  if (missing <= 0) return;
+  moveRect(win, 0, missing);
+  moveRect(ettitle, 0, missing);
+  moveRect(eeedit, missing, missing);
+  moveRect(ebok, missing, missing);
+  moveRect(ebcancel, missing, missing);
 }
 
 void EditBoxDialog::finish(bool ok) {
@@ -179,23 +193,30 @@ void EditBoxDialog::keepAbove(s32 y) {
   const core::rect<s32> r = win->getRelativePosition();
   const s32 bottom = y - gap;
   if (r.LowerRightCorner.Y <= bottom || r.getHeight() <= 0) return;
-  // Up first; what still does not fit is shrunk with its contents, in proportion.
+  // Up first; what still does not fit is shrunk in height with its contents, in proportion.
+  // The width stays: the text keeps its size, and narrower it would only wrap into more lines.
   const s32 top = std::max(gap, std::min(r.UpperLeftCorner.Y, bottom - r.getHeight()));
   const s32 height = bottom - top;
   if (height < 1) return;
   const f64 k = std::min(1.0, f64(height) / f64(r.getHeight()));
-  const s32 width = roundHalfAwayFromZero<s32>(r.getWidth() * k);
-  const s32 left = r.getCenter().X - width / 2;
-  win->setRelativePosition(core::rect<s32>(left, top, left + width, top + height));
+  win->setRelativePosition(
+      core::rect<s32>(r.UpperLeftCorner.X, top, r.LowerRightCorner.X, top + height));
   if (k >= 1.0) return;
   for (IGUIElement* child : win->getChildren()) {
     const core::rect<s32> c = child->getRelativePosition();
     child->setRelativePosition(core::rect<s32>(
-        roundHalfAwayFromZero<s32>(c.UpperLeftCorner.X * k),
-        roundHalfAwayFromZero<s32>(c.UpperLeftCorner.Y * k),
-        roundHalfAwayFromZero<s32>(c.LowerRightCorner.X * k),
-        roundHalfAwayFromZero<s32>(c.LowerRightCorner.Y * k)));
+        c.UpperLeftCorner.X, roundHalfAwayFromZero<s32>(c.UpperLeftCorner.Y * k),
+        c.LowerRightCorner.X, roundHalfAwayFromZero<s32>(c.LowerRightCorner.Y * k)));
   }
+  // The font did not shrink: the title's lines take their height back from the field, which
+  // keeps at least one line.
+  const s32 missing = ettitle->getTextHeight() - ettitle->getRelativePosition().getHeight();
+  IGUIFont* font = eeedit->getActiveFont();
+  const s32 line = font ? s32(font->getDimension(L"A").Height) + font->getKerningHeight() : 0;
+  const s32 taken = std::min(missing, eeedit->getRelativePosition().getHeight() - line);
+  if (taken <= 0) return;
+  moveRect(ettitle, 0, taken);
+  moveRect(eeedit, taken, 0);
 }
 
 bool startEditBoxDialog(std::wstring& out, video::SColor bgColor, IrrlichtDevice* device,

@@ -51,7 +51,9 @@ class LambdaEditBoxCallback : public IEditBoxDialogCallback {
 // (and so to the application's event receiver); what that consumes the dialog ignores.
 //
 // While an on-screen keyboard is shown for its field, the window moves up above the keyboard
-// and its preview line, and shrinks with its contents where it does not fit there.
+// and its preview line, and shrinks in height with its contents where it does not fit there.
+// A title too long for its area wraps into as many lines as it needs; the window grows for
+// them, and they keep their room when the window shrinks.
 class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider {
  public:
   // cbk: not owned; it must outlive the dialog. passwordChar: shown for every character
@@ -87,6 +89,7 @@ class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider {
   void build(const wchar_t* title, const wchar_t* positiveLabel, const wchar_t* negativeLabel,
              const wchar_t* defaultText, bool isModal, bool isPasswordBox, wchar_t passwordChar);
   void finish(bool ok);
+  void fitTitle();
 
   irr::IrrlichtDevice* device;
   IEditBoxDialogCallback* cbk = nullptr;

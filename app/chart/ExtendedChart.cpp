@@ -13,6 +13,7 @@
 #include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
+#include "ProcessEnd.h"
 #include "ProgressDialog.h"
 #include "RunForAllFiles.h"
 #include "StringUtils.h"
@@ -583,7 +584,8 @@ bool ExtendedChart::doesAreaTreeContainCustomElements() {
 void ExtendedChart::deleteSCIs() {
   elementCache.getCache().clear();
   trie.reset();
-  areas.clear();
+  // Nearly half a million areas of plain memory.
+  ProcessEnd::disposeAll(areas);
   packages.clear();
   currentVendor = packages.end();
 }

@@ -9,6 +9,7 @@
 #include "IniNumbers.h"
 #include "IrrCompat.h"
 #include "MMTerrainNode.h"
+#include "ProcessEnd.h"
 #include "ProgressDialog.h"
 #include "TerrainManagerShared.h"
 #include "Timing.h"
@@ -69,7 +70,8 @@ TerrainManager::~TerrainManager() {
   if (env.onTerrainNodesDelete) env.onTerrainNodesDelete();
   // A 3D view keeps scene nodes on the wide mesh as well.
   if (env.onWideTerrainNodesDelete) env.onWideTerrainNodesDelete();
-  tree.reset();
+  // The tile tree over the globe is plain memory.
+  ProcessEnd::dispose(tree);
   video::IVideoDriver* driver = env.device ? env.device->getVideoDriver() : nullptr;
   for (scene::SMesh* mesh :
        {active, buffer, shared->loading, activeWide, bufferWide, shared->loadingWide}) {

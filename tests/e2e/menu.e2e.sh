@@ -7,7 +7,8 @@
 # tap on the altimeter dial open the altimeter setting window. Help shows the manual, the
 # feedback box and hands the FAQ page to the desktop's opener (a stub that records it); F6
 # without a radio shows the no-radio box. The back key asks whether to exit ("No" keeps the
-# program running); Setup, "Exit", "Yes" ends it with status 0 within 5 s. A PNG of each step
+# program running); Setup, "Exit", "Yes" ends it with status 0 within 2 s
+# (VELTRIN_E2E_EXIT_LIMIT). A PNG of each step
 # is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the program
 # directory.
 set -euo pipefail
@@ -16,6 +17,9 @@ set -euo pipefail
 
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
+# Seconds the program may take to end after Exit, Yes: it saves what it must and leaves its
+# plain memory to the system.
+EXIT_LIMIT="${VELTRIN_E2E_EXIT_LIMIT:-2}"
 
 # Waits until the screen changed after the input "$@" (keys or a click), then keeps it as $1.
 after() {
@@ -175,12 +179,16 @@ after menu-exit-no.png tap "$NO_X" "$ANSWER_Y"
 kill -0 "$APP_PID" 2>/dev/null || fail "\"No\" ended the program"
 
 # Setup, "Exit" (the last of nine) asks the same; "Yes": the program ends with status 0 within
-# 5 s.
+# EXIT_LIMIT seconds.
 menu_entry "$SETUP" 8 9 exit.png
 tap "$YES_X" "$ANSWER_Y"
+answered_at=$(date +%s%N)
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for 5 ended || fail "the program did not end within 5 s of Exit, Yes"
+wait_for "$HANG_GUARD" ended || fail "the program did not end after Exit, Yes"
+took_ms=$((($(date +%s%N) - answered_at) / 1000000))
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "Exit, Yes: exit status $status"
+echo "the program ended ${took_ms} ms after Exit, Yes"
+[ "$took_ms" -le $((EXIT_LIMIT * 1000)) ] || fail "ending took ${took_ms} ms (limit ${EXIT_LIMIT} s)"
 echo "PASS"

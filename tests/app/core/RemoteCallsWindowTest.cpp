@@ -3,10 +3,13 @@
 #include "Context.h"
 #include "EditBoxDialog.h"
 #include "IniFile.h"
+#include "InputSystem.h"
+#include "LanguageManager.h"
 #include "ProgramFolder.h"
 #include "RateMeGUIElement.h"
 #include "RateMeManager.h"
 #include "Timing.h"
+#include "TouchKeyboard.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,15 @@ struct SlowRPC : public IRPC {
     if (++updates == 3) caller->OnProcedureResult(new NULLValue(), 1);
   }
 };
+
+// The first child of `parent` of type T; null when there is none.
+template <typename T>
+T* childOf(gui::IGUIElement* parent) {
+  for (gui::IGUIElement* c : parent->getChildren()) {
+    if (auto* found = dynamic_cast<T*>(c)) return found;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -100,12 +112,9 @@ TEST(RemoteCallsWindow, TheFeedbackDialog) {
     Context context(device, (program.dir / "veltrin").c_str(), false);
     video::IVideoDriver* driver = device->getVideoDriver();
     context.rateMeManager->showProvideFeedback(nullptr);
-    gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
-    RateMeGUIElement* prompt = nullptr;
-    for (gui::IGUIElement* c : root->getChildren()) prompt = prompt ? prompt : dynamic_cast<RateMeGUIElement*>(c);
+    auto* prompt = childOf<RateMeGUIElement>(device->getGUIEnvironment()->getRootGUIElement());
     ASSERT_NE(prompt, nullptr);
-    EditBoxDialog* dialog = nullptr;
-    for (gui::IGUIElement* c : prompt->getChildren()) dialog = dialog ? dialog : dynamic_cast<EditBoxDialog*>(c);
+    auto* dialog = childOf<EditBoxDialog>(prompt);
     ASSERT_NE(dialog, nullptr);
     dialog->getEditBox()->setText(L"The moving map could show the glide range.");
 
@@ -127,4 +136,70 @@ TEST(RemoteCallsWindow, TheFeedbackDialog) {
   device->closeDevice();
   device->run();
   device->drop();
+}
+
+// The feedback dialog as Help shows it, with the on-screen keyboard of its field: its whole
+// explanation fits the title's area (the wrapped lines' height and width against the area),
+// the area lies inside the window above the field, and all of it stays above the keyboard.
+TEST(RemoteCallsWindow, TheFeedbackDialogShowsItsWholeExplanationAboveTheKeyboard) {
+  struct Size {
+    u32 w, h;
+    const char* png;
+  };
+  const Size sizes[] = {{1280, 800, "RemoteCalls_feedback_1280x800.png"},
+                        {800, 1280, "RemoteCalls_feedback_800x1280.png"},
+                        {800, 480, "RemoteCalls_feedback_800x480.png"}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.png);
+    IrrlichtDevice* device = openTestWindow(size.w, size.h);
+    ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+    {
+      ProgramFolder program;
+      Context context(device, (program.dir / "veltrin").c_str(), false);
+      context.inputSystem->loadInputSettingsFromIni(IniFile(program.dir / "data/config.ini"));
+      video::IVideoDriver* driver = device->getVideoDriver();
+      context.rateMeManager->showProvideFeedback(context.languageManager->getPhrases());
+      auto* prompt = childOf<RateMeGUIElement>(device->getGUIEnvironment()->getRootGUIElement());
+      ASSERT_NE(prompt, nullptr);
+      auto* dialog = childOf<EditBoxDialog>(prompt);
+      ASSERT_NE(dialog, nullptr);
+
+      // The first frame shows the keyboard, which moves the dialog; the second is kept.
+      context.drawFrame();
+      driver->endScene();
+      context.drawFrame();
+      video::IImage* frame = captureFrame(driver, size.png);
+      driver->endScene();
+      ASSERT_NE(frame, nullptr);
+      frame->drop();
+
+      ASSERT_TRUE(context.inputSystem->isInputVisible());
+      auto* keyboard = dynamic_cast<TouchKeyboard*>(context.inputSystem->getActiveInput());
+      ASSERT_NE(keyboard, nullptr);
+      gui::IGUIStaticText* title = dialog->getTitle();
+      gui::IGUIFont* font = title->getActiveFont();
+      ASSERT_NE(font, nullptr);
+      const s32 lineHeight = s32(font->getDimension(L"A").Height) + font->getKerningHeight();
+      const core::recti area = title->getAbsolutePosition();
+      EXPECT_GE(title->getTextHeight(), 2 * lineHeight) << "the explanation takes several lines";
+      EXPECT_LE(title->getTextHeight(), area.getHeight()) << "lines cut off";
+      EXPECT_LE(title->getTextWidth(), area.getWidth());
+      const core::recti window = dialog->getWindow()->getAbsolutePosition();
+      core::recti inside = area;
+      inside.clipAgainst(window);
+      EXPECT_EQ(inside, area) << "the title's area reaches out of the window";
+      const core::recti field = dialog->getEditBox()->getAbsolutePosition();
+      EXPECT_LE(area.LowerRightCorner.Y, field.UpperLeftCorner.Y);
+      EXPECT_GE(field.getHeight(), lineHeight);
+      EXPECT_LE(window.LowerRightCorner.Y, keyboard->getCoveredTop());
+      for (gui::IGUIButton* b : {dialog->getPositiveButton(), dialog->getNegativeButton()}) {
+        EXPECT_LE(field.LowerRightCorner.Y, b->getAbsolutePosition().UpperLeftCorner.Y);
+        EXPECT_LE(b->getAbsolutePosition().LowerRightCorner.Y, keyboard->getCoveredTop());
+      }
+      prompt->remove();
+    }
+    device->closeDevice();
+    device->run();
+    device->drop();
+  }
 }
