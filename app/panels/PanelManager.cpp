@@ -1165,7 +1165,7 @@ irr::video::ITexture* PanelManager::requestRTT(void* owner, int key, int size) {
     }
     if (clash) continue;
     entry.second.holders.emplace_back(key, owner);
-    std::printf("rtt mehrfach verwendet\n");
+    std::printf("render target shared by another panel\n");
     return entry.first;
   }
   return addRTT(owner, key, size, false);

@@ -100,8 +100,7 @@ wait_screen_settled "$PROFILE" "$OUT/profile_e2e_dragged.png"
 grab_screen "$AREA" "$WORK/before-save.png"
 open_saved_plans "$WORK/before-save.png"
 wait_screen_settled "$PROFILE" "$WORK/save-open.png"
-# This click beside the flight-plan window also closes that window (the menu's rule for a click
-# between the bars outside its open window).
+# A click into the dialog (in front of the flight-plan window, which stays open).
 xdotool mousemove --window "$WIN" 640 100 click 1
 xdotool key --window "$WIN" End
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$WIN" BackSpace; done
@@ -122,12 +121,16 @@ awk -v a="$dragged" 'BEGIN { exit !(a + 0 > 1500 && a + 0 < 3000) }' ||
   fail "the dragged leg's targetAltitude is '$dragged', not above 1500 m: $(cat "$WORK/data/fpl.ini")"
 wait_screen_change "$PROFILE" "$WORK/save-named.png" || fail "Save did not close the dialog"
 wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile_saved.png"
-cp "$OUT/profile_e2e_profile_saved.png" "$OUT/profile_e2e_profile.png"
+# F5 closes the flight-plan window over the panels.
+grab_screen "$AREA" "$WORK/fpl-open.png"
+xdotool key --window "$WIN" F5
+wait_screen_change "$AREA" "$WORK/fpl-open.png" || fail "F5 did not close the flight-plan window"
+wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile.png"
 # A tap in the profile's middle sends its position to the map, which prints it ("pos: "; its
 # standard output is buffered, so the line is read once the program has ended).
 ! grep -q '^pos: ' "$WORK/app.out" || fail "the map reported a position before the tap"
-# The first click after the saved-plans dialog may still meet its closing: a tap that shows
-# nothing within 10 s is repeated.
+# A tap that shows nothing within 10 s is repeated (the first may still meet the window's
+# closing).
 tapped=""
 for _ in 1 2 3 4 5; do
   xdotool mousemove --window "$WIN" 640 "$PROFILE_MID_Y" click 1
