@@ -63,11 +63,14 @@ copy_program() {
 # over 100..899 instead of Xvfb's own search from 0, which hands a number out again the moment
 # a finished test's server lets go of it, while that server may still be removing its socket
 # (a program started then cannot open the display). A number whose lock or socket is there is
-# skipped; a server that cannot take its number ends, and the next one is tried.
+# skipped; a server that cannot take its number ends, and the next one is tried. Two tests may
+# still pick the same free number at once: the display then answers from the other test's
+# server, so the number counts only once the lock file names this test's server.
 start_xvfb() {
   local attempt n disp
   xvfb_alive() { kill -0 "$XVFB_PID" 2>/dev/null; }
   display_up() { xdotool getdisplaygeometry >/dev/null 2>&1 || { xvfb_alive || return 0; false; }; }
+  owns_display() { [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; }
   for ((attempt = 0; attempt < 40; attempt++)); do
     n=$((100 + ($$ * 37 + attempt * 101) % 800))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -76,7 +79,8 @@ start_xvfb() {
     XVFB_PID=$!
     export DISPLAY="$disp"
     wait_for "$HANG_GUARD" display_up || fail "Xvfb did not start"
-    xvfb_alive && return 0
+    xvfb_alive && owns_display && return 0
+    kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   done
