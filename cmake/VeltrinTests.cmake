@@ -206,13 +206,24 @@ function(veltrin_add_tests)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_e2e_helper_dir}")
   endforeach()
 
+  # The e2e tests run side by side: each has an X server of its own (its number taken by the
+  # server itself), a fresh work folder and loopback ports the system picks; the tests with
+  # fixed ports (the package cache, the Zavude unit) run in network namespaces of their own.
+  # Each counts as two processors (the program renders in software while the script compares
+  # screenshots). The sensor box's ports are the box's fixed ones, and a program that probes
+  # for a box or runs the flight-state sensor would find or hold the fake box of another test:
+  # those tests take turns.
+  set(_e2e_sensor_box_tests sensorbox sensor_setup internal_ahrs hostile_files)
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 PROCESSORS 2 SKIP_RETURN_CODE 77
                          ENVIRONMENT "VELTRIN_E2E_HELPERS=${_e2e_helper_dir}")
+    if(_name IN_LIST _e2e_sensor_box_tests)
+      set_tests_properties(e2e.${_name} PROPERTIES RESOURCE_LOCK e2e_sensor_box_ports)
+    endif()
   endforeach()
 endfunction()
 

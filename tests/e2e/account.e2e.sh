@@ -67,17 +67,20 @@ find_window '^Veltrin \[.*\] FPS:'
 [ "$(shown_count)" = 0 ] || fail "the window opened although a package is installed"
 xdotool key --window "$WIN" F10
 click_until_output $MENU_DOWNLOAD 'Data-package window shown'
-# The box may come at any time: Return answers it (the window itself takes no Return), then the
-# first installed package is selected and removed.
+# The window's catalogue request fails (no service) with a modal box, its OK focused: once the
+# failure is logged and the box drawn, Return answers it. Only when it has gone are the first
+# installed package selected and Remove pressed: a click while the box shows would take the
+# focus off its OK, and Return would never answer it.
+catalogue_failed() { sed -n '/Data-package window shown/,$p' "$WORK/app.out" | grep -q 'OnProcedureError: .* id: 2$'; }
+wait_for "$HANG_GUARD" catalogue_failed || fail "the catalogue request did not fail: $(grep OnProcedureError "$WORK/app.out")"
+wait_screen_settled "$AREA" "$WORK/catalogue-box.png"
+press_default_button
+wait_screen_change "$AREA" "$WORK/catalogue-box.png" || fail "Return did not answer the catalogue request's box"
+wait_screen_settled "$AREA" "$WORK/packages.png"
+screen_after "$WORK/selected.png" click_at $FIRST_INSTALLED
+click_at $REMOVE
 asked() { grep -q 'Asked: Do you really want to delete Data-Demo ?' "$WORK/app.out"; }
-end=$((SECONDS + HANG_GUARD))
-until asked; do
-  [ "$SECONDS" -le "$end" ] || fail "Remove did not ask"
-  press_default_button
-  click_at $FIRST_INSTALLED
-  click_at $REMOVE
-  wait_for 3 asked || true
-done
+wait_for "$HANG_GUARD" asked || fail "Remove did not ask"
 grab_screen "$AREA" "$OUT/account_e2e_installed.png"
 press_default_button
 wait_for_output 'Shown: Data will be deleted on next start.'

@@ -50,14 +50,20 @@ listed() {
   read -r ORANGE WHITE <<<"$(rows)"
   [ "$ORANGE" -gt 0 ] && [ "$WHITE" -gt 0 ]
 }
+# The list shows while the map is in its free mode, which ends 5 s after the last pointer event
+# on the map: the pointer mover keeps it going at the tapped point until the list is checked.
 xdotool mousemove --window "$WIN" 680 405 click 1
+start_pointer_mover 680 405
 if ! wait_for 10 listed; then
   # The first tap only woke the map's controls: the second picks.
+  stop_pointer_mover
   xdotool mousemove --window "$WIN" 680 405 click 1
+  start_pointer_mover 680 405
   wait_for "$HANG_GUARD" listed || shot_failed "a tap in the CTR showed no selection list (rows $ORANGE orange, $WHITE white)"
 fi
 wait_screen_settled "$AREA" "$WORK/settled.png"
 program_shot "$WORK/shot.png" || fail "no screenshot of the selection list"
+stop_pointer_mover
 cp "$WORK/shot.png" "$OUT/airspaces_e2e_selection.png"
 read -r ORANGE WHITE <<<"$(rows)"
 [ "$ORANGE" -ge $((2 * WHITE)) ] ||

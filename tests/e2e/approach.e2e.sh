@@ -34,7 +34,7 @@ NEXT_X=1075 NEXT_Y=736
 PREVIEW=410x160+845+512
 OFFERS=410x200+845+296
 xdotool key --window "$WIN" F1 2>/dev/null
-if ! wait_for 20 grep -q 'New-leg dialog shown' "$WORK/app.out"; then
+if ! wait_for "$HANG_GUARD" grep -q 'New-leg dialog shown' "$WORK/app.out"; then
   echo "SKIP: F1 opens no new-leg dialog in this build"
   exit 77
 fi

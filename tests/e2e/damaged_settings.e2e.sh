@@ -21,7 +21,7 @@ copy_program
 build_frame_recorder
 mkdir "$WORK/home" "$WORK/big"
 export HOME="$WORK/home"
-start_xvfb
+start_xvfb 800x480
 
 # Every frame goes to last.ppm: it always holds what the window shows.
 start_program() {

@@ -71,7 +71,7 @@ unit_got_only_no_guidance() {
 }
 
 copy_program
-start_xvfb
+start_xvfb 1280x800 file-socket
 write_storage_locations
 
 # The first start writes the default settings; the chart package comes after it (with chart

@@ -46,6 +46,7 @@ wait_for() {
   local end=$((SECONDS + $1))
   shift
   until "$@"; do
+    xvfb_running || fail "the X server ended: $(tail -3 "$WORK/xvfb.out" 2>/dev/null)"
     [ "$SECONDS" -le "$end" ] || return 1
     sleep 0.05
   done
@@ -59,33 +60,29 @@ copy_program() {
   cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
 }
 
-# Each test's Xvfb takes a display number of its own: numbers are spread by the test's pid
-# over 100..899 instead of Xvfb's own search from 0, which hands a number out again the moment
-# a finished test's server lets go of it, while that server may still be removing its socket
-# (a program started then cannot open the display). A number whose lock or socket is there is
-# skipped; a server that cannot take its number ends, and the next one is tried. Two tests may
-# still pick the same free number at once: the display then answers from the other test's
-# server, so the number counts only once the lock file names this test's server.
+# Each test's Xvfb (screen $1, 1280x800 where not given: no larger than the test's windows, as
+# every screen grab copies all of it) picks a free display number itself and writes it to a
+# descriptor once it accepts connections (-displayfd): no number is chosen before its server
+# owns it, so tests side by side cannot share or lose a display. The server listens only on the
+# abstract socket of its network namespace, which the number is free in, and leaves the socket
+# files of /tmp/.X11-unix, shared by every namespace, alone; with $2 "file-socket" it listens
+# on its file too, for a program of the test in a network namespace of its own.
 start_xvfb() {
-  local attempt n disp
-  xvfb_alive() { kill -0 "$XVFB_PID" 2>/dev/null; }
-  display_up() { xdotool getdisplaygeometry >/dev/null 2>&1 || { xvfb_alive || return 0; false; }; }
-  owns_display() { [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; }
-  for ((attempt = 0; attempt < 40; attempt++)); do
-    n=$((100 + ($$ * 37 + attempt * 101) % 800))
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    disp=":$n"
-    Xvfb "$disp" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.out" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY="$disp"
-    wait_for "$HANG_GUARD" display_up || fail "Xvfb did not start"
-    xvfb_alive && owns_display && return 0
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
-  done
-  fail "Xvfb found no free display: $(tail -3 "$WORK/xvfb.out" 2>/dev/null)"
+  local number="" listen=(-nolisten unix)
+  [ "${2:-}" = file-socket ] && listen=()
+  : >"$WORK/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -noreset -nolisten tcp "${listen[@]}" \
+    3>"$WORK/xvfb.display" >"$WORK/xvfb.out" 2>&1 &
+  XVFB_PID=$!
+  # Only a whole line counts: the number may be written in pieces.
+  display_told() { IFS= read -r number <"$WORK/xvfb.display" && [[ "$number" =~ ^[0-9]+$ ]]; }
+  wait_for "$HANG_GUARD" display_told || fail "Xvfb did not tell its display: $(tail -3 "$WORK/xvfb.out")"
+  export DISPLAY=":$number"
 }
+
+# Whether the test's X server (if one was started) still runs: every wait checks it, so a test
+# whose server died says so at once instead of waiting out the hang guard.
+xvfb_running() { [ -z "$XVFB_PID" ] || kill -0 "$XVFB_PID" 2>/dev/null; }
 
 # Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The
 # frame loop's caption ("FPS") shows only once the sensor profile chooser was passed: waiting
@@ -179,6 +176,29 @@ program_shot() {
   shot_complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
   wait_for "$HANG_GUARD" shot_complete || return 1
   cp "$WORK/Screenshots/1.png" "$1"
+}
+
+# The maps end their free mode and hide their buttons a while after the last pointer event on
+# them (the 2D map after 5 s, the 3D view after 3 s), and a test's screenshots and checks may
+# take longer than that on a loaded machine. start_pointer_mover keeps the pointer going between
+# ($1, $2) and the pixel beside it in WIN meanwhile (a pointer that only moves changes nothing
+# else); stop_pointer_mover returns after its last movement, so the next input lands where the
+# test puts it, and within the time-out. The mover also ends with WORK or the display.
+POINTER_MOVER_PID=""
+start_pointer_mover() {
+  stop_pointer_mover
+  touch "$WORK/pointer-mover.on"
+  (while [ -e "$WORK/pointer-mover.on" ]; do
+    xdotool mousemove --window "$WIN" "$1" "$2" mousemove --window "$WIN" "$(($1 + 1))" "$2" 2>/dev/null || exit 0
+    sleep 0.2  # the pace of the movements, far below the time-outs
+  done) &
+  POINTER_MOVER_PID=$!
+}
+stop_pointer_mover() {
+  [ -n "$POINTER_MOVER_PID" ] || return 0
+  rm -f "$WORK/pointer-mover.on"
+  wait "$POINTER_MOVER_PID" 2>/dev/null || true
+  POINTER_MOVER_PID=""
 }
 
 # Closes the window WIN; the program must end with status 0.

@@ -15,7 +15,7 @@ set -euo pipefail
 
 LOG="$WORK/.Veltrin/Logs/log.txt"
 copy_program
-start_xvfb
+start_xvfb 800x480
 write_storage_locations
 
 start_program() {
@@ -71,21 +71,29 @@ cp "$WORK/rateMe.damaged" "$WORK/data/rateMe.ini"
 printf 'AccLenBias = 0.05\nGyroBias.X = 0.001\nPitch = 2\nRoll = -1.5\nYa' >"$WORK/calibration.truncated"
 cp "$WORK/calibration.truncated" "$WORK/data/calibration.ini"
 
+started=$SECONDS
 start_program
 wait_for_output "Creating Fusion Thread"
 # The fusion's start asks for a gyro calibration; Cancel (red, left) uncovers the banners.
 cancel_shown() {
   grab_screen 800x480+0+0 "$WORK/screen.png" && [ "$(pixel "$WORK/screen.png" 232 296)" = "248 44 27" ]
 }
-wait_for 30 cancel_shown || fail "the calibration question did not show"
+wait_for "$HANG_GUARD" cancel_shown || fail "the calibration question did not show"
 xdotool mousemove --window "$WIN" 232 296 click 1
-wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
+wait_screen_change 800x480+0+0 "$WORK/screen.png" || fail "Cancel did not close the question"
 grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
 # The red banner above the 2D map's compass holds the calibration's and the aircraft's lines.
 # The banner is translucent: what it shows through (the 3D view's ground) tints it, so only its
-# red is checked.
+# red is checked. Each line lasts 20 s from when it was set, after the start: a start so slow
+# (a loaded machine) that the picture came later may have seen them go.
 read -r r g b <<<"$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 390)"
-[ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ] || fail "no red banner after the damaged files ($r $g $b)"
+if [ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ]; then
+  :
+elif [ $((SECONDS - started)) -ge 19 ]; then
+  echo "banner not checked: the picture came $((SECONDS - started)) s after the start"
+else
+  fail "no red banner after the damaged files ($r $g $b)"
+fi
 close_program
 said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
 said "$WORK/data/rateMe.ini holds firstLaunchUnixTime = -99999999999999999999; it is kept as $WORK/data/rateMe.ini.bak and rebuilt"
@@ -112,7 +120,7 @@ kept "$WORK/data.unplugged" data.ini
 # again.
 "$WORK/wm_delete_window" "$WIN"
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for 30 ended || fail "the program did not end after the window was closed"
+wait_for "$HANG_GUARD" ended || fail "the program did not end after the window was closed"
 wait "$APP_PID" || true
 APP_PID=""
 cmp -s "$WORK/data.unplugged" "$WORK/data/data.ini" || fail "data/data.ini changed without a choice"

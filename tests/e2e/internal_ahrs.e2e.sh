@@ -8,7 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 
 copy_program
-start_xvfb
+start_xvfb 800x480
 write_storage_locations
 
 start_program() {

@@ -19,7 +19,7 @@ copy_program
 mkdir "$WORK/home"
 export HOME="$WORK/home"
 
-start_xvfb
+start_xvfb 800x480
 # The preferences are chosen: the start goes from the location dialog to the frame loop.
 write_confirmed_preferences
 write_installed_package

@@ -77,20 +77,7 @@ centre_of() {
 }
 
 # The buttons hide 3 s after the last pointer event on the view: while the test looks at the
-# screen, a mover keeps the pointer going over the view's middle (a pointer that only moves
-# turns nothing).
-MOVER_PID=""
-start_mover() {
-  (while :; do xdotool mousemove 600 300 mousemove 601 301 2>/dev/null || exit 0; done) &
-  MOVER_PID=$!
-}
-stop_mover() {
-  kill "$MOVER_PID" 2>/dev/null || true
-  wait "$MOVER_PID" 2>/dev/null || true
-  MOVER_PID=""
-}
-trap 'stop_mover; cleanup' EXIT
-
+# screen, the pointer mover keeps the pointer going over the view's middle.
 # Whether the PNG $1 shows the six buttons: each button's area differs from the same area of
 # the PNG $2, taken without them, in most of its pixels.
 buttons_differ() {
@@ -106,10 +93,13 @@ buttons_differ() {
   done
 }
 # Presses the view's middle and waits until the buttons show, then keeps them up with the
-# mover; $1 names the screenshot kept.
+# pointer mover; $1 names the screenshot kept. A clicked button keeps the GUI's focus, and while
+# it has it the view takes no pointer event (nor keeps the buttons up): the first press takes
+# the focus away, the second shows the buttons. A tap at the view's centre turns it by nothing.
 show_buttons() {
-  xdotool mousemove --window "$WIN" 600 300 click 1
-  start_mover
+  click_at 640 375
+  click_at 640 375
+  start_pointer_mover 640 375
   buttons_shown() {
     program_shot "$WORK/buttons.png" || return 1
     buttons_differ "$WORK/buttons.png" "$WORK/no_buttons.png"
@@ -119,9 +109,9 @@ show_buttons() {
   cp "$WORK/buttons.png" "$OUT/map3d_input_e2e_$1.png"
   [ "$shown" -eq 0 ] || fail "a press on the view did not show the six buttons at its right edge"
 }
-# Clicks button $1 ($2 times) at once after the mover's last movement.
+# Clicks button $1 ($2 times) right after the mover's last movement, within the 3 s.
 click_button() {
-  stop_mover
+  stop_pointer_mover
   # shellcheck disable=SC2046
   xdotool mousemove --window "$WIN" $(centre_of "$1") click --repeat "$2" 1
 }

@@ -68,17 +68,22 @@ shot_failed() { cp "$WORK/shot.png" "$OUT/map_input_e2e_failed.png" 2>/dev/null 
 wait_for "$HANG_GUARD" dots_at 8.60 49.70 1 4 || shot_failed "the dots are not where the projection puts them:$MISSING"
 
 # A drag by (+100, +50) pixels. The pointer rests before it is let go, so no glide follows.
+# The drag starts the map's free mode, which ends 5 s after the last pointer event on the map
+# (the buttons hide, and the next click would fall on the map): while the screenshots are
+# compared, the pointer mover keeps it going, away from the dots (a tap would centre the map).
 xdotool mousemove --window "$WIN" 640 375 mousedown 1
 for step in 1 2 3 4 5; do xdotool mousemove --window "$WIN" $((640 + 20 * step)) $((375 + 10 * step)); done
 xdotool sleep 0.3 mouseup 1
+start_pointer_mover 700 420
 read -r LON LAT <<<"$(moved_centre 8.60 49.70 100 50 1)"
 wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || shot_failed "the drag did not pan as projected:$MISSING"
 cp "$WORK/shot.png" "$OUT/map_input_e2e_dragged.png"
 
 # "+" (the fourth button of the column at the right edge: 128 x 93.75 pixels a row) zooms by
-# 1.5 about the view centre. A turn of the wheel first keeps the buttons up (it counts as an
-# interaction, and a tap would centre the map on the tapped point).
-xdotool mousemove --window "$WIN" 700 420 click 4 mousemove --window "$WIN" 1216 328 click 1
+# 1.5 about the view centre; the free mode is kept up again until Options is pressed.
+stop_pointer_mover
+xdotool mousemove --window "$WIN" 1216 328 click 1
+start_pointer_mover 700 420
 wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1.5 2 || shot_failed "+ did not zoom by 1.5:$MISSING"
 cp "$WORK/shot.png" "$OUT/map_input_e2e_zoomed.png"
 
@@ -86,7 +91,8 @@ cp "$WORK/shot.png" "$OUT/map_input_e2e_zoomed.png"
 CONFIG="$WORK/data/config.ini"
 marks_on_sections() { awk '/^\[/ { map = 0 } /^FactoryName = 2D-Map$/ { map = 1 } map && /^marks = 1$/ { n++ } END { print n + 0 }' "$CONFIG"; }
 MARKED_BEFORE="$(marks_on_sections)"
-xdotool mousemove --window "$WIN" 700 420 click 4 mousemove --window "$WIN" 1216 609 click 1
+stop_pointer_mover
+xdotool mousemove --window "$WIN" 1216 609 click 1
 options_open() {
   program_shot "$WORK/shot.png" || return 1
   # The window fills the screen (ratio 1.6): the map's green no longer shows at the centre.

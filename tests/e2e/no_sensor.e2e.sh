@@ -22,16 +22,11 @@ find_window '^Veltrin \[.*\] FPS:'
 grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position simulation is not sensor 1"
 ! grep -q '^Sensor 2: ' "$WORK/app.out" || fail "a second sensor is set up"
 
-grab_screen "$AREA" "$WORK/page0.png"
-prev="$WORK/page0.png"
-for page in 1 2 3 4 5; do
-  xdotool key --window "$WIN" F8 2>/dev/null
-  wait_screen_change "$AREA" "$prev" 15 || fail "F8 did not change from page $((page - 1))"
-  sleep 0.5
-  grab_screen "$AREA" "$WORK/page$page.png"
-  prev="$WORK/page$page.png"
-done
+# The pages before the dial page hold maps, which never hold still: each F8 waits for a
+# change only, and the dial page is taken once it is fully drawn.
+to_page 5
 PAGE="$WORK/page5.png"
+wait_screen_settled "$AREA" "$PAGE"
 cp "$PAGE" "$OUT/no-sensor-page5.png"
 
 field_value_crop "$PAGE" 0.17698 0.25928 "$WORK/bearing.png"

@@ -9,7 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 
 copy_program
-start_xvfb
+start_xvfb 800x480
 # The storage locations are known, as after the one-time dialog: all in the program directory.
 write_storage_locations
 CONFIG="$WORK/data/config.ini"

@@ -23,7 +23,7 @@ for port in 8639 18723; do
 done
 
 copy_program
-start_xvfb
+start_xvfb 800x480
 write_storage_locations
 touch "$WORK/data/3.1_data_created"
 # The default settings with one sensor: the flight-state sensor in mode VARNEXO, serving every

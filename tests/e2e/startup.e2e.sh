@@ -13,7 +13,7 @@ copy_program
 # depend on which photo the clock picks (a bright photo could pass for a full bar).
 rm -rf "$WORK/media/photos"
 build_frame_recorder
-start_xvfb
+start_xvfb 800x480
 
 # The storage locations are known (as after the one-time dialog): all in the program directory.
 write_storage_locations
