@@ -548,7 +548,9 @@ https_backend() {
   local before
   before="$(grep -c "^$2\$" "$WORK/https.out" || true)"
   kill -"$1" "$HTTPS_PID" 2>/dev/null || fail "the HTTPS server ended: $(cat "$WORK/https.out")"
-  wait_for "$HANG_GUARD" test "$(grep -c "^$2\$" "$WORK/https.out")" -gt "$before" || fail "the HTTPS server was not $2"
+  # The count is taken anew at every look: the server says so a while after the signal.
+  said_again() { [ "$(grep -c "^$2\$" "$WORK/https.out" || true)" -gt "$before" ]; }
+  wait_for "$HANG_GUARD" said_again "$@" || fail "the HTTPS server was not $2"
 }
 stop_https_backend() { https_backend USR1 stopped; }
 start_https_backend() { https_backend USR2 started; }

@@ -4,7 +4,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: each path answers with a fixed response, a
 // stream of a given length, never at all, or what a handler makes of the request body (read by
 // its Content-Length, for POST). One thread per connection; the destructor
-// ends and joins every thread. Header-only, so only the tests that use it build it.
+// ends and joins every thread, at once whatever a client does: no socket call waits except in
+// poll, which the end wakes. Header-only, so only the tests that use it build it.
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -105,7 +106,8 @@ inline LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe2 failed");
   }
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Non-blocking: a connection the client dropped after poll saw it must not hold accept().
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -192,7 +194,8 @@ inline void LoopbackHttpServer::serve(int fd) {
   char buf[4096];
   while (request.find("\r\n\r\n") == std::string::npos) {
     if (request.size() > 65536 || !waitFor(fd, POLLIN)) return;
-    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    const ssize_t n = recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) return;
     request.append(buf, size_t(n));
   }
@@ -208,7 +211,8 @@ inline void LoopbackHttpServer::serve(int fd) {
   if (declared > (64u << 20)) return;
   while (request.size() - headerEnd < declared) {
     if (!waitFor(fd, POLLIN)) return;
-    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    const ssize_t n = recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) return;
     request.append(buf, size_t(n));
   }
@@ -242,7 +246,9 @@ inline void LoopbackHttpServer::serve(int fd) {
   if (response.hang) {
     // Hold the connection until the client gives up or the server stops.
     while (waitFor(fd, POLLIN)) {
-      if (recv(fd, buf, sizeof(buf), 0) <= 0) return;
+      const ssize_t n = recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (n <= 0) return;
     }
     return;
   }
@@ -256,10 +262,13 @@ inline void LoopbackHttpServer::serve(int fd) {
   }
   head += "\r\n";
 
+  // A blocking send would wait until all of a block fits, for ever when the client reads no
+  // more: each send takes what fits now.
   auto sendAll = [&](const char* p, size_t n) {
     while (n > 0) {
       if (!waitFor(fd, POLLOUT)) return false;
-      const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+      const ssize_t w = send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
       if (w <= 0) return false;
       p += w;
       n -= size_t(w);
