@@ -208,7 +208,8 @@ function(veltrin_add_tests)
 
   # The e2e tests run side by side: each has an X server of its own (its number taken by the
   # server itself), a fresh work folder and loopback ports the system picks; the tests with
-  # fixed ports (the package cache, the Zavude unit) run in network namespaces of their own.
+  # fixed ports run in network namespaces of their own (the package cache, the Zavude unit) or
+  # are the only ones to use them (the X-Plane link's 49000 in sensor_links).
   # Each counts as two processors (the program renders in software while the script compares
   # screenshots). The sensor box's ports are the box's fixed ones, and a program that probes
   # for a box or runs the flight-state sensor would find or hold the fake box of another test:

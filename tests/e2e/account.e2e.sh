@@ -77,7 +77,7 @@ wait_screen_settled "$AREA" "$WORK/catalogue-box.png"
 press_default_button
 wait_screen_change "$AREA" "$WORK/catalogue-box.png" || fail "Return did not answer the catalogue request's box"
 wait_screen_settled "$AREA" "$WORK/packages.png"
-screen_after "$WORK/selected.png" click_at $FIRST_INSTALLED
+click_at $FIRST_INSTALLED
 click_at $REMOVE
 asked() { grep -q 'Asked: Do you really want to delete Data-Demo ?' "$WORK/app.out"; }
 wait_for "$HANG_GUARD" asked || fail "Remove did not ask"
