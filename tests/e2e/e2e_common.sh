@@ -1,8 +1,9 @@
 # Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
 # directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
 # defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change,
-# wait_screen_settled, pass_location_dialog and close_program, and the datagram sender's steps. What the test started (Xvfb, the sender and
-# the program, by pid) is ended at exit.
+# wait_screen_settled, pass_location_dialog, start_pointer_mover and close_program, and the
+# datagram sender's steps. What the test started (Xvfb, the sender and the program, by pid) is
+# ended at exit.
 
 BIN_DIR="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
