@@ -65,8 +65,9 @@ sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
 start
 find_window '^Veltrin \[.*\] FPS:'
 [ "$(shown_count)" = 0 ] || fail "the window opened although a package is installed"
-xdotool key --window "$WIN" F10
-click_until_output $MENU_DOWNLOAD 'Data-package window shown'
+open_main_menu
+click_at $MENU_DOWNLOAD
+wait_for_output 'Data-package window shown'
 # The window's catalogue request fails (no service) with a modal box, its OK focused: once the
 # failure is logged and the box drawn, Return answers it. Only when it has gone are the first
 # installed package selected and Remove pressed: a click while the box shows would take the

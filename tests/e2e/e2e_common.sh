@@ -647,15 +647,14 @@ press_default_button() {
   timeout 5 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool key --window "$WIN" Return
 }
-# Clicks at ($1, $2) every 3 s until the program's output holds $3.
-click_until_output() {
-  local end=$((SECONDS + HANG_GUARD))
-  while [ "$SECONDS" -le "$end" ]; do
-    click_at "$1" "$2"
-    wait_for 3 grep -q "$3" "$WORK/app.out" && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for $3"
-  done
-  fail "no $3 after clicks at $1,$2"
+# F10 opens the main menu window; returns once the window's place holds still, so that a click
+# finds its buttons (a click repeated while waiting could fall into what the first one opened).
+MENU_WINDOW_AREA=375x750+905+0
+open_main_menu() {
+  grab_screen "$MENU_WINDOW_AREA" "$WORK/before-menu.png"
+  xdotool key --window "$WIN" F10
+  wait_screen_change "$MENU_WINDOW_AREA" "$WORK/before-menu.png" || fail "F10 showed no menu window"
+  wait_screen_settled "$MENU_WINDOW_AREA" "$WORK/menu-window.png"
 }
 # screen_after <png> <input>...: gives the input (keys or a click), waits until the screen
 # changed and holds still again and keeps it as the PNG.

@@ -60,8 +60,9 @@ OLD_FILES="$(cd "$OLD_TERRAIN" && find . -type f | sort)"
 [ -n "$OLD_FILES" ] || fail "no terrain files"
 
 # --- F10, the data-package window, its storage options, the move-data window.
-xdotool key --window "$WIN" F10
-click_until_output $MENU_DOWNLOAD 'Data-package window shown'
+open_main_menu
+click_at $MENU_DOWNLOAD
+wait_for_output 'Data-package window shown'
 # Without a package service the window's catalogue request fails with a modal box, answered
 # before the window is used.
 wait_for_output 'OnProcedureError: .* id: 2$'

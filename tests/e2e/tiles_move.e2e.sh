@@ -114,8 +114,9 @@ program_shot "$OUT/tiles_move_e2e_banner.png" || fail "no screenshot with the ba
 # 0.87-0.99.
 FIRST_AVAILABLE="300 166"
 DOWNLOAD="480 726"
-xdotool key --window "$WIN" F10
-click_until_output $MENU_DOWNLOAD 'Data-package window shown'
+open_main_menu
+click_at $MENU_DOWNLOAD
+wait_for_output 'Data-package window shown'
 wait_for "$HANG_GUARD" grep -q '^rpc getSubscriptionData' "$WORK/https.out" || fail "the window asked for no catalogue"
 wait_screen_settled "$AREA" "$WORK/catalogue.png"
 screen_after "$OUT/tiles_move_e2e_catalogue.png" click_at $FIRST_AVAILABLE
