@@ -48,6 +48,7 @@ LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& 
     return;
   }
   const std::string marker = forwardPort > 0 ? "listening on AF=2 127.0.0.1:" : "ACCEPT 127.0.0.1:";
+  // The tests' hang guard: on a loaded machine socat or openssl may take seconds to listen.
   std::string text;
   waitUntil(
       [&] {
@@ -58,7 +59,7 @@ LoopbackTlsServer::LoopbackTlsServer(const std::string& dir, const std::string& 
         port_ = std::atoi(text.c_str() + at + marker.size());
         return true;
       },
-      10.0);
+      60.0);
   if (port_ == 0) problem_ = "the TLS server did not start listening: " + text;
 }
 
