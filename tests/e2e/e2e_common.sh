@@ -766,7 +766,7 @@ restart_planning() {
 # program loads; a library preloaded into it would come before. SANITIZER_RUNTIME is the
 # runtime the program directory's veltrin links (empty in a normal build), and
 # `preload_list <library>...` the LD_PRELOAD value that puts it in front of the given ones.
-SANITIZER_RUNTIME="$(ldd "$BIN_DIR/veltrin" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }')"
+SANITIZER_RUNTIME="$(ldd "$BIN_DIR/veltrin" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }' || true)"
 preload_list() {
   local IFS=:
   echo "${SANITIZER_RUNTIME:+$SANITIZER_RUNTIME:}$*"
