@@ -9,18 +9,24 @@
 // system takes the whole address space back at once, where freeing hundreds of thousands of
 // objects would keep the pilot waiting for seconds. Everything that saves data, owns a thread
 // or a device is still released in order. Main thread only.
+//
+// What is left stays referenced from a holder that is never destroyed: it is held memory, not
+// lost memory, to anyone who looks (a leak check at exit sees it as reachable).
 namespace ProcessEnd {
 
 // Set by the program after its main loop; tests set and clear it.
 void setEnding(bool ending);
 bool isEnding();
 
+// Keeps `block` (the start of a heap object, or null) referenced until the process ends.
+void keep(const void* block);
+
 // Destroys what `owned` holds, or, while the process ends, leaves it to the system. `owned` is
 // empty either way.
 template <typename T>
 void dispose(std::unique_ptr<T>& owned) {
   if (isEnding()) {
-    (void)owned.release();
+    keep(owned.release());
   } else {
     owned.reset();
   }
@@ -29,7 +35,7 @@ void dispose(std::unique_ptr<T>& owned) {
 // The same for a container of such memory (its elements with it).
 template <typename Container>
 void disposeAll(Container& items) {
-  if (isEnding()) (void)new Container(std::move(items));
+  if (isEnding()) keep(new Container(std::move(items)));
   items.clear();
 }
 

@@ -72,15 +72,17 @@ bool setDirtyFlag(const std::string& path, const char* value) {
 }  // namespace
 
 void calcStaticData(int areaIndex, SubChart& package, std::string* out, AreaArray& areas,
-                    int& visited, long& loaded, const StaticDataProgress& progress) {
-  ++visited;
-  if (progress) progress(double(visited) / double(kAreaCount));
+                    StaticDataWalk& walk, const StaticDataProgress& progress) {
+  ++walk.visited;
+  if (progress && !walk.stopped && progress(double(walk.visited) / double(kAreaCount))) {
+    walk.stopped = true;
+  }
   if (areaIndex < 0 || size_t(areaIndex) >= areas.size() || !areas[size_t(areaIndex)]) return;
   IArea* area = areas[size_t(areaIndex)].get();
   if (!area->isLeaf()) {
     for (int child : static_cast<AreaNode*>(area)->getChildren()) {
       // Children always follow their parent; anything else would never end.
-      if (child > areaIndex) calcStaticData(child, package, out, areas, visited, loaded, progress);
+      if (child > areaIndex) calcStaticData(child, package, out, areas, walk, progress);
     }
     return;
   }
@@ -93,13 +95,16 @@ void calcStaticData(int areaIndex, SubChart& package, std::string* out, AreaArra
   for (size_t i = first; i < leaf->getElements().size(); ++i) {
     const int index = leaf->getElements()[i];
     unsigned char staticBytes[3] = {255, 255, 255};
-    std::unique_ptr<IChartElement> element(package.loadChartElement(index & SubChart::kRecordMask));
-    ++loaded;
-    if (element) {
-      element->writeStaticData(staticBytes);
-    } else {
-      std::printf("Something is wrong with the SubChart. Could not load element: %i (%i)\n",
-                  index & SubChart::kRecordMask, index);
+    if (!walk.stopped) {
+      std::unique_ptr<IChartElement> element(
+          package.loadChartElement(index & SubChart::kRecordMask));
+      ++walk.loaded;
+      if (element) {
+        element->writeStaticData(staticBytes);
+      } else {
+        std::printf("Something is wrong with the SubChart. Could not load element: %i (%i)\n",
+                    index & SubChart::kRecordMask, index);
+      }
     }
     const uint8_t data[3] = {staticBytes[0], staticBytes[1], staticBytes[2]};
     leaf->appendStaticData(data);
@@ -181,8 +186,14 @@ StaticDataResult mergeAreaStaticData(SubChart& package, AreaArray& areas, bool f
   bool write = writeFile && setDirtyFlag(dirtyPath, "1");
   std::string file;
   appendInt32(file, kAreaStaticDataVersion);
-  int visited = 0;
-  calcStaticData(0, package, write ? &file : nullptr, areas, visited, result.loaded, progress);
+  StaticDataWalk walk;
+  calcStaticData(0, package, write ? &file : nullptr, areas, walk, progress);
+  result.loaded = walk.loaded;
+  if (walk.stopped) {
+    // The flag, when set, stays "1": the next start computes the bytes again.
+    result.source = StaticDataSource::Stopped;
+    return result;
+  }
   if (write && !saveFileAtomically(accPath, file)) {
     say(log, "Static chart data of " + package.getName() + " could not be written to " + accPath +
                  "; they are computed again at the next start\n");

@@ -22,16 +22,24 @@ class SubChart;
 
 constexpr int32_t kAreaStaticDataVersion = 2;
 
-// Told the share of the areas passed (0 to 1) during a rebuild.
-using StaticDataProgress = std::function<void(double fraction)>;
+// Told the share of the areas passed (0 to 1) during a rebuild; true stops the rebuild (the
+// window was closed: the program ends).
+using StaticDataProgress = std::function<bool(double fraction)>;
+
+// Where a rebuild stands: the areas passed, the elements loaded, and whether it was stopped.
+struct StaticDataWalk {
+  int visited = 0;
+  long loaded = 0;
+  bool stopped = false;
+};
 
 // Appends the static bytes of the new entries of every leaf at or below `areaIndex` (the
 // entries without static bytes yet, the package's own after its "AreaLeafes.dat" merge), each
 // element loaded from the package; an element that cannot be loaded gets 255, 255, 255. Appends
-// one record per such leaf to `out` when it is not null. `visited` counts the areas passed,
-// `loaded` the elements loaded.
+// one record per such leaf to `out` when it is not null. Once the progress asked to stop, the
+// entries still to come get 255, 255, 255 without loading anything: the tree stays whole.
 void calcStaticData(int areaIndex, SubChart& package, std::string* out, AreaArray& areas,
-                    int& visited, long& loaded, const StaticDataProgress& progress);
+                    StaticDataWalk& walk, const StaticDataProgress& progress);
 
 // What an acceleration file gave.
 enum class StaticDataFile {
@@ -51,7 +59,8 @@ StaticDataFile mergeStaticData(const std::string& bytes, AreaArray& areas);
 enum class StaticDataSource {
   File,            // merged from the acceleration file
   Rebuilt,         // computed, and the acceleration file written
-  RebuiltInMemory  // computed; no file written (not allowed, or the write failed)
+  RebuiltInMemory,  // computed; no file written (not allowed, or the write failed)
+  Stopped           // the progress stopped it: no file written, a set dirty flag stays set
 };
 
 struct StaticDataResult {

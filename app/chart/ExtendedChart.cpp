@@ -83,7 +83,7 @@ ExtendedChart::ExtendedChart(const ChartDatabaseEnvironment& env, bool checkAtSt
       [this](int kind, int area) { return backgroundSets->findBackgroundTexturePath(kind, area); });
 
   loadData(progress, checkAtStart);
-  if (!checkStaticDataSanity(areas, 0)) {
+  if (!windowClosed && !checkStaticDataSanity(areas, 0)) {
     log("Static chart data do not fit the area tree: everything is loaded again and every "
         "package's static data are rebuilt\n");
     deleteSCIs();
@@ -122,6 +122,12 @@ void ExtendedChart::loadData(IProgressCallback* progress, bool checkAtStart) {
 
   log("loadSCIs\n");
   loadSCIs(vendor);
+  if (windowClosed) {
+    // The program ends once the load returns: what is left would only keep it waiting.
+    log("The window was closed: loading stopped\n");
+    secureVendorPointer(vendor);
+    return;
+  }
   if (progress) progress->nextStep();
   log("loadBackgrounds\n");
   loadBackgrounds(vendor);
@@ -158,7 +164,10 @@ void ExtendedChart::loadSCIs(const std::string& vendor) {
           std::to_string(kMaxPackagesPerVendor) + " packages already\n");
       continue;
     }
-    runFrame();
+    if (!runFrame()) {
+      if (list.empty()) packages.erase(name);
+      break;
+    }
     auto package =
         std::make_unique<SubChart>(chartDataPath, factories, this, descriptor, int(list.size()));
     if (!package->isUsable()) {
@@ -179,10 +188,10 @@ void ExtendedChart::loadSCIs(const std::string& vendor) {
 void ExtendedChart::buildVendorTree() {
   log("building AreaTree\n");
   createWorldWideAreaTree(false, areas);
-  runFrame();
+  if (!runFrame()) return;
   log("building Trie\n");
   buildTrieAndLoadCustomElements();
-  runFrame();
+  if (!runFrame()) return;
   mergeAreaTree();
 }
 
@@ -210,11 +219,13 @@ void ExtendedChart::mergeAreaTree() {
   const ChartElementCache::Packages& list = currentVendor->second;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string path = list[i]->getAreaLeafesPath();
-    runFrame();
+    if (!runFrame()) return;
     std::printf("Merge Area Leafes: %s, leafPath: %s\n", list[i]->getName().c_str(), path.c_str());
     mergeAreaLeafes(path, int(i), areas);
     runFrame();
+    // Even after a close: the entries just merged get their bytes (at once, when stopped).
     mergeStaticDataOf(*list[i]);
+    if (windowClosed) return;
   }
 }
 
@@ -226,8 +237,10 @@ void ExtendedChart::mergeStaticDataOf(SubChart& package) {
   StaticDataProgress progress;
   if (progressDialog) {
     progressDialog->setGUIVisible(false);
+    // With Cancel hidden, only a closed window stops the rebuild.
     progress = [this, &text](double fraction) {
-      progressDialog->renderAll(text.c_str(), fraction);
+      if (!windowClosed && progressDialog->renderAll(text.c_str(), fraction)) windowClosed = true;
+      return windowClosed;
     };
   }
   const StaticDataResult result =
@@ -248,11 +261,11 @@ void ExtendedChart::buildTrieAndLoadCustomElements() {
   trie = std::make_unique<Trie>();
   if (currentVendor != packages.end()) {
     for (const auto& package : currentVendor->second) {
-      runFrame();
+      if (!runFrame()) return;
       trie->mergeLoad(package->getTriePath(), package.get());
     }
   }
-  runFrame();
+  if (!runFrame()) return;
   customElementCount = 0;
   // Only a missing file ends the numbering: one that yields no element keeps its number, so
   // the elements after it are still found.
@@ -602,8 +615,9 @@ void ExtendedChart::log(const std::string& line) const {
   if (env.log) env.log(line);
 }
 
-void ExtendedChart::runFrame() {
-  if (device) device->run();
+bool ExtendedChart::runFrame() {
+  if (device && !windowClosed && !device->run()) windowClosed = true;
+  return !windowClosed;
 }
 
 std::string ExtendedChart::pathOf(const std::string& relPath) const {

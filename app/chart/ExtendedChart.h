@@ -123,7 +123,10 @@ class ExtendedChart : public IChart {
   };
 
   void log(const std::string& line) const;
-  void runFrame();
+  // One frame of the window, which keeps it responsive during a load. False once the window
+  // has been closed: the program ends when the load returns, so the load stops where the data
+  // are whole (a package's area entries always get their static bytes).
+  bool runFrame();
   std::string pathOf(const std::string& relPath) const;
   void showUpdateBox();
   void mergeStaticDataOf(SubChart& package);
@@ -154,6 +157,7 @@ class ExtendedChart : public IChart {
   bool mipMapDirtyChecked;
   bool forceStaticDataRebuild = false;
   bool reloaded = false;
+  bool windowClosed = false;
 };
 
 #endif

@@ -61,6 +61,7 @@ std::wstring ProgressDialog::shownText(const std::wstring& status, bool hasEstim
 
 bool ProgressDialog::renderAll(const wchar_t* text, double fraction, bool flag) {
   (void)flag;
+  if (windowClosed) return true;
   const double now = getSecs();
   timeCalculator.update(fraction, now);
   if (!(now - lastRenderTime > MIN_FRAME_SECS)) return false;
@@ -76,7 +77,11 @@ bool ProgressDialog::renderAll(const wchar_t* text, double fraction, bool flag) 
   lastRenderTime = now;
 
   IrrlichtDevice* device = context->getIrrlichtDevice();
-  device->run();
+  if (!device->run()) {
+    // Drawing on would only keep a pilot who closed the window waiting for the work.
+    windowClosed = true;
+    return true;
+  }
   IMultiEventReceiver* events = context->getEventReceiver();
   while (events != nullptr && events->isEventAvailable()) {
     const SEvent event = events->popEvent();

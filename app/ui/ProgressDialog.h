@@ -27,9 +27,11 @@ class ProgressDialog : public IProgressOutput {
   // Shows or hides Cancel (hidden after construction).
   void setGUIVisible(bool visible);
 
-  // True exactly when this call found a press of Cancel (reported once per press). A call
-  // within 0.05 s of the last frame draws nothing, reads no input and returns false.
-  // flag changes nothing.
+  // True when the work is to stop: this call found a press of Cancel (reported once per
+  // press), or the window has been closed (from then on every call says so and draws
+  // nothing: the program ends, and work left undone is done again at its next start). A call
+  // within 0.05 s of the last frame draws nothing, reads no input and returns false unless the
+  // window was found closed before. flag changes nothing.
   bool renderAll(const wchar_t* text, double fraction, bool flag = true);
 
   // One renderAll with Cancel hidden: this path cannot cancel.
@@ -53,6 +55,7 @@ class ProgressDialog : public IProgressOutput {
   irr::gui::IGUIButton* cancelButton;
   irr::video::ITexture* waitingTexture;
   RemainingTimeCalculator timeCalculator;
+  bool windowClosed = false;
 };
 
 // "hh:mm:ss", each at least two digits; with showDays and a day or more "<d>d hh:mm:ss",

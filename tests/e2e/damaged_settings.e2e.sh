@@ -49,7 +49,7 @@ cp "$WORK/data/data.ini" "$WORK/truncated.ini"
 clear_frames
 (cd "$WORK" && exec unshare -m sh -c 'mount -t tmpfs -o size=100T veltrin-test big &&
    exec env LD_PRELOAD="$0" VELTRIN_E2E_FRAMES="$1" VELTRIN_E2E_FRAME_LIMIT=0 ./veltrin 800 480' \
-   "$WORK/frame_recorder.so" "$WORK/frames") >"$WORK/app.out" 2>&1 &
+   "$(preload_list "$WORK/frame_recorder.so")" "$WORK/frames") >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 wait_for_output "could not be read or name no usable location"
 find_window '^Veltrin$'

@@ -219,7 +219,7 @@ close_program() {
 # one as last.ppm).
 build_frame_recorder() {
   cc -O1 -shared -fPIC -o "$WORK/frame_recorder.so" "$HERE/frame_recorder.c" -lGL -lX11 -ldl
-  RECORD=(LD_PRELOAD="$WORK/frame_recorder.so" VELTRIN_E2E_FRAMES="$WORK/frames")
+  RECORD=(LD_PRELOAD="$(preload_list "$WORK/frame_recorder.so")" VELTRIN_E2E_FRAMES="$WORK/frames")
 }
 
 # A fresh, empty frame folder for the next start.
@@ -781,4 +781,15 @@ restart_planning() {
   pass_sensor_chooser
   if grep -q 'Location dialog shown' "$WORK/app.out"; then pass_location_dialog "$1" "$2"; fi
   find_window '^Veltrin \[.*\] FPS:'
+}
+
+# --- Preloading into a sanitized program
+# In the AddressSanitizer build the sanitizer's runtime must come first among the libraries a
+# program loads; a library preloaded into it would come before. SANITIZER_RUNTIME is the
+# runtime the program directory's veltrin links (empty in a normal build), and
+# `preload_list <library>...` the LD_PRELOAD value that puts it in front of the given ones.
+SANITIZER_RUNTIME="$(ldd "$BIN_DIR/veltrin" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }' || true)"
+preload_list() {
+  local IFS=:
+  echo "${SANITIZER_RUNTIME:+$SANITIZER_RUNTIME:}$*"
 }

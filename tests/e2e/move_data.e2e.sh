@@ -48,7 +48,9 @@ NEW_TERRAIN="$CARD/.Veltrin/Terrain"
 # Line-buffered output: the catalogue request's failure is seen as it happens.
 start() {
   CHOOSER_PASSED_PID=""
-  (cd "$WORK" && exec stdbuf -oL ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  # stdbuf preloads its library after any already named: the sanitizer's runtime stays first.
+  (cd "$WORK" && exec env ${SANITIZER_RUNTIME:+LD_PRELOAD="$SANITIZER_RUNTIME"} stdbuf -oL ./veltrin 1280 800) \
+    >"$WORK/app.out" 2>&1 &
   APP_PID=$!
   find_window '^Veltrin \[.*\] FPS:'
 }

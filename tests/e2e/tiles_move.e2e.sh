@@ -9,11 +9,12 @@
 # "Mirror Override: 127.0.0.1". The next package, ticked in the data-package window (F10, the
 # menu's download button) and downloaded, takes its file with a SHA-256 digest from that cache
 # (plain HTTP on port 80; the HTTPS mirror lacks it) and its file without a digest from the
-# HTTPS mirror, although the cache offers other bytes for it. The test runs in a network
-# namespace of its own: the listener's port is the program's fixed one, which the programs of
-# other tests hold as well, and the cache's port is 80. PNGs of the question, the progress
-# dialog, the banner, the catalogue and the finished box are kept in the working directory
-# (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
+# HTTPS mirror, although the cache offers other bytes for it. OK on the finished box loads the
+# new data; the window closed during that load ends the program within 5 s. The test runs in
+# a network namespace of its own: the listener's port is the program's fixed one, which the
+# programs of other tests hold as well, and the cache's port is 80. PNGs of the question, the
+# progress dialog, the banner, the catalogue and the finished box are kept in the working
+# directory (tiles_move_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 if [ -z "${TILES_MOVE_OWN_NETWORK:-}" ]; then
@@ -125,11 +126,20 @@ wait_for "$HANG_GUARD" grep -q '^rpc getInfoFiles' "$WORK/https.out" || fail "Do
 wait_for_output 'Shown: All downloads are finished.'
 grab_screen "$AREA" "$OUT/tiles_move_e2e_finished.png"
 press_default_button
-renamed() { [ ! -e "$WORK/data/datRenames" ]; }
-wait_for "$HANG_GUARD" renamed || fail "OK did not apply the renames"
+
+# --- OK loads the new data (a second "loadSCIs"); the window is closed while it loads: the load
+# stops and the program ends within 5 s, with the renames applied.
+second_load() { [ "$(grep -c '^loadSCIs$' "$WORK/app.out")" -ge 2 ]; }
+wait_for "$HANG_GUARD" second_load || fail "OK did not load the new data"
+"$WORK/wm_delete_window" "$WIN"
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+wait_for 5 ended || fail "the program did not end within 5 s of the window's close during the load"
+set +e; wait "$APP_PID"; status=$?; set -e
+APP_PID=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ ! -e "$WORK/data/datRenames" ] || fail "OK did not apply the renames"
 PACKAGE="$WORK/.Veltrin/ChartData/Acme_Cache"
 cmp -s "$CACHE/elements.dat" "$PACKAGE/Elements.dat" || fail "the file with a digest was not taken from the cache"
 cmp -s "$FILES/names.dat" "$PACKAGE/Names.dat" || fail "the file without a digest did not come from the mirror"
 grep -q '^Downloaded *= *1' "$WORK/data/Packages/Cache.ini" || fail "Cache.ini is not marked Downloaded"
-close_program
 echo "PASS"

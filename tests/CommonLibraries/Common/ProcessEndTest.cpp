@@ -5,6 +5,17 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRIN_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRIN_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VELTRIN_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Counts its destructions.
@@ -39,4 +50,18 @@ TEST(ProcessEnd, PlainMemoryIsFreedWhileRunningAndLeftToTheSystemAtTheEnd) {
   EXPECT_EQ(disposeFour(gone), 0);
   ProcessEnd::setEnding(false);
   EXPECT_EQ(disposeFour(gone), 4);
+}
+
+// What is left to the system is held, not lost: a leak check finds nothing (the program's exit
+// status in the AddressSanitizer build depends on it).
+TEST(ProcessEnd, WhatIsLeftAtTheEndStaysReachable) {
+#ifdef VELTRIN_LEAK_CHECK
+  static int gone = 0;
+  ProcessEnd::setEnding(true);
+  EXPECT_EQ(disposeFour(gone), 0);
+  ProcessEnd::setEnding(false);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#else
+  GTEST_SKIP() << "the leak check comes with the AddressSanitizer build";
+#endif
 }

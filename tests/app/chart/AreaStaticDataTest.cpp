@@ -41,3 +41,48 @@ TEST(AreaStaticData, ThePackageFileFitsThePackageAtAnyPosition) {
   }
   EXPECT_EQ(mergeStaticDataFile(temp / "missing.dat", areas), StaticDataFile::Missing);
 }
+
+// A rebuild stopped half-way (the window was closed, the program ends) loads no element after
+// the stop: the entries still to come get the bytes of an element that cannot be loaded, so
+// the tree stays whole, no file is written and the dirty flag stays set for the next start.
+TEST(AreaStaticData, AStoppedRebuildLeavesTheTreeWholeAndTheFileToTheNextStart) {
+  TempFolder temp;
+  const auto elements = elementsOf({ndbIni("XXEAST", 8.6, 49.6), ndbIni("XXWEST", -120.4, -30.6)});
+  const std::string folder = writePackage(temp / "ChartData", "p.sci", "XXV", "p", elements);
+  TestFactories factories;
+  IniFile descriptor(temp / "ChartData/p.sci");
+  SubChart package(temp / "ChartData", factories.table(), nullptr, descriptor, 0);
+  const auto leaves = leavesOf(elements);
+  ASSERT_EQ(leaves.size(), 2u);
+  const int first = leaves.begin()->first;
+  const int last = leaves.rbegin()->first;
+  AreaArray areas;
+  createWorldWideAreaTree(false, areas);
+  mergeAreaLeafes(package.getAreaLeafesPath(), 0, areas);
+
+  // Areas are passed in index order: the stop falls between the two leaves.
+  const double stopAt = (first + last) / 2.0 / kAreaCount;
+  int stops = 0;
+  const StaticDataProgress progress = [&](double fraction) {
+    const bool stop = fraction > stopAt;
+    stops += stop ? 1 : 0;
+    return stop;
+  };
+  testing::internal::CaptureStdout();
+  const StaticDataResult result = mergeAreaStaticData(package, areas, false, true, progress, {});
+  testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(result.source, StaticDataSource::Stopped);
+  EXPECT_EQ(result.loaded, 1);
+  EXPECT_EQ(stops, 1) << "not asked again once stopped";
+  EXPECT_TRUE(checkStaticDataSanity(areas, 0));
+  const auto bytesOf = [&](int area) {
+    return static_cast<const AreaLeaf*>(areas[size_t(area)].get())->getStaticData();
+  };
+  unsigned char loaded[3] = {0, 0, 0};
+  elements[size_t(leaves.begin()->second[0])]->writeStaticData(loaded);
+  EXPECT_EQ(bytesOf(first), std::vector<uint8_t>(loaded, loaded + 3));
+  EXPECT_EQ(bytesOf(last), (std::vector<uint8_t>{255, 255, 255}));
+  EXPECT_FALSE(exists(folder + "/AreaLeafesAcc.dat"));
+  EXPECT_EQ(IniFile(folder + "/AreaLeafesAcc.dat.dirty").get("", "dirty"), "1");
+}

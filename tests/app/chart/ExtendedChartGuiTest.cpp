@@ -292,3 +292,32 @@ TEST(ExtendedChartGui, TheCacheCountsMissesAndDeleteCacheKeepsCapacityAndCount) 
   ASSERT_NE(chart->getChartElement(1), nullptr);
   EXPECT_EQ(chart->getElementCacheMissCount(), start + 4);
 }
+
+// The window closed during the load (the program ends when it returns): the load stops at its
+// next frame, where the data are whole, and nothing after it runs (no backgrounds, no terrain
+// service, no static bytes to compute).
+TEST(ExtendedChartGui, AWindowClosedDuringTheLoadStopsIt) {
+  DatabaseFixture f;
+  const std::string folder = writePackage(f.chartData(), "a.sci", "XXV", "a",
+                                          elementsOf({ndbIni("XXA1", 9, 49)}));
+  writePackage(f.chartData(), "b.sci", "XXV", "b", elementsOf({ndbIni("XXB1", 8, 49)}));
+  f.env.log = [&f](const std::string& line) {
+    f.logLines.push_back(line);
+    if (line == "building Trie\n") f.screen.device->closeDevice();
+  };
+  bool terrainMade = false;
+  f.env.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
+    terrainMade = true;
+    return nullptr;
+  };
+  auto chart = f.open();
+  EXPECT_EQ(f.logLines, (std::vector<std::string>{"loadSCIs\n", "building SubCharts\n",
+                                                  "building AreaTree\n", "building Trie\n",
+                                                  "The window was closed: loading stopped\n"}));
+  EXPECT_FALSE(terrainMade);
+  EXPECT_FALSE(chart->wasReloaded());
+  EXPECT_TRUE(staticDataConsistent(*chart));
+  EXPECT_EQ(chart->getCurrentVendorName(), "XXV");
+  EXPECT_TRUE(chart->getMatchingChartElements("XXA1", 10).empty());
+  EXPECT_FALSE(exists(folder + "/AreaLeafesAcc.dat"));
+}

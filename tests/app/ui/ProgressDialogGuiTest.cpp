@@ -65,6 +65,21 @@ TEST_F(Progress, CancelIsFoundOnceAndLaterInputStaysQueued) {
   EXPECT_TRUE(ctx.queue.events.empty());
 }
 
+// A closed window stops the work (the program ends): found at the next frame time, without
+// drawing or reading input, and from then on at every call.
+TEST_F(Progress, AClosedWindowStopsTheWorkForGood) {
+  ProgressDialog dialog(&ctx);
+  advanceTestClock(0.06);
+  EXPECT_FALSE(dialog.renderAll(L"Loading", 0.1));
+  screen.device->closeDevice();
+  queueKey();
+  EXPECT_FALSE(dialog.renderAll(L"Loading", 0.2)) << "within a frame time nothing is looked at";
+  advanceTestClock(0.06);
+  EXPECT_TRUE(dialog.renderAll(L"Loading", 0.3));
+  EXPECT_TRUE(dialog.renderAll(L"Loading", 0.4)) << "at once from then on";
+  EXPECT_EQ(ctx.queue.events.size(), 1u) << "the input is left to the program";
+}
+
 TEST_F(Progress, PutOutProgressCannotCancelAndKeepsTheButtonsVisibility) {
   ProgressDialog dialog(&ctx);
   for (bool visible : {true, false}) {
