@@ -281,7 +281,8 @@ void Context::createRemoteCalls() {
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
   tileBaseURL = tileBaseAddress(desktop.get("", "tileHost"), desktop.get("", "tileKey"));
-  requestSender = new CURLRequestSender(rpcEndpoint, false);
+  requestSender = requestSenderOverride() ? requestSenderOverride()(rpcEndpoint)
+                                          : new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
   told("rpcClient", true);
@@ -290,7 +291,13 @@ void Context::createRemoteCalls() {
   told("blockingCaller", true);
 }
 
+std::function<IRequestSender*(const std::string&)>& Context::requestSenderOverride() {
+  static std::function<IRequestSender*(const std::string&)> make;
+  return make;
+}
+
 void Context::sendClientStats() {
+  if (!hasAccountService()) return;
   // Nothing is done with the answer: the adapter frees it and itself.
   auto* adapter = new ProcedureCallAdapter([](IRPCValue* result, uint32_t) { delete result; },
                                            [](int, const std::string&, IRPCValue* data, uint32_t) { delete data; });
@@ -306,6 +313,7 @@ void Context::startRating() {
 }
 
 bool Context::sendFeedback(const std::string& text) {
+  if (!hasAccountService()) return false;
   rpcClient->callRemoteProcedure("sendFeedback", {createRPCValue(text)}, blockingCaller, FEEDBACK_CALL_ID, true);
   return blockingCaller->blockForResult(
       FEEDBACK_CALL_ID,

@@ -193,6 +193,10 @@ void FISDataManager::processEvent(const irr::SEvent& event) {
   if (caller == close) {
     if (env.setMenuVisible) env.setMenuVisible(true);
     window->setVisible(false);
+  } else if ((caller == searchAirports || caller == searchFlightplan) &&
+             FISWebSource::serverProblem(env.weatherServer)) {
+    // Said before the route or the identifiers are looked at: no answer could come anyway.
+    messageBox(FISWebSource::serverProblem(env.weatherServer));
   } else if (caller == searchAirports) {
     const std::string text = convertWStringToUtf8String(airportEdit->getText());
     if (text.empty()) {

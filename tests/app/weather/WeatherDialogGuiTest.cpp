@@ -49,11 +49,11 @@ class WeatherDialogGui : public testing::Test {
     clearTestClock();
   }
 
-  std::unique_ptr<FISDataManager> makeManager() {
+  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr) {
     FISDataManager::Environment env;
     env.context = &ctx;
     env.chart = [this] { return ctx.panels->getChart(); };
-    env.weatherServer = "https://127.0.0.1:" + std::to_string(tls.port());
+    env.weatherServer = server ? *server : "https://127.0.0.1:" + std::to_string(tls.port());
     env.setMenuVisible = [this](bool visible) { menuVisible.push_back(visible); };
     return std::make_unique<FISDataManager>(std::move(env));
   }
@@ -171,6 +171,22 @@ TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   EXPECT_EQ(manager->getRequestedIndices()[0].identifier, "KJFK");
   EXPECT_EQ(manager->getDialogText(), FISDataManager::waitingText());
   EXPECT_EQ(manager->getDialogElement("corrEdit")->getText(), std::wstring(L"150"));
+}
+
+TEST_F(WeatherDialogGui, WithoutAWeatherServerBothButtonsSaySoAndAskNobody) {
+  const std::string none;
+  manager = makeManager(&none);
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  type("airportEdit", L"edds");
+  type("corrEdit", L"20");
+  click("searchAirports");
+  click("searchFlightplan");
+  const std::string said =
+      "No weather server is set up: name one as \"weatherURL\" in desktopConfig.ini.\nWeather "
+      "received over FIS-B still shows.";
+  EXPECT_EQ(takeMessages(), std::vector<std::string>(2, said));
+  EXPECT_FALSE(manager->isRequestInProgress());
+  EXPECT_EQ(http.requestCount(), 0);
 }
 
 TEST_F(WeatherDialogGui, AFailedRequestLeavesNoPlaceholderSoARetryFetches) {
