@@ -525,7 +525,7 @@ bool UpdateManager::login(const std::string& account, const std::string& newPass
     showMessage(problem, false);
     return false;
   }
-  if (!env.rpc || !env.blockingCaller || runState != 0) return false;
+  if (!hasAccountService() || !env.rpc || !env.blockingCaller || runState != 0) return false;
   callAuthenticate(env.rpc, env.blockingCaller, account, newPassword);
   const bool ok = env.blockingCaller->blockForResult(
       AccountCallId::AUTHENTICATE, [this](IRPCValue* result, uint32_t) {
@@ -544,7 +544,7 @@ bool UpdateManager::login(const std::string& account, const std::string& newPass
 
 bool UpdateManager::createAccount(const std::string& typedAccount, const std::string& newPassword,
                                   const std::string& repetition) {
-  if (env.nonceKey.empty()) {
+  if (env.nonceKey.empty() || !hasAccountService()) {
     showMessage(L"Error: Account service not configured.");
     return false;
   }

@@ -174,6 +174,7 @@ class UpdateManager : public IRemoteProcedureCaller {
   bool hasAccountService() const { return env.accountServiceSet; }
   void stopFeatureRequests() { featuresWanted = false; }
   bool isFeatureRetryScheduled() const { return featuresWanted && featureRetryAt >= 0; }
+  bool isAskingForFeatures() const { return featuresWanted; }
   bool isAccountCreationAllowed() const { return createAccountInApp; }
   // The login and account-creation actions: the input checks, the calls the user waits for and
   // the answers' messages. True when the account is stored (then the catalogue is requested).
