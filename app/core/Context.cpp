@@ -280,6 +280,7 @@ void Context::createRemoteCalls() {
   homepageURL = webAddressSetting(desktop, "homepageURL");
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
+  locationMapURL = webAddressSetting(desktop, "locationMapURL");
   tileBaseURL = tileBaseAddress(desktop.get("", "tileHost"), desktop.get("", "tileKey"));
   requestSender = requestSenderOverride() ? requestSenderOverride()(rpcEndpoint)
                                           : new CURLRequestSender(rpcEndpoint, false);
@@ -749,7 +750,7 @@ void Context::gotoURL(const std::string& url) {
 }
 
 void Context::gotoLocationApp(ChartPosition pos) {
-  const std::string url = buildLocationUrl(pos.latitude, pos.longitude);
+  const std::string url = buildLocationUrl(locationMapURL, pos.latitude, pos.longitude);
   if (!url.empty()) gotoURL(url);
 }
 

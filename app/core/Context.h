@@ -296,6 +296,9 @@ class Context : public ICommonAppContext,
   std::string homepageURL;
   std::string tutorialURL;
   std::string sensorBoxURL;
+  // "locationMapURL": the web map that "Maps" of the details page opens at a place (its
+  // "/maps/place/" pages); empty: Maps opens nothing.
+  std::string locationMapURL;
   // The value of key when it is an https:// address; empty otherwise, with one log line.
   static std::string webAddressSetting(const IniFile& desktop, const std::string& key);
   static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;
