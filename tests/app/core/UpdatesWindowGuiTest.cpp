@@ -326,6 +326,43 @@ TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
   EXPECT_NE(context->panelManager->getMenu(), nullptr);
 }
 
+TEST_F(UpdatesWindowTest, WithoutAnAccountServiceTheWindowSaysSoAndKeepsItsOfflineParts) {
+  writeFile(home + "desktopConfig.ini", "");
+  start();
+  std::vector<std::wstring> listed, checked;
+  bool moveShown = false;
+  auto moveWindowShown = [&] { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); };
+  then([&] { return windowShown(); },
+       [&] {
+         listed = items("UpAvailList");
+         EXPECT_STREQ(element("subId")->getText(), L"No account service is set up.");
+         EXPECT_FALSE(manager().isAccountWindowVisible());  // no login waiting for nobody
+         click(device, element("Check"));
+       });
+  then([&] { return boxShown(); },
+       [&] {
+         checked = boxes();
+         click(device, element("cstorage"));
+       });
+  then([&] { return element("moveData") && isShown(element("moveData")); },
+       [&] { click(device, element("moveData")); });
+  then(moveWindowShown, [&] {
+    moveShown = true;
+    click(device, manager().getMoveWindow()->getCloseButton());
+  });
+  then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  manager().checkInstalled();
+  ASSERT_FALSE(timedOut);
+  EXPECT_EQ(listed, (std::vector<std::wstring>{L"No account service is set up: name one as",
+                                               L"\"rpcEndpoint\" in desktopConfig.ini in the",
+                                               L"program folder."}));
+  ASSERT_EQ(checked.size(), 1u);
+  EXPECT_EQ(checked[0].substr(0, 29), L"No account service is set up:");
+  EXPECT_TRUE(moveShown);
+  EXPECT_FALSE(windowShown());
+  EXPECT_EQ(http.requestCount(), 0);
+}
+
 TEST_F(UpdatesWindowTest, StorageOptionsLeadToTheMoveDataWindowAndBackToThisOne) {
   service.script("getSubscriptionData", "error");
   start();
