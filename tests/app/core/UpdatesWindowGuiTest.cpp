@@ -107,6 +107,18 @@ class UpdatesWindowTest : public testing::Test {
             {r.UpperLeftCorner.X + 20, r.UpperLeftCorner.Y + s32(item) * height + height / 2});
   }
   bool windowShown() { return manager().getWindow() && manager().getWindow()->isVisible(); }
+  bool moveWindowShown() { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); }
+  // Once "Storage options" show "Move data": the move-data window opens (noted in `shown`) and
+  // closes, then the data-package window's Close.
+  void thenMoveDataAndClose(bool& shown) {
+    then([&] { return element("moveData") && isShown(element("moveData")); },
+         [&] { click(device, element("moveData")); });
+    then([&] { return moveWindowShown(); }, [&] {
+      shown = true;
+      click(device, manager().getMoveWindow()->getCloseButton());
+    });
+    then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  }
   // The message boxes open now, which are removed.
   std::vector<std::wstring> boxes() { return takeMessageBoxTexts(device->getGUIEnvironment()); }
   bool boxShown() {
@@ -331,7 +343,6 @@ TEST_F(UpdatesWindowTest, WithoutAnAccountServiceTheWindowSaysSoAndKeepsItsOffli
   start();
   std::vector<std::wstring> listed, checked;
   bool moveShown = false;
-  auto moveWindowShown = [&] { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); };
   then([&] { return windowShown(); },
        [&] {
          listed = items("UpAvailList");
@@ -344,13 +355,7 @@ TEST_F(UpdatesWindowTest, WithoutAnAccountServiceTheWindowSaysSoAndKeepsItsOffli
          checked = boxes();
          click(device, element("cstorage"));
        });
-  then([&] { return element("moveData") && isShown(element("moveData")); },
-       [&] { click(device, element("moveData")); });
-  then(moveWindowShown, [&] {
-    moveShown = true;
-    click(device, manager().getMoveWindow()->getCloseButton());
-  });
-  then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  thenMoveDataAndClose(moveShown);
   manager().checkInstalled();
   ASSERT_FALSE(timedOut);
   EXPECT_EQ(listed, (std::vector<std::wstring>{L"No account service is set up: name one as",
@@ -367,19 +372,12 @@ TEST_F(UpdatesWindowTest, StorageOptionsLeadToTheMoveDataWindowAndBackToThisOne)
   service.script("getSubscriptionData", "error");
   start();
   bool moveShown = false;
-  auto moveWindowShown = [&] { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); };
   then([&] { return boxShown(); },
        [&] {
          boxes();
          click(device, element("cstorage"));
        });
-  then([&] { return element("moveData") && isShown(element("moveData")); },
-       [&] { click(device, element("moveData")); });
-  then(moveWindowShown, [&] {
-    moveShown = true;
-    click(device, manager().getMoveWindow()->getCloseButton());
-  });
-  then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  thenMoveDataAndClose(moveShown);
   manager().checkInstalled();
   ASSERT_FALSE(timedOut);
   EXPECT_TRUE(moveShown);
