@@ -269,6 +269,7 @@ TEST_F(AccountServiceTest, AServiceThatGivesNoFeatureListIsLeftAloneAfterFifteen
   EXPECT_EQ(std::wstring(m.getAccountWindows()->waitText->getText()),
             L"Asking the account service what it offers...");
   m.stopFeatureRequests();
+  manager.reset();  // its windows go before the screen
 }
 
 TEST_F(AccountServiceTest, WithoutAServiceNothingIsAskedWhateverThePilotPresses) {
@@ -289,6 +290,7 @@ TEST_F(AccountServiceTest, WithoutAServiceNothingIsAskedWhateverThePilotPresses)
   EXPECT_EQ(m.getRunState(), 0);
   EXPECT_EQ(http.requestCount(), 0);
   EXPECT_EQ(m.getInstalledPackages().size(), 1u);  // the offline parts still work
+  manager.reset();  // its windows go before the screen
 }
 
 TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
