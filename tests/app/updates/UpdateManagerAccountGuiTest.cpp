@@ -120,6 +120,13 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   const std::string key = "K3y-0f-twenty-chars!";
 };
 
+// Releases the manager, and its windows, before a screen declared earlier goes, whether the test
+// ends or an assertion leaves it.
+struct ReleasedFirst {
+  std::unique_ptr<UpdateManager>& manager;
+  ~ReleasedFirst() { manager.reset(); }
+};
+
 }  // namespace
 
 TEST_F(AccountServiceTest, CatalogueDescriptionsAndDownloadEndInTheInstalledList) {
@@ -240,6 +247,7 @@ TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
 
 TEST_F(AccountServiceTest, AServiceThatGivesNoFeatureListIsLeftAloneAfterFifteenSeconds) {
   NullScreen screen;
+  const ReleasedFirst released{manager};
   writeFile(path("media/GUI/login.gui"), readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/login.gui"));
   service.script("getGlobalFeatures", "error");
   UpdateManager& m = make(screen.device);
@@ -269,11 +277,11 @@ TEST_F(AccountServiceTest, AServiceThatGivesNoFeatureListIsLeftAloneAfterFifteen
   EXPECT_EQ(std::wstring(m.getAccountWindows()->waitText->getText()),
             L"Asking the account service what it offers...");
   m.stopFeatureRequests();
-  manager.reset();  // its windows go before the screen
 }
 
 TEST_F(AccountServiceTest, WithoutAServiceNothingIsAskedWhateverThePilotPresses) {
   NullScreen screen;
+  const ReleasedFirst released{manager};
   std::ofstream(PackageStorageFixture::description("Data_Alps"))
       << "Type=DATA\nName=Alps\nVendor=Acme\nDownloaded=1\n";
   UpdateManager& m = make(screen.device, nullptr, key, false);
@@ -290,7 +298,6 @@ TEST_F(AccountServiceTest, WithoutAServiceNothingIsAskedWhateverThePilotPresses)
   EXPECT_EQ(m.getRunState(), 0);
   EXPECT_EQ(http.requestCount(), 0);
   EXPECT_EQ(m.getInstalledPackages().size(), 1u);  // the offline parts still work
-  manager.reset();  // its windows go before the screen
 }
 
 TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {
