@@ -193,10 +193,6 @@ void FISDataManager::processEvent(const irr::SEvent& event) {
   if (caller == close) {
     if (env.setMenuVisible) env.setMenuVisible(true);
     window->setVisible(false);
-  } else if ((caller == searchAirports || caller == searchFlightplan) &&
-             FISWebSource::serverProblem(env.weatherServer)) {
-    // Said before the route or the identifiers are looked at: no answer could come anyway.
-    messageBox(FISWebSource::serverProblem(env.weatherServer));
   } else if (caller == searchAirports) {
     const std::string text = convertWStringToUtf8String(airportEdit->getText());
     if (text.empty()) {
@@ -304,6 +300,13 @@ void FISDataManager::handleRequestedIndices() {
     } else {
       setText(introductionText());
     }
+    return;
+  }
+  if (const char* problem = FISWebSource::serverProblem(env.weatherServer)) {
+    // Only the web part is missing: what FIS-B brought for these airports still shows.
+    messageBox(problem);
+    requestedIdentifiers.clear();
+    calcHTI();
     return;
   }
   if (irr::IrrlichtDevice* device = env.context ? env.context->getIrrlichtDevice() : nullptr)

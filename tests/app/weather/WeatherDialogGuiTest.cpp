@@ -173,19 +173,20 @@ TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   EXPECT_EQ(manager->getDialogElement("corrEdit")->getText(), std::wstring(L"150"));
 }
 
-TEST_F(WeatherDialogGui, WithoutAWeatherServerBothButtonsSaySoAndAskNobody) {
+TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) {
   const std::string none;
   manager = makeManager(&none);
   ASSERT_TRUE(manager->OnShowWeatherDialog());
-  type("airportEdit", L"edds");
-  type("corrEdit", L"20");
+  // KJFK has its METAR from FIS-B; EDDS would need the web.
+  manager->addReport(2, *parseReportText("METAR KJFK 151251Z 31012KT 10SM FEW250 04/M08 A3012").report, getSecs());
+  type("airportEdit", L"kjfk edds");
+  check("metar", false);
   click("searchAirports");
-  click("searchFlightplan");
-  const std::string said =
-      "No weather server is set up: name one as \"weatherURL\" in desktopConfig.ini.\nWeather "
-      "received over FIS-B still shows.";
-  EXPECT_EQ(takeMessages(), std::vector<std::string>(2, said));
+  EXPECT_EQ(takeMessages(),
+            std::vector<std::string>{"No weather server is set up: name one as \"weatherURL\" in "
+                                     "desktopConfig.ini.\nWeather received over FIS-B still shows."});
   EXPECT_FALSE(manager->isRequestInProgress());
+  EXPECT_EQ(manager->getDialogText(), "\\R" + heading("KJFK", 2) + "\\T\"-\"\\n" + kClosing);
   EXPECT_EQ(http.requestCount(), 0);
 }
 
