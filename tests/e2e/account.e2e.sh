@@ -59,8 +59,8 @@ printf 'Type=DATA\nName=Demo\nVendor=Acme\nVersion=1\nFileNames=Elements.dat\nCh
 CHART_FILE="$WORK/.Veltrin/ChartData/Acme_Demo/Elements.dat"
 mkdir -p "$(dirname "$CHART_FILE")"
 printf 'elements\n' >"$CHART_FILE"
-# An account, so that no login window covers the data-package window; without a service its
-# catalogue request fails with a box.
+# An account, so that no login window covers the data-package window; without a service it
+# asks for no catalogue and says so.
 sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
 start
 find_window '^Veltrin \[.*\] FPS:'
