@@ -33,3 +33,21 @@ void runForAllFiles(const std::string& path, const std::function<void(const std:
   }
   closedir(dir);
 }
+
+bool holdsFileEndingWith(const std::string& path, const std::string& suffix) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const size_t length = std::strlen(entry->d_name);
+    if (length > suffix.size() &&
+        suffix.compare(0, suffix.size(), entry->d_name + length - suffix.size()) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}

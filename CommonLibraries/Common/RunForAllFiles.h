@@ -10,4 +10,8 @@
 void runForAllFiles(const std::string& path, const std::function<void(const std::string&)>& f,
                     bool recursive);
 
+// Whether the directory itself (not its subdirectories) holds an entry whose name ends with
+// `suffix` and is longer than it; stops at the first. False for a missing directory.
+bool holdsFileEndingWith(const std::string& path, const std::string& suffix);
+
 #endif

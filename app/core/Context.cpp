@@ -280,8 +280,10 @@ void Context::createRemoteCalls() {
   homepageURL = webAddressSetting(desktop, "homepageURL");
   tutorialURL = webAddressSetting(desktop, "tutorialURL");
   sensorBoxURL = webAddressSetting(desktop, "sensorBoxURL");
+  locationMapURL = webAddressSetting(desktop, "locationMapURL");
   tileBaseURL = tileBaseAddress(desktop.get("", "tileHost"), desktop.get("", "tileKey"));
-  requestSender = new CURLRequestSender(rpcEndpoint, false);
+  requestSender = requestSenderOverride() ? requestSenderOverride()(rpcEndpoint)
+                                          : new CURLRequestSender(rpcEndpoint, false);
   told("requestSender", true);
   rpcClient = new RequestBasedJSONRPC2Client(requestSender, 1, false);
   told("rpcClient", true);
@@ -290,7 +292,13 @@ void Context::createRemoteCalls() {
   told("blockingCaller", true);
 }
 
+std::function<IRequestSender*(const std::string&)>& Context::requestSenderOverride() {
+  static std::function<IRequestSender*(const std::string&)> make;
+  return make;
+}
+
 void Context::sendClientStats() {
+  if (!hasAccountService()) return;
   // Nothing is done with the answer: the adapter frees it and itself.
   auto* adapter = new ProcedureCallAdapter([](IRPCValue* result, uint32_t) { delete result; },
                                            [](int, const std::string&, IRPCValue* data, uint32_t) { delete data; });
@@ -306,6 +314,7 @@ void Context::startRating() {
 }
 
 bool Context::sendFeedback(const std::string& text) {
+  if (!hasAccountService()) return false;
   rpcClient->callRemoteProcedure("sendFeedback", {createRPCValue(text)}, blockingCaller, FEEDBACK_CALL_ID, true);
   return blockingCaller->blockForResult(
       FEEDBACK_CALL_ID,
@@ -741,7 +750,7 @@ void Context::gotoURL(const std::string& url) {
 }
 
 void Context::gotoLocationApp(ChartPosition pos) {
-  const std::string url = buildLocationUrl(pos.latitude, pos.longitude);
+  const std::string url = buildLocationUrl(locationMapURL, pos.latitude, pos.longitude);
   if (!url.empty()) gotoURL(url);
 }
 

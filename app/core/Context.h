@@ -254,6 +254,9 @@ class Context : public ICommonAppContext,
   // The UDP port of the package-cache listener when not 0 (tests that start a whole context
   // listen on a port of their own).
   static int& lanCachePortOverride();
+  // When set, makes the account service's transport in place of the HTTPS one (tests that
+  // start a whole context watch what is sent); it gets "rpcEndpoint".
+  static std::function<IRequestSender*(const std::string& endpoint)>& requestSenderOverride();
 
   // --- The main loop's frame
   // The clear colour of every frame: the skin's background, which follows the skin's mode.
@@ -280,6 +283,8 @@ class Context : public ICommonAppContext,
   // and "storeURL". Empty when missing.
   std::string rpcEndpoint;
   std::string storeURL;
+  // Whether an account service is named: without one no remote call is made at all.
+  bool hasAccountService() const { return !rpcEndpoint.empty(); }
   // "tileHost" (host and optional port of the map tile server; none built in) and "tileKey"
   // (its path segment): the base of tile downloads, empty when no usable host is set.
   std::string tileBaseURL;
@@ -291,6 +296,9 @@ class Context : public ICommonAppContext,
   std::string homepageURL;
   std::string tutorialURL;
   std::string sensorBoxURL;
+  // "locationMapURL": the web map that "Maps" of the details page opens at a place (its
+  // "/maps/place/" pages); empty: Maps opens nothing.
+  std::string locationMapURL;
   // The value of key when it is an https:// address; empty otherwise, with one log line.
   static std::string webAddressSetting(const IniFile& desktop, const std::string& key);
   static constexpr uint32_t CLIENT_STATS_CALL_ID = 9;

@@ -117,8 +117,10 @@ void Context::createUpdateManager() {
     if (panelManager)
       panelManager->setMessage(const_cast<void*>(owner), text, PanelManager::MESSAGECOLOR(level), durationMs);
   };
-  env.rpc = rpcClient;
+  // Without a named service the windows say so and nothing is asked.
+  env.rpc = hasAccountService() ? rpcClient : nullptr;
   env.blockingCaller = blockingCaller;
+  env.accountServiceSet = hasAccountService();
   // The account service's settings beside "rpcEndpoint": the nonce key is never logged.
   const IniFile desktop(getPath("desktopConfig.ini"));
   env.nonceKey = desktop.get("", "nonceKey");

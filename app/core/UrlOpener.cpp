@@ -187,9 +187,9 @@ bool openUrlInBrowser(const std::string& url)
     return true;
 }
 
-std::string buildLocationUrl(double latitude, double longitude)
+std::string buildLocationUrl(const std::string& mapBase, double latitude, double longitude)
 {
-    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+    if (mapBase.empty() || !std::isfinite(latitude) || !std::isfinite(longitude))
         return std::string();
     if (latitude > 90.0)
         latitude = 90.0;
@@ -201,5 +201,6 @@ std::string buildLocationUrl(double latitude, double longitude)
     else if (longitude < -180.0)
         longitude += 360.0;
     const std::string place = formatDegrees(latitude) + "," + formatDegrees(longitude);
-    return "https://www.google.com/maps/place/" + place + "/@" + place + ",14z";
+    const std::string base = mapBase.back() == '/' ? mapBase.substr(0, mapBase.size() - 1) : mapBase;
+    return base + "/maps/place/" + place + "/@" + place + ",14z";
 }

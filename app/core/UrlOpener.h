@@ -17,9 +17,10 @@ bool isWebUrl(const std::string& url);
 bool openUrlInBrowser(const std::string& url);
 
 // The address of an outside web map centred on the position, at zoom 14:
-// https://www.google.com/maps/place/LAT,LON/@LAT,LON,14z, each number with at most six
-// significant digits and no exponent. The longitude is brought into -180..180 and the latitude
-// into -90..90. Empty when a coordinate is not a finite number.
-std::string buildLocationUrl(double latitude, double longitude);
+// <mapBase>/maps/place/LAT,LON/@LAT,LON,14z, each number with at most six significant digits
+// and no exponent; `mapBase` is the web map the user names ("locationMapURL", an https address
+// without a final "/"; none is built in). The longitude is brought into -180..180 and the
+// latitude into -90..90. Empty when `mapBase` is empty or a coordinate is not a finite number.
+std::string buildLocationUrl(const std::string& mapBase, double latitude, double longitude);
 
 #endif

@@ -11,6 +11,7 @@
 #include "MMTerrainNode.h"
 #include "ProcessEnd.h"
 #include "ProgressDialog.h"
+#include "RunForAllFiles.h"
 #include "TerrainManagerShared.h"
 #include "Timing.h"
 #include "UnitConverter.h"
@@ -146,8 +147,10 @@ void TerrainManager::Update() {
   // Delivered outside the lock, so that a panel may call back into the manager.
   for (const ImageCall& call : delivered) {
     inFlight[call.panel] = false;
-    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image, call.allVoid,
-                                     call.minimum, call.average, call.maximum);
+    // With no data at all, the sea the tree knows without files is no reason for a relief.
+    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image,
+                                     call.allVoid || !anyData, call.minimum, call.average,
+                                     call.maximum);
   }
   if (newMesh) {
     if (env.onTerrainNodesDelete) env.onTerrainNodesDelete();
@@ -265,6 +268,8 @@ scene::IMesh* TerrainManager::getActiveMesh() const {
 }
 
 void TerrainManager::dirtyCheck(bool force) {
+  // Data installed since the last look (a package, the terrain tool) counts from now on.
+  anyData = holdsFileEndingWith(terrainPath, ".terr");
   if (dirtyCheckDone && !force) return;
   dirtyCheckDone = true;
   const std::string iniPath = terrainPath + "dirty.ini";

@@ -141,8 +141,12 @@ class TerrainManager : public ITerrainManager {
   double getAverageTerrainElevationInVicinity() const { return averageElevation; }
   double getMaxWideTerrainElevation() const { return maxWideElevation; }
   double getMinWideTerrainElevation() const { return minWideElevation; }
-  bool isWholeMeshUndefined() const { return wholeMeshUndefined; }
-  bool isWholeWideMeshUndefined() const { return wholeWideMeshUndefined; }
+  // Without any terrain data installed both meshes are undefined, even where the tree knows sea
+  // without a file: missing data is never drawn as water.
+  bool isWholeMeshUndefined() const { return wholeMeshUndefined || !anyData; }
+  bool isWholeWideMeshUndefined() const { return wholeWideMeshUndefined || !anyData; }
+  // Whether the terrain folder holds any node file (looked at start and at each dirty check).
+  bool hasAnyData() const { return anyData; }
   int getSampleAmount() const { return sampleAmount; }
 
   const std::string& getTerrainPath() const { return terrainPath; }
@@ -190,6 +194,7 @@ class TerrainManager : public ITerrainManager {
   double maxElevation = 0.0, minElevation = 0.0, averageElevation = 0.0;
   double maxWideElevation = 0.0, minWideElevation = 0.0;
   bool wholeMeshUndefined = true, wholeWideMeshUndefined = true;
+  bool anyData = false;
   ChartPosition activeMeshPosition, activeWideMeshPosition;
   double activeMeshRadius = 10000.0;
   std::list<ImageCall> pendingImages;

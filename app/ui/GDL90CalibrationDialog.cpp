@@ -113,9 +113,13 @@ bool GDL90CalibrationDialog::handleEvent(const SEvent& event) {
       } else if (is("bpitchplus") || is("bpitchminus")) {
         values.pitchTrim += is("bpitchplus") ? 1 : -1;
         showValues();
+      } else if (is("bgetonline") && hooks.webPage.empty()) {
+        if (hooks.showMessage)
+          hooks.showMessage(L"No web page of the sensor box is set up: name one as "
+                            L"\"sensorBoxURL\" in desktopConfig.ini.");
       } else if (is("bgetonline")) {
         if (hooks.showMessage) hooks.showMessage(L"Browser starting...");
-        if (hooks.gotoURL) hooks.gotoURL(WEB_PAGE);
+        if (hooks.gotoURL) hooks.gotoURL(hooks.webPage);
       } else {
         return false;
       }

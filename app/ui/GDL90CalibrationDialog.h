@@ -17,7 +17,6 @@ class Skin;
 class GDL90CalibrationDialog {
  public:
   static constexpr const char* GUI_FILE = "media/GUI/gdl90Calib.gui";
-  static constexpr const char* WEB_PAGE = "https://www.varnexo.com/sensorbox";
 
   struct Values {
     double rollTrim = 0.0;
@@ -37,6 +36,9 @@ class GDL90CalibrationDialog {
     std::function<void(irr::gui::IGUIButton*)> setBackButton;
     std::function<void(const std::wstring&)> showMessage;
     std::function<void(const std::string&)> gotoURL;
+    // The sensor box's web page that "Get it online" opens ("sensorBoxURL"); empty: none is
+    // set up, and the button says so.
+    std::string webPage;
   };
 
   // guiFile: the definition's path. talos / vendorNote: the flavour's hint and whether the

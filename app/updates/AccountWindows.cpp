@@ -207,12 +207,26 @@ void UpdateManager::showLoginWaiting() {
       !openAccountWindow(accountWindows->loginWindow, accountWindows->loginProblem))
     return;
   AccountWindows& w = *accountWindows;
+  w.waitText->setText(L"Asking the account service what it offers...");
   w.waitText->setVisible(true);
   w.waitImage->setVisible(true);
   w.homepageText->setVisible(false);
   w.webpageButton->setVisible(false);
   showAndFocus(env.device, w.loginWindow);
   bringToFrontRecursive(w.loginWindow);
+}
+
+void UpdateManager::giveUpOnFeatures() {
+  featuresWanted = false;
+  featureRetryAt = -1;
+  if (env.log) env.log("The account service did not answer the feature request.\n");
+  if (!accountWindows || !accountWindows->loginWindow) return;
+  AccountWindows& w = *accountWindows;
+  // Logging in with an existing account still works once the service answers again.
+  w.waitText->setText(
+      L"The account service does not answer. Close this window and open it again to retry.");
+  w.waitText->setVisible(true);
+  w.waitImage->setVisible(false);
 }
 
 void UpdateManager::showLoginToChangeAccount() {

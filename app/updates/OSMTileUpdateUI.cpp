@@ -23,6 +23,10 @@ const wchar_t* const stateDescription[6] = {
 
 namespace {
 
+const wchar_t kNoTileServerText[] =
+    L"The map tiles are due for an update, but no tile server is set up: name one as "
+    L"\"tileHost\" (and \"tileKey\") in desktopConfig.ini.";
+
 const wchar_t* describe(int state) { return state >= 0 && state < 6 ? stateDescription[state] : L""; }
 
 }  // namespace
@@ -44,7 +48,13 @@ std::wstring OSMTileUpdateUI::progressText(const TileUpdateProgress& p) {
 
 void OSMTileUpdateUI::dirtyCheckEtc(bool ask) {
   if (updater.getProgress().state < OSMTileUpdater::IDLE) return;
-  if (!updater.hasServer() || !env.device || !updater.checkDirty()) return;
+  if (!env.device || !updater.checkDirty()) return;
+  if (!updater.hasServer()) {
+    // Due tiles that cannot be fetched are said once per check, not tried.
+    std::printf("Map tiles are due, but no tile server is set up (tileHost).\n");
+    errorBox = new CMBox(env.device, kNoTileServerText, 0.75f, 0.75f, L"OK", nullptr, -1, -1, false);
+    return;
+  }
   if (!ask) {
     executeUpdate();
     return;

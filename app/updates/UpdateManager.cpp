@@ -239,7 +239,9 @@ void UpdateManager::continueUpgrades(bool ask) {
 
 void UpdateManager::Update() {
   lanCacheSocket->receiveOne();
-  if (featuresWanted && featureRetryAt >= 0 && getSecs() >= featureRetryAt && env.rpc) {
+  if (featuresWanted && getSecs() >= featureDeadline) {
+    giveUpOnFeatures();
+  } else if (featuresWanted && featureRetryAt >= 0 && getSecs() >= featureRetryAt && env.rpc) {
     featureRetryAt = -1;
     getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
   }
@@ -380,6 +382,10 @@ bool UpdateManager::takeProtocolAnswer(bool valid) {
 }
 
 void UpdateManager::updateIdle() {
+  if (!hasAccountService()) {
+    requestCatalogue = requestInfoFiles = false;
+    return;
+  }
   if (requestCatalogue && env.rpc) {
     requestCatalogue = false;
     std::printf("Update...\n");
@@ -403,9 +409,11 @@ void UpdateManager::requestCatalogueFromWindow() {
 }
 
 void UpdateManager::requestGlobalFeatures() {
+  if (!hasAccountService()) return;
   featuresWanted = true;
   featureRetryAt = -1;
   featureRetryDelay = 1;
+  featureDeadline = getSecs() + kFeatureAnswerSeconds;
   if (env.rpc) getGlobalFeatures(env.rpc, this, AccountCallId::GLOBAL_FEATURES);
 }
 
@@ -491,9 +499,11 @@ void UpdateManager::OnProcedureError(int32_t code, const std::string& message, I
                 L"\nPlease check your internet connection and try again later...");
   }
   if (id == AccountCallId::GLOBAL_FEATURES && featuresWanted) {
-    // No sleep and no flood: the next frame after the delay asks again.
+    // No sleep and no flood: the next frame after the delay asks again, while the pilot still
+    // waits for an answer at all.
     featureRetryAt = getSecs() + featureRetryDelay;
     featureRetryDelay = std::min(featureRetryDelay * 2, 30.0);
+    if (featureRetryAt >= featureDeadline) giveUpOnFeatures();
   }
   if (id == AccountCallId::SUBSCRIPTION_DATA || id == AccountCallId::INFO_FILES) runState = 0;
 }
@@ -515,7 +525,7 @@ bool UpdateManager::login(const std::string& account, const std::string& newPass
     showMessage(problem, false);
     return false;
   }
-  if (!env.rpc || !env.blockingCaller || runState != 0) return false;
+  if (!hasAccountService() || !env.rpc || !env.blockingCaller || runState != 0) return false;
   callAuthenticate(env.rpc, env.blockingCaller, account, newPassword);
   const bool ok = env.blockingCaller->blockForResult(
       AccountCallId::AUTHENTICATE, [this](IRPCValue* result, uint32_t) {
@@ -534,7 +544,7 @@ bool UpdateManager::login(const std::string& account, const std::string& newPass
 
 bool UpdateManager::createAccount(const std::string& typedAccount, const std::string& newPassword,
                                   const std::string& repetition) {
-  if (env.nonceKey.empty()) {
+  if (env.nonceKey.empty() || !hasAccountService()) {
     showMessage(L"Error: Account service not configured.");
     return false;
   }

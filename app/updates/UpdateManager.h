@@ -83,6 +83,9 @@ class UpdateManager : public IRemoteProcedureCaller {
     // out).
     IRPC* rpc = nullptr;
     BlockingProcedureCaller* blockingCaller = nullptr;
+    // False when no account service is named ("rpcEndpoint" empty): the windows say so, keep
+    // their offline parts and make no call.
+    bool accountServiceSet = true;
     // The maker's support address and account web page for the messages; empty: left out.
     std::string supportEmail;
     std::string accountURL;
@@ -162,11 +165,16 @@ class UpdateManager : public IRemoteProcedureCaller {
   void requestCatalogueFromWindow();
   // The next idle frame asks for the descriptions of the ticked entries and downloads them.
   void requestDownloadOfTicked() { requestInfoFiles = true; }
-  // Asks for the feature list, and again after a failure (1 s, doubling to 30 s) until an
-  // answer arrives or stopFeatureRequests().
+  // Asks for the feature list, and again after a failure (1 s, doubling) until an answer
+  // arrives, stopFeatureRequests(), or kFeatureAnswerSeconds have passed without an answer:
+  // then the login window says that the service does not answer and nothing more is asked
+  // until the window is opened again.
+  static constexpr double kFeatureAnswerSeconds = 15.0;
   void requestGlobalFeatures();
+  bool hasAccountService() const { return env.accountServiceSet; }
   void stopFeatureRequests() { featuresWanted = false; }
   bool isFeatureRetryScheduled() const { return featuresWanted && featureRetryAt >= 0; }
+  bool isAskingForFeatures() const { return featuresWanted; }
   bool isAccountCreationAllowed() const { return createAccountInApp; }
   // The login and account-creation actions: the input checks, the calls the user waits for and
   // the answers' messages. True when the account is stored (then the catalogue is requested).
@@ -204,7 +212,10 @@ class UpdateManager : public IRemoteProcedureCaller {
   void OnScreenChanged();
   // Runs the window until it is closed, a download starts or the program ends.
   void startGUI();
-  // Opens the window before the first frame when nothing is installed.
+  // Whether chart or terrain data is present: an installed package, or data in the storage
+  // places that came from no package (see hasChartOrTerrainData).
+  bool isDataPresent() const;
+  // Opens the window before the first frame when no data is present.
   void checkInstalled();
   void fillInstalledListGUI();
   // The region screen over the window after a catalogue arrived, while nothing is installed.
@@ -285,6 +296,10 @@ class UpdateManager : public IRemoteProcedureCaller {
   bool featuresWanted = false;
   double featureRetryAt = -1;
   double featureRetryDelay = 1;
+  double featureDeadline = 0;
+  void giveUpOnFeatures();
+  // The data-package window without an account service: its lists say so.
+  void showNoAccountService();
 
   void buildLoginWindow();
   void buildCreateAccountWindow();

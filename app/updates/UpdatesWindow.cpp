@@ -11,6 +11,7 @@
 #include "ICommonAppContext.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
+#include "InstalledData.h"
 #include "IrrCompat.h"
 #include "ManualPage.h"
 #include "MoveDataWindow.h"
@@ -23,6 +24,9 @@ using namespace irr;
 namespace {
 
 const wchar_t kNoDataText[] = L"No data installed.\nUse an account to download chart/terrain data.";
+const wchar_t kNoServiceText[] =
+    L"No account service is set up: name one as \"rpcEndpoint\" in desktopConfig.ini in the "
+    L"program folder.\nThe installed packages and the storage options work without one.";
 const video::SColor kWindowBackground(0xff808080);
 
 }  // namespace
@@ -133,6 +137,7 @@ void UpdateManager::OnScreenChanged() {
     showCatalogueInList();
     requestCatalogue = true;
     fillInstalledListGUI();
+    if (!hasAccountService()) showNoAccountService();
   }
   showAccountWindowsAgain(accountShown);
 }
@@ -163,14 +168,19 @@ void UpdateManager::refreshCatalogueIcons() {
   }
 }
 
+bool UpdateManager::isDataPresent() const {
+  return !installedPackages.empty() || hasChartOrTerrainData(env.storage);
+}
+
 void UpdateManager::checkInstalled() {
-  if (!installedPackages.empty()) return;
+  // Chart or terrain data made with the tools counts as much as a package.
+  if (isDataPresent()) return;
   if (updatesWindow) updatesWindow->getParent()->bringToFront(updatesWindow);
   startGUI();
 }
 
 void UpdateManager::startGUI() {
-  if (installedPackages.empty() && env.showMessage) env.showMessage(this, kNoDataText, 1, 120000);
+  if (env.showMessage && !isDataPresent()) env.showMessage(this, kNoDataText, 1, 120000);
   if (runState >= 1 && runState <= 3) {
     showMessage(L"Update process already running...");
     return;
@@ -189,7 +199,7 @@ void UpdateManager::startGUI() {
   }
   if (pending != 0) {
     continueUpgrades(true);
-  } else if (!subId.empty() && upAvailList->getItemCount() == 0) {
+  } else if (hasAccountService() && !subId.empty() && upAvailList->getItemCount() == 0) {
     requestCatalogueFromWindow();
   }
   // The move-data window's location texts are filled here.
@@ -198,7 +208,10 @@ void UpdateManager::startGUI() {
   // Over the menu and panel windows opened before it.
   updatesWindow->getParent()->bringToFront(updatesWindow);
   env.device->getGUIEnvironment()->setFocus(updatesWindow);
-  if (subId.empty()) showLoginWaiting();
+  if (!hasAccountService())
+    showNoAccountService();
+  else if (subId.empty())
+    showLoginWaiting();
   if (env.log) env.log("Data-package window shown\n");
   const bool accepted = env.acceptsMessages ? env.acceptsMessages() : true;
   if (env.setAcceptMessages) env.setAcceptMessages(false);
@@ -229,6 +242,15 @@ void UpdateManager::startGUI() {
   if (env.setAcceptMessages) env.setAcceptMessages(accepted);
   if (updatesWindow) updatesWindow->setVisible(false);
   if (env.clearBand) env.clearBand();
+}
+
+void UpdateManager::showNoAccountService() {
+  if (env.log) env.log("No account service is set up (rpcEndpoint).\n");
+  subIdText->setText(L"No account service is set up.");
+  upAvailList->clear();
+  for (const wchar_t* line : {L"No account service is set up: name one as",
+                              L"\"rpcEndpoint\" in desktopConfig.ini in the", L"program folder."})
+    upAvailList->addItem(line, -1);
 }
 
 void UpdateManager::drawWindowFrame() {
@@ -297,6 +319,8 @@ void UpdateManager::handleWindowButton(gui::IGUIElement* caller) {
     ManualPage::open("UpdateManager.hti");
   } else if (caller == removeButton) {
     askToRemove();
+  } else if ((caller == checkButton || caller == changeButton) && !hasAccountService()) {
+    showMessage(kNoServiceText, false);
   } else if (caller == checkButton) {
     if (runState != 0)
       showMessage(L"Another update process is running already.\nPlease try again in a few seconds.",

@@ -14,6 +14,10 @@ const char* const errorMessages[] = {
     "down: Please try again later.",
     "Timeout: Complete result not received in acceptable time.",
     "Weather receiving already in progress. Please wait...",
+    "No weather server is set up: name one as \"weatherURL\" in desktopConfig.ini.\nWeather "
+    "received over FIS-B still shows.",
+    "The weather server named in desktopConfig.ini (\"weatherURL\") is not an https address "
+    "with a host.\nWeather received over FIS-B still shows.",
 };
 
 // How long destroying the source waits for a running download before abandoning it.
@@ -86,6 +90,11 @@ bool FISWebSource::isServerAddress(const std::string& server) {
   return number > 0 && number < 65536;
 }
 
+const char* FISWebSource::serverProblem(const std::string& server) {
+  if (server.empty()) return errorMessages[NO_SERVER];
+  return isServerAddress(server) ? nullptr : errorMessages[UNUSABLE_SERVER];
+}
+
 std::string FISWebSource::makeStationList(const std::map<std::string, int>& stations) {
   // In byte order of the upper-case forms, each once.
   std::set<std::string> keys;
@@ -115,8 +124,9 @@ bool FISWebSource::requestFISData(const std::map<std::string, int>& requested) {
   errorIndex = NO_ERROR;
   stations = requested;
   if (makeStationList(stations).empty()) return true;
+  // A connection error is kept for a named server that did not answer.
   if (!isServerAddress(server)) {
-    errorIndex = CONNECTION_ERROR;
+    errorIndex = server.empty() ? NO_SERVER : UNUSABLE_SERVER;
     std::printf("weather server not set or not an https address\n");
     return false;
   }

@@ -13,7 +13,14 @@
 // of the XML answers into a Metar or Taf on the main thread.
 class FISWebSource : public IFISDataSource {
  public:
-  enum ErrorIndex { NO_ERROR = 0, CONNECTION_ERROR = 1, TIMEOUT = 2, IN_PROGRESS = 3 };
+  enum ErrorIndex {
+    NO_ERROR = 0,
+    CONNECTION_ERROR = 1,
+    TIMEOUT = 2,
+    IN_PROGRESS = 3,
+    NO_SERVER = 4,
+    UNUSABLE_SERVER = 5
+  };
   static constexpr const char* PATH = "/adds/dataserver_current/httpparam";
   static constexpr const char* METAR_QUERY =
       "dataSource=metars&requestType=retrieve&hoursBeforeNow=24&mostRecentForEachStation="
@@ -27,7 +34,8 @@ class FISWebSource : public IFISDataSource {
   static constexpr std::size_t MAX_ANSWER_HELD_BYTES = 256 * 1024;
 
   // `server` is the weather server as set by the user: "https://" and a host, a port allowed,
-  // nothing after it. Any other value makes every request fail with the connection error.
+  // nothing after it. Empty (none set up) or any other value makes every request fail with a
+  // message that says so.
   explicit FISWebSource(std::string server, const TransferLimits& limits = weatherLimits());
   ~FISWebSource() override;
   FISWebSource(const FISWebSource&) = delete;
@@ -41,6 +49,9 @@ class FISWebSource : public IFISDataSource {
 
   // Whether `server` has the form the source accepts (see the constructor).
   static bool isServerAddress(const std::string& server);
+  // What keeps requests to `server` from being tried (none set up, not an https address); null
+  // when it can be asked.
+  static const char* serverProblem(const std::string& server);
   // The station list of a query: the usable identifiers (see weatherStationKey) in byte order,
   // each once, joined by "%20".
   static std::string makeStationList(const std::map<std::string, int>& stations);

@@ -302,6 +302,13 @@ void FISDataManager::handleRequestedIndices() {
     }
     return;
   }
+  if (const char* problem = FISWebSource::serverProblem(env.weatherServer)) {
+    // Only the web part is missing: what FIS-B brought for these airports still shows.
+    messageBox(problem);
+    requestedIdentifiers.clear();
+    calcHTI();
+    return;
+  }
   if (irr::IrrlichtDevice* device = env.context ? env.context->getIrrlichtDevice() : nullptr)
     showState(device, L"Please wait...");
   if (source->requestFISData(requestedIdentifiers)) {

@@ -59,8 +59,8 @@ printf 'Type=DATA\nName=Demo\nVendor=Acme\nVersion=1\nFileNames=Elements.dat\nCh
 CHART_FILE="$WORK/.Veltrin/ChartData/Acme_Demo/Elements.dat"
 mkdir -p "$(dirname "$CHART_FILE")"
 printf 'elements\n' >"$CHART_FILE"
-# An account, so that no login window covers the data-package window; without a service its
-# catalogue request fails with a box.
+# An account, so that no login window covers the data-package window; without a service it
+# asks for no catalogue and says so.
 sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
 start
 find_window '^Veltrin \[.*\] FPS:'
@@ -68,15 +68,9 @@ find_window '^Veltrin \[.*\] FPS:'
 open_main_menu
 click_at $MENU_DOWNLOAD
 wait_for_output 'Data-package window shown'
-# The window's catalogue request fails (no service) with a modal box, its OK focused: once the
-# failure is logged and the box drawn, Return answers it. Only when it has gone are the first
-# installed package selected and Remove pressed: a click while the box shows would take the
-# focus off its OK, and Return would never answer it.
-catalogue_failed() { sed -n '/Data-package window shown/,$p' "$WORK/app.out" | grep -q 'OnProcedureError: .* id: 2$'; }
-wait_for "$HANG_GUARD" catalogue_failed || fail "the catalogue request did not fail: $(grep OnProcedureError "$WORK/app.out")"
-wait_screen_settled "$AREA" "$WORK/catalogue-box.png"
-press_default_button
-wait_screen_change "$AREA" "$WORK/catalogue-box.png" || fail "Return did not answer the catalogue request's box"
+# Without a service the window asks for no catalogue and says so (no box to answer): once
+# that is said and the window holds still, the first installed package is selected and removed.
+wait_for_output 'No account service is set up (rpcEndpoint).'
 wait_screen_settled "$AREA" "$WORK/packages.png"
 click_at $FIRST_INSTALLED
 click_at $REMOVE

@@ -45,7 +45,7 @@ write_cone_terrain 11 47 12 48 11.25 47.5
 OLD_TERRAIN="$TERRAIN"
 NEW_TERRAIN="$CARD/.Veltrin/Terrain"
 
-# Line-buffered output: the catalogue request's failure is seen as it happens.
+# Line-buffered output: the window's lines are seen as they are written.
 start() {
   CHOOSER_PASSED_PID=""
   # stdbuf preloads its library after any already named: the sanitizer's runtime stays first.
@@ -65,13 +65,9 @@ OLD_FILES="$(cd "$OLD_TERRAIN" && find . -type f | sort)"
 open_main_menu
 click_at $MENU_DOWNLOAD
 wait_for_output 'Data-package window shown'
-# Without a package service the window's catalogue request fails with a modal box, answered
-# before the window is used.
-wait_for_output 'OnProcedureError: .* id: 2$'
+# Without an account service the window asks nothing and says so; its offline parts stay.
+wait_for_output 'No account service is set up (rpcEndpoint).'
 wait_screen_settled "$AREA" "$OUT/move_data_e2e_packages.png"
-press_default_button
-wait_screen_change "$AREA" "$OUT/move_data_e2e_packages.png" || fail "Return did not answer the request's box"
-wait_screen_settled "$AREA" "$WORK/packages.png"
 screen_after "$OUT/move_data_e2e_storage.png" click_at $STORAGE_OPTIONS
 screen_after "$OUT/move_data_e2e_window.png" click_at $MOVE_DATA
 screen_after "$OUT/move_data_e2e_move_question.png" click_at $MOVE

@@ -57,6 +57,7 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       if (context.sensorManager) context.sensorManager->showMessage(&sensor, text, 1, 5000);
     };
     hooks.gotoURL = [&context](const std::string& url) { context.gotoURL(url); };
+    hooks.webPage = context.sensorBoxURL;
     const GDL90Sensor::Flavor flavor = sensor.getFlavor();
     GDL90CalibrationDialog dialog(device, context.skin, context.getPath(GDL90CalibrationDialog::GUI_FILE),
                                   values, flavor == GDL90Sensor::Flavor::Talos,

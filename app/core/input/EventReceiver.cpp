@@ -213,9 +213,20 @@ void EventReceiver::enqueue(const irr::SEvent& event) {
 }
 
 bool EventReceiver::inNoMouseBox(irr::s32 x, irr::s32 y) const {
-  return noMouseBoxActive && noMouseBox.UpperLeftCorner.X <= x &&
-         x <= noMouseBox.LowerRightCorner.X && noMouseBox.UpperLeftCorner.Y <= y &&
-         y <= noMouseBox.LowerRightCorner.Y;
+  const bool inside = noMouseBoxActive && noMouseBox.UpperLeftCorner.X <= x &&
+                      x <= noMouseBox.LowerRightCorner.X && noMouseBox.UpperLeftCorner.Y <= y &&
+                      y <= noMouseBox.LowerRightCorner.Y;
+  // A dialog under the box keeps its clicks: the banner over it is only a notice.
+  return inside && !isOverWindow(x, y);
+}
+
+bool EventReceiver::isOverWindow(irr::s32 x, irr::s32 y) const {
+  irr::gui::IGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
+  if (!gui) return false;
+  irr::gui::IGUIElement* root = gui->getRootGUIElement();
+  for (irr::gui::IGUIElement* e = root->getElementFromPoint({x, y}); e && e != root; e = e->getParent())
+    if (e->getType() == irr::gui::EGUIET_WINDOW) return true;
+  return false;
 }
 
 void EventReceiver::addSubEventReceiver(irr::IEventReceiver* receiver) {

@@ -74,6 +74,8 @@ class EventReceiver : public IMultiEventReceiver {
   bool handleBackKey();
   void enqueue(const irr::SEvent& event);
   bool inNoMouseBox(irr::s32 x, irr::s32 y) const;
+  // Whether the GUI element at the point lies in a window (a dialog).
+  bool isOverWindow(irr::s32 x, irr::s32 y) const;
 
   Context* context;
   irr::IrrlichtDevice* device;

@@ -19,7 +19,7 @@ SyncManager* makeSyncWindow(Context& context) {
   env.getPath = [ctx](const std::string& relPath) { return ctx->getPath(relPath); };
   env.rowHeight = [ctx] { return int(ctx->getRecommendedButtonHeight()); };
   env.updates = ctx->updateManager;
-  env.rpc = ctx->rpcClient;
+  env.rpc = ctx->hasAccountService() ? ctx->rpcClient : nullptr;
   env.blockingCaller = ctx->blockingCaller;
   // The owners are looked up at each use: the window outlives none of them, but asks late.
   env.kinds[SyncManager::AIRCRAFTS] = {

@@ -1,5 +1,7 @@
 #include "Context.h"
 #include "IRPC.h"
+#include "IRequestSender.h"
+#include "UpdateManager.h"
 #include "JSONParser.h"
 #include "JSONWriter.h"
 #include "LoopbackHttpServer.h"
@@ -61,6 +63,7 @@ class ContextRemoteCalls : public testing::Test {
 
   void TearDown() override {
     delete context;
+    Context::requestSenderOverride() = nullptr;
     clearTestClock();
     setTrustedCertificateFileForTests("");
     if (device) device->drop();
@@ -89,7 +92,39 @@ class ContextRemoteCalls : public testing::Test {
   Context* context = nullptr;
 };
 
+// A transport that only counts what it is asked to send.
+class CountingSender : public IRequestSender {
+ public:
+  explicit CountingSender(std::atomic<int>& asked) : asked(asked) {}
+  ResponseType sendRequest(const std::string&, std::string&) override {
+    ++asked;
+    return ERROR_NO_CONNECTION;
+  }
+
+ private:
+  std::atomic<int>& asked;
+};
+
 }  // namespace
+
+TEST_F(ContextRemoteCalls, WithoutAServiceTheTransportIsNeverAsked) {
+  std::atomic<int> asked{0};
+  Context::requestSenderOverride() = [&asked](const std::string&) { return new CountingSender(asked); };
+  start("weatherURL=\ntileHost=\n");
+  ASSERT_FALSE(context->hasAccountService());
+  // What the start and the account windows would ask for.
+  context->updateManager->showLoginWaiting();
+  context->updateManager->requestCatalogueFromWindow();
+  EXPECT_FALSE(context->sendFeedback("hello there"));
+  for (int i = 0; i < 20; ++i) {
+    advanceTestClock(1.0);
+    context->yieldAndUpdate();
+    context->updateManager->Update();
+  }
+  EXPECT_FALSE(context->updateManager->isAskingForFeatures());
+  EXPECT_EQ(asked.load(), 0);
+  EXPECT_TRUE(http.bodies().empty());
+}
 
 TEST_F(ContextRemoteCalls, AStartReportsTheClientStatisticsOnce) {
   start("rpcEndpoint=" + tls->url("/rpc") + "\n");

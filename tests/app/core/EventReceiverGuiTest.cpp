@@ -147,6 +147,21 @@ TEST_F(EventReceiverTest, NoMouseBoxKeepsMouseEventsFromTheGuiButQueuesThem) {
   EXPECT_FALSE(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 60, 40, true)));
 }
 
+TEST_F(EventReceiverTest, ADialogUnderTheNoMouseBoxKeepsItsClicks) {
+  // A dialog's field under the banner: the click is the dialog's, not the banner's.
+  irr::gui::IGUIWindow* dialog = gui->addWindow({0, 0, 300, 200}, false, L"dialog");
+  irr::gui::IGUIEditBox* heading = gui->addEditBox(L"", {20, 100, 200, 140}, true, dialog);
+  const irr::core::rect<irr::s32> box(10, 90, 400, 150);
+  receiver->setNoMouseEventBox(&box);
+  EXPECT_FALSE(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 120, true)));
+  EXPECT_FALSE(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 290, 120, true)));
+  // Beside the dialog the box still holds the pointer.
+  EXPECT_TRUE(receiver->OnEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 350, 120, true)));
+  heading->remove();
+  dialog->remove();
+  receiver->setNoMouseEventBox(nullptr);
+}
+
 TEST_F(EventReceiverTest, SubReceiversConsumeBeforeTheQueueButKeysAreStillTracked) {
   KeyEater eater;
   receiver->addSubEventReceiver(&eater);

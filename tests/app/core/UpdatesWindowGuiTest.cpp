@@ -107,6 +107,18 @@ class UpdatesWindowTest : public testing::Test {
             {r.UpperLeftCorner.X + 20, r.UpperLeftCorner.Y + s32(item) * height + height / 2});
   }
   bool windowShown() { return manager().getWindow() && manager().getWindow()->isVisible(); }
+  bool moveWindowShown() { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); }
+  // Once "Storage options" show "Move data": the move-data window opens (noted in `shown`) and
+  // closes, then the data-package window's Close.
+  void thenMoveDataAndClose(bool& shown) {
+    then([&] { return element("moveData") && isShown(element("moveData")); },
+         [&] { click(device, element("moveData")); });
+    then([&] { return moveWindowShown(); }, [&] {
+      shown = true;
+      click(device, manager().getMoveWindow()->getCloseButton());
+    });
+    then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  }
   // The message boxes open now, which are removed.
   std::vector<std::wstring> boxes() { return takeMessageBoxTexts(device->getGUIEnvironment()); }
   bool boxShown() {
@@ -326,23 +338,46 @@ TEST_F(UpdatesWindowTest, ASizeChangeRebuildsTheOpenWindowInTheNewLayout) {
   EXPECT_NE(context->panelManager->getMenu(), nullptr);
 }
 
+TEST_F(UpdatesWindowTest, WithoutAnAccountServiceTheWindowSaysSoAndKeepsItsOfflineParts) {
+  writeFile(home + "desktopConfig.ini", "");
+  start();
+  std::vector<std::wstring> listed, checked;
+  bool moveShown = false;
+  then([&] { return windowShown(); },
+       [&] {
+         listed = items("UpAvailList");
+         EXPECT_STREQ(element("subId")->getText(), L"No account service is set up.");
+         EXPECT_FALSE(manager().isAccountWindowVisible());  // no login waiting for nobody
+         click(device, element("Check"));
+       });
+  then([&] { return boxShown(); },
+       [&] {
+         checked = boxes();
+         click(device, element("cstorage"));
+       });
+  thenMoveDataAndClose(moveShown);
+  manager().checkInstalled();
+  ASSERT_FALSE(timedOut);
+  EXPECT_EQ(listed, (std::vector<std::wstring>{L"No account service is set up: name one as",
+                                               L"\"rpcEndpoint\" in desktopConfig.ini in the",
+                                               L"program folder."}));
+  ASSERT_EQ(checked.size(), 1u);
+  EXPECT_EQ(checked[0].substr(0, 29), L"No account service is set up:");
+  EXPECT_TRUE(moveShown);
+  EXPECT_FALSE(windowShown());
+  EXPECT_EQ(http.requestCount(), 0);
+}
+
 TEST_F(UpdatesWindowTest, StorageOptionsLeadToTheMoveDataWindowAndBackToThisOne) {
   service.script("getSubscriptionData", "error");
   start();
   bool moveShown = false;
-  auto moveWindowShown = [&] { return manager().getMoveWindow() && manager().getMoveWindow()->isVisible(); };
   then([&] { return boxShown(); },
        [&] {
          boxes();
          click(device, element("cstorage"));
        });
-  then([&] { return element("moveData") && isShown(element("moveData")); },
-       [&] { click(device, element("moveData")); });
-  then(moveWindowShown, [&] {
-    moveShown = true;
-    click(device, manager().getMoveWindow()->getCloseButton());
-  });
-  then([&] { return !moveWindowShown(); }, [&] { click(device, element("Close")); });
+  thenMoveDataAndClose(moveShown);
   manager().checkInstalled();
   ASSERT_FALSE(timedOut);
   EXPECT_TRUE(moveShown);

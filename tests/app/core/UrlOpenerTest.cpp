@@ -112,10 +112,14 @@ TEST(UrlOpener, LocationUrl)
         {0.00001, -0.0, "0.00001,0"},     // never in exponent form
         {95.0, 720.0, "90,0"},
     };
+    const std::string map = "https://maps.test";
     for (const Case& c : cases)
-        EXPECT_EQ(buildLocationUrl(c.lat, c.lon), std::string("https://www.google.com/maps/place/") +
-                                                      c.place + "/@" + c.place + ",14z")
+        EXPECT_EQ(buildLocationUrl(map, c.lat, c.lon), map + "/maps/place/" + c.place + "/@" +
+                                                           c.place + ",14z")
             << c.lat << " " << c.lon;
-    EXPECT_EQ(buildLocationUrl(NAN, 11.0), "");
-    EXPECT_EQ(buildLocationUrl(47.0, INFINITY), "");
+    EXPECT_EQ(buildLocationUrl(map + "/", 1.0, 2.0), map + "/maps/place/1,2/@1,2,14z");
+    EXPECT_EQ(buildLocationUrl(map, NAN, 11.0), "");
+    EXPECT_EQ(buildLocationUrl(map, 47.0, INFINITY), "");
+    // No web map is built in.
+    EXPECT_EQ(buildLocationUrl("", 47.0, 11.0), "");
 }

@@ -178,6 +178,32 @@ TEST_F(TerrainServiceTest, ALeafDamagedInFlightIsLoggedAndItsSamplesAreVoid) {
   EXPECT_NE(logged.find("Corrupted file: " + leaf), std::string::npos) << logged;
 }
 
+TEST_F(TerrainServiceTest, WithoutAnyTerrainDataNothingIsShownAsSea) {
+  // South of 56 degrees S the tree knows sea without any file. With data installed elsewhere
+  // that sea is drawn; with none installed at all neither the image nor the mesh shows it.
+  const ChartPosition nw(10.0, -55.0), se(10.5, -57.0);
+  fix.hasPosition = fix.hasAltitude = true;
+  fix.position = ChartPosition(10.2, -56.5);
+  fix.altitude = 500.0;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "data installed elsewhere" : "no data at all");
+    if (installed) writeConeLeaves();
+    start(environment());
+    EXPECT_EQ(manager->hasAnyData(), installed);
+    RecordingPanel panel;
+    manager->requestTerrainImage(&panel, nw, se, image(4, 4));
+    log.clear();
+    service();
+    ASSERT_EQ(manager->runThreadCycle(), TerrainManager::Cycle::Ran);
+    service();
+    ASSERT_EQ(panel.results.size(), 1u);
+    EXPECT_EQ(panel.results[0].allVoid, !installed);
+    ASSERT_NE(log.find("meshExchanged;"), std::string::npos) << "a near mesh was built: " << log;
+    EXPECT_EQ(manager->isWholeMeshUndefined(), !installed);
+    manager.reset();
+  }
+}
+
 TEST_F(TerrainServiceTest, ProfilesAreReplacedPerCallbackFilledAndHandedOver) {
   writeConeLeaves();
   start(environment());

@@ -35,6 +35,7 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
     hooks.setBackButton = [this](gui::IGUIButton* b) { backButton = b; };
     hooks.showMessage = [this](const std::wstring& m) { messages.push_back(m); };
     hooks.gotoURL = [this](const std::string& url) { urls.push_back(url); };
+    hooks.webPage = webPage;
     // The calibration screen's own attitude indicator shows the sensor it calibrates.
     app = std::make_unique<TestAppContext>(device, drawer.get());
     overlay = std::make_unique<AttitudeIndicator>(app.get());
@@ -77,6 +78,8 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
   gui::IGUIButton* backButton = nullptr;
   std::vector<std::wstring> messages;
   std::vector<std::string> urls;
+  // "sensorBoxURL" as the program hands it over.
+  std::string webPage = "https://box.test/calibration";
   ScriptedSensor calibrated{{ISensorData::ATTITUDE_DATA}};
   std::unique_ptr<TestAppContext> app;
   std::unique_ptr<AttitudeIndicator> overlay;
@@ -116,7 +119,7 @@ TEST_F(GDL90CalibrationDialogTest, TrimsAndCancelPutBackTheValues) {
   click(*d, "bcancel");
   EXPECT_FALSE(d->step());
   EXPECT_EQ(messages, std::vector<std::wstring>{L"Browser starting..."});
-  EXPECT_EQ(urls, std::vector<std::string>{GDL90CalibrationDialog::WEB_PAGE});
+  EXPECT_EQ(urls, std::vector<std::string>{"https://box.test/calibration"});
   EXPECT_DOUBLE_EQ(values.rollTrim, 1.5);
   EXPECT_DOUBLE_EQ(values.pitchTrim, 0.0);
   EXPECT_FALSE(d->isOpen());
@@ -150,6 +153,18 @@ TEST_F(GDL90CalibrationDialogTest, AScreenChangeCancels) {
   EXPECT_FALSE(d->step());
   EXPECT_DOUBLE_EQ(values.rollTrim, 0.0);
   EXPECT_FALSE(d->isOpen());
+}
+
+TEST_F(GDL90CalibrationDialogTest, WithoutASensorBoxPageGetItOnlineOpensNothingAndSaysWhy) {
+  webPage.clear();
+  auto d = make();
+  d->open();
+  click(*d, "bgetonline");
+  EXPECT_TRUE(d->step());
+  EXPECT_TRUE(urls.empty());
+  EXPECT_EQ(messages, std::vector<std::wstring>{L"No web page of the sensor box is set up: name one as "
+                                                L"\"sensorBoxURL\" in desktopConfig.ini."});
+  d->cancel();
 }
 
 TEST_F(GDL90CalibrationDialogTest, TalosHintAndTheOverlayShowsARightBank) {

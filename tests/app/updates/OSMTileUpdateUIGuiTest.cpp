@@ -88,6 +88,12 @@ TEST_F(TileUpdateUITest, NoQuestionWhileARunIsActiveOrWithoutAServer) {
   make("").dirtyCheckEtc(true);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(flag(), "1");
+  // Due tiles without a server: the box says what is missing, nothing is fetched.
+  ASSERT_NE(ui->getErrorBox(), nullptr);
+  EXPECT_EQ(std::wstring(ui->getErrorBox()->getTextElement()->getText()),
+            L"The map tiles are due for an update, but no tile server is set up: name one as "
+            L"\"tileHost\" (and \"tileKey\") in desktopConfig.ini.");
+  EXPECT_EQ(http.requestCount(), 1);
 }
 
 TEST_F(TileUpdateUITest, AFailedRunEndsInABoxWithItsStateText) {

@@ -11,6 +11,7 @@
 #include "RequestBasedJSONRPC2Client.h"
 #include "SHA2.h"
 #include "ScriptedRpcService.h"
+#include "SpinningGUIImage.h"
 #include "Timing.h"
 #include "UpdateManager.h"
 #include "WaitUntil.h"
@@ -71,8 +72,9 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   }
 
   UpdateManager& make(irr::IrrlichtDevice* device, BlockingProcedureCaller* blocking = nullptr,
-                      const std::string& nonceKey = "") {
+                      const std::string& nonceKey = "", bool serviceSet = true) {
     UpdateManager::Environment env;
+    env.accountServiceSet = serviceSet;
     env.device = device;
     env.getPath = [this](const std::string& rel) { return path(rel); };
     env.storage = storage();
@@ -116,6 +118,13 @@ class AccountServiceTest : public ::testing::Test, protected PackageStorageFixtu
   std::mutex rawMutex;
   std::string rawReply;
   const std::string key = "K3y-0f-twenty-chars!";
+};
+
+// Releases the manager, and its windows, before a screen declared earlier goes, whether the test
+// ends or an assertion leaves it.
+struct ReleasedFirst {
+  std::unique_ptr<UpdateManager>& manager;
+  ~ReleasedFirst() { manager.reset(); }
 };
 
 }  // namespace
@@ -234,6 +243,61 @@ TEST_F(AccountServiceTest, TheFeatureListIsAskedAgainAfterGrowingPauses) {
   advanceTestClock(4.0);
   ASSERT_TRUE(frames([&] { return m.isAccountCreationAllowed(); }));
   m.stopFeatureRequests();
+}
+
+TEST_F(AccountServiceTest, AServiceThatGivesNoFeatureListIsLeftAloneAfterFifteenSeconds) {
+  NullScreen screen;
+  const ReleasedFirst released{manager};
+  writeFile(path("media/GUI/login.gui"), readFile(std::string(VELTRIN_SOURCE_DIR) + "/media/GUI/login.gui"));
+  service.script("getGlobalFeatures", "error");
+  UpdateManager& m = make(screen.device);
+  m.showLoginWaiting();
+  const double start = getSecs();
+  while (m.isAskingForFeatures()) {
+    ASSERT_TRUE(frames([&] { return m.isFeatureRetryScheduled() || !m.isAskingForFeatures(); }));
+    ASSERT_LE(getSecs() - start, UpdateManager::kFeatureAnswerSeconds);
+    advanceTestClock(0.5);
+    m.Update();
+  }
+  const size_t asked = calls("getGlobalFeatures");
+  EXPECT_GE(asked, 3u);
+  EXPECT_EQ(std::wstring(m.getAccountWindows()->waitText->getText()),
+            L"The account service does not answer. Close this window and open it again to retry.");
+  EXPECT_FALSE(m.getAccountWindows()->waitImage->isVisible());
+  advanceTestClock(120.0);
+  for (int i = 0; i < 5; ++i) {
+    rpc->update();
+    m.Update();
+  }
+  EXPECT_EQ(calls("getGlobalFeatures"), asked);
+
+  // Opening the window again is the pilot's retry.
+  m.showLoginWaiting();
+  ASSERT_TRUE(frames([&] { return calls("getGlobalFeatures") == asked + 1; }));
+  EXPECT_EQ(std::wstring(m.getAccountWindows()->waitText->getText()),
+            L"Asking the account service what it offers...");
+  m.stopFeatureRequests();
+}
+
+TEST_F(AccountServiceTest, WithoutAServiceNothingIsAskedWhateverThePilotPresses) {
+  NullScreen screen;
+  const ReleasedFirst released{manager};
+  std::ofstream(PackageStorageFixture::description("Data_Alps"))
+      << "Type=DATA\nName=Alps\nVendor=Acme\nDownloaded=1\n";
+  UpdateManager& m = make(screen.device, nullptr, key, false);
+  m.showLoginWaiting();
+  m.requestCatalogueFromWindow();
+  m.requestDownloadOfTicked();
+  EXPECT_FALSE(m.login("pilot@example.org", "password1"));
+  for (int i = 0; i < 5; ++i) {
+    advanceTestClock(1.0);
+    rpc->update();
+    m.Update();
+  }
+  EXPECT_FALSE(m.isAskingForFeatures());
+  EXPECT_EQ(m.getRunState(), 0);
+  EXPECT_EQ(http.requestCount(), 0);
+  EXPECT_EQ(m.getInstalledPackages().size(), 1u);  // the offline parts still work
 }
 
 TEST_F(AccountServiceTest, AnAccountIsCreatedWithTheNonceAnswerAndLoggedInto) {

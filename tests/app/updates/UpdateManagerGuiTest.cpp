@@ -184,6 +184,34 @@ TEST_F(UpdateManagerTest, NoOrAClosedWindowStartsNothing) {
   }
 }
 
+TEST_F(UpdateManagerTest, DataFromNoPackageKeepsTheStartAndTheBannerQuiet) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    bool nothingPresent;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, true},
+      {"files that are no data", {"ChartData/notes.txt", "Terrain/dirty.ini"}, true},
+      {"a chart index made by the chart tool", {"ChartData/Acme_Alps.sci"}, false},
+      {"a terrain node made by the terrain tool", {"Terrain/38126.terr"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& file : c.files) writeFile(path(file), "x");
+    UpdateManager& m = make();
+    ASSERT_TRUE(m.getInstalledPackages().empty());
+    banners.clear();
+    m.checkInstalled();  // without a device the window cannot open: only the banner shows
+    EXPECT_EQ(m.isDataPresent(), !c.nothingPresent);
+    ASSERT_EQ(banners.size(), c.nothingPresent ? 1u : 0u);
+    if (c.nothingPresent) {
+      EXPECT_EQ(banners[0].text.substr(0, 18), L"No data installed.");
+    }
+    for (const std::string& file : c.files) std::filesystem::remove(path(file));
+  }
+}
+
 TEST_F(UpdateManagerTest, ADownloadErrorEndsTheRunAndKeepsThePackagesPending) {
   NullScreen screen;
   mirror.route("/d/Names.dat", {404, "not found"});

@@ -82,10 +82,17 @@ TEST(FISWebSourceUnit, OnlyHttpsAndAHostArePossibleServers) {
       {"https://wx.example:", false},     {"https://wx.example:99999", false},
       {"https://user@wx.example", false}, {"https://wx.example?x", false}};
   for (const auto& c : cases) EXPECT_EQ(FISWebSource::isServerAddress(c.first), c.second) << c.first;
-  for (const std::string& server : {std::string(), std::string("http://127.0.0.1:1")}) {
+  // No server, or one that cannot be asked, is said as such: no connection was tried.
+  const std::vector<std::pair<std::string, std::string>> unusable = {
+      {"", "No weather server is set up: name one as \"weatherURL\" in desktopConfig.ini.\n"
+           "Weather received over FIS-B still shows."},
+      {"http://127.0.0.1:1", "The weather server named in desktopConfig.ini (\"weatherURL\") is "
+                             "not an https address with a host.\nWeather received over FIS-B "
+                             "still shows."}};
+  for (const auto& [server, message] : unusable) {
     FISWebSource source(server);
     EXPECT_FALSE(source.requestFISData(kStations)) << server;
-    EXPECT_EQ(source.getLastErrorMessage(), kConnectionError);
+    EXPECT_EQ(source.getLastErrorMessage(), message);
     EXPECT_EQ(source.update(), 0);
   }
 }

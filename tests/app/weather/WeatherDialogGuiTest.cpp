@@ -49,11 +49,11 @@ class WeatherDialogGui : public testing::Test {
     clearTestClock();
   }
 
-  std::unique_ptr<FISDataManager> makeManager() {
+  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr) {
     FISDataManager::Environment env;
     env.context = &ctx;
     env.chart = [this] { return ctx.panels->getChart(); };
-    env.weatherServer = "https://127.0.0.1:" + std::to_string(tls.port());
+    env.weatherServer = server ? *server : "https://127.0.0.1:" + std::to_string(tls.port());
     env.setMenuVisible = [this](bool visible) { menuVisible.push_back(visible); };
     return std::make_unique<FISDataManager>(std::move(env));
   }
@@ -171,6 +171,23 @@ TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   EXPECT_EQ(manager->getRequestedIndices()[0].identifier, "KJFK");
   EXPECT_EQ(manager->getDialogText(), FISDataManager::waitingText());
   EXPECT_EQ(manager->getDialogElement("corrEdit")->getText(), std::wstring(L"150"));
+}
+
+TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) {
+  const std::string none;
+  manager = makeManager(&none);
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  // KJFK has its METAR from FIS-B; EDDS would need the web.
+  manager->addReport(2, *parseReportText("METAR KJFK 151251Z 31012KT 10SM FEW250 04/M08 A3012").report, getSecs());
+  type("airportEdit", L"kjfk edds");
+  check("metar", false);
+  click("searchAirports");
+  EXPECT_EQ(takeMessages(),
+            std::vector<std::string>{"No weather server is set up: name one as \"weatherURL\" in "
+                                     "desktopConfig.ini.\nWeather received over FIS-B still shows."});
+  EXPECT_FALSE(manager->isRequestInProgress());
+  EXPECT_EQ(manager->getDialogText(), "\\R" + heading("KJFK", 2) + "\\T\"-\"\\n" + kClosing);
+  EXPECT_EQ(http.requestCount(), 0);
 }
 
 TEST_F(WeatherDialogGui, AFailedRequestLeavesNoPlaceholderSoARetryFetches) {
