@@ -13,7 +13,7 @@
 // of the XML answers into a Metar or Taf on the main thread.
 class FISWebSource : public IFISDataSource {
  public:
-  enum ErrorIndex { NO_ERROR = 0, CONNECTION_ERROR = 1, TIMEOUT = 2, IN_PROGRESS = 3 };
+  enum ErrorIndex { NO_ERROR = 0, CONNECTION_ERROR = 1, TIMEOUT = 2, IN_PROGRESS = 3, UNUSABLE_ANSWER = 4 };
   static constexpr const char* PATH = "/adds/dataserver_current/httpparam";
   static constexpr const char* METAR_QUERY =
       "dataSource=metars&requestType=retrieve&hoursBeforeNow=24&mostRecentForEachStation="
