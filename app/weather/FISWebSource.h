@@ -50,11 +50,12 @@ class FISWebSource : public IFISDataSource {
   // The bounds of a weather download.
   static TransferLimits weatherLimits();
 
+  // Parses one answer into the reports getLastMetarTafs gives; false when it went past the
+  // parser's bounds (nothing of it is kept then).
+  bool parseAnswer(const URLRetriever::ReturnBuffer& answer, bool metarAnswer);
+
  private:
   bool startDownload(bool metar);
-  // Parses one answer into `reports`; false when it went past the parser's bounds (nothing
-  // of it is kept then).
-  bool parseAnswer(const URLRetriever::ReturnBuffer& answer, bool metarAnswer);
   int fail(ErrorIndex index);
 
   std::string server;

@@ -21,8 +21,9 @@ PackageStorage storage() {
 }
 
 bool below(const std::string& path, const std::string& folder) {
+  // A "." component is harmless; ".." could climb out.
   return path.compare(0, folder.size(), folder) == 0 && path.find("/../") == std::string::npos &&
-         path.find("/./") == std::string::npos;
+         (path.size() < 3 || path.compare(path.size() - 3, 3, "/..") != 0);
 }
 
 }  // namespace

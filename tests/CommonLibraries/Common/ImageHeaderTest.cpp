@@ -60,7 +60,7 @@ TEST(ImageHeader, ClaimedSizesAreCheckedAgainstTheKindsLimit) {
 TEST(ImageHeader, AFileIsJudgedByItsFirstBytes) {
   TempFolder folder;
   const std::string path = folder.path() + "/huge.png";
-  std::ofstream(path, std::ios::binary) << forged_png::blackImage(30000, 30000);
+  std::ofstream(path, std::ios::binary) << forged_png::header(30000, 30000, std::string(1000, '\0'));
   EXPECT_EQ(checkImageFile(path, ImageLimits{4096, 4096, false}), "30000 x 30000 pixels, more than 4096 x 4096");
   const std::string small = folder.path() + "/small.png";
   std::ofstream(small, std::ios::binary) << forged_png::blackImage(3, 2);
