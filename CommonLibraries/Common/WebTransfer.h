@@ -12,13 +12,15 @@
 #include <vector>
 
 // Bounds of one transfer, so that a hung or hostile server cannot hold a thread or fill memory.
-// A transfer slower than `lowSpeedBytesPerSecond` for `lowSpeedSeconds` is cut, as is one that
-// takes longer than `totalTimeoutMs` in all; a trickling body can hold neither for ever.
+// A transfer slower than `lowSpeedBytesPerSecond` (0: no such check) for `lowSpeedSeconds` is
+// cut, as is one that takes longer than `totalTimeoutMs` (0: none) in all. Downloads of bulk
+// data set both, so a trickling body cannot hold them for ever; a call whose answer the server
+// may take a while to compute keeps the low-speed check off and relies on the total limit.
 struct TransferLimits {
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
   uint64_t maxBodyBytes = 16u * 1024u * 1024u;
-  long lowSpeedBytesPerSecond = 1000;
+  long lowSpeedBytesPerSecond = 0;
   long lowSpeedSeconds = 30;
 };
 

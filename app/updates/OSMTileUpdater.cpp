@@ -69,6 +69,8 @@ TransferLimits tileTransferLimits() {
   // by the low-speed limit.
   limits.totalTimeoutMs = 120000;
   limits.maxBodyBytes = 8u << 20;  // only keeps a hostile server from filling the card
+  limits.lowSpeedBytesPerSecond = 1000;
+  limits.lowSpeedSeconds = 30;
   return limits;
 }
 

@@ -55,6 +55,8 @@ TransferLimits packageTransferLimits() {
   // low-speed limit, and no file takes more than four hours.
   limits.totalTimeoutMs = 4L * 3600L * 1000L;
   limits.maxBodyBytes = uint64_t(16) << 30;  // only keeps a hostile server from filling the disk
+  limits.lowSpeedBytesPerSecond = 1000;
+  limits.lowSpeedSeconds = 30;
   return limits;
 }
 
