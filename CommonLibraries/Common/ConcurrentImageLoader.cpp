@@ -26,6 +26,7 @@ class ConcurrentImageLoaderPrivate {
   struct LoadInfo {
     std::string path;  // absolute
     ConcurrentImageLoader::ImageCallback callback;
+    ImageLimits limits;
     std::string bytes;  // the whole file, read by the worker
     bool read = false;  // whether the bytes could be read
   };
@@ -77,6 +78,13 @@ video::IImage* ConcurrentImageLoaderPrivate::decode(LoadInfo& info) const {
     if (!info.read) return nullptr;
   }
   if (info.bytes.empty()) return nullptr;
+  const std::string refusal = checkImageHeader(reinterpret_cast<const unsigned char*>(info.bytes.data()),
+                                               info.bytes.size(), info.limits);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "Image %s refused: %s\n", info.path.c_str(), refusal.c_str());
+    std::string().swap(info.bytes);
+    return nullptr;
+  }
   // The file name picks the decoder, as it would for the file on disk.
   io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
       &info.bytes[0], s32(info.bytes.size()), io::path(info.path.c_str()), false);
@@ -140,9 +148,11 @@ ConcurrentImageLoader::~ConcurrentImageLoader() {
   delete p;
 }
 
-void ConcurrentImageLoader::loadImage(const std::string& path, ImageCallback callback) {
+void ConcurrentImageLoader::loadImage(const std::string& path, ImageCallback callback,
+                                      const ImageLimits& limits) {
   ConcurrentImageLoaderPrivate::LoadInfo info;
   info.path = p->absolutePath(path);
+  info.limits = limits;
   info.callback = std::move(callback);
   std::list<ConcurrentImageLoaderPrivate::LoadInfo> one;
   one.push_back(std::move(info));
@@ -153,7 +163,8 @@ void ConcurrentImageLoader::loadImage(const std::string& path, ImageCallback cal
   p->wake.notify_one();
 }
 
-void ConcurrentImageLoader::loadTexture(const std::string& path, TextureCallback callback) {
+void ConcurrentImageLoader::loadTexture(const std::string& path, TextureCallback callback,
+                                        const ImageLimits& limits) {
   const std::string absolute = p->absolutePath(path);
   video::IVideoDriver* driver = p->driver;
   if (video::ITexture* tex = driver->findTexture(io::path(absolute.c_str()))) {
@@ -177,7 +188,7 @@ void ConcurrentImageLoader::loadTexture(const std::string& path, TextureCallback
     }
     img->drop();
     callback(tex);
-  });
+  }, limits);
 }
 
 void ConcurrentImageLoader::update() {

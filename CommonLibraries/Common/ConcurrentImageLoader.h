@@ -1,6 +1,8 @@
 #ifndef CONCURRENTIMAGELOADER_H_INCLUDED
 #define CONCURRENTIMAGELOADER_H_INCLUDED
 
+#include "ImageHeader.h"
+
 #include <functional>
 #include <string>
 
@@ -34,12 +36,15 @@ class ConcurrentImageLoader {
 
   // Queues the file for decoding. The callback is called from update() with the image, or with
   // null when the file could not be read or decoded; it takes over the image (and drops it).
-  void loadImage(const std::string& path, ImageCallback callback);
+  // An image whose header claims more than `limits` allow is refused undecoded, with a log line.
+  void loadImage(const std::string& path, ImageCallback callback,
+                 const ImageLimits& limits = kAnyImageLimits);
 
   // Delivers a texture for the file: at once when the driver already has it, otherwise from
   // update() after decoding; null when the file could not be decoded or no texture made. The
   // texture belongs to the driver's cache, named by the file's absolute path.
-  void loadTexture(const std::string& path, TextureCallback callback);
+  void loadTexture(const std::string& path, TextureCallback callback,
+                   const ImageLimits& limits = kAnyImageLimits);
 
   // Delivers every request decoded since the last call, in the order of the requests.
   void update();

@@ -52,6 +52,9 @@ std::string tileFileName(const OSMTileIndex& tile);
 // The content table: a 2-bit code per tile of levels 0 to 11, level after level, each level
 // row by row from the north (tile t = y * 2^zoom + x at bits 2 (t mod 4) of byte t / 4 of the
 // level's block); level L takes 4^L / 4 + 2 bytes.
+// The edge of every map tile image, in pixels.
+constexpr uint32_t kTilePixels = 256;
+
 constexpr size_t kTileContentTableBytes = 1398125;
 constexpr unsigned kTileContentMaxZoom = 11;
 // Where the block of a level begins (levels 0 to 12; 12 gives the table's size).

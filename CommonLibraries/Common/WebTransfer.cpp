@@ -72,6 +72,8 @@ bool setSecureTransferOptions(CURL* handle, const TransferLimits& limits, std::s
       {"CAINFO", caFile.empty() ? CURLE_OK : curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str())},
       {"CONNECTTIMEOUT_MS", curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs)},
       {"TIMEOUT_MS", curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs)},
+      {"LOW_SPEED_LIMIT", curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond)},
+      {"LOW_SPEED_TIME", curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds)},
       {"MAXFILESIZE_LARGE",
        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes))},
       {"USERAGENT", curl_easy_setopt(handle, CURLOPT_USERAGENT, "libcurl-agent/1.0")},

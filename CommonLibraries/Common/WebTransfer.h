@@ -12,10 +12,16 @@
 #include <vector>
 
 // Bounds of one transfer, so that a hung or hostile server cannot hold a thread or fill memory.
+// A transfer slower than `lowSpeedBytesPerSecond` (0: no such check) for `lowSpeedSeconds` is
+// cut, as is one that takes longer than `totalTimeoutMs` (0: none) in all. Downloads of bulk
+// data set both, so a trickling body cannot hold them for ever; a call whose answer the server
+// may take a while to compute keeps the low-speed check off and relies on the total limit.
 struct TransferLimits {
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
   uint64_t maxBodyBytes = 16u * 1024u * 1024u;
+  long lowSpeedBytesPerSecond = 0;
+  long lowSpeedSeconds = 30;
 };
 
 // The outcome of one fetch. `ok` only when libcurl reported no error and the status was 2xx;
@@ -41,8 +47,8 @@ inline void curl_assert(CURLcode) {}
 
 // Sets the options every transfer of the program runs with: no signals, no proxy for the loopback
 // addresses, http and https only (also on redirects), the peer's certificate and host name checked
-// against the system's CA store, connect and total time-outs, a declared-size cap and the user
-// agent. Returns false, with the reason in `error` when given, when any option was refused: the
+// against the system's CA store, connect and total time-outs, the low-speed cut, a declared-size
+// cap and the user agent. Returns false, with the reason in `error` when given, when any option was refused: the
 // caller must then not perform the transfer.
 bool setSecureTransferOptions(CURL* handle, const TransferLimits& limits, std::string* error = nullptr);
 

@@ -3,12 +3,12 @@
 #include "AreaNode.h"
 #include "FileUtils.h"
 #include "GUIUtils.h"
+#include "ImageHeader.h"
 #include "IrrCompat.h"
 #include "ProgressDialog.h"
 
 #include <irrlicht.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,25 +57,15 @@ class StringWriteFile : public io::IWriteFile {
   size_t pos = 0;
 };
 
-// Whether the file starts as a PNG whose edges are 1 to kMaxChildImageEdge pixels: only then
-// is it decoded, so a damaged or hostile header cannot make the decoder allocate gigabytes.
+// Only an image whose header keeps within the background limit is decoded, so a damaged or
+// hostile header cannot make the decoder allocate gigabytes. A missing file is no error.
 bool isDecodablePng(const std::string& path) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  unsigned char head[24];
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const ssize_t got = ::read(fd, head, sizeof head);
-  ::close(fd);
-  if (got != ssize_t(sizeof head) || !std::equal(kSignature, kSignature + 8, head) ||
-      !std::equal(head + 12, head + 16, "IHDR")) {
-    return false;
-  }
-  const auto edge = [&head](int at) {
-    return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
-           uint32_t(head[at + 3]);
-  };
-  const uint32_t w = edge(16), h = edge(20);
-  return w >= 1 && h >= 1 && w <= uint32_t(kMaxChildImageEdge) && h <= uint32_t(kMaxChildImageEdge);
+  if (::access(path.c_str(), F_OK) != 0) return false;
+  const std::string refusal =
+      checkImageFile(path, ImageLimits{kMaxChildImageEdge, kMaxChildImageEdge, false});
+  if (refusal.empty()) return true;
+  std::fprintf(stderr, "Background image %s refused: %s\n", path.c_str(), refusal.c_str());
+  return false;
 }
 
 // A coordinate rounded half away from zero; -1 when it lies outside 0..size-1.

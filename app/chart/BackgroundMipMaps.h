@@ -26,7 +26,7 @@ extern const wchar_t* const kMipMapProgressTitle;
 // The edge of a computed image in pixels.
 constexpr int kMipMapSize = 512;
 
-// A child image larger than this on a side is not decoded (it would take too much memory).
+// A background image larger than this on a side is not decoded (it would take too much memory).
 constexpr int kMaxChildImageEdge = 4096;
 
 // The area of an index; null for an index outside the tree.

@@ -30,7 +30,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -337,9 +339,27 @@ std::string ExtendedChart::getCustomElementPath(int index) const {
   return customElementsPath + "e" + std::to_string(index) + ".ini";
 }
 
+namespace {
+
+// Whether a position key of any section ("Long", "Lat") holds a value that is no finite number
+// ("nan", "inf", "1e999"): such an element could never be found nor drawn where it belongs.
+bool hasNonFinitePosition(const IniFile& ini) {
+  for (const auto& section : ini.data) {
+    for (const char* key : {"Long", "Lat"}) {
+      const auto it = section.second.find(key);
+      if (it == section.second.end()) continue;
+      const double value = std::strtod(it->second.c_str(), nullptr);
+      if (!std::isfinite(value)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<IChartElement> ExtendedChart::createChartElementFromIni(const IniFile& ini) {
   const std::string& type = ini.get("", "Type");
-  if (!factories) return nullptr;
+  if (!factories || hasNonFinitePosition(ini)) return nullptr;
   for (int t = 0; t < IChartElement::INVALID; ++t) {
     IChartElementFactory* factory = factories[t];
     if (!factory || factory->getStringDescriptor() != type) continue;

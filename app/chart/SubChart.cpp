@@ -7,6 +7,8 @@
 #include "IChartElementSource.h"
 #include "IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,6 +28,7 @@ SubChart::SubChart(const std::string& chartDataPath, IChartElementFactory* const
   if (!resolveLocation(chartDataPath, descriptor.get("", "Location"))) return;
   usable = true;
   std::printf("SubChart location: %s\n", location.c_str());
+  reportEmptyFiles();
   readOffsets();
   openElements();
 }
@@ -47,6 +50,23 @@ bool SubChart::resolveLocation(const std::string& chartDataPath, const std::stri
   }
   if (location.size() > 1 && location.back() == '/') location.pop_back();
   return true;
+}
+
+void SubChart::reportEmptyFiles() const {
+  // An empty file reads as a package without records: said once, so the pilot's missing chart
+  // can be traced to its package.
+  std::string empty;
+  for (const char* name : {ElementFileWriter::kElementsFile, ElementFileWriter::kOffsetsFile,
+                           "AreaLeafes.dat", "Names.dat"}) {
+    struct stat st {};
+    const std::string path = location + "/" + name;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) continue;
+    empty += (empty.empty() ? "" : ", ") + std::string(name);
+  }
+  if (!empty.empty()) {
+    std::printf("Chart package %s (%s): empty %s; it shows nothing of them\n", areaName.c_str(),
+                location.c_str(), empty.c_str());
+  }
 }
 
 void SubChart::readOffsets() {

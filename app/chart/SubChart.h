@@ -63,6 +63,8 @@ class SubChart : public IIndexCorrectionCallback {
 
  private:
   bool resolveLocation(const std::string& chartDataPath, const std::string& value);
+  // One log line naming the package files that are empty.
+  void reportEmptyFiles() const;
   void readOffsets();
   void openElements();
   // The element of the record in recordBuffer (`length` bytes, type included), or null.

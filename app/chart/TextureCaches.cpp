@@ -1,5 +1,6 @@
 #include "TextureCaches.h"
 
+#include "BackgroundMipMaps.h"
 #include "ConcurrentImageLoader.h"
 
 #include <IVideoDriver.h>
@@ -64,7 +65,7 @@ ITexture* TextureCaches::getTexture(int kind, int area) {
   loader->loadTexture(path, [h = handle, d = driver, kind, area](ITexture* texture) {
     TextureCaches* caches = *h;
     deliver(caches ? &caches->backgrounds[kind] : nullptr, area, texture, d);
-  });
+  }, ImageLimits{kMaxChildImageEdge, kMaxChildImageEdge, false});
   return nullptr;
 }
 
@@ -76,7 +77,7 @@ ITexture* TextureCaches::getTileTexture(const OSMTileIndex& tile) {
   loader->loadTexture(tilePath(tile), [h = handle, d = driver, tile](ITexture* texture) {
     TextureCaches* caches = *h;
     deliver(caches ? &caches->tiles : nullptr, tile, texture, d);
-  });
+  }, ImageLimits{kTilePixels, kTilePixels, false});
   return nullptr;
 }
 

@@ -290,6 +290,10 @@ void Context::createRemoteCalls() {
   irr::video::ITexture* busy = device->getVideoDriver()->getTexture(getPath("media/waiting.png").c_str());
   blockingCaller = new BlockingProcedureCaller(rpcClient, device, drawer, busy);
   told("blockingCaller", true);
+  statsSender = new CURLRequestSender(rpcEndpoint, false);
+  told("statsSender", true);
+  statsClient = new RequestBasedJSONRPC2Client(statsSender, 1, false);
+  told("statsClient", true);
 }
 
 std::function<IRequestSender*(const std::string&)>& Context::requestSenderOverride() {
@@ -306,7 +310,7 @@ void Context::sendClientStats() {
   stats.os = "Linux";
   stats.memory = SystemManager::getSystemMemory();
   stats.cpuCount = uint32_t(std::max(0, SystemManager::getCPUCoreCount()));
-  rpcClient->callRemoteProcedure("sendClientStats", {ClientStats::create(stats)}, adapter, CLIENT_STATS_CALL_ID, true);
+  statsClient->callRemoteProcedure("sendClientStats", {ClientStats::create(stats)}, adapter, CLIENT_STATS_CALL_ID, true);
 }
 
 void Context::startRating() {
@@ -684,6 +688,8 @@ Context::~Context() {
   release(blockingCaller, "blockingCaller");
   release(rpcClient, "rpcClient");
   release(requestSender, "requestSender");
+  release(statsClient, "statsClient");
+  release(statsSender, "statsSender");
   release(rateMeManager, "rateMeManager");
 
   // Last: everything above may log, and threads of managers log until they are joined.
@@ -796,6 +802,7 @@ irr::u32 Context::frameWaitMs(irr::u32 nowMs, irr::u32 lastFrameMs) {
 int Context::yieldAndUpdate() {
   // Answers of remote calls first: their handlers may queue more work for this frame.
   if (rpcClient) rpcClient->update();
+  if (statsClient) statsClient->update();
   // The input board's keys and knob reach this frame's event handling.
   if (hwInputManager) hwInputManager->update();
   imageLoader->update();

@@ -343,6 +343,11 @@ class Context : public ICommonAppContext,
   IRequestSender* requestSender = nullptr;
   IRPC* rpcClient = nullptr;
   BlockingProcedureCaller* blockingCaller = nullptr;
+  // A transport and client of their own for the statistics: their answer may be slow, and one
+  // client sends its calls one body after the other, so a slow one would hold up every call the
+  // pilot waits for.
+  IRequestSender* statsSender = nullptr;
+  IRPC* statsClient = nullptr;
   // The rating prompt and the feedback dialog ("data/rateMe.ini"), with the two actions above.
   RateMeManager* rateMeManager = nullptr;
   // The instrument screen: panels, pages, the message banner, the manual.

@@ -166,7 +166,9 @@ std::string addTimeFields(const std::string& a, const std::string& b) {
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
-  if (fileExists(path) && !importCSVFromFile(path, false)) {
+  if (fileExists(path) && importCSVFromFile(path, false)) {
+    backupBeforeSave = lastImportLost;
+  } else if (fileExists(path)) {
     // Nothing of a file that could not be read may be overwritten by the next save.
     if (keepAsBackup(path, MAX_IMPORT_BYTES)) {
       logLine("Logbook: " + path + " could not be read; it is kept as " + path + ".bak");
@@ -200,7 +202,13 @@ void LogbookManager::banner(const std::wstring& text, int level) const {
 }
 
 std::string LogbookManager::getKeyFromEntry(const Entry& entry) {
-  return entry[DATE_COLUMN] + entry[DEPARTURE_TIME_COLUMN];
+  return makeKey(entry[DATE_COLUMN], entry[DEPARTURE_TIME_COLUMN]);
+}
+
+std::string LogbookManager::makeKey(const std::string& date, const std::string& departureTime) {
+  std::string key = date;
+  key.push_back('\0');
+  return key + departureTime;
 }
 
 const LogbookManager::Entry* LogbookManager::getCurrentEntry() const {
@@ -327,13 +335,26 @@ bool LogbookManager::exportCSVToFile(const std::string& path) const {
 
 bool LogbookManager::save() {
   const std::string path = resolve(LOGBOOK_FILE);
-  if (!keepUnreadableFile && exportCSVToFile(path)) return true;
+  if (backupBeforeSave && !keepUnreadableFile) {
+    if (keepAsBackup(path, MAX_IMPORT_BYTES)) {
+      logLine("Logbook: " + path + " is kept as it was read as " + path + ".bak");
+      backupBeforeSave = false;
+    } else {
+      // The rows it holds beyond ours would be lost for good.
+      logLine("Logbook: " + path + " could not be kept as " + path + ".bak");
+    }
+  }
+  if (!keepUnreadableFile && !backupBeforeSave && exportCSVToFile(path)) return true;
   logLine("Logbook: " + path + " could not be saved");
   banner(L"Logbook could not be saved.", RED);
   return false;
 }
 
 bool LogbookManager::importCSV(const std::string& text, bool merge) {
+  return importText(text, merge, "the imported text");
+}
+
+bool LogbookManager::importText(const std::string& text, bool merge, const std::string& source) {
   // The whole text is checked before anything changes: a binary or cut file is refused.
   if (!isUtf8Text(text)) {
     logLine("Logbook: import refused, the file is no UTF-8 text");
@@ -341,9 +362,13 @@ bool LogbookManager::importCSV(const std::string& text, bool merge) {
   }
   std::vector<Entry> lines;
   CSVParser parser(',');
+  size_t cut = 0;
   auto take = [&] {
     const std::vector<std::string>& fields = parser.getCurrentCSVLine();
     Entry entry;
+    size_t used = fields.size();
+    while (used > 0 && fields[used - 1].empty()) --used;
+    if (used > entry.size()) ++cut;
     for (size_t c = 0; c < entry.size() && c < fields.size(); ++c) entry[c] = fields[c];
     lines.push_back(std::move(entry));
   };
@@ -358,7 +383,25 @@ bool LogbookManager::importCSV(const std::string& text, bool merge) {
 
   stopLogging(true);
   if (!merge) entries.clear();
-  for (const Entry& entry : lines) addEntry(entry);
+  size_t merged = 0;
+  for (const Entry& entry : lines) {
+    if (!addEntry(entry)) ++merged;
+  }
+  if (merged > 0) {
+    // The first row of a key is kept; the pilot learns that others were there.
+    logLine("Logbook: " + std::to_string(merged) + " rows of " + source +
+            " had the date and departure time of another row and were merged into it");
+    banner(L"Logbook: " + std::to_wstring(merged) +
+               L" rows with the date and departure time of another row were merged into it.",
+           YELLOW);
+  }
+  if (cut > 0) {
+    logLine("Logbook: " + std::to_string(cut) + " rows of " + source + " had more than " +
+            std::to_string(COLUMN_COUNT) + " columns; the columns beyond are dropped");
+    banner(L"Logbook: " + std::to_wstring(cut) + L" rows had more columns than the logbook keeps; those are dropped.",
+           YELLOW);
+  }
+  lastImportLost = merged > 0 || cut > 0;
   return true;
 }
 
@@ -368,7 +411,7 @@ bool LogbookManager::importCSVFromFile(const std::string& path, bool merge) {
     logLine("Logbook: " + path + " could not be read or is larger than 64 MiB");
     return false;
   }
-  return importCSV(text, merge);
+  return importText(text, merge, path);
 }
 
 // ---- Mode -------------------------------------------------------------------------------------

@@ -108,8 +108,10 @@ class LogbookManager {
 
   // --- Entries, in key order (date then departure time, byte-wise).
   const std::map<std::string, Entry>& getEntries() const { return entries; }
-  // The date text immediately followed by the departure time text.
+  // The date text, a NUL byte, the departure time text: no text of a row holds a NUL byte (an
+  // import refuses it), so distinct rows never share a key, and the order stays date, then time.
   static std::string getKeyFromEntry(const Entry& entry);
+  static std::string makeKey(const std::string& date, const std::string& departureTime);
   // Whether a flight is being logged, and its entry (null when none).
   bool isLogging() const { return currentEntry.has_value(); }
   const Entry* getCurrentEntry() const;
@@ -154,6 +156,8 @@ class LogbookManager {
   bool save();
   // Ends a logging, then replaces the entries by those of the text (merge false) or adds the
   // new ones (merge true); a key already present keeps its entry. The header is never an entry.
+  // Rows merged into an earlier one of the same key, and columns beyond the eleventh, are
+  // counted in one log line and a banner each.
   // A text that is no UTF-8 (a binary file) or ends inside a quoted field (a cut file) is
   // refused: false, nothing changed. Does not save.
   bool importCSV(const std::string& text, bool merge);
@@ -205,6 +209,15 @@ class LogbookManager {
   // Set when the file found at start could not be read: it is kept as a backup before the
   // first save writes over it.
   bool keepUnreadableFile = false;
+  // Set when the file read at start lost rows or columns on the way in: the first save keeps it
+  // as it was read as a backup before writing over it.
+  bool backupBeforeSave = false;
+
+  // Whether the last import merged rows or dropped columns.
+  bool lastImportLost = false;
+
+  // importCSV, naming `source` in its messages.
+  bool importText(const std::string& text, bool merge, const std::string& source);
 };
 
 // Time texts "HH:MM:SS" (hours not limited to 24).

@@ -67,10 +67,20 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
   const bool read =
       S_ISREG(st.st_mode) && readWholeFileCapped(path, text, IniFile::kMaxFileBytes);
   if (read) savedFlightPlans.setFromString(text);
+  // Keys outside any section belong to no plan: damage, or bytes that are no plan file at all.
+  const auto outside = savedFlightPlans.data.find("");
+  const size_t stray = outside == savedFlightPlans.data.end() ? 0 : outside->second.size();
+  if (outside != savedFlightPlans.data.end()) savedFlightPlans.data.erase(outside);
   // An empty file is no damage; anything else that gives no plan is.
   if (read && (!savedFlightPlans.data.empty() ||
-               text.find_first_not_of(" \t\r\n") == std::string::npos))
+               text.find_first_not_of(" \t\r\n") == std::string::npos)) {
+    if (stray == 0) return;
+    // The next save would drop them: the file is kept as it is first.
+    savedPlansDamaged = true;
+    log(path + ": " + std::to_string(stray) + " keys stand outside any flight plan and are not read; the file is kept as " +
+        path + ".bak before plans are saved again");
     return;
+  }
   // The pilot's plans may still be in there: nothing is written over it without a copy.
   savedPlansDamaged = true;
   log(path + " holds no flight plan that can be read; it is kept as " + path +

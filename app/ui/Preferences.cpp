@@ -1,8 +1,11 @@
 #include "Preferences.h"
 
+#include "FileUtils.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <string>
@@ -24,6 +27,21 @@ StoredPreferences readPreferences(const IniFile& file) {
   stored.style = readKey(file, "style", StoredPreferences::NO_STYLE);
   stored.remember = readKey(file, "remember", 0);
   return stored;
+}
+
+std::string preferencesDamage(const std::string& path) {
+  std::string bytes;
+  if (!readWholeFileCapped(path, bytes, IniFile::kMaxFileBytes)) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? "cannot be read" : std::string();
+  }
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return std::string();
+  IniFile file;
+  file.setFromString(bytes);
+  for (const char* key : {"settings", "style", "remember"})
+    if (file.isAvailable("", key)) return std::string();
+  return bytes.find('\0') != std::string::npos ? "holds binary bytes, no preferences"
+                                                : "holds none of the keys settings, style and remember";
 }
 
 void writePreferences(IniFile& file, const StoredPreferences& choice) {

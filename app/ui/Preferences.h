@@ -29,6 +29,9 @@ struct StoredPreferences {
 // The keys "settings", "style" and "remember" of the global part; a missing key keeps its
 // default, a value that is no number reads as 0.
 StoredPreferences readPreferences(const IniFile& file);
+// Why the file at `path` cannot be read as preferences (one phrase), or empty when it can or is
+// missing or blank: a file with none of the three keys is damage, not a first start.
+std::string preferencesDamage(const std::string& path);
 // Sets the three keys; every other key of the file stays.
 void writePreferences(IniFile& file, const StoredPreferences& choice);
 

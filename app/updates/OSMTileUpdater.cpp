@@ -1,6 +1,7 @@
 #include "OSMTileUpdater.h"
 
 #include "FileUtils.h"
+#include "ImageHeader.h"
 #include "IniFile.h"
 #include "RunForAllFiles.h"
 #include "Threading.h"
@@ -57,18 +58,21 @@ long long readComponent(std::string_view text) {
 
 std::string tilePath(const std::string& folder, const OSMTileIndex& tile) { return folder + tileFileName(tile); }
 
-// Tiles are small images; the cap only keeps a hostile server from filling the card.
-TransferLimits tileTransferLimits() {
-  TransferLimits limits;
-  limits.connectTimeoutMs = 10000;
-  limits.totalTimeoutMs = 0;  // a slow link may take long; a stalled transfer is cut by the low-speed abort
-  limits.maxBodyBytes = 8u << 20;
-  return limits;
-}
-
 void makeFolder(const std::string& path) { ::mkdir(path.c_str(), 0770); }
 
 }  // namespace
+
+TransferLimits tileTransferLimits() {
+  TransferLimits limits;
+  limits.connectTimeoutMs = 10000;
+  // A tile is a few kilobytes: two minutes is plenty on a slow link, and a trickle is cut sooner
+  // by the low-speed limit.
+  limits.totalTimeoutMs = 120000;
+  limits.maxBodyBytes = 8u << 20;  // only keeps a hostile server from filling the card
+  limits.lowSpeedBytesPerSecond = 1000;
+  limits.lowSpeedSeconds = 30;
+  return limits;
+}
 
 std::string tileBaseAddress(const std::string& host, const std::string& key) {
   const std::string segment = key.empty() ? "q7t2venk81x" : key;
@@ -158,6 +162,14 @@ void collectPresentTiles(const std::string& tileFolder, std::set<OSMTileIndex>& 
   runForAllFiles(
       tileFolder,
       [&out](const std::string& file) {
+        // A tile's temporary file (".<y>.png.tmp-XXXXXX") left by a run the process did not
+        // live to end.
+        const size_t slash = file.find_last_of('/');
+        const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (name.size() > 1 && name[0] == '.' && name.find(".png.tmp-") != std::string::npos) {
+          std::remove(file.c_str());
+          return;
+        }
         if (!endsWith(file, ".png")) return;
         const OSMTileIndex tile = parseTileIndex(file);
         // Other files are not the updater's to manage.
@@ -168,8 +180,9 @@ void collectPresentTiles(const std::string& tileFolder, std::set<OSMTileIndex>& 
 
 class OSMTileUpdaterPrivate {
  public:
-  OSMTileUpdaterPrivate(const std::string& tiles, const std::string& info, const std::string& url)
-      : tileFolder(withSlash(tiles)), infoFolder(withSlash(info)), baseUrl(withSlash(url)) {}
+  OSMTileUpdaterPrivate(const std::string& tiles, const std::string& info, const std::string& url,
+                        const TransferLimits& limits)
+      : tileFolder(withSlash(tiles)), infoFolder(withSlash(info)), baseUrl(withSlash(url)), limits(limits) {}
 
   static void* threadMainWrapper(void* self) {
     static_cast<OSMTileUpdaterPrivate*>(self)->threadMain();
@@ -204,6 +217,8 @@ class OSMTileUpdaterPrivate {
     OSMTileUpdaterPrivate* owner = nullptr;
     CURL* handle = nullptr;
     AtomicFileWriter writer;
+    // The body's first bytes: the tile is stored only when they start a PNG of the tile size.
+    std::string head;
     bool open = false;
     bool added = false;
   };
@@ -211,6 +226,7 @@ class OSMTileUpdaterPrivate {
   std::string tileFolder;
   std::string infoFolder;
   std::string baseUrl;
+  TransferLimits limits;
   Thread thread{};
   bool threadStarted = false;
   std::mutex mutex;
@@ -330,6 +346,16 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
         slot.writer.discard();
         continue;
       }
+      const std::string refusal =
+          checkImageHeader(reinterpret_cast<const unsigned char*>(slot.head.data()), slot.head.size(),
+                           ImageLimits{kTilePixels, kTilePixels, true});
+      if (!refusal.empty()) {
+        // The tile stays missing; the next update asks for it again.
+        std::fprintf(stderr, "Tile %s from the server refused: %s\n", slot.writer.target().c_str(),
+                     refusal.c_str());
+        slot.writer.discard();
+        continue;
+      }
       if (!slot.writer.finish()) {
         std::fprintf(stderr, "Error writing file %s\n", slot.writer.target().c_str());
         std::lock_guard<std::mutex> l(mutex);
@@ -357,6 +383,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
         Slot& slot = slots[i];
         makeFolder(tileFolder + std::to_string(unsigned(tile.zoom)));
         makeFolder(tileFolder + std::to_string(unsigned(tile.zoom)) + "/" + std::to_string(tile.x));
+        slot.head.clear();
         slot.open = slot.writer.open(tilePath(tileFolder, tile));
         if (!slot.open) {
           std::fprintf(stderr, "ERROR: Unable to write %s: %s\n", tilePath(tileFolder, tile).c_str(),
@@ -367,9 +394,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
         const std::string url = baseUrl + tileFileName(tile);
         CURL* h = slot.handle;
         curl_easy_reset(h);
-        setupOk = setSecureTransferOptions(h, tileTransferLimits());
-        curl_assert(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 30L));
-        curl_assert(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L));
+        setupOk = setSecureTransferOptions(h, limits);
         curl_assert(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OSMTileUpdaterPrivate::write_callback));
         curl_assert(curl_easy_setopt(h, CURLOPT_WRITEDATA, &slot));
         curl_assert(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OSMTileUpdaterPrivate::progressCallback));
@@ -433,6 +458,8 @@ size_t OSMTileUpdaterPrivate::write_callback(char* data, size_t size, size_t cou
   const size_t bytes = size * count;
   if (bytes == 0) return 0;
   Slot* slot = static_cast<Slot*>(user);
+  constexpr size_t kHeadBytes = 64;
+  if (slot->head.size() < kHeadBytes) slot->head.append(data, std::min(bytes, kHeadBytes - slot->head.size()));
   if (!slot->open || !slot->writer.write(data, bytes)) {
     // The transfer runs on; the batch is not put in place.
     std::lock_guard<std::mutex> l(slot->owner->mutex);
@@ -449,8 +476,8 @@ int OSMTileUpdaterPrivate::progressCallback(void* user, curl_off_t, curl_off_t, 
 }
 
 OSMTileUpdater::OSMTileUpdater(const std::string& tileFolder, const std::string& infoFolder,
-                               const std::string& baseUrl)
-    : d(std::make_unique<OSMTileUpdaterPrivate>(tileFolder, infoFolder, baseUrl.empty() ? "" : baseUrl)) {
+                               const std::string& baseUrl, const TransferLimits& limits)
+    : d(std::make_unique<OSMTileUpdaterPrivate>(tileFolder, infoFolder, baseUrl.empty() ? "" : baseUrl, limits)) {
   // The tile folder usually lies in the information folder.
   if (!infoFolder.empty()) makeFolder(infoFolder);
   if (!tileFolder.empty()) makeFolder(tileFolder);

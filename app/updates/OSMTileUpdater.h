@@ -7,6 +7,7 @@
 // ("tileInfoDirty.ini"). The main thread starts it, reads its progress and may cancel it.
 
 #include "OSMTileIndex.h"
+#include "WebTransfer.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,13 +25,17 @@ struct TileUpdateProgress {
 
 class OSMTileUpdaterPrivate;
 
+// The bounds of one tile's transfer.
+TransferLimits tileTransferLimits();
+
 class OSMTileUpdater {
  public:
   enum State { COLLECTING = 0, DELETING = 1, DOWNLOADING = 2, IDLE = 3, WRITE_ERROR = 4, DOWNLOAD_ERROR = 5 };
 
   // Creates both folders (one level, 0770). An empty base URL means no tile server is known:
   // no run starts and the flag stays.
-  OSMTileUpdater(const std::string& tileFolder, const std::string& infoFolder, const std::string& baseUrl);
+  OSMTileUpdater(const std::string& tileFolder, const std::string& infoFolder, const std::string& baseUrl,
+                 const TransferLimits& limits = tileTransferLimits());
   // Aborts running transfers and joins the worker.
   ~OSMTileUpdater();
   OSMTileUpdater(const OSMTileUpdater&) = delete;

@@ -46,16 +46,19 @@ std::string toHex(const unsigned char* bytes, size_t n) {
   return out;
 }
 
-// Package data files can be large; the limit only keeps a hostile server from filling the disk.
+}  // namespace
+
 TransferLimits packageTransferLimits() {
   TransferLimits limits;
   limits.connectTimeoutMs = 10000;
-  limits.totalTimeoutMs = 0;  // none: a slow link may take hours; a stalled one is cut below
-  limits.maxBodyBytes = uint64_t(16) << 30;
+  // A slow link may take long over a large file, but not for ever: a trickle is cut by the
+  // low-speed limit, and no file takes more than four hours.
+  limits.totalTimeoutMs = 4L * 3600L * 1000L;
+  limits.maxBodyBytes = uint64_t(16) << 30;  // only keeps a hostile server from filling the disk
+  limits.lowSpeedBytesPerSecond = 1000;
+  limits.lowSpeedSeconds = 30;
   return limits;
 }
-
-}  // namespace
 
 struct PackageDownloader::Batch {
   Slot* slots = nullptr;
@@ -134,9 +137,7 @@ class PackageDownloader::Transfers {
     slot.fraction = 0;
     CURL* h = slot.handle;
     curl_easy_reset(h);
-    if (!setSecureTransferOptions(h, packageTransferLimits())) return false;
-    curl_assert(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 30L));
-    curl_assert(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L));
+    if (!setSecureTransferOptions(h, owner->env.limits)) return false;
     curl_assert(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &PackageDownloader::writeCallback));
     curl_assert(curl_easy_setopt(h, CURLOPT_WRITEDATA, &slot));
     curl_assert(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &PackageDownloader::progressCallback));
@@ -155,6 +156,10 @@ class PackageDownloader::Transfers {
       if (slot.file) ok = slot.close() && ok;
     }
     return ok;
+  }
+  void removePartFiles(int used) {
+    for (int i = 0; i < used; ++i)
+      if (!slots[i].partPath.empty()) std::remove(slots[i].partPath.c_str());
   }
   // Ends the digests of the used slots; afterwards each slot knows whether its bytes matched.
   void finishDigests(int used) {
@@ -244,6 +249,7 @@ void PackageDownloader::fail(int newState, const std::string& why) {
   if (env.log) env.log(why);
   std::lock_guard<std::mutex> l(mutex);
   state.downloadState = newState;
+  state.checksumMismatch = false;
 }
 
 void PackageDownloader::endPackage(bool handOver) {
@@ -370,13 +376,20 @@ bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& ta
       ok = transfers.release() && ok;
       transfers.finishDigests(used);
       transfers.collectCacheMisses(used, cacheMisses, env.log);
-      if (ok) ok = transfers.checksumsMatch(used, env.log);
+      bool mismatch = false;
+      if (ok) {
+        ok = transfers.checksumsMatch(used, env.log);
+        mismatch = !ok;
+      }
+      // A try that failed or was cut off leaves no part file; the next try starts afresh.
+      if (!ok || mustExit) transfers.removePartFiles(used);
       if (mustExit) return false;
       if (!ok) {
         std::printf("Unsuccessful transfer #%d\n", attempt);
         if (attempt == kTries - 1) {
           std::lock_guard<std::mutex> l(mutex);
           state.downloadState = openFailed ? kWriteError : kDownloadError;
+          state.checksumMismatch = mismatch;
         }
         continue;
       }

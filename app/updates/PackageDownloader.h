@@ -10,6 +10,8 @@
 #include "PackageLists.h"
 #include "PackageTarget.h"
 
+#include "WebTransfer.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -21,6 +23,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// The bounds of one package file's transfer.
+TransferLimits packageTransferLimits();
 
 class PackageDownloader {
  public:
@@ -36,6 +41,8 @@ class PackageDownloader {
     int idleWaitMs = 1000;
     // Told on the thread at the start of every try of a batch, with the files done and the total.
     std::function<void(size_t done, size_t total)> batchStarting;
+    // Bounds of every file's transfer.
+    TransferLimits limits = packageTransferLimits();
   };
 
   struct Shared {
@@ -46,6 +53,8 @@ class PackageDownloader {
     PackageQueue finishedPackages;
     std::vector<std::string> finishedFile;
     int downloadState = kFinished;
+    // With kDownloadError: the last try failed because a file did not match its checksum.
+    bool checksumMismatch = false;
     double currentPkgProgress = 0;
     bool upPause = true;
     bool isTerrainUpgrading = false;

@@ -63,7 +63,8 @@ std::optional<std::string> decompressString(const std::string& payload) {
     return std::nullopt;
   }
   std::string text;
-  text.reserve(length);
+  // Grown as the stream gives text: a few bytes claiming 64 MiB must not take them at once.
+  text.reserve(std::min<size_t>(length, CHUNK));
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return std::nullopt;

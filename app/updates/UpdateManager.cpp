@@ -9,6 +9,7 @@
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "HumanReadableSpace.h"
+#include "ImageHeader.h"
 #include "IniFile.h"
 #include "ModalFrame.h"
 #include "MoveDataWindow.h"
@@ -30,6 +31,9 @@ const wchar_t kFinishedText[] = L"All downloads are finished.\nPress \"Ok\" to l
 const wchar_t kWriteErrorText[] = L"ERROR: Error while writing file.\nProbably no permission or no space left.";
 const wchar_t kDownloadErrorText[] =
     L"ERROR: Error while downloading file.\nProbably no (reliable) internet connection or firewall problems.\n"
+    L"Go to Menu -> Download Charts to try again.";
+const wchar_t kChecksumErrorText[] =
+    L"ERROR: A downloaded file did not match its checksum and was not used.\n"
     L"Go to Menu -> Download Charts to try again.";
 
 // A tick image drawn here when the file is missing, so the package list still shows choices.
@@ -62,6 +66,12 @@ u32 powerOfTwoBelow(u32 n) {
 video::ITexture* loadTextureScaled(video::IVideoDriver* driver, const std::string& path, unsigned width,
                                    unsigned height) {
   if (!driver || width == 0 || height == 0) return nullptr;
+  // A button image needs no more; a larger header is refused before the decoder allocates it.
+  const std::string refusal = checkImageFile(path, ImageLimits{1024, 1024, false});
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "Image %s refused: %s\n", path.c_str(), refusal.c_str());
+    return nullptr;
+  }
   video::IImage* source = driver->createImageFromFile(path.c_str());
   if (!source) return nullptr;
   const core::dimension2d<u32> sourceSize = source->getDimension();
@@ -261,7 +271,10 @@ void UpdateManager::Update() {
   }
   if (state == PackageDownloader::kWriteError || state == PackageDownloader::kDownloadError) {
     if (!errorBox && env.device)
-      errorBox = new CMBox(env.device, state == PackageDownloader::kWriteError ? kWriteErrorText : kDownloadErrorText,
+      errorBox = new CMBox(env.device,
+                           state == PackageDownloader::kWriteError ? kWriteErrorText
+                           : s.checksumMismatch                    ? kChecksumErrorText
+                                                                   : kDownloadErrorText,
                            0.75f, 0.75f, L"OK", nullptr, -1, -1, false);
   }
   // The thread still holds a package: it alone lets it go.

@@ -18,6 +18,8 @@ const char* const errorMessages[] = {
     "received over FIS-B still shows.",
     "The weather server named in desktopConfig.ini (\"weatherURL\") is not an https address "
     "with a host.\nWeather received over FIS-B still shows.",
+    "The weather server's answer could not be used: it was too large, too deeply nested or cut "
+    "short.\nPlease try again later.",
 };
 
 // How long destroying the source waits for a running download before abandoning it.
@@ -156,11 +158,16 @@ int FISWebSource::update() {
   if (!answer->ok) {
     std::printf("weather download failed (status %ld): %s\n", answer->httpStatus,
                 answer->error.c_str());
+    // The server was reached, but what came is no answer to use.
+    const bool unusable = answer->bodyTooLarge || answer->curlCode == CURLE_PARTIAL_FILE ||
+                          answer->curlCode == CURLE_FILESIZE_EXCEEDED ||
+                          answer->curlCode == CURLE_BAD_CONTENT_ENCODING;
+    if (unusable) return fail(UNUSABLE_ANSWER);
     return fail(answer->curlCode == CURLE_OPERATION_TIMEDOUT ? TIMEOUT : CONNECTION_ERROR);
   }
   if (!parseAnswer(*answer, stage == 1)) {
     std::printf("weather answer refused: deeper or larger than a weather answer can be\n");
-    return fail(CONNECTION_ERROR);
+    return fail(UNUSABLE_ANSWER);
   }
   if (stage == 2) {
     stage = 0;

@@ -19,7 +19,8 @@ class FISWebSource : public IFISDataSource {
     TIMEOUT = 2,
     IN_PROGRESS = 3,
     NO_SERVER = 4,
-    UNUSABLE_SERVER = 5
+    UNUSABLE_SERVER = 5,
+    UNUSABLE_ANSWER = 6
   };
   static constexpr const char* PATH = "/adds/dataserver_current/httpparam";
   static constexpr const char* METAR_QUERY =
@@ -61,11 +62,12 @@ class FISWebSource : public IFISDataSource {
   // The bounds of a weather download.
   static TransferLimits weatherLimits();
 
+  // Parses one answer into the reports getLastMetarTafs gives; false when it went past the
+  // parser's bounds (nothing of it is kept then).
+  bool parseAnswer(const URLRetriever::ReturnBuffer& answer, bool metarAnswer);
+
  private:
   bool startDownload(bool metar);
-  // Parses one answer into `reports`; false when it went past the parser's bounds (nothing
-  // of it is kept then).
-  bool parseAnswer(const URLRetriever::ReturnBuffer& answer, bool metarAnswer);
   int fail(ErrorIndex index);
 
   std::string server;

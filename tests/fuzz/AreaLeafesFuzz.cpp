@@ -1,6 +1,10 @@
 // libFuzzer target for the merge of a package's "AreaLeafes.dat" into the world area tree.
-// Besides memory errors it checks that every entry added carries the package number and that
-// no more entries come in than the file has element numbers.
+// Besides memory errors it checks that every entry added carries the package number, that
+// entries land only in leaves the input names, and that no more entries come in than the file
+// has element numbers.
+// Walking all 431,576 areas after every input made the target slow: only the leaves the input
+// names are checked and emptied; a leaf it does not name keeps what was wrongly put there, and
+// a walk over the whole tree every 4096 inputs finds it.
 // Libraries: chart
 // Seeds: tests/fixtures/chartpackages/arealeafes
 #include "AreaLeaf.h"
@@ -8,8 +12,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +30,32 @@ AreaArray& tree() {
   return areas;
 }
 
+// The area indices the records name, read the way the file is laid out (version byte, then
+// area index, count and count element numbers), as far as the bytes go.
+std::vector<int32_t> namedAreas(const uint8_t* data, size_t size) {
+  std::vector<int32_t> named;
+  size_t at = 1;
+  while (at + 8 <= size) {
+    int32_t area = 0, count = 0;
+    std::memcpy(&area, data + at, 4);
+    std::memcpy(&count, data + at + 4, 4);
+    named.push_back(area);
+    if (count < 0 || uint64_t(count) * 4 > size - at - 8) break;
+    at += 8 + size_t(count) * 4;
+  }
+  return named;
+}
+
+// Empties the leaf and returns how many entries it held; aborts on an entry of another package.
+size_t takeEntries(AreaLeaf& leaf) {
+  for (int32_t index : leaf.getElements()) {
+    if ((uint32_t(index) >> 23) != uint32_t(kPackage)) std::abort();
+  }
+  const size_t n = leaf.getElements().size();
+  leaf.clearElements();
+  return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,17 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   mergeAreaLeafes(in, kPackage, areas);
 
-  // Check what came in and empty the leaves again for the next input.
   size_t added = 0;
-  for (auto& area : areas) {
-    if (!area->isLeaf()) continue;
-    auto* leaf = static_cast<AreaLeaf*>(area.get());
-    for (int32_t index : leaf->getElements()) {
-      if ((uint32_t(index) >> 23) != uint32_t(kPackage)) std::abort();
-    }
-    added += leaf->getElements().size();
-    leaf->clearElements();
+  for (int32_t index : namedAreas(data, size)) {
+    if (index < 0 || size_t(index) >= areas.size() || !areas[size_t(index)]->isLeaf()) continue;
+    added += takeEntries(*static_cast<AreaLeaf*>(areas[size_t(index)].get()));
   }
   if (added > size / 4) std::abort();
+
+  static unsigned runs = 0;
+  if (runs++ % 4096 == 0) {
+    for (auto& area : areas) {
+      if (area->isLeaf() && takeEntries(*static_cast<AreaLeaf*>(area.get())) > 0) std::abort();
+    }
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 // ends and joins every thread, at once whatever a client does: no socket call waits except in
 // poll, which the end wakes. Header-only, so only the tests that use it build it.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
@@ -38,6 +39,8 @@ class LoopbackHttpServer {
     bool declareLength = true;
     // Read the request and never answer, until the client goes away or the server stops.
     bool hang = false;
+    // When > 0, `body` trickles out this many bytes a second (a slow or hostile server).
+    unsigned trickleBytesPerSecond = 0;
     std::string contentType = "application/octet-stream";
     // Further header lines, each ended by "\r\n" (e.g. "Retry-After: 5\r\n").
     std::string extraHeaders = {};
@@ -276,7 +279,15 @@ inline void LoopbackHttpServer::serve(int fd) {
     return true;
   };
   if (!sendAll(head.data(), head.size())) return;
-  if (response.streamBytes == 0) {
+  if (response.trickleBytesPerSecond > 0) {
+    for (size_t at = 0; at < response.body.size(); at += response.trickleBytesPerSecond) {
+      const size_t n = std::min<size_t>(response.trickleBytesPerSecond, response.body.size() - at);
+      if (!sendAll(response.body.data() + at, n)) return;
+      // The server's own pace; ends at once when the server stops.
+      pollfd stop = {stopPipe_[0], POLLIN, 0};
+      if (poll(&stop, 1, 1000) != 0) return;
+    }
+  } else if (response.streamBytes == 0) {
     sendAll(response.body.data(), response.body.size());
   } else {
     const std::string block(65536, 'x');

@@ -320,23 +320,38 @@ void RequestBasedJSONRPC2ClientPrivate::sendBatch(std::list<JSONRequest>& batch,
 
   JSONParser parser;
   size_t answers = 0;
+  // Values that are no answer and parts that do not parse are counted, not logged one by one:
+  // a hostile body (an array nested 100,000 deep) would otherwise write hundreds of lines.
+  size_t noAnswers = 0;
+  size_t damaged = 0;
   const char* next = response.data();
   const char* end = next + response.size();
   while (next < end) {
     const IJSONParser::State s = parser.parseRun(next, end, '\0');
     if (s == IJSONParser::SUCCESS) {
       IRPCValue* v = parser.stealResult();
+      parser.reset();
+      if (v->getType() != IRPCValue::OBJECT) {
+        ++noAnswers;
+        delete v;
+        continue;
+      }
       uint32_t id = 0;
-      if (v->getType() == IRPCValue::OBJECT && answerId(static_cast<ObjectValue&>(*v), id)) open.erase(id);
+      if (answerId(static_cast<ObjectValue&>(*v), id)) open.erase(id);
       received.push_back(v);
       ++answers;
-      parser.reset();
     } else if (s == IJSONParser::ERROR) {
+      ++damaged;
       parser.reset();
     }
   }
   std::printf("receive: %zu answers, %zu bytes\n", answers, response.size());
   std::fflush(stdout);
+  if (noAnswers > 0 || damaged > 0) {
+    std::fprintf(stderr, "Error: Unexpected return type: a body of %zu bytes held %zu values that are no answer "
+                 "and %zu parts that could not be read; they are dropped\n",
+                 response.size(), noAnswers, damaged);
+  }
   // A call the body did not answer would otherwise wait for ever.
   for (uint32_t id : open) received.push_back(makeErrorAnswer(id, IRequestSender::ERROR_BAD_RESPONSE));
 }

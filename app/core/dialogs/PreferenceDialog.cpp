@@ -306,8 +306,11 @@ void startPreferenceDialog(Context* context, bool atStartUp, bool reapply) {
   if (!context || showing) return;
   IrrlichtDevice* device = context->getIrrlichtDevice();
   if (!device) return;
-  const StoredPreferences stored =
-      readPreferences(IniFile(context->getPath(PREFERENCES_FILE)));
+  const std::string path = context->getPath(PREFERENCES_FILE);
+  const std::string damage = preferencesDamage(path);
+  // The pilot's choice is lost: the dialog asks again, and the log says why.
+  if (!damage.empty()) context->writeLog(path + " " + damage + "; the preferences are asked again\n");
+  const StoredPreferences stored = readPreferences(IniFile(path));
   if (!preferenceDialogShows(atStartUp, reapply, stored)) {
     apply(*context, stored);
     return;

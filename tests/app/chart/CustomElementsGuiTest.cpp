@@ -125,6 +125,9 @@ TEST(CustomElementsGui, AnIniYieldingNoElementIsNotStored) {
       "Ident=XXNOTYPE\nLong=8\nLat=49\n",               // no "Type"
       "Type=SPACESHIP\nIdent=XXODD\nLong=8\nLat=49\n",  // no such factory
       "Type=AIRSPACE\nVCount=100001\n",                 // refused by the element
+      "Type=NDB\nIdent=XXNAN\nLong=nan\nLat=49\n",      // a position that is no number
+      "Type=NDB\nIdent=XXINF\nLong=8\nLat=inf\n",
+      "Type=NDB\nIdent=XXHUGE\nLong=1e999\nLat=49\n",
   };
   for (const char* text : inis) {
     SCOPED_TRACE(text);

@@ -80,6 +80,22 @@ TEST(SubChart, ResolvesTheLocationAndSkipsOneThatLeavesTheChartData) {
   EXPECT_EQ(package.getVersion(), 12);
 }
 
+TEST(SubChart, EmptyPackageFilesAreNamedInOneLogLine) {
+  TempFolder temp;
+  const std::string folder = temp.path() + "/ChartData/Empty";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"Elements.dat", "ElementOffsets.dat", "AreaLeafes.dat", "Names.dat"})
+    writeFile(folder + "/" + name, "");
+  TestFactories factories;
+  testing::internal::CaptureStdout();
+  SubChart package(temp.path() + "/ChartData", factories.table(), nullptr, descriptor("Empty"), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(package.getElementCount(), 0u);
+  EXPECT_EQ(out, "SubChart location: " + folder + "\nChart package XX Area (" + folder +
+                     "): empty Elements.dat, ElementOffsets.dat, AreaLeafes.dat, Names.dat; it shows "
+                     "nothing of them\n");
+}
+
 // Three waypoint records; each case replaces the offsets table (or the element file).
 TEST(SubChart, RefusesOffsetsThatDoNotDescribeTheElementFile) {
   TempFolder temp;

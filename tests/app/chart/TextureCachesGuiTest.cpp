@@ -1,6 +1,7 @@
 #include "TextureCaches.h"
 
 #include "ConcurrentImageLoader.h"
+#include "ForgedPng.h"
 #include "NullDevice.h"
 #include "TempFolder.h"
 #include "WaitUntil.h"
@@ -9,6 +10,7 @@
 #include <irrlicht.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +44,9 @@ class TextureCachesTest : public ::testing::Test {
            std::to_string(t.y) + ".png";
   }
 
-  void writePng(const std::string& path) {
+  void writePng(const std::string& path, u32 width = 2, u32 height = 2) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    video::IImage* img = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(2, 2));
+    video::IImage* img = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(width, height));
     img->fill(video::SColor(255, 30, 120, 200));
     ASSERT_TRUE(driver->writeImageToFile(img, path.c_str()));
     img->drop();
@@ -80,6 +82,15 @@ class TextureCachesTest : public ::testing::Test {
   int markersDone = 0;
   ConcurrentImageLoader loader{screen.device};
 };
+
+// The most memory the process has held so far, from the kernel's account.
+long peakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return -1;
+}
 
 }  // namespace
 
@@ -275,4 +286,27 @@ TEST_F(TextureCachesTest, ClearAndShrinkEmptyTheBackgroundCachesAndLeaveTheTiles
   EXPECT_EQ(caches->getTileCount(), 2);
   EXPECT_EQ(caches->getTileTexture(tile), tileTexture);
   EXPECT_EQ(driverTexture(tilePath(tile)), tileTexture);
+}
+
+TEST_F(TextureCachesTest, ImagesLargerThanTheirKindAllowsAreNeverDecoded) {
+  auto caches = makeCaches();
+  const OSMTileIndex wide(0, 0, 1), huge(1, 0, 1), fine(0, 1, 1);
+  writePng(tilePath(wide), 257, 256);
+  writePng(tilePath(fine), 256, 256);
+  writePng(backgroundPath(0, 3), 4097, 2);
+  writePng(backgroundPath(0, 4), 4096, 2);
+  // Decoded, this tile would take 3.6 GB; its file is about 110 kB.
+  std::ofstream(tilePath(huge), std::ios::binary) << forged_png::blackImage(30000, 30000);
+  const u32 before = driver->getTextureCount();
+
+  for (const OSMTileIndex& t : {wide, huge, fine}) EXPECT_EQ(caches->getTileTexture(t), nullptr);
+  for (int area : {3, 4}) EXPECT_EQ(caches->getTexture(0, area), nullptr);
+  finishLoads();
+  EXPECT_EQ(caches->getTileTexture(wide), nullptr);
+  EXPECT_EQ(caches->getTileTexture(huge), nullptr);
+  EXPECT_EQ(caches->getTexture(0, 3), nullptr);
+  EXPECT_NE(caches->getTileTexture(fine), nullptr);
+  EXPECT_NE(caches->getTexture(0, 4), nullptr);
+  EXPECT_EQ(driver->getTextureCount(), before + 2);
+  EXPECT_LT(peakResidentMegabytes(), 600);
 }

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -43,6 +46,16 @@ class ContextRemoteCalls : public testing::Test {
   void SetUp() override {
     home = folder.path() + "/";
     http.handle("/rpc", [this](const std::string& body) {
+      if (holdStats && body.find("sendClientStats") != std::string::npos) {
+        // The server's own bound: the test never waits for it.
+        std::unique_lock<std::mutex> lock(holdMutex);
+        held = true;
+        holdReleased.wait_for(lock, std::chrono::seconds(30), [this] { return !holdStats; });
+        held = false;
+      } else if (body.find("sendFeedback") != std::string::npos) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        feedbackWhileStatsHeld = held;
+      }
       LoopbackHttpServer::Response response;
       response.contentType = "application/json";
       for (const auto& call : readCalls(body)) {
@@ -62,6 +75,7 @@ class ContextRemoteCalls : public testing::Test {
   }
 
   void TearDown() override {
+    releaseStats();
     delete context;
     Context::requestSenderOverride() = nullptr;
     clearTestClock();
@@ -83,8 +97,22 @@ class ContextRemoteCalls : public testing::Test {
     });
   }
 
+  void releaseStats() {
+    {
+      std::lock_guard<std::mutex> lock(holdMutex);
+      holdStats = false;
+    }
+    holdReleased.notify_all();
+  }
+
   TempFolder folder;
   std::string home;
+  // While set, the answer to the statistics waits until the test lets it go.
+  std::mutex holdMutex;
+  std::condition_variable holdReleased;
+  bool holdStats = false;
+  bool held = false;
+  bool feedbackWhileStatsHeld = false;
   LoopbackHttpServer http;
   std::unique_ptr<LoopbackTlsServer> tls;
   std::atomic<bool> refuse{false};
@@ -161,6 +189,19 @@ TEST_F(ContextRemoteCalls, FeedbackIsSentAndItsOutcomeReturned) {
   refuse = true;
   EXPECT_FALSE(context->sendFeedback("Fine app \xC3\xA9"));
   EXPECT_NE(http.bodies().back().find("\"params\": [\"Fine app \xC3\xA9\"]"), std::string::npos);
+}
+
+TEST_F(ContextRemoteCalls, ASlowAnswerToTheStatisticsHoldsUpNoOtherCall) {
+  holdStats = true;
+  start("rpcEndpoint=" + tls->url("/rpc") + "\n");
+  ASSERT_TRUE(waitUntil([&] {
+    context->yieldAndUpdate();
+    std::lock_guard<std::mutex> lock(holdMutex);
+    return held;
+  }));
+  EXPECT_TRUE(context->sendFeedback("while the statistics wait"));
+  std::lock_guard<std::mutex> lock(holdMutex);
+  EXPECT_TRUE(feedbackWhileStatsHeld);
 }
 
 TEST_F(ContextRemoteCalls, WithoutAnEndpointCallsFailOffline) {

@@ -215,8 +215,8 @@ TEST_F(LogbookWindow, RowsFollowKeyOrderAndSumsAddWhatIsReadable) {
   LogbookElement* window = openWindow();
   ASSERT_NE(window, nullptr);
 
-  EXPECT_EQ(keys(window), (std::vector<std::string>{"2021-06-0109:00:00", "2021-06-0308:00:00",
-                                                    "2021-06-0314:00:00"}));
+  EXPECT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-01", "09:00:00"), LogbookManager::makeKey("2021-06-03", "08:00:00"),
+                                                    LogbookManager::makeKey("2021-06-03", "14:00:00")}));
   AggregateGUIElement* second = static_cast<AggregateGUIElement*>(window->getRowList()->getSubElement(1));
   EXPECT_EQ(textOf(second->getSubElement(0)), L" #2");
   EXPECT_EQ(textOf(window->getLines()[1].fields[LogbookManager::REMARKS_COLUMN]),
@@ -243,7 +243,7 @@ TEST_F(LogbookWindow, LongTapOpensTheFieldEditorTitledWithColumnAndRow) {
   editor->getEditBox()->setText(L"06:30:00");
   editor->OnEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, editor->getNegativeButton()));
   EXPECT_EQ(window->getFieldEditor(), nullptr);
-  EXPECT_EQ(manager->getEntries().count("2021-06-0307:00:00"), 1u);
+  EXPECT_EQ(manager->getEntries().count(LogbookManager::makeKey("2021-06-03", "07:00:00")), 1u);
   EXPECT_FALSE(std::filesystem::exists(logbookFile()));
 
   // Remarks take several lines.
@@ -298,8 +298,8 @@ TEST_F(LogbookWindow, ReKeyedEntryMovesAndACollisionIsRefused) {
   // The second row departs before the first now: it becomes row 1, its totals follow.
   edit(window, 1, LogbookManager::DEPARTURE_TIME_COLUMN, L"09:00:00");
   EXPECT_EQ(keys(window),
-            (std::vector<std::string>{"2021-06-0309:00:00", "2021-06-0310:00:00"}));
-  const Entry& moved = manager->getEntries().at("2021-06-0309:00:00");
+            (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "09:00:00"), LogbookManager::makeKey("2021-06-03", "10:00:00")}));
+  const Entry& moved = manager->getEntries().at(LogbookManager::makeKey("2021-06-03", "09:00:00"));
   EXPECT_EQ(moved[LogbookManager::TOTAL_TIME_COLUMN], "03:00:00");
   EXPECT_EQ(textOf(window->getLines()[0].fields[LogbookManager::TOTAL_TIME_COLUMN]),
             L" 03:00:00 ");
@@ -307,7 +307,7 @@ TEST_F(LogbookWindow, ReKeyedEntryMovesAndACollisionIsRefused) {
 
   // An arrival before the departure counts over midnight.
   edit(window, 0, LogbookManager::ARRIVAL_TIME_COLUMN, L"08:30:00");
-  EXPECT_EQ(manager->getEntries().at("2021-06-0309:00:00")[LogbookManager::TOTAL_TIME_COLUMN],
+  EXPECT_EQ(manager->getEntries().at(LogbookManager::makeKey("2021-06-03", "09:00:00"))[LogbookManager::TOTAL_TIME_COLUMN],
             "23:30:00");
 
   // Onto the other entry's date and time: refused, both stay.
@@ -316,7 +316,7 @@ TEST_F(LogbookWindow, ReKeyedEntryMovesAndACollisionIsRefused) {
   EXPECT_EQ(told, (std::vector<std::wstring>{
                       L"Error: An entry with this date and departure time exists already."}));
   EXPECT_EQ(keys(window),
-            (std::vector<std::string>{"2021-06-0309:00:00", "2021-06-0310:00:00"}));
+            (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "09:00:00"), LogbookManager::makeKey("2021-06-03", "10:00:00")}));
   EXPECT_EQ(manager->getEntries().size(), 2u);
 }
 
@@ -351,8 +351,8 @@ TEST_F(LogbookWindow, DeleteAndMergeAskFirstAndActOnlyOnYes) {
   select(window, 0);
   press(window, L"Merge down");
   answer(window, true);
-  ASSERT_EQ(keys(window), (std::vector<std::string>{"2021-06-0310:00:00", "2021-06-0313:00:00"}));
-  const Entry& merged = manager->getEntries().at("2021-06-0310:00:00");
+  ASSERT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "10:00:00"), LogbookManager::makeKey("2021-06-03", "13:00:00")}));
+  const Entry& merged = manager->getEntries().at(LogbookManager::makeKey("2021-06-03", "10:00:00"));
   EXPECT_EQ(merged[LogbookManager::ARRIVAL_TIME_COLUMN], "12:00:00");
   EXPECT_EQ(merged[LogbookManager::TOTAL_TIME_COLUMN], "02:00:00");
   EXPECT_EQ(merged[LogbookManager::LANDINGS_COLUMN], "3");
@@ -366,7 +366,7 @@ TEST_F(LogbookWindow, DeleteAndMergeAskFirstAndActOnlyOnYes) {
   select(window, 1);
   press(window, L"Delete");
   answer(window, true);
-  EXPECT_EQ(keys(window), (std::vector<std::string>{"2021-06-0310:00:00"}));
+  EXPECT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "10:00:00")}));
 
   press(window, L"Delete all");
   answer(window, false);
@@ -397,7 +397,7 @@ TEST_F(LogbookWindow, DeletingTheEntryBeingLoggedEndsTheLoggingFirst) {
   answer(window, true);
   EXPECT_FALSE(manager->isLogging());
   EXPECT_EQ(manager->getCurrentEntry(), nullptr);
-  EXPECT_EQ(keys(window), (std::vector<std::string>{"2021-06-0310:00:00"}));
+  EXPECT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "10:00:00")}));
   EXPECT_EQ(textOf(window->getStartStopButton()), L"Start");
 
   // Add ends a running flight, then records one complete entry for now.
@@ -469,7 +469,7 @@ TEST_F(LogbookWindow, ExportAddsTheExtensionAndImportAddsNewEntries) {
   ASSERT_TRUE(other.addEntry(flight("2021-06-04", "08:00:00", "09:00:00")));
   ASSERT_TRUE(other.exportCSVToFile(home / "other.csv"));
   window->importFrom(home / "other.csv");
-  EXPECT_EQ(keys(window), (std::vector<std::string>{"2021-06-0310:00:00", "2021-06-0408:00:00"}));
+  EXPECT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "10:00:00"), LogbookManager::makeKey("2021-06-04", "08:00:00")}));
   EXPECT_EQ(readText(logbookFile()), manager->exportCSV());
   told.clear();
   window->importFrom(home / "nothing.csv");

@@ -129,7 +129,7 @@ TEST_F(AutomaticLogging, StartsWithinOneSecondGetTheNextFreeSecondWrappingAtMidn
   EXPECT_EQ((*book->getCurrentEntry())[0], "2021-06-03") << "on the same date";
   now += 30 * 60;
   book->stopLogging(false);
-  EXPECT_EQ(book->getEntries().at("2021-06-0300:00:00")[7], "00:29:59");
+  EXPECT_EQ(book->getEntries().at(LogbookManager::makeKey("2021-06-03", "00:00:00"))[7], "00:29:59");
 }
 
 TEST_F(AutomaticLogging, DateAndTimeComeFromOneClock) {
@@ -173,7 +173,7 @@ TEST_F(AutomaticLogging, RemovingOrMovingTheLoggedEntryEndsTheLoggingFirst) {
   const std::vector<Case> cases = {
       {"delete", [](LogbookManager& b, const std::string& k) { EXPECT_TRUE(b.eraseEntry(k)); }},
       {"delete all", [](LogbookManager& b, const std::string&) { b.eraseAll(); }},
-      {"merge", [](LogbookManager& b, const std::string& k) { EXPECT_TRUE(b.merge("2021-06-0309:00:00", k)); }},
+      {"merge", [](LogbookManager& b, const std::string& k) { EXPECT_TRUE(b.merge(LogbookManager::makeKey("2021-06-03", "09:00:00"), k)); }},
       {"re-key", [](LogbookManager& b, const std::string& k) {
          EXPECT_EQ(b.setField(k, 4, "11:00:00"), LogbookManager::EditResult::CHANGED);
        }},

@@ -95,13 +95,54 @@ TEST_F(Logbook, ImportTakesLinesAsFarAsTheyGoAndKeepsTheFirstOfEachKey) {
   ASSERT_TRUE(book->importCSV(text, true));
   const auto& entries = book->getEntries();
   ASSERT_EQ(entries.size(), 3u) << "the header never becomes an entry";
-  EXPECT_EQ(entries.at("2021-06-0310:00:00")[1], "A");
-  EXPECT_EQ(entries.at("2021-06-0310:00:00")[10], "");
-  EXPECT_EQ(entries.at("2021-06-04")[10], "remark");
-  EXPECT_EQ(entries.at("2021-06-0511:00:00")[1], "C172") << "an existing entry stays when merging";
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2021-06-03", "10:00:00"))[1], "A");
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2021-06-03", "10:00:00"))[10], "");
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2021-06-04", ""))[10], "remark");
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2021-06-05", "11:00:00"))[1], "C172") << "an existing entry stays when merging";
 
   ASSERT_TRUE(book->importCSV(text, false));
-  EXPECT_EQ(book->getEntries().at("2021-06-0511:00:00")[1], "D") << "without merging, all replaced";
+  EXPECT_EQ(book->getEntries().at(LogbookManager::makeKey("2021-06-05", "11:00:00"))[1], "D") << "without merging, all replaced";
+}
+
+TEST_F(Logbook, RowsAreNeverDroppedWithoutAWordAndTheFileReadIsKeptBeforeTheFirstSave) {
+  // Two rows whose date and time join to the same text are distinct flights; three flights of
+  // one day without times share one key; a row of twelve columns.
+  const std::string original = HEADER +
+                               "2024-05-0,A,,,11:00:00\r\n"
+                               "2024-05-01,B,,,1:00:00\r\n"
+                               "2024-05-02,C,,,\r\n"
+                               "2024-05-02,D,,,\r\n"
+                               "2024-05-02,E,,,\r\n"
+                               "2024-05-03,F,,,,,,,,,remark,twelfth\r\n";
+  writeFile(logbookFile(), original);
+  auto book = open();
+  const auto& entries = book->getEntries();
+  EXPECT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2024-05-0", "11:00:00"))[1], "A");
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2024-05-01", "1:00:00"))[1], "B");
+  EXPECT_EQ(entries.at(LogbookManager::makeKey("2024-05-02", ""))[1], "C") << "the first of a key stays";
+  const auto logged = [&](const std::string& part) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("2 rows of " + logbookFile() + " had the date and departure time of another row"), 1);
+  EXPECT_EQ(logged("1 rows of " + logbookFile() + " had more than 11 columns"), 1);
+  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(banners[0].text, L"Logbook: 2 rows with the date and departure time of another row were merged into it.");
+
+  EXPECT_FALSE(exists(logbookFile() + ".bak")) << "nothing is written before a save";
+  ASSERT_TRUE(book->save());
+  EXPECT_EQ(readFile(logbookFile() + ".bak"), original);
+  EXPECT_EQ(readFile(logbookFile()), book->exportCSV());
+  // Only the first save keeps the file read.
+  book->addEntry(flight("2024-06-01", "10:00:00", "11:00:00"));
+  ASSERT_TRUE(book->save());
+  EXPECT_EQ(readFile(logbookFile() + ".bak"), original);
+
+  // A file read whole makes no backup.
+  std::filesystem::remove(logbookFile() + ".bak");
+  auto again = open();
+  ASSERT_TRUE(again->save());
+  EXPECT_FALSE(exists(logbookFile() + ".bak"));
 }
 
 // The RFC 4180 cases of the shared csv-spectrum set, each read as logbook text: the fields of
@@ -255,9 +296,9 @@ TEST_F(Logbook, MergeJoinsTwoLegsIntoOneFlight) {
     b[8] = "0.5";
     book->addEntry(a);
     book->addEntry(b);
-    ASSERT_TRUE(book->merge("2021-06-0310:00:00", "2021-06-0311:30:00"));
+    ASSERT_TRUE(book->merge(LogbookManager::makeKey("2021-06-03", "10:00:00"), LogbookManager::makeKey("2021-06-03", "11:30:00")));
     ASSERT_EQ(book->getEntries().size(), 1u);
-    const Entry& m = book->getEntries().at("2021-06-0310:00:00");
+    const Entry& m = book->getEntries().at(LogbookManager::makeKey("2021-06-03", "10:00:00"));
     EXPECT_EQ(m[3], "EDXA\nAlpha");
     EXPECT_EQ(m[4], "10:00:00");
     EXPECT_EQ(m[5], "EDXC\nCharlie");
@@ -365,9 +406,9 @@ TEST_F(Logbook, FieldEditsRefileTheEntryAndRefuseCollisionsAndInvalidValues) {
   book->addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
   book->addEntry(flight("2021-06-03", "12:00:00", "13:00:00"));
   std::string key;
-  EXPECT_EQ(book->setField("2021-06-0310:00:00", 4, "09:00:00", &key),
+  EXPECT_EQ(book->setField(LogbookManager::makeKey("2021-06-03", "10:00:00"), 4, "09:00:00", &key),
             LogbookManager::EditResult::CHANGED);
-  EXPECT_EQ(key, "2021-06-0309:00:00");
+  EXPECT_EQ(key, LogbookManager::makeKey("2021-06-03", "09:00:00"));
   EXPECT_EQ(book->getEntries().at(key)[7], "02:00:00") << "the total follows the times";
   const auto before = book->getEntries();
   EXPECT_EQ(book->setField(key, 4, "12:00:00"), LogbookManager::EditResult::KEY_TAKEN);

@@ -311,6 +311,27 @@ TEST_F(SavedPlans, TheFileIsSavedImportedExportedAndKeptWhenDamaged) {
   ASSERT_TRUE(manager->saveFlightPlans());
   EXPECT_EQ(readText(path + ".bak"), "\x7f" "ELF garbage without sections");
   EXPECT_NE(readText(path).find("[/NEW]"), std::string::npos);
+
+  // Keys outside any section are no plan: random bytes with "=" in them hold none, and stray
+  // keys before the first plan are named in the log; either way the file read is kept.
+  const struct {
+    const char* text;
+    size_t plans;
+  } damaged[] = {{"\x01\x9c=\xfe\n\x03=\x04\n", 0}, {"stray=1\nmore=2\n[/P]\ncnt=0\n", 1}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.text);
+    std::filesystem::remove(path + ".bak");
+    { std::ofstream(path, std::ios::binary) << d.text; }
+    ctx.log.clear();
+    makeManager();
+    EXPECT_EQ(plans().data.size(), d.plans);
+    EXPECT_FALSE(plans().isSectionAvailable(""));
+    EXPECT_EQ(std::count_if(ctx.log.begin(), ctx.log.end(),
+                            [&](const std::string& line) { return line.rfind(path, 0) == 0; }),
+              1);
+    ASSERT_TRUE(manager->saveFlightPlans());
+    EXPECT_EQ(readText(path + ".bak"), d.text);
+  }
 }
 
 TEST_F(SavedPlans, AFileThatCannotBeWrittenGivesABannerAndKeepsThePlans) {

@@ -107,6 +107,23 @@ TEST(Preferences, FileReadsDefaultsAndKeepsOtherKeys) {
   setProfilePreference(nullptr, 3);
 }
 
+TEST(Preferences, AFileWithNoneOfTheKeysIsDamage) {
+  TempFolder folder;
+  const std::string path = folder / "preferences.ini";
+  EXPECT_EQ(preferencesDamage(path), "") << "missing: a first start";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" \r\n", ""},
+      {"remember = 1\n", ""},
+      {"language = de\n", "holds none of the keys settings, style and remember"},
+      {std::string("\x8f\x00\x13=\xff\n\x01", 7), "holds binary bytes, no preferences"},
+  };
+  for (const auto& c : cases) {
+    writeFile(path, c.first);
+    EXPECT_EQ(preferencesDamage(path), c.second) << c.first;
+  }
+}
+
 TEST(Preferences, BoxesGiveProfileAndStyleInTheFixedOrder) {
   EXPECT_EQ(profileFromChecks(true, true, false, false), 0);
   EXPECT_EQ(profileFromChecks(false, true, true, false), 1);

@@ -22,7 +22,7 @@ class TileUpdateUITest : public TileServerFixture {
     std::filesystem::create_directories(images());
     setDirty();
     list("a.tl", {"10/0/1.png"});
-    http.route(tileRoute("10/0/1.png"), {200, "tile"});
+    http.route(tileRoute("10/0/1.png"), {200, tilePng("tile")});
   }
   OSMTileUpdateUI& make(const std::string& base) {
     OSMTileUpdateUI::Environment env;
@@ -63,7 +63,7 @@ TEST_F(TileUpdateUITest, TheQuestionComesOnceAndOnlyYesUpdates) {
     make(baseUrl()).dirtyCheckEtc(true);
     EXPECT_EQ(asked, std::vector<std::wstring>{L"OpenStreetMap tiles should be updated do you whish to update now?"});
     EXPECT_EQ(flag(), yes ? "0" : "1");
-    EXPECT_EQ(readTile("10/0/1.png"), yes ? "tile" : "<missing>");
+    EXPECT_EQ(readTile("10/0/1.png"), yes ? tilePng("tile") : "<missing>");
     EXPECT_EQ(ui->getErrorBox(), nullptr);
     EXPECT_EQ(shownButton(screen.env->getRootGUIElement(), L"Cancel"), nullptr) << "the progress screen is gone";
   }

@@ -90,8 +90,8 @@ class TileUpdaterTest : public TileServerFixture {
     updater.reset();
     TileServerFixture::TearDown();
   }
-  OSMTileUpdater& make() {
-    updater = std::make_unique<OSMTileUpdater>(tiles(), images(), baseUrl());
+  OSMTileUpdater& make(const TransferLimits& limits = tileTransferLimits()) {
+    updater = std::make_unique<OSMTileUpdater>(tiles(), images(), baseUrl(), limits);
     updater->setProgressObserver([this](const TileUpdateProgress& p) {
       std::lock_guard<std::mutex> l(seenMutex);
       seen.push_back(p);
@@ -112,13 +112,13 @@ class TileUpdaterTest : public TileServerFixture {
       if (out.empty() || out.back() != p.state) out.push_back(p.state);
     return out;
   }
-  // One tile list of `count` tiles at zoom 10 (x = i, y = 1), each served as "tile <i>".
+  // One tile list of `count` tiles at zoom 10 (x = i, y = 1), each served as tilePng("tile <i>").
   void serve(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
       const std::string tile = "10/" + std::to_string(i) + "/1.png";
       lines.push_back("tiles/" + tile);
-      http.route(tileRoute(tile), {200, "tile " + std::to_string(i)});
+      http.route(tileRoute(tile), {200, tilePng("tile " + std::to_string(i))});
     }
     list("a.tl", lines);
   }
@@ -168,8 +168,8 @@ TEST_F(TileUpdaterTest, FortyFiveTilesComeInBatchesOfTwentyEachOnce) {
     }
   EXPECT_EQ(dones, (std::vector<uint32_t>{0, 20, 40, 45}));
   EXPECT_EQ(http.requestCount(), 45);
-  EXPECT_EQ(readTile("10/0/1.png"), "tile 0");
-  EXPECT_EQ(readTile("10/44/1.png"), "tile 44");
+  EXPECT_EQ(readTile("10/0/1.png"), tilePng("tile 0"));
+  EXPECT_EQ(readTile("10/44/1.png"), tilePng("tile 44"));
   EXPECT_EQ(readTile("10/45/1.png"), "already here");
   EXPECT_FALSE(hasTile("2/0/0.png"));
   EXPECT_EQ(namesIn(tiles() + "/10/7"), std::vector<std::string>{"1.png"}) << "no temporary file";
@@ -194,13 +194,56 @@ TEST_F(TileUpdaterTest, ABatchIsTriedThreeTimesAndAnErrorPageNeverBecomesATile) 
     auto served = std::make_shared<std::atomic<int>>(0);
     http.handle(tileRoute("10/20/1.png"), [served, c](const std::string&) {
       const int n = (*served)++;
-      return LoopbackHttpServer::Response{n < c.failures ? c.status : 200, n < c.failures ? "error page" : "late tile"};
+      return LoopbackHttpServer::Response{n < c.failures ? c.status : 200, n < c.failures ? "error page" : tilePng("late tile")};
     });
     EXPECT_EQ(run(), c.state);
     EXPECT_EQ(flag(), c.state == 3 ? "0" : "1");
-    EXPECT_EQ(readTile("10/0/1.png"), "tile 0") << "earlier batches stay";
+    EXPECT_EQ(readTile("10/0/1.png"), tilePng("tile 0")) << "earlier batches stay";
     EXPECT_EQ(served->load(), std::min(c.failures + 1, 3));
-    EXPECT_EQ(readTile("10/20/1.png"), c.state == 3 ? "late tile" : "<missing>");
+    EXPECT_EQ(readTile("10/20/1.png"), c.state == 3 ? tilePng("late tile") : "<missing>");
+  }
+}
+
+TEST_F(TileUpdaterTest, OnlyAPngOfTheTileSizeIsStored) {
+  serve(5);
+  http.route(tileRoute("10/1/1.png"), {200, forged_png::blackImage(30000, 30000)});
+  http.route(tileRoute("10/2/1.png"), {200, forged_png::header(512, 512, "big")});
+  http.route(tileRoute("10/3/1.png"), {200, "<html>a portal's login page</html>"});
+  EXPECT_EQ(run(), OSMTileUpdater::IDLE);
+  EXPECT_EQ(readTile("10/0/1.png"), tilePng("tile 0"));
+  EXPECT_EQ(readTile("10/4/1.png"), tilePng("tile 4"));
+  for (const char* refused : {"10/1/1.png", "10/2/1.png", "10/3/1.png"}) {
+    EXPECT_FALSE(hasTile(refused)) << refused;
+  }
+  EXPECT_EQ(namesIn(tiles() + "/10/1"), std::vector<std::string>{}) << "no temporary file";
+}
+
+TEST_F(TileUpdaterTest, ATrickleIsCutByTheLowSpeedOrTheTotalLimitAndLeavesNoPartFile) {
+  struct Case {
+    const char* name;
+    long lowSpeed;  // bytes a second over one second
+    long totalMs;
+  };
+  for (const Case& c : {Case{"low speed", 1000, 0}, Case{"total", 1, 1500}}) {
+    SCOPED_TRACE(c.name);
+    updater.reset();
+    setDirty();
+    std::filesystem::remove_all(tiles());
+    // A part file of a run that the process did not live to end.
+    write(tiles() + "/10/0/.1.png.tmp-a1B2c3", "half a tile");
+    serve(2);
+    LoopbackHttpServer::Response slow{200, tilePng(std::string(4000, 'x'))};
+    slow.trickleBytesPerSecond = 64;
+    http.route(tileRoute("10/1/1.png"), slow);
+    TransferLimits limits = tileTransferLimits();
+    limits.lowSpeedBytesPerSecond = c.lowSpeed;
+    limits.lowSpeedSeconds = 1;
+    limits.totalTimeoutMs = c.totalMs;
+    make(limits);
+    EXPECT_EQ(run(), OSMTileUpdater::DOWNLOAD_ERROR);
+    EXPECT_FALSE(hasTile("10/1/1.png"));
+    EXPECT_EQ(namesIn(tiles() + "/10/0"), std::vector<std::string>{}) << "no part file";
+    EXPECT_EQ(namesIn(tiles() + "/10/1"), std::vector<std::string>{}) << "no part file";
   }
 }
 
@@ -240,9 +283,9 @@ TEST_F(TileUpdaterTest, CancelAndTheDestructorAbortAStalledBatch) {
     if (!destroy) {
       EXPECT_EQ(updater->getProgress().state, OSMTileUpdater::IDLE);
       // A later run starts from the beginning.
-      http.route(tileRoute("10/1/1.png"), {200, "tile 1"});
+      http.route(tileRoute("10/1/1.png"), {200, tilePng("tile 1")});
       EXPECT_EQ(run(), OSMTileUpdater::IDLE);
-      EXPECT_EQ(readTile("10/1/1.png"), "tile 1");
+      EXPECT_EQ(readTile("10/1/1.png"), tilePng("tile 1"));
     }
   }
 }

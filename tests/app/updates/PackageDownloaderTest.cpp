@@ -36,8 +36,9 @@ class PackageDownloaderTest : public ::testing::Test, protected PackageStorageFi
     setTrustedCertificateFileForTests("");
   }
 
-  std::unique_ptr<PackageDownloader> makeDownloader() {
+  std::unique_ptr<PackageDownloader> makeDownloader(const TransferLimits& limits = packageTransferLimits()) {
     PackageDownloader::Environment env;
+    env.limits = limits;
     env.storage = storage();
     env.log = log();
     env.idleWaitMs = 20;
@@ -154,9 +155,35 @@ TEST_F(PackageDownloaderTest, ABatchIsTriedThreeTimes) {
       EXPECT_EQ(handedOver(), 0u);
       EXPECT_TRUE(finishedFiles().empty());
       EXPECT_EQ(IniFile(description("Pkg")).get("", "Downloaded"), "");
-      // The error page was never handed over as the file.
-      EXPECT_EQ(readFile(path("ChartData/V_Pkg/a.000")), "busy");
+      // The error page was never handed over as the file, nor left behind as a part file.
+      EXPECT_FALSE(exists(path("ChartData/V_Pkg/a.000")));
+      EXPECT_FALSE(exists(path("ChartData/V_Pkg/b.000")));
     }
+  }
+}
+
+TEST_F(PackageDownloaderTest, ATrickleIsCutByTheLowSpeedOrTheTotalLimit) {
+  struct Case {
+    const char* name;
+    long lowSpeed;  // bytes a second over one second
+    long totalMs;
+  };
+  LoopbackHttpServer::Response slow{200, std::string(4000, 'x')};
+  slow.trickleBytesPerSecond = 64;
+  mirror.http.route("/pkg/slow", slow);
+  mirror.http.route("/pkg/b", {200, "b"});
+  for (const Case& c : {Case{"low speed", 1000, 0}, Case{"total", 1, 1500}}) {
+    SCOPED_TRACE(c.name);
+    TransferLimits limits = packageTransferLimits();
+    limits.lowSpeedBytesPerSecond = c.lowSpeed;
+    limits.lowSpeedSeconds = 1;
+    limits.totalTimeoutMs = c.totalMs;
+    downloader = makeDownloader(limits);
+    queue({"slow", "b"}, {"-", "-"});
+    EXPECT_EQ(runToEnd(), PackageDownloader::kDownloadError);
+    EXPECT_EQ(handedOver(), 0u);
+    EXPECT_FALSE(exists(path("ChartData/V_Pkg/slow.000")));
+    EXPECT_FALSE(exists(path("ChartData/V_Pkg/b.000")));
   }
 }
 

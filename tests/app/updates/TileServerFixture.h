@@ -5,6 +5,7 @@
 // an images folder with its tile lists, tiles and dirty flag.
 
 #include "CurlTestEnvironment.h"
+#include "ForgedPng.h"
 #include "IniFile.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
@@ -30,6 +31,9 @@ class TileServerFixture : public ::testing::Test {
   static std::string tileRoute(const std::string& tile) { return "/Data/tiles/k/tiles/" + tile; }
   std::string images() const { return root / "Images"; }
   std::string tiles() const { return root / "Images/tiles"; }
+
+  // What the server sends for a tile: a PNG header of the tile size, then a tag to tell tiles apart.
+  static std::string tilePng(const std::string& tag) { return forged_png::header(256, 256, tag); }
 
   void write(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

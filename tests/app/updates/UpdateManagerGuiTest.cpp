@@ -229,6 +229,22 @@ TEST_F(UpdateManagerTest, ADownloadErrorEndsTheRunAndKeepsThePackagesPending) {
   EXPECT_GE(m.getDownloader().shared().pending(), 1u);
 }
 
+TEST_F(UpdateManagerTest, AFileThatDoesNotMatchItsChecksumIsReportedAsSuch) {
+  NullScreen screen;
+  const std::string host = "Mirror=127.0.0.1:" + std::to_string(tls.port()) + "\n";
+  writeFile(description("Data_Alps"), "Type=DATA\nName=Alps\nVendor=Acme\nFileNames=Elements.dat$Names.dat\n"
+                                      "CheckSums=-$" + std::string(64, '0') + "\nMirrorPrefix=/d/\n" + host);
+  UpdateManager& m = make(screen.device);
+  m.continueUpgrades(false);
+  runToEnd();
+  const std::vector<std::wstring> boxes = takeMessageBoxTexts(screen.env);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(L"ERROR: A downloaded file did not match its checksum and was not used.", 0), 0u)
+      << std::string(boxes[0].begin(), boxes[0].end());
+  EXPECT_FALSE(exists(path("ChartData/Acme_Alps/Names.dat")));
+  EXPECT_FALSE(exists(path("ChartData/Acme_Alps/Names.dat.000")));
+}
+
 TEST_F(UpdateManagerTest, TheDownloadLineIsTheBoxEdgeOnlyWhileARunDraws) {
   NullScreen screen;
   const int height = int(screen.device->getVideoDriver()->getScreenSize().Height);

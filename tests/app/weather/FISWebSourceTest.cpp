@@ -202,15 +202,37 @@ TEST_F(FISWebSourceTest, AnAnswerBeyondTheParsersBoundsIsRefusedWhole) {
   deep += "<raw_text>EDDF 151220Z</raw_text>";
   const std::string large =
       weatherAnswer({"EDDS 151220Z", "EDDF " + std::string(FISWebSource::MAX_ANSWER_HELD_BYTES, 'X')}).body;
-  for (const std::string& body : {deep, large}) {
-    LoopbackHttpServer::Response response = weatherAnswer({});
-    response.body = body;
+  LoopbackHttpServer::Response cutShort = weatherAnswer({"EDDF 151220Z"});
+  cutShort.declareLength = false;
+  cutShort.extraHeaders = "Content-Length: " + std::to_string(cutShort.body.size() + 100) + "\r\n";
+  TransferLimits small = FISWebSource::weatherLimits();
+  small.maxBodyBytes = 100;
+  const std::string huge(200, 'x');
+  struct Case {
+    const char* name;
+    std::string body;
+    LoopbackHttpServer::Response response;
+    TransferLimits limits;
+  };
+  const std::vector<Case> cases = {
+      {"too deep", deep, weatherAnswer({}), FISWebSource::weatherLimits()},
+      {"a report too large", large, weatherAnswer({}), FISWebSource::weatherLimits()},
+      {"cut short", "", cutShort, FISWebSource::weatherLimits()},
+      {"larger than the limit", huge, weatherAnswer({}), small},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer::Response response = c.response;
+    if (!c.body.empty()) response.body = c.body;
     http.route(weatherQuery(true, "EDDF%20EDDS"), response);
-    FISWebSource source(server());
+    FISWebSource source(server(), c.limits);
     ASSERT_TRUE(source.requestFISData(kStations));
     EXPECT_EQ(finish(source), 1);
     EXPECT_TRUE(source.getLastMetarTafs().empty());
     EXPECT_EQ(http.lastRequest().find(weatherQuery(false, "")), std::string::npos);  // no TAF download
+    EXPECT_EQ(std::string(source.getLastErrorMessage()),
+              "The weather server's answer could not be used: it was too large, too deeply nested or cut "
+              "short.\nPlease try again later.");
   }
 }
 

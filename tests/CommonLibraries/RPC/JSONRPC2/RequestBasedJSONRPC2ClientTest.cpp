@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -159,6 +160,25 @@ TEST(RequestBasedJSONRPC2Client, EveryCallEndsOnce) {
     client.update();
     EXPECT_EQ(r.outcomes, std::vector<std::string>{c.outcome});
     EXPECT_EQ(sender.sent(), c.posts);
+  }
+}
+
+TEST(RequestBasedJSONRPC2Client, AHostileBodyWritesOneLogLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string many = "[1] 2 \"three\" xyz " + answer(0, "4") + " [5]";
+  for (const std::string& body : {deep, many}) {
+    ScriptedSender sender;
+    sender.script = {{IRequestSender::SUCCESS, body}};
+    Recorder r;
+    RequestBasedJSONRPC2Client client(&sender, 1, false);
+    testing::internal::CaptureStderr();
+    client.callRemoteProcedure("m", params({"x"}), &r, 3, true);
+    const bool delivered = deliverUntil(client, r, 1);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged.substr(0, 400);
+    EXPECT_EQ(r.outcomes, std::vector<std::string>{body == deep ? "3 error -32603 Bad response from server."
+                                                                 : "3 result 4"});
   }
 }
 
