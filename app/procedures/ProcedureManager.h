@@ -7,6 +7,7 @@
 #include "IniFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -260,6 +261,12 @@ class ProcedureManager : public ITerrainPointCallback {
   std::unique_ptr<ProcedureWindow> procedureWindow;
   // Counts the window's builds: a running dialog binds the widgets of a new one.
   unsigned windowBuilds = 0;
+  // Set while the new-leg dialog runs: what the pilot entered is taken from the old window
+  // before a screen change frees it, and the dialog is bound to the new one, with those
+  // values, before anything draws again.
+  struct OpenDialog {
+    std::function<void()> save, restore;
+  } openDialog;
   std::unique_ptr<ProcedureTunnel> tunnel;
   uint32_t lastHandOverTime = 0;  // getMilliSecs
 };

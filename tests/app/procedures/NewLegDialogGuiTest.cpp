@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,9 +144,14 @@ class NewLegDialog : public ::testing::Test {
   }
 
   // One step per frame; a script that runs out presses Cancel, one that never ends the dialog
-  // is ended by a screen change.
+  // is ended by a screen change (and, for a dialog that lives through one, by the window
+  // closing). A step sets `frameAnswer` to answer as the frame service does after processing
+  // a screen change (1).
   int nextStep() {
-    if (++frames > 100) return 1;
+    if (++frames > 100) {
+      screen.device->closeDevice();
+      return 1;
+    }
     if (steps.empty()) {
       if (manager->isProcedureWindowVisible()) click(screen.device, w().bcancel);
       return 0;
@@ -153,8 +159,9 @@ class NewLegDialog : public ::testing::Test {
     const std::function<void()> step = steps.front();
     steps.pop_front();
     step();
-    return 0;
+    return std::exchange(frameAnswer, 0);
   }
+  int frameAnswer = 0;
   void then(std::function<void()> step) { steps.push_back(std::move(step)); }
 
   ProcedureWindow& w() { return *manager->getProcedureWindow(); }
@@ -398,6 +405,31 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
   EXPECT_EQ(w().getDefinitionFile(), ProcedureWindow::LANDSCAPE_FILE);
   EXPECT_FALSE(manager->isProcedureWindowVisible());
   EXPECT_EQ(direct->screenChanges, 2);
+}
+
+// The screen change as the context's frame service makes it while the dialog runs: the windows
+// are rebuilt at the new size, and the dialog goes on in its new window with what was typed.
+TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped) {
+  then([this] { type(L"xyz"); });
+  then([this] {
+    ASSERT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"});
+    screen.device->getVideoDriver()->OnResize({800, 1280});
+    ctx.portrait = true;
+    manager->OnScreenChanged();
+    frameAnswer = 1;
+  });
+  then([this] {
+    EXPECT_EQ(w().getDefinitionFile(), ProcedureWindow::PORTRAIT_FILE);
+    expectShown();
+    EXPECT_EQ(std::wstring(w().edest->getText()), L"xyz");
+    EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"});
+    EXPECT_EQ(w().ldest->getSelected(), 0);
+    EXPECT_GT(w().lprocedures->getItemCount(), 0u);
+  });
+  manager->newProcedure(nullptr, 0, false);
+  EXPECT_TRUE(steps.empty()) << "the dialog ended at the screen change";
+  EXPECT_LT(frames, 100);
+  expectRestored(true);
 }
 
 TEST_F(NewLegDialog, ADefinitionWithoutAWidgetTheDialogNeedsEndsItWithAMessage) {
