@@ -49,7 +49,7 @@ class ProcedureManager : public ITerrainPointCallback {
 
   // --- The plan. Every add takes ownership of the leg. A leg to a chart element that does not
   // load is never added: it is deleted, the banner says "Target not found" and the plan stays
-  // as it was. A null leg is ignored.
+  // as it was. A null leg (a factory's, whose element has gone) says the same.
   // Appends; the new leg is active.
   void addProcedure(IProcedure* p);
   // Right after the active leg (appended to an empty plan); the new leg is active.
