@@ -432,6 +432,27 @@ TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped
   expectRestored(true);
 }
 
+// Distance and bearing are two lines: at every screen size both are whole, below the list.
+TEST_F(NewLegDialog, DistanceAndBearingHaveRoomForTwoLines) {
+  irr::gui::IGUIFont* font = screen.env->getSkin()->getFont();
+  ASSERT_NE(font, nullptr);
+  const irr::s32 line = irr::s32(font->getDimension(L"Ag").Height);
+  ASSERT_GT(line, 0);
+  for (const irr::core::dimension2du size : {irr::core::dimension2du(1280, 800),
+                                             irr::core::dimension2du(800, 480),
+                                             irr::core::dimension2du(480, 800)}) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    screen.device->getVideoDriver()->OnResize(size);
+    ctx.portrait = size.Height > size.Width;
+    manager->initScreenRelated();
+    ASSERT_TRUE(w().getMissingIds().empty());
+    const irr::core::rect<irr::s32> text = w().tdistbearing->getRelativePosition();
+    EXPECT_GE(text.getHeight(), 2 * line);
+    EXPECT_LE(w().ldest->getRelativePosition().LowerRightCorner.Y, text.UpperLeftCorner.Y);
+    EXPECT_GT(w().ldest->getRelativePosition().getHeight(), 2 * line) << "the list keeps rows";
+  }
+}
+
 TEST_F(NewLegDialog, ADefinitionWithoutAWidgetTheDialogNeedsEndsItWithAMessage) {
   // Each table row: a landscape definition lacking "bnext", or naming a text "bnext".
   IniFile good;
