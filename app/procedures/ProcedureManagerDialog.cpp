@@ -148,6 +148,8 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
                w.cpos->isChecked()};
   };
   openDialog.restore = [&]() {
+    // The back key of before may have gone with the old screen: it is not handed back.
+    previousBack = nullptr;
     // The search points at the freed widgets until it is bound again.
     if (!bind()) {
       broken = true;

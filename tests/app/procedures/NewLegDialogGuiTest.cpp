@@ -396,6 +396,8 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
   then([this] { EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"}); });
   manager->newProcedure(nullptr, 0, false);
   EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(ctx.backButton, nullptr) << "the back key of before may have gone with the screen";
+  ctx.backButton = outsideBack;
   expectRestored(true);
 
   // Hidden, it stays hidden; the factories are told all the same.
@@ -429,6 +431,8 @@ TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped
   manager->newProcedure(nullptr, 0, false);
   EXPECT_TRUE(steps.empty()) << "the dialog ended at the screen change";
   EXPECT_LT(frames, 100);
+  EXPECT_EQ(ctx.backButton, nullptr);
+  ctx.backButton = outsideBack;
   expectRestored(true);
 }
 
