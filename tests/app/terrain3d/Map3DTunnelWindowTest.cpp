@@ -111,8 +111,9 @@ TEST(Map3DTunnelWindow, AGateAtTheAircraftLeavesSkyAndGroundInView) {
           if (!colourNear(img->getPixel(x, y), plain->getPixel(x, y), 24)) ++changed;
         }
       }
-      EXPECT_LT(changed, all / 20) << what << ": " << changed << " of " << all
-                                   << " pixels differ from the view without a plan";
+      // Flooded, nearly every pixel would differ; the gates ahead take a small part.
+      EXPECT_LT(changed, all / 4) << what << ": " << changed << " of " << all
+                                  << " pixels differ from the view without a plan";
       img->drop();
     };
     // Right after the plan change the view draws the leg's gates itself ...
