@@ -384,10 +384,10 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
     EXPECT_TRUE(w().getMissingIds().empty());
     EXPECT_EQ(w().getWidth(), 800);
     EXPECT_TRUE(manager->isProcedureWindowVisible());
-    EXPECT_EQ(screen.env->getFocus(), w().getWindow());
+    // Bound at once, before anything draws: the typing goes on in the new box.
+    EXPECT_EQ(screen.env->getFocus(), w().edest);
     EXPECT_EQ(direct->screenChanges, 1);
   });
-  // The next frame binds the new widgets.
   then([this] {
     expectShown();
     EXPECT_EQ(panels().getAttitudeOverlayRect(), irr::core::rect<int>(662, 10, 795, 143));
