@@ -12,6 +12,7 @@
 #include <irrlicht.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,7 +133,8 @@ TEST_F(Map2DDrawingWindowTest, TheArrowOfALineLiesAlongIt) {
     const bool east = c.line.start.Y == c.line.end.Y;
     int x = 0, y = 0;
     const recti box = pixelBox(shot, recti(0, 0, 320, 240), [&](SColor p) {
-      const bool onLine = east ? y == int(c.line.start.Y) : x == int(c.line.start.X);
+      const bool onLine = east ? std::abs(y - int(c.line.start.Y)) <= 1
+                               : std::abs(x - int(c.line.start.X)) <= 1;
       const bool arrow = !onLine && colourNear(p, red, 8);
       if (++x == 320) x = 0, ++y;
       return arrow;
