@@ -354,7 +354,7 @@ class Context : public ICommonAppContext,
   PanelManager* panelManager = nullptr;
   // The pilot's logbook and the automatic flight logging.
   LogbookManager* logbookManager = nullptr;
-  // The flight-plan guidance the instruments follow (a stand-in: never a leg yet).
+  // The pilot's flight plan: its legs, the active leg's guidance, the tunnel and the profile.
   ProcedureManager* procedureManager = nullptr;
   // One factory per IChartElement::Type, made with every context (whether or not it registers
   // and loads) and deleted in type order.

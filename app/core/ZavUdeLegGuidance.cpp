@@ -9,7 +9,9 @@
 bool ZavUdeLegGuidance::fill(const ProcedureManager* procedures, IChart* chart,
                              const units::UnitConverter* units, ProcedureData& out) {
   const IProcedure* leg = procedures ? procedures->getCurrentProcedure() : nullptr;
-  if (!leg || leg == procedures->getNullProcedure()) return false;
+  // A leg whose guidance was cleared (the aircraft's state unknown) has nothing an autopilot
+  // may fly: the link sends no guidance until the leg is updated again.
+  if (!leg || leg == procedures->getNullProcedure() || !leg->hasGuidance()) return false;
   out.crossTrackError = leg->getCrossTrackDistance();
   out.altitudeDeviation = leg->getAltitudeDeviation();
   out.targetAltitude = leg->getDesiredAltitude();

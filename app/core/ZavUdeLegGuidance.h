@@ -16,7 +16,8 @@ class UnitConverter;
 class ZavUdeLegGuidance {
  public:
   // Fills `out` from the active leg (the name as it is; the link makes it safe for a
-  // sentence); false, with `out` unchanged, while the plan has no active leg.
+  // sentence); false, with `out` unchanged, while the plan has no active leg or the leg has no
+  // guidance since its last clear.
   static bool fill(const ProcedureManager* procedures, IChart* chart,
                    const units::UnitConverter* units, ProcedureData& out);
   // The label of the leg's chart element; "USER-WPT" for a leg to a free position and for an

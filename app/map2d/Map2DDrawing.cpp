@@ -107,9 +107,12 @@ void Map2DDrawing::drawLine(const irr::core::line2d<irr::f32>& line, irr::video:
     const vector2df middle(f32(s32((line.start.X + line.end.X) / 2)),
                            f32(s32((line.start.Y + line.end.Y) / 2)));
     const float angle = float(-std::atan2(d.Y, d.X) * 180.0 / M_PI);
+    // In the line's own colour: a white arrow vanishes on the light styles' backgrounds.
+    services.drawer->setColor(colour);
     services.drawer->draw(services.arrow, middle,
                           vector2df(12.f * float(thickness), 10.f * float(thickness)), angle,
                           vector2df(0.5f, 0.5f));
+    services.drawer->setColor(kOpaqueWhite);
   }
 }
 

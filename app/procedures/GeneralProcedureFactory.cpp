@@ -43,6 +43,15 @@ void GeneralProcedureFactory::setGeneralStandardValues() {
   showGeneralValues();
 }
 
+GuidanceSettings GeneralProcedureFactory::standardGeneralValues() const {
+  GuidanceSettings values;
+  values.targetTurnRate = STANDARD_TURN_RATE;
+  values.targetGroundSpeed = standardGroundSpeed();
+  values.positionTolerance = STANDARD_TOLERANCE * METRES_PER_FOOT;
+  values.altitudeTolerance = STANDARD_TOLERANCE * METRES_PER_FOOT;
+  return values;
+}
+
 void GeneralProcedureFactory::writeGeneralValues(IProcedure* leg) {
   if (!leg) return;
   GuidanceSettings& values = leg->generalValues();

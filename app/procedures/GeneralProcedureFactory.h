@@ -33,6 +33,8 @@ class GeneralProcedureFactory : public IProcedureFactory {
   // 10 deg/s, ground speeds 10 to 1000 kt, tolerances above 0) gives the standard value in its
   // place: a typed 0 must not make a leg whose geometry means nothing.
   void writeGeneralValues(IProcedure* leg) override;
+  // The standard values (see setGeneralStandardValues), tolerances in metres.
+  GuidanceSettings standardGeneralValues() const override;
   // The sketch of the offer's element by the renderer of its type; nothing for an element that
   // does not load or a type without a renderer.
   void renderPreview(IndicatedProcedure* offer, irr::core::rect<irr::s32> area) override;

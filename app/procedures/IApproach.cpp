@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "PanelManager.h"
 #include "PanelServices.h"
+#include "ProcedureManager.h"
 #include "RunwayGeometry.h"
 #include "StringUtils.h"
 #include "UnitConverter.h"
@@ -207,6 +208,21 @@ double IApproach::thresholdCrossingAltitude() const {
 
 void IApproach::calculateCourseList(const ChartPosition&, double, double) {
   if (locationType != 2 || !valid) return;
+  // The warnings belong to the moments the pilot looks at this leg: when it is made (its
+  // first computation) and when it becomes the active leg. Every later computation of the
+  // plan would bring them back over whatever dialog the pilot works in.
+  PanelServices* services = panelServices(context);
+  const ProcedureManager* plan = services ? services->getProcedureManager() : nullptr;
+  const bool active = plan && plan->getCurrentProcedure() == this;
+  const bool announce = !announced || (active && !announcedActive);
+  announced = true;
+  announcedActive = active;
+  if (announce) announceWarnings();
+  setCourseList(calcLine(faf, threshold, fafAltitude, thresholdCrossingAltitude(), 1, false));
+  fafDistance = calcDistance2(threshold, faf);
+}
+
+void IApproach::announceWarnings() {
   if (!thresholdKnown) {
     showBanner(thresholdBanner,
                std::string("THRESHOLD POSITION UNKNOWN:\nusing extrapolated position") +
@@ -217,14 +233,12 @@ void IApproach::calculateCourseList(const ChartPosition&, double, double) {
     const std::string text = std::string("WARNING: Approach procedure\nwith ") +
                              grades[std::max(accuracy, 0)] + " accuracy";
     showBanner(accuracyBanner, text);
-    // The banner is shown at every computation; the log hears it once.
+    // The log hears it once.
     if (!accuracyLogged) {
       accuracyLogged = true;
       if (PanelServices* services = panelServices(context)) services->writeLog(text + "\n");
     }
   }
-  setCourseList(calcLine(faf, threshold, fafAltitude, thresholdCrossingAltitude(), 1, false));
-  fafDistance = calcDistance2(threshold, faf);
 }
 
 void IApproach::insertInIni(IChart* database, IniFile* file, const std::string& section,

@@ -111,12 +111,17 @@ class IApproach : public IProcedure {
     char unused = 0;
   };
   void showBanner(BannerOwner& owner, const std::string& text);
+  // The threshold and accuracy banners of this leg.
+  void announceWarnings();
   void failLoad();
 
   BannerOwner thresholdBanner;
   BannerOwner accuracyBanner;
   BannerOwner failureBanner;
   bool accuracyLogged = false;
+  // Whether the warnings were shown: at the first computation, and as the active leg.
+  bool announced = false;
+  bool announcedActive = false;
 };
 
 #endif

@@ -74,7 +74,8 @@ IProcedure::IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file,
     recordUsable = false;
     return;
   }
-  const GuidanceSettings standard;
+  // A reloaded leg must fly the radius and speed a new one would: its kind's standard values.
+  const GuidanceSettings standard = factory ? factory->standardGeneralValues() : GuidanceSettings();
   GuidanceSettings& values = guidance.settings;
   values.targetTurnRate =
       generalValue(*file, section, index, "targetTurnRate", standard.targetTurnRate, 0.5, 10.0, false);

@@ -35,7 +35,7 @@ class IProcedure {
   explicit IProcedure(IProcedureFactory* factory);
   // Leg `index` of a saved flight plan's section: the common keys of the leg record (see
   // insertInIni). A general value that is missing, not finite or out of its range reads as the
-  // standard value; a chart-element location is looked up again within 3 NM by its element
+  // factory's standard value (standardGeneralValues); a chart-element location is looked up again within 3 NM by its element
   // type, and becomes a free position where none is found. The factory's general values are
   // not applied: everything comes from the file.
   IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file, const std::string& section,
@@ -57,8 +57,11 @@ class IProcedure {
   // The per-frame guidance update (see LegGuidance::updatePosRelated).
   virtual void updatePosRelated(const ChartPosition& position, double altitude, double groundSpeed,
                                 double heading);
-  // No guidance while the aircraft's state is not known: bearing, length and ETE -1.
+  // No guidance while the aircraft's state is not known: bearing, length and ETE -1, no
+  // steering errors.
   void clearGuidance() { guidance.clearOutputs(); }
+  // Whether the steering outputs are from an update since the last clear.
+  bool hasGuidance() const { return guidance.hasSteering(); }
   // Whether the last update found the leg's end; a second call gives false.
   virtual bool shallSwitchToNextProc();
   // The position of the last and the first point of the course list; (0, 0) for an empty list.

@@ -31,6 +31,9 @@ class IProcedureFactory {
 
   // Copies the factory's general values into a new leg (the plain leg constructor calls it).
   virtual void writeGeneralValues(IProcedure* leg) = 0;
+  // What a leg of a saved flight plan takes for a general value its record lacks or holds
+  // damaged: the plain defaults, unless the kind has standard values of its own.
+  virtual GuidanceSettings standardGeneralValues() const { return GuidanceSettings(); }
   // The offers for the element with that chart index, in display order.
   virtual std::vector<IndicatedProcedure> getPossibleProcedures(IChartElement* element,
                                                                 int chartIndex) {

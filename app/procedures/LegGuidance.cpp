@@ -257,6 +257,7 @@ void LegGuidance::updatePosRelated(const ChartPosition& position, double altitud
     bearing = -1.0;
     return;
   }
+  steeringKnown = true;
   findClosest(position, altitude, closestPosition, closestCourse, closestAltitude, closestGradient,
               true);
   calculateSteeringErrors(closestPosition, closestCourse, closestAltitude, closestGradient,
@@ -295,6 +296,11 @@ void LegGuidance::clearOutputs() {
   bearing = -1.0;
   remainingLength = -1.0;
   ete = -1;
+  crossTrackDistance = 0.0;
+  altitudeDeviation = 0.0;
+  desiredAltitude = 0.0;
+  steerRight = false;
+  steeringKnown = false;
   altitudeWarning = false;
   courseWarning = false;
   groundSpeedWarning = false;

@@ -65,9 +65,13 @@ class LegGuidance {
   // infinite (no turn point ever) for a rate that is not positive.
   double turnPointDistance() const;
 
-  // Back to the outputs of no update (bearing, length and ETE -1, no warnings, no end): the
-  // aircraft's state is not known, so an old answer must not stand.
+  // Back to the outputs of no update (bearing, length and ETE -1, no steering errors, no
+  // warnings, no end): the aircraft's state is not known, so an old answer must not stand.
   void clearOutputs();
+
+  // Whether the steering outputs come from an update since the last clear: an autopilot is
+  // given no guidance without it.
+  bool hasSteering() const { return steeringKnown; }
 
   // Returns whether the last update found the leg's end, and forgets it: a second call gives
   // false until an update finds the end again.
@@ -113,6 +117,7 @@ class LegGuidance {
   double altitudeDeviation = 0.0;
   double desiredAltitude = 0.0;
   bool steerRight = false;
+  bool steeringKnown = false;
   bool altitudeWarning = false;
   bool courseWarning = false;
   bool groundSpeedWarning = false;

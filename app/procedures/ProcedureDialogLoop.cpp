@@ -7,13 +7,16 @@
 #include "PanelModalServices.h"
 #include "PanelServices.h"
 
+#include <optional>
+
 DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& dialog) {
   PanelServices* services = context ? panelServices(context) : nullptr;
   PanelManager* panels = services ? services->getPanelManager() : nullptr;
   irr::IrrlichtDevice* device = context ? context->getIrrlichtDevice() : nullptr;
   if (!panels || !device) return DialogEnd::Unavailable;
   IMultiEventReceiver* receiver = context->getEventReceiver();
-  const ResizeHold hold(panels->getEnvironment());
+  std::optional<ResizeHold> hold;
+  if (!dialog.survivesScreenChange) hold.emplace(panels->getEnvironment());
   PanelSetupLoop loop = panels->getSetupLoop();
   loop.processEvent = [panels](const irr::SEvent& event) { panels->processEvent(event); };
 
@@ -34,7 +37,7 @@ DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& 
     }
     const bool screenChanged = loop.yieldAndUpdate && loop.yieldAndUpdate() != 0;
     drawPanelSetupFrame(device, loop, dialog.renderOverGUI);
-    if (screenChanged) return DialogEnd::ScreenChanged;
+    if (screenChanged && !dialog.survivesScreenChange) return DialogEnd::ScreenChanged;
     if (endAfterFrame) return DialogEnd::ByDialog;
   }
   return DialogEnd::DeviceStopped;

@@ -35,14 +35,17 @@ struct ProcedureDialog {
   std::function<DialogStep()> beforeFrame;
   // Drawn over the GUI and under the panel manager's after-GUI layer (previews); optional.
   std::function<void()> renderOverGUI;
+  // The dialog follows a screen change itself (its owner rebuilds and rebinds its window when
+  // the context processes the change): the loop holds no resize lock and goes on after it.
+  bool survivesScreenChange = false;
 };
 
 // Runs the dialog in the panel manager's setup loop, so that it behaves as every other modal
 // window: the sensors update, every event reaches the panel manager first, the context's frame
 // service keeps pacing (a non-zero answer ends the dialog after that frame), and each frame is
 // the grey screen with the GUI, the dialog's own drawing, the after-GUI layer (overlays, banners)
-// and the on-screen keyboard. The resize lock is held throughout, so nested dialogs are fine.
-// Main thread only.
+// and the on-screen keyboard. Unless the dialog survives screen changes, the resize lock is held
+// throughout (nested dialogs are fine) and a pending change ends the dialog. Main thread only.
 DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& dialog);
 
 #endif

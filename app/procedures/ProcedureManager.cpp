@@ -138,10 +138,11 @@ std::string ProcedureManager::savedPlansPath() const {
 }
 
 bool ProcedureManager::admit(IProcedure* p) {
-  if (!p) return false;
-  if (p->getLocationType() != 2) return true;
+  // No leg at all is what a factory makes when the element it was set up with has gone since:
+  // the pilot is told, as for a leg whose element does not load.
+  if (p && p->getLocationType() != 2) return true;
   IChart* database = chart();
-  if (database && database->getChartElement(p->getLocationChartIndex())) return true;
+  if (p && database && database->getChartElement(p->getLocationChartIndex())) return true;
   delete p;
   message(&targetNotFoundKey, L"Target not found", TARGET_NOT_FOUND_MS);
   return false;

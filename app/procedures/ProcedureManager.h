@@ -7,6 +7,7 @@
 #include "IniFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ class ProcedureManager : public ITerrainPointCallback {
 
   // --- The plan. Every add takes ownership of the leg. A leg to a chart element that does not
   // load is never added: it is deleted, the banner says "Target not found" and the plan stays
-  // as it was. A null leg is ignored.
+  // as it was. A null leg (a factory's, whose element has gone) says the same.
   // Appends; the new leg is active.
   void addProcedure(IProcedure* p);
   // Right after the active leg (appended to an empty plan); the new leg is active.
@@ -260,6 +261,12 @@ class ProcedureManager : public ITerrainPointCallback {
   std::unique_ptr<ProcedureWindow> procedureWindow;
   // Counts the window's builds: a running dialog binds the widgets of a new one.
   unsigned windowBuilds = 0;
+  // Set while the new-leg dialog runs: what the pilot entered is taken from the old window
+  // before a screen change frees it, and the dialog is bound to the new one, with those
+  // values, before anything draws again.
+  struct OpenDialog {
+    std::function<void()> save, restore;
+  } openDialog;
   std::unique_ptr<ProcedureTunnel> tunnel;
   uint32_t lastHandOverTime = 0;  // getMilliSecs
 };

@@ -68,8 +68,11 @@ void ProcedureManager::initScreenRelated() {
 
 void ProcedureManager::OnScreenChanged() {
   const bool visible = isProcedureWindowVisible();
+  if (openDialog.save) openDialog.save();
   initScreenRelated();
-  if (visible && procedureWindow && procedureWindow->getWindow()) {
+  if (openDialog.restore) {
+    openDialog.restore();
+  } else if (visible && procedureWindow && procedureWindow->getWindow()) {
     irr::gui::IGUIWindow* window = procedureWindow->getWindow();
     window->setVisible(true);
     context->getIrrlichtDevice()->getGUIEnvironment()->setFocus(window);
@@ -130,6 +133,44 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     return true;
   };
   bind();
+  // What the pilot entered, carried over a screen change into the new window.
+  struct Entered {
+    bool taken = false;
+    std::wstring text;
+    irr::s32 result = -1, offer = -1;
+    bool position = false;
+  } entered;
+  openDialog.save = [&]() {
+    const ProcedureWindow& w = *procedureWindow;
+    entered = Entered();
+    if (boundBuild != windowBuilds || !w.getMissingIds().empty()) return;
+    entered = {true, w.edest->getText(), w.ldest->getSelected(), w.lprocedures->getSelected(),
+               w.cpos->isChecked()};
+  };
+  openDialog.restore = [&]() {
+    // The back key of before may have gone with the old screen: it is not handed back.
+    previousBack = nullptr;
+    // The search points at the freed widgets until it is bound again.
+    if (!bind()) {
+      broken = true;
+      return;
+    }
+    ProcedureWindow& w = *procedureWindow;
+    if (!entered.taken) return;
+    w.cpos->setChecked(entered.position);
+    if (entered.text != w.edest->getText()) {
+      w.edest->setText(entered.text.c_str());
+      searchBox->calculateDestination(nullptr, SearchBoxHandler::NO_ELEMENT);
+    }
+    if (entered.result >= 0 && entered.result < irr::s32(w.ldest->getItemCount()) &&
+        entered.result != w.ldest->getSelected()) {
+      w.ldest->setSelected(entered.result);
+      searchBox->calculateProcedures();
+    }
+    if (entered.position) searchBox->calculateProcedures();
+    if (entered.offer >= 0 && entered.offer < irr::s32(w.lprocedures->getItemCount()))
+      w.lprocedures->setSelected(entered.offer);
+  };
   panels->setAcceptMessagesEnabled(false);
   log("New-leg dialog shown\n");
 
@@ -185,18 +226,20 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     return done ? DialogStep::EndAfterFrame : DialogStep::Continue;
   };
   dialog.beforeFrame = [&]() {
-    // A new window (screen change): the search moves to its widgets.
-    if (boundBuild != windowBuilds && !bind()) {
-      broken = true;
+    // A new window the screen change did not bind: the search moves to its widgets.
+    if (!broken && boundBuild != windowBuilds && !bind()) broken = true;
+    if (broken) {
       reportMissing("The new-leg dialog ends: ");
       return DialogStep::EndNow;
     }
     return DialogStep::Continue;
   };
+  dialog.survivesScreenChange = true;
   dialog.renderOverGUI = [&]() {
     if (!panels->isManualVisible() && !broken) searchBox->renderPreview(procedureWindow->previewBox);
   };
   runProcedureDialog(context, dialog);
+  openDialog = OpenDialog();
 
   panels->setAcceptMessagesEnabled(accepted);
   setOverlays(*panels, 0, false);

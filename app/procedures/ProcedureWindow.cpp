@@ -6,6 +6,8 @@
 #include "IniFile.h"
 #include "Skin.h"
 
+#include <algorithm>
+
 namespace {
 
 // The margin of the intermediate button's text on each side, as a share of its width.
@@ -61,6 +63,7 @@ ProcedureWindow::ProcedureWindow(ICommonAppContext* context, bool portrait, Skin
   previewBox = definition->getSpecialRectangle("previewBox");
 
   IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  fitDistanceAndBearing(font);
   if (bintermediate) breakGUIElementText(bintermediate, font, INTERMEDIATE_TEXT_MARGIN, true, true);
   auto style = [skin](const char* name) { return skin ? skin->getButtonStyle(name) : -1; };
   if (bintermediate) bintermediate->setID(style("intermediateNormal"));
@@ -77,6 +80,25 @@ ProcedureWindow::ProcedureWindow(ICommonAppContext* context, bool portrait, Skin
         irr::u32(CHECK_CAPTION_WIDTH * double(cpos->getRelativePosition().getWidth()));
     cpos->setText(makeWordWrappedText(cpos->getText(), captionWidth, font, true, true).c_str());
   }
+}
+
+void ProcedureWindow::fitDistanceAndBearing(irr::gui::IGUIFont* font) {
+  // Distance and bearing are two lines. Where the definition gives them less room than that
+  // in this screen's font, the text takes the rest from the bottom of the list above it, so
+  // neither line is cut at any screen size.
+  if (!tdistbearing || !ldest || !font) return;
+  const irr::s32 need = 2 * irr::s32(font->getDimension(L"Ag").Height) + 2;
+  irr::core::rect<irr::s32> text = tdistbearing->getRelativePosition();
+  irr::core::rect<irr::s32> list = ldest->getRelativePosition();
+  const irr::s32 missing = need - text.getHeight();
+  if (missing <= 0 || tdistbearing->getParent() != ldest->getParent() ||
+      list.LowerRightCorner.Y > text.UpperLeftCorner.Y)
+    return;
+  const irr::s32 take = std::min(missing, list.getHeight() / 2);
+  text.UpperLeftCorner.Y -= take;
+  list.LowerRightCorner.Y -= take;
+  tdistbearing->setRelativePosition(text);
+  ldest->setRelativePosition(list);
 }
 
 ProcedureWindow::~ProcedureWindow() {

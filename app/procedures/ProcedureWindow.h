@@ -55,6 +55,8 @@ class ProcedureWindow {
   irr::core::rect<irr::s32> previewBox;
 
  private:
+  // Gives the two lines of distance and bearing the room the font needs.
+  void fitDistanceAndBearing(irr::gui::IGUIFont* font);
   template <typename T>
   T* find(const std::string& id, irr::gui::EGUI_ELEMENT_TYPE type);
 

@@ -13,6 +13,7 @@
 #include "IProcedure.h"
 #include "LocationApp.h"
 #include "PanelManager.h"
+#include "PanelModalServices.h"
 #include "PanelServices.h"
 #include "ProcedureManager.h"
 #include "ScreenGeometry.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -344,8 +346,14 @@ void DetailsPanel::onHelp() {
 
 void DetailsPanel::onGoto() {
   backPressed = true;
-  if (ProcedureManager* plan = procedures())
-    plan->newProcedure(lookUp(chosenIndex), chosenIndex, true);
+  ProcedureManager* plan = procedures();
+  if (!plan) return;
+  // The dialog runs inside this panel's event: a screen change would make the panels anew under
+  // it, so one waits until the dialog is over.
+  PanelManager* panels = panelManager();
+  std::optional<ResizeHold> hold;
+  if (panels) hold.emplace(panels->getEnvironment());
+  plan->newProcedure(lookUp(chosenIndex), chosenIndex, true);
 }
 
 void DetailsPanel::gotoMaps() {

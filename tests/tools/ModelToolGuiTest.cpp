@@ -71,11 +71,12 @@ TEST(ModelToolGuiTest, ShapesFitTheirUseInTheView) {
   irr::scene::ISceneManager* smgr = screen.device->getSceneManager();
   auto load = [&](const char* name) { return smgr->getMesh((mediaDir + name + ".b3d").c_str()); };
 
-  // The gate is a unit frame: the view's scale is its size in metres.
+  // The gate is a flat unit frame: the view's scale is its size in metres, and it has no depth
+  // that could stand round the camera.
   irr::scene::IAnimatedMesh* rect = load("rect");
   ASSERT_NE(rect, nullptr);
-  EXPECT_TRUE(rect->getBoundingBox().MinEdge.equals({-0.5f, -0.5f, -0.5f}));
-  EXPECT_TRUE(rect->getBoundingBox().MaxEdge.equals({0.5f, 0.5f, 0.5f}));
+  EXPECT_TRUE(rect->getBoundingBox().MinEdge.equals({-0.5f, -0.5f, 0.f}));
+  EXPECT_TRUE(rect->getBoundingBox().MaxEdge.equals({0.5f, 0.5f, 0.f}));
 
   // The own ship: wider than long (the view scales it by its span), its body white, which both
   // warning palettes recolour, and other parts in colours that neither palette touches.

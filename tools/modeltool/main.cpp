@@ -13,9 +13,10 @@
 //            behind by the chase camera. The view scales it by its x extent (the wing span).
 //            The body's brush is white (FF FF FF): the view recolours the materials of that
 //            diffuse colour to show the warning level; canopy and navigation lights keep theirs.
-//   rect     the tunnel gate: a square frame of 1 x 1 across the course (x, y) and 1 deep
-//            along it (z), centred on the origin, which the view scales to the gate's size in
-//            metres. One white brush; the view gives the gate its colour.
+//   rect     the tunnel gate: a flat square frame of 1 x 1 across the course (x, y) at z 0,
+//            centred on the origin, which the view scales to the gate's size in metres; it
+//            has no depth, so no gate ever stands round the camera. One white brush; the view
+//            gives the gate its colour.
 //   traffic  the marker of another aircraft: a flat delta with a fin, nose toward −Z (the
 //            view turns it by track + 180°), light blue and full-bright (the view draws it
 //            unlit). The view scales it by its y extent.
@@ -291,12 +292,21 @@ Model plane() {
 }
 
 Model rect() {
+  // A flat frame: a deep one (the view scales z by 66 m) would stand round the camera when a
+  // gate falls on the aircraft, as the first gate of a new leg does, and its inner walls would
+  // fill the view. Both sides are faces, so it shows from behind as from ahead.
   Model m("rect", {{"gate", {1.f, 1.f, 1.f}}});
   const float o = 0.5f, i = 0.44f;
-  m.block({-o, -o, -o}, {o, -i, o}, 0);  // bottom
-  m.block({-o, i, -o}, {o, o, o}, 0);    // top
-  m.block({-o, -i, -o}, {-i, i, o}, 0);  // left
-  m.block({i, -i, -o}, {o, i, o}, 0);    // right
+  const float bars[4][4] = {{-o, -o, o, -i}, {-o, i, o, o}, {-o, -i, -i, i}, {i, -i, o, i}};
+  const float white[3] = {1.f, 1.f, 1.f};
+  const float toward[3] = {0.f, 0.f, -1.f}, away[3] = {0.f, 0.f, 1.f};
+  for (const auto& b : bars) {
+    const float x0 = b[0], y0 = b[1], x1 = b[2], y1 = b[3];
+    const float front[4][3] = {{x0, y0, 0.f}, {x1, y0, 0.f}, {x1, y1, 0.f}, {x0, y1, 0.f}};
+    const float back[4][3] = {{x1, y0, 0.f}, {x0, y0, 0.f}, {x0, y1, 0.f}, {x1, y1, 0.f}};
+    m.quad(front, toward, white);
+    m.quad(back, away, white);
+  }
   return m;
 }
 

@@ -139,6 +139,13 @@ void FlightPlanWindow::updateProcInfos() {
   ProcedureManager* plan = context->procedureManager;
   if (!plan || !context->unitConverter) return;
   plan->Update(false);
+  showFigures();
+}
+
+void FlightPlanWindow::showFigures() {
+  Context* context = host.getContext();
+  ProcedureManager* plan = context->procedureManager;
+  if (!plan || !context->unitConverter) return;
   // An emptied plan reads "n/A": the figures of the removed legs must not stay as if valid.
   const bool empty = plan->getCurrentProcedure() == plan->getNullProcedure();
   double later = 0.0;
@@ -157,7 +164,10 @@ void FlightPlanWindow::updateProcInfos() {
 }
 
 void FlightPlanWindow::onProcedureChanged() {
-  if (compat::isTrulyVisible(w.procedures)) updateProcedureListBox();
+  if (!compat::isTrulyVisible(w.procedures)) return;
+  updateProcedureListBox();
+  // The totals of removed legs must not stand.
+  showFigures();
 }
 
 bool FlightPlanWindow::processEvent(const irr::SEvent& event) {
@@ -172,6 +182,7 @@ bool FlightPlanWindow::processEvent(const irr::SEvent& event) {
       plan->deleteCurrentProcedure();
       plan->calculateCourseList(true, false);
       updateProcedureListBox();
+      updateProcInfos();
     }
     window->setVisible(true);
     return false;

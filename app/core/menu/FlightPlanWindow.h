@@ -25,8 +25,11 @@ class FlightPlanWindow : public MenuWindow {
 
   // Refills the rows from the plan and enables the leg controls only for a plan with legs.
   void updateProcedureListBox();
-  // Recomputes the distance, ETAP and EFAP lines (an empty plan keeps them as they are).
+  // Updates the plan's guidance, then shows the distance, ETAP and EFAP lines (n/A for an
+  // empty plan).
   void updateProcInfos();
+  // The totals of the plan as it stands, without updating its guidance.
+  void showFigures();
 
   // The widgets, for the menu's tests.
   struct Widgets {

@@ -121,40 +121,86 @@ TEST_F(ContextGuidance, TheActiveLegOfTheRealFlightPlanGivesTheGuidance) {
   }
 }
 
-TEST_F(ContextGuidance, TheLinkSendsTheLegToTheUnitAsGPRMBAndALT) {
+// A link to a unit on loopback, the autopilot enabled, its sensor connected and calibrated.
+struct LinkedUnit {
+  explicit LinkedUnit(Context* context, const ZavUdeSensorFactory* zavude) {
+    ZavUdeSensorFactory::Environment link = zavude->getEnvironment();
+    link.targets = {{"127.0.0.1", unit.port()}};
+    link.askAutopilot = [] { return 1; };  // "Enable"
+    factory = std::make_unique<ZavUdeSensorFactory>(context->sensorManager, link);
+  }
+  ::testing::AssertionResult connect() {
+    if (!unit.listening()) return ::testing::AssertionFailure() << "no loopback unit";
+    made = factory->Create();
+    sensor = static_cast<ZavUdeSensor*>(made.get());
+    advanceTestClock(0.01);
+    if (!unit.accept(20000)) return ::testing::AssertionFailure() << "no connection";
+    if (!waitUntil([&] {
+          sensor->Update();
+          return sensor->getSensorDetails() != "Disconnected";
+        }))
+      return ::testing::AssertionFailure() << "the sensor never connected";
+    if (!sensor->OnCalibrate()) return ::testing::AssertionFailure() << "autopilot not enabled";
+    return ::testing::AssertionSuccess();
+  }
+  // Hands the sensor's current guidance to the link thread, then lets the next send fall due
+  // (one send period, 1.5 s, later) and collects what the unit reads until `until` holds.
+  std::string nextSend(const std::function<bool(const std::string&)>& until) {
+    sensor->Update();
+    // The link thread has taken the guidance once it has run a few cycles more.
+    const uint64_t taken = sensor->getLinkCycles() + 3;
+    if (!waitUntil([&] { return sensor->getLinkCycles() >= taken; })) return "(link stalled)";
+    advanceTestClock(1.6);
+    std::string got;
+    waitUntil([&] {
+      got += unit.reads();
+      return until(got);
+    });
+    return got;
+  }
+
   ZavUdeLoopbackUnit unit;
-  ASSERT_TRUE(unit.listening());
-  ZavUdeSensorFactory::Environment link = zavude->getEnvironment();
-  link.targets = {{"127.0.0.1", unit.port()}};
-  link.askAutopilot = [] { return 1; };  // "Enable"
-  ZavUdeSensorFactory factory(context->sensorManager, link);
+  std::unique_ptr<ZavUdeSensorFactory> factory;
+  std::unique_ptr<ISensor> made;
+  ZavUdeSensor* sensor = nullptr;
+};
+
+TEST_F(ContextGuidance, TheLinkSendsTheLegToTheUnitAsGPRMBAndALT) {
+  LinkedUnit link(context, zavude);
   activeLeg(new DirectProcedure(chart, vorIndex, direct));
   ProcedureData expected;
   ASSERT_TRUE(guidance(expected));
   expected.valid = true;
   expected.targetName = ProcedureData::sentenceSafeName(expected.targetName);
 
-  std::unique_ptr<ISensor> made = factory.Create();
-  auto* sensor = static_cast<ZavUdeSensor*>(made.get());
-  advanceTestClock(0.01);
-  ASSERT_TRUE(unit.accept(20000));
-  ASSERT_TRUE(waitUntil([&] {
-    sensor->Update();
-    return sensor->getSensorDetails() != "Disconnected";
-  }));
-  ASSERT_TRUE(sensor->OnCalibrate());
-  sensor->Update();
-  // The link thread has taken the guidance once it has run a few cycles more; the next send is
-  // due 1.5 s after the first.
-  const uint64_t taken = sensor->getLinkCycles() + 3;
-  ASSERT_TRUE(waitUntil([&] { return sensor->getLinkCycles() >= taken; }));
-  advanceTestClock(1.6);
+  ASSERT_TRUE(link.connect());
   const std::string sentences = expected.createGPRMB() + expected.createALT();
-  std::string got;
-  EXPECT_TRUE(waitUntil([&] {
-    got += unit.reads();
-    return got.find(sentences) != std::string::npos;
-  })) << got;
+  const std::string got = link.nextSend(
+      [&](const std::string& s) { return s.find(sentences) != std::string::npos; });
+  EXPECT_NE(got.find(sentences), std::string::npos) << got;
   EXPECT_NE(sentences.find("$GPRMB,A,"), std::string::npos);
   EXPECT_NE(sentences.find("XXV"), std::string::npos);
+}
+
+// The aircraft's state lost (no position record): the plan's update clears the leg's guidance,
+// and the unit is told there is none rather than flying the last cross-track error and altitude.
+TEST_F(ContextGuidance, ClearedGuidanceReachesTheUnitAsNoGuidance) {
+  LinkedUnit link(context, zavude);
+  const IProcedure* leg = activeLeg(new DirectProcedure(chart, vorIndex, direct));
+  ASSERT_GT(leg->getCrossTrackDistance(), 0.0);
+  ASSERT_TRUE(link.connect());
+  std::string got = link.nextSend([](const std::string& s) {
+    const size_t alt = s.find("$ALT,");
+    return alt != std::string::npos && s.find('\n', alt) != std::string::npos;
+  });
+  ASSERT_NE(got.find("$GPRMB,A,"), std::string::npos) << "guidance before: " << got;
+
+  plan->Update(false);  // no sensor gives a position
+  EXPECT_EQ(leg->getCrossTrackDistance(), 0.0);
+  ProcedureData data;
+  EXPECT_FALSE(guidance(data));
+  got = link.nextSend([](const std::string& s) { return s.find('\n') != std::string::npos; });
+  EXPECT_EQ(got.substr(0, got.find('\n') + 1), ProcedureData::NO_GUIDANCE_GPRMB) << got;
+  EXPECT_EQ(got.find("$GPRMB,A,"), std::string::npos) << got;
+  EXPECT_EQ(got.find("$ALT,"), std::string::npos) << got;
 }

@@ -154,18 +154,26 @@ TEST_F(FlightPlanAndElementWindows, FlightPlanRowsSelectMoveAndDeleteTheLegs) {
   press(openBox(flightPlan->getDeleteBox())->getNegativeButton());
   EXPECT_EQ(flightPlan->getDeleteBox(), nullptr);
   EXPECT_EQ(plan->getProcedureCount(), 3u);
+  // The figures shown before a deletion (here as with a position) do not outlive it.
+  const wchar_t* const before = L"Total distance [NM]: 27.7";
+  w.totalDistance->setText(before);
   press(w.deleteProc);
   press(openBox(flightPlan->getDeleteBox())->getPositiveButton());
   EXPECT_EQ(flightPlan->getDeleteBox(), nullptr);
   EXPECT_TRUE(flightPlan->getWindow()->isVisible());
   EXPECT_EQ(legNames(), (std::vector<std::wstring>{names[1], names[2]}));
   EXPECT_EQ(rows(), legNames());
+  EXPECT_EQ(std::wstring(w.totalDistance->getText()), L"Total distance [NM]: n/A");
+  w.totalDistance->setText(before);
+  w.etapValue->setText(L"kts:  00:14h");
 
   // A plan emptied elsewhere: the window follows (the menu forwards the change), with its leg
   // controls off.
   plan->deleteAllProcedures();
   flightPlan->onProcedureChanged();
   EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(std::wstring(w.totalDistance->getText()), L"Total distance [NM]: n/A");
+  EXPECT_EQ(std::wstring(w.etapValue->getText()), L"kts: n/A");
   EXPECT_FALSE(w.deleteProc->isEnabled());
   EXPECT_FALSE(w.procedures->isEnabled());
   flightPlan->toggle();

@@ -12,6 +12,7 @@
 #include <irrlicht.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,9 +128,21 @@ TEST_F(Map2DDrawingWindowTest, TheArrowOfALineLiesAlongIt) {
     irr::video::IImage* shot =
         frame(png.c_str(), [&] { drawing.drawLine(c.line, nullptr, red, 0.5f, false, 2, true); });
     ASSERT_NE(shot, nullptr);
-    const recti box =
-        pixelBox(shot, recti(0, 0, 320, 240), [](SColor p) { return colourNear(p, kWhite, 8); });
+    // The arrow takes the line's colour (a white one vanishes on a light map); off the
+    // one-pixel line only the arrow is red.
+    const bool east = c.line.start.Y == c.line.end.Y;
+    int x = 0, y = 0;
+    const recti box = pixelBox(shot, recti(0, 0, 320, 240), [&](SColor p) {
+      const bool onLine = east ? std::abs(y - int(c.line.start.Y)) <= 1
+                               : std::abs(x - int(c.line.start.X)) <= 1;
+      const bool arrow = !onLine && colourNear(p, red, 8);
+      if (++x == 320) x = 0, ++y;
+      return arrow;
+    });
     EXPECT_EQ(boxSize(box), c.arrow);
+    EXPECT_EQ(countPixels(shot, recti(0, 0, 320, 240),
+                          [](SColor p) { return colourNear(p, kWhite, 8); }),
+              0);
     EXPECT_GT(
         countPixels(shot, recti(0, 0, 320, 240), [&](SColor p) { return colourNear(p, red, 8); }),
         50)

@@ -255,6 +255,12 @@ TEST_F(ApproachLegs, GoodDataRaisesNoWarningPoorDataWarnsOnceInTheLog) {
   EXPECT_EQ(banners(), std::vector<std::string>{"WARNING: Approach procedure\nwith low accuracy"});
   EXPECT_EQ(ctx.log, std::vector<std::string>{"WARNING: Approach procedure\nwith low accuracy\n"});
   EXPECT_FALSE(low->getCourseList().empty());
+  // Once dismissed, the later computations of the plan do not bring it back over the pilot's
+  // work.
+  while (!ctx.panels->getMessages().empty())
+    ctx.panels->removeMessage(ctx.panels->getMessages().begin()->first);
+  for (int i = 0; i < 3; ++i) low->calculateCourseList(at(FIELD, 20000.0, 0.0), 900.0, 270.0);
+  EXPECT_TRUE(banners().empty());
 }
 
 TEST_F(ApproachLegs, FinalPositionIsTheFafWhateverTheListHolds) {

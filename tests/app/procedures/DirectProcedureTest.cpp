@@ -244,11 +244,21 @@ TEST(DirectProcedure, ReportsItsEndOnceAndItsSwitchIsOneShot) {
   leg.updatePosRelated(offset(0.0, 1000.0), 500.0, 0.05, 0.0);
   EXPECT_FALSE(leg.shallSwitchToNextProc());
   EXPECT_EQ(leg.getETE(), -1);
-  // No state: no guidance at all.
+  // No state: no guidance at all, also none of the steering an autopilot would fly.
   leg.updatePosRelated(offset(0.0, 500.0), 500.0, 100.0, 0.0);
   EXPECT_GE(leg.getBearing(), 0.0);
+  leg.updatePosRelated(offset(300.0, 500.0), 800.0, 100.0, 0.0);
+  ASSERT_GT(leg.getCrossTrackDistance(), 0.0);
+  ASSERT_NE(leg.getAltitudeDeviation(), 0.0);
+  EXPECT_TRUE(leg.hasGuidance());
   leg.clearGuidance();
   EXPECT_EQ(leg.getBearing(), -1.0);
   EXPECT_EQ(leg.getLength(), -1.0);
   EXPECT_EQ(leg.getETE(), -1);
+  EXPECT_FALSE(leg.hasGuidance());
+  EXPECT_EQ(leg.getCrossTrackDistance(), 0.0);
+  EXPECT_EQ(leg.getAltitudeDeviation(), 0.0);
+  EXPECT_EQ(leg.getDesiredAltitude(), 0.0);
+  leg.updatePosRelated(offset(0.0, 500.0), 500.0, 100.0, 0.0);
+  EXPECT_TRUE(leg.hasGuidance()) << "fresh guidance again";
 }

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,9 +144,14 @@ class NewLegDialog : public ::testing::Test {
   }
 
   // One step per frame; a script that runs out presses Cancel, one that never ends the dialog
-  // is ended by a screen change.
+  // is ended by a screen change (and, for a dialog that lives through one, by the window
+  // closing). A step sets `frameAnswer` to answer as the frame service does after processing
+  // a screen change (1).
   int nextStep() {
-    if (++frames > 100) return 1;
+    if (++frames > 100) {
+      screen.device->closeDevice();
+      return 1;
+    }
     if (steps.empty()) {
       if (manager->isProcedureWindowVisible()) click(screen.device, w().bcancel);
       return 0;
@@ -153,8 +159,9 @@ class NewLegDialog : public ::testing::Test {
     const std::function<void()> step = steps.front();
     steps.pop_front();
     step();
-    return 0;
+    return std::exchange(frameAnswer, 0);
   }
+  int frameAnswer = 0;
   void then(std::function<void()> step) { steps.push_back(std::move(step)); }
 
   ProcedureWindow& w() { return *manager->getProcedureWindow(); }
@@ -377,10 +384,10 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
     EXPECT_TRUE(w().getMissingIds().empty());
     EXPECT_EQ(w().getWidth(), 800);
     EXPECT_TRUE(manager->isProcedureWindowVisible());
-    EXPECT_EQ(screen.env->getFocus(), w().getWindow());
+    // Bound at once, before anything draws: the typing goes on in the new box.
+    EXPECT_EQ(screen.env->getFocus(), w().edest);
     EXPECT_EQ(direct->screenChanges, 1);
   });
-  // The next frame binds the new widgets.
   then([this] {
     expectShown();
     EXPECT_EQ(panels().getAttitudeOverlayRect(), irr::core::rect<int>(662, 10, 795, 143));
@@ -389,6 +396,8 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
   then([this] { EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"}); });
   manager->newProcedure(nullptr, 0, false);
   EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(ctx.backButton, nullptr) << "the back key of before may have gone with the screen";
+  ctx.backButton = outsideBack;
   expectRestored(true);
 
   // Hidden, it stays hidden; the factories are told all the same.
@@ -398,6 +407,54 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
   EXPECT_EQ(w().getDefinitionFile(), ProcedureWindow::LANDSCAPE_FILE);
   EXPECT_FALSE(manager->isProcedureWindowVisible());
   EXPECT_EQ(direct->screenChanges, 2);
+}
+
+// The screen change as the context's frame service makes it while the dialog runs: the windows
+// are rebuilt at the new size, and the dialog goes on in its new window with what was typed.
+TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped) {
+  then([this] { type(L"xyz"); });
+  then([this] {
+    ASSERT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"});
+    screen.device->getVideoDriver()->OnResize({800, 1280});
+    ctx.portrait = true;
+    manager->OnScreenChanged();
+    frameAnswer = 1;
+  });
+  then([this] {
+    EXPECT_EQ(w().getDefinitionFile(), ProcedureWindow::PORTRAIT_FILE);
+    expectShown();
+    EXPECT_EQ(std::wstring(w().edest->getText()), L"xyz");
+    EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"});
+    EXPECT_EQ(w().ldest->getSelected(), 0);
+    EXPECT_GT(w().lprocedures->getItemCount(), 0u);
+  });
+  manager->newProcedure(nullptr, 0, false);
+  EXPECT_TRUE(steps.empty()) << "the dialog ended at the screen change";
+  EXPECT_LT(frames, 100);
+  EXPECT_EQ(ctx.backButton, nullptr);
+  ctx.backButton = outsideBack;
+  expectRestored(true);
+}
+
+// Distance and bearing are two lines: at every screen size both are whole, below the list.
+TEST_F(NewLegDialog, DistanceAndBearingHaveRoomForTwoLines) {
+  irr::gui::IGUIFont* font = screen.env->getSkin()->getFont();
+  ASSERT_NE(font, nullptr);
+  const irr::s32 line = irr::s32(font->getDimension(L"Ag").Height);
+  ASSERT_GT(line, 0);
+  for (const irr::core::dimension2du size : {irr::core::dimension2du(1280, 800),
+                                             irr::core::dimension2du(800, 480),
+                                             irr::core::dimension2du(480, 800)}) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    screen.device->getVideoDriver()->OnResize(size);
+    ctx.portrait = size.Height > size.Width;
+    manager->initScreenRelated();
+    ASSERT_TRUE(w().getMissingIds().empty());
+    const irr::core::rect<irr::s32> text = w().tdistbearing->getRelativePosition();
+    EXPECT_GE(text.getHeight(), 2 * line);
+    EXPECT_LE(w().ldest->getRelativePosition().LowerRightCorner.Y, text.UpperLeftCorner.Y);
+    EXPECT_GT(w().ldest->getRelativePosition().getHeight(), 2 * line) << "the list keeps rows";
+  }
 }
 
 TEST_F(NewLegDialog, ADefinitionWithoutAWidgetTheDialogNeedsEndsItWithAMessage) {

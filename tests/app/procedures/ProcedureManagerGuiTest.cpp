@@ -266,6 +266,12 @@ TEST_F(Manager, ALegToAnElementThatDoesNotLoadIsNeverAdded) {
   offer.chartIndex = missing;
   EXPECT_EQ(direct->setup(offer, nullptr), 1);
   EXPECT_EQ(direct->Create(), nullptr);
+  // Handed to the plan as the new-leg dialog hands it, that no-leg is said, not dropped.
+  while (!ctx.panels->getMessages().empty())
+    ctx.panels->removeMessage(ctx.panels->getMessages().begin()->first);
+  manager->addProcedureAfterCurrent(direct->Create());
+  EXPECT_EQ(manager->getProcedureCount(), 1u);
+  EXPECT_EQ(banners(L"Target not found"), 1);
   offer.chartIndex = vor;
   direct->setup(offer, nullptr);
   std::unique_ptr<IProcedure> made(direct->Create());

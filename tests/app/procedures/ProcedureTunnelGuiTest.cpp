@@ -119,7 +119,7 @@ TEST(ProcedureTunnelGui, UpdateHandsOverEvery500MillisecondsAndShowsTheBuiltTunn
       GTEST_SKIP() << "no media/rect.b3d in the program directory";
     }
     EXPECT_EQ(ctx.logLines("no tunnel"), 0);
-    EXPECT_EQ(tunnel->getBuilder().getGateLimit(), 333) << "96 vertices a gate";
+    EXPECT_EQ(tunnel->getBuilder().getGateLimit(), 500) << "32 vertices a gate: room for 1000";
     auto* leg = new ScriptedLeg();
     leg->setCourseList(northwards(5000.0));
     manager.addProcedure(leg);
@@ -135,7 +135,7 @@ TEST(ProcedureTunnelGui, UpdateHandsOverEvery500MillisecondsAndShowsTheBuiltTunn
     advanceTestClock(0.1);
     manager.Update(false);
     EXPECT_NE(manager.getActiveMesh(), shown);
-    EXPECT_EQ(manager.getActiveMesh()->getMeshBuffer(0)->getVertexCount(), 8u * 96u)
+    EXPECT_EQ(manager.getActiveMesh()->getMeshBuffer(0)->getVertexCount(), 8u * 32u)
         << "0 to 4800 m and the end";
     EXPECT_LT(calcDistance2(manager.getActiveMeshPosition(), HOME), 0.01);
     EXPECT_EQ(manager.getActiveMeshAltitude(), 1000.0f);

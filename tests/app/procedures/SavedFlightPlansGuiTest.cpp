@@ -133,7 +133,11 @@ TEST_F(SavedPlans, TheLegRecordKeepsSixDigitsAutoAndFlags) {
 }
 
 TEST_F(SavedPlans, BadGeneralValuesReadAsTheStandardOnes) {
-  const GuidanceSettings standard;
+  // The standard values of a new leg: 2.5 deg/s, the aircraft's Vno or (without an aircraft)
+  // 120 kt, 50 ft.
+  struct {
+    double targetTurnRate = 2.5, targetGroundSpeed = 120, positionTolerance = 15.24;
+  } const standard;
   struct Case {
     const char* field;
     const char* text;
@@ -141,21 +145,21 @@ TEST_F(SavedPlans, BadGeneralValuesReadAsTheStandardOnes) {
   };
   const double A = IProcedure::AUTO_ALTITUDE;
   const Case cases[] = {
-      {"targetTurnRate", "", standard.targetTurnRate, 115, 15.24, A},
-      {"targetTurnRate", "0", standard.targetTurnRate, 115, 15.24, A},
-      {"targetTurnRate", "nan", standard.targetTurnRate, 115, 15.24, A},
-      {"targetTurnRate", "10.5", standard.targetTurnRate, 115, 15.24, A},
-      {"targetTurnRate", " 0.5 deg/s", 0.5, 115, 15.24, A},
-      {"targetGroundSpeed", "9", 3, standard.targetGroundSpeed, 15.24, A},
-      {"targetGroundSpeed", "inf", 3, standard.targetGroundSpeed, 15.24, A},
-      {"targetGroundSpeed", "1000", 3, 1000, 15.24, A},
-      {"positionTolerance", "0", 3, 115, standard.positionTolerance, A},
-      {"positionTolerance", "-5", 3, 115, standard.positionTolerance, A},
-      {"positionTolerance", "0.1", 3, 115, 0.1, A},
+      {"targetTurnRate", "", standard.targetTurnRate, 120, 15.24, A},
+      {"targetTurnRate", "0", standard.targetTurnRate, 120, 15.24, A},
+      {"targetTurnRate", "nan", standard.targetTurnRate, 120, 15.24, A},
+      {"targetTurnRate", "10.5", standard.targetTurnRate, 120, 15.24, A},
+      {"targetTurnRate", " 0.5 deg/s", 0.5, 120, 15.24, A},
+      {"targetGroundSpeed", "9", 2.5, standard.targetGroundSpeed, 15.24, A},
+      {"targetGroundSpeed", "inf", 2.5, standard.targetGroundSpeed, 15.24, A},
+      {"targetGroundSpeed", "1000", 2.5, 1000, 15.24, A},
+      {"positionTolerance", "0", 2.5, 120, standard.positionTolerance, A},
+      {"positionTolerance", "-5", 2.5, 120, standard.positionTolerance, A},
+      {"positionTolerance", "0.1", 2.5, 120, 0.1, A},
       // Never a descent to 0 m from a damaged altitude.
-      {"targetAltitude", "garbage", 3, 115, 15.24, A},
-      {"targetAltitude", "-inf", 3, 115, 15.24, A},
-      {"targetAltitude", "300", 3, 115, 15.24, 300},
+      {"targetAltitude", "garbage", 2.5, 120, 15.24, A},
+      {"targetAltitude", "-inf", 2.5, 120, 15.24, A},
+      {"targetAltitude", "300", 2.5, 120, 15.24, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + "=" + c.text);
@@ -180,6 +184,19 @@ TEST_F(SavedPlans, BadGeneralValuesReadAsTheStandardOnes) {
     file.set("/P", key(0, "locpos.latitude"), lat);
     EXPECT_EQ(direct->CreateFromIni(chart(), &file, "/P", 0), nullptr) << lat;
   }
+}
+
+// With an aircraft the standard ground speed of a reloaded leg is its Vno, as for a new leg.
+TEST_F(SavedPlans, ALegWithoutGroundSpeedReadsTheAircraftsVno) {
+  ctx.addAircraft(10.0, 80, 70)->Vno = 140;
+  IniFile file;
+  file.set("/P", key(0, "name"), "Direct");
+  file.set("/P", key(0, "loctype"), "1");
+  file.set("/P", key(0, "locpos.longitude"), "9");
+  file.set("/P", key(0, "locpos.latitude"), "49");
+  DirectProcedure leg(chart(), direct, &file, "/P", 0);
+  EXPECT_DOUBLE_EQ(leg.getTargetGroundSpeed(), 140.0);
+  EXPECT_DOUBLE_EQ(leg.getTargetTurnRate(), 2.5);
 }
 
 TEST_F(SavedPlans, ALocationElementIsFoundAgainWithinThreeMiles) {

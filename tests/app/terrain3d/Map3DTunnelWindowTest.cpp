@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 using irr::core::recti;
@@ -40,7 +41,96 @@ CourseElement north(double metres, bool entry) {
   return e;
 }
 
+// A point that many metres from the aircraft on the given course, 1000 m high.
+CourseElement along(double course, double metres) {
+  CourseElement e;
+  const double rad = course * irr::core::DEGTORAD64;
+  e.position = Vector3df642ChartPosition(
+      AIRCRAFT, irr::core::vector3d<double>(metres * std::sin(rad), 0.0, metres * std::cos(rad)));
+  e.altitude = 1000.0;
+  e.course = course;
+  return e;
+}
+
+// The aircraft over its position at 1000 m, heading north, level.
+void placeAircraft(Map3DTestContext& ctx) {
+  ctx.set(std::make_unique<Position_Data>(AIRCRAFT.longitude, AIRCRAFT.latitude, 1));
+  ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
+  ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+  auto attitude = std::make_unique<Attitude_Data>(Matrix3x3());
+  attitude->timeStamp = 1;
+  ctx.set(std::move(attitude));
+  ctx.sensors.manager->Update();
+}
+
+// One frame of a fresh view (it takes the shown tunnel when it is made), captured.
+irr::video::IImage* renderView(Map3DTestContext& ctx, irr::IrrlichtDevice* device,
+                               const irr::core::recti& rect, const char* png) {
+  Map3DSettings settings;
+  settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+  settings.renderTrackBar = settings.renderBank = false;
+  Map3D map(&ctx, settings);
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
+                     1.f, 0);
+  map.render(rect);
+  irr::video::IImage* img = captureFrame(driver, png);
+  driver->endScene();
+  return img;
+}
+
 }  // namespace
+
+// A new leg begins at the aircraft, so its first gate stands where the camera is; in Flight
+// Planning Mode the aircraft stays there. The gate must not stand round the camera: sky and
+// ground fill the view as they do without a plan, apart from the gates ahead.
+TEST(Map3DTunnelWindow, AGateAtTheAircraftLeavesSkyAndGroundInView) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    placeAircraft(ctx);
+    ProcedureManager manager(&ctx);
+    ctx.procedureManager = &manager;
+    if (!manager.getTunnel()->hasGate()) GTEST_SKIP() << "no media/rect.b3d in the program directory";
+    const recti rect(0, 0, 640, 400);
+    irr::video::IImage* plain = renderView(ctx, device, rect, "map3d_no_plan.png");
+    ASSERT_NE(plain, nullptr);
+
+    // A direct leg 56 degrees off the heading, from the aircraft on.
+    auto* leg = new ScriptedLeg();
+    leg->setCourseList({along(56.0, 0.0), along(56.0, 6000.0)});
+    manager.addProcedure(leg);
+    manager.calculateCourseList(true, false);
+    const int all = rect.getArea();
+    auto expectSkyAndGround = [&](irr::video::IImage* img, const char* what) {
+      ASSERT_NE(img, nullptr);
+      int changed = 0;
+      for (int y = 0; y < rect.getHeight(); ++y) {
+        for (int x = 0; x < rect.getWidth(); ++x) {
+          if (!colourNear(img->getPixel(x, y), plain->getPixel(x, y), 24)) ++changed;
+        }
+      }
+      // Flooded, nearly every pixel would differ; the gates ahead take a small part.
+      EXPECT_LT(changed, all / 4) << what << ": " << changed << " of " << all
+                                  << " pixels differ from the view without a plan";
+      img->drop();
+    };
+    // Right after the plan change the view draws the leg's gates itself ...
+    expectSkyAndGround(renderView(ctx, device, rect, "map3d_gates_at_aircraft.png"),
+                       "the gates the view draws");
+    // ... then the tunnel the thread built round the aircraft.
+    ASSERT_TRUE(manager.getTunnel()->wakeAndWait(60s));
+    manager.Update(true);
+    ASSERT_GT(manager.getActiveMesh()->getMeshBuffer(1)->getVertexCount(), 0u)
+        << "a gate behind, at the aircraft";
+    expectSkyAndGround(renderView(ctx, device, rect, "map3d_tunnel_at_aircraft.png"),
+                       "the tunnel mesh");
+    plain->drop();
+    ctx.procedureManager = nullptr;
+  }
+  device->drop();
+}
 
 TEST(Map3DTunnelWindow, ShowsTheTunnelInLightBlueAndMagenta) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
