@@ -75,6 +75,8 @@ void* ConcurrentRectangleGradientDescent::threadMain(void* arg) {
     MutexLock lock(self->mutexStuff);
     goOn = !self->mustExit && getSecs() - start < p->timeout;
   }
+  // A run cut short by its steps or its time leaves its best arrangement, not its last swing.
+  self->descent.keepBestArrangement();
   std::printf("CRGD finished\n");
   std::fflush(stdout);
   {

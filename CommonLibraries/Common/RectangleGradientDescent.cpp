@@ -53,6 +53,7 @@ RectangleGradientDescent::~RectangleGradientDescent() {
 RectangleGradientDescent::RectanglePair* RectangleGradientDescent::addRectangle(const Rectangle& r) {
   RectanglePair* pair = new RectanglePair(r, r.convertToRect());
   rectangles.push_back(pair);
+  startRun();
   return pair;
 }
 
@@ -61,6 +62,24 @@ void RectangleGradientDescent::clear() {
     delete pair;
   }
   rectangles.clear();
+  startRun();
+}
+
+void RectangleGradientDescent::startRun() {
+  stepsTaken = 0;
+  stepsSinceGain = 0;
+  initialTotal = -1.0;
+  lowestAngles.clear();
+}
+
+void RectangleGradientDescent::keepBestArrangement() {
+  if (lowestAngles.size() != rectangles.size()) return;
+  for (size_t i = 0; i < rectangles.size(); ++i) {
+    RectanglePair* pair = rectangles[i];
+    if (pair->first.angle == lowestAngles[i]) continue;
+    pair->first.angle = lowestAngles[i];
+    pair->second = pair->first.convertToRect();
+  }
 }
 
 const RectangleGradientDescent::RectanglePair* RectangleGradientDescent::getRectangle(
@@ -96,6 +115,7 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
     }
 
     bool converged = true;
+    double total = 0.0;
     for (size_t i = 0; i < count; ++i) {
       const double up = tree.calcOverlappingArea(rectangles[i], h);
       const double down = tree.calcOverlappingArea(rectangles[i], -h);
@@ -103,8 +123,29 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
       if (!(std::fabs(gradients[i]) < gradientEps)) {
         converged = false;
       }
+      if (stallSteps > 0) total += tree.calcOverlappingArea(rectangles[i], 0.0);
+    }
+    if (stallSteps > 0) {
+      if (initialTotal < 0.0) {
+        initialTotal = referenceTotal = lowestTotal = total;
+        lowestAngles.resize(count);
+        for (size_t i = 0; i < count; ++i) lowestAngles[i] = rectangles[i]->first.angle;
+      } else {
+        if (total < lowestTotal) {
+          lowestTotal = total;
+          for (size_t i = 0; i < count; ++i) lowestAngles[i] = rectangles[i]->first.angle;
+        }
+        if (total < referenceTotal - 1e-3 * referenceTotal) {
+          referenceTotal = total;
+          stepsSinceGain = 0;
+        } else if (++stepsSinceGain >= stallSteps) {
+          keepBestArrangement();
+          return true;
+        }
+      }
     }
     if (converged) {
+      keepBestArrangement();
       return true;
     }
     // Every gradient of this step is known before any label moves.
@@ -116,6 +157,7 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
       pair->first.angle += gradients[i] > 0.0 ? -h : h;
       pair->second = pair->first.convertToRect();
     }
+    ++stepsTaken;
   }
   return false;
 }

@@ -11,6 +11,9 @@
 // Places screen labels around their symbols so that they cover each other (and, on request, the
 // symbols) as little as possible. Each label's position is one angle around its symbol; every
 // step turns each label by half an angle step against the gradient of its overlap area.
+// With a fixed step the labels can swing about a minimum for ever, so a run also ends once
+// `stallSteps` steps in a row lowered the total overlap by no more than a thousandth of the
+// lowest total seen, and leaves the lowest-overlap arrangement it saw.
 // Screen coordinates: doubles, Y downwards.
 class RectangleGradientDescent {
 public:
@@ -50,11 +53,25 @@ public:
   // Null for an index at or beyond the count.
   const RectanglePair* getRectangle(uint32_t index) const;
 
-  // Runs at most maxStepCount steps; true when no label wanted to move any more (every gradient
-  // below gradientEps), false when the steps ran out. A deltaAngle that is not a positive finite
-  // number moves nothing and counts as converged.
+  // Runs at most maxStepCount steps; true when the labels settled (no label wanted to move any
+  // more, every gradient below gradientEps, or the total overlap stopped falling), false when
+  // the steps ran out. A deltaAngle that is not a positive finite number moves nothing and
+  // counts as settled. A run goes on over several calls until the labels change (add, clear).
   bool optimize(uint32_t maxStepCount, double deltaAngle, double gradientEps,
                 bool avoidPivotRectangles);
+
+  // Puts back the arrangement of the lowest total overlap the run saw. optimize does so when
+  // the labels settle; a caller whose run ends otherwise (steps or time used up) calls this.
+  void keepBestArrangement();
+
+  // 0 turns the stopping rule off: a run then ends only on small gradients or its step count.
+  void setStallSteps(uint32_t steps) { stallSteps = steps; }
+
+  // Of the current run: the steps taken, the total overlap before the first step and that of
+  // the lowest arrangement seen (each overlapping pair counted from both sides).
+  uint32_t getStepsTaken() const { return stepsTaken; }
+  double getInitialOverlap() const { return initialTotal; }
+  double getLowestOverlap() const { return lowestTotal; }
 
   RectangleGradientDescent(const RectangleGradientDescent&) = delete;
   RectangleGradientDescent& operator=(const RectangleGradientDescent&) = delete;
@@ -65,6 +82,17 @@ private:
   // Per-step work space, kept between steps to avoid reallocating.
   std::vector<double> gradients;
   std::vector<Rect> pivotRects;
+
+  void startRun();
+
+  uint32_t stallSteps = 20;
+  // The run so far.
+  uint32_t stepsTaken = 0;
+  uint32_t stepsSinceGain = 0;
+  double initialTotal = -1.0;  // negative before the first step
+  double referenceTotal = 0.0;  // the total a step must beat by a thousandth to count as a gain
+  double lowestTotal = 0.0;
+  std::vector<double> lowestAngles;
 };
 
 #endif

@@ -399,10 +399,27 @@ void Drawer2D::drawRectWithCorner(const core::rectf& rect, f32 uvCornerSize, f32
 void Drawer2D::drawPolygon(const core::array<vector2df>& points, const SColor& color,
                            f32 lineThickness, f32 texPerLinePixel, video::ITexture* texture,
                            bool closed, f32 lineOffset, bool weldedVertices) {
-  prepareDynamicBuffer(mb);
-  if (fillPolygonMeshBuffer(mb, points, color, lineThickness, texPerLinePixel, texture, closed,
-                            lineOffset, weldedVertices, defaultPolyAAValue)) {
-    draw2DMeshBuffer(mb);
+  // A band takes up to four vertices a point and one mesh holds MAX_VERTICES: a longer line
+  // is drawn as open pieces that share their end points (a closed one ends where it began).
+  const u32 n = points.size();
+  if (n <= kMaxBandPoints) {
+    prepareDynamicBuffer(mb);
+    if (fillPolygonMeshBuffer(mb, points, color, lineThickness, texPerLinePixel, texture, closed,
+                              lineOffset, weldedVertices, defaultPolyAAValue)) {
+      draw2DMeshBuffer(mb);
+    }
+    return;
+  }
+  const u32 end = closed ? n + 1 : n;
+  for (u32 first = 0; first + 1 < end; first += kMaxBandPoints - 1) {
+    const u32 last = core::min_(first + kMaxBandPoints - 1, end - 1);
+    piecePoints.set_used(0);
+    for (u32 i = first; i <= last; i++) piecePoints.push_back(points[i % n]);
+    prepareDynamicBuffer(mb);
+    if (fillPolygonMeshBuffer(mb, piecePoints, color, lineThickness, texPerLinePixel, texture,
+                              false, lineOffset, weldedVertices, defaultPolyAAValue)) {
+      draw2DMeshBuffer(mb);
+    }
   }
 }
 
@@ -411,26 +428,34 @@ void Drawer2D::drawFilledPolygon(const core::array<vector2df>& points, const SCo
                                  video::ITexture* texture, f32 texScale) {
   cCalc.set2DTransforms(device, nullptr, false);
   triangulated.set_used(0);
+  // Room for every triangle of the outline, so a long one is filled whole.
+  const u32 n = points.size();
+  if (n >= 3 && 3 * (n - 2) > triangulated.allocated_size()) triangulated.reallocate(3 * (n - 2));
   // A polygon that is not simple is filled with the triangles found before giving up.
   Triangulate::Process(points, triangulated);
 
-  prepareDynamicBuffer(mb);
-  mb->Material.setTexture(0, texture);
-  mb->Material.BackfaceCulling = false;
   // A box without width or height gives its texture coordinate 0 along that axis.
   const f32 w = bbMax.X - bbMin.X, h = bbMax.Y - bbMin.Y;
   const f32 su = w != 0.f ? texScale / w : 0.f;
   const f32 sv = h != 0.f ? texScale / h : 0.f;
-  const u32 vc = triangulated.size();
-  mb->Vertices.set_used(vc);
-  mb->Indices.set_used(vc);
-  for (u32 i = 0; i < vc; i++) {
-    const vector2df& p = triangulated[i];
-    mb->Vertices[i] = vertex2D(p, color, (p.X - bbMin.X) * su, (p.Y - bbMin.Y) * sv);
-    mb->Indices[i] = static_cast<u16>(i);
+  // Indices are 16 bits: whole triangles go in meshes of at most 65535 vertices.
+  const u32 total = triangulated.size();
+  const u32 perMesh = 65535;
+  for (u32 first = 0; first < total; first += perMesh) {
+    const u32 vc = core::min_(perMesh, total - first);
+    prepareDynamicBuffer(mb);
+    mb->Material.setTexture(0, texture);
+    mb->Material.BackfaceCulling = false;
+    mb->Vertices.set_used(vc);
+    mb->Indices.set_used(vc);
+    for (u32 i = 0; i < vc; i++) {
+      const vector2df& p = triangulated[first + i];
+      mb->Vertices[i] = vertex2D(p, color, (p.X - bbMin.X) * su, (p.Y - bbMin.Y) * sv);
+      mb->Indices[i] = static_cast<u16>(i);
+    }
+    mb->setDirty(scene::EBT_VERTEX_AND_INDEX);
+    drawStep(mb, true);
   }
-  mb->setDirty(scene::EBT_VERTEX_AND_INDEX);
-  drawStep(mb, true);
 }
 
 void Drawer2D::draw2DMeshBuffer(scene::IMeshBuffer* meshBuffer) {

@@ -164,6 +164,8 @@ class Drawer2D {
 
   // The vertex limit of one mesh (16-bit indices).
   static const irr::u32 MAX_VERTICES = 65536;
+  // The most points one band mesh is built from (four vertices a point at most).
+  static const irr::u32 kMaxBandPoints = MAX_VERTICES / 4 - 2;
 
  private:
   bool driverAccepted() const;
@@ -184,6 +186,7 @@ class Drawer2D {
   irr::core::vector2df v[4];
   irr::core::vector2df tcoords[4];
   irr::core::array<irr::core::vector2df> triangulated;
+  irr::core::array<irr::core::vector2df> piecePoints;
   Camera2DParameterCalculator cCalc;
   bool autoResetEnabled;
   irr::f32 defaultPolyAAValue;

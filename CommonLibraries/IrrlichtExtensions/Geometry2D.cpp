@@ -159,3 +159,15 @@ void optimizePolygon(irr::core::array<vector2df>& polygon, double cutoffArea,
   if (!isClosedPolygon) polygon[n - 1 - removed] = polygon[n - 1];
   polygon.set_used(n - removed);
 }
+
+void thinOutline(irr::core::array<irr::core::vector2df>& points, float minDistance) {
+  const irr::u32 n = points.size();
+  if (n < 3) return;
+  const float limit = minDistance * minDistance;
+  irr::u32 kept = 1;
+  for (irr::u32 i = 1; i + 1 < n; ++i) {
+    if (points[i].getDistanceFromSQ(points[kept - 1]) >= limit) points[kept++] = points[i];
+  }
+  points[kept++] = points[n - 1];
+  points.set_used(kept);
+}

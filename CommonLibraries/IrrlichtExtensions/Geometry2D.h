@@ -69,4 +69,8 @@ bool mustRemoveB(const irr::core::vector2df& a, const irr::core::vector2df& b,
 void optimizePolygon(irr::core::array<irr::core::vector2df>& polygon, double cutoffArea,
                      bool isClosedPolygon);
 
+// Drops, in place, every point closer than minDistance to the last point kept; the last
+// point always stays, so an open line keeps both ends.
+void thinOutline(irr::core::array<irr::core::vector2df>& points, float minDistance);
+
 #endif

@@ -7,7 +7,9 @@
 // A contour of 2D points, or a list of triangle corners, three per triangle.
 typedef irr::core::array<irr::core::vector2df> Vector2dVector;
 
-// Ear-clipping triangulation of a simple polygon (no holes, no self-intersections).
+// Ear-clipping triangulation of a simple polygon (no holes, no self-intersections). The ear
+// test looks only at corners near the ear (a z-order index), so outlines of many thousand
+// corners triangulate within a frame.
 class Triangulate {
  public:
   // Appends three corners per triangle to result, counter-clockwise (positive area),
@@ -26,10 +28,6 @@ class Triangulate {
   // Whether P lies inside the counter-clockwise triangle A, B, C or on its boundary.
   static bool InsideTriangle(float Ax, float Ay, float Bx, float By, float Cx, float Cy,
                              float Px, float Py);
-
- private:
-  // Whether the triangle of working positions u, v, w is an ear of the n remaining corners.
-  static bool Snip(const Vector2dVector& contour, int u, int v, int w, int n, const int* V);
 };
 
 #endif

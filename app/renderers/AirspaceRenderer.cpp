@@ -39,9 +39,8 @@ const SColor labelColor[3] = {SColor(0xff000000), SColor(0xff000000), SColor(0xf
 constexpr int kSurface = 0;
 // A box larger than this is never filled: the fill would cover whole regions.
 constexpr double kMaxFillBoxArea = 5000000000.0;
-// Ear clipping is quadratic in the vertex count and the drawer's buffer holds 65536 vertices:
-// larger outlines are drawn without their fill.
-constexpr irr::u32 kMaxFillVertices = 8192;
+// An outline longer than this is filled from its points thinned to half a pixel apart.
+constexpr irr::u32 kMaxUnthinnedFill = 4096;
 // The static bottom is the 12-bit code's metres: one code step, 9500 / 4095 m, is 7.61 ft.
 constexpr int kStaticBottomToleranceFeet = 8;
 
@@ -395,10 +394,16 @@ bool AirspaceRenderer::screenPoints(const AirspaceElement& el, Map2D* map, bool 
 void AirspaceRenderer::fillSurface(const Style::ClassStyle& style, const vector2df& nw,
                                    const vector2df& se) {
   Drawer2D* drawer = env.getDrawer();
-  if (!drawer || points.size() > kMaxFillVertices) return;
+  if (!drawer) return;
+  const irr::core::array<vector2df>* outline = &points;
+  if (points.size() > kMaxUnthinnedFill) {
+    fillPoints = points;
+    thinOutline(fillPoints, 0.5f);
+    outline = &fillPoints;
+  }
   const irr::video::E_MATERIAL_TYPE material = drawer->getMaterialType();
   drawer->setMaterialType(irr::video::EMT_TRANSPARENT_VERTEX_ALPHA);
-  drawer->drawFilledPolygon(points, style.fillColor, nw, se, textures.white, 1.f);
+  drawer->drawFilledPolygon(*outline, style.fillColor, nw, se, textures.white, 1.f);
   drawer->setMaterialType(material);
 }
 

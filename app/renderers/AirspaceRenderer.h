@@ -132,6 +132,7 @@ class AirspaceRenderer : public IChartElementRenderer, public IAirspaceSideRende
   // Airspaces drawn in this pass: the map queues one once per chart area it touches.
   std::unordered_set<int> drawnIndices;
   irr::core::array<irr::core::vector2df> points;
+  irr::core::array<irr::core::vector2df> fillPoints;  // a long outline thinned for its fill
   std::vector<irr::core::vector2df> hitPoints;
   irr::core::array<irr::core::vector2df> sidePoints;
   Style styles[3];

@@ -1,6 +1,7 @@
 #include "GroundGeometryRenderer.h"
 
 #include "Drawer2D.h"
+#include "Geometry2D.h"
 #include "GroundGeometryElement.h"
 #include "InsidePolygon.h"
 #include "Map2D.h"
@@ -42,10 +43,8 @@ constexpr irr::u32 kSelectedWater = 0xd2ff8000;
 constexpr irr::u32 kSelected = 0xa0ff8000;
 constexpr irr::u32 kSelectedOutline = 0x60ff8000;
 constexpr irr::u32 kOutline = 0xff000000;
-// Filling costs the square of the points (ear clipping) and one mesh holds at most 65536
-// vertices: a longer outline is thinned on the screen until it has at most this many points.
-constexpr irr::u32 kMaxDrawnPoints = 4096;
-constexpr float kMaxThinning = 8.f;  // pixels; an outline still longer is not drawn
+// An outline longer than this is thinned on the screen before it is drawn.
+constexpr irr::u32 kMaxUnthinnedPoints = 4096;
 
 bool isAirportGround(int kind) { return (kind >= 0 && kind <= HANGAR) || kind == RUNWAY; }
 bool isWaterGroup(int kind) { return kind >= RIVER && kind <= LAKE; }
@@ -111,28 +110,10 @@ bool spanMeets(float a, float b, float limit) {
 
 bool isFinite(const vector2df& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
-// Drops, in place, every point closer than minDistance to the last point kept; the last
-// point always stays, so an open line keeps both ends.
-void thinOutline(irr::core::array<vector2df>& points, float minDistance) {
-  const irr::u32 n = points.size();
-  if (n < 3) return;
-  const float limit = minDistance * minDistance;
-  irr::u32 kept = 1;
-  for (irr::u32 i = 1; i + 1 < n; ++i) {
-    if (points[i].getDistanceFromSQ(points[kept - 1]) >= limit) points[kept++] = points[i];
-  }
-  points[kept++] = points[n - 1];
-  points.set_used(kept);
-}
-
-// Thins a long outline by growing distances until it is short enough to draw; false when it
-// is still too long at the largest.
-bool thinForDrawing(irr::core::array<vector2df>& points) {
-  for (float d = 0.5f; points.size() > kMaxDrawnPoints; d *= 2.f) {
-    if (d > kMaxThinning) return false;
-    thinOutline(points, d);
-  }
-  return true;
+// A long outline loses its sub-pixel points, which add nothing on the screen; whatever it
+// still holds is drawn.
+void thinForDrawing(irr::core::array<vector2df>& points) {
+  if (points.size() > kMaxUnthinnedPoints) thinOutline(points, 0.5f);
 }
 
 GroundGeometryElement* asGround(IChartElement* element) {
@@ -330,7 +311,8 @@ void GroundGeometryRenderer::render2D(IChartElement* element, Map2D* map, int in
   if (!spanMeets(nw.X, se.X, frameW) || !spanMeets(nw.Y, se.Y, frameH)) return;
 
   if (!selected && !drawnIndices.insert(index).second) return;
-  if (!projectPoints(*ground, map, rtt) || points.empty() || !thinForDrawing(points)) return;
+  if (!projectPoints(*ground, map, rtt) || points.empty()) return;
+  thinForDrawing(points);
 
   const irr::f32 antiAlias = drawer->getDefaultPolygonAAValue();
   drawer->setDefaultPolygonAAValue((kind >= 0 && kind <= CLOSED_APRON) || kind == RUNWAY ? 0.25f

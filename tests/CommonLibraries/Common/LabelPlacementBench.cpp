@@ -1,4 +1,5 @@
 #include "RectangleGradientDescent.h"
+#include "RectangleQuadTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,24 +34,49 @@ void fill(RectangleGradientDescent& d, int count) {
   }
 }
 
+// The optimiser's own overlap measure of the current arrangement.
+double overlapOf(const RectangleGradientDescent& d, const Rect& space) {
+  RectangleQuadTree tree(space);
+  for (uint32_t i = 0; i < d.getRectangleCount(); ++i) tree.insert(&d.getRectangle(i)->second);
+  double sum = 0;
+  for (uint32_t i = 0; i < d.getRectangleCount(); ++i)
+    sum += tree.calcOverlappingArea(d.getRectangle(i), 0.0);
+  return sum;
+}
+
 // A whole placement as the moving map runs it: up to 400 steps of one degree, threshold 0.01.
 void BM_PlaceLabels(benchmark::State& state) {
   const int count = int(state.range(0));
   bool converged = false;
+  double initial = 0, left = 0, steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
     RectangleGradientDescent d(spaceFor(count));
     fill(d, count);
+    initial = overlapOf(d, spaceFor(count));
     state.ResumeTiming();
+    d.setStallSteps(uint32_t(state.range(1)));
     converged = d.optimize(400, kDegree, 0.01, false);
+    d.keepBestArrangement();
     benchmark::DoNotOptimize(d.getRectangle(0));
     state.PauseTiming();
+    left = overlapOf(d, spaceFor(count));
+    steps = d.getStepsTaken();
     d.clear();
     state.ResumeTiming();
   }
   state.counters["converged"] = converged ? 1 : 0;
+  state.counters["steps"] = steps;
+  state.counters["overlap_left_pct"] = initial > 0 ? 100.0 * left / initial : 0.0;
 }
-BENCHMARK(BM_PlaceLabels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Second argument: the stopping rule's steps without gain (0: off, every step is used).
+BENCHMARK(BM_PlaceLabels)
+    ->Args({300, 20})
+    ->Args({1000, 0})
+    ->Args({1000, 20})
+    ->Args({10000, 0})
+    ->Args({10000, 20})
+    ->Unit(benchmark::kMillisecond);
 
 // One step (tree build and two overlap queries per label), the unit the worker checks its
 // time-out after.

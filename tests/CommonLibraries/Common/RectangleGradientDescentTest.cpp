@@ -195,3 +195,35 @@ TEST(RectangleGradientDescent, ClearEmpties) {
   EXPECT_EQ(d.getRectangleCount(), 0u);
   EXPECT_EQ(d.getRectangle(0), nullptr);
 }
+
+// Labels close together swing about their minimum with the fixed step: without the stopping
+// rule the run uses every step; with it the run ends early and keeps no more overlap.
+TEST(RectangleGradientDescent, ARunEndsOnceTheOverlapStopsFallingWithNoMoreOverlapLeft) {
+  const Rect space(0, 0, 640, 400);
+  auto fill = [&](RectangleGradientDescent& d) {
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> x(0, 640), y(0, 400);
+    for (int i = 0; i < 300; ++i) {
+      Label l = makeLabel(x(rng), y(rng), 60, 14, 0.0);
+      l.limit = d.getSpaceLimit();
+      d.addRectangle(l);
+    }
+  };
+  RectangleGradientDescent swinging(space), settling(space);
+  fill(swinging);
+  fill(settling);
+  const double before = totalOverlap(settling);
+  swinging.setStallSteps(0);
+  EXPECT_FALSE(swinging.optimize(400, kDegree, 0.01, false)) << "the fixture no longer swings";
+  EXPECT_EQ(swinging.getStepsTaken(), 400u);
+
+  EXPECT_TRUE(settling.optimize(400, kDegree, 0.01, false));
+  EXPECT_LT(settling.getStepsTaken(), 400u);
+  const double left = totalOverlap(settling);
+  EXPECT_LE(left, totalOverlap(swinging));
+  EXPECT_LT(left, 0.8 * before);
+  for (uint32_t i = 0; i < settling.getRectangleCount(); ++i) {
+    const RectangleGradientDescent::RectanglePair* p = settling.getRectangle(i);
+    EXPECT_EQ(p->first.convertToRect(), p->second) << "label " << i;
+  }
+}

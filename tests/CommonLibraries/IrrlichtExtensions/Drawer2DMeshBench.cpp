@@ -31,7 +31,7 @@ void BM_TriangulateStar(benchmark::State& state) {
     benchmark::DoNotOptimize(Triangulate::Process(poly, out));
   }
 }
-BENCHMARK(BM_TriangulateStar)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK(BM_TriangulateStar)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(20000);
 
 void BM_PolylineBand(benchmark::State& state) {
   irr::SIrrlichtCreationParameters p;

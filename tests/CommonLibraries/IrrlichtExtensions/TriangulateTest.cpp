@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 #include <initializer_list>
 
 using irr::core::vector2df;
@@ -165,4 +168,77 @@ TEST(Triangulate, NeverGrowsTheResult) {
   Vector2dVector none;
   EXPECT_FALSE(Triangulate::Process(poly({{0, 0}, {1, 0}, {1, 1}}), none));
   EXPECT_EQ(none.size(), 0u);
+}
+
+namespace {
+
+// A random simple polygon: corners at sorted random angles around a centre, each at a random
+// radius (star-shaped, so simple), clockwise or not. Thin spikes and deep notches come often.
+Vector2dVector randomSimplePolygon(std::mt19937& rng, int corners) {
+  std::uniform_real_distribution<double> angle(0.0, 2 * M_PI), radius(5.0, 500.0);
+  std::vector<double> angles(corners);
+  for (double& a : angles) a = angle(rng);
+  std::sort(angles.begin(), angles.end());
+  angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
+  Vector2dVector v;
+  for (double a : angles) {
+    const double r = radius(rng);
+    v.push_back(vector2df(float(1000 + r * std::cos(a)), float(1000 + r * std::sin(a))));
+  }
+  if (rng() % 2) {
+    Vector2dVector cw;
+    for (irr::u32 i = v.size(); i-- > 0;) cw.push_back(v[i]);
+    return cw;
+  }
+  return v;
+}
+
+bool insidePolygon(const Vector2dVector& poly, double x, double y) {
+  bool inside = false;
+  for (irr::u32 i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const double xi = poly[i].X, yi = poly[i].Y, xj = poly[j].X, yj = poly[j].Y;
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// Signed distance-like value of P from the edge A-B (positive to its left), in double.
+double side(const vector2df& a, const vector2df& b, double x, double y) {
+  return (double(b.X) - a.X) * (y - a.Y) - (double(b.Y) - a.Y) * (x - a.X);
+}
+
+}  // namespace
+
+// Every point of the polygon lies in exactly one triangle, and no point outside it in any:
+// the triangles cover the polygon's area exactly and lie inside it.
+TEST(Triangulate, RandomSimplePolygonsAreCoveredExactlyOnce) {
+  std::mt19937 rng(20261216);
+  for (int round = 0; round < 60; ++round) {
+    const int corners = round < 40 ? 3 + round : 200 + 50 * round;
+    const Vector2dVector poly = randomSimplePolygon(rng, corners);
+    Vector2dVector tris = withRoom(3 * poly.size());
+    ASSERT_TRUE(Triangulate::Process(poly, tris)) << "round " << round;
+    ASSERT_EQ(tris.size(), 3 * (poly.size() - 2)) << "round " << round;
+    const double area = std::fabs(Triangulate::Area(poly));
+    EXPECT_NEAR(checkedTriangleArea(tris), area, area * 1e-4) << "round " << round;
+
+    std::uniform_real_distribution<double> coord(490.0, 1510.0);
+    for (int sample = 0; sample < 300; ++sample) {
+      const double x = coord(rng), y = coord(rng);
+      int holding = 0;
+      bool nearEdge = false;
+      for (irr::u32 t = 0; t < tris.size(); t += 3) {
+        const double s[3] = {side(tris[t], tris[t + 1], x, y), side(tris[t + 1], tris[t + 2], x, y),
+                             side(tris[t + 2], tris[t], x, y)};
+        if (std::fabs(s[0]) < 1e-2 || std::fabs(s[1]) < 1e-2 || std::fabs(s[2]) < 1e-2) {
+          nearEdge = true;
+          break;
+        }
+        if (s[0] > 0 && s[1] > 0 && s[2] > 0) ++holding;
+      }
+      if (nearEdge) continue;
+      EXPECT_EQ(holding, insidePolygon(poly, x, y) ? 1 : 0)
+          << "round " << round << " point " << x << "," << y;
+    }
+  }
 }

@@ -257,6 +257,39 @@ TEST_F(AirspaceRendererWindow, OutlinesWithoutAShapeAreNeitherDrawnNorHit) {
   img->drop();
 }
 
+// A surface CTR with a wavy border of 20,000 vertices is filled and outlined like a square one.
+TEST_F(AirspaceRendererWindow, AnOutlineOfTwentyThousandVerticesIsFilled) {
+  mapFrame(nullptr);
+  AirspaceElement el = *ctr(0);
+  el.vertices.clear();
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    const double a = i * 6.283185307179586 / n;
+    const double r = 1.0 + 0.03 * std::sin(40 * a);
+    el.vertices.emplace_back(kLon + 0.15 * r * std::cos(a), kLat + 0.1 * r * std::sin(a));
+  }
+  el.recalculateBoundingBox();
+  irr::video::IImage* img = draw(&el, 102, false, 1.0, "airspace_window_20000_vertices.png");
+  ASSERT_NE(img, nullptr);
+  const struct {
+    const char* where;
+    double lon, lat;
+  } inside[] = {{"centre", kLon, kLat},       {"east", kLon + 0.12, kLat},
+                {"west", kLon - 0.12, kLat},  {"north", kLon, kLat + 0.08},
+                {"south", kLon, kLat - 0.08}, {"north-east", kLon + 0.08, kLat + 0.05}};
+  for (const auto& p : inside) {
+    const irr::core::vector2di px = at(p.lon, p.lat);
+    const SColor c = img->getPixel(irr::u32(px.X), irr::u32(px.Y));
+    EXPECT_TRUE(orangeFill(c)) << p.where << " " << rgbText(c);
+  }
+  const irr::core::vector2di outside = at(kLon + 0.2, kLat + 0.12);
+  EXPECT_FALSE(orangeFill(img->getPixel(irr::u32(outside.X), irr::u32(outside.Y))));
+  const irr::core::vector2di east = at(kLon + 0.15, kLat);
+  EXPECT_GT(countPixels(img, recti(east.X - 12, east.Y - 20, east.X + 12, east.Y + 20), magenta), 20)
+      << "the outline is drawn";
+  img->drop();
+}
+
 TEST_F(AirspaceRendererWindow, SideBoxHalfOutsideItsPanelIsClipped) {
   const recti panel(100, 100, 500, 300);
   compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 0, 0, 0), 1.f, 0);
