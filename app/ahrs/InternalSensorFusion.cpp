@@ -102,7 +102,8 @@ std::string calibrationProblem(const std::string& path, IniFile& ini) {
       return "is damaged";
   }
   const std::string line = foreignLine(text);
-  if (!line.empty()) return "has a line that is no \"key = value\": \"" + textForLog(line, 40) + "\"";
+  if (!line.empty())
+    return "has a line that is no \"key = value\": \"" + textForLog(line, 40) + "\"";
   ini.setFromString(text);
   const auto number = [&ini](const char* key) -> std::string {
     if (!ini.isAvailable("", key)) return std::string("has no \"") + key + "\"";

@@ -15,10 +15,10 @@ TerrainManager::AircraftFix aircraftFixOf(SensorManager* sensors) {
   TerrainManager::AircraftFix fix;
   if (!sensors) return fix;
   // Readings only: a placeholder of a missing sensor is no place to build terrain for.
-  const auto* position = dynamic_cast<Position_Data*>(readingOf(
-      sensors->getDefaultSensor(ISensorData::POSITION_DATA), ISensorData::POSITION_DATA));
-  const auto* altitude = dynamic_cast<Altitude_Data*>(readingOf(
-      sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA), ISensorData::ALTITUDE_DATA));
+  const auto* position = dynamic_cast<Position_Data*>(
+      readingOf(sensors->getDefaultSensor(ISensorData::POSITION_DATA), ISensorData::POSITION_DATA));
+  const auto* altitude = dynamic_cast<Altitude_Data*>(
+      readingOf(sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA), ISensorData::ALTITUDE_DATA));
   if (position) {
     fix.hasPosition = true;
     fix.position = ChartPosition(position->longitude, position->latitude);

@@ -163,8 +163,7 @@ void DetailsPanel::OnProcedureChanged() {
   if (!element) {
     selectButton->setText(kNoElementCaption);
     // Without the destination to follow, an index without an element means nothing selected.
-    showDescription(useCurrentDestination || target == NO_ELEMENT ? htiString
-                                                                  : htiNothingSelected);
+    showDescription(useCurrentDestination || target == NO_ELEMENT ? htiString : htiNothingSelected);
     return;
   }
   fillCaption(element);

@@ -245,13 +245,13 @@ bool CustomElementWindow::onButton(irr::gui::IGUIElement* caller) {
     IChart* chart = chartOf(context);
     if (chart && customCount(context) >= 1) {
       const int index = -w.indexScrollBar->getPos();
-      removeElementBox = new CMBox(
-          context->getIrrlichtDevice(),
-          chart->getChartElement(index)
-              ? std::wstring(L"Do you really want to remove the selected ChartElement?")
-              : L"Do you really want to remove the unreadable file " +
-                    fileNameOf(*chart, index) + L"?",
-          0.75f, 0.75f, L"Yes", L"No");
+      removeElementBox =
+          new CMBox(context->getIrrlichtDevice(),
+                    chart->getChartElement(index)
+                        ? std::wstring(L"Do you really want to remove the selected ChartElement?")
+                        : L"Do you really want to remove the unreadable file " +
+                              fileNameOf(*chart, index) + L"?",
+                    0.75f, 0.75f, L"Yes", L"No");
     }
     return false;
   }

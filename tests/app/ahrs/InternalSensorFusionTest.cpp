@@ -5,14 +5,14 @@
 #include "GnssMotionModel.h"
 #include "IRawSource.h"
 #include "IniFile.h"
-#include "serial/NMEA_Parser.h"
-#include "records/Acceleration_Data.h"
 #include "ReferenceSelection.h"
 #include "RotationEstimationFactories.h"
 #include "SyntheticRawSource.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "WaitUntil.h"
+#include "records/Acceleration_Data.h"
+#include "serial/NMEA_Parser.h"
 
 #include <gtest/gtest.h>
 
@@ -546,7 +546,7 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
 
   // A count no file of ours holds is capped, not allocated, and said.
   std::ofstream(file) << "GyroBias.X=0\nGyroBias.Y=0\nGyroBias.Z=0\nAccLenBias=0\n"
-                        "magCount=4294967295\n";
+                         "magCount=4294967295\n";
   std::string logged;
   env.log = [&logged](const std::string& line) { logged += line; };
   make(0, {}, true, file);
@@ -558,7 +558,8 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
 
 TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently) {
   const std::string file = folder.path() + "/calibration.ini";
-  const std::string biases = "AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\n";
+  const std::string biases =
+      "AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\n";
   struct Case {
     const char* name;
     std::string content;

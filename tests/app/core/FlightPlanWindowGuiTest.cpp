@@ -339,8 +339,8 @@ TEST_F(FlightPlanAndElementWindows, AnUnreadableElementIsNamedByItsFileAndNeverT
   host->windows = {elements.get()};
   ASSERT_EQ(chart->getCustomElementCount(), 3);
   ASSERT_EQ(chart->getChartElement(-2), nullptr);
-  const std::wstring three =
-      convertUtf8ToWString(chart->getChartElement(-3)->getIndicatedLabel(true, context->unitConverter));
+  const std::wstring three = convertUtf8ToWString(
+      chart->getChartElement(-3)->getIndicatedLabel(true, context->unitConverter));
 
   const CustomElementWindow::Widgets& w = elements->getWidgets();
   irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();

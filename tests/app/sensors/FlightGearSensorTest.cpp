@@ -1,12 +1,12 @@
 // The FlightGear link: a loopback sender packs the record big-endian in the chunk order and
 // types of the shipped protocol file (media/FlightGear/Veltrin.xml).
-#include "simulators/FlightGearSensor.h"
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "records/Acceleration_Data.h"
+#include "simulators/FlightGearSensor.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ std::vector<double> fromProperties(const std::map<std::string, double>& properti
   std::vector<double> values;
   const std::regex chunk("<chunk>(.*?)</chunk>");
   const std::regex node("<node>([^<]+)</node>"), factor("<factor>([^<]+)</factor>");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), chunk); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), chunk); it != std::sregex_iterator();
+       ++it) {
     const std::string body = (*it)[1];
     std::smatch n, f;
     const bool named = std::regex_search(body, n, node);

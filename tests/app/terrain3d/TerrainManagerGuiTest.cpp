@@ -5,11 +5,11 @@
 #include "ITerrainRebuildProgress.h"
 #include "IniFile.h"
 #include "ScriptedSensor.h"
-#include "records/Altitude_Data.h"
-#include "records/Position_Data.h"
 #include "TerrainServiceTesting.h"
 #include "UnitConverter.h"
 #include "WaitUntil.h"
+#include "records/Altitude_Data.h"
+#include "records/Position_Data.h"
 
 #include <filesystem>
 #include <future>

@@ -378,9 +378,8 @@ TEST_F(DetailsPanelGui, FiguresStandOnlyBesideWeatherAndAMissingElementIsNothing
     int index;
     bool figures;
     std::string description;  // empty: the element's own page
-  } cases[] = {{airport, true, ""},
-               {mark, false, ""},
-               {-777, false, DetailsPanel::htiNothingSelected}};
+  } cases[] = {
+      {airport, true, ""}, {mark, false, ""}, {-777, false, DetailsPanel::htiNothingSelected}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     bool figures = !c.figures;
