@@ -303,7 +303,8 @@ void CommonIniEditor::edit(IniFile* Ini) {
         break;
       case ONE_OF: {
         auto* combo = static_cast<gui::IGUIComboBox*>(input[n]);
-        combo->setSelected(-1);
+        // A value that is none of the choices is stored as the first one: the list shows it.
+        combo->setSelected(combo->getItemCount() > 0 ? 0 : -1);
         for (u32 k = 0; k < combo->getItemCount(); ++k) {
           if (convertWStringToUtf8String(combo->getItem(k)) == value) {
             combo->setSelected(s32(k));

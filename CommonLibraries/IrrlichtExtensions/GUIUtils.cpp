@@ -219,7 +219,8 @@ void removeMeshHardwareBuffers(video::IVideoDriver* driver, scene::IMesh* mesh) 
 
 bool showState(IrrlichtDevice* device, const core::stringw& text) {
   const bool running = device->run();
-  if (device->isWindowActive()) {
+  // Drawn without the focus too: without a window manager nothing gives it.
+  if (!device->isWindowMinimized()) {
     video::IVideoDriver* driver = device->getVideoDriver();
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        video::SColor(255, 0, 0, 0));

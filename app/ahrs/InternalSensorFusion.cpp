@@ -58,30 +58,75 @@ std::string magKey(size_t i, const char* axis) {
   return "mag[" + std::to_string(i) + "]." + axis;
 }
 
-// Why the calibration file cannot be used, or an empty text when it can (a missing file only
-// means no calibration yet). The program writes text lines, each with its end, and a number for
-// every key it reads: a last line without its end, bytes no text holds, or a key of ours without
-// a number mean a truncated, damaged or foreign file. Keys of others stay as they are.
+// Whether the whole text is one number (blanks around it allowed).
+bool isWholeNumber(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  std::strtod(begin, &end);
+  if (end == begin) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+  return *end == '\0';
+}
+
+// The first line that is neither blank, a comment, a section nor "key = value"; empty when
+// there is none.
+std::string foreignLine(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    const char c = line[first];
+    if (c == '#' || c == ';' || c == '[') continue;
+    if (line.find('=') == std::string::npos) return line.substr(first);
+  }
+  return std::string();
+}
+
+// Why the calibration file cannot be used, or an empty text when it can (a missing or empty file
+// only means no calibration yet). The program writes text lines, each with its end, always the
+// biases, the three mounting angles together and a number for every key it reads: a last line
+// without its end, bytes no text holds, a line of another form, a key of ours missing or without
+// a number mean a truncated, damaged, hand-edited or foreign file whose values must not be
+// dropped silently. Keys of others stay as they are.
 std::string calibrationProblem(const std::string& path, IniFile& ini) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : "cannot be read";
   if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
   std::string text;
   if (!readWholeFileCapped(path, text, IniFile::kMaxFileBytes)) return "cannot be read";
-  if (!text.empty() && text.back() != '\n') return "is truncated";
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::string();
+  if (text.back() != '\n') return "is truncated";
   for (const char c : text) {
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f)
       return "is damaged";
   }
+  const std::string line = foreignLine(text);
+  if (!line.empty())
+    return "has a line that is no \"key = value\": \"" + textForLog(line, 40) + "\"";
   ini.setFromString(text);
-  static const char* const numbers[] = {"GyroBias.X", "GyroBias.Y", "GyroBias.Z", "AccLenBias",
-                                        "Pitch",      "Yaw",        "Roll",       "magCount"};
-  for (const char* key : numbers) {
-    if (!ini.isAvailable("", key)) continue;
-    const char* begin = ini.get("", key).c_str();
-    char* end = nullptr;
-    std::strtod(begin, &end);
-    if (end == begin) return "is damaged";
+  const auto number = [&ini](const char* key) -> std::string {
+    if (!ini.isAvailable("", key)) return std::string("has no \"") + key + "\"";
+    if (!isWholeNumber(ini.get("", key)))
+      return std::string("has no number for \"") + key + "\": \"" +
+             textForLog(ini.get("", key), 40) + "\"";
+    return std::string();
+  };
+  for (const char* key : {"GyroBias.X", "GyroBias.Y", "GyroBias.Z", "AccLenBias"}) {
+    const std::string problem = number(key);
+    if (!problem.empty()) return problem;
+  }
+  // The angles are written together by a deliberate calibration: one of them means all three.
+  static const char* const angles[] = {"Pitch", "Yaw", "Roll"};
+  if (ini.isAvailable("", "Pitch") || ini.isAvailable("", "Yaw") || ini.isAvailable("", "Roll")) {
+    for (const char* key : angles) {
+      const std::string problem = number(key);
+      if (!problem.empty()) return problem;
+    }
+  }
+  if (ini.isAvailable("", "magCount")) {
+    const std::string problem = number("magCount");
+    if (!problem.empty()) return problem;
   }
   return std::string();
 }

@@ -13,6 +13,10 @@
 
 namespace {
 
+bool isBlank(const std::string& text) {
+  return text.find_first_not_of(" \t\r") == std::string::npos;
+}
+
 // A frequency entry: string key, uint32 count, then (int32 MHz, int32 kHz) each.
 constexpr unsigned int kMinFrequencyEntryBytes = 4 + 4;
 constexpr unsigned int kFrequencyBytes = 4 + 4;
@@ -184,12 +188,19 @@ bool AirportElement::setFromIni(const IniFile* ini) {
     const std::string section = "Freq" + std::to_string(n);
     int frequencyCount = 0;
     ok = getIniElementCount(*ini, section, "Count", kMaxIniElementCount, frequencyCount);
-    // The entry exists even without frequencies; two sections of one name feed one entry.
-    std::vector<Frequency>& entry = frequencies[ini->get(section, "Name")];
+    std::vector<Frequency> read;
     for (int j = 0; ok && j < frequencyCount; ++j) {
-      entry.push_back(Frequency{getIniClamped<int32_t>(*ini, section, "MHZ" + std::to_string(j)),
-                                getIniClamped<int32_t>(*ini, section, "KHZ" + std::to_string(j))});
+      const std::string mhz = "MHZ" + std::to_string(j), khz = "KHZ" + std::to_string(j);
+      // A row the form left empty is no frequency (it would read as 0.000).
+      if (isBlank(ini->get(section, mhz)) && isBlank(ini->get(section, khz))) continue;
+      read.push_back(Frequency{getIniClamped<int32_t>(*ini, section, mhz),
+                               getIniClamped<int32_t>(*ini, section, khz)});
     }
+    const std::string& entryName = ini->get(section, "Name");
+    if (read.empty() && isBlank(entryName)) continue;
+    // A named entry exists even without frequencies; two sections of one name feed one entry.
+    std::vector<Frequency>& entry = frequencies[entryName];
+    entry.insert(entry.end(), read.begin(), read.end());
   }
   if (!ok) {
     clearAll();

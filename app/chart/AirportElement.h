@@ -41,8 +41,9 @@ class AirportElement : public IChartElement {
   AirportElement(const AirportElement&) = delete;
   AirportElement& operator=(const AirportElement&) = delete;
 
-  // The data accuracy grade.
-  int getAccuracy() const override { return accuracy; }
+  // The airport's data accuracy grade; the element's own getAccuracy() stays 0 as for every
+  // other element.
+  int getAccuracyGrade() const { return accuracy; }
   void merge(const IChartElement* other) override;
   bool equals(const IChartElement* other) const override;
   void write(std::ostream& out) const override;

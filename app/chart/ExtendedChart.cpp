@@ -171,7 +171,8 @@ void ExtendedChart::loadSCIs(const std::string& vendor) {
       break;
     }
     auto package =
-        std::make_unique<SubChart>(chartDataPath, factories, this, descriptor, int(list.size()));
+        std::make_unique<SubChart>(chartDataPath, factories, this, descriptor, int(list.size()),
+                                   [this](const std::string& line) { log(line); });
     if (!package->isUsable()) {
       log("Chart package " + files[i] + " skipped: its location is not accepted\n");
       if (list.empty()) packages.erase(name);

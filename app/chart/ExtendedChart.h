@@ -92,7 +92,7 @@ class ExtendedChart : public IChart {
   // Enters the element's names, upper-cased, under the index.
   void insertInTrie(const IChartElement* element, int index);
   // "customElements/e<index>.ini".
-  std::string getCustomElementPath(int index) const;
+  std::string getCustomElementPath(int index) const override;
 
   void deleteSCIs();
   void deleteData();

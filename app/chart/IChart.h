@@ -35,6 +35,11 @@ class IChart : public IChartElementSource {
   // Elements of the current vendor's packages; 0 without one.
   virtual int getStaticElementCount() = 0;
   virtual int getCustomElementCount() = 0;
+  // The file that holds user element `index` (negative); empty where elements are not files.
+  virtual std::string getCustomElementPath(int index) const {
+    (void)index;
+    return std::string();
+  }
   // Global element indices whose names start with the text, at most about limit of them.
   virtual std::vector<int> getMatchingChartElements(const std::string& name, int limit) = 0;
   virtual std::string getName() = 0;

@@ -17,8 +17,9 @@
 #include <memory>
 
 SubChart::SubChart(const std::string& chartDataPath, IChartElementFactory* const* factories,
-                   IChartElementSource* chart, const IniFile& descriptor, int packageNumber)
-    : factories(factories), chart(chart), packageNumber(packageNumber) {
+                   IChartElementSource* chart, const IniFile& descriptor, int packageNumber,
+                   Log log)
+    : factories(factories), chart(chart), packageNumber(packageNumber), log(std::move(log)) {
   const std::string versionText = descriptor.get("", "ChartVersion");
   errno = 0;
   const long parsed = std::strtol(versionText.c_str(), nullptr, 10);
@@ -42,10 +43,9 @@ bool SubChart::resolveLocation(const std::string& chartDataPath, const std::stri
     location += value;
   } else {
     // A relative location leaving the chart data folder could make the program read any file.
-    std::printf(
-        "Chart package \"%s\" skipped: its Location \"%s\" is not a folder inside the "
-        "chart data folder\n",
-        areaName.c_str(), value.c_str());
+    if (log)
+      log("Chart package \"" + areaName + "\" skipped: its Location \"" + value +
+          "\" is not a folder inside the chart data folder\n");
     return false;
   }
   if (location.size() > 1 && location.back() == '/') location.pop_back();
@@ -85,8 +85,9 @@ void SubChart::readOffsets() {
   // The table must fit the file before anything is allocated for it.
   if (!in.read(reinterpret_cast<char*>(&count), 4) ||
       uint64_t(fileSize) < 8 + 4 * uint64_t(count)) {
-    std::printf("%s/%s: the record table does not fit the file; the package has no records\n",
-                location.c_str(), ElementFileWriter::kOffsetsFile);
+    if (log)
+      log(location + "/" + ElementFileWriter::kOffsetsFile +
+          ": the record table does not fit the file; the package has no records\n");
     formatUpdateRequired = true;
     return;
   }
@@ -98,7 +99,9 @@ void SubChart::readOffsets() {
   }
   for (uint32_t i = 1; i < count; ++i) {
     if (table[i] < table[i - 1]) {
-      std::printf("Monotony in offsets broken! Bad data!\n");
+      if (log)
+        log(location + "/" + ElementFileWriter::kOffsetsFile +
+            ": Monotony in offsets broken! Bad data!\n");
       formatUpdateRequired = true;
       return;
     }

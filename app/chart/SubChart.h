@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,12 @@ class SubChart : public IIndexCorrectionCallback {
   // chartDataPath: the absolute "ChartData" folder that relative "Location" values are taken
   // from. factories: the table of ten factories indexed by element type (entries may be null),
   // kept by the caller for this object's life. chart: where getChartElementWhileLoading looks;
-  // may be null. The descriptor stays the caller's.
+  // may be null. The descriptor stays the caller's. log receives what is wrong with the package
+  // (each line with its end); without it the lines go nowhere.
+  using Log = std::function<void(const std::string&)>;
   SubChart(const std::string& chartDataPath, IChartElementFactory* const* factories,
-           IChartElementSource* chart, const IniFile& descriptor, int packageNumber);
+           IChartElementSource* chart, const IniFile& descriptor, int packageNumber,
+           Log log = Log());
   SubChart(const SubChart&) = delete;
   SubChart& operator=(const SubChart&) = delete;
 
@@ -75,6 +79,7 @@ class SubChart : public IIndexCorrectionCallback {
   IChartElementFactory* const* factories;
   IChartElementSource* chart;
   int packageNumber;
+  Log log;
   int version = 0;
   std::string vendor;
   std::string areaName;

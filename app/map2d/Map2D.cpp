@@ -548,6 +548,14 @@ void Map2D::applyOptimizedSettings(OptimizedSettings settings) {
 
 // --- Zoom and layers
 
+bool Map2D::selectedElement(int& index) const {
+  if (selectedIndex == -1 || selectionCandidates.empty()) return false;
+  const size_t at = size_t(std::max(0, controls.indexInList));
+  if (at >= selectionCandidates.size()) return false;
+  index = selectionCandidates[at];
+  return true;
+}
+
 bool Map2D::modifyZoom(double value, bool commit, bool relative) {
   if (!view.modifyZoom(value, relative)) return false;
   if (commit) {

@@ -233,8 +233,12 @@ class Map2D : public IPanel {
   unsigned lastInteractionTime = 0;
   bool pointerDown = false;
   int selectionCycle = 0;
+  // -1 when nothing is selected at the cross; otherwise the first candidate's priority (not a
+  // chart index: user elements count -1, -2, ...).
   int selectedIndex = -1;
   std::vector<int> selectionCandidates;
+  // The chart index of the candidate the selection shows; false when nothing is selected.
+  bool selectedElement(int& index) const;
   std::vector<irr::core::recti> selectionRects;
 
   // Chart content state: a restart is pending, the view waits to settle, the content is

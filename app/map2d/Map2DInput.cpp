@@ -425,8 +425,9 @@ void Map2DInput::centre() {
 void Map2DInput::directTo() {
   MapView& view = map.view;
   irr::gui::IGUIButton* button = map.buttons[Map2D::BTN_PROCEDURE];
-  if (button && button->getID() == map.proc2NormalStyle && map.selectedIndex != -1) {
-    if (legs.newProcedure) legs.newProcedure(map.selectedIndex);
+  int index = 0;
+  if (button && button->getID() == map.proc2NormalStyle && map.selectedElement(index)) {
+    if (legs.newProcedure) legs.newProcedure(index);
     return;
   }
   const ChartPosition centre = view.calcChartPositionFromScreenCoordinates(
@@ -480,7 +481,7 @@ bool Map2DInput::onGUI(const irr::SEvent& event) {
   } else if (is(Map2D::BTN_CENTER)) {
     centre();
     return false;
-  } else if (is(Map2D::BTN_INFO) && map.selectedIndex != -1) {
+  } else if (int index = 0; is(Map2D::BTN_INFO) && map.selectedElement(index)) {
     MapView& view = map.view;
     if (view.viewMode == 0 || view.viewMode == 1) {
       view.viewMode = map.homeViewMode;
@@ -489,7 +490,7 @@ bool Map2DInput::onGUI(const irr::SEvent& event) {
     controls.reTap = false;
     if (panels) {
       panels->hideAllPanelGUI();
-      panels->showDetails(map.selectedIndex);
+      panels->showDetails(index);
     }
   } else if (is(Map2D::BTN_PROCEDURE)) {
     directTo();

@@ -15,6 +15,9 @@ class IDetailsPanel : public IPanel {
   virtual void setChartElement(bool backPressedState, IChartElement* element, int index) = 0;
   // True while no modal view runs and once the user has left it.
   virtual bool getBackPressedState() = 0;
+  // Whether the page's weather box shows weather: the view draws its figures in that box only
+  // then, never over "No weather available.".
+  virtual bool showsWeather() const { return false; }
 };
 
 #endif

@@ -85,7 +85,8 @@ void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
                      (!hasBall || defaultReading(sensors, ISensorData::ACCELERATION_DATA));
   if (!known) drawNotAvailableFlag(context, square);
 
-  if (!drawText) return;
+  // A value without a source shows no number anywhere, least of all under the flag.
+  if (!drawText || !known) return;
   irr::gui::IGUIFont* font =
       context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
   if (!font) return;

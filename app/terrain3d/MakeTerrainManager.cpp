@@ -5,10 +5,30 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "TerrainManager.h"
 #include "UnitConverter.h"
 #include "records/Altitude_Data.h"
 #include "records/Position_Data.h"
+
+TerrainManager::AircraftFix aircraftFixOf(SensorManager* sensors) {
+  TerrainManager::AircraftFix fix;
+  if (!sensors) return fix;
+  // Readings only: a placeholder of a missing sensor is no place to build terrain for.
+  const auto* position = dynamic_cast<Position_Data*>(
+      readingOf(sensors->getDefaultSensor(ISensorData::POSITION_DATA), ISensorData::POSITION_DATA));
+  const auto* altitude = dynamic_cast<Altitude_Data*>(
+      readingOf(sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA), ISensorData::ALTITUDE_DATA));
+  if (position) {
+    fix.hasPosition = true;
+    fix.position = ChartPosition(position->longitude, position->latitude);
+  }
+  if (altitude) {
+    fix.hasAltitude = true;
+    fix.altitude = altitude->altitude;
+  }
+  return fix;
+}
 
 ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::string& terrainPath,
                                     bool checkAtStart, int treeType, int capacity,
@@ -20,30 +40,7 @@ ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::strin
     env.gridSize =
         TerrainManager::gridSizeForUnit(panelUnits(services).getDefaultUnit(units::DISTANCE));
     env.log = [services](const std::string& line) { services->writeLog(line); };
-    env.readFix = [services] {
-      TerrainManager::AircraftFix fix;
-      SensorManager* sensors = services->getSensorManager();
-      if (!sensors) return fix;
-      ISensor* positionSensor = sensors->getDefaultSensor(ISensorData::POSITION_DATA);
-      ISensor* altitudeSensor = sensors->getDefaultSensor(ISensorData::ALTITUDE_DATA);
-      const auto* position =
-          positionSensor
-              ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION_DATA))
-              : nullptr;
-      const auto* altitude =
-          altitudeSensor
-              ? dynamic_cast<Altitude_Data*>(altitudeSensor->getData(ISensorData::ALTITUDE_DATA))
-              : nullptr;
-      if (position) {
-        fix.hasPosition = true;
-        fix.position = ChartPosition(position->longitude, position->latitude);
-      }
-      if (altitude) {
-        fix.hasAltitude = true;
-        fix.altitude = altitude->altitude;
-      }
-      return fix;
-    };
+    env.readFix = [services] { return aircraftFixOf(services->getSensorManager()); };
     if (PanelManager* panels = services->getPanelManager()) {
       env.detailLevel = panels->getTerrainDetailLevel();
       env.onTerrainNodesDelete = [panels] { panels->OnTerrainNodesDelete(); };

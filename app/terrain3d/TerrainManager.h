@@ -213,6 +213,10 @@ class TerrainManager : public ITerrainManager {
   std::thread thread;
 };
 
+class SensorManager;
+// The aircraft's position and altitude from the default sensors, each only when it is a reading.
+TerrainManager::AircraftFix aircraftFixOf(SensorManager* sensors);
+
 // The service for the program: the context's device, panel manager, sensors and units, its log.
 // `base` may carry what the context knows beyond those (memory, core count).
 ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::string& terrainPath,

@@ -49,6 +49,9 @@ const std::string DetailsPanel::htiString =
     "\\S0\\0\\0\\0\\1\\\\T\"No destination selected. Additional informations about your current "
     "procedure's destination can be viewed here.\"\\n\\n";
 const std::string DetailsPanel::htiString2 = "\\S0\\0\\0\\0\\1\\\\T\"No weather available.\"\\n\\n";
+const std::string DetailsPanel::htiNothingSelected =
+    "\\S0\\0\\0\\0\\1\\\\T\"Nothing is selected. Choose a chart element with the button "
+    "above.\"\\n\\n";
 
 DetailsPanel::DetailsPanel(ICommonAppContext* context, bool ownInstance)
     : context(context), environment(context->getIrrlichtDevice()->getGUIEnvironment()) {
@@ -161,7 +164,8 @@ void DetailsPanel::OnProcedureChanged() {
   frequencyList->clear();
   if (!element) {
     selectButton->setText(kNoElementCaption);
-    if (descriptionText) showPage(descriptionText, htiString);
+    // Without the destination to follow, an index without an element means nothing selected.
+    showDescription(useCurrentDestination || target == NO_ELEMENT ? htiString : htiNothingSelected);
     return;
   }
   fillCaption(element);
@@ -178,7 +182,7 @@ void DetailsPanel::OnProcedureChanged() {
 
   PanelServices* services = panelServices(context);
   const units::UnitConverter& units = panelUnits(services);
-  if (descriptionText) showPage(descriptionText, element->createHTI(&units));
+  showDescription(element->createHTI(&units));
   if (gotoButton) {
     ProcedureManager* plan = procedures();
     proceduresPossible = plan && plan->areProceduresPossible(element);
@@ -200,6 +204,11 @@ void DetailsPanel::fillCaption(IChartElement* element) {
 
 void DetailsPanel::showPage(CHyperTextElement* text, const std::string& page) {
   text->setHTI(page.data(), page.size());
+}
+
+void DetailsPanel::showDescription(const std::string& page) {
+  descriptionPage = page;
+  if (descriptionText) showPage(descriptionText, descriptionPage);
 }
 
 void DetailsPanel::rebuildWeatherPage() {

@@ -46,6 +46,7 @@ class DetailsPanel : public IDetailsPanel {
   // --- IDetailsPanel
   void setChartElement(bool backPressedState, IChartElement* element, int index) override;
   bool getBackPressedState() override { return backPressed; }
+  bool showsWeather() const override { return !weatherPage.empty() && weatherPage != htiString2; }
 
   // Shows or hides the page's elements (the go-to button only with procedures possible); the
   // search window keeps its state.
@@ -77,12 +78,16 @@ class DetailsPanel : public IDetailsPanel {
   irr::gui::IGUIButton* getSearchOkButton() const { return searchOkButton; }
   // The hypertext the weather page shows now.
   const std::string& getWeatherPage() const { return weatherPage; }
+  // The hypertext the description shows now.
+  const std::string& getDescriptionPage() const { return descriptionPage; }
   // The sketch area of the last render; empty without an element.
   const irr::core::rect<int>& getSketchArea() const { return sketchArea; }
 
   // The description page while no element is shown, and the weather page without weather.
   static const std::string htiString;
   static const std::string htiString2;
+  // The description page when an element was asked for that is not there (nothing selected).
+  static const std::string htiNothingSelected;
 
  private:
   PanelManager* panelManager() const;
@@ -95,6 +100,8 @@ class DetailsPanel : public IDetailsPanel {
   void fillCaption(IChartElement* element);
   void rebuildWeatherPage();
   void showPage(CHyperTextElement* text, const std::string& page);
+  // Keeps the page and shows it once the text element exists.
+  void showDescription(const std::string& page);
   void onSearchOk();
   void onHelp();
   void onGoto();
@@ -127,6 +134,7 @@ class DetailsPanel : public IDetailsPanel {
   bool backPressed = true;
   bool weatherDirty = false;
   std::string weatherPage;
+  std::string descriptionPage;
   irr::core::rect<int> sketchArea;
 };
 

@@ -6,7 +6,9 @@
 # - Random bytes in "data/aircrafts.ini", a first launch beyond 64 bits in "data/rateMe.ini", a
 #   truncated "data/calibration.ini" under the program's own attitude estimation and a folder
 #   in place of the log file a log-file sensor replays: each said, each kept, and the damaged
-#   calibration is not written over when the program ends.
+#   calibration is not written over when the program ends; so are a calibration of printable
+#   garbage and one whose angles were written by hand in another form.
+# - An unreadable user element in "Edit Charts": named by its file, not editable, removed by name.
 # - A storage location whose folder is gone (an unplugged card): the storage dialog again, with
 #   its message and the settings kept as "data/data.ini.bak".
 set -euo pipefail
@@ -105,6 +107,73 @@ kept "$WORK/calibration.truncated" calibration.ini
 cmp -s "$WORK/calibration.truncated" "$WORK/data/calibration.ini" \
   || fail "the damaged data/calibration.ini was written over"
 grep -q '^launchTimes = 1$' "$WORK/data/rateMe.ini" || fail "data/rateMe.ini was not rebuilt"
+
+# --- Printable damage to the calibration: random bytes as base64 text, and angles written by
+# hand as "Pitch: 12.5". Each is said in the log and in the banner, kept as ".bak" and not written
+# over when the program ends.
+# Only the own attitude estimation now: no other file to complain about.
+cp "$WORK/config.default" "$config"
+sed -i -e 's/^SensorCount = .*/SensorCount = 2/' -e 's/^D\([0-8]\|14\) = .*/D\1 = 1/' "$config"
+cat >>"$config" <<'INI'
+
+[S1]
+FactoryIndex = 0
+configMode = INTERNAL_AHRS
+autoCalibRecoveryTime = 36000
+INI
+head -c 300 /dev/urandom | base64 >"$WORK/calibration.garbage"
+printf 'AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\nPitch: 12.5\nRoll: -1.5\n' \
+  >"$WORK/calibration.edited"
+for damage in garbage edited; do
+  rm -f "$WORK/data/calibration.ini.bak"
+  cp "$WORK/calibration.$damage" "$WORK/data/calibration.ini"
+  : >"$LOG"
+  start_program
+  wait_for_output "Creating Fusion Thread"
+  wait_for 30 cancel_shown || fail "the calibration question did not show ($damage)"
+  xdotool mousemove --window "$WIN" 232 296 click 1
+  wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
+  grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png"
+  # The banner's red somewhere over the lower left of the map.
+  red="$(convert "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" -crop 400x200+0+280 \
+    -fx '(r>0.7 && g<0.24 && b<0.24) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)"
+  [ "$red" -ge 200 ] || fail "no red banner for the $damage calibration ($red red pixels)"
+  close_program
+  said "The calibration file $WORK/data/calibration.ini has a line that is no \"key = value\""
+  kept "$WORK/calibration.$damage" calibration.ini
+  cmp -s "$WORK/calibration.$damage" "$WORK/data/calibration.ini" \
+    || fail "the $damage data/calibration.ini was written over"
+done
+
+# --- An unreadable user element between two waypoints, in "Edit Charts" at 1280 x 800 with the
+# "region" package installed: the window names it by its file, "Edit" says it cannot be edited
+# (a box) and "Remove" removes that file, the last element taking its number.
+CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
+[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
+mkdir -p "$WORK/.Veltrin/ChartData" "$WORK/customElements"
+"$CHARTPKG" build "$HERE/../fixtures/charts/region" "$WORK/.Veltrin/ChartData" >"$WORK/chartpkg.out" 2>&1 ||
+  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
+cp "$WORK/config.default" "$config"
+printf 'Type = WAYPOINT\nIdent = XXONE\nLong = 8.52\nLat = 49.47\n' >"$WORK/customElements/e-1.ini"
+printf 'Type = FOO\nIdent = XXTWO\n' >"$WORK/customElements/e-2.ini"
+printf 'Type = WAYPOINT\nIdent = XXTHREE\nLong = 8.56\nLat = 49.48\n' >"$WORK/customElements/e-3.ini"
+(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin'
+pass_location_dialog XXAA "XXAA - Rheinau - Airport"
+wait_screen_settled 1280x800+0+0 "$WORK/layout.png"
+open_chart_elements "$WORK/elements-e3.png"
+# The index bar's left arrow steps from e-3 to e-2.
+screen_after "$BIN_DIR/../tests/hostile_files_e2e_unreadable_element.png" click_at 911 250
+screen_after "$WORK/edit-box.png" click_at 1078 560
+read -r bw bh bx by <<<"$(changed_box "$BIN_DIR/../tests/hostile_files_e2e_unreadable_element.png" "$WORK/edit-box.png")"
+[[ "$bw" =~ ^[0-9]+$ ]] && [ "$bw" -ge 200 ] || fail "Edit on the unreadable element said nothing ($bw x $bh)"
+screen_after "$WORK/edit-box-gone.png" click_at $((bx + bw / 2)) $((by + bh - 35))
+cmp -s "$WORK/customElements/e-2.ini" <(printf 'Type = FOO\nIdent = XXTWO\n') || fail "Edit changed e-2.ini"
+remove_chart_element "$WORK/customElements/e-3.ini" "$WORK/edit-box-gone.png" "$WORK/remove-question.png"
+grep -q '^Ident = XXTHREE$' "$WORK/customElements/e-2.ini" || fail "e-2.ini is not XXTHREE now: $(cat "$WORK/customElements/e-2.ini")"
+grep -q '^Ident = XXONE$' "$WORK/customElements/e-1.ini" || fail "e-1.ini changed"
+close_program
 
 # --- An unplugged card: the storage dialog comes back with its message.
 cp "$WORK/data/data.ini" "$WORK/data.before"

@@ -28,6 +28,14 @@ int customCount(Context* context) {
   return chart ? chart->getCustomElementCount() : 0;
 }
 
+// How the window names a user element it cannot read: by its file, which is what Remove deletes.
+std::wstring fileNameOf(IChart& chart, int index) {
+  const std::string path = chart.getCustomElementPath(index);
+  const size_t slash = path.find_last_of('/');
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  return convertUtf8ToWString(file.empty() ? "user element " + std::to_string(index) : file);
+}
+
 s32 buttonStyle(Context* context, const char* name) {
   Skin* skin = context->panelManager ? context->panelManager->getSkin() : nullptr;
   return skin ? skin->getButtonStyle(name) : -1;
@@ -104,10 +112,13 @@ void CustomElementWindow::updateDescString() {
   Context* context = host.getContext();
   IChart* chart = chartOf(context);
   if (!chart || chart->getCustomElementCount() < 1) return;
-  const IChartElement* element = chart->getChartElement(-w.indexScrollBar->getPos());
-  if (!element) return;
+  const int index = -w.indexScrollBar->getPos();
+  // The line always names the element Edit and Remove act on, also one that cannot be read.
+  const IChartElement* element = chart->getChartElement(index);
   w.index->setText(
-      convertUtf8ToWString(element->getIndicatedLabel(true, context->unitConverter)).c_str());
+      element
+          ? convertUtf8ToWString(element->getIndicatedLabel(true, context->unitConverter)).c_str()
+          : (L"(unreadable) " + fileNameOf(*chart, index)).c_str());
 }
 
 void CustomElementWindow::findMatchingElements(irr::gui::IGUIEditBox* box,
@@ -219,14 +230,28 @@ bool CustomElementWindow::onButton(irr::gui::IGUIElement* caller) {
     const int index = -w.indexScrollBar->getPos();
     IChart* chart = chartOf(context);
     const IChartElement* element = chart ? chart->getChartElement(index) : nullptr;
-    if (element) runEditor(int(element->getType()), false, index);
+    if (element) {
+      runEditor(int(element->getType()), false, index);
+    } else if (chart && customCount(context) >= 1) {
+      window->setVisible(true);
+      new CMBox(context->getIrrlichtDevice(),
+                fileNameOf(*chart, index) +
+                    L" cannot be read, so it cannot be edited. Remove it or mend the file.",
+                0.75f, 0.75f, L"OK", nullptr);
+    }
     return false;
   }
   if (caller == w.remove) {
-    if (customCount(context) >= 1) {
-      removeElementBox = new CMBox(context->getIrrlichtDevice(),
-                                   L"Do you really want to remove the selected ChartElement?",
-                                   0.75f, 0.75f, L"Yes", L"No");
+    IChart* chart = chartOf(context);
+    if (chart && customCount(context) >= 1) {
+      const int index = -w.indexScrollBar->getPos();
+      removeElementBox =
+          new CMBox(context->getIrrlichtDevice(),
+                    chart->getChartElement(index)
+                        ? std::wstring(L"Do you really want to remove the selected ChartElement?")
+                        : L"Do you really want to remove the unreadable file " +
+                              fileNameOf(*chart, index) + L"?",
+                    0.75f, 0.75f, L"Yes", L"No");
     }
     return false;
   }

@@ -136,7 +136,8 @@ std::vector<std::wstring> LoadingProgressCallback::wrapLines(
 void LoadingProgressCallback::drawLoadingScreen() {
   if (!device) return;
   device->run();
-  if (!foregroundImage || !device->isWindowActive()) return;
+  // Drawn without the focus too: without a window manager nothing gives it.
+  if (!foregroundImage || device->isWindowMinimized()) return;
 
   video::IVideoDriver* driver = device->getVideoDriver();
   const core::dimension2du screen = driver->getScreenSize();

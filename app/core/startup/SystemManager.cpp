@@ -158,52 +158,76 @@ std::string decodeMountPath(const std::string& raw)
     return out;
 }
 
-// The second field of every line of a mount table.
-std::vector<std::string> readMountPaths(const std::string& mountsFile)
+struct MountEntry {
+    std::string path, type, options;
+};
+
+// The second, third and fourth fields (path, file system type, options) of every line of a
+// mount table.
+std::vector<MountEntry> readMountTable(const std::string& mountsFile)
 {
-    std::vector<std::string> paths;
+    std::vector<MountEntry> entries;
     std::string table;
     // The kernel's table is a few kilobytes; a cap keeps a wrong file from filling memory.
     if (!readWholeFileCapped(mountsFile, table, MAX_SMALL_FILE_BYTES))
-        return paths;
-    // 0: first field, 1: blanks after it, 2: the path, 3: rest of the line
-    int state = 0;
-    std::string path;
+        return entries;
+    std::string fields[4];
+    int field = 0;
+    bool inField = false;
     auto finishLine = [&]() {
-        if (!path.empty())
-            paths.push_back(decodeMountPath(path));
-        path.clear();
-        state = 0;
+        if (!fields[1].empty())
+            entries.push_back({decodeMountPath(fields[1]), fields[2], fields[3]});
+        for (std::string& f : fields)
+            f.clear();
+        field = 0;
+        inField = false;
     };
     for (const char c : table) {
         if (c == '\n') {
             finishLine();
             continue;
         }
-        const bool blank = c == ' ' || c == '\t';
-        switch (state) {
-        case 0:
-            if (blank)
-                state = 1;
-            break;
-        case 1:
-            if (!blank) {
-                path.push_back(c);
-                state = 2;
-            }
-            break;
-        case 2:
-            if (blank)
-                state = 3;
-            else
-                path.push_back(c);
-            break;
-        default:
-            break;
+        if (c == ' ' || c == '\t') {
+            if (inField)
+                ++field;
+            inField = false;
+            continue;
         }
+        inField = true;
+        if (field < 4)
+            fields[field].push_back(c);
     }
     finishLine();
-    return paths;
+    return entries;
+}
+
+// Whether files written there outlive a restart: file systems in memory or of the kernel's own
+// do not keep them.
+bool keepsFiles(const MountEntry& entry)
+{
+    static const char* const volatileTypes[] = {
+        "tmpfs",  "devtmpfs", "ramfs",      "proc",     "sysfs",       "cgroup",  "cgroup2",
+        "devpts", "mqueue",   "debugfs",    "tracefs",  "securityfs",  "pstore",  "bpf",
+        "configfs", "fusectl", "hugetlbfs", "autofs",   "binfmt_misc", "efivarfs", "nsfs",
+        "rpc_pipefs", "squashfs"};
+    for (const char* type : volatileTypes) {
+        if (entry.type == type)
+            return false;
+    }
+    return true;
+}
+
+// Whether the options of the mount say read-only.
+bool mountedReadOnly(const std::string& options)
+{
+    size_t begin = 0;
+    while (begin <= options.size()) {
+        const size_t end = std::min(options.find(',', begin), options.size());
+        if (options.compare(begin, end - begin, "ro") == 0)
+            return true;
+        begin = end + 1;
+    }
+    return false;
 }
 
 std::string homeDirectory()
@@ -599,7 +623,8 @@ void SystemManager::showMessageUntilDismissed(const wchar_t* text)
 
 void SystemManager::drawDialogFrame()
 {
-    if (m_device->isWindowActive()) {
+    // Not only with the focus: without a window manager nothing gives it before the first click.
+    if (!m_device->isWindowMinimized()) {
         irr::video::IVideoDriver* driver = m_device->getVideoDriver();
         compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                            irr::video::SColor(255, 0, 0, 0));
@@ -811,8 +836,13 @@ std::vector<MountPoint> SystemManager::getUsableMountPoints() const
 std::vector<MountPoint> SystemManager::getUsableMountPoints(const std::string& mountsFile)
 {
     std::vector<MountPoint> result;
-    for (const std::string& path : readMountPaths(mountsFile)) {
-        if (path.compare(0, 5, "/run/") == 0)
+    for (const MountEntry& entry : readMountTable(mountsFile)) {
+        const std::string& path = entry.path;
+        if (path.compare(0, 5, "/run/") == 0 || !keepsFiles(entry) || mountedReadOnly(entry.options))
+            continue;
+        // A place mounted over again is still one place.
+        if (std::any_of(result.begin(), result.end(),
+                        [&path](const MountPoint& m) { return m.path == path; }))
             continue;
         if (::access(path.c_str(), R_OK | W_OK) != 0)
             continue;
@@ -830,13 +860,17 @@ std::vector<MountPoint> SystemManager::getUsableDirs() const
 {
     std::vector<MountPoint> result = getUsableMountPoints();
     uint64_t free = 0, total = 0;
+    const auto listed = [&result](const std::string& path) {
+        return std::any_of(result.begin(), result.end(),
+                           [&path](const MountPoint& m) { return m.path == path; });
+    };
     const std::string home = homeDirectory();
-    if (!home.empty() && getFileSystemSpace(home, free, total))
+    if (!home.empty() && !listed(home) && getFileSystemSpace(home, free, total))
         result.emplace_back("User home: " + home, home, free, total);
     std::string program = m_appHome;
     if (!program.empty() && program.back() == '/')
         program.pop_back();
-    if (!program.empty() && getFileSystemSpace(program, free, total))
+    if (!program.empty() && !listed(program) && getFileSystemSpace(program, free, total))
         result.emplace_back(program, program, free, total);
     std::stable_sort(result.begin(), result.end(), mountpointMoreFree);
     return result;

@@ -415,8 +415,10 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     acc.z = accelerationFilter[2].value;
     mark(T::ACCELERATION_DATA);
   } else if (sAhrs && sAhrs->gLoadValid && sAhrs->slipSkidValid) {
+    // The record holds what an accelerometer measures, -9.81 m/s² along Y in level flight (as
+    // every other source gives it); the receiver's G-load is +1 g there.
     acc.x = sAhrs->slipSkid;
-    acc.y = sAhrs->gLoad;
+    acc.y = -sAhrs->gLoad;
     acc.z = 0;
     mark(T::ACCELERATION_DATA);
   }

@@ -176,7 +176,8 @@ TEST_F(Editor, ValuesLoadAndOkWritesEveryField) {
   auto* combo = static_cast<gui::IGUIComboBox*>(e->getInput(5));
   EXPECT_EQ(combo->getItemCount(), 3u);
   EXPECT_EQ(combo->getSelected(), 2);
-  EXPECT_EQ(static_cast<gui::IGUIComboBox*>(e->getInput(6))->getSelected(), -1);
+  EXPECT_EQ(static_cast<gui::IGUIComboBox*>(e->getInput(6))->getSelected(), 0)
+      << "a value that is no choice shows the first one, which OK stores";
 
   type(*e, 0, L"10x");  // a bad keystroke is undone
   EXPECT_EQ(text(*e, 0), L"10");

@@ -5,13 +5,14 @@
 #include "GnssMotionModel.h"
 #include "IRawSource.h"
 #include "IniFile.h"
-#include "serial/NMEA_Parser.h"
 #include "ReferenceSelection.h"
 #include "RotationEstimationFactories.h"
 #include "SyntheticRawSource.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "WaitUntil.h"
+#include "records/Acceleration_Data.h"
+#include "serial/NMEA_Parser.h"
 
 #include <gtest/gtest.h>
 
@@ -544,7 +545,8 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   EXPECT_EQ(after.get("", "magCount"), "2");
 
   // A count no file of ours holds is capped, not allocated, and said.
-  std::ofstream(file) << "magCount=4294967295\n";
+  std::ofstream(file) << "GyroBias.X=0\nGyroBias.Y=0\nGyroBias.Z=0\nAccLenBias=0\n"
+                         "magCount=4294967295\n";
   std::string logged;
   env.log = [&logged](const std::string& line) { logged += line; };
   make(0, {}, true, file);
@@ -556,13 +558,29 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
 
 TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently) {
   const std::string file = folder.path() + "/calibration.ini";
+  const std::string biases =
+      "AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\n";
   struct Case {
     const char* name;
     std::string content;
+    std::string said;  // what the log names
   } cases[] = {
-      {"truncated", "Pitch = 5\nYaw = -3\nRo"},
-      {"random bytes", std::string("\x8f\x01[\0\xff=\nPitch = 7\n", 17)},
-      {"a bias that is no number", "GyroBias.X = fast\nPitch = 5\n"},
+      {"truncated", "Pitch = 5\nYaw = -3\nRo", "is truncated"},
+      {"random bytes", std::string("\x8f\x01[\0\xff=\nPitch = 7\n", 17), "is damaged"},
+      {"a bias that is no number", "GyroBias.X = fast\nPitch = 5\n",
+       "has no number for \"GyroBias.X\": \"fast\""},
+      // Random bytes as base64 text: every byte printable, lines with their ends.
+      {"printable garbage",
+       "nq3vUFk0XLb1mVNHcd9o+4wzYtQ2ZPL8KXE7fW1jBEz3Gy5sRaIeT0hOxuCDvr6gApS+8yJm\n"
+       "Qz1L4Vb9kNw2TQ==\n",
+       "has a line that is no \"key = value\""},
+      {"angles edited by hand", biases + "Pitch: 12.5\nRoll: -1.5\n",
+       "has a line that is no \"key = value\": \"Pitch: 12.5\""},
+      {"a bias missing", "AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Z = 0.0\n",
+       "has no \"GyroBias.Y\""},
+      {"an angle with a unit", biases + "Pitch = 12.5 deg\nYaw = 0\nRoll = -1.5\n",
+       "has no number for \"Pitch\""},
+      {"one angle of three", biases + "Pitch = 12.5\n", "has no \"Yaw\""},
   };
   std::vector<std::string> logged;
   std::vector<std::wstring> banners;
@@ -584,7 +602,8 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
     ASSERT_TRUE(fusion->isStarted());
     EXPECT_EQ(fusion->getInstallationCalibration().pitch, 0) << "nothing of a damaged file is used";
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("The calibration file " + file), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("The calibration file " + file + " " + c.said), std::string::npos)
+        << logged[0];
     EXPECT_NE(logged[0].find("kept as " + file + ".bak"), std::string::npos) << logged[0];
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_NE(banners[0].find(L"data/calibration.ini.bak"), std::wstring::npos);
@@ -602,6 +621,26 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
     const IniFile saved(file);
     EXPECT_EQ(saved.get("", "Pitch"), "2");
     EXPECT_EQ(saved.getSection("").size(), 7u) << "the damaged keys are not carried over";
+  }
+
+  // The first-start text, a calibrated file with comments and an empty file are no damage.
+  for (const std::string& good :
+       {std::string("AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\n"
+                    "rateCalibEpochTime = 0\nrestCalibEpochTime = 0\n"),
+        "# mounted upright\n" + biases + "Pitch = 12.5\nYaw = 0\nRoll = -1.5 \n\n",
+        std::string()}) {
+    SCOPED_TRACE(good);
+    std::filesystem::remove_all(file + ".bak");
+    logged.clear();
+    std::ofstream(file, std::ios::binary) << good;
+    make(0, {}, true, file);
+    std::string message;
+    int duration = 0;
+    bool warning = false;
+    fusion->Update(message, duration, warning);
+    EXPECT_TRUE(logged.empty()) << logged[0];
+    EXPECT_FALSE(exists(file + ".bak"));
+    fusion.reset();
   }
 
   // A folder in its place is said, and nothing is ever written there.
@@ -634,7 +673,8 @@ TEST_F(FusionTest, GyroCalibrationAtRest) {
   } cases[] = {{true, V(-0.01, 0.02, 0)}, {false, V(0.003, 0, 0)}};
   for (const Case& c : cases) {
     setTestClock(1000.0);
-    std::ofstream(folder.path() + "/cal.ini") << "GyroBias.X=0.003\n";
+    std::ofstream(folder.path() + "/cal.ini")
+        << "GyroBias.X=0.003\nGyroBias.Y=0\nGyroBias.Z=0\nAccLenBias=0\n";
     SyntheticRawSource::Delivers delivers;
     delivers.gyro = c.gyro;
     InternalSensorFusion::setRawSourceFactory([&](ThreadInfo*, int) {
@@ -690,6 +730,39 @@ TEST_F(FusionTest, StandstillLearnsTheBiasFromRest) {
   EXPECT_LT(std::fabs(error.X), 0.02) << error.X;
   EXPECT_LT(std::fabs(error.Y), 0.02) << error.Y;
   EXPECT_LT(std::fabs(error.Z), 0.02) << error.Z;
+}
+
+TEST_F(FusionTest, TheAccelerationRecordCarriesTheLoadFactor) {
+  using synthetic::Phase;
+  synthetic::Options quiet;
+  quiet.accNoise = 0;
+  // Level for 10 s, a 60° bank (2 g) for 20 s, a climb at 9.81 m/s for 10 s, then a 2 s push
+  // over into a descent at 9.81 m/s (0 g).
+  synthetic::Flight flight(60, 0,
+                           {{Phase::STRAIGHT, 10},
+                            {Phase::TURN, 20, 60},
+                            {Phase::CLIMB, 10, 9.81},
+                            {Phase::CLIMB, 10, -9.81}},
+                           quiet);
+  InternalSensorFusion::setRawSourceFactory(
+      [&](ThreadInfo*, int) { return new SyntheticRawSource(flight, 1000.0); });
+  make(0);
+  work = std::make_unique<FusionThread>(*fusion);
+  const struct {
+    const char* flight;
+    double at, g;
+  } cases[] = {{"level", 8, 1.0}, {"2 g turn", 25, 2.0}, {"push to 0 g", 41.3, 0.0}};
+  double now = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flight);
+    for (; now < c.at; now += 0.005) step(0.005);
+    takeOver();
+    const auto* acc =
+        static_cast<Acceleration_Data*>(fusion->getData(ISensorData::ACCELERATION_DATA));
+    ASSERT_NE(acc, nullptr);
+    // As the g-meter reads it: -Y / 9.81.
+    EXPECT_NEAR(-acc->y / 9.81, c.g, 0.1);
+  }
 }
 
 TEST_F(FusionTest, CoordinatedTurnsNeverMoveTheBiasAway) {

@@ -52,13 +52,16 @@ TEST(AirportIni, WritesAndReadsBackTheWholeAirport) {
 
   AirportElement read;
   ASSERT_TRUE(read.setFromIni(&ini));
-  // Coordinates keep ten digits; the entry without frequencies comes back without its name.
+  // Coordinates keep ten digits; the entry without frequencies is written without its name and
+  // so comes back as nothing (a nameless entry without a frequency is none).
   sample.position = ChartPosition(123.4567891, -33.12345679);
   sample.frequencies.erase("ATIS");
-  sample.frequencies[""] = {};
   expectSameAirport(read, sample);
   ASSERT_NE(read.getSketch(), nullptr);
-  EXPECT_EQ(sample.createDescriptionString(), ini.toString());
+  // The description is the ini text.
+  IniFile again;
+  read.writeToIni(&again);
+  EXPECT_EQ(read.createDescriptionString(), again.toString());
 }
 
 TEST(AirportIni, ReadsTheRunwayKeysAsTheFormHasThem) {
@@ -115,6 +118,10 @@ TEST(AirportIni, CountsBelowZeroReadAsNoneAndAboveTheLimitAsNoAirport) {
       {"RunCnt=1\n[Run0]\nApp0Cnt=-5\nApp1Cnt=2\n", true, 1, 2, 0, 0},
       {"FreqCnt=2\n[Freq0]\nCount=-4\nName=A\n[Freq1]\nCount=1\nName=A\nMHZ0=118\n", true, 0, 0, 1,
        1},
+      // The form's frequency row left empty is no frequency; a name alone keeps its entry.
+      {"FreqCnt=1\n[Freq0]\nCount=1\nName=\nMHZ0=\nKHZ0=\n", true, 0, 0, 0, 0},
+      {"FreqCnt=1\n[Freq0]\nCount=1\nName=TWR\nMHZ0= \nKHZ0=\n", true, 0, 0, 1, 0},
+      {"FreqCnt=1\n[Freq0]\nCount=1\nName=\nMHZ0=0\nKHZ0=\n", true, 0, 0, 1, 1},
       {"RunCnt=1000\n", true, 1000, 0, 0, 0},
       {"RunCnt=1001\n", false, 0, 0, 0, 0},
       {"RunCnt=99999999999999999999\n", false, 0, 0, 0, 0},

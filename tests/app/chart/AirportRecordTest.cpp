@@ -90,6 +90,9 @@ TEST(AirportRecord, EntriesWithoutFrequenciesVanishAndRepeatedKeysCollect) {
   const std::string bytes = recordBytes(graded);
   ASSERT_TRUE(back.readFromBuffer(bytes.data(), position, unsigned(bytes.size())));
   EXPECT_EQ(back.accuracy, 3);
+  // The grade has its own name; as an element the airport answers 0 like every other.
+  EXPECT_EQ(back.getAccuracyGrade(), 3);
+  EXPECT_EQ(static_cast<const IChartElement&>(back).getAccuracy(), 0);
 }
 
 TEST(AirportRecord, CutRecordsAndHugeCountsGiveNoAirport) {

@@ -58,7 +58,9 @@ TEST(SubChart, ResolvesTheLocationAndSkipsOneThatLeavesTheChartData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     testing::internal::CaptureStdout();
-    SubChart package(data + "/", factories.table(), nullptr, descriptor(c.value), 0);
+    std::string logged;
+    SubChart package(data + "/", factories.table(), nullptr, descriptor(c.value), 0,
+                     [&logged](const std::string& line) { logged += line; });
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(package.isUsable(), c.usable);
     EXPECT_EQ(package.getElementCount(), c.records);
@@ -71,7 +73,7 @@ TEST(SubChart, ResolvesTheLocationAndSkipsOneThatLeavesTheChartData) {
       EXPECT_EQ(package.getAreaLeafesPath(), c.location + "/AreaLeafes.dat");
       EXPECT_EQ(package.getAreaLeafesAccPath(), c.location + "/AreaLeafesAcc.dat");
     } else {
-      EXPECT_NE(out.find("skipped"), std::string::npos) << out;
+      EXPECT_NE(logged.find("skipped"), std::string::npos) << logged;
     }
   }
   SubChart package(data, factories.table(), nullptr, descriptor("Europe/Germany"), 0);
@@ -142,8 +144,11 @@ TEST(SubChart, RefusesOffsetsThatDoNotDescribeTheElementFile) {
     writeFile(elements, original);
     if (c.elementsSize) std::filesystem::resize_file(elements, c.elementsSize);
     testing::internal::CaptureStdout();
-    SubChart package(folder, factories.table(), nullptr, descriptor(folder), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    SubChart package(folder, factories.table(), nullptr, descriptor(folder), 0,
+                     [&out](const std::string& line) { out += line; });
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Monotony"), std::string::npos) << "what is wrong goes to the log";
     EXPECT_EQ(package.getElementCount(), c.count);
     EXPECT_EQ(package.isFormatUpdateRequired(), c.updateRequired);
     std::string loads;
@@ -152,7 +157,8 @@ TEST(SubChart, RefusesOffsetsThatDoNotDescribeTheElementFile) {
       loads += (r ? " " : "") + identOf(element.get());
     }
     EXPECT_EQ(loads, c.loads);
-    EXPECT_EQ(out.find("Monotony in offsets broken! Bad data!\n") != std::string::npos,
+    EXPECT_EQ(out.find("ElementOffsets.dat: Monotony in offsets broken! Bad data!\n") !=
+                  std::string::npos,
               std::string(c.what) == "decreasing")
         << out;
   }

@@ -31,6 +31,7 @@
 #include <irrlicht.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <memory>
@@ -329,6 +330,58 @@ TEST_F(FlightPlanAndElementWindows, ElementWindowStepsThroughTheElementsAndARemo
   EXPECT_EQ(std::wstring(fpl.totalDistance->getText()), L"Total distance [NM]: n/A");
   EXPECT_EQ(std::wstring(fpl.etapValue->getText()), L"kts: n/A");
   EXPECT_EQ(std::wstring(fpl.efapValue->getText()), L"/h: n/A");
+}
+
+TEST_F(FlightPlanAndElementWindows, AnUnreadableElementIsNamedByItsFileAndNeverTakenForAnother) {
+  for (const char* ident : {"XXONE", "XXTWO", "XXTHREE"}) ASSERT_NE(addVor(ident, 8.1), 0);
+  const std::string e2 = folder.home() + "customElements/e-2.ini";
+  { std::ofstream(e2) << "Type = FOO\n"; }
+  // A new start reads the elements from their files.
+  elements.reset();
+  flightPlan.reset();
+  delete context;
+  context = new Context(device, folder.program().c_str(), true);
+  chart = context->panelManager->getChart();
+  host = std::make_unique<TestMenuHost>(context, 1280, 800);
+  elements = std::make_unique<CustomElementWindow>(*host);
+  host->windows = {elements.get()};
+  ASSERT_EQ(chart->getCustomElementCount(), 3);
+  ASSERT_EQ(chart->getChartElement(-2), nullptr);
+  const std::wstring three = convertUtf8ToWString(
+      chart->getChartElement(-3)->getIndicatedLabel(true, context->unitConverter));
+
+  const CustomElementWindow::Widgets& w = elements->getWidgets();
+  irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+  elements->toggle();
+  elements->render();
+  EXPECT_EQ(std::wstring(w.index->getText()), three);
+  w.indexScrollBar->setPos(2);
+  irr::SEvent moved{};
+  moved.EventType = irr::EET_GUI_EVENT;
+  moved.GUIEvent.EventType = irr::gui::EGET_SCROLL_BAR_CHANGED;
+  moved.GUIEvent.Caller = w.indexScrollBar;
+  EXPECT_FALSE(elements->processEvent(moved));
+  EXPECT_EQ(std::wstring(w.index->getText()), L"(unreadable) e-2.ini") << "not XXTHREE's label";
+
+  // Edit says why it does nothing, and the window stays.
+  press(w.edit);
+  EXPECT_EQ(takeMessageBoxTexts(env),
+            std::vector<std::wstring>{
+                L"e-2.ini cannot be read, so it cannot be edited. Remove it or mend the file."});
+  EXPECT_TRUE(elements->getWindow()->isVisible());
+  EXPECT_EQ(readFile(e2), "Type = FOO\n");
+
+  // Remove names the file it removes; the last element takes its number.
+  press(w.remove);
+  ASSERT_NE(elements->getRemoveBox(), nullptr);
+  EXPECT_EQ(std::wstring(openBox(elements->getRemoveBox())->getTextElement()->getText()),
+            L"Do you really want to remove the unreadable file e-2.ini?");
+  press(openBox(elements->getRemoveBox())->getPositiveButton());
+  ASSERT_EQ(chart->getCustomElementCount(), 2);
+  ASSERT_NE(chart->getChartElement(-2), nullptr);
+  EXPECT_EQ(convertUtf8ToWString(
+                chart->getChartElement(-2)->getIndicatedLabel(true, context->unitConverter)),
+            three);
 }
 
 namespace {

@@ -193,6 +193,14 @@ TEST(SystemManagerMounts, KeepsReadableWritableMountsWithSpaceFromTheSecondField
                         "\n";
     if (!runDir.empty())
         table += "tmpfs " + runDir + " tmpfs rw 0 0\n";
+    // Writable places whose files do not outlive a restart, or mounted read-only.
+    const std::string memory = t / "memory", readOnly = t / "readonly";
+    ASSERT_EQ(::mkdir(memory.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0700), 0);
+    table += "tmpfs " + memory + " tmpfs rw,nosuid 0 0\n"
+             "devtmpfs " + memory + "/ devtmpfs rw 0 0\n"
+             "cgroup2 " + memory + " cgroup2 rw 0 0\n"
+             "/dev/sdf1 " + readOnly + " ext4 relatime,ro 0 0\n";
     table += "/dev/sde1 " + disk + " ext4 rw 0 0"; // last line without line feed: a duplicate
     writeFile(t / "mounts", table);
 
@@ -204,7 +212,7 @@ TEST(SystemManagerMounts, KeepsReadableWritableMountsWithSpaceFromTheSecondField
         EXPECT_GT(m.total, 0u);
         EXPECT_LE(m.free, m.total);
     }
-    EXPECT_EQ(paths, (std::multiset<std::string>{card, disk, disk}));
+    EXPECT_EQ(paths, (std::multiset<std::string>{card, disk})) << "each place once";
     EXPECT_TRUE(SystemManager::getUsableMountPoints(t / "missing").empty());
 }
 

@@ -173,6 +173,12 @@ TEST_F(Map2DOverlaysGui, TheSelectionAtTheCrossSurvivesItsListBeingRebuilt) {
   map->selectionCycle = 2;
   map->render(panel);
   EXPECT_EQ(map->controls.indexInList, 2);
+  // Info and the direct leg take the chart index of the entry shown, not the priority that
+  // marks the selection.
+  int shown = 0;
+  ASSERT_TRUE(map->selectedElement(shown));
+  EXPECT_EQ(shown, map->selectionCandidates[2]);
+  EXPECT_LT(shown, 0) << "a user element";
   map->view.panOffset[0] = 0.3;
   map->lastInteractionTime = unsigned(getMilliSecs());
   map->render(panel);
@@ -191,6 +197,7 @@ TEST_F(Map2DOverlaysGui, TheSelectionAtTheCrossSurvivesItsListBeingRebuilt) {
   map->render(panel);
   EXPECT_TRUE(map->selectionCandidates.empty());
   EXPECT_EQ(map->selectedIndex, -1);
+  EXPECT_FALSE(map->selectedElement(shown));
   EXPECT_EQ(map->selectionCycle, 0);
   EXPECT_FALSE(map->buttons[Map2D::BTN_INFO]->isVisible());
 }

@@ -228,3 +228,37 @@ TEST_F(NotAvailableWindowTest, OneValueFieldsReadNotAvailableForAPlaceholderAndT
     img->drop();
   }
 }
+
+TEST_F(NotAvailableWindowTest, TheTurnCoordinatorPrintsNoNumberUnderItsFlag) {
+  // Two turn coordinators side by side, one with its text and one without: they differ only
+  // where a number is printed.
+  const recti left(40, 90, 340, 390), right(440, 90, 740, 390);
+  const struct {
+    void (NotAvailableWindowTest::*feed)();
+    const char* png;
+    bool number;
+  } feeds[] = {{&NotAvailableWindowTest::placeholders, "na_turn_text_placeholder.png", false},
+               {&NotAvailableWindowTest::filledButWrong, "na_turn_text_wrong.png", true}};
+  for (const auto& feed : feeds) {
+    SCOPED_TRACE(feed.png);
+    (this->*feed.feed)();
+    TurnRateIndicator withText(context.get(), true), without(context.get(), false);
+    irr::video::IImage* img = frame({{&withText, left}, {&without, right}}, feed.png);
+    ASSERT_NE(img, nullptr);
+    int differing = 0;
+    for (int y = 0; y < left.getHeight(); ++y)
+      for (int x = 0; x < left.getWidth(); ++x) {
+        const SColor a = img->getPixel(irr::u32(left.UpperLeftCorner.X + x),
+                                       irr::u32(left.UpperLeftCorner.Y + y));
+        const SColor b = img->getPixel(irr::u32(right.UpperLeftCorner.X + x),
+                                       irr::u32(right.UpperLeftCorner.Y + y));
+        if (!colourNear(a, b, 40)) ++differing;
+      }
+    if (feed.number) {
+      EXPECT_GT(differing, 40) << "the rate is printed";
+    } else {
+      EXPECT_LE(differing, 3) << "no number under the flag";
+    }
+    img->drop();
+  }
+}

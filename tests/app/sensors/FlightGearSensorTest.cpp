@@ -1,16 +1,19 @@
 // The FlightGear link: a loopback sender packs the record big-endian in the chunk order and
 // types of the shipped protocol file (media/FlightGear/Veltrin.xml).
-#include "simulators/FlightGearSensor.h"
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
+#include "WaitUntil.h"
+#include "records/Acceleration_Data.h"
+#include "simulators/FlightGearSensor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -45,6 +48,26 @@ std::string pack(const std::vector<double>& values) {
     }
   }
   return out;
+}
+
+// The record the protocol file makes of FlightGear's properties: each chunk's node times its
+// factor (1 without one); properties not given read 0.
+std::vector<double> fromProperties(const std::map<std::string, double>& properties) {
+  std::ifstream in(std::string(VELTRIN_SOURCE_DIR) + "/media/FlightGear/Veltrin.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), {});
+  std::vector<double> values;
+  const std::regex chunk("<chunk>(.*?)</chunk>");
+  const std::regex node("<node>([^<]+)</node>"), factor("<factor>([^<]+)</factor>");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), chunk); it != std::sregex_iterator();
+       ++it) {
+    const std::string body = (*it)[1];
+    std::smatch n, f;
+    const bool named = std::regex_search(body, n, node);
+    const auto p = named ? properties.find(n[1]) : properties.end();
+    const double value = p == properties.end() ? 0.0 : p->second;
+    values.push_back(std::regex_search(body, f, factor) ? value * std::stod(f[1]) : value);
+  }
+  return values;
 }
 
 std::vector<double> flight(double heading) {
@@ -142,5 +165,27 @@ TEST(FlightGearSensor, RecordsFromTheSimulator) {
   advanceTestClock(0.001);
   EXPECT_EQ(l.sensor.getWarning(T::GPS_DATA), ISensor::WRONG);
   EXPECT_EQ(l.boxes, 1);
+  clearTestClock();
+}
+
+TEST(FlightGearSensor, TheGMeterReadsTheLoadFactorFlownInTheSimulator) {
+  // FlightGear's pilot z acceleration points down: -1 g (-32.174 ft/s²) in level flight.
+  const struct {
+    const char* flight;
+    double g;
+  } cases[] = {{"level", 1.0}, {"2 g pull", 2.0}, {"push to 0 g", 0.0}};
+  setTestClock(50.0);
+  Link l;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flight);
+    l.send(pack(fromProperties({{"/accelerations/pilot/z-accel-fps_sec", -32.174 * c.g},
+                                {"/accelerations/pilot/x-accel-fps_sec", 0.5}})));
+    ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+    const auto* acc = static_cast<Acceleration_Data*>(l.sensor.getData(T::ACCELERATION_DATA));
+    ASSERT_NE(acc, nullptr);
+    // As the g-meter reads the record: -Y / 9.81.
+    EXPECT_NEAR(-acc->y / 9.81, c.g, 1e-3);
+    EXPECT_NEAR(acc->x, 0.0, 1e-12) << "nothing across the aircraft";
+  }
   clearTestClock();
 }

@@ -91,6 +91,25 @@ TEST(GDL90RecordMapper, TalosCompassBlendsAcrossNorthAndDropsOldOrRepeatedStamps
   EXPECT_EQ(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 108.0), nullptr);
 }
 
+TEST(GDL90RecordMapper, TheGLoadReadsAsTheGMeterShowsIt) {
+  // The g-meter shows -Y / 9.81 of the acceleration record: +1 in level flight.
+  const struct {
+    const char* flight;
+    double g;
+  } cases[] = {{"level", 1.0}, {"2 g pull", 2.0}, {"push to 0 g", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flight);
+    GDL90RecordMapper stratux(GDL90Flavor::Generic);
+    auto a = ahrs(0, 0);
+    a->gLoad = 9.81 * c.g;  // as the parser scales it
+    a->gLoadValid = a->slipSkidValid = true;
+    stratux.beginUpdate();
+    stratux.processMessage(std::move(a), 10.0);
+    stratux.updateDataExceptTrafficAndUAT(10.0, 1234);
+    EXPECT_NEAR(-rec<Acceleration_Data>(stratux, T::ACCELERATION_DATA).y / 9.81, c.g, 1e-12);
+  }
+}
+
 TEST(GDL90RecordMapper, WrappedBlendTakesTheShortWay) {
   const struct {
     double newer, previous, expected;
@@ -128,7 +147,7 @@ TEST(GDL90RecordMapper, StratuxAhrsBankRightShowsRightWingDownAndScales) {
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::GOOD);
   EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 90);
   EXPECT_EQ(rec<Heading_Data>(m, T::HEADING_DATA).timeStamp, 1234u);
-  EXPECT_DOUBLE_EQ(rec<Acceleration_Data>(m, T::ACCELERATION_DATA).y, 9.81 * 1.2);
+  EXPECT_DOUBLE_EQ(rec<Acceleration_Data>(m, T::ACCELERATION_DATA).y, -9.81 * 1.2);
   EXPECT_DOUBLE_EQ(rec<Acceleration_Data>(m, T::ACCELERATION_DATA).x, 0.5);
   EXPECT_DOUBLE_EQ(rec<TurnRate_Data>(m, T::TURNRATE_DATA).turnRate, 3);
   EXPECT_DOUBLE_EQ(rec<AirSpeed_Data>(m, T::AIRSPEED_DATA).airSpeed, 95);

@@ -4,9 +4,12 @@
 #include "ITerrainPointCallback.h"
 #include "ITerrainRebuildProgress.h"
 #include "IniFile.h"
+#include "ScriptedSensor.h"
 #include "TerrainServiceTesting.h"
 #include "UnitConverter.h"
 #include "WaitUntil.h"
+#include "records/Altitude_Data.h"
+#include "records/Position_Data.h"
 
 #include <filesystem>
 #include <future>
@@ -319,4 +322,29 @@ TEST(TerrainGridSize, FollowsTheDistanceUnit) {
   EXPECT_EQ(TerrainManager::gridSizeForUnit(units::STATUE_MILE), 804.672);
   EXPECT_EQ(TerrainManager::gridSizeForUnit(units::METER), 1000.0);
   EXPECT_EQ(TerrainManager::gridSizeForUnit(units::KM), 1000.0);
+}
+
+TEST(TerrainServiceFix, TakesOnlyReadingsOfTheDefaultSensors) {
+  // No source at all: the null sensor's placeholders are no fix.
+  ScriptedSensors none({});
+  TerrainManager::AircraftFix fix = aircraftFixOf(none.manager.get());
+  EXPECT_FALSE(fix.hasPosition);
+  EXPECT_FALSE(fix.hasAltitude);
+
+  ScriptedSensors sensors({ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA});
+  sensors.sensor->set(std::make_unique<Position_Data>(8.5, 49.5, 0));
+  sensors.sensor->set(std::make_unique<Altitude_Data>(1200.0, 0));
+  fix = aircraftFixOf(sensors.manager.get());
+  EXPECT_FALSE(fix.hasPosition) << "a record no source filled";
+  EXPECT_FALSE(fix.hasAltitude);
+
+  sensors.sensor->set(std::make_unique<Position_Data>(8.5, 49.5, 7));
+  sensors.sensor->set(std::make_unique<Altitude_Data>(1200.0, 7));
+  fix = aircraftFixOf(sensors.manager.get());
+  ASSERT_TRUE(fix.hasPosition);
+  EXPECT_EQ(fix.position.longitude, 8.5);
+  EXPECT_EQ(fix.position.latitude, 49.5);
+  ASSERT_TRUE(fix.hasAltitude);
+  EXPECT_EQ(fix.altitude, 1200.0);
+  EXPECT_FALSE(aircraftFixOf(nullptr).hasPosition);
 }

@@ -311,10 +311,13 @@ TEST_F(DetailsPanelGui, ThePanelManagersDetailsViewRunsUntilOk) {
   ASSERT_NE(details, nullptr);
   EXPECT_FALSE(ctx.panels->isDetailsViewRunning());
   int frames = 0;
-  bool runningMeanwhile = false;
+  bool runningMeanwhile = false, figuresMeanwhile = true;
   ctx.frameService = [&] {
     ++frames;
     runningMeanwhile = ctx.panels->isDetailsViewRunning();
+    // Without weather the weather box holds no figure.
+    figuresMeanwhile =
+        ctx.panels->isAttitudeIndicatorOverlayOn() || ctx.panels->isCompassOverlayOn();
     // The view's elements are shown from the first frame on.
     if (frames == 2) ctx.queueClick(details->getOkButton());
     return 0;
@@ -322,6 +325,7 @@ TEST_F(DetailsPanelGui, ThePanelManagersDetailsViewRunsUntilOk) {
   ctx.panels->showDetails(airport);
   EXPECT_EQ(frames, 2);
   EXPECT_TRUE(runningMeanwhile);
+  EXPECT_FALSE(figuresMeanwhile);
   EXPECT_EQ(details->getShownIndex(), airport);
   EXPECT_EQ(ctx.procedureUpdates, 3);
   EXPECT_FALSE(ctx.panels->isDetailsViewRunning());
@@ -360,4 +364,39 @@ TEST_F(DetailsPanelGui, NewWeatherRebuildsTheWeatherPageAtTheNextRender) {
   panel.setChartElement(true, nullptr, mark);
   panel.render(recti(0, 0, 1280, 800));
   EXPECT_EQ(panel.getWeatherPage(), DetailsPanel::htiString2);
+}
+
+TEST_F(DetailsPanelGui, FiguresStandOnlyBesideWeatherAndAMissingElementIsNothingSelected) {
+  ctx.makeDetailsPanel = [this] { return new DetailsPanel(&ctx, true); };
+  ctx.loadChart();
+  auto* details = dynamic_cast<DetailsPanel*>(ctx.panels->getDetailsPanel());
+  ASSERT_NE(details, nullptr);
+  const ReportText metar = parseReportText("METAR XXCR 151950Z 27012KT 9999 FEW035 12/04 Q1018");
+  ASSERT_NE(metar.report, nullptr);
+  getFISDataManager(ctx.panels.get())->addReport(airport, *metar.report, getSecs());
+  struct Case {
+    int index;
+    bool figures;
+    std::string description;  // empty: the element's own page
+  } cases[] = {
+      {airport, true, ""}, {mark, false, ""}, {-777, false, DetailsPanel::htiNothingSelected}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    bool figures = !c.figures;
+    int frames = 0;
+    ctx.frameService = [&] {
+      if (++frames == 2) {
+        figures = ctx.panels->isAttitudeIndicatorOverlayOn() && ctx.panels->isCompassOverlayOn();
+        ctx.queueClick(details->getOkButton());
+      }
+      return 0;
+    };
+    ctx.panels->showDetails(c.index);
+    EXPECT_EQ(figures, c.figures);
+    EXPECT_FALSE(ctx.panels->isAttitudeIndicatorOverlayOn()) << "off after the view";
+    if (!c.description.empty()) {
+      EXPECT_EQ(details->getDescriptionPage(), c.description);
+      EXPECT_EQ(caption(*details), L"Select ChartElement");
+    }
+  }
 }
