@@ -62,7 +62,7 @@ class StringWriteFile : public io::IWriteFile {
 bool isDecodablePng(const std::string& path) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   unsigned char head[24];
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(path);
   if (fd < 0) return false;
   const ssize_t got = ::read(fd, head, sizeof head);
   ::close(fd);

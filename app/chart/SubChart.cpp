@@ -50,8 +50,8 @@ bool SubChart::resolveLocation(const std::string& chartDataPath, const std::stri
 }
 
 void SubChart::readOffsets() {
-  std::ifstream in(location + "/" + ElementFileWriter::kOffsetsFile, std::ios::binary);
-  if (!in) return;
+  std::ifstream in;
+  if (!openRegularFile(in, location + "/" + ElementFileWriter::kOffsetsFile)) return;
   in.seekg(0, std::ios::end);
   const std::streamoff fileSize = in.tellg();
   in.seekg(0, std::ios::beg);
@@ -87,8 +87,7 @@ void SubChart::readOffsets() {
 }
 
 void SubChart::openElements() {
-  elementsStream.open(location + "/" + ElementFileWriter::kElementsFile, std::ios::binary);
-  if (!elementsStream) return;
+  if (!openRegularFile(elementsStream, location + "/" + ElementFileWriter::kElementsFile)) return;
   elementsStream.seekg(0, std::ios::end);
   const std::streamoff end = elementsStream.tellg();
   elementsFileSize = end > 0 ? uint64_t(end) : 0;
