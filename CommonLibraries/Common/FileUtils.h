@@ -2,7 +2,6 @@
 #define FILEUTILS_H_INCLUDED
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 
 // Reading a whole file with a cap, and saving a file safely (write to a temporary file in the
@@ -14,15 +13,6 @@
 // read, or holds more than `maxBytes`. `mode`, when given, receives its permission bits.
 bool readWholeFileCapped(const std::string& path, std::string& bytes, size_t maxBytes,
                          unsigned* mode = nullptr);
-
-// Opens `path` for reading when it is a regular file and returns the descriptor (blocking, close
-// on exec); -1 at once for anything else, so a pipe, a device or a folder in a file's place never
-// holds the caller. `errno` is ENOENT when nothing is there, EINVAL for no regular file.
-int openRegularFile(const std::string& path);
-
-// The same for a stream: false, with the stream closed and failed, when `path` is no regular
-// file. Every stream reader of a file that a user, a package or a server provides opens it so.
-bool openRegularFile(std::ifstream& stream, const std::string& path);
 
 // Replaces the file `path` by one that holds exactly `bytes`, so that a crash or power loss
 // leaves either the old or the new file, never a part. A symbolic link stays and the file it

@@ -1,6 +1,6 @@
 #include "RawLogger.h"
 
-#include "FileUtils.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "Timing.h"
 

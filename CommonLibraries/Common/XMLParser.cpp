@@ -1,6 +1,6 @@
 #include "XMLParser.h"
 
-#include "FileUtils.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 #include <fstream>

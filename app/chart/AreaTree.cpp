@@ -2,7 +2,7 @@
 
 #include "AreaLeaf.h"
 #include "AreaNode.h"
-#include "FileUtils.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "IChartElement.h"
 

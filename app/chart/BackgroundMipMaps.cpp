@@ -2,6 +2,7 @@
 
 #include "AreaNode.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "ProgressDialog.h"

@@ -1,6 +1,6 @@
 #include "PartialFile.h"
 
-#include "FileUtils.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "ElementFileWriter.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "IChartElement.h"
 #include "IChartElementFactory.h"
 #include "IChartElementSource.h"

@@ -2,6 +2,7 @@
 
 #include "ChartRecord.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "IIndexCorrectionCallback.h"
 #include "PartialFile.h"
 

@@ -16,8 +16,10 @@ DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& 
   const ResizeHold hold(panels->getEnvironment());
   PanelSetupLoop loop = panels->getSetupLoop();
   loop.processEvent = [panels](const irr::SEvent& event) { panels->processEvent(event); };
+  const ModalWindowScope modal(receiver, dialog.window ? dialog.window() : nullptr);
 
   while (device->run()) {
+    if (receiver && dialog.window) receiver->setModalWindow(dialog.window());
     bool endAfterFrame = false;
     if (loop.updateSensors) loop.updateSensors();
     while (receiver && receiver->isEventAvailable()) {

@@ -35,6 +35,9 @@ struct ProcedureDialog {
   std::function<DialogStep()> beforeFrame;
   // Drawn over the GUI and under the panel manager's after-GUI layer (previews); optional.
   std::function<void()> renderOverGUI;
+  // The dialog's window as it is now (a screen change may build it anew): the modal window of
+  // the event receiver while the dialog runs, so that the menu's shortcuts stay behind it.
+  std::function<irr::gui::IGUIElement*()> window;
 };
 
 // Runs the dialog in the panel manager's setup loop, so that it behaves as every other modal

@@ -4,6 +4,7 @@
 #include "AirportElement.h"
 #include "DirectProcedure.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"

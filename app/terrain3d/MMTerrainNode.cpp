@@ -1,7 +1,7 @@
 #include "MMTerrainNode.h"
 
 #include "CompressedBufferFile.h"
-#include "FileUtils.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "ITerrainHost.h"
 #include "TerrainGrid.h"

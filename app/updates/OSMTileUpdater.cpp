@@ -1,6 +1,7 @@
 #include "OSMTileUpdater.h"
 
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "IniFile.h"
 #include "RunForAllFiles.h"
 #include "Threading.h"

@@ -3,7 +3,7 @@
 //   sensordataprint FILE        the first byte is the kind, the payload follows (the form of
 //                               the fuzz seeds in tests/fixtures/sensordata)
 // Exit status 1 when the file cannot be read or the record refuses the payload.
-#include "FileUtils.h"
+#include "RegularFile.h"
 #include "records/SensorDataFactories.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "recording/LogFileSensor.h"
 
 #include "records/Attitude_Data.h"
-#include "FileUtils.h"
+#include "RegularFile.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "records/SensorDataFactories.h"

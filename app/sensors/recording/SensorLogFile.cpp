@@ -2,7 +2,7 @@
 
 #include "records/Attitude_Data.h"
 
-#include "FileUtils.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "CompressedBufferFile.h"
 #include "FileUtils.h"
 #include "PipeInPlace.h"
+#include "RegularFile.h"
 #include "RawLogger.h"
 #include "XMLParser.h"
 #include "TempFolder.h"
