@@ -110,7 +110,10 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
 
   // A shortcut of the menu clicks its button even while a modal window hides it: the click
   // would open a dialog over the modal one or act on what that window is busy with.
-  if (clicksBehindModalWindow(event)) return true;
+  if (clicksBehindModalWindow(event)) {
+    logLine("A click on a button behind the modal window is ignored\n");
+    return true;
+  }
 
   if (offerToSubReceivers(event)) return true;
 
