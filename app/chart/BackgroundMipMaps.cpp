@@ -2,7 +2,6 @@
 
 #include "AreaNode.h"
 #include "FileUtils.h"
-#include "RegularFile.h"
 #include "GUIUtils.h"
 #include "IrrCompat.h"
 #include "ProgressDialog.h"
@@ -58,17 +57,16 @@ class StringWriteFile : public io::IWriteFile {
   size_t pos = 0;
 };
 
-// Whether the file starts as a PNG whose edges are 1 to kMaxChildImageEdge pixels: only then
-// is it decoded, so a damaged or hostile header cannot make the decoder allocate gigabytes.
-bool isDecodablePng(const std::string& path) {
+// Reads the file into `bytes` when it is a PNG whose edges are 1 to kMaxChildImageEdge pixels:
+// only then is it decoded (from these bytes, never from the path again), so a damaged or
+// hostile header cannot make the decoder allocate gigabytes, and a pipe is never opened.
+bool readDecodablePng(const std::string& path, std::string& bytes) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  unsigned char head[24];
-  const int fd = openRegularFile(path);
-  if (fd < 0) return false;
-  const ssize_t got = ::read(fd, head, sizeof head);
-  ::close(fd);
-  if (got != ssize_t(sizeof head) || !std::equal(kSignature, kSignature + 8, head) ||
-      !std::equal(head + 12, head + 16, "IHDR")) {
+  // Room for the largest such image stored without compression, and its chunks.
+  const size_t cap = size_t(kMaxChildImageEdge) * size_t(kMaxChildImageEdge + 1) * 8 + (1u << 20);
+  if (!readWholeFileCapped(path, bytes, cap) || bytes.size() < 24) return false;
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (!std::equal(kSignature, kSignature + 8, head) || !std::equal(head + 12, head + 16, "IHDR")) {
     return false;
   }
   const auto edge = [&head](int at) {
@@ -211,8 +209,13 @@ bool calculateMipMapLevel(const AreaLookup& areaAt, int index, int size, const s
   for (const int childIndex : node->getChildren()) {
     const IArea* child = areaAt(childIndex);
     const std::string path = prefix + std::to_string(childIndex) + ".png";
-    if (child == nullptr || !isDecodablePng(path)) continue;
-    video::IImage* image = driver->createImageFromFile(path.c_str());
+    std::string bytes;
+    if (child == nullptr || !readDecodablePng(path, bytes)) continue;
+    io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+        &bytes[0], s32(bytes.size()), io::path(path.c_str()), false);
+    if (file == nullptr) continue;
+    video::IImage* image = driver->createImageFromFile(file);
+    file->drop();
     if (image == nullptr) continue;
     accumulateChild(image, *node, *child, size, sums);
     image->drop();
