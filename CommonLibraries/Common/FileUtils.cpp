@@ -1,5 +1,7 @@
 #include "FileUtils.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +15,10 @@
 bool readWholeFileCapped(const std::string& path, std::string& bytes, size_t maxBytes,
                          unsigned* mode) {
   bytes.clear();
-  // Non-blocking, so a pipe in the file's place cannot hold the caller before it is refused.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = openRegularFile(path);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }

@@ -1,5 +1,7 @@
 #include "ImageHeader.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,7 +90,8 @@ std::string checkImageHeader(const unsigned char* bytes, size_t size, const Imag
 }
 
 std::string checkImageFile(const std::string& path, const ImageLimits& limits) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or device in the file's place is refused without waiting on it.
+  const int fd = openRegularFile(path);
   if (fd < 0) return "cannot be read";
   std::string head(kJpegHeaderScan, '\0');
   size_t got = 0;

@@ -1,5 +1,6 @@
 #include "RawLogger.h"
 
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "Timing.h"
 
@@ -32,11 +33,13 @@ void RawLogger::log(const char* data, int length, uint32_t time) {
 }
 
 RawPlayer::RawPlayer(const std::string& dataPath, const std::string& indexPath)
-    : dataStream(dataPath, std::ios::binary) {
+{
+  openRegularFile(dataStream, dataPath);
   dataStream.seekg(0, std::ios::end);
   const std::streamoff dataSize = dataStream ? std::streamoff(dataStream.tellg()) : 0;
   dataStream.seekg(0);
-  std::ifstream index(indexPath, std::ios::binary);
+  std::ifstream index;
+  openRegularFile(index, indexPath);
   unsigned char e[12];
   while (index.read(reinterpret_cast<char*>(e), 12)) {
     const Entry entry{u32(e), u32(e + 4), int32_t(u32(e + 8))};

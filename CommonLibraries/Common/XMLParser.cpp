@@ -1,5 +1,7 @@
 #include "XMLParser.h"
 
+#include "RegularFile.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -307,7 +309,8 @@ void XMLParser::parse(char c) {
 }
 
 void parseFile(XMLParser& parser, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  openRegularFile(in, path);
   char buffer[65536];
   while (in) {
     in.read(buffer, sizeof buffer);

@@ -3,6 +3,12 @@
 
 #include <IEventReceiver.h>
 
+namespace irr {
+namespace gui {
+class IGUIElement;
+}
+}  // namespace irr
+
 // The engine's event receiver that also hands events to sub-receivers (the soft input,
 // the shortcut manager) before anyone else sees them.
 class IMultiEventReceiver : public irr::IEventReceiver {
@@ -21,6 +27,30 @@ class IMultiEventReceiver : public irr::IEventReceiver {
     event.EventType = irr::EET_USER_EVENT;
     return event;
   }
+  // The window whose own loop runs now (null: none). While one runs, a button behind it (the
+  // menu's, clicked by a key's shortcut) clicks nothing; the window and what opens over it
+  // keep their buttons. A receiver without scopes ignores it.
+  virtual void setModalWindow(irr::gui::IGUIElement* window) { (void)window; }
+  virtual irr::gui::IGUIElement* getModalWindow() const { return nullptr; }
+};
+
+// Makes `window` the receiver's modal window for the life of the object and then restores the
+// one before (modal loops nest).
+class ModalWindowScope {
+ public:
+  ModalWindowScope(IMultiEventReceiver* receiver, irr::gui::IGUIElement* window)
+      : receiver(receiver), before(receiver ? receiver->getModalWindow() : nullptr) {
+    if (receiver) receiver->setModalWindow(window);
+  }
+  ~ModalWindowScope() {
+    if (receiver) receiver->setModalWindow(before);
+  }
+  ModalWindowScope(const ModalWindowScope&) = delete;
+  ModalWindowScope& operator=(const ModalWindowScope&) = delete;
+
+ private:
+  IMultiEventReceiver* receiver;
+  irr::gui::IGUIElement* before;
 };
 
 #endif

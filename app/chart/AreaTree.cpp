@@ -2,10 +2,12 @@
 
 #include "AreaLeaf.h"
 #include "AreaNode.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "IChartElement.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -123,8 +125,8 @@ void deleteElementFromAreaTree(int index, AreaArray& areas) {
 }
 
 bool mergeAreaLeafes(const std::string& path, int packageNumber, AreaArray& areas) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // a package without leaves
+  std::ifstream in;
+  if (!openRegularFile(in, path)) return errno == ENOENT;  // a package without leaves
   return mergeAreaLeafes(in, packageNumber, areas);
 }
 

@@ -57,14 +57,20 @@ class StringWriteFile : public io::IWriteFile {
   size_t pos = 0;
 };
 
-// Only an image whose header keeps within the background limit is decoded, so a damaged or
-// hostile header cannot make the decoder allocate gigabytes. A missing file is no error.
-bool isDecodablePng(const std::string& path) {
-  if (::access(path.c_str(), F_OK) != 0) return false;
+// Reads the file into `bytes` when it is an image whose header keeps within the background
+// limit: only then is it decoded (from these bytes, never from the path again), so a damaged or
+// hostile header cannot make the decoder allocate gigabytes, and a pipe is never opened. A
+// missing file is no error.
+bool readDecodablePng(const std::string& path, std::string& bytes) {
+  // Room for the largest such image stored without compression, and its chunks.
+  const size_t cap = size_t(kMaxChildImageEdge) * size_t(kMaxChildImageEdge + 1) * 8 + (1u << 20);
+  if (!readWholeFileCapped(path, bytes, cap)) return false;
   const std::string refusal =
-      checkImageFile(path, ImageLimits{kMaxChildImageEdge, kMaxChildImageEdge, false});
+      checkImageHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       ImageLimits{kMaxChildImageEdge, kMaxChildImageEdge, false});
   if (refusal.empty()) return true;
-  std::fprintf(stderr, "Background image %s refused: %s\n", path.c_str(), refusal.c_str());
+  std::fprintf(stderr, "Background image %s refused: %s
+", path.c_str(), refusal.c_str());
   return false;
 }
 
@@ -200,8 +206,13 @@ bool calculateMipMapLevel(const AreaLookup& areaAt, int index, int size, const s
   for (const int childIndex : node->getChildren()) {
     const IArea* child = areaAt(childIndex);
     const std::string path = prefix + std::to_string(childIndex) + ".png";
-    if (child == nullptr || !isDecodablePng(path)) continue;
-    video::IImage* image = driver->createImageFromFile(path.c_str());
+    std::string bytes;
+    if (child == nullptr || !readDecodablePng(path, bytes)) continue;
+    io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+        &bytes[0], s32(bytes.size()), io::path(path.c_str()), false);
+    if (file == nullptr) continue;
+    video::IImage* image = driver->createImageFromFile(file);
+    file->drop();
     if (image == nullptr) continue;
     accumulateChild(image, *node, *child, size, sums);
     image->drop();

@@ -1,14 +1,16 @@
 #include "PartialFile.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 
 PartialFile::PartialFile(const std::string& path, unsigned bufferSize, uint64_t refillThreshold)
-    : file(path, std::ios::binary),
-      stream(&file),
+    : stream(&file),
       refillThreshold(refillThreshold),
       bufferSize(std::max(1u, bufferSize)),
       buffer(new char[std::max(1u, bufferSize)]),
       readPosition(std::max(1u, bufferSize)) {
+  openRegularFile(file, path);
   init();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ElementFileWriter.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "IChartElement.h"
 #include "IChartElementFactory.h"
 #include "IChartElementSource.h"
@@ -70,8 +71,8 @@ void SubChart::reportEmptyFiles() const {
 }
 
 void SubChart::readOffsets() {
-  std::ifstream in(location + "/" + ElementFileWriter::kOffsetsFile, std::ios::binary);
-  if (!in) return;
+  std::ifstream in;
+  if (!openRegularFile(in, location + "/" + ElementFileWriter::kOffsetsFile)) return;
   in.seekg(0, std::ios::end);
   const std::streamoff fileSize = in.tellg();
   in.seekg(0, std::ios::beg);
@@ -110,8 +111,7 @@ void SubChart::readOffsets() {
 }
 
 void SubChart::openElements() {
-  elementsStream.open(location + "/" + ElementFileWriter::kElementsFile, std::ios::binary);
-  if (!elementsStream) return;
+  if (!openRegularFile(elementsStream, location + "/" + ElementFileWriter::kElementsFile)) return;
   elementsStream.seekg(0, std::ios::end);
   const std::streamoff end = elementsStream.tellg();
   elementsFileSize = end > 0 ? uint64_t(end) : 0;

@@ -2,6 +2,7 @@
 
 #include "ChartRecord.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "IIndexCorrectionCallback.h"
 #include "PartialFile.h"
 
@@ -203,8 +204,8 @@ void SaveTrie(const Trie* trie, const std::string& path) {
 }
 
 std::unique_ptr<Trie> LoadTrie(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  std::ifstream in;
+  if (!openRegularFile(in, path)) return nullptr;
   auto trie = std::make_unique<Trie>();
   trie->Load(in);
   return trie;

@@ -782,7 +782,11 @@ void Context::reloadAllSettings(const IniFile& settings, bool chooseProfile) {
   device->run();
   inputSystem->loadInputSettingsFromIni(settings);
   device->run();
-  // The terrain grid follows the distance unit here.
+  // The 3D terrain's grid spacing follows the distance unit.
+  if (auto* terrain = dynamic_cast<TerrainManager*>(panelManager->getTerrainManager())) {
+    terrain->setTerrain3DGridSize(
+        TerrainManager::gridSizeForUnit(unitConverter->getDefaultUnit(units::DISTANCE)));
+  }
 }
 
 void Context::loadSettingFromIni(const IniFile& ini) {

@@ -29,11 +29,6 @@ LogbookManager::Environment Context::logbookEnvironment() {
                                ms);
   };
   env.log = [](const std::string& line) { logLine(line + "\n"); };
-  env.runEditBoxDialog = [this](std::wstring& out, const wchar_t* title,
-                                const wchar_t* positiveLabel, const wchar_t* negativeLabel,
-                                const wchar_t* defaultText, bool isPasswordBox) {
-    return runEditBoxDialog(out, title, positiveLabel, negativeLabel, defaultText, isPasswordBox);
-  };
   env.messageBox = [this](const std::wstring& text) {
     // The GUI environment owns the box; it closes itself on OK.
     if (device) new CMBox(device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true);

@@ -88,12 +88,6 @@ class LogbookManager {
     std::function<void(const std::string&)> log;
     // Wall-clock seconds since 1970 (UTC). Unset: the system clock.
     std::function<int64_t()> epochSecs;
-    // The modal text entry: true with the text in `out` when confirmed, `out` unchanged
-    // otherwise. Unset: always cancelled.
-    std::function<bool(std::wstring& out, const wchar_t* title, const wchar_t* positiveLabel,
-                        const wchar_t* negativeLabel, const wchar_t* defaultText,
-                        bool isPasswordBox)>
-        runEditBoxDialog;
     // A message box with one "OK" button. Unset: none.
     std::function<void(const std::wstring& text)> messageBox;
   };

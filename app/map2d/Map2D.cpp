@@ -880,9 +880,9 @@ void Map2D::renderTiles() {
   const auto fitting = [this] {
     return tileGrid->areRTTsFitting(aircraftAltitude(), chart(), renderQueue());
   };
-  // No two-finger gesture is told apart from a drag yet.
+  const bool twoFingers = input && input->twoFingersDown();
   const Map2DTiles::AfterDrawing next =
-      Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, false,
+      Map2DTiles::afterDrawing(view.currentDegAreaOverScreenArea, chartElementAreaLimit, twoFingers,
                                rttZoomPending, fitting, rttFinished, getSecs(), rttRefreshTime);
   if (next.restart) rttRefreshRequested = true;
   if (next.drawProcedures) drawAllProcedures(false, 7);

@@ -51,6 +51,8 @@ class Map2DInput {
   void completeLongPress();
   // Ends the free mode back to the follow mode (several button handlers end with it).
   void freeModeExit();
+  // Both fingers of a pinch are down: the tiles wait for its end before they render anew.
+  bool twoFingersDown() const { return touchDown[0] && touchDown[1]; }
 
   Legs legs;
   std::unique_ptr<Map2DOptionsWindow> optionsWindow;

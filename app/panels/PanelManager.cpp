@@ -926,6 +926,7 @@ void PanelManager::blockForManualExit() {
   bannerPressed = false;
   messages.clear();
   IMultiEventReceiver* receiver = context->getEventReceiver();
+  const ModalWindowScope modal(receiver, manualWindow);
   while (device->run() && isManualVisible()) {
     while (receiver && receiver->isEventAvailable()) processEvent(receiver->popEvent());
     if (env.yieldAndUpdate && env.yieldAndUpdate() != 0) break;

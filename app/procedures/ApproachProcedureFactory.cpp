@@ -355,6 +355,7 @@ int ApproachProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* el
     result = answer;
     return DialogStep::EndNow;
   };
+  dialog.window = [this]() -> gui::IGUIElement* { return window; };
   const DialogEnd end = runProcedureDialog(context, dialog);
   if (end != DialogEnd::ByDialog) result = 0;
   // Hidden on every way out: a stale full-screen window must never cover the panels.

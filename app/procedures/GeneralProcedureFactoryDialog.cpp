@@ -209,6 +209,7 @@ bool GeneralProcedureFactory::generalDialog() {
     dialog.window->setRelativePosition(dialogRect);
     return DialogStep::Continue;
   };
+  loop.window = [this]() -> gui::IGUIElement* { return dialog.window; };
   runProcedureDialog(context, loop);
 
   dialog.window->setVisible(false);

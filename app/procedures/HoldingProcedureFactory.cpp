@@ -262,6 +262,7 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
     window->updateAbsolutePosition();
     return DialogStep::Continue;
   };
+  dialog.window = [this]() -> gui::IGUIElement* { return window; };
   const DialogEnd end = runProcedureDialog(context, dialog);
   if (window) window->setVisible(false);
   if (env.setBackButton) env.setBackButton(previousBack);

@@ -402,6 +402,7 @@ int InterceptProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* e
     }
     return DialogStep::Continue;
   };
+  dialog.window = [this]() -> gui::IGUIElement* { return window; };
   const DialogEnd end = runProcedureDialog(context, dialog);
   if (window) window->setVisible(false);
   if (end == DialogEnd::DeviceStopped) {

@@ -19,8 +19,10 @@ DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& 
   if (!dialog.survivesScreenChange) hold.emplace(panels->getEnvironment());
   PanelSetupLoop loop = panels->getSetupLoop();
   loop.processEvent = [panels](const irr::SEvent& event) { panels->processEvent(event); };
+  const ModalWindowScope modal(receiver, dialog.window ? dialog.window() : nullptr);
 
   while (device->run()) {
+    if (receiver && dialog.window) receiver->setModalWindow(dialog.window());
     bool endAfterFrame = false;
     if (loop.updateSensors) loop.updateSensors();
     while (receiver && receiver->isEventAvailable()) {

@@ -38,6 +38,9 @@ struct ProcedureDialog {
   // The dialog follows a screen change itself (its owner rebuilds and rebinds its window when
   // the context processes the change): the loop holds no resize lock and goes on after it.
   bool survivesScreenChange = false;
+  // The dialog's window as it is now (a screen change may build it anew): the modal window of
+  // the event receiver while the dialog runs, so that the menu's shortcuts stay behind it.
+  std::function<irr::gui::IGUIElement*()> window;
 };
 
 // Runs the dialog in the panel manager's setup loop, so that it behaves as every other modal

@@ -235,6 +235,9 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     return DialogStep::Continue;
   };
   dialog.survivesScreenChange = true;
+  dialog.window = [this]() -> irr::gui::IGUIElement* {
+    return procedureWindow ? procedureWindow->getWindow() : nullptr;
+  };
   dialog.renderOverGUI = [&]() {
     if (!panels->isManualVisible() && !broken) searchBox->renderPreview(procedureWindow->previewBox);
   };

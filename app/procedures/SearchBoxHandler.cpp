@@ -4,6 +4,7 @@
 #include "AirportElement.h"
 #include "DirectProcedure.h"
 #include "FileUtils.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"
@@ -77,7 +78,8 @@ RecentDestinations::RecentDestinations() { slots.fill(NO_ELEMENT); }
 
 void RecentDestinations::load(const std::string& path) {
   slots.fill(NO_ELEMENT);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  openRegularFile(in, path);
   unsigned char bytes[4];
   // Every value goes to the slot after the last one, so the last 15 of the file remain in file
   // order and a short file fills the back entries.

@@ -1,6 +1,7 @@
 #include "MMTerrainNode.h"
 
 #include "CompressedBufferFile.h"
+#include "RegularFile.h"
 #include "Geodesy.h"
 #include "ITerrainHost.h"
 #include "TerrainGrid.h"
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -213,8 +215,10 @@ std::string MMTerrainNode::fileName(const std::string& path) const {
 bool MMTerrainNode::loadCorrespondingData(const std::string& path, MMData::Grid& buffer) {
   if (!isLoadable()) return false;
   const std::string file = fileName(path);
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(file);
   if (fd < 0) {
+    // A pipe or a folder in the file's place is refused without waiting on it.
+    if (errno != ENOENT) log(kNotAFile + file + "\n");
     setLoadable(false);
     return false;
   }

@@ -25,6 +25,10 @@ class MMTerrainNode : public ITerrainNode {
                 MMTerrainNode* parent);
   ~MMTerrainNode() override;
 
+  // The start of the log line for a node file's place that holds no regular file (a pipe, a
+  // folder), which is refused instead of read.
+  static constexpr const char* kNotAFile = "Not a regular file: ";
+
   // The whole tree over the globe, with the host's cache and log.
   static std::unique_ptr<MMTerrainNode> createTree(ITerrainHost* manager);
 

@@ -48,6 +48,11 @@ ITerrainManager* makeTerrainManager(ICommonAppContext* context, const std::strin
       env.onWideTerrainNodesDelete = [panels] { panels->OnWideTerrainNodesDelete(); };
       env.onWideTerrainMeshExchanged = [panels] { panels->OnWideTerrainMeshExchanged(); };
       env.hideAllPanelGUI = [panels] { panels->hideAllPanelGUI(); };
+      // The menu's windows (radios, altimeter, forwarder, playback) go with the panels' GUI:
+      // none may stay over the rebuild's progress.
+      env.hideMenuWindows = [panels] {
+        if (IMenu* menu = panels->getMenu()) menu->hideMenuWindows();
+      };
       env.setMenuVisible = [panels](bool visible) {
         if (IMenu* menu = panels->getMenu()) menu->setVisible(visible);
       };

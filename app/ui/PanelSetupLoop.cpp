@@ -24,7 +24,12 @@ PanelSetupEnd runPanelSetupForms(ICommonAppContext* context,
   irr::IrrlichtDevice* device = context->getIrrlichtDevice();
   IMultiEventReceiver* receiver = context->getEventReceiver();
   bool finished = false;
+  const ModalWindowScope modal(receiver, nullptr);
   for (;;) {
+    if (receiver) {
+      const std::size_t shown = firstVisible(forms);
+      receiver->setModalWindow(shown < forms.size() ? forms[shown]->getWindow() : nullptr);
+    }
     if (!device->run()) return PanelSetupEnd::WindowClosed;
     if (loop.updateSensors) loop.updateSensors();
     while (receiver && receiver->isEventAvailable()) {

@@ -2,6 +2,7 @@
 
 #include "FileUtils.h"
 #include "ImageHeader.h"
+#include "RegularFile.h"
 #include "IniFile.h"
 #include "RunForAllFiles.h"
 #include "Threading.h"
@@ -136,8 +137,8 @@ bool collectRequiredTiles(const std::string& infoFolder, std::set<OSMTileIndex>&
       infoFolder,
       [&](const std::string& file) {
         if (!ok || !endsWith(file, ".tl")) return;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::ifstream in;
+        if (!openRegularFile(in, file)) {
           std::fprintf(stderr, "ERROR: Unable to read tile list %s\n", file.c_str());
           ok = false;
           return;

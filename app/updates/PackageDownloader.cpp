@@ -276,19 +276,12 @@ void PackageDownloader::runPackage(Transfers& transfers) {
     state.currentPkgProgress = 0;
   }
   PackageTarget target;
-  const std::string problem = checkPackageDescription(packageNameOfPath(path), description, env.storage, &target);
+  // The update manager refuses such descriptions as they arrive; one from an earlier run may
+  // still be queued.
+  const std::string problem =
+      checkDownloadableDescription(packageNameOfPath(path), description, env.storage, &target);
   if (!problem.empty()) {
     fail(kDownloadError, "ERROR: Package " + path + " refused: " + problem + "\n");
-    endPackage(false);
-    return;
-  }
-  if (target.fileNames.size() != target.checkSums.size()) {
-    fail(kDownloadError, "ERROR: FileName and CheckSum amount must be equal in " + path + "\n");
-    endPackage(false);
-    return;
-  }
-  if (target.mirrors.empty()) {
-    fail(kDownloadError, "ERROR: No mirror in " + path + "\n");
     endPackage(false);
     return;
   }

@@ -64,7 +64,7 @@ void readPackageLists(const std::string& folder, const PackageStorage& storage,
     }
     const std::string problem = checkPackageDescription(name, *description, storage, nullptr);
     if (!problem.empty()) {
-      if (log) log("Package description " + path + " skipped: " + problem);
+      if (log) log("Package description " + path + " skipped: " + problem + "\n");
       continue;
     }
     queue.push_back(QueuedPackage{path, std::move(description)});

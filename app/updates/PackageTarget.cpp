@@ -95,3 +95,15 @@ std::string checkPackageDescription(const std::string& packageName, const IniFil
   if (target) *target = std::move(t);
   return std::string();
 }
+
+std::string checkDownloadableDescription(const std::string& packageName,
+                                         const IniFile& description, const PackageStorage& storage,
+                                         PackageTarget* target) {
+  PackageTarget own;
+  PackageTarget& t = target ? *target : own;
+  const std::string problem = checkPackageDescription(packageName, description, storage, &t);
+  if (!problem.empty()) return problem;
+  if (t.fileNames.size() != t.checkSums.size()) return "FileName and CheckSum amount must be equal";
+  if (t.mirrors.empty()) return "no mirror";
+  return "";
+}

@@ -53,6 +53,12 @@ std::string storageFolderOfType(const std::string& type);
 std::string checkPackageDescription(const std::string& packageName, const IniFile& description,
                                     const PackageStorage& storage, PackageTarget* target);
 
+// checkPackageDescription and what a download needs besides: as many check sums as files, and
+// a mirror. Empty when the package can be downloaded (then `target` is filled).
+std::string checkDownloadableDescription(const std::string& packageName,
+                                         const IniFile& description, const PackageStorage& storage,
+                                         PackageTarget* target);
+
 // The package name of a description path (base name without extension).
 std::string packageNameOfPath(const std::string& descriptionPath);
 

@@ -3,6 +3,8 @@
 #include "HumanReadableSpace.h"
 #include "StringUtils.h"
 
+#include <cstdint>
+
 namespace {
 
 struct RegionRow {
@@ -103,6 +105,9 @@ int findEntry(const std::vector<PackageCatalogue::Entry>& catalogue, const std::
   return -1;
 }
 
+// Sizes come from the server: a sum past the range stays at its top.
+uint64_t saturatingSum(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+
 // Adds the packages found; false when `all` is asked and one is missing.
 bool collect(const std::vector<PackageCatalogue::Entry>& catalogue,
              const std::vector<std::string>& names, bool all, std::vector<int>& ids,
@@ -114,7 +119,7 @@ bool collect(const std::vector<PackageCatalogue::Entry>& catalogue,
       continue;
     }
     ids.push_back(i);
-    size += catalogue[size_t(i)].element.space;
+    size = saturatingSum(size, catalogue[size_t(i)].element.space);
   }
   return true;
 }
@@ -140,7 +145,7 @@ std::vector<EasyItem> qualifyingRegions(const std::vector<PackageCatalogue::Entr
       continue;
     collect(catalogue, definitions[d].terrainPackages, false, item.terrainIds, item.terrainSize);
     collect(catalogue, definitions[d].tilesPackages, false, item.tilesIds, item.tilesSize);
-    item.totalSize = item.dataSize + item.terrainSize + item.tilesSize;
+    item.totalSize = saturatingSum(saturatingSum(item.dataSize, item.terrainSize), item.tilesSize);
     items.push_back(std::move(item));
   }
   return items;

@@ -476,16 +476,25 @@ void UpdateManager::receiveDescriptions(const IRPCValue* result) {
   if (!takeProtocolAnswer(files != nullptr)) return;
   if (env.device) env.device->run();
   const std::string folder = env.getPath("data/Packages/");
+  std::wstring refused;
   for (const ReceivedFile& file : *files) {
     if (!isSafePackageName(file.name)) {
       if (env.log) env.log("A package description with an unusable name was skipped.\n");
       continue;
     }
+    auto description = std::make_unique<IniFile>();
+    description->setFromString(file.content);
+    // A damaged description is refused here, so the packages after it still come in this run.
+    const std::string problem =
+        checkDownloadableDescription(file.name, *description, env.storage, nullptr);
+    if (!problem.empty()) {
+      if (env.log) env.log("The description of package " + file.name + " is refused: " + problem + "\n");
+      refused += (refused.empty() ? L"" : L", ") + convertUtf8ToWString(file.name);
+      continue;
+    }
     const std::string path = folder + file.name + ".ini";
     if (!saveFileAtomically(path, file.content) && env.log)
       env.log("Could not write " + path + "\n");
-    auto description = std::make_unique<IniFile>();
-    description->setFromString(file.content);
     auto lock = downloader->lock();
     PackageQueue& queue = downloader->shared().toUpgrade;
     // A package already waiting takes the newer description instead of a second place.
@@ -496,6 +505,8 @@ void UpdateManager::receiveDescriptions(const IRPCValue* result) {
     else
       queue.push_back({path, std::move(description)});
   }
+  if (!refused.empty())
+    showMessage(L"The description of " + refused + L" arrived damaged: not downloaded.", false);
   if (env.device) env.device->run();
   continueUpgrades(false);
 }

@@ -218,6 +218,7 @@ void UpdateManager::startGUI() {
 
   windowRunning = true;
   IMultiEventReceiver* events = env.appContext ? env.appContext->getEventReceiver() : nullptr;
+  const ModalWindowScope modal(events, updatesWindow);
   while (true) {
     if (!env.device->run()) {
       windowRunning = false;

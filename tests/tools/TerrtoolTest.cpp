@@ -1,4 +1,5 @@
 // terrtool on a generated folder (generate, info, height, rebuild) and on damaged input.
+#include "PipeInPlace.h"
 #include "RunProgram.h"
 #include "TempFolder.h"
 
@@ -62,6 +63,25 @@ TEST(Terrtool, RefusesSeaAndReportsDamagedFiles) {
   run = runTool(folder, {"height", terrain, "10.5", "47.5"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "Corrupted file: " + terrain + "/27863.terr\nmissing\n");
+}
+
+TEST(Terrtool, RefusesAPipeInANodeFilesPlace) {
+  TempFolder folder;
+  const std::string terrain = folder / "terrain";
+  ASSERT_EQ(runTool(folder, {"generate", terrain, "10", "47", "11", "48"}).status, 0);
+  const std::string node = terrain + "/27863.terr";
+  ASSERT_EQ(::unlink(node.c_str()), 0);
+  PipeInPlace pipe(node);
+  const std::string refused = "Not a regular file: " + node + "\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", node}, {"height", terrain, "10.5", "47.5", "--density", "200"}, {"rebuild", terrain}};
+  for (const auto& command : commands) {
+    ToolRun run{};
+    EXPECT_TRUE(pipe.returnsWithoutWaiting([&] { run = runTool(folder, command); })) << command[0];
+    EXPECT_EQ(run.status, 1) << command[0] << ": " << run.output;
+    EXPECT_NE(run.output.find(refused), std::string::npos) << command[0] << ": " << run.output;
+  }
+  EXPECT_EQ(readFile(terrain + "/dirty.ini").rfind("dirty = 1\n", 0), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //   sensordataprint FILE        the first byte is the kind, the payload follows (the form of
 //                               the fuzz seeds in tests/fixtures/sensordata)
 // Exit status 1 when the file cannot be read or the record refuses the payload.
+#include "RegularFile.h"
 #include "records/SensorDataFactories.h"
 
 #include <climits>
@@ -16,8 +17,8 @@
 namespace {
 
 bool readFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!openRegularFile(in, path)) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }

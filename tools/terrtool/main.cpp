@@ -7,7 +7,8 @@
 //       the tree's height query (without --density from the finest level)
 //   terrtool rebuild FOLDER [--memory BYTES] [--cores N]
 //       recomputes the overview levels and clears "dirty" (Ctrl-C cancels)
-// Exit status 0 on success, 1 on bad input, a damaged file or a cancelled rebuild, 2 on usage.
+// Exit status 0 on success, 1 on bad input, a damaged file, a node file's place that holds no
+// regular file (a pipe is refused, never waited on) or a cancelled rebuild, 2 on usage.
 #include "IniFile.h"
 #include "ITerrainRebuildProgress.h"
 #include "MMTerrainNode.h"
@@ -16,12 +17,14 @@
 #include "TerrainTileCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,8 +65,22 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
+// Set once a node file's place held no regular file: the command then ends with status 1.
+std::atomic<bool> g_fileFault{false};
+
+bool startsWith(const std::string& line, const char* start) {
+  return line.compare(0, std::strlen(start), start) == 0;
+}
+
+void noteFileFault(const std::string& line) {
+  if (startsWith(line, MMTerrainNode::kNotAFile)) g_fileFault = true;
+}
+
 TerrainTileCache::Log errorLog() {
-  return [](const std::string& line) { std::cerr << line; };
+  return [](const std::string& line) {
+    noteFileFault(line);
+    std::cerr << line;
+  };
 }
 
 std::string narrow(const wchar_t* text) {
@@ -195,7 +212,8 @@ int info(const std::vector<std::string>& args) {
     std::cerr << "Not a node file name (<id>.terr): " << file << "\n";
     return 1;
   }
-  if (::access(file.c_str(), F_OK) != 0) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) {
     std::cerr << "Cannot open: " << file << "\n";
     return 1;
   }
@@ -266,7 +284,7 @@ int height(const std::vector<std::string>& args) {
   } else {
     std::printf("%.0f\n", double(h));
   }
-  return 0;
+  return g_fileFault ? 1 : 0;
 }
 
 int rebuild(const std::vector<std::string>& args) {
@@ -290,7 +308,10 @@ int rebuild(const std::vector<std::string>& args) {
     std::cerr << "No terrain folder: " << folder << "\n";
     return 1;
   }
-  TerrainTileCache host(folder, 1, [](const std::string& line) { std::cout << line << std::flush; });
+  TerrainTileCache host(folder, 1, [](const std::string& line) {
+    noteFileFault(line);
+    std::cout << line << std::flush;
+  });
   auto root = MMTerrainNode::createTree(&host);
   ConsoleProgress progress;
   std::signal(SIGINT, onInterrupt);
@@ -298,6 +319,10 @@ int rebuild(const std::vector<std::string>& args) {
   std::signal(SIGINT, SIG_DFL);
   if (!done) {
     std::cerr << "Cancelled; \"dirty.ini\" still asks for a rebuild\n";
+    return 1;
+  }
+  if (g_fileFault) {
+    std::cerr << "Node files were refused; \"dirty.ini\" still asks for a rebuild\n";
     return 1;
   }
   IniFile dirty(folder + "dirty.ini");

@@ -108,6 +108,13 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
 
   if (compat::isTouch(event)) return handleTouch(event);
 
+  // A shortcut of the menu clicks its button even while a modal window hides it: the click
+  // would open a dialog over the modal one or act on what that window is busy with.
+  if (clicksBehindModalWindow(event)) {
+    logLine("A click on a button behind the modal window is ignored\n");
+    return true;
+  }
+
   if (offerToSubReceivers(event)) return true;
 
   enqueue(event);
@@ -124,6 +131,27 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
     return true;
   }
   return false;
+}
+
+bool EventReceiver::clicksBehindModalWindow(const irr::SEvent& event) const {
+  if (!modalWindow || event.EventType != irr::EET_GUI_EVENT ||
+      event.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED || !event.GUIEvent.Caller)
+    return false;
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  if (!gui) return false;
+  irr::gui::IGUIElement* root = gui->getRootGUIElement();
+  irr::gui::IGUIElement* top = event.GUIEvent.Caller;
+  while (top->getParent() && top->getParent() != root) top = top->getParent();
+  if (top->getParent() != root) return false;
+  // The root lists its children back to front: what comes before the modal window is behind it.
+  // A modal window that is gone hides nothing.
+  int index = 0, topIndex = -1, modalIndex = -1;
+  for (irr::gui::IGUIElement* child : root->getChildren()) {
+    if (child == top) topIndex = index;
+    if (child == modalWindow) modalIndex = index;
+    ++index;
+  }
+  return modalIndex >= 0 && topIndex >= 0 && topIndex < modalIndex;
 }
 
 bool EventReceiver::offerToSubReceivers(const irr::SEvent& event) {

@@ -52,6 +52,9 @@ class EventReceiver : public IMultiEventReceiver {
   void setBackButton(irr::gui::IGUIButton* button);
   irr::gui::IGUIButton* getBackButton() const;
 
+  void setModalWindow(irr::gui::IGUIElement* window) override { modalWindow = window; }
+  irr::gui::IGUIElement* getModalWindow() const override { return modalWindow; }
+
   // Mouse events inside the box (inclusive) are queued but kept from the engine's GUI;
   // null switches the box off.
   void setNoMouseEventBox(const irr::core::rect<irr::s32>* box);
@@ -76,6 +79,8 @@ class EventReceiver : public IMultiEventReceiver {
   bool inNoMouseBox(irr::s32 x, irr::s32 y) const;
   // Whether the GUI element at the point lies in a window (a dialog).
   bool isOverWindow(irr::s32 x, irr::s32 y) const;
+  // True for a button click whose button lies behind the modal window.
+  bool clicksBehindModalWindow(const irr::SEvent& event) const;
 
   Context* context;
   irr::IrrlichtDevice* device;
@@ -90,6 +95,8 @@ class EventReceiver : public IMultiEventReceiver {
   irr::core::rect<irr::s32> noMouseBox;
   std::vector<irr::IEventReceiver*> subReceivers;
   irr::gui::IGUIButton* backButton = nullptr;
+  // Compared, never used: it may be gone while its loop ends.
+  irr::gui::IGUIElement* modalWindow = nullptr;
   TouchMouseTranslator touchTranslator;
 };
 

@@ -296,12 +296,6 @@ void Menu::createMenuWindow() {
     if (ctx->skin) element->setID(ctx->skin->getButtonStyle(MENU_WINDOW_STYLES[i]));
   }
   if (setupButton && shortcuts) shortcuts->addShortcut({irr::KEY_ESCAPE}, setupButton, false, false);
-  // Their parts of the program come later.
-  for (irr::gui::IGUIButton* off : {syncButton}) {
-    if (off) off->setEnabled(false);
-  }
-  // The sync window is made with the menu.
-  if (syncButton) syncButton->setEnabled(true);
   // The weather dialog only when its definition could be built (it logged why not).
   if (weatherButton) weatherButton->setEnabled(weatherServices() && weatherServices()->isWeatherDialogAvailable());
 }

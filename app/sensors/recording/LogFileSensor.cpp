@@ -1,6 +1,7 @@
 #include "recording/LogFileSensor.h"
 
 #include "records/Attitude_Data.h"
+#include "RegularFile.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "records/SensorDataFactories.h"
@@ -42,7 +43,7 @@ LogFileSensor::LogFileSensor(SensorManager* m, std::string path, WarningLevel le
                              std::function<void(const std::wstring&)> box)
     : manager(m), fileName(std::move(path)), warningLevel(level), messageBox(std::move(box)) {
   lastReceived.fill(-std::numeric_limits<double>::infinity());
-  stream.open(fileName, std::ios::binary);
+  openRegularFile(stream, fileName);
   std::string error;
   if (stream) {
     uint64_t size = streamSize(stream);
@@ -51,7 +52,7 @@ LogFileSensor::LogFileSensor(SensorManager* m, std::string path, WarningLevel le
     if (valid && header.indexOffset == 0) {
       stream.close();
       calculateLogIndex(fileName);
-      stream.open(fileName, std::ios::binary);
+      openRegularFile(stream, fileName);
       size = streamSize(stream);
       valid = readSensorLogHeader(stream, size, header, error);
     }

@@ -2,6 +2,8 @@
 
 #include "records/Attitude_Data.h"
 
+#include "RegularFile.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -166,8 +168,8 @@ bool calculateLogIndex(const std::string& fileName) {
   SensorLogIndex index;
   uint64_t size = 0;
   {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!openRegularFile(in, fileName)) {
       std::printf("Error: Unable to open LogFile: %s\n", fileName.c_str());
       return false;
     }

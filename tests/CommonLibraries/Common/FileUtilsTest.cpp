@@ -1,4 +1,9 @@
+#include "CompressedBufferFile.h"
 #include "FileUtils.h"
+#include "PipeInPlace.h"
+#include "RegularFile.h"
+#include "RawLogger.h"
+#include "XMLParser.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,4 +189,66 @@ TEST(IsSafePathComponent, OnlyOneHarmlessComponentPasses) {
   for (const auto& c : cases) {
     EXPECT_EQ(isSafePathComponent(c.name), c.safe) << c.name;
   }
+}
+
+// Every reader of a file that comes from outside refuses a pipe in its place at once instead of
+// waiting for a writer that never comes.
+TEST(OpenRegularFile, EveryReaderRefusesAPipeWithoutWaiting) {
+  TempFolder t;
+  PipeInPlace pipe(t / "pipe");
+  const std::string& p = pipe.path();
+  struct Reader {
+    const char* name;
+    std::function<bool()> reads;  // true when the reader took the pipe for a file
+  };
+  const Reader readers[] = {
+      {"openRegularFile (descriptor)", [&] { return openRegularFile(p) >= 0; }},
+      {"openRegularFile (stream)",
+       [&] {
+         std::ifstream in;
+         return openRegularFile(in, p) || in.is_open() || in.good();
+       }},
+      {"readWholeFileCapped",
+       [&] {
+         std::string bytes;
+         return readWholeFileCapped(p, bytes, 100);
+       }},
+      {"compressedFileToBuffer",
+       [&] {
+         int size = 0;
+         std::unique_ptr<unsigned char[]> data(compressedFileToBuffer(p, size, nullptr, 100));
+         return data != nullptr;
+       }},
+      {"parseFile",
+       [&] {
+         struct Tags : IParsingCallback {
+           bool seen = false;
+           void OnOpenTag(XMLParser*) override { seen = true; }
+           void OnCloseTag(XMLParser*) override { seen = true; }
+         } tags;
+         XMLParser parser(&tags);
+         parseFile(parser, p);
+         return tags.seen;
+       }},
+      {"RawPlayer",
+       [&] {
+         RawPlayer data(p, t / "none.idx"), index(t / "none.bin", p);
+         return data.getEntryCount() + index.getEntryCount() > 0;
+       }},
+  };
+  for (const Reader& reader : readers) {
+    bool tookIt = true;
+    EXPECT_TRUE(pipe.returnsWithoutWaiting([&] { tookIt = reader.reads(); })) << reader.name;
+    EXPECT_FALSE(tookIt) << reader.name;
+  }
+  EXPECT_EQ(openRegularFile(p), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(openRegularFile(t / "missing"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  writeFile(t / "f", "bytes");
+  std::ifstream in;
+  ASSERT_TRUE(openRegularFile(in, t / "f"));
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "bytes");
 }

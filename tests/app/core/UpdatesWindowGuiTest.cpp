@@ -7,6 +7,7 @@
 #include "GUI.h"
 #include "GuiSearch.h"
 #include "IniFile.h"
+#include "IrrCompat.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 #include "MoveDataWindow.h"
@@ -240,6 +241,58 @@ TEST_F(UpdatesWindowTest, WithoutDataTheWindowOpensDownloadsTheTickedPackageAndR
   EXPECT_NE(removals.find("data/Packages/Data-Europe.ini\n"), std::string::npos) << removals;
   EXPECT_NE(removals.find("Acme_Europe/Elements.dat\n"), std::string::npos) << removals;
   EXPECT_TRUE(manager().getInstalledPackages().empty());
+}
+
+// The menu's shortcuts (Escape for Setup, F1 for a new leg, F10 for the menu) click buttons
+// hidden behind the window: none of them may open anything over it while it runs.
+TEST_F(UpdatesWindowTest, EveryKeyInsideTheWindowLeavesItTheOnlyWindow) {
+  service.script("getSubscriptionData",
+                 R"([{"name": "Data-Europe", "version": 1, "spaceReq": 100000000}])");
+  service.script("getInfoFiles",
+                 "[{\"name\": \"Data-Europe\", \"content\": \"" + description("Europe") + "\"}]");
+  start();
+  Menu* menu = dynamic_cast<Menu*>(context->panelManager->getMenu());
+  ASSERT_NE(menu, nullptr);
+  gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+  // The windows and boxes shown, front last.
+  const auto shownWindows = [root] {
+    std::vector<gui::IGUIElement*> shown;
+    for (gui::IGUIElement* child : root->getChildren())
+      if (child->isVisible() && (child->getType() == gui::EGUIET_WINDOW ||
+                                 child->getType() == gui::EGUIET_MESSAGE_BOX))
+        shown.push_back(child);
+    return shown;
+  };
+  std::vector<int> opened;  // the keys after which another window showed
+  // Tab would walk the focus to the window's own buttons, which the next keys may press; the
+  // back key is the window's own Close.
+  std::vector<EKEY_CODE> keys;
+  for (int key = 1; key < KEY_KEY_CODES_COUNT; ++key)
+    if (key != KEY_TAB && key != compat::KEY_BROWSER_BACK) keys.push_back(EKEY_CODE(key));
+  then([&] { return windowShown() && list("UpAvailList")->getItemCount() == 3; },
+       [&] { EXPECT_EQ(shownWindows(), std::vector<gui::IGUIElement*>{manager().getWindow()}); });
+  for (EKEY_CODE key : keys) {
+    then([] { return true; },
+         [this, key] {
+           device->postEventFromUser(keyEvent(key, true));
+           device->postEventFromUser(keyEvent(key, false));
+         });
+    then([] { return true; },
+         [&, key] {
+           if (shownWindows() != std::vector<gui::IGUIElement*>{manager().getWindow()})
+             opened.push_back(int(key));
+         });
+  }
+  then([] { return true; }, [&] { click(device, element("Close")); });
+  SEvent press{};
+  press.EventType = EET_GUI_EVENT;
+  press.GUIEvent.Caller = menu->getMenuWindowButton("bupdatechart");
+  press.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+  menu->processEvent(press);
+  ASSERT_FALSE(timedOut);
+  EXPECT_EQ(opened, std::vector<int>{});
+  EXPECT_TRUE(script.empty());
+  EXPECT_FALSE(windowShown());
 }
 
 TEST_F(UpdatesWindowTest, AFailedCatalogueRequestOfTheWindowIsReported) {

@@ -7,6 +7,7 @@
 #include "ExtendedChart.h"
 #include "FileUtils.h"
 #include "Geodesy.h"
+#include "PipeInPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,15 @@ TEST(RecentDestinations, LoadsRecordsAndWritesTheRing) {
   // A folder that cannot take the file: false, the ring keeps its order.
   EXPECT_FALSE(ring.save(temp / "missing/recent"));
   EXPECT_EQ(ring.entry(0), 99);
+}
+
+TEST(RecentDestinations, APipeInTheFilesPlaceLoadsNothingWithoutWaiting) {
+  TempFolder temp;
+  PipeInPlace pipe(temp / "recent");
+  RecentDestinations ring;
+  ring.record(4711);
+  EXPECT_TRUE(pipe.returnsWithoutWaiting([&] { ring.load(pipe.path()); }));
+  EXPECT_EQ(entries(ring), std::vector<int>(15, NO));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "recording/SensorLogFile.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorTestSupport.h"
+#include "PipeInPlace.h"
 #include "SocketLayer.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -241,6 +242,23 @@ TEST(SensorLogFile, CrashedRecordingGetsItsIndexAtFirstPlayback) {
   EXPECT_EQ(again.getRecordCount(), 3);
   EXPECT_TRUE(p.lines.empty());
   clearTestClock();
+}
+
+TEST(SensorLogFile, APipeInTheRecordingsPlaceIsRefusedWithoutWaiting) {
+  TempFolder dir;
+  PipeInPlace pipe(dir / "p.dat");
+  Playback p;
+  bool indexed = true;
+  int records = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(pipe.returnsWithoutWaiting([&] { indexed = calculateLogIndex(pipe.path()); }));
+  EXPECT_TRUE(pipe.returnsWithoutWaiting([&] {
+    LogFileSensor s(&p.manager, pipe.path(), ISensor::GOOD);
+    records = s.getRecordCount();
+  }));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(indexed);
+  EXPECT_EQ(records, 0);
 }
 
 TEST(SensorLogFile, DamagedFilesEndCleanly) {

@@ -1,5 +1,6 @@
 // Node files: the written form, reading it back, and every kind of damaged or missing file.
 #include "MMTerrainNode.h"
+#include "PipeInPlace.h"
 #include "TerrainGrid.h"
 #include "TerrainTestHost.h"
 #include "TempFolder.h"
@@ -111,7 +112,17 @@ TEST_F(TerrainNodeFile, ADamagedFileGivesNoGridAndOneLogLine) {
   std::remove(file.c_str());
   ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
   EXPECT_FALSE(leaf->loadCorrespondingData(path.c_str())->hasGrid());
-  EXPECT_EQ(host.log(), "Corrupted file: " + file + "\n");
+  EXPECT_EQ(host.log(), "Not a regular file: " + file + "\n");
+}
+
+TEST_F(TerrainNodeFile, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
+  PipeInPlace pipe(file);
+  bool hasGrid = true;
+  EXPECT_TRUE(pipe.returnsWithoutWaiting(
+      [&] { hasGrid = leaf->loadCorrespondingData(path.c_str())->hasGrid(); }));
+  EXPECT_FALSE(hasGrid);
+  EXPECT_FALSE(leaf->isLoadable());
+  EXPECT_EQ(host.log(), "Not a regular file: " + file + "\n");
 }
 
 TEST_F(TerrainNodeFile, AcceptsAStreamWithoutItsFinalBlockOnceAllBytesCame) {

@@ -1,5 +1,6 @@
 #include "OSMTileUpdateUI.h"
 #include "OSMTileUpdater.h"
+#include "PipeInPlace.h"
 #include "TileServerFixture.h"
 #include "WaitUntil.h"
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -255,6 +257,15 @@ TEST_F(TileUpdaterTest, AListThatCannotBeReadStopsTheRunBeforeAnyDelete) {
   EXPECT_EQ(readTile("3/1/1.png"), "keep me");
   EXPECT_EQ(flag(), "1");
   EXPECT_EQ(http.requestCount(), 0);
+}
+
+TEST_F(TileUpdaterTest, APipeInATileListsPlaceFailsTheCollectionWithoutWaiting) {
+  list("a.tl", {"10/0/1.png"});
+  PipeInPlace pipe(images() + "/b.tl");
+  std::set<OSMTileIndex> required;
+  bool collected = true;
+  EXPECT_TRUE(pipe.returnsWithoutWaiting([&] { collected = collectRequiredTiles(images(), required); }));
+  EXPECT_FALSE(collected);
 }
 
 TEST_F(TileUpdaterTest, CancelAndTheDestructorAbortAStalledBatch) {

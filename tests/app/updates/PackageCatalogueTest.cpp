@@ -102,6 +102,20 @@ TEST(RegionSelection, TheTableHoldsTwentyRegionsWithTheirPackages) {
   EXPECT_EQ(d[19].name, L"West Asia");
 }
 
+TEST(RegionSelection, HostileSizesSumToTheTopOfTheRange) {
+  std::vector<SubscriptionDataElement> received;
+  for (const char* name : {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest",
+                           "Terrain-Europe", "Tiles-Europe"})
+    received.push_back({name, 1, UINT64_MAX / 2 + 1});
+  PackageCatalogue c;
+  c.build(received, {}, nullptr, nullptr);
+  const auto items = qualifyingRegions(c.entries());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].dataSize, UINT64_MAX);
+  EXPECT_EQ(items[0].terrainSize, UINT64_MAX / 2 + 1);
+  EXPECT_EQ(items[0].totalSize, UINT64_MAX);
+}
+
 TEST(RegionSelection, RegionsQualifyByTheirDataPackagesAndAskForTheRest) {
   EXPECT_TRUE(qualifyingRegions(europe({"POI-All"}).entries()).empty());
 

@@ -1,6 +1,8 @@
+#include "AccountCalls.h"
 #include "CMBox.h"
 #include "CurlTestEnvironment.h"
 #include "GuiSearch.h"
+#include "IRPC.h"
 #include "IniFile.h"
 #include "LoopbackDatagram.h"
 #include "LoopbackHttpServer.h"
@@ -161,6 +163,35 @@ TEST_F(UpdateManagerTest, PendingPackagesDownloadInstallAndLoadAfterOk) {
   m.continueUpgrades(true);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(m.getRunState(), 0);
+}
+
+// A description whose name is fine but whose contents fail the check (one check sum for two
+// files) is refused as it arrives, with a message that names it; the good one after it still
+// comes in the same run.
+TEST_F(UpdateManagerTest, ADamagedDescriptionIsRefusedAsItArrivesAndTheOthersDownload) {
+  for (const char* name : {"Terrain_Alps", "Data_Alps", "Vfr_Alps"}) std::filesystem::remove(description(name));
+  NullScreen screen;
+  UpdateManager& m = make(screen.device);
+  const std::string host = "Mirror=127.0.0.1:" + std::to_string(tls.port()) + "\n";
+  const auto file = [](const std::string& name, const std::string& content) {
+    return new ObjectValue{{"name", new StringValue(name)}, {"content", new StringValue(content)}};
+  };
+  m.OnProcedureResult(
+      new ArrayValue{file("Data_Broken", "Type=DATA\nName=Broken\nVendor=Acme\nFileNames=Elements.dat$Names.dat\n"
+                                         "CheckSums=-\nMirrorPrefix=/d/\n" + host),
+                     file("Data_Alps", "Type=DATA\nName=Alps\nVendor=Acme\nFileNames=Elements.dat$Names.dat\n"
+                                       "CheckSums=-$-\nMirrorPrefix=/d/\n" + host)},
+      AccountCallId::INFO_FILES);
+  runToEnd();
+
+  EXPECT_EQ(IniFile(description("Data_Alps")).get("", "Downloaded"), "1");
+  EXPECT_FALSE(exists(description("Data_Broken")));
+  EXPECT_TRUE(logged("The description of package Data_Broken is refused"));
+  const std::vector<std::wstring> boxes = takeMessageBoxTexts(screen.env);
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                      L"The description of Data_Broken arrived damaged: not downloaded."),
+            boxes.end());
+  EXPECT_EQ(m.getInstalledPackages().size(), 1u);
 }
 
 TEST_F(UpdateManagerTest, NoOrAClosedWindowStartsNothing) {
