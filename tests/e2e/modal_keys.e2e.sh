@@ -20,18 +20,16 @@ start_xvfb
 write_storage_locations
 # An account, so that no login window covers the data-package window.
 sed -i 's/^SubId = .*/SubId = pilot@example.org/' "$WORK/data/data.ini"
-(cd "$WORK" && exec stdbuf -oL ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+(cd "$WORK" && exec env ${SANITIZER_RUNTIME:+LD_PRELOAD="$SANITIZER_RUNTIME"} stdbuf -oL ./veltrin 1280 800) \
+  >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 find_window '^Veltrin \[.*\] FPS:'
 
-xdotool key --window "$WIN" F10
-click_until_output $MENU_DOWNLOAD 'Data-package window shown'
-# Without a package service the window's catalogue request fails with a modal box, answered
-# before the keys.
-wait_for_output 'OnProcedureError: .* id: 2$'
-wait_screen_settled "$AREA" "$OUT/modal_keys_e2e_box.png"
-press_default_button
-wait_screen_change "$AREA" "$OUT/modal_keys_e2e_box.png" || fail "Return did not answer the request's box"
+open_main_menu
+click_at $MENU_DOWNLOAD
+wait_for_output 'Data-package window shown'
+# Without an account service the window asks nothing and says so: no box to answer first.
+wait_for_output 'No account service is set up (rpcEndpoint).'
 wait_screen_settled "$AREA" "$OUT/modal_keys_e2e_window.png"
 
 ignored_clicks() { grep -c 'A click on a button behind the modal window is ignored' "$WORK/app.out" || true; }
