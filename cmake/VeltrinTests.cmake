@@ -4,7 +4,9 @@
 #   <Name>Test.cpp        unit    (no engine device)
 # The files of one folder and tier make one test program, named after both (tests/app/core's
 # window tests: app_core_window); the target <Name>Test builds the program that holds the file.
-# Test files are compiled with -Og; the libraries they test keep the build type's flags.
+# The files of one test program are compiled as one unit, each inside a namespace of its own
+# (veltrin_test_unit), with -Og and line tables only; the libraries they test keep the build
+# type's flags.
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
@@ -46,6 +48,39 @@ function(veltrin_extra_libraries src out)
   string(REGEX REPLACE "^// Libraries: *" "" _line "${_line}")
   separate_arguments(_line UNIX_COMMAND "${_line}")
   set(${out} ${_line} PARENT_SCOPE)
+endfunction()
+
+# The test files of one program are compiled as one unit (see below); OFF compiles each alone.
+option(VELTRIN_UNITY_TESTS "Compile the files of each test program together" ON)
+# Debug information of test code: line tables (-g1); -g for a debugger that shows test locals.
+set(VELTRIN_TEST_DEBUG "-g1" CACHE STRING "debug flag of test code")
+
+# Writes the unit that compiles the files <srcs> of test program <program> together: each file's
+# includes first, at file scope (a header in the test's folder by its path from the checkout),
+# then the file itself inside a namespace named after it, where its own includes are already
+# done. Paths are relative to the checkout, so the compiler cache of one checkout serves another.
+function(veltrin_test_unit program srcs out)
+  set(_unit "// Generated: the test files of ${program}, compiled as one unit.\n")
+  foreach(_src ${srcs})
+    get_filename_component(_src_dir "${_src}" DIRECTORY)
+    get_filename_component(_src_name "${_src}" NAME_WE)
+    file(RELATIVE_PATH _rel_src "${CMAKE_SOURCE_DIR}" "${_src}")
+    file(STRINGS "${_src}" _includes REGEX "^#include ")
+    foreach(_include ${_includes})
+      if(_include MATCHES "^#include \"([^\"]+)\"")
+        set(_header "${_src_dir}/${CMAKE_MATCH_1}")
+        if(EXISTS "${_header}")
+          file(RELATIVE_PATH _rel_header "${CMAKE_SOURCE_DIR}" "${_header}")
+          set(_include "#include \"${_rel_header}\"")
+        endif()
+      endif()
+      string(APPEND _unit "${_include}\n")
+    endforeach()
+    string(APPEND _unit "namespace veltrin_test_file_${_src_name} {\n#include \"${_rel_src}\"\n}\n")
+  endforeach()
+  set(_unit_file "${CMAKE_BINARY_DIR}/tests/unity/${program}.cpp")
+  file(CONFIGURE OUTPUT "${_unit_file}" CONTENT "${_unit}" @ONLY)
+  set(${out} "${_unit_file}" PARENT_SCOPE)
 endfunction()
 
 function(veltrin_add_tests)
@@ -151,13 +186,27 @@ function(veltrin_add_tests)
     endforeach()
     list(REMOVE_DUPLICATES _extras)
 
-    add_executable(${_program} ${_srcs})
+    if(VELTRIN_UNITY_TESTS)
+      # All test files of a program are compiled as one unit: the framework, engine and library
+      # headers are parsed once per program, not once per file, which was half of a test file's
+      # cost. Each file stands in a namespace of its own, after its includes, so the helpers of
+      # one file (anonymous namespace, statics, using-directives) never meet those of another;
+      # "Test files are compiled together" in docs/development.md gives the few rules this sets.
+      veltrin_test_unit(${_program} "${_srcs}" _unit_file)
+      set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
+      add_executable(${_program} "${_unit_file}" ${_srcs})
+      target_include_directories(${_program} PRIVATE "${CMAKE_SOURCE_DIR}")
+    else()
+      add_executable(${_program} ${_srcs})
+    endif()
     target_link_libraries(${_program} PRIVATE ${_support} ${_lib} ${_extras} GTest::gtest_main)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     # Test code is compiled for debugging: the code under test keeps the build's optimisation in
     # its libraries, and a test file's time goes into optimising the expanded test macros, not
     # into parsing headers (a precompiled test framework saved nothing measurable).
-    target_compile_options(${_program} PRIVATE -Og)
+    # Line tables only (-g1): backtraces and breakpoints by line still work, and the full debug
+    # information of the expanded test macros cost a third of a test file's compile time.
+    target_compile_options(${_program} PRIVATE -Og ${VELTRIN_TEST_DEBUG})
     # gui and window tests, and tests that read the program directory, find the program's media
     # there (fonts, skin, images): building the test builds them, so a test builds on its own.
     if(NOT _label STREQUAL "unit" OR _uses_program_dir)
