@@ -5,7 +5,7 @@
 # The files of one folder and tier make one test program, named after both (tests/app/core's
 # window tests: app_core_window); the target <Name>Test builds the program that holds the file.
 # The files of one test program are compiled as one unit, each inside a namespace of its own
-# (veltrin_test_unit), with -Og and line tables only; the libraries they test keep the build
+# (cmake/VeltrinTestUnit.cmake), with -Og and line tables only; the libraries they test keep the build
 # type's flags.
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
@@ -55,31 +55,18 @@ option(VELTRIN_UNITY_TESTS "Compile the files of each test program together" ON)
 # Debug information of test code: line tables (-g1); -g for a debugger that shows test locals.
 set(VELTRIN_TEST_DEBUG "-g1" CACHE STRING "debug flag of test code")
 
-# Writes the unit that compiles the files <srcs> of test program <program> together: each file's
-# includes first, at file scope (a header in the test's folder by its path from the checkout),
-# then the file itself inside a namespace named after it, where its own includes are already
-# done. Paths are relative to the checkout, so the compiler cache of one checkout serves another.
+# The unit that compiles the files <srcs> of test program <program> together
+# (VeltrinTestUnit.cmake), rewritten by the build whenever one of them changes.
 function(veltrin_test_unit program srcs out)
-  set(_unit "// Generated: the test files of ${program}, compiled as one unit.\n")
-  foreach(_src ${srcs})
-    get_filename_component(_src_dir "${_src}" DIRECTORY)
-    get_filename_component(_src_name "${_src}" NAME_WE)
-    file(RELATIVE_PATH _rel_src "${CMAKE_SOURCE_DIR}" "${_src}")
-    file(STRINGS "${_src}" _includes REGEX "^#include ")
-    foreach(_include ${_includes})
-      if(_include MATCHES "^#include \"([^\"]+)\"")
-        set(_header "${_src_dir}/${CMAKE_MATCH_1}")
-        if(EXISTS "${_header}")
-          file(RELATIVE_PATH _rel_header "${CMAKE_SOURCE_DIR}" "${_header}")
-          set(_include "#include \"${_rel_header}\"")
-        endif()
-      endif()
-      string(APPEND _unit "${_include}\n")
-    endforeach()
-    string(APPEND _unit "namespace veltrin_test_file_${_src_name} {\n#include \"${_rel_src}\"\n}\n")
-  endforeach()
   set(_unit_file "${CMAKE_BINARY_DIR}/tests/unity/${program}.cpp")
-  file(CONFIGURE OUTPUT "${_unit_file}" CONTENT "${_unit}" @ONLY)
+  string(JOIN "|" _list ${srcs})
+  add_custom_command(OUTPUT "${_unit_file}"
+    COMMAND "${CMAKE_COMMAND}" "-DUNIT=${_unit_file}" "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            "-DSOURCES=${_list}" -P "${CMAKE_SOURCE_DIR}/cmake/VeltrinTestUnit.cmake"
+    DEPENDS ${srcs} "${CMAKE_SOURCE_DIR}/cmake/VeltrinTestUnit.cmake"
+    VERBATIM)
+  # A target of its own, so writing the unit waits for nothing the program links.
+  add_custom_target(${program}_unit DEPENDS "${_unit_file}")
   set(${out} "${_unit_file}" PARENT_SCOPE)
 endfunction()
 
@@ -195,6 +182,7 @@ function(veltrin_add_tests)
       veltrin_test_unit(${_program} "${_srcs}" _unit_file)
       set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
       add_executable(${_program} "${_unit_file}" ${_srcs})
+      add_dependencies(${_program} ${_program}_unit)
       target_include_directories(${_program} PRIVATE "${CMAKE_SOURCE_DIR}")
     else()
       add_executable(${_program} ${_srcs})
