@@ -183,6 +183,9 @@ function(veltrin_add_tests)
       set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
       add_executable(${_program} "${_unit_file}" ${_srcs})
       add_dependencies(${_program} ${_program}_unit)
+      # A test class in a file's namespace derives from a fixture in its anonymous namespace; in
+      # one unit that is no hazard, but GCC warns about it for every included file.
+      target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
       target_include_directories(${_program} PRIVATE "${CMAKE_SOURCE_DIR}")
     else()
       add_executable(${_program} ${_srcs})
