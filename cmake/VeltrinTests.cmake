@@ -4,7 +4,9 @@
 #   <Name>Test.cpp        unit    (no engine device)
 # The files of one folder and tier make one test program, named after both (tests/app/core's
 # window tests: app_core_window); the target <Name>Test builds the program that holds the file.
-# Test files are compiled with -Og; the libraries they test keep the build type's flags.
+# The files of one test program are compiled as one unit, each inside a namespace of its own
+# (cmake/VeltrinTestUnit.cmake), with -Og and line tables only; the libraries they test keep the build
+# type's flags.
 # Every tests/**/*.e2e.sh is an e2e test run by bash with the program directory as $1;
 # exit status 77 marks it skipped.
 # Every tests/**/<Name>Bench.cpp is a Google Benchmark program (built, not run by ctest).
@@ -46,6 +48,26 @@ function(veltrin_extra_libraries src out)
   string(REGEX REPLACE "^// Libraries: *" "" _line "${_line}")
   separate_arguments(_line UNIX_COMMAND "${_line}")
   set(${out} ${_line} PARENT_SCOPE)
+endfunction()
+
+# The test files of one program are compiled as one unit (see below); OFF compiles each alone.
+option(VELTRIN_UNITY_TESTS "Compile the files of each test program together" ON)
+# Debug information of test code: line tables (-g1); -g for a debugger that shows test locals.
+set(VELTRIN_TEST_DEBUG "-g1" CACHE STRING "debug flag of test code")
+
+# The unit that compiles the files <srcs> of test program <program> together
+# (VeltrinTestUnit.cmake), rewritten by the build whenever one of them changes.
+function(veltrin_test_unit program srcs out)
+  set(_unit_file "${CMAKE_BINARY_DIR}/tests/unity/${program}.cpp")
+  string(JOIN "|" _list ${srcs})
+  add_custom_command(OUTPUT "${_unit_file}"
+    COMMAND "${CMAKE_COMMAND}" "-DUNIT=${_unit_file}" "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            "-DSOURCES=${_list}" -P "${CMAKE_SOURCE_DIR}/cmake/VeltrinTestUnit.cmake"
+    DEPENDS ${srcs} "${CMAKE_SOURCE_DIR}/cmake/VeltrinTestUnit.cmake"
+    VERBATIM)
+  # A target of its own, so writing the unit waits for nothing the program links.
+  add_custom_target(${program}_unit DEPENDS "${_unit_file}")
+  set(${out} "${_unit_file}" PARENT_SCOPE)
 endfunction()
 
 function(veltrin_add_tests)
@@ -151,13 +173,31 @@ function(veltrin_add_tests)
     endforeach()
     list(REMOVE_DUPLICATES _extras)
 
-    add_executable(${_program} ${_srcs})
+    if(VELTRIN_UNITY_TESTS)
+      # All test files of a program are compiled as one unit: the framework, engine and library
+      # headers are parsed once per program, not once per file, which was half of a test file's
+      # cost. Each file stands in a namespace of its own, after its includes, so the helpers of
+      # one file (anonymous namespace, statics, using-directives) never meet those of another;
+      # "Test files are compiled together" in docs/development.md gives the few rules this sets.
+      veltrin_test_unit(${_program} "${_srcs}" _unit_file)
+      set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
+      add_executable(${_program} "${_unit_file}" ${_srcs})
+      add_dependencies(${_program} ${_program}_unit)
+      # A test class in a file's namespace derives from a fixture in its anonymous namespace; in
+      # one unit that is no hazard, but GCC warns about it for every included file.
+      target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
+      target_include_directories(${_program} PRIVATE "${CMAKE_SOURCE_DIR}")
+    else()
+      add_executable(${_program} ${_srcs})
+    endif()
     target_link_libraries(${_program} PRIVATE ${_support} ${_lib} ${_extras} GTest::gtest_main)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     # Test code is compiled for debugging: the code under test keeps the build's optimisation in
     # its libraries, and a test file's time goes into optimising the expanded test macros, not
     # into parsing headers (a precompiled test framework saved nothing measurable).
-    target_compile_options(${_program} PRIVATE -Og)
+    # Line tables only (-g1): backtraces and breakpoints by line still work, and the full debug
+    # information of the expanded test macros cost a third of a test file's compile time.
+    target_compile_options(${_program} PRIVATE -Og ${VELTRIN_TEST_DEBUG})
     # gui and window tests, and tests that read the program directory, find the program's media
     # there (fonts, skin, images): building the test builds them, so a test builds on its own.
     if(NOT _label STREQUAL "unit" OR _uses_program_dir)
