@@ -69,8 +69,7 @@ bool readDecodablePng(const std::string& path, std::string& bytes) {
       checkImageHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                        ImageLimits{kMaxChildImageEdge, kMaxChildImageEdge, false});
   if (refusal.empty()) return true;
-  std::fprintf(stderr, "Background image %s refused: %s
-", path.c_str(), refusal.c_str());
+  std::fprintf(stderr, "Background image %s refused: %s\n", path.c_str(), refusal.c_str());
   return false;
 }
 
