@@ -35,9 +35,6 @@ bool lit(SColor c) {
 }  // namespace
 
 TEST_F(BackgroundMipMapsWindowTest, TheRunShowsItsTitleLevelAndCancel) {
-  // The frame the dialog draws before the first image stays the last one: the closing
-  // "Please wait..." is drawn only into an active window, and nobody activates this one.
-  ASSERT_FALSE(device->isWindowActive());
   TempFolder t;
   const std::string images = t.path() + "/Images/";
   writeFile(images + "Acme.bg", "Acme\nPlaceholder\nvfr\n0\n7\n8\nPlaceholder");
@@ -56,21 +53,32 @@ TEST_F(BackgroundMipMapsWindowTest, TheRunShowsItsTitleLevelAndCancel) {
   ProgressDialog dialog(&ctx);
   dialog.setGUIVisible(true);
   advanceTestClock(0.5);
+  // The run's first frame, as the run draws it before the first image: the run's own frames
+  // are followed by the closing "Please wait...", which is drawn into any window not minimised.
+  const std::wstring text = std::wstring(kMipMapProgressTitle) + L"Processing level 1 of 7.";
+  ASSERT_FALSE(dialog.renderAll(text.c_str(), 0.0, true));
+  video::IImage* img = captureBackBuffer(driver);
+  ASSERT_NE(img, nullptr);
+  driver->writeImageToFile(img, "background_mipmaps_progress.png");
+
   BackgroundSets::Environment setsEnv;
   setsEnv.device = device;
   setsEnv.progress = &dialog;
   BackgroundSets sets(setsEnv);
   sets.load(images, t.path() + "/Logs/", "Acme");
   mipMapRecalcCancelled = false;
+  advanceTestClock(0.5);
   ASSERT_TRUE(sets.bgSync("Acme", areas));
   EXPECT_EQ(parseBgFile(images + "AcmeCommon.bg").size(), 7u);
+  video::IImage* closing = captureBackBuffer(driver);
+  ASSERT_NE(closing, nullptr);
+  driver->writeImageToFile(closing, "background_mipmaps_closing.png");
+  EXPECT_GT(countPixels(closing, core::recti(540, 380, 740, 420), lit), 20)
+      << "the closing \"Please wait...\" in the middle";
+  closing->drop();
 
-  video::IImage* img = captureBackBuffer(driver);
-  ASSERT_NE(img, nullptr);
-  driver->writeImageToFile(img, "background_mipmaps_progress.png");
   // Three centred lines in the upper half, above the turning icon: as high as the font makes
   // them.
-  const std::wstring text = std::wstring(kMipMapProgressTitle) + L"Processing level 1 of 7.";
   gui::IGUIFont* font = env->getSkin()->getFont(gui::EGDF_DEFAULT);  // the dialog's font
   const core::dimension2du textSize = font->getDimension(text.c_str());
   const std::wstring title = kMipMapProgressTitle;  // ends in a line feed

@@ -153,7 +153,8 @@ TEST_F(ListFormEditorsGui, EachKindConfirmedAsOfferedStoresItsDefaultsAndLoadsBa
       auto* airport = static_cast<AirportElement*>(element);
       ASSERT_EQ(airport->runways.size(), 1u);
       EXPECT_EQ(airport->runways[0].direction, 180);
-      EXPECT_EQ(airport->frequencies.size(), 1u);
+      // The default form's frequency row is left empty: no frequency of 0.000 is made of it.
+      EXPECT_EQ(airport->frequencies.size(), 0u);
     } else {
       EXPECT_EQ(element->getAreaDefiningPointCount(), c.points);
     }

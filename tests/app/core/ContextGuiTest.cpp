@@ -229,8 +229,8 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
 
   EXPECT_EQ(created, (std::vector<std::string>{"threadInfo", "fontManager", "drawer",
                                                "imageLoader", "skin", "systemManager", "requestSender",
-                                               "rpcClient", "blockingCaller", "mainLogger",
-                                               "unitConverter", "languageManager", "panelManager",
+                                               "rpcClient", "blockingCaller", "statsSender",
+                                               "statsClient", "mainLogger", "unitConverter", "languageManager", "panelManager",
                                                "sensorManager", "procedureManager", "eventReceiver", "inputSystem",
                                                "hwInputManager", "shortcutManager", "logbookManager", "rateMeManager", "aircraftManager",
                                                "materialManager", "updateManager", "wifiControl", "chartElementFactories[0]",
@@ -250,7 +250,7 @@ TEST(ContextLifecycle, MembersAreCreatedAndDeletedInTheirFixedOrder) {
                                                "chartElementFactories[7]", "chartElementFactories[8]",
                                                "chartElementFactories[9]",
                                                "systemManager", "skin", "blockingCaller", "rpcClient",
-                                               "requestSender", "rateMeManager", "mainLogger"}));
+                                               "requestSender", "statsClient", "statsSender", "rateMeManager", "mainLogger"}));
   EXPECT_TRUE(defaultsWhenSystemManagerDone);
   EXPECT_FALSE(loggerAtSystemManager);
   EXPECT_TRUE(loggerWhenSystemManagerDeleted);

@@ -232,7 +232,8 @@ int offersAsOrdinaryUser(const std::string& mounts, const std::string& open, con
     std::multiset<std::string> labels;
     for (const MountPoint& m : sm.getUsableDirs())
         labels.insert(m.label);
-    const std::multiset<std::string> expected = {open, "User home: " + readOnly, readOnly};
+    // The program directory is the home folder here: one place, offered once.
+    const std::multiset<std::string> expected = {open, "User home: " + readOnly};
     return labels == expected ? 0 : 1;
 }
 
@@ -272,7 +273,7 @@ TEST(SystemManagerMounts, UsableDirsAddHomeAndProgramDirectoryRoomiestFirst)
     for (const MountPoint& m : dirs)
         labels.insert(m.label);
     EXPECT_EQ(labels.count("User home: " + t / "home"), 1u);
-    EXPECT_EQ(labels.count(t.path()), 2u); // the mount and the program directory: not merged
+    EXPECT_EQ(labels.count(t.path()), 1u); // the mount is the program directory: offered once
     for (size_t i = 1; i < dirs.size(); ++i)
         EXPECT_GE(dirs[i - 1].free, dirs[i].free) << i;
 
