@@ -104,6 +104,6 @@ std::string checkDownloadableDescription(const std::string& packageName,
   const std::string problem = checkPackageDescription(packageName, description, storage, &t);
   if (!problem.empty()) return problem;
   if (t.fileNames.size() != t.checkSums.size()) return "FileName and CheckSum amount must be equal";
-  if (t.mirrors.empty()) return "no mirror";
+  if (t.mirrors.empty()) return "No mirror";
   return "";
 }

@@ -1,6 +1,7 @@
 #include "AccountCalls.h"
 #include "CMBox.h"
 #include "CurlTestEnvironment.h"
+#include "ForgedPng.h"
 #include "GuiSearch.h"
 #include "IRPC.h"
 #include "IniFile.h"
@@ -309,8 +310,13 @@ TEST_F(UpdateManagerTest, AWriteErrorMidBatchWhileTheMainThreadEndsTheRun) {
   LoopbackHttpServer::Response stream;
   stream.streamBytes = 8u << 20;
   mirror.route("/w/big", stream);
+  // The first try writes into the full device and fails; a failed try removes its part files,
+  // the link included, so the later tries fail on the server's side and the package stays queued.
   stream.streamBytes = 1u << 20;
-  mirror.route("/w/full", stream);
+  std::atomic<int> fullAsked{0};
+  mirror.handle("/w/full", [stream, &fullAsked](const std::string&) {
+    return fullAsked++ == 0 ? stream : LoopbackHttpServer::Response{404, "not found"};
+  });
   writeFile(description("Data_Full"), "Type=DATA\nName=Full\nVendor=Acme\nFileNames=big$full\nCheckSums=-$-\n"
                                       "MirrorPrefix=/w/\nMirror=127.0.0.1:" + std::to_string(tls.port()) + "\n");
   std::filesystem::create_directories(path("ChartData/Acme_Full"));
@@ -407,7 +413,9 @@ TEST_F(UpdateManagerTest, DueMapTilesAreOfferedAtStartAndFetchedAfterACompletedR
   TestAppContext context(screen.device);
   appContext = &context;
   tileBaseUrl = tls.url("/tiles/");
-  mirror.route("/tiles/10/0/1.png", {200, "tile"});
+  // Only a PNG of the tile size is stored.
+  const std::string tile = forged_png::header(256, 256, "tile");
+  mirror.route("/tiles/10/0/1.png", {200, tile});
   writeFile(path("Images/tileInfoDirty.ini"), "dirty=1\n");
   writeFile(path("Images/region.tl"), "tiles/10/0/1.png\n");
   std::vector<std::wstring> asked;
@@ -426,6 +434,6 @@ TEST_F(UpdateManagerTest, DueMapTilesAreOfferedAtStartAndFetchedAfterACompletedR
   m.continueUpgrades(false);
   runToEnd();
   EXPECT_EQ(asked.size(), 1u);
-  EXPECT_EQ(readFile(path("Images/tiles/10/0/1.png")), "tile");
+  EXPECT_EQ(readFile(path("Images/tiles/10/0/1.png")), tile);
   EXPECT_EQ(IniFile(path("Images/tileInfoDirty.ini")).get("", "dirty"), "0");
 }
