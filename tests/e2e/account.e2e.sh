@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The data-package window in the real program (`veltrin 1280 800`). A first start without any
 # installed package description opens it by itself before the frame loop (after the sensor
-# profile chooser), with the login window over it waiting (no account yet); the login's Cancel
-# closes both and the frame loop runs. With one installed chart package, F10 and the
+# profile chooser); without an account service it says so and shows no login, and its Close
+# lets the frame loop run. With one installed chart package, F10 and the
 # menu's download button show it in the installed list (an account set, the failed catalogue
 # request's box answered); Remove asks, Yes lists its files in
 # "data/remList.txt" and says "Data will be deleted on next start."; the next start deletes them
@@ -20,8 +20,8 @@ OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The window's definition lies in (10, 10)-(1260, 780): the installed list at 0.51-1.00 x 0.17-0.70 (its first row one button height, 50 px, from the top),
 # "Remove" at 0.51-0.74 x 0.72-0.84.
-# The login window's Cancel (login.gui: 0.02-0.40 x 0.86-0.98 of the same area).
-LOGIN_CANCEL="272 718"
+# The window's Close at 0.77-1.00 x 0.87-0.99 of the same area.
+CLOSE="1116 726"
 FIRST_INSTALLED="760 166"
 REMOVE="791 611"
 
@@ -45,12 +45,11 @@ wait_for_output 'Data-package window shown'
 ! xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 || fail "the frame loop ran before the window"
 grab_screen "$AREA" "$OUT/account_e2e_first_start.png"
 loop_runs() { xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1; }
-end=$((SECONDS + HANG_GUARD))
-until loop_runs; do
-  [ "$SECONDS" -le "$end" ] || fail "the login's Cancel did not lead to the frame loop"
-  click_at $LOGIN_CANCEL
-  wait_for 3 loop_runs || true
-done
+# Without an account service no login shows: the window says so, and its Close leads on.
+wait_for_output 'No account service is set up (rpcEndpoint).'
+wait_screen_settled "$AREA" "$WORK/first-start.png"
+click_at $CLOSE
+wait_for "$HANG_GUARD" loop_runs || fail "the window's Close did not lead to the frame loop"
 close_program
 
 # --- One installed chart package (its index file left out, so the chart database ignores it).

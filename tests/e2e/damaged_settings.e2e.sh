@@ -47,7 +47,7 @@ printf 'Backgrounds = %s/\nData = %s/\nLogs = %s/\nSubId = \nTerrain = %s/\nVend
 cp "$WORK/data/data.ini" "$WORK/truncated.ini"
 
 clear_frames
-(cd "$WORK" && exec unshare -m sh -c 'mount -t tmpfs -o size=100T veltrin-test big &&
+(cd "$WORK" && exec unshare -m sh -c "$MOUNT_PLACE"' mount_place big 100T &&
    exec env LD_PRELOAD="$0" VELTRIN_E2E_FRAMES="$1" VELTRIN_E2E_FRAME_LIMIT=0 ./veltrin 800 480' \
    "$(preload_list "$WORK/frame_recorder.so")" "$WORK/frames") >"$WORK/app.out" 2>&1 &
 APP_PID=$!

@@ -793,3 +793,14 @@ preload_list() {
   local IFS=:
   echo "${SANITIZER_RUNTIME:+$SANITIZER_RUNTIME:}$*"
 }
+
+# A place of a given size that the program offers as storage, for a test's private mount
+# namespace: a tmpfs of that size (which the program never offers, as its files do not outlive
+# a restart) under an overlay, which it takes for a disk. Used inside `unshare -m sh -c`:
+#   sh -c "$MOUNT_PLACE"' mount_place big 100T && exec ./veltrin 800 480'
+# shellcheck disable=SC2016
+MOUNT_PLACE='mount_place() {
+  mkdir -p "$1.layer" && mount -t tmpfs -o size="$2" veltrin-test "$1.layer" &&
+    mkdir -p "$1.layer/lower" "$1.layer/upper" "$1.layer/work" &&
+    mount -t overlay overlay -o lowerdir="$1.layer/lower",upperdir="$1.layer/upper",workdir="$1.layer/work" "$1"
+}'

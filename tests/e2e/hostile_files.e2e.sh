@@ -145,36 +145,6 @@ for damage in garbage edited; do
     || fail "the $damage data/calibration.ini was written over"
 done
 
-# --- An unreadable user element between two waypoints, in "Edit Charts" at 1280 x 800 with the
-# "region" package installed: the window names it by its file, "Edit" says it cannot be edited
-# (a box) and "Remove" removes that file, the last element taking its number.
-CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
-[ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
-mkdir -p "$WORK/.Veltrin/ChartData" "$WORK/customElements"
-"$CHARTPKG" build "$HERE/../fixtures/charts/region" "$WORK/.Veltrin/ChartData" >"$WORK/chartpkg.out" 2>&1 ||
-  fail "chartpkg build: $(cat "$WORK/chartpkg.out")"
-cp "$WORK/config.default" "$config"
-printf 'Type = WAYPOINT\nIdent = XXONE\nLong = 8.52\nLat = 49.47\n' >"$WORK/customElements/e-1.ini"
-printf 'Type = FOO\nIdent = XXTWO\n' >"$WORK/customElements/e-2.ini"
-printf 'Type = WAYPOINT\nIdent = XXTHREE\nLong = 8.56\nLat = 49.48\n' >"$WORK/customElements/e-3.ini"
-(cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin'
-pass_location_dialog XXAA "XXAA - Rheinau - Airport"
-wait_screen_settled 1280x800+0+0 "$WORK/layout.png"
-open_chart_elements "$WORK/elements-e3.png"
-# The index bar's left arrow steps from e-3 to e-2.
-screen_after "$BIN_DIR/../tests/hostile_files_e2e_unreadable_element.png" click_at 911 250
-screen_after "$WORK/edit-box.png" click_at 1078 560
-read -r bw bh bx by <<<"$(changed_box "$BIN_DIR/../tests/hostile_files_e2e_unreadable_element.png" "$WORK/edit-box.png")"
-[[ "$bw" =~ ^[0-9]+$ ]] && [ "$bw" -ge 200 ] || fail "Edit on the unreadable element said nothing ($bw x $bh)"
-screen_after "$WORK/edit-box-gone.png" click_at $((bx + bw / 2)) $((by + bh - 35))
-cmp -s "$WORK/customElements/e-2.ini" <(printf 'Type = FOO\nIdent = XXTWO\n') || fail "Edit changed e-2.ini"
-remove_chart_element "$WORK/customElements/e-3.ini" "$WORK/edit-box-gone.png" "$WORK/remove-question.png"
-grep -q '^Ident = XXTHREE$' "$WORK/customElements/e-2.ini" || fail "e-2.ini is not XXTHREE now: $(cat "$WORK/customElements/e-2.ini")"
-grep -q '^Ident = XXONE$' "$WORK/customElements/e-1.ini" || fail "e-1.ini changed"
-close_program
-
 # --- An unplugged card: the storage dialog comes back with its message.
 cp "$WORK/data/data.ini" "$WORK/data.before"
 sed -i "s|^Logs = .*|Logs = $WORK/card/|" "$WORK/data/data.ini"

@@ -25,9 +25,8 @@ write_confirmed_preferences
 write_installed_package
 
 mkdir "$WORK/big" "$WORK/big2"
-(cd "$WORK" && exec unshare -m sh -c \
-  'mount -t tmpfs -o size=100T veltrin-test big && mount -t tmpfs -o size=90T veltrin-test big2 &&
-   exec ./veltrin 800 480') >"$WORK/app.out" 2>&1 &
+(cd "$WORK" && exec unshare -m sh -c "$MOUNT_PLACE"'
+  mount_place big 100T && mount_place big2 90T && exec ./veltrin 800 480') >"$WORK/app.out" 2>&1 &
 APP_PID=$!
 # The dialog runs before the frame loop: the caption is still the plain name.
 find_window '^Veltrin$'

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Moving terrain data to another storage location in the real program (`veltrin 1280 800`).
-# The test runs in a private mount namespace of its own, where a tmpfs on "$WORK/card" is a
+# The test runs in a private mount namespace of its own, where a place on "$WORK/card" is a
 # second file system, the roomiest of all, so the move-data window's location list preselects
 # it. A terrtool cone lies in the program's "Terrain/". F10, the menu's download button (the
 # data-package window), "Storage options" and "Move data" open the move-data window; Move asks
@@ -33,8 +33,9 @@ MOVE="322 707"
 CARD="$WORK/card"
 mkdir -p "$CARD"
 # Far more room than any disk: the card heads the location list.
-mount -t tmpfs -o size=1P tmpfs "$CARD" || fail "no tmpfs on $CARD"
-trap 'umount -l "$CARD" 2>/dev/null || true; cleanup' EXIT
+eval "$MOUNT_PLACE"
+mount_place "$CARD" 1P || fail "no place on $CARD"
+trap 'umount -l "$CARD" "$CARD.layer" 2>/dev/null || true; cleanup' EXIT
 
 copy_program
 start_xvfb
