@@ -803,4 +803,5 @@ MOUNT_PLACE='mount_place() {
   mkdir -p "$1.layer" && mount -t tmpfs -o size="$2" veltrin-test "$1.layer" &&
     mkdir -p "$1.layer/lower" "$1.layer/upper" "$1.layer/work" &&
     mount -t overlay overlay -o lowerdir="$1.layer/lower",upperdir="$1.layer/upper",workdir="$1.layer/work" "$1"
-}'
+}
+'
