@@ -209,7 +209,8 @@ bool GeneralProcedureFactory::generalDialog() {
     dialog.window->setRelativePosition(dialogRect);
     return DialogStep::Continue;
   };
-  loop.window = [this]() -> gui::IGUIElement* { return dialog.window; };
+  // No modal window: the flight-plan window's own buttons, in a window behind this one, stay
+  // in use while it shows.
   runProcedureDialog(context, loop);
 
   dialog.window->setVisible(false);

@@ -72,7 +72,8 @@ magenta() {
 before="$(magenta "$WORK/no-plan.png")"
 tunnel_drawn() {
   grab_screen "$AREA" "$WORK/tunnel.png"
-  [ "$(magenta "$WORK/tunnel.png")" -ge $((before + 1500)) ]
+  # The gates are flat frames: a few hundred sampled pixels of them ahead.
+  [ "$(magenta "$WORK/tunnel.png")" -ge $((before + 200)) ]
 }
 wait_for "$HANG_GUARD" tunnel_drawn ||
   fail "no tunnel gates in the 3D view ($before magenta pixels without the plan, $(magenta "$WORK/tunnel.png") with it)"

@@ -37,9 +37,8 @@ KEY=e2ekey
 # --- The tile server: three tiles, the first held at the gate "tile-gate".
 FILES="$WORK/tileserver"
 mkdir -p "$FILES"
-TILE_PNG="$(find "$1/media" -name '*.png' -print -quit)"
-[ -n "$TILE_PNG" ] || fail "no PNG in the program's media to serve as a tile"
-cp "$TILE_PNG" "$FILES/tile.png"
+# A tile is stored only as a PNG of the tile size, 256 x 256.
+convert -size 256x256 xc:'#7fa36b' "png:$FILES/tile.png" || fail "no tile PNG could be made"
 {
   echo "/Data/tiles/$KEY/tiles/10/0/1.png tile.png tile-gate"
   echo "/Data/tiles/$KEY/tiles/10/0/2.png tile.png"

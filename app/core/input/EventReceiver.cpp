@@ -145,10 +145,11 @@ bool EventReceiver::clicksBehindModalWindow(const irr::SEvent& event) const {
   if (top->getParent() != root) return false;
   // The root lists its children back to front: what comes before the modal window is behind it.
   // A modal window that is gone hides nothing.
+  // A hidden one (a dialog kept for its next showing) hides nothing either.
   int index = 0, topIndex = -1, modalIndex = -1;
   for (irr::gui::IGUIElement* child : root->getChildren()) {
     if (child == top) topIndex = index;
-    if (child == modalWindow) modalIndex = index;
+    if (child == modalWindow && child->isVisible()) modalIndex = index;
     ++index;
   }
   return modalIndex >= 0 && topIndex >= 0 && topIndex < modalIndex;
