@@ -100,21 +100,21 @@ find_window() {
   wait_for "$HANG_GUARD" window_shows "$1" || fail "no window with the caption $1"
 }
 
-# The screen's area $1 (an ImageMagick geometry such as 800x480+0+0) as the PNG $2.
+# The screen prober (tests/e2e/screen_probe.cpp), an e2e helper of the build: it reads and
+# compares the screen in milliseconds where xwd and ImageMagick took a second of CPU a step.
+SCREEN_PROBE="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/screen_probe"
+[ -x "$SCREEN_PROBE" ] || { echo "FAIL: no screen prober at $SCREEN_PROBE (build the e2e helpers)" >&2; exit 1; }
+
+# The screen's area $1 (a geometry such as 800x480+0+0) as the PNG $2.
 grab_screen() {
-  xwd -root -silent | convert xwd:- -crop "$1" +repage "$2" 2>/dev/null
+  "$SCREEN_PROBE" grab "$1" "$2" 2>/dev/null
 }
 
 # Waits until the screen's area $1 differs from the PNG $2 (taken of that area): the program
 # has drawn what an input changed, so it has taken that input. $3, the seconds it waits at
 # most, is the hang guard where it is not given.
 wait_screen_change() {
-  area_differs() {
-    grab_screen "$1" "$WORK/now.png" || return 1
-    local pixels
-    pixels="$(compare -metric AE "$2" "$WORK/now.png" null: 2>&1 >/dev/null || true)"
-    [[ "$pixels" =~ ^[0-9.e+]+$ ]] && [ "$pixels" != 0 ]
-  }
+  area_differs() { "$SCREEN_PROBE" differs "$1" "$2" 2>/dev/null; }
   wait_for "${3:-$HANG_GUARD}" area_differs "$1" "$2"
 }
 
@@ -122,14 +122,7 @@ wait_screen_change() {
 # keeps it as the PNG $2: what an input started (a page change, a window opening) is fully
 # drawn. A clock field that turns to its next second changes a few hundred pixels only.
 wait_screen_settled() {
-  area_holds_still() {
-    grab_screen "$1" "$WORK/settling.png" || return 1
-    sleep 0.3
-    grab_screen "$1" "$2" || return 1
-    local pixels
-    pixels="$(compare -metric AE "$WORK/settling.png" "$2" null: 2>&1 >/dev/null || true)"
-    [[ "$pixels" =~ ^[0-9.e+]+$ ]] && awk -v d="$pixels" 'BEGIN { exit !(d + 0 < 3000) }'
-  }
+  area_holds_still() { "$SCREEN_PROBE" settled "$1" "$2" 3000 2>/dev/null; }
   wait_for "$HANG_GUARD" area_holds_still "$1" "$2" || fail "the screen does not hold still"
 }
 
@@ -230,7 +223,7 @@ clear_frames() {
 
 # The colour of pixel ($2, $3) of image $1 as "r g b" (0 to 255).
 pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+  "$SCREEN_PROBE" pixel "$1" "$2" "$3"
 }
 
 # Waits until the program's output ($WORK/app.out) holds a line matching $1.
