@@ -33,7 +33,10 @@ start_program() {
 
 # Waits until the shown frame's pixel ($1, $2) is no longer "$3".
 wait_for_change() {
-  pixel_changed() { [ -s "$WORK/frames/last.ppm" ] && [ "$(pixel "$WORK/frames/last.ppm" "$1" "$2")" != "$3" ]; }
+  pixel_changed() {
+    local now
+    now="$(pixel "$WORK/frames/last.ppm" "$1" "$2" 2>/dev/null)" && [ "$now" != "$3" ]
+  }
   wait_for "$HANG_GUARD" pixel_changed "$@" || fail "the window did not change at ($1, $2)"
 }
 
@@ -66,6 +69,8 @@ convert "$WORK/frames/last.ppm" "$BIN_DIR/../tests/damaged_settings_e2e_storage.
 cmp -s "$WORK/truncated.ini" "$WORK/data/data.ini.bak" || fail "data/data.ini.bak is not the damaged file"
 
 # OK on the message box (it has the focus), then OK on the dialog takes the roomiest place.
+# The box is made before the dialog's first frame, so the first frame that shows the dialog
+# shows the box over it: Return cannot reach the dialog.
 box="$(pixel "$WORK/frames/last.ppm" 400 240)"
 xdotool key --window "$WIN" Return
 wait_for_change 400 240 "$box"

@@ -283,15 +283,25 @@ pass_sensor_chooser() {
         cell = int((W - 2 * m) / c); r = int(p / c); col = p % c
         print int(m + (col + 0.5) * 0.98 * (W - 2 * m) / c), int(2 * m + B + 0.1 * cell + r * 1.1 * cell + 0.25 * cell) }')"
     fi
-    # The line is written before the chooser's first frame: a click that came too early is
-    # repeated every 3 s until the sensors are built from the choice.
+    # The line is written before the chooser's first frame: the click waits until the button
+    # is drawn (its area no longer black). A click is repeated only while the whole window
+    # still shows the chooser unchanged, so a slow choice never gets a second click on the
+    # screen that follows.
     chosen() { grep -q '^Sensor 0: ' "$WORK/app.out" 2>/dev/null; }
+    local button="40x16+$((x - 20))+$((y - 8))" whole="${WIDTH}x${HEIGHT}+0+0"
+    convert -size 40x16 xc:black -depth 8 "$WORK/black-button.png"
+    wait_for "$HANG_GUARD" "$SCREEN_PROBE" differs "$button" "$WORK/black-button.png" ||
+      fail "the sensor profile chooser was never drawn"
     local end=$((SECONDS + HANG_GUARD))
     while [ "$SECONDS" -le "$end" ]; do
+      wait_screen_settled "$whole" "$WORK/chooser.png"
       xdotool mousemove --window "$win" "$x" "$y" click 1 2>/dev/null || true
-      wait_for 3 chosen && break
+      # Taken when the sensors are built or the window shows anything else.
+      click_taken() { chosen || "$SCREEN_PROBE" differs "$whole" "$WORK/chooser.png" 2>/dev/null; }
+      wait_for 5 click_taken && break
       kill -0 "$APP_PID" 2>/dev/null || fail "the program ended in the sensor profile chooser"
     done
+    wait_for "$HANG_GUARD" chosen || true
     chosen || fail "the sensor profile chooser did not take the click at $x,$y"
   fi
   [ "$only_chosen" = chosen ] && return 0

@@ -6,7 +6,7 @@
 //   screen_probe differs <area> <ref.png>          exit 0 when the area differs from ref in any pixel
 //   screen_probe settled <area> <out.png> <limit>  two grabs 0.3 s apart; exit 0 and write the
 //                                                  second when fewer than <limit> pixels differ
-//   screen_probe pixel <png> <x> <y>               prints "r g b"
+//   screen_probe pixel <picture> <x> <y>           prints "r g b" (a PNG or a binary PPM)
 //
 // <area> is WxH+X+Y of the root window. Exit 1 means "no" (same, not settled), 2 an error
 // (no display, an unreadable PNG, an area off the screen): callers that poll try again.
@@ -215,6 +215,38 @@ bool readPng(const char* path, Picture& out) {
   return ok;
 }
 
+// A binary PPM (P6, 8-bit), as the frame recorder writes its frames.
+bool readPpm(const char* path, Picture& out) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
+    return false;
+  }
+  unsigned width = 0, height = 0, maxval = 0;
+  const bool header = std::fscanf(file, "P6 %u %u %u", &width, &height, &maxval) == 3 && std::fgetc(file) != EOF;
+  bool ok = header && maxval == 255 && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+  if (ok) {
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgb.resize(static_cast<size_t>(width) * height * 3);
+    ok = std::fread(out.rgb.data(), 1, out.rgb.size(), file) == out.rgb.size();
+  }
+  std::fclose(file);
+  if (!ok) std::fprintf(stderr, "screen_probe: %s is not a complete 8-bit PPM\n", path);
+  return ok;
+}
+
+// A PNG or a PPM, told apart by their first bytes.
+bool readPicture(const char* path, Picture& out) {
+  char magic[2] = {0, 0};
+  if (FILE* file = std::fopen(path, "rb")) {
+    if (std::fread(magic, 1, 2, file) != 2) magic[0] = 0;
+    std::fclose(file);
+  }
+  if (magic[0] == 'P' && magic[1] == '6') return readPpm(path, out);
+  return readPng(path, out);
+}
+
 // Pixels that differ in any channel; pictures of different sizes differ everywhere.
 long differingPixels(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) return static_cast<long>(a.width) * a.height + 1;
@@ -241,7 +273,7 @@ int main(int argc, char** argv) {
   if (command == "pixel") {
     if (argc != 5) return usage();
     Picture picture;
-    if (!readPng(argv[2], picture)) return 2;
+    if (!readPicture(argv[2], picture)) return 2;
     const long x = std::strtol(argv[3], nullptr, 10), y = std::strtol(argv[4], nullptr, 10);
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
       std::fprintf(stderr, "screen_probe: (%ld, %ld) is not in %s\n", x, y, argv[2]);
@@ -259,7 +291,7 @@ int main(int argc, char** argv) {
   }
   if (command == "differs" && argc == 4) {
     Picture reference;
-    if (!readPng(argv[3], reference) || !screen.grab(area, now)) return 2;
+    if (!readPicture(argv[3], reference) || !screen.grab(area, now)) return 2;
     return differingPixels(reference, now) > 0 ? 0 : 1;
   }
   if (command == "settled" && argc == 5) {
