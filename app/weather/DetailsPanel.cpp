@@ -294,7 +294,7 @@ void DetailsPanel::placeWeatherFigure(const irr::core::rect<int>& box) {
   weatherFigureArea = Rect();
   Rect text = box;
   // Only the modal view draws over its GUI; the text keeps clear of the figure.
-  const int side = std::min(box.getWidth() / 4, box.getHeight() / 2);
+  const int side = std::min(box.getWidth() / 4, box.getHeight() - 10);
   if (okButton && showsWeather() && side > 10) {
     weatherFigureArea = Rect(box.LowerRightCorner.X - 5 - side, box.UpperLeftCorner.Y + 5,
                              box.LowerRightCorner.X - 5, box.UpperLeftCorner.Y + 5 + side);

@@ -31,7 +31,8 @@ read -r bw bh bx by <<<"$(changed_box "$WORK/elements-e3.png" "$OUT/unreadable_e
 screen_after "$OUT/unreadable_element_e2e_edit.png" click_at 1078 560
 read -r bw bh bx by <<<"$(changed_box "$OUT/unreadable_element_e2e_window.png" "$OUT/unreadable_element_e2e_edit.png")"
 [[ "$bw" =~ ^[0-9]+$ ]] && [ "$bw" -ge 200 ] || fail "Edit on the unreadable element said nothing ($bw x $bh)"
-screen_after "$WORK/edit-box-gone.png" click_at $((bx + bw / 2)) $((by + bh - 35))
+# The attitude panel beside it changes too: Return presses the box's OK.
+screen_after "$WORK/edit-box-gone.png" press_default_button
 cmp -s "$ELEMENTS/e-2.ini" "$WORK/e-2.unreadable" || fail "Edit changed e-2.ini"
 
 # Remove, Yes: the unreadable file goes and XXTHREE takes its number.
