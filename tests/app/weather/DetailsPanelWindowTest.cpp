@@ -70,6 +70,18 @@ class DetailsWindow : public ::testing::Test {
     return img;
   }
 
+  // The modal view of XXCR with that METAR in the weather cache, drawn as the PNG; null when
+  // the report does not parse.
+  irr::video::IImage* viewWithMetar(const char* metarText, const char* png) {
+    FISDataManager* weather = getFISDataManager(ctx->panels.get());
+    const ReportText metar = parseReportText(metarText);
+    if (!weather || !metar.report) return nullptr;
+    weather->addReport(0, *metar.report, getSecs());
+    panel = std::make_unique<DetailsPanel>(ctx.get(), true);
+    panel->setChartElement(false, ctx->panels->getChart()->getChartElement(0), 0);
+    return frame(png);
+  }
+
   irr::IrrlichtDevice* device = nullptr;
   std::unique_ptr<RendererTestContext> ctx;
   std::unique_ptr<ProcedureManager> manager;
@@ -85,14 +97,8 @@ bool text(SColor c) {
 }  // namespace
 
 TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
-  FISDataManager* weather = getFISDataManager(ctx->panels.get());
-  ASSERT_NE(weather, nullptr);
-  const ReportText metar = parseReportText("METAR XXCR 151950Z 27012KT 9999 FEW035 12/04 Q1018");
-  ASSERT_NE(metar.report, nullptr);
-  weather->addReport(0, *metar.report, getSecs());
-  panel = std::make_unique<DetailsPanel>(ctx.get(), true);
-  panel->setChartElement(false, ctx->panels->getChart()->getChartElement(0), 0);
-  irr::video::IImage* img = frame("details_view.png");
+  irr::video::IImage* img =
+      viewWithMetar("METAR XXCR 151950Z 27012KT 9999 FEW035 12/04 Q1018", "details_view.png");
   ASSERT_NE(img, nullptr);
   ASSERT_EQ(panel->getShownIndex(), 0);
   EXPECT_TRUE(panel->getFrequencyList()->isVisible());
@@ -123,14 +129,8 @@ TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
 
 TEST_F(DetailsWindow, TheWeatherFigureIsTheStationSymbolBesideTheText) {
   // Noon at 10° E: the sun over a few clouds, and the wind barb.
-  FISDataManager* weather = getFISDataManager(ctx->panels.get());
-  ASSERT_NE(weather, nullptr);
-  const ReportText metar = parseReportText("METAR XXCR 151120Z 27012KT 9999 FEW035 12/04 Q1018");
-  ASSERT_NE(metar.report, nullptr);
-  weather->addReport(0, *metar.report, getSecs());
-  panel = std::make_unique<DetailsPanel>(ctx.get(), true);
-  panel->setChartElement(false, ctx->panels->getChart()->getChartElement(0), 0);
-  irr::video::IImage* img = frame("details_view_day.png");
+  irr::video::IImage* img =
+      viewWithMetar("METAR XXCR 151120Z 27012KT 9999 FEW035 12/04 Q1018", "details_view_day.png");
   ASSERT_NE(img, nullptr);
   const recti figure = panel->getWeatherFigureArea();
   ASSERT_GT(figure.getArea(), 0);
