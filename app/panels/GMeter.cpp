@@ -54,8 +54,12 @@ void GMeter::render(irr::core::rect<int> rect) {
   const irr::core::rect<int> box(s.UpperLeftCorner.X,
                                  int(0.75 * s.UpperLeftCorner.Y + 0.25 * s.LowerRightCorner.Y),
                                  s.LowerRightCorner.X, s.LowerRightCorner.Y);
+  // A load factor without a source is no number: the flag alone stands there.
+  if (!readingOf(sensor, ISensorData::ACCELERATION_DATA)) {
+    drawNotAvailableFlag(context, s);
+    return;
+  }
   if (font) font->draw(gMeterText(g).c_str(), box, irr::video::SColor(0xffffffff), true, true);
-  if (!readingOf(sensor, ISensorData::ACCELERATION_DATA)) drawNotAvailableFlag(context, s);
 }
 
 bool GMeter::processEvent(irr::SEvent event) {

@@ -15,9 +15,9 @@ class IDetailsPanel : public IPanel {
   virtual void setChartElement(bool backPressedState, IChartElement* element, int index) = 0;
   // True while no modal view runs and once the user has left it.
   virtual bool getBackPressedState() = 0;
-  // Whether the page's weather box shows weather: the view draws its figures in that box only
-  // then, never over "No weather available.".
-  virtual bool showsWeather() const { return false; }
+  // Draws what stands over the page's GUI (the weather figure in the weather box); the modal
+  // view calls it each frame after the GUI.
+  virtual void renderAfterGUI() {}
 };
 
 #endif

@@ -985,22 +985,12 @@ bool PanelManager::isDetailsViewRunning() const {
 void PanelManager::showDetails(int elementIndex) {
   if (!detailsPanel || isDetailsViewRunning()) return;
   hideAllPanelGUI();
-  const int W = screenWidth, H = screenHeight;
-  const int y2 = H - context->getRecommendedButtonHeight() - 15;
-  irr::core::rect<int> attitude(W - W / 6 - 5, y2 - W / 6, W - 5, y2);
-  irr::core::rect<int> compass(W - W / 3 - 5, y2 - W / 6, W - W / 6 - 5, y2);
+  // The dial instruments do not stand in the view: its weather box has the weather's own figure.
+  setAttitudeIndicatorOverlay(false, nullptr);
+  setCompassOverlay(false, nullptr);
   if (menu) menu->setVisible(false);
   IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr;
   detailsPanel->setChartElement(false, element, elementIndex);
-  // The figures stand in the weather box: only beside weather, never over its absence.
-  bool figures = false;
-  const auto placeFigures = [&] {
-    const bool wanted = detailsPanel->showsWeather();
-    if (wanted == figures) return;
-    figures = wanted;
-    setAttitudeIndicatorOverlay(figures, figures ? &attitude : nullptr);
-    setCompassOverlay(figures, figures ? &compass : nullptr);
-  };
 
   if (env.holdResizes) env.holdResizes(true);
   IMultiEventReceiver* receiver = context->getEventReceiver();
@@ -1027,8 +1017,8 @@ void PanelManager::showDetails(int elementIndex) {
     compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
                        irr::video::SColor(0xff808080), 1.f, 0);
     detailsPanel->render(irr::core::rect<int>(0, 0, screenWidth, screenHeight));
-    placeFigures();
     guienv->drawAll();
+    detailsPanel->renderAfterGUI();
     RenderAfterGUI();
     if (env.renderInputSystem) env.renderInputSystem();
     driver->endScene();

@@ -8,7 +8,6 @@
 #   in place of the log file a log-file sensor replays: each said, each kept, and the damaged
 #   calibration is not written over when the program ends; so are a calibration of printable
 #   garbage and one whose angles were written by hand in another form.
-# - An unreadable user element in "Edit Charts": named by its file, not editable, removed by name.
 # - A storage location whose folder is gone (an unplugged card): the storage dialog again, with
 #   its message and the settings kept as "data/data.ini.bak".
 set -euo pipefail

@@ -206,7 +206,7 @@ TEST_F(InstrumentsWindowTest, GMeterNeedleAndValue) {
   const recti text(150, 138, 190, 153);
   frame("gmeter_no_record.png", [&] { meter.render(PANEL); });
   EXPECT_TRUE(isWhite(at(onDial(45, 90)))) << "0 g at 9 o'clock";
-  EXPECT_GT(countPixels(image, text, isWhite), 5) << "0.0";
+  EXPECT_EQ(countPixels(image, text, isWhite), 0) << "no number under the n/A flag";
 
   context->set(filled(std::make_unique<Acceleration_Data>(0.0, -2 * 9.81, 0.0)));
   frame("gmeter_2g.png", [&] { meter.render(PANEL); });

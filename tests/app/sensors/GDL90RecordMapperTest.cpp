@@ -92,7 +92,10 @@ TEST(GDL90RecordMapper, TalosCompassBlendsAcrossNorthAndDropsOldOrRepeatedStamps
 }
 
 TEST(GDL90RecordMapper, TheGLoadReadsAsTheGMeterShowsIt) {
-  // The g-meter shows -Y / 9.81 of the acceleration record: +1 in level flight.
+  // The g-meter shows -Y / 9.81 of the acceleration record: +1 in level flight. A Stratux-like
+  // receiver sends the G-load (+1 g level), a Talos its accelerometer in body axes, x forward,
+  // y right and z down (-9.81 m/s² on z level); sideways and along the aircraft it feels 0.5
+  // and 0.25 m/s², which stay out of Y.
   const struct {
     const char* flight;
     double g;
@@ -102,11 +105,29 @@ TEST(GDL90RecordMapper, TheGLoadReadsAsTheGMeterShowsIt) {
     GDL90RecordMapper stratux(GDL90Flavor::Generic);
     auto a = ahrs(0, 0);
     a->gLoad = 9.81 * c.g;  // as the parser scales it
+    a->slipSkid = 0.5;
     a->gLoadValid = a->slipSkidValid = true;
     stratux.beginUpdate();
     stratux.processMessage(std::move(a), 10.0);
     stratux.updateDataExceptTrafficAndUAT(10.0, 1234);
-    EXPECT_NEAR(-rec<Acceleration_Data>(stratux, T::ACCELERATION_DATA).y / 9.81, c.g, 1e-12);
+    const auto& fromStratux = rec<Acceleration_Data>(stratux, T::ACCELERATION_DATA);
+    EXPECT_NEAR(-fromStratux.y / 9.81, c.g, 1e-12) << "Stratux";
+    EXPECT_DOUBLE_EQ(fromStratux.x, 0.5) << "Stratux: slip and skid across the aircraft";
+
+    GDL90RecordMapper talos(GDL90Flavor::Talos);
+    auto acc = std::make_unique<Valid<TalosAccMessage>>();
+    acc->timeStamp = 5.0;
+    acc->accX = 0.25f;
+    acc->accY = 0.5f;
+    acc->accZ = float(-9.81 * c.g);
+    talos.beginUpdate();
+    talos.processMessage(std::move(acc), 10.0);
+    talos.updateDataExceptTrafficAndUAT(10.0, 1234);
+    EXPECT_EQ(talos.warning(T::ACCELERATION_DATA), ISensor::GOOD) << "Talos: its own reading";
+    const auto& fromTalos = rec<Acceleration_Data>(talos, T::ACCELERATION_DATA);
+    EXPECT_NEAR(-fromTalos.y / 9.81, c.g, 1e-6) << "Talos";
+    EXPECT_NEAR(std::fabs(fromTalos.x), 0.5, 1e-6) << "Talos: y is across the aircraft";
+    EXPECT_NEAR(std::fabs(fromTalos.z), 0.25, 1e-6) << "Talos: x is along the aircraft";
   }
 }
 

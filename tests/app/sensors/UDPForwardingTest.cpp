@@ -1,19 +1,20 @@
 // SDat records between the UDP forwarder and the UDP sensor: the record bytes, the batching of
 // datagrams, the receiver's checks against hostile lengths and sequence numbers, and two
 // instances exchanging records over loopback. Time is the test clock.
-#include "records/Altitude_Data.h"
-#include "records/Heading_Data.h"
-#include "records/Traffic_Data.h"
-#include "forwarding/SDat.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
+#include "WaitUntil.h"
+#include "forwarding/SDat.h"
 #include "forwarding/UDPForwarder.h"
 #include "forwarding/UDPForwarderFactory.h"
-#include "forwarding/UDPSensorFactory.h"
 #include "forwarding/UDPSensor.h"
-#include "WaitUntil.h"
+#include "forwarding/UDPSensorFactory.h"
+#include "records/Acceleration_Data.h"
+#include "records/Altitude_Data.h"
+#include "records/Heading_Data.h"
+#include "records/Traffic_Data.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,38 @@ TEST(UDPForwarding, TwoInstancesExchangeRecordsAndWarnings) {
   advanceTestClock(0.6);
   EXPECT_EQ(sensor.getWarning(ISensorData::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(sensor.getSensorDetails().rfind("Timeout: 600 ms", 0), 0u);
+  clearTestClock();
+}
+
+TEST(UDPForwarding, TheGMeterReadsForwardedLoadAsTheSenderMeasuredIt) {
+  // The sending instance's record holds what its accelerometer measures, -9.81 m/s² along Y in
+  // level flight; the g-meter of the receiving one shows -Y / 9.81 of the record it gets, and
+  // the other axes stay where they were.
+  const struct {
+    const char* flight;
+    double g;
+  } cases[] = {{"level", 1.0}, {"2 g pull", 2.0}, {"push to 0 g", 0.0}};
+  setTestClock(100.0);
+  auto sensor = boundSensor({ISensorData::ACCELERATION_DATA});
+  FakeSensor source("s", {ISensorData::ACCELERATION_DATA}, nullptr);
+  source.hasNewData = true;
+  UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", boundPort(*sensor),
+                         allTypesOf(source));
+  forwarder.forward(&source);  // makes the socket
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flight);
+    source.set(std::make_unique<Acceleration_Data>(0.5, -9.81 * c.g, 0.25));
+    advanceTestClock(0.1);
+    forwarder.forward(&source);
+    const auto got = [&] {
+      return static_cast<Acceleration_Data*>(sensor->getData(ISensorData::ACCELERATION_DATA));
+    };
+    ASSERT_NE(got(), nullptr);
+    ASSERT_TRUE(updateUntil(*sensor, [&] { return std::fabs(-got()->y / 9.81 - c.g) < 1e-12; }))
+        << "the g-meter would read " << -got()->y / 9.81;
+    EXPECT_DOUBLE_EQ(got()->x, 0.5);
+    EXPECT_DOUBLE_EQ(got()->z, 0.25);
+  }
   clearTestClock();
 }
 

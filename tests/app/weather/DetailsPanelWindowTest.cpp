@@ -53,7 +53,8 @@ class DetailsWindow : public ::testing::Test {
     clearTestClock();
     if (device) device->drop();
   }
-  // Frames of the view as the panel manager draws it: grey, the page, the GUI.
+  // Frames of the view as the panel manager draws it: grey, the page, the GUI, the weather
+  // figure.
   irr::video::IImage* frame(const char* png) {
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     irr::video::IImage* img = nullptr;
@@ -62,10 +63,23 @@ class DetailsWindow : public ::testing::Test {
                          0);
       panel->render(recti(0, 0, kWidth, kHeight));
       device->getGUIEnvironment()->drawAll();
+      panel->renderAfterGUI();
       if (i == 2) img = captureFrame(driver, png);
       driver->endScene();
     }
     return img;
+  }
+
+  // The modal view of XXCR with that METAR in the weather cache, drawn as the PNG; null when
+  // the report does not parse.
+  irr::video::IImage* viewWithMetar(const char* metarText, const char* png) {
+    FISDataManager* weather = getFISDataManager(ctx->panels.get());
+    const ReportText metar = parseReportText(metarText);
+    if (!weather || !metar.report) return nullptr;
+    weather->addReport(0, *metar.report, getSecs());
+    panel = std::make_unique<DetailsPanel>(ctx.get(), true);
+    panel->setChartElement(false, ctx->panels->getChart()->getChartElement(0), 0);
+    return frame(png);
   }
 
   irr::IrrlichtDevice* device = nullptr;
@@ -83,14 +97,8 @@ bool text(SColor c) {
 }  // namespace
 
 TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
-  FISDataManager* weather = getFISDataManager(ctx->panels.get());
-  ASSERT_NE(weather, nullptr);
-  const ReportText metar = parseReportText("METAR XXCR 151950Z 27012KT 9999 FEW035 12/04 Q1018");
-  ASSERT_NE(metar.report, nullptr);
-  weather->addReport(0, *metar.report, getSecs());
-  panel = std::make_unique<DetailsPanel>(ctx.get(), true);
-  panel->setChartElement(false, ctx->panels->getChart()->getChartElement(0), 0);
-  irr::video::IImage* img = frame("details_view.png");
+  irr::video::IImage* img =
+      viewWithMetar("METAR XXCR 151950Z 27012KT 9999 FEW035 12/04 Q1018", "details_view.png");
   ASSERT_NE(img, nullptr);
   ASSERT_EQ(panel->getShownIndex(), 0);
   EXPECT_TRUE(panel->getFrequencyList()->isVisible());
@@ -116,5 +124,25 @@ TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
   EXPECT_GT(countPixels(img, recti(645, 455, 1275, 745), text), 200);
   EXPECT_EQ(panel->getWeatherPage().rfind("\\R", 0), 0u) << panel->getWeatherPage();
   EXPECT_NE(panel->getWeatherPage(), DetailsPanel::htiString2);
+  img->drop();
+}
+
+TEST_F(DetailsWindow, TheWeatherFigureIsTheStationSymbolBesideTheText) {
+  // Noon at 10° E: the sun over a few clouds, and the wind barb.
+  irr::video::IImage* img =
+      viewWithMetar("METAR XXCR 151120Z 27012KT 9999 FEW035 12/04 Q1018", "details_view_day.png");
+  ASSERT_NE(img, nullptr);
+  const recti figure = panel->getWeatherFigureArea();
+  ASSERT_GT(figure.getArea(), 0);
+  // The sun's yellow (#ffc21a) in the figure, where a dial instrument has none.
+  const auto sun = [](SColor c) { return colourNear(c, SColor(255, 255, 194, 26), 40); };
+  EXPECT_GT(countPixels(img, figure, sun), 50);
+  // The text ends left of it: nothing of the page under the figure's column.
+  const recti column(figure.UpperLeftCorner.X, 455, figure.LowerRightCorner.X, 745);
+  EXPECT_EQ(countPixels(img,
+                        recti(column.UpperLeftCorner.X, figure.LowerRightCorner.Y + 5,
+                              column.LowerRightCorner.X, 745),
+                        text),
+            0);
   img->drop();
 }
