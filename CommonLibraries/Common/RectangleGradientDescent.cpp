@@ -117,13 +117,21 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
     bool converged = true;
     double total = 0.0;
     for (size_t i = 0; i < count; ++i) {
-      const double up = tree.calcOverlappingArea(rectangles[i], h);
-      const double down = tree.calcOverlappingArea(rectangles[i], -h);
-      gradients[i] = (up - down) / deltaAngle;
+      // The label turned up and down and where it is now, summed in one walk over the tree.
+      const RectanglePair* pair = rectangles[i];
+      Rectangle turned = pair->first;
+      turned.angle = pair->first.angle + h;
+      const Rect up = turned.convertToRect();
+      turned.angle = pair->first.angle + -h;
+      const Rect queries[RectangleQuadTree::QUERY_COUNT] = {up, turned.convertToRect(),
+                                                            pair->second};
+      double sums[RectangleQuadTree::QUERY_COUNT];
+      tree.calcOverlappingAreas(&pair->second, queries, sums);
+      gradients[i] = (sums[0] - sums[1]) / deltaAngle;
       if (!(std::fabs(gradients[i]) < gradientEps)) {
         converged = false;
       }
-      if (stallSteps > 0) total += tree.calcOverlappingArea(rectangles[i], 0.0);
+      total += sums[2];
     }
     if (stallSteps > 0) {
       if (initialTotal < 0.0) {
