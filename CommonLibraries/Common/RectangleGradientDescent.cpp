@@ -1,15 +1,23 @@
 #include "RectangleGradientDescent.h"
 
-#include "RectangleQuadTree.h"
+#include "RectangleGrid.h"
 
 #include <cmath>
 
-RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRect() const {
+double RectangleGradientDescent::Rectangle::centreDistance() const {
   const double a = std::sqrt(width * width + height * height);
   const double b = std::sqrt(rectWidth * rectWidth + rectHeight * rectHeight);
+  return 0.5 * b + 0.5 * a;
+}
+
+RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRect() const {
+  return rectAt(angle, centreDistance());
+}
+
+RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::rectAt(double angle,
+                                                                           double distance) const {
   const double dx = std::sin(angle);
   const double dy = -std::cos(angle);
-  const double distance = 0.5 * b + 0.5 * a;
   const double cx = pivot.X + dx * distance;
   const double cy = pivot.Y + dy * distance;
   Rect label(cx - 0.5 * width, cy - 0.5 * height, cx + 0.5 * width, cy + 0.5 * height);
@@ -44,7 +52,7 @@ RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRec
 }
 
 RectangleGradientDescent::RectangleGradientDescent(const Rect& availableSpace)
-    : availableSpace(availableSpace) {}
+    : availableSpace(availableSpace), grid(std::make_unique<RectangleGrid>()) {}
 
 RectangleGradientDescent::~RectangleGradientDescent() {
   clear();
@@ -70,6 +78,7 @@ void RectangleGradientDescent::startRun() {
   stepsSinceGain = 0;
   initialTotal = -1.0;
   lowestAngles.clear();
+  distances.clear();
 }
 
 void RectangleGradientDescent::keepBestArrangement() {
@@ -95,13 +104,17 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
   const double h = 0.5 * deltaAngle;
   const size_t count = rectangles.size();
   gradients.resize(count);
+  if (distances.size() != count) {
+    distances.resize(count);
+    for (size_t i = 0; i < count; ++i) distances[i] = rectangles[i]->first.centreDistance();
+  }
   for (uint32_t step = 0; step < maxStepCount; ++step) {
-    RectangleQuadTree tree(availableSpace);
+    grid->clear();
     for (const RectanglePair* pair : rectangles) {
-      tree.insert(&pair->second);
+      grid->add(&pair->second);
     }
     if (avoidPivotRectangles) {
-      // Reserved in full first: the tree keeps pointers into this vector.
+      // Reserved in full first: the index keeps pointers into this vector.
       pivotRects.clear();
       pivotRects.reserve(count);
       for (const RectanglePair* pair : rectangles) {
@@ -110,23 +123,22 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
                                 r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
       }
       for (const Rect& box : pivotRects) {
-        tree.insert(&box);
+        grid->add(&box);
       }
     }
+    grid->build();
 
     bool converged = true;
     double total = 0.0;
     for (size_t i = 0; i < count; ++i) {
-      // The label turned up and down and where it is now, summed in one walk over the tree.
+      // The label turned up and down and where it is now, summed in one pass over the grid.
       const RectanglePair* pair = rectangles[i];
-      Rectangle turned = pair->first;
-      turned.angle = pair->first.angle + h;
-      const Rect up = turned.convertToRect();
-      turned.angle = pair->first.angle + -h;
-      const Rect queries[RectangleQuadTree::QUERY_COUNT] = {up, turned.convertToRect(),
-                                                            pair->second};
-      double sums[RectangleQuadTree::QUERY_COUNT];
-      tree.calcOverlappingAreas(&pair->second, queries, sums);
+      const Rectangle& label = pair->first;
+      const Rect queries[RectangleGrid::QUERY_COUNT] = {
+          label.rectAt(label.angle + h, distances[i]), label.rectAt(label.angle + -h, distances[i]),
+          pair->second};
+      double sums[RectangleGrid::QUERY_COUNT];
+      grid->calcOverlappingAreas(&pair->second, queries, sums);
       gradients[i] = (sums[0] - sums[1]) / deltaAngle;
       if (!(std::fabs(gradients[i]) < gradientEps)) {
         converged = false;

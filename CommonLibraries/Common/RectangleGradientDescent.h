@@ -5,8 +5,11 @@
 #include <vector2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class RectangleGrid;
 
 // Places screen labels around their symbols so that they cover each other (and, on request, the
 // symbols) as little as possible. Each label's position is one angle around its symbol; every
@@ -33,6 +36,10 @@ public:
     // The label rectangle at the current angle: it touches the symbol box on the side the angle
     // points to without overlapping it, then is pushed back inside `limit`.
     Rect convertToRect() const;
+    // The same for another angle, with the pivot-to-centre distance that depends only on the
+    // sizes (centreDistance) given, so that a run works it out once per label.
+    Rect rectAt(double angle, double distance) const;
+    double centreDistance() const;
   };
 
   // A label and its current label rectangle.
@@ -81,7 +88,9 @@ private:
   Rect availableSpace;
   // Per-step work space, kept between steps to avoid reallocating.
   std::vector<double> gradients;
+  std::vector<double> distances;  // centreDistance of each label, for the current run
   std::vector<Rect> pivotRects;
+  std::unique_ptr<RectangleGrid> grid;
 
   void startRun();
 

@@ -1,7 +1,6 @@
 #include "RectangleQuadTree.h"
 
 #include <algorithm>
-#include <cmath>
 
 RectangleQuadTree::RectangleQuadTree(const Rect& quadRect) : RectangleQuadTree(quadRect, 0) {}
 
@@ -75,8 +74,6 @@ void RectangleQuadTree::addSorted(const Entry& e) {
     return x < other.rect.UpperLeftCorner.X;
   });
   rects.insert(at, e);
-  const double width = e.rect.LowerRightCorner.X - left;
-  if (!(width <= widest)) widest = std::isnan(widest) ? widest : width;
 }
 
 double RectangleQuadTree::calcOverlappingArea(const Rect* r, const Rect& newRectangle) const {
@@ -107,60 +104,4 @@ double RectangleQuadTree::calcOverlappingArea(const RectanglePair* pair, double 
   RectangleGradientDescent::Rectangle turned = pair->first;
   turned.angle += deltaAngle;
   return calcOverlappingArea(&pair->second, turned.convertToRect());
-}
-
-namespace {
-
-// A query the single-box walk answers exactly: finite and not inverted. Other queries (which
-// the measure may still count as overlapping) take the plain walk each.
-bool isWellFormed(const RectangleQuadTree::Rect& q) {
-  return q.UpperLeftCorner.X <= q.LowerRightCorner.X && q.UpperLeftCorner.Y <= q.LowerRightCorner.Y &&
-         std::isfinite(q.UpperLeftCorner.X) && std::isfinite(q.LowerRightCorner.X) &&
-         std::isfinite(q.UpperLeftCorner.Y) && std::isfinite(q.LowerRightCorner.Y);
-}
-
-}  // namespace
-
-void RectangleQuadTree::calcOverlappingAreas(const Rect* r, const Rect (&queries)[QUERY_COUNT],
-                                             double (&sums)[QUERY_COUNT]) const {
-  bool wellFormed = true;
-  for (const Rect& q : queries) wellFormed = wellFormed && isWellFormed(q);
-  if (!wellFormed) {
-    for (unsigned k = 0; k < QUERY_COUNT; ++k) sums[k] = calcOverlappingArea(r, queries[k]);
-    return;
-  }
-  Rect box = queries[0];
-  for (unsigned k = 1; k < QUERY_COUNT; ++k) box.addInternalPoint(queries[k].UpperLeftCorner),
-                                             box.addInternalPoint(queries[k].LowerRightCorner);
-  for (double& sum : sums) sum = 0.0;
-  addOverlaps(r, box, queries, sums);
-}
-
-void RectangleQuadTree::addOverlaps(const Rect* r, const Rect& box,
-                                    const Rect (&queries)[QUERY_COUNT],
-                                    double (&sums)[QUERY_COUNT]) const {
-  // An entry that starts further left than the widest one's width ends before the box. Every
-  // skipped entry and every entry of a child apart from the box adds an exact zero, so each sum
-  // comes out as the walk of its own query makes it.
-  auto from = rects.begin();
-  if (!std::isnan(widest)) {
-    const double reach = box.UpperLeftCorner.X - widest;
-    from = std::lower_bound(rects.begin(), rects.end(), reach, [](const Entry& e, double x) {
-      return e.rect.UpperLeftCorner.X < x;
-    });
-  }
-  const double right = box.LowerRightCorner.X;
-  for (auto it = from; it != rects.end(); ++it) {
-    const Entry& other = *it;
-    if (other.rect.UpperLeftCorner.X >= right) break;
-    if (other.id == r) continue;
-    for (unsigned k = 0; k < QUERY_COUNT; ++k) {
-      sums[k] += calcOverlappingArea(queries[k], other.rect);
-    }
-  }
-  if (subQuads[0]) {
-    for (const RectangleQuadTree* child : subQuads) {
-      if (child->quadRect.isRectCollided(box)) child->addOverlaps(r, box, queries, sums);
-    }
-  }
 }

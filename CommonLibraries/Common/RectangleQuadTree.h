@@ -32,13 +32,6 @@ public:
   // The overlap sum of the pair's label turned by deltaAngle, without the pair's current label.
   double calcOverlappingArea(const RectanglePair* pair, double deltaAngle) const;
 
-  // The overlap sums of QUERY_COUNT rectangles at once (each as calcOverlappingArea(r, query)
-  // gives it, to the last bit), in one walk over the nodes that touch their common box: a label
-  // and its two turned neighbours lie close together, so they share nearly every node visited.
-  static const unsigned QUERY_COUNT = 3;
-  void calcOverlappingAreas(const Rect* r, const Rect (&queries)[QUERY_COUNT],
-                            double (&sums)[QUERY_COUNT]) const;
-
   const Rect& getQuadRect() const { return quadRect; }
 
   // Overlap of [a1, a2] with [b1, b2] as the placement measures it: a2 - b1 when a starts first,
@@ -76,14 +69,9 @@ private:
   void split();
   void insertEntry(const Entry& e);
   void addSorted(const Entry& e);
-  void addOverlaps(const Rect* r, const Rect& box, const Rect (&queries)[QUERY_COUNT],
-                   double (&sums)[QUERY_COUNT]) const;
 
   Rect quadRect;
   std::vector<Entry> rects;  // sorted by left edge
-  // The widest entry of `rects`, so that a scan may start where entries can reach the query;
-  // NaN once an entry's width is not a number (then every scan starts at the front).
-  double widest = 0.0;
   RectangleQuadTree* subQuads[SUBQUAD_COUNT];
   unsigned depth;
 };

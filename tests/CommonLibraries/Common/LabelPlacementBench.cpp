@@ -78,8 +78,8 @@ BENCHMARK(BM_PlaceLabels)
     ->Args({10000, 20})
     ->Unit(benchmark::kMillisecond);
 
-// One step (tree build and two overlap queries per label), the unit the worker checks its
-// time-out after.
+// One step (the index built and one query of three overlaps per label), the unit the worker checks
+// its time-out after.
 void BM_OneStep(benchmark::State& state) {
   const int count = int(state.range(0));
   RectangleGradientDescent d(spaceFor(count));
