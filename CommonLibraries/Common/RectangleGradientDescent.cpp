@@ -96,6 +96,75 @@ const RectangleGradientDescent::RectanglePair* RectangleGradientDescent::getRect
   return index < rectangles.size() ? rectangles[index] : nullptr;
 }
 
+void RectangleGradientDescent::measureDistances() {
+  if (distances.size() == rectangles.size()) return;
+  distances.resize(rectangles.size());
+  for (size_t i = 0; i < rectangles.size(); ++i) distances[i] = rectangles[i]->first.centreDistance();
+}
+
+void RectangleGradientDescent::fillGrid(bool avoidPivotRectangles) {
+  const size_t count = rectangles.size();
+  grid->clear();
+  for (const RectanglePair* pair : rectangles) {
+    grid->add(&pair->second);
+  }
+  if (avoidPivotRectangles) {
+    // Reserved in full first: the index keeps pointers into this vector.
+    pivotRects.clear();
+    pivotRects.reserve(count);
+    for (const RectanglePair* pair : rectangles) {
+      const Rectangle& r = pair->first;
+      pivotRects.emplace_back(r.pivot.X - 0.5 * r.rectWidth, r.pivot.Y - 0.5 * r.rectHeight,
+                              r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
+    }
+    for (const Rect& box : pivotRects) {
+      grid->add(&box);
+    }
+  }
+  grid->build();
+}
+
+void RectangleGradientDescent::placeStuckLabels(bool avoidPivotRectangles) {
+  measureDistances();
+  fillGrid(avoidPivotRectangles);
+  const double turn = 0.17453292519943295;  // 10 degrees
+  const unsigned n = RectangleGrid::QUERY_COUNT;
+  unsigned moved = 0;
+  for (size_t i = 0; i < rectangles.size(); ++i) {
+    RectanglePair* pair = rectangles[i];
+    Rectangle& label = pair->first;
+    const Rect here[n] = {pair->second, pair->second, pair->second};
+    double sums[n];
+    grid->calcOverlappingAreas(&pair->second, here, sums);
+    double least = sums[0];
+    if (!(least > 0.0)) continue;
+    double bestAngle = label.angle;
+    // 35 other angles, three to a query.
+    for (unsigned k = 1; k < 36; k += n) {
+      Rect turned[n];
+      for (unsigned s = 0; s < n; ++s) turned[s] = label.rectAt(label.angle + (k + s) * turn, distances[i]);
+      grid->calcOverlappingAreas(&pair->second, turned, sums);
+      for (unsigned s = 0; s < n && k + s < 36; ++s) {
+        if (sums[s] < least) {
+          least = sums[s];
+          bestAngle = label.angle + (k + s) * turn;
+        }
+      }
+    }
+    if (bestAngle == label.angle) continue;
+    const Rect before = pair->second;
+    label.angle = bestAngle;
+    pair->second = label.convertToRect();
+    // Every query reads the moved labels one by one: after a few dozen they are filed anew.
+    if (++moved < 64) {
+      grid->moved(&pair->second, before);
+    } else {
+      fillGrid(avoidPivotRectangles);
+      moved = 0;
+    }
+  }
+}
+
 bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle,
                                         double gradientEps, bool avoidPivotRectangles) {
   if (!(deltaAngle > 0.0) || !std::isfinite(deltaAngle)) {
@@ -104,29 +173,9 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
   const double h = 0.5 * deltaAngle;
   const size_t count = rectangles.size();
   gradients.resize(count);
-  if (distances.size() != count) {
-    distances.resize(count);
-    for (size_t i = 0; i < count; ++i) distances[i] = rectangles[i]->first.centreDistance();
-  }
+  measureDistances();
   for (uint32_t step = 0; step < maxStepCount; ++step) {
-    grid->clear();
-    for (const RectanglePair* pair : rectangles) {
-      grid->add(&pair->second);
-    }
-    if (avoidPivotRectangles) {
-      // Reserved in full first: the index keeps pointers into this vector.
-      pivotRects.clear();
-      pivotRects.reserve(count);
-      for (const RectanglePair* pair : rectangles) {
-        const Rectangle& r = pair->first;
-        pivotRects.emplace_back(r.pivot.X - 0.5 * r.rectWidth, r.pivot.Y - 0.5 * r.rectHeight,
-                                r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
-      }
-      for (const Rect& box : pivotRects) {
-        grid->add(&box);
-      }
-    }
-    grid->build();
+    fillGrid(avoidPivotRectangles);
 
     bool converged = true;
     double total = 0.0;

@@ -71,6 +71,12 @@ public:
   // the labels settle; a caller whose run ends otherwise (steps or time used up) calls this.
   void keepBestArrangement();
 
+  // After a run: the descent's small turns stop where every turn adds overlap, so a label may
+  // end on another although a place free of it lies further round its symbol. Each label still
+  // overlapping is tried all the way round (every 10 degrees) and moved to the angle of its
+  // least overlap, when that is less than where it is.
+  void placeStuckLabels(bool avoidPivotRectangles);
+
   // 0 turns the stopping rule off: a run then ends only on small gradients or its step count.
   void setStallSteps(uint32_t steps) { stallSteps = steps; }
 
@@ -93,6 +99,9 @@ private:
   std::unique_ptr<RectangleGrid> grid;
 
   void startRun();
+  // Files the current label rectangles (and the symbol boxes) for the queries of a step.
+  void fillGrid(bool avoidPivotRectangles);
+  void measureDistances();
 
   uint32_t stallSteps = 20;
   // The run so far.

@@ -131,3 +131,20 @@ void RectangleGrid::calcOverlappingAreas(const Rect* r, const Rect (&queries)[QU
   }
   addAll(odd.data(), odd.data() + odd.size(), r, queries, sums);
 }
+
+void RectangleGrid::moved(const Rect* r, const Rect& before) {
+  // Its filed copy becomes a rectangle of no number, which overlaps nothing, and it joins the
+  // rectangles every query looks at.
+  const double nan = std::nan("");
+  auto forget = [&](Entry* from, Entry* to) {
+    for (Entry* e = from; e != to; ++e) {
+      if (e->id == r) e->rect = Rect(nan, nan, nan, nan);
+    }
+  };
+  if (rows > 0 && isWellFormed(before)) {
+    const size_t cell = rowOf(before.UpperLeftCorner.Y) * columns + columnOf(before.UpperLeftCorner.X);
+    forget(filed.data() + starts[cell], filed.data() + starts[cell + 1]);
+  }
+  forget(odd.data(), odd.data() + odd.size());
+  odd.push_back(Entry{r, *r});
+}

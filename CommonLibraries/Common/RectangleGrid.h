@@ -22,6 +22,9 @@ public:
   // Files what was added; call before querying.
   void build();
 
+  // r, filed at `before`, has moved: from now on the queries meet it where it is.
+  void moved(const Rect* r, const Rect& before);
+
   // The overlap sums of each query with every rectangle but r (by identity), in one pass over
   // the cells their common box can reach.
   void calcOverlappingAreas(const Rect* r, const Rect (&queries)[QUERY_COUNT],

@@ -283,3 +283,26 @@ TEST(RectangleGradientDescent, ARunEndsOnceTheOverlapStopsFallingWithNoMoreOverl
     EXPECT_EQ(p->first.convertToRect(), p->second) << "label " << i;
   }
 }
+
+// Three names of close places stuck where every small turn adds overlap: the descent leaves
+// them on each other, the pass round the symbols finds each a free place.
+TEST(RectangleGradientDescent, LabelsStuckOnOthersAreMovedRoundToAFreePlace) {
+  const Rect space(-640, -400, 640, 400);
+  for (bool avoidSymbols : {false, true}) {
+    SCOPED_TRACE(avoidSymbols);
+    RectangleGradientDescent d(space);
+    d.addRectangle(makeLabel(-190, 110, 81, 28, -1.1431906602055542, 12));
+    d.addRectangle(makeLabel(-160, 130, 81, 28, 0.0, 12));
+    d.addRectangle(makeLabel(-126, 112, 81, 28, 1.1344640139444431, 12));
+    d.addRectangle(makeLabel(400, 300, 81, 28, 0.3, 12));  // alone: stays where it is
+    d.optimize(400, kDegree, 0.01, avoidSymbols);
+    ASSERT_GT(totalOverlap(d), 0.0) << "the fixture no longer gets stuck";
+    d.placeStuckLabels(avoidSymbols);
+    EXPECT_EQ(totalOverlap(d), 0.0);
+    EXPECT_EQ(d.getRectangle(3)->first.angle, 0.3);
+    for (uint32_t i = 0; i < d.getRectangleCount(); ++i) {
+      const RectangleGradientDescent::RectanglePair* p = d.getRectangle(i);
+      EXPECT_EQ(p->first.convertToRect(), p->second) << "label " << i;
+    }
+  }
+}
