@@ -5,14 +5,11 @@
 // The figure is the main thread's CPU time per frame. Arguments: the number of named points and
 // of traffic targets.
 // Run: xvfb-run -a -s "-screen 0 1280x800x24" build/bench/Map2DFrameBench
-#include "ChartServices.h"
 #include "ConcurrentRectangleGradientDescent.h"
-#include "DotRenderer.h"
-#include "IChartElementFactory.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
-#include "PanelServicesTestContext.h"
+#include "NamingMapContext.h"
 #include "Timing.h"
 #include "engine/WindowTestSupport.h"
 #include "records/Heading_Data.h"
@@ -29,35 +26,7 @@
 
 namespace {
 
-// The stand-in's dots, each with a name beside it, as the point renderers queue theirs.
-class NamingRenderer : public DotRenderer {
- public:
-  void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
-    DotRenderer::render2D(element, map, index, rtt, selected);
-    if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
-    map->addRGDText(L"NAME" + std::to_wstring(-index), element->getPosition(), 0.0,
-                    irr::video::SColor(255, 255, 255, 255), 12, 12, nullptr, true, 1.0f, true,
-                    false, 1.0f);
-  }
-};
-
-class MapContext : public PanelServicesTestContext, public ChartServices {
- public:
-  explicit MapContext(irr::IrrlichtDevice* device)
-      : PanelServicesTestContext(device, {ISensorData::POSITION_DATA, ISensorData::HEADING_DATA,
-                                          ISensorData::TRAFFIC_DATA},
-                                 "DejaVuSans.fnt") {
-    for (auto*& renderer : renderers) renderer = &naming;
-  }
-  IChartElementFactory* getChartElementFactory(int type) override {
-    return type >= 0 && type < IChartElement::INVALID ? chartFactories[type] : nullptr;
-  }
-  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
-  int getStyle2D() const override { return 0; }
-  void setStyle2D(int) override {}
-  NamingRenderer naming;
-  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
-};
+typedef NamingMapContext MapContext;
 
 void BM_MapFrame(benchmark::State& state) {
   irr::IrrlichtDevice* device = openTestWindow(1280, 800);

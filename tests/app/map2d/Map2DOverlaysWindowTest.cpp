@@ -3,15 +3,12 @@
 // points overlap less once the label solver has placed them; traffic symbols show in their tint
 // where the view puts them, the one without track with its own unturned symbol; the compass
 // and, panned away, the cross. The frames are written as PNGs beside the tests.
-#include "DotRenderer.h"
-#include "ChartServices.h"
 #include "ConcurrentRectangleGradientDescent.h"
-#include "IChartElementFactory.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
+#include "NamingMapContext.h"
 #include "Map2DOverlays.h"
-#include "PanelServicesTestContext.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "engine/WindowTestSupport.h"
@@ -30,34 +27,7 @@ using irr::video::SColor;
 
 namespace {
 
-// The stand-in's dots, each with its identifier as a name queued beside it.
-class NamingRenderer : public DotRenderer {
- public:
-  void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
-    DotRenderer::render2D(element, map, index, rtt, selected);
-    if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
-    map->addRGDText(L"NAME" + std::to_wstring(-index), element->getPosition(), 0.0,
-                    SColor(255, 255, 255, 255), 12, 12, nullptr, true, 1.0f, true, false, 1.0f);
-  }
-};
-
-class MapContext : public PanelServicesTestContext, public ChartServices {
- public:
-  explicit MapContext(irr::IrrlichtDevice* device)
-      : PanelServicesTestContext(device, {ISensorData::POSITION_DATA, ISensorData::HEADING_DATA,
-                                          ISensorData::TRAFFIC_DATA},
-                                 "DejaVuSans.fnt") {
-    for (auto*& renderer : renderers) renderer = &naming;
-  }
-  IChartElementFactory* getChartElementFactory(int type) override {
-    return type >= 0 && type < IChartElement::INVALID ? chartFactories[type] : nullptr;
-  }
-  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
-  int getStyle2D() const override { return 0; }
-  void setStyle2D(int) override {}
-  NamingRenderer naming;
-  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
-};
+typedef NamingMapContext MapContext;
 
 double overlapArea(const std::vector<recti>& rects) {
   double area = 0.0;

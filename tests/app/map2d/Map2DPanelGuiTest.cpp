@@ -60,6 +60,16 @@ struct Map2DPanel : ::testing::Test {
   Map2DFactory factory{&ctx};
 
   std::unique_ptr<Map2D> create() { return std::unique_ptr<Map2D>(static_cast<Map2D*>(factory.Create())); }
+  // The chart with a terrain service whose thread the test runs (runThreadCycle).
+  bool loadChartWithTerrainService(TerrainManager*& terrain, TempFolder& folder) {
+    ctx.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
+      TerrainManager::Environment env;
+      env.startThread = false;
+      terrain = new TerrainManager(env, folder.path(), false, TerrainManager::TREE_MM, 4);
+      return terrain;
+    };
+    return ctx.loadChart() != nullptr && terrain != nullptr;
+  }
   bool logged(const std::string& text) const {
     for (const std::string& line : ctx.log)
       if (line.find(text) != std::string::npos) return true;
@@ -271,14 +281,7 @@ TEST_F(Map2DPanel, BadNumbersNeverReachTheView) {
 TEST_F(Map2DPanel, AMapThatGoesForgetsItsTerrainRequests) {
   TerrainManager* terrain = nullptr;
   TempFolder terrainFolder;
-  ctx.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
-    TerrainManager::Environment env;
-    env.startThread = false;
-    terrain = new TerrainManager(env, terrainFolder.path(), false, TerrainManager::TREE_MM, 4);
-    return terrain;
-  };
-  ASSERT_NE(ctx.loadChart(), nullptr);
-  ASSERT_NE(terrain, nullptr);
+  ASSERT_TRUE(loadChartWithTerrainService(terrain, terrainFolder));
   std::unique_ptr<Map2D> going = create();
   std::unique_ptr<Map2D> staying = create();
   going->render(recti(0, 0, 640, 400));
@@ -303,14 +306,7 @@ TEST_F(Map2DPanel, AMapThatGoesForgetsItsTerrainRequests) {
 TEST_F(Map2DPanel, ItsReliefComesAtOnceWhenShownOrAfterAPan) {
   TerrainManager* terrain = nullptr;
   TempFolder terrainFolder;
-  ctx.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
-    TerrainManager::Environment env;
-    env.startThread = false;
-    terrain = new TerrainManager(env, terrainFolder.path(), false, TerrainManager::TREE_MM, 4);
-    return terrain;
-  };
-  ASSERT_NE(ctx.loadChart(), nullptr);
-  ASSERT_NE(terrain, nullptr);
+  ASSERT_TRUE(loadChartWithTerrainService(terrain, terrainFolder));
   struct Clock {
     Clock() { setTestClock(1000.0); }
     ~Clock() { clearTestClock(); }
