@@ -77,6 +77,7 @@ void* ConcurrentRectangleGradientDescent::threadMain(void* arg) {
   }
   // A run cut short by its steps or its time leaves its best arrangement, not its last swing.
   self->descent.keepBestArrangement();
+  if (goOn) self->descent.placeStuckLabels(p->avoidPivotRectangles);
   std::printf("CRGD finished\n");
   std::fflush(stdout);
   {

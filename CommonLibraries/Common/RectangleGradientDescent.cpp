@@ -1,15 +1,23 @@
 #include "RectangleGradientDescent.h"
 
-#include "RectangleQuadTree.h"
+#include "RectangleGrid.h"
 
 #include <cmath>
 
-RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRect() const {
+double RectangleGradientDescent::Rectangle::centreDistance() const {
   const double a = std::sqrt(width * width + height * height);
   const double b = std::sqrt(rectWidth * rectWidth + rectHeight * rectHeight);
+  return 0.5 * b + 0.5 * a;
+}
+
+RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRect() const {
+  return rectAt(angle, centreDistance());
+}
+
+RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::rectAt(double angle,
+                                                                           double distance) const {
   const double dx = std::sin(angle);
   const double dy = -std::cos(angle);
-  const double distance = 0.5 * b + 0.5 * a;
   const double cx = pivot.X + dx * distance;
   const double cy = pivot.Y + dy * distance;
   Rect label(cx - 0.5 * width, cy - 0.5 * height, cx + 0.5 * width, cy + 0.5 * height);
@@ -44,7 +52,7 @@ RectangleGradientDescent::Rect RectangleGradientDescent::Rectangle::convertToRec
 }
 
 RectangleGradientDescent::RectangleGradientDescent(const Rect& availableSpace)
-    : availableSpace(availableSpace) {}
+    : availableSpace(availableSpace), grid(std::make_unique<RectangleGrid>()) {}
 
 RectangleGradientDescent::~RectangleGradientDescent() {
   clear();
@@ -70,6 +78,7 @@ void RectangleGradientDescent::startRun() {
   stepsSinceGain = 0;
   initialTotal = -1.0;
   lowestAngles.clear();
+  distances.clear();
 }
 
 void RectangleGradientDescent::keepBestArrangement() {
@@ -87,6 +96,75 @@ const RectangleGradientDescent::RectanglePair* RectangleGradientDescent::getRect
   return index < rectangles.size() ? rectangles[index] : nullptr;
 }
 
+void RectangleGradientDescent::measureDistances() {
+  if (distances.size() == rectangles.size()) return;
+  distances.resize(rectangles.size());
+  for (size_t i = 0; i < rectangles.size(); ++i) distances[i] = rectangles[i]->first.centreDistance();
+}
+
+void RectangleGradientDescent::fillGrid(bool avoidPivotRectangles) {
+  const size_t count = rectangles.size();
+  grid->clear();
+  for (const RectanglePair* pair : rectangles) {
+    grid->add(&pair->second);
+  }
+  if (avoidPivotRectangles) {
+    // Reserved in full first: the index keeps pointers into this vector.
+    pivotRects.clear();
+    pivotRects.reserve(count);
+    for (const RectanglePair* pair : rectangles) {
+      const Rectangle& r = pair->first;
+      pivotRects.emplace_back(r.pivot.X - 0.5 * r.rectWidth, r.pivot.Y - 0.5 * r.rectHeight,
+                              r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
+    }
+    for (const Rect& box : pivotRects) {
+      grid->add(&box);
+    }
+  }
+  grid->build();
+}
+
+void RectangleGradientDescent::placeStuckLabels(bool avoidPivotRectangles) {
+  measureDistances();
+  fillGrid(avoidPivotRectangles);
+  const double turn = 0.17453292519943295;  // 10 degrees
+  const unsigned n = RectangleGrid::QUERY_COUNT;
+  unsigned moved = 0;
+  for (size_t i = 0; i < rectangles.size(); ++i) {
+    RectanglePair* pair = rectangles[i];
+    Rectangle& label = pair->first;
+    const Rect here[n] = {pair->second, pair->second, pair->second};
+    double sums[n];
+    grid->calcOverlappingAreas(&pair->second, here, sums);
+    double least = sums[0];
+    if (!(least > 0.0)) continue;
+    double bestAngle = label.angle;
+    // 35 other angles, three to a query.
+    for (unsigned k = 1; k < 36; k += n) {
+      Rect turned[n];
+      for (unsigned s = 0; s < n; ++s) turned[s] = label.rectAt(label.angle + (k + s) * turn, distances[i]);
+      grid->calcOverlappingAreas(&pair->second, turned, sums);
+      for (unsigned s = 0; s < n && k + s < 36; ++s) {
+        if (sums[s] < least) {
+          least = sums[s];
+          bestAngle = label.angle + (k + s) * turn;
+        }
+      }
+    }
+    if (bestAngle == label.angle) continue;
+    const Rect before = pair->second;
+    label.angle = bestAngle;
+    pair->second = label.convertToRect();
+    // Every query reads the moved labels one by one: after a few dozen they are filed anew.
+    if (++moved < 64) {
+      grid->moved(&pair->second, before);
+    } else {
+      fillGrid(avoidPivotRectangles);
+      moved = 0;
+    }
+  }
+}
+
 bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle,
                                         double gradientEps, bool avoidPivotRectangles) {
   if (!(deltaAngle > 0.0) || !std::isfinite(deltaAngle)) {
@@ -95,35 +173,26 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
   const double h = 0.5 * deltaAngle;
   const size_t count = rectangles.size();
   gradients.resize(count);
+  measureDistances();
   for (uint32_t step = 0; step < maxStepCount; ++step) {
-    RectangleQuadTree tree(availableSpace);
-    for (const RectanglePair* pair : rectangles) {
-      tree.insert(&pair->second);
-    }
-    if (avoidPivotRectangles) {
-      // Reserved in full first: the tree keeps pointers into this vector.
-      pivotRects.clear();
-      pivotRects.reserve(count);
-      for (const RectanglePair* pair : rectangles) {
-        const Rectangle& r = pair->first;
-        pivotRects.emplace_back(r.pivot.X - 0.5 * r.rectWidth, r.pivot.Y - 0.5 * r.rectHeight,
-                                r.pivot.X + 0.5 * r.rectWidth, r.pivot.Y + 0.5 * r.rectHeight);
-      }
-      for (const Rect& box : pivotRects) {
-        tree.insert(&box);
-      }
-    }
+    fillGrid(avoidPivotRectangles);
 
     bool converged = true;
     double total = 0.0;
     for (size_t i = 0; i < count; ++i) {
-      const double up = tree.calcOverlappingArea(rectangles[i], h);
-      const double down = tree.calcOverlappingArea(rectangles[i], -h);
-      gradients[i] = (up - down) / deltaAngle;
+      // The label turned up and down and where it is now, summed in one pass over the grid.
+      const RectanglePair* pair = rectangles[i];
+      const Rectangle& label = pair->first;
+      const Rect queries[RectangleGrid::QUERY_COUNT] = {
+          label.rectAt(label.angle + h, distances[i]), label.rectAt(label.angle + -h, distances[i]),
+          pair->second};
+      double sums[RectangleGrid::QUERY_COUNT];
+      grid->calcOverlappingAreas(&pair->second, queries, sums);
+      gradients[i] = (sums[0] - sums[1]) / deltaAngle;
       if (!(std::fabs(gradients[i]) < gradientEps)) {
         converged = false;
       }
-      if (stallSteps > 0) total += tree.calcOverlappingArea(rectangles[i], 0.0);
+      total += sums[2];
     }
     if (stallSteps > 0) {
       if (initialTotal < 0.0) {

@@ -5,8 +5,11 @@
 #include <vector2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class RectangleGrid;
 
 // Places screen labels around their symbols so that they cover each other (and, on request, the
 // symbols) as little as possible. Each label's position is one angle around its symbol; every
@@ -33,6 +36,10 @@ public:
     // The label rectangle at the current angle: it touches the symbol box on the side the angle
     // points to without overlapping it, then is pushed back inside `limit`.
     Rect convertToRect() const;
+    // The same for another angle, with the pivot-to-centre distance that depends only on the
+    // sizes (centreDistance) given, so that a run works it out once per label.
+    Rect rectAt(double angle, double distance) const;
+    double centreDistance() const;
   };
 
   // A label and its current label rectangle.
@@ -64,6 +71,12 @@ public:
   // the labels settle; a caller whose run ends otherwise (steps or time used up) calls this.
   void keepBestArrangement();
 
+  // After a run: the descent's small turns stop where every turn adds overlap, so a label may
+  // end on another although a place free of it lies further round its symbol. Each label still
+  // overlapping is tried all the way round (every 10 degrees) and moved to the angle of its
+  // least overlap, when that is less than where it is.
+  void placeStuckLabels(bool avoidPivotRectangles);
+
   // 0 turns the stopping rule off: a run then ends only on small gradients or its step count.
   void setStallSteps(uint32_t steps) { stallSteps = steps; }
 
@@ -81,9 +94,14 @@ private:
   Rect availableSpace;
   // Per-step work space, kept between steps to avoid reallocating.
   std::vector<double> gradients;
+  std::vector<double> distances;  // centreDistance of each label, for the current run
   std::vector<Rect> pivotRects;
+  std::unique_ptr<RectangleGrid> grid;
 
   void startRun();
+  // Files the current label rectangles (and the symbol boxes) for the queries of a step.
+  void fillGrid(bool avoidPivotRectangles);
+  void measureDistances();
 
   uint32_t stallSteps = 20;
   // The run so far.

@@ -431,6 +431,7 @@ int Map2D::getSelectOffsetFromMouseInRectList(const vector2d<int>& point) const 
 
 void Map2D::OnPageChange() {
   OnHideGUI();
+  terrainAtOnce = true;
   rttZoomPending = true;
   // Maps on other pages share the render targets: the tiles may show another map now.
   rttRefreshRequested = true;
@@ -567,7 +568,7 @@ bool Map2D::modifyZoom(double value, bool commit, bool relative) {
   return true;
 }
 
-void Map2D::requestTerrainImage() { layers->requestTerrainImage(this); }
+void Map2D::requestTerrainImage(bool atOnce) { layers->requestTerrainImage(this, atOnce); }
 
 void Map2D::OnTerrainImageResult(const ChartPosition& northWest, const ChartPosition& southEast,
                                  irr::video::IImage* image, bool allVoid, float minimum,
@@ -778,9 +779,12 @@ void Map2D::render(irr::core::rect<int> panelRect) {
   // 5. A press held long enough opens the position menu.
   input->completeLongPress();
 
-  // 6. Terrain image (never while the map is dragged).
-  if (displaySettings.terrainEnable && view.viewMode != 1 && layers->needsTerrainImage())
-    requestTerrainImage();
+  // 6. Terrain image (never while the map is dragged). A page just shown or a pan just ended
+  // shows its relief at once.
+  if (displaySettings.terrainEnable && view.viewMode != 1 && layers->needsTerrainImage()) {
+    requestTerrainImage(terrainAtOnce || getSecs() < terrainAtOnceUntil);
+    terrainAtOnce = false;
+  }
 
   // 7. Measure.
   view.calculateDegAreaOverScreenArea();

@@ -124,7 +124,9 @@ class Map2D : public IPanel {
   // Zoom by value (relative) or to value; false when refused. With commit a terrain image is
   // asked for and the chart content is drawn again once the view has settled.
   bool modifyZoom(double value, bool commit, bool relative);
-  void requestTerrainImage();
+  // atOnce: the terrain service serves it without waiting for its interval (see
+  // TerrainManager::requestTerrainImage).
+  void requestTerrainImage(bool atOnce = false);
   void renderBackgroundAndTerrain();
   // All chart contents at once (direct path), then the procedures.
   void renderChartContents(bool rtt);
@@ -245,6 +247,11 @@ class Map2D : public IPanel {
   // complete; the earliest restart time in seconds.
   bool rttRefreshRequested = true;
   bool rttZoomPending = false;
+  // The next terrain image the frame finds missing is asked for at once: the map was just shown.
+  bool terrainAtOnce = true;
+  // Until then (seconds) every terrain image is asked for at once: a pan ended and the map may
+  // glide on for up to a second after it.
+  double terrainAtOnceUntil = 0.0;
   bool rttFinished = false;
   int rttContinueCount = 0;
   double rttRefreshTime = 0.0;

@@ -18,6 +18,9 @@ namespace {
 
 constexpr double kLongPressSeconds = 1.0;
 constexpr double kTapSeconds = 1.0;
+// After a pan the map glides on for at most a second (Map2DOverlays::glide); the terrain images
+// it asks for until then are served at once.
+constexpr double kPanSettleSeconds = 1.0;
 // ln 7.5: a drag over the whole panel height multiplies the zoom by 7.5.
 constexpr double kWidgetZoomPerHeight = -2.0149030205422647;
 
@@ -97,7 +100,8 @@ void Map2DInput::onTouch(int kind, std::size_t id, int x, int y) {
     }
   } else if (kind == compat::ETIE_LEFT_UP) {
     if (touchDown[0] && touchDown[1]) {
-      map.requestTerrainImage();
+      map.terrainAtOnceUntil = now() + kPanSettleSeconds;
+      map.requestTerrainImage(true);
       map.rttZoomPending = true;
       setEarliestRestart();
       controls.reTap = false;
@@ -298,6 +302,7 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
         }
         controls.reTap = true;
         view.viewMode = 0;
+        map.terrainAtOnceUntil = now() + kPanSettleSeconds;
         setEarliestRestart();
       } else if (moved) {
         view.viewMode = b ? 1 : 0;

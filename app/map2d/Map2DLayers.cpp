@@ -268,7 +268,7 @@ void Map2DLayers::drawImage(irr::video::ITexture* texture, const ChartPosition& 
   drawer->setTextureWrap(irr::video::ETC_REPEAT, irr::video::ETC_REPEAT);
 }
 
-void Map2DLayers::requestTerrainImage(IPanel* panel) {
+void Map2DLayers::requestTerrainImage(IPanel* panel, bool atOnce) {
   TerrainManager* manager = services.terrainManager ? services.terrainManager() : nullptr;
   if (!manager || !terrainImage || !panel) return;
   if (requester && requester != panel) forgetTerrainRequests();
@@ -279,7 +279,7 @@ void Map2DLayers::requestTerrainImage(IPanel* panel) {
   const ChartPosition southEast(Angle0to360(se.longitude),
                                 std::min(90.0, std::max(-90.0, se.latitude)));
   requester = panel;
-  manager->requestTerrainImage(panel, northWest, southEast, terrainImage);
+  manager->requestTerrainImage(panel, northWest, southEast, terrainImage, atOnce);
 }
 
 void Map2DLayers::OnTerrainImageResult(const ChartPosition& northWest,

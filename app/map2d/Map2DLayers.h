@@ -109,7 +109,7 @@ class Map2DLayers {
 
   // Asks the terrain service for an image of the current frame; the result comes to the
   // requester's OnTerrainImageResult, which hands it to OnTerrainImageResult here.
-  void requestTerrainImage(IPanel* requester);
+  void requestTerrainImage(IPanel* requester, bool atOnce = false);
   // Takes a finished image over as the terrain texture (allVoid: no terrain to show).
   void OnTerrainImageResult(const ChartPosition& northWest, const ChartPosition& southEast,
                             irr::video::IImage* image, bool allVoid, float minimum, float average,

@@ -16,6 +16,8 @@ struct ImageCall {
   ChartPosition northWest;
   ChartPosition southEast;
   irr::video::IImage* image = nullptr;
+  // Served at once: handed to the thread and delivered by the next Update, not the next service.
+  bool atOnce = false;
   bool allVoid = true;
   float minimum = 0.0f;
   float average = 0.0f;

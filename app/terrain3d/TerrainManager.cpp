@@ -84,9 +84,46 @@ TerrainManager::~TerrainManager() {
 
 // --- Service
 
+void TerrainManager::exchangeImages(bool onlyAtOnce, std::list<ImageCall>& delivered) {
+  for (auto it = pendingImages.begin(); it != pendingImages.end();) {
+    IPanel* panel = it->panel;
+    if (inFlight[panel] || (onlyAtOnce && !it->atOnce)) {
+      ++it;
+      continue;
+    }
+    shared->calls.remove_if([panel](const ImageCall& c) { return c.panel == panel; });
+    inFlight[panel] = true;
+    shared->calls.push_back(*it);
+    it = pendingImages.erase(it);
+  }
+  delivered.splice(delivered.end(), shared->finishedCalls);
+}
+
+// Delivered outside the lock, so that a panel may call back into the manager.
+void TerrainManager::deliverImages(const std::list<ImageCall>& delivered) {
+  for (const ImageCall& call : delivered) {
+    inFlight[call.panel] = false;
+    if (call.atOnce) atOnce.erase(call.panel);
+    // With no data at all, the sea the tree knows without files is no reason for a relief.
+    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image,
+                                     call.allVoid || !anyData, call.minimum, call.average,
+                                     call.maximum);
+  }
+}
+
 void TerrainManager::Update() {
   const uint32_t now = uint32_t(getMilliSecs());
-  if (TimeDiff(now, lastServiceTime) <= 499) return;
+  if (TimeDiff(now, lastServiceTime) <= 499) {
+    // Between services only the images asked for at once move, and only while there are any.
+    if (atOnce.empty()) return;
+    std::list<ImageCall> delivered;
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      exchangeImages(true, delivered);
+    }
+    deliverImages(delivered);
+    return;
+  }
   lastServiceTime = now;
 
   AircraftFix fix = env.readFix ? env.readFix() : AircraftFix();
@@ -101,18 +138,7 @@ void TerrainManager::Update() {
   {
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->pCalls.splice(shared->pCalls.end(), pendingProfiles);
-    for (auto it = pendingImages.begin(); it != pendingImages.end();) {
-      IPanel* panel = it->panel;
-      if (inFlight[panel]) {
-        ++it;
-        continue;
-      }
-      shared->calls.remove_if([panel](const ImageCall& c) { return c.panel == panel; });
-      inFlight[panel] = true;
-      shared->calls.push_back(*it);
-      it = pendingImages.erase(it);
-    }
-    delivered.swap(shared->finishedCalls);
+    exchangeImages(false, delivered);
     profiles.swap(shared->finishedpCalls);
 
     shared->pos = fix.hasPosition ? fix.position : ChartPosition(0.0, 0.0);
@@ -144,14 +170,7 @@ void TerrainManager::Update() {
     currentElevation = shared->currentElevation;
   }
 
-  // Delivered outside the lock, so that a panel may call back into the manager.
-  for (const ImageCall& call : delivered) {
-    inFlight[call.panel] = false;
-    // With no data at all, the sea the tree knows without files is no reason for a relief.
-    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image,
-                                     call.allVoid || !anyData, call.minimum, call.average,
-                                     call.maximum);
-  }
+  deliverImages(delivered);
   if (newMesh) {
     if (env.onTerrainNodesDelete) env.onTerrainNodesDelete();
     std::swap(buffer, active);
@@ -172,20 +191,28 @@ void TerrainManager::Update() {
 // --- Requests
 
 void TerrainManager::requestTerrainImage(IPanel* panel, const ChartPosition& northWest,
-                                         const ChartPosition& southEast, video::IImage* image) {
+                                         const ChartPosition& southEast, video::IImage* image,
+                                         bool atOnce) {
   if (!panel) return;
-  pendingImages.remove_if([panel](const ImageCall& c) { return c.panel == panel; });
   ImageCall call;
+  call.atOnce = atOnce;
+  pendingImages.remove_if([panel, &call](const ImageCall& c) {
+    if (c.panel != panel) return false;
+    call.atOnce = call.atOnce || c.atOnce;
+    return true;
+  });
   call.panel = panel;
   call.northWest = northWest;
   call.southEast = southEast;
   call.image = image;
+  if (call.atOnce) this->atOnce.insert(panel);
   pendingImages.push_back(call);
 }
 
 void TerrainManager::deleteTerrainImageRequestsFromCaller(IPanel* panel) {
   const auto ofPanel = [panel](const ImageCall& c) { return c.panel == panel; };
   pendingImages.remove_if(ofPanel);
+  atOnce.erase(panel);
   {
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->batchReturned.wait(lock, [this] { return !shared->batchHeld; });

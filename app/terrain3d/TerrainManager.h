@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -102,8 +103,12 @@ class TerrainManager : public ITerrainManager {
   // The result comes through the panel's OnTerrainImageResult in a later Update; a newer
   // request of the panel replaces one that has not reached the thread. The image stays the
   // panel's and must live until the result or deleteTerrainImageRequestsFromCaller.
+  // A request `atOnce` (a page just shown, a pan just ended) is not held for the service's
+  // interval: the next Update hands it to the thread and each Update after it looks for its
+  // result, until the panel has it. A newer request replacing it stays at once.
   void requestTerrainImage(IPanel* panel, const ChartPosition& northWest,
-                           const ChartPosition& southEast, irr::video::IImage* image);
+                           const ChartPosition& southEast, irr::video::IImage* image,
+                           bool atOnce = false);
   // Forgets every image request of the panel; waits while the thread holds a batch.
   void deleteTerrainImageRequestsFromCaller(IPanel* panel);
   // A waiting request of the same callback is replaced; the callback gets the filled request.
@@ -174,6 +179,10 @@ class TerrainManager : public ITerrainManager {
   void buildNearMesh(const AircraftFix& fix, float elevation, double gridSize);
   void buildWideMesh(const AircraftFix& fix, float elevation, double gridSize);
   void runDevice();
+  // Under the shared mutex: hands the waiting image requests to the thread (only those at once
+  // when `onlyAtOnce`), one per panel, and takes the finished ones out.
+  void exchangeImages(bool onlyAtOnce, std::list<ImageCall>& delivered);
+  void deliverImages(const std::list<ImageCall>& delivered);
 
   irr::scene::IMeshManipulator* manipulator = nullptr;
 
@@ -181,6 +190,8 @@ class TerrainManager : public ITerrainManager {
   // Lines come from the main thread, the terrain thread and the rebuild's pool at once.
   std::mutex logMutex;
   std::map<IPanel*, bool> inFlight;
+  // Panels with a request at once not yet delivered: while any is, every Update serves images.
+  std::set<IPanel*> atOnce;
   std::unique_ptr<ProgressDialog> progressDialog;
   bool dirtyCheckDone;
   TerrainTreeType treeType;

@@ -58,6 +58,7 @@ void BM_PlaceLabels(benchmark::State& state) {
     d.setStallSteps(uint32_t(state.range(1)));
     converged = d.optimize(400, kDegree, 0.01, false);
     d.keepBestArrangement();
+    if (state.range(2)) d.placeStuckLabels(false);
     benchmark::DoNotOptimize(d.getRectangle(0));
     state.PauseTiming();
     left = overlapOf(d, spaceFor(count));
@@ -69,17 +70,21 @@ void BM_PlaceLabels(benchmark::State& state) {
   state.counters["steps"] = steps;
   state.counters["overlap_left_pct"] = initial > 0 ? 100.0 * left / initial : 0.0;
 }
-// Second argument: the stopping rule's steps without gain (0: off, every step is used).
+// Second argument: the stopping rule's steps without gain (0: off, every step is used); third:
+// whether the labels left on others are then tried all the way round (1), as the map's runs do.
 BENCHMARK(BM_PlaceLabels)
-    ->Args({300, 20})
-    ->Args({1000, 0})
-    ->Args({1000, 20})
-    ->Args({10000, 0})
-    ->Args({10000, 20})
+    ->Args({300, 20, 0})
+    ->Args({300, 20, 1})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 20, 0})
+    ->Args({1000, 20, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 20, 0})
+    ->Args({10000, 20, 1})
     ->Unit(benchmark::kMillisecond);
 
-// One step (tree build and two overlap queries per label), the unit the worker checks its
-// time-out after.
+// One step (the index built and one query of three overlaps per label), the unit the worker checks
+// its time-out after.
 void BM_OneStep(benchmark::State& state) {
   const int count = int(state.range(0));
   RectangleGradientDescent d(spaceFor(count));

@@ -1,4 +1,5 @@
 #include "RectangleGradientDescent.h"
+#include "RectangleGrid.h"
 #include "RectangleQuadTree.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,61 @@ TEST(RectangleQuadTree, OverlapSumMatchesBruteForce) {
   }
 }
 
+// The optimiser's grid gives the sums of the measure over everything but the label itself, for
+// odd rectangles (outside the area, zero-sized, repeated, inverted, not finite, huge) and odd
+// queries as well.
+TEST(RectangleGrid, OverlapSumsMatchBruteForce) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> pos(-100, 1100), size(0, 120);
+  std::vector<Rect> rects;
+  for (int i = 0; i < 600; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    rects.emplace_back(x, y, x + size(rng), y + size(rng) * 0.3);
+  }
+  for (int i = 0; i < 30; ++i) rects.emplace_back(300, 300, 300, 300);
+  for (int i = 0; i < 30; ++i) rects.emplace_back(500, 200, 540, 210);
+  const double inf = INFINITY;
+  rects.emplace_back(520, 220, 480, 190);           // inverted
+  rects.emplace_back(std::nan(""), 0, 10, 10);      // not a number
+  rects.emplace_back(-inf, 100, 200, 120);          // unbounded
+  RectangleGrid grid;
+  for (int round = 0; round < 2; ++round) {  // a second build reuses the grid
+    // One spanning more than a double can makes the grid a single cell.
+    if (round == 1) rects.emplace_back(-1e308, -1e308, 1e308, 1e308);
+    grid.clear();
+    for (const Rect& r : rects) grid.add(&r);
+    grid.build();
+    for (size_t q = round; q < rects.size(); q += 5) {
+      SCOPED_TRACE(q);
+      const Rect queries[RectangleGrid::QUERY_COUNT] = {
+          rects[q], rects[q] + Vector(3, -2),
+          q % 30 == 0   ? Rect(0, 0, 0, 0)           // zero-sized
+          : q % 30 == 5 ? Rect(210, 190, 200, 230)   // inverted
+                        : rects[q] + Vector(-4, 5)};
+      double sums[RectangleGrid::QUERY_COUNT];
+      grid.calcOverlappingAreas(&rects[q], queries, sums);
+      for (unsigned k = 0; k < RectangleGrid::QUERY_COUNT; ++k) {
+        double expected = 0;
+        for (const Rect& r : rects)
+          if (&r != &rects[q]) expected += RectangleQuadTree::calcOverlappingArea(queries[k], r);
+        if (!std::isfinite(expected)) {  // the huge rectangle's overlap
+          EXPECT_TRUE(sums[k] == expected || (std::isnan(sums[k]) && std::isnan(expected)))
+              << "query " << k << ": " << sums[k] << " for " << expected;
+        } else {
+          EXPECT_NEAR(sums[k], expected, 1e-9 * (1 + std::fabs(expected))) << "query " << k;
+        }
+      }
+    }
+  }
+  grid.clear();
+  grid.build();
+  const Rect one(0, 0, 10, 10);
+  const Rect queries[RectangleGrid::QUERY_COUNT] = {one, one, one};
+  double sums[RectangleGrid::QUERY_COUNT];
+  grid.calcOverlappingAreas(nullptr, queries, sums);
+  EXPECT_EQ(sums[0] + sums[1] + sums[2], 0.0) << "an empty grid";
+}
+
 TEST(RectangleQuadTree, OverlapMeasure) {
   struct Case {
     Rect a, b;
@@ -225,5 +281,28 @@ TEST(RectangleGradientDescent, ARunEndsOnceTheOverlapStopsFallingWithNoMoreOverl
   for (uint32_t i = 0; i < settling.getRectangleCount(); ++i) {
     const RectangleGradientDescent::RectanglePair* p = settling.getRectangle(i);
     EXPECT_EQ(p->first.convertToRect(), p->second) << "label " << i;
+  }
+}
+
+// Three names of close places stuck where every small turn adds overlap: the descent leaves
+// them on each other, the pass round the symbols finds each a free place.
+TEST(RectangleGradientDescent, LabelsStuckOnOthersAreMovedRoundToAFreePlace) {
+  const Rect space(-640, -400, 640, 400);
+  for (bool avoidSymbols : {false, true}) {
+    SCOPED_TRACE(avoidSymbols);
+    RectangleGradientDescent d(space);
+    d.addRectangle(makeLabel(-190, 110, 81, 28, -1.1431906602055542, 12));
+    d.addRectangle(makeLabel(-160, 130, 81, 28, 0.0, 12));
+    d.addRectangle(makeLabel(-126, 112, 81, 28, 1.1344640139444431, 12));
+    d.addRectangle(makeLabel(400, 300, 81, 28, 0.3, 12));  // alone: stays where it is
+    d.optimize(400, kDegree, 0.01, avoidSymbols);
+    ASSERT_GT(totalOverlap(d), 0.0) << "the fixture no longer gets stuck";
+    d.placeStuckLabels(avoidSymbols);
+    EXPECT_EQ(totalOverlap(d), 0.0);
+    EXPECT_EQ(d.getRectangle(3)->first.angle, 0.3);
+    for (uint32_t i = 0; i < d.getRectangleCount(); ++i) {
+      const RectangleGradientDescent::RectanglePair* p = d.getRectangle(i);
+      EXPECT_EQ(p->first.convertToRect(), p->second) << "label " << i;
+    }
   }
 }

@@ -3,15 +3,12 @@
 // points overlap less once the label solver has placed them; traffic symbols show in their tint
 // where the view puts them, the one without track with its own unturned symbol; the compass
 // and, panned away, the cross. The frames are written as PNGs beside the tests.
-#include "DotRenderer.h"
-#include "ChartServices.h"
 #include "ConcurrentRectangleGradientDescent.h"
-#include "IChartElementFactory.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
+#include "NamingMapContext.h"
 #include "Map2DOverlays.h"
-#include "PanelServicesTestContext.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "engine/WindowTestSupport.h"
@@ -30,34 +27,7 @@ using irr::video::SColor;
 
 namespace {
 
-// The stand-in's dots, each with its identifier as a name queued beside it.
-class NamingRenderer : public DotRenderer {
- public:
-  void render2D(IChartElement* element, Map2D* map, int index, bool rtt, bool selected) override {
-    DotRenderer::render2D(element, map, index, rtt, selected);
-    if (!element || !map || selected || map->handleOneTimeRenderLock(index, false)) return;
-    map->addRGDText(L"NAME" + std::to_wstring(-index), element->getPosition(), 0.0,
-                    SColor(255, 255, 255, 255), 12, 12, nullptr, true, 1.0f, true, false, 1.0f);
-  }
-};
-
-class MapContext : public PanelServicesTestContext, public ChartServices {
- public:
-  explicit MapContext(irr::IrrlichtDevice* device)
-      : PanelServicesTestContext(device, {ISensorData::POSITION_DATA, ISensorData::HEADING_DATA,
-                                          ISensorData::TRAFFIC_DATA},
-                                 "DejaVuSans.fnt") {
-    for (auto*& renderer : renderers) renderer = &naming;
-  }
-  IChartElementFactory* getChartElementFactory(int type) override {
-    return type >= 0 && type < IChartElement::INVALID ? chartFactories[type] : nullptr;
-  }
-  IChartElementRenderer** getChartElementRenderer() override { return renderers; }
-  int getStyle2D() const override { return 0; }
-  void setStyle2D(int) override {}
-  NamingRenderer naming;
-  IChartElementRenderer* renderers[kChartElementRendererCount] = {};
-};
+typedef NamingMapContext MapContext;
 
 double overlapArea(const std::vector<recti>& rects) {
   double area = 0.0;
@@ -194,4 +164,59 @@ TEST_F(Map2DOverlaysWindow, TrafficShowsInItsTintAndTheFreeModeShowsItsCross) {
                         [](SColor c) { return colourNear(c, SColor(255, 255, 255, 255), 20); }),
             200);
   img->drop();
+}
+
+// An Upper Rhine-like crowd at the start zoom: an airport with the NDB and the VOR beside it,
+// reporting points close to the towns along the river, 25 to 40 px apart in groups of two to
+// four, each group with room around it. Every name can sit clear of the others, and the solver
+// leaves none on another.
+TEST_F(Map2DOverlaysWindow, CloseElementsAlongTheRiverEndWithNoNameOnAnother) {
+  ASSERT_NE(ctx->loadChart(), nullptr);
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  frame(nullptr)->drop();
+  struct Place {
+    const char* type;
+    const char* ident;
+    int dx, dy;  // px from the aircraft, which sits in the middle of the map
+  } places[] = {
+      // Mannheim: the airfield, its NDB, the VOR and a reporting point.
+      {"AIRPORT", "EDFM", 0, -60}, {"NDB", "LADNB", 30, -48}, {"VOR", "MNM", -34, -36},
+      {"WAYPOINT", "ECHO", 18, -92},
+      // Worms and Frankenthal.
+      {"WAYPOINT", "WORMS", -80, -230}, {"WAYPOINT", "WO1", -48, -212},
+      {"WAYPOINT", "FRK", -104, -196},
+      // Heidelberg and Ladenburg.
+      {"WAYPOINT", "HDB", 200, -20}, {"WAYPOINT", "HDB2", 226, -2},
+      // Speyer and Hockenheim.
+      {"AIRPORT", "EDRY", -190, 110}, {"WAYPOINT", "SPY", -160, 130},
+      {"WAYPOINT", "HOCK", -126, 112},
+      // Bruchsal and Karlsruhe.
+      {"WAYPOINT", "BRU", 120, 230}, {"NDB", "KRH", 150, 250}, {"WAYPOINT", "KA1", 96, 262},
+      {"WAYPOINT", "KA2", 130, 286},
+  };
+  std::vector<std::string> elements;
+  for (const Place& p : places) {
+    const ChartPosition at = map->view.calcChartPositionFromScreenCoordinates(
+        {640.f + float(p.dx), 400.f + float(p.dy)}, false);
+    elements.push_back(std::string("Type = ") + p.type + "\nIdent = " + p.ident +
+                       "\nLong = " + std::to_string(at.longitude) +
+                       "\nLat = " + std::to_string(at.latitude) + "\n");
+  }
+  map.reset();
+  for (const std::string& e : elements) ctx->addChartElement(e);
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  setTestClock(1000.0);
+  frame("map2d_rhine_unplaced.png")->drop();
+  clearTestClock();
+  ASSERT_EQ(map->getLabels().getLabels().size(), std::size(places));
+  EXPECT_GT(overlapArea(labelRects()), 0.0) << "the names start on each other";
+  ASSERT_TRUE(waitUntil([&] { return !map->getLabels().getSolver()->isRunning(); }));
+  frame("map2d_rhine_placed.png")->drop();
+  const std::vector<recti> placed = labelRects();
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      recti a = placed[i];
+      a.clipAgainst(placed[j]);
+      EXPECT_FALSE(a.isValid() && a.getArea() > 0) << "names " << i << " and " << j << " overlap";
+    }
 }

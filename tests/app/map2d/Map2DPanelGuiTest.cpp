@@ -13,6 +13,7 @@
 #include "PanelServicesTestContext.h"
 #include "TerrainManager.h"
 #include "Timing.h"
+#include "UserInput.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
 
@@ -59,6 +60,16 @@ struct Map2DPanel : ::testing::Test {
   Map2DFactory factory{&ctx};
 
   std::unique_ptr<Map2D> create() { return std::unique_ptr<Map2D>(static_cast<Map2D*>(factory.Create())); }
+  // The chart with a terrain service whose thread the test runs (runThreadCycle).
+  bool loadChartWithTerrainService(TerrainManager*& terrain, TempFolder& folder) {
+    ctx.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
+      TerrainManager::Environment env;
+      env.startThread = false;
+      terrain = new TerrainManager(env, folder.path(), false, TerrainManager::TREE_MM, 4);
+      return terrain;
+    };
+    return ctx.loadChart() != nullptr && terrain != nullptr;
+  }
   bool logged(const std::string& text) const {
     for (const std::string& line : ctx.log)
       if (line.find(text) != std::string::npos) return true;
@@ -270,14 +281,7 @@ TEST_F(Map2DPanel, BadNumbersNeverReachTheView) {
 TEST_F(Map2DPanel, AMapThatGoesForgetsItsTerrainRequests) {
   TerrainManager* terrain = nullptr;
   TempFolder terrainFolder;
-  ctx.makeTerrainManager = [&](const std::string&, bool, int, int) -> ITerrainManager* {
-    TerrainManager::Environment env;
-    env.startThread = false;
-    terrain = new TerrainManager(env, terrainFolder.path(), false, TerrainManager::TREE_MM, 4);
-    return terrain;
-  };
-  ASSERT_NE(ctx.loadChart(), nullptr);
-  ASSERT_NE(terrain, nullptr);
+  ASSERT_TRUE(loadChartWithTerrainService(terrain, terrainFolder));
   std::unique_ptr<Map2D> going = create();
   std::unique_ptr<Map2D> staying = create();
   going->render(recti(0, 0, 640, 400));
@@ -295,6 +299,52 @@ TEST_F(Map2DPanel, AMapThatGoesForgetsItsTerrainRequests) {
     terrain->runThreadCycle();
   }
   EXPECT_NE(staying->getLayers().getTerrainTexture(), nullptr);
+}
+
+// A map shown for the first time or again on its page, or ending a pan, gets its relief in the
+// frames that follow; otherwise its request waits for the terrain service's half-second turn.
+TEST_F(Map2DPanel, ItsReliefComesAtOnceWhenShownOrAfterAPan) {
+  TerrainManager* terrain = nullptr;
+  TempFolder terrainFolder;
+  ASSERT_TRUE(loadChartWithTerrainService(terrain, terrainFolder));
+  struct Clock {
+    Clock() { setTestClock(1000.0); }
+    ~Clock() { clearTestClock(); }
+  } clock;
+  terrain->Update();  // a service: the next one is half a second away
+  std::unique_ptr<Map2D> map = create();
+  const recti panel(0, 0, 1280, 800);
+  Map2DLayers& layers = map->getLayers();
+  // Three frames of 16 ms, each with the service's Update and a turn of its thread.
+  auto frames = [&] {
+    for (int i = 0; i < 3; ++i) {
+      map->render(panel);
+      advanceTestClock(0.016);
+      terrain->Update();
+      terrain->runThreadCycle();
+    }
+    map->render(panel);
+  };
+  frames();
+  EXPECT_NE(layers.getTerrainTexture(), nullptr) << "shown for the first time";
+  EXPECT_FALSE(layers.needsTerrainImage());
+
+  map->modifyZoom(0.25, false, true);  // the image no longer covers the map
+  frames();
+  EXPECT_TRUE(layers.needsTerrainImage()) << "a request of its own waits for the service";
+  map->OnPageChange();
+  frames();
+  EXPECT_FALSE(layers.needsTerrainImage()) << "shown again on its page";
+
+  // A drag of a quarter of the map to the left.
+  map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 640, 400, true));
+  for (int x = 600; x >= 320; x -= 40)
+    map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, x, 400, true));
+  map->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 320, 400, false));
+  map->render(panel);
+  EXPECT_TRUE(layers.needsTerrainImage()) << "the pan leaves the image";
+  frames();
+  EXPECT_FALSE(layers.needsTerrainImage()) << "after the pan";
 }
 
 TEST_F(Map2DPanel, PreferenceProfilesReplaceTheSwitchesUntilProfileZeroOrASave) {

@@ -1,8 +1,10 @@
 // The 2D map's first terrain texture after a request: from Map2DLayers::requestTerrainImage
 // through the real terrain thread and the manager's Update every 16 ms (as the program's frames
 // call it) to the texture made from the result, over a generated cone leaf with its overview
-// levels. The argument is the terrain detail level (image side 256, 512, 1024). With a display
-// the texture is uploaded by OpenGL ("opengl" in the label), else made by the null driver.
+// levels. The arguments: the terrain detail level (image side 256, 512, 1024), and whether the
+// request is one at once (1: a page just shown or a pan just ended) or waits for the terrain
+// service's half-second interval (0). With a display the texture is uploaded by OpenGL
+// ("opengl" in the label), else made by the null driver.
 #include "../terrain3d/ConeTerrainFolder.h"
 #include "IPanel.h"
 #include "Map2DLayers.h"
@@ -87,7 +89,7 @@ void BM_FirstTerrainTexture(benchmark::State& state) {
     for (auto _ : state) {
       layers.OnTerrainImageResult({}, {}, nullptr, true, 0.f, 0.f, 0.f);  // no texture
       const auto t0 = std::chrono::steady_clock::now();
-      layers.requestTerrainImage(&panel);
+      layers.requestTerrainImage(&panel, state.range(1) != 0);
       while (!layers.getTerrainTexture()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         manager->Update();
@@ -104,9 +106,7 @@ void BM_FirstTerrainTexture(benchmark::State& state) {
   device->drop();
 }
 BENCHMARK(BM_FirstTerrainTexture)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

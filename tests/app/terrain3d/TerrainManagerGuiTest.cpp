@@ -80,6 +80,50 @@ TEST_F(TerrainServiceTest, ServesEveryHalfSecondTheNewestRequestOfAPanelOneAtATi
   EXPECT_EQ(panel.results[1].image, third);
 }
 
+// A page just shown or a pan just ended asks at once: its request goes to the thread and its
+// result to the panel in the next frames, not the next services; the requests after it keep the
+// half-second interval.
+TEST_F(TerrainServiceTest, ARequestAtOnceIsServedInTheNextFramesAndTheNextOneWaitsForTheInterval) {
+  writeConeLeaves();
+  start(environment());
+  service();
+  RecordingPanel panel, other;
+  const ChartPosition nw(11.2, 47.55), se(11.3, 47.45);
+  irr::video::IImage* shown = image(8, 8);
+  irr::video::IImage* waiting = image(8, 8);
+  manager->requestTerrainImage(&other, nw, se, waiting);
+  manager->requestTerrainImage(&panel, nw, se, image(8, 8), true);
+  // A newer request of the panel replacing the one at once is served at once as well.
+  manager->requestTerrainImage(&panel, nw, se, shown);
+  advanceTestClock(0.016);
+  manager->Update();
+  manager->runThreadCycle();
+  EXPECT_NE(texel(shown, 0, 0), 0u) << "the request at once reached the thread in the next frame";
+  EXPECT_EQ(texel(waiting, 0, 0), 0u) << "a request not at once waits for the service";
+  advanceTestClock(0.016);
+  manager->Update();
+  ASSERT_EQ(panel.results.size(), 1u) << "and its result came in the frame after";
+  EXPECT_EQ(panel.results[0].image, shown);
+  EXPECT_TRUE(other.results.empty());
+
+  // Delivered: the panel's next request waits for the interval again.
+  irr::video::IImage* next = image(8, 8);
+  manager->requestTerrainImage(&panel, nw, se, next);
+  advanceTestClock(0.016);
+  manager->Update();
+  manager->runThreadCycle();
+  EXPECT_EQ(texel(next, 0, 0), 0u);
+  advanceTestClock(0.5 - 3 * 0.016);
+  manager->Update();
+  manager->runThreadCycle();
+  EXPECT_NE(texel(next, 0, 0), 0u) << "the service half a second after the last one took it";
+  EXPECT_NE(texel(waiting, 0, 0), 0u);
+  EXPECT_EQ(panel.results.size(), 1u);
+  service();
+  EXPECT_EQ(panel.results.size(), 2u);
+  EXPECT_EQ(other.results.size(), 1u);
+}
+
 TEST_F(TerrainServiceTest, ARemovedPanelsRequestIsNeverDelivered) {
   start(environment());
   // Removed while pending, while queued for the thread, and after the thread finished it.
