@@ -5,24 +5,6 @@
 
 #include <cstdlib>
 
-NavaidRules::Usage NavaidRules::usageOfStaticByte(unsigned char byte1) {
-  Usage usage;
-  usage.highAlt = (byte1 & 0x01) != 0;
-  usage.lowAlt = (byte1 & 0x02) != 0;
-  usage.airways = (byte1 & 0x04) != 0;
-  usage.isPublic = (byte1 & 0x08) != 0;
-  usage.reportingPoint = (byte1 & 0x10) != 0;
-  return usage;
-}
-
-NavaidRules::Usage NavaidRules::usageOfStaticBytes(const char* staticBytes) {
-  return staticBytes ? usageOfStaticByte(static_cast<unsigned char>(staticBytes[1])) : Usage();
-}
-
-bool NavaidRules::matchesIFR(const Usage& usage, bool lowIFR, bool highIFR) {
-  return usage.airways && ((usage.lowAlt && lowIFR) || (usage.highAlt && highIFR));
-}
-
 bool NavaidRules::isNavaidShown2D(double ratio, double threshold, bool isTarget,
                                   const Usage& usage, bool lowIFR, bool highIFR) {
   if (isTarget) return true;

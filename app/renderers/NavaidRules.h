@@ -26,9 +26,20 @@ class NavaidRules {
   };
   // Byte 1: bit 0 high-altitude usage, 1 low-altitude usage, 2 used by airways, 3 public,
   // 4 reporting point (the last two mean something for waypoints only). Read as unsigned.
-  static Usage usageOfStaticByte(unsigned char byte1);
+  // Inline, as the pre-filters run them for every element of a map's pass.
+  static Usage usageOfStaticByte(unsigned char byte1) {
+    Usage usage;
+    usage.highAlt = (byte1 & 0x01) != 0;
+    usage.lowAlt = (byte1 & 0x02) != 0;
+    usage.airways = (byte1 & 0x04) != 0;
+    usage.isPublic = (byte1 & 0x08) != 0;
+    usage.reportingPoint = (byte1 & 0x10) != 0;
+    return usage;
+  }
   // The same from the pointer the maps hand over; a null pointer gives no flags.
-  static Usage usageOfStaticBytes(const char* staticBytes);
+  static Usage usageOfStaticBytes(const char* staticBytes) {
+    return staticBytes ? usageOfStaticByte(static_cast<unsigned char>(staticBytes[1])) : Usage();
+  }
 
   // Zoom thresholds of the navaids: shown unconditionally up to this ratio.
   static constexpr double kVORZoom = 13.5;
@@ -44,7 +55,9 @@ class NavaidRules {
   static constexpr double kWaypointLabelZoom = 0.075;
 
   // An airway navaid the map's IFR switches ask for.
-  static bool matchesIFR(const Usage& usage, bool lowIFR, bool highIFR);
+  static bool matchesIFR(const Usage& usage, bool lowIFR, bool highIFR) {
+    return usage.airways && ((usage.lowAlt && lowIFR) || (usage.highAlt && highIFR));
+  }
   // The 2D rule of a VOR or NDB at ratio A with its zoom threshold.
   static bool isNavaidShown2D(double ratio, double threshold, bool isTarget, const Usage& usage,
                               bool lowIFR, bool highIFR);

@@ -48,6 +48,12 @@ bool visibleAt(double x, double mslFeet) {
   return (x - mslFeet * kFeet) / kFeet <= kBandEdge;
 }
 
+// The top's code in static bytes 1 and 2.
+uint16_t codeOf(const char* staticBytes) {
+  return uint16_t(static_cast<unsigned char>(staticBytes[1]) |
+                  static_cast<unsigned char>(staticBytes[2]) << 8);
+}
+
 std::string heightText(double feet, units::UnitConverter* units) {
   return std::to_string(altitudeDisplayValue(feet, units)) + " " + altitudeUnitLabel(units);
 }
@@ -150,8 +156,7 @@ bool ObstructionRenderer::isShown3D(bool terrain, bool lowObstacles, double alti
 
 bool ObstructionRenderer::staticMslFeet(const char* staticBytes, double& feet) {
   if (!staticBytes) return false;
-  const uint16_t code = uint16_t(static_cast<unsigned char>(staticBytes[1]) |
-                                 static_cast<unsigned char>(staticBytes[2]) << 8);
+  const uint16_t code = codeOf(staticBytes);
   // The ends hold every height beyond them: the top is not known.
   if (code == 0 || code == 0xffff) return false;
   // A code step is under half a foot: rounding gives the element's whole feet back, so the
@@ -181,17 +186,88 @@ bool ObstructionRenderer::isPotentiallyShown3D(bool terrain, bool lowObstacles, 
   return staticBytes && terrain;
 }
 
+bool ObstructionRenderer::CodeFilter::passes(const char* staticBytes) const {
+  if (!staticBytes || !anyShown) return false;
+  const uint16_t code = codeOf(staticBytes);
+  // The ends stand for unknown tops, which only what hides every obstacle rejects.
+  if (code == 0 || code == 0xffff || allShown) return true;
+  return code >= lowestCode;
+}
+
+ObstructionRenderer::CodeFilter ObstructionRenderer::codeFilterOf(bool anyShown,
+                                                                  bool lowObstacles,
+                                                                  double altitude) {
+  CodeFilter filter;
+  filter.anyShown = anyShown;
+  filter.allShown = lowObstacles;
+  // The lowest known code (1 .. 0xfffe) whose top the band holds; 0xffff when none is (also
+  // for an altitude that is no number).
+  auto inBand = [altitude](uint16_t code) {
+    const char bytes[3] = {0, char(code & 0xff), char(code >> 8)};
+    double feet = 0.0;
+    return staticMslFeet(bytes, feet) && altitude / kFeet - feet <= kBandEdge;
+  };
+  uint32_t low = 1, high = 0xffff;  // the answer lies in [low, high]
+  while (low < high) {
+    const uint32_t mid = (low + high) / 2;
+    if (inBand(uint16_t(mid))) high = mid;
+    else low = mid + 1;
+  }
+  filter.lowestCode = uint16_t(low);
+  return filter;
+}
+
+ObstructionRenderer::CodeFilter ObstructionRenderer::codeFilterOf(const MapState& map) {
+  return codeFilterOf(map.degAreaOverScreenArea <= kRatioLimit && map.terrainEnable,
+                      map.lowObstacles, map.altitude);
+}
+
+void ObstructionRenderer::OnPreRender2D() {
+  passOpen = true;
+  passMap = nullptr;
+}
+
+void ObstructionRenderer::OnPostRender2D() {
+  passOpen = false;
+  passMap = nullptr;
+}
+
+const ObstructionRenderer::CodeFilter& ObstructionRenderer::passFilter2D(Map2D* map) {
+  if (passMap != map) {
+    pass2D = codeFilterOf(stateOf(map));
+    passMap = map;
+  }
+  return pass2D;
+}
+
+const ObstructionRenderer::CodeFilter& ObstructionRenderer::filter3D(bool terrain,
+                                                                     bool lowObstacles,
+                                                                     double altitude) {
+  const bool sameAltitude =
+      altitude == last3D.altitude || (std::isnan(altitude) && std::isnan(last3D.altitude));
+  if (!last3D.valid || !sameAltitude || terrain != last3D.terrain ||
+      lowObstacles != last3D.lowObstacles) {
+    last3D.filter = codeFilterOf(terrain, lowObstacles, altitude);
+    last3D.altitude = altitude;
+    last3D.terrain = terrain;
+    last3D.lowObstacles = lowObstacles;
+    last3D.valid = true;
+  }
+  return last3D.filter;
+}
+
 bool ObstructionRenderer::isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) {
   (void)index;
-  return isPotentiallyShown2D(stateOf(map), staticBytes);
+  // Outside a drawing pass (a tap's hit test) the state is read for the call.
+  if (!passOpen || !map) return isPotentiallyShown2D(stateOf(map), staticBytes);
+  return passFilter2D(map).passes(staticBytes);
 }
 
 bool ObstructionRenderer::isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) {
   (void)index;
   if (!map3D) return false;
   const Map3DLayers& layers = map3D->getLayers();
-  return isPotentiallyShown3D(layers.terrain, layers.lowObstacles, map3D->getAltitude(),
-                              staticBytes);
+  return filter3D(layers.terrain, layers.lowObstacles, map3D->getAltitude()).passes(staticBytes);
 }
 
 bool ObstructionRenderer::will2DMapChange(Map2D* map, IChartElement* element, double oldAltitude,

@@ -6,6 +6,7 @@
 
 #include <irrlicht.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -37,6 +38,8 @@ class ObstructionRenderer : public IChartElementRenderer {
                                  double newAltitude) override;
   bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) override;
   bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) override;
+  void OnPreRender2D() override;
+  void OnPostRender2D() override;
   std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* units) override;
   void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                  units::UnitConverter* units) override;
@@ -72,6 +75,18 @@ class ObstructionRenderer : public IChartElementRenderer {
   static bool isPotentiallyShown3D(bool terrain, bool lowObstacles, double altitude,
                                    const char* staticBytes);
 
+  // The pre-filter on the static bytes for one state, decided without any floating point per
+  // element: the tops rise with the code of bytes 1 and 2, so the band holds every code from
+  // the lowest one it holds on. Answers exactly as isPotentiallyShown2D and 3D.
+  struct CodeFilter {
+    bool anyShown = false;   // neither the zoom nor the terrain switch hides every obstacle
+    bool allShown = false;   // the pilot asks for every obstacle
+    uint16_t lowestCode = 0xffff;
+    bool passes(const char* staticBytes) const;
+  };
+  static CodeFilter codeFilterOf(bool anyShown, bool lowObstacles, double altitude);
+  static CodeFilter codeFilterOf(const MapState& map);
+
   // The model node, for tests.
   irr::scene::IMeshSceneNode* getModelNode() const { return node; }
 
@@ -80,6 +95,19 @@ class ObstructionRenderer : public IChartElementRenderer {
   irr::video::ITexture* symbolOf(const ObstructionElement& obstacle) const;
   // Obstacles lower than 20 ft are never drawn; each is logged once.
   void logSmallObstacle(int index);
+
+  // The 2D filter of the drawing pass under way (the map's state is read once per pass: the
+  // altitude comes from the sensors), and the 3D filter of the last altitude and switches.
+  const CodeFilter& passFilter2D(Map2D* map);
+  const CodeFilter& filter3D(bool terrain, bool lowObstacles, double altitude);
+  bool passOpen = false;
+  const Map2D* passMap = nullptr;
+  CodeFilter pass2D;
+  struct Last3D {
+    bool valid = false, terrain = false, lowObstacles = false;
+    double altitude = 0.0;
+    CodeFilter filter;
+  } last3D;
 
   RendererEnvironment env;
   irr::video::ITexture* highTexture;

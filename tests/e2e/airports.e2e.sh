@@ -33,6 +33,33 @@ near_at() {
   pixel_near "$WORK/shot.png" $((x + $3)) $((y + $4)) "$5"
 }
 
+# Page 0's 3D view (the left half, 640 x 750, the horizon near y 375): 150 ft above the
+# field, 150 m before the threshold of 09 and heading east, the runway lies ahead below the
+# horizon, its dark surface with the pale markings and number of its texture in the middle
+# (the flight-data overlay has dark and pale parts there too, about 1000 pixels of the dark);
+# turned west, the runway leaves the view.
+RUNWAY_VIEW=320x330+160+400
+PALE='r > 0.85 && g > 0.85 && b > 0.85'
+DARK='abs(r - 0.235) < 0.08 && abs(g - 0.235) < 0.08 && abs(b - 0.235) < 0.08'
+runway_ahead() {
+  grab_screen "$AREA" "$WORK/shot.png" || return 1
+  [ "$(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$DARK")" -ge 3000 ]
+}
+no_runway_ahead() {
+  grab_screen "$AREA" "$WORK/shot.png" || return 1
+  [ "$(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$DARK")" -le 1500 ]
+}
+send_state 0 0 1600 90 90 0 0 47.8 9.978
+wait_for "$HANG_GUARD" runway_ahead || shot_failed "page 0's 3D view shows no numbered runway ahead (dark $(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$DARK"), pale $(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$PALE") pixels)"
+cp "$WORK/shot.png" "$OUT/airports_e2e_3d_runway.png"
+pale_east="$(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$PALE")"
+send_state 0 0 1600 270 90 0 0 47.8 9.978
+wait_for "$HANG_GUARD" no_runway_ahead || shot_failed "page 0's 3D view turned west still shows the runway"
+cp "$WORK/shot.png" "$OUT/airports_e2e_3d_west.png"
+pale_west="$(count_pixels "$WORK/shot.png" "$RUNWAY_VIEW" "$PALE")"
+[ "$pale_east" -ge $((pale_west + 300)) ] || shot_failed "the runway ahead shows no markings or number ($pale_east pale pixels looking east, $pale_west west)"
+send_state 0 0 3450 90 90 0 0 ${OWN#* } ${OWN% *}
+
 to_page 3
 # The towered hard-surface disc of the dark style, beside the runway picture's lines.
 symbol_shown() { program_shot "$WORK/shot.png" && near_at "$XXCR" 1 6 6 "47 111 200"; }

@@ -808,3 +808,9 @@ MOUNT_PLACE='mount_place() {
     mount -t overlay overlay -o lowerdir="$1.layer/lower",upperdir="$1.layer/upper",workdir="$1.layer/work" "$1"
 }
 '
+
+# count_pixels <png> <geometry> <fx condition>: how many pixels of the crop meet the condition
+# (ImageMagick -fx on channels 0 .. 1, e.g. 'b > r + 0.24').
+count_pixels() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean * w * h + 0.5)]' info:
+}

@@ -2,9 +2,10 @@
 # Flight plans in the real program: `veltrin 1280 800` with the "directto" chart package of
 # chartpkg (the VORs XXA and XXB, 6 NM apart on 045°) in flight planning mode, the position
 # simulation placed at XXB by its location dialog. F1 opens the new-leg dialog; typing "xxa"
-# lists XXA with its offers, its sketch shows in the preview, "Direct" and Next put a direct-to
-# XXA into the plan: page 3's map shows the course line from the aircraft to XXA where it showed
-# none. F5 opens the flight-plan window, its "Saved Flight Plans" the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
+# lists XXA with its offers, its sketch shows in the preview; the dialog lives through two
+# changes of the window's size with what was typed; "Direct" and Next put a direct-to XXA into
+# the plan: page 3's map shows the course line from the aircraft to XXA where it showed none,
+# and page 0's 3D view keeps its sky and ground behind the tunnel. F5 opens the flight-plan window, its "Saved Flight Plans" the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
 # after a restart the back key closes the saved-plans dialog and leaves the flight-plan window
 # (a second press closes that); F5 loads "TEST" and the same course line is back. The dialogs,
 # the preview and the maps are kept as flight_plans_e2e_*.png beside the tests. $1 is the
@@ -36,11 +37,37 @@ convert "$WORK/dialog.png" -crop "$PREVIEW" +repage "$OUT/flight_plans_e2e_previ
 # The preview box holds the VOR's sketch: not the plain window colour.
 spread="$(identify -format '%[fx:standard_deviation]' "$OUT/flight_plans_e2e_preview.png")"
 awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the preview box shows no sketch (spread $spread)"
+
+# The window changes its size while the dialog is open: the program lays out anew at 1000 x 700
+# with the dialog still there, its search box taking the typing again (the on-screen keyboard
+# shows "xxa"), and back at 1280 x 800, once Return ends the input, the dialog shows as
+# before, "xxa" typed and XXA's offers listed, so Next takes XXA.
+LOG="$WORK/.Veltrin/Logs/log.txt"
+screen_changes() { grep -c 'processing screen change' "$LOG" 2>/dev/null || true; }
+resize_window() {
+  local before
+  before="$(screen_changes)"
+  xdotool windowsize "$WIN" "$1" "$2" 2>/dev/null
+  processed() { [ "$(screen_changes)" -gt "$before" ]; }
+  wait_for "$HANG_GUARD" processed || fail "the size change to $1 x $2 was not processed"
+}
+resize_window 1000 700
+wait_screen_settled 1000x700+0+0 "$WORK/dialog-small.png"
+cp "$WORK/dialog-small.png" "$OUT/flight_plans_e2e_window_1000x700.png"
+resize_window 1280 800
+wait_screen_settled "$AREA" "$WORK/dialog-resized.png"
+cp "$WORK/dialog-resized.png" "$OUT/flight_plans_e2e_window_resized.png"
+xdotool key Return
+wait_screen_change "$AREA" "$WORK/dialog-resized.png" || fail "Return did not end the input after the size changes"
+wait_screen_settled "$AREA" "$WORK/dialog-again.png"
+d="$(pixels_differing "$WORK/dialog.png" "$WORK/dialog-again.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 3000 ] ||
+  fail "after two size changes the new-leg dialog does not show as before ($d pixels differ)"
 xdotool mousemove --window "$WIN" "$NEW_LEG_NEXT_X" "$NEW_LEG_NEXT_Y" click 1
 wait_for_output 'Destination chosen: XXA - Altwied - VOR'
 
 # Page 3 again, now with the course line from the aircraft (the map's centre) to XXA.
-wait_screen_change "$AREA" "$WORK/dialog.png" || fail "Next did not close the window"
+wait_screen_change "$AREA" "$WORK/dialog-again.png" || fail "Next did not close the window"
 wait_screen_settled "$AREA" "$WORK/map-leg.png"
 cp "$WORK/map-leg.png" "$OUT/flight_plans_e2e_map.png"
 # shellcheck disable=SC2086
@@ -69,6 +96,25 @@ grep -q -x '\[/TEST\]' "$FPL" || fail "data/fpl.ini has no plan /TEST: $(head -5
 [ "$(plan_value 'proc[0].ownType')" = 6 ] || fail "leg 0 of /TEST does not name the VOR type: $(cat "$FPL")"
 [ "$(plan_value 'cnt')" = 1 ] || fail "/TEST does not hold one leg: $(cat "$FPL")"
 cp "$FPL" "$WORK/fpl-saved.ini"
+
+# Page 0's 3D view (the left half, 640 x 750) behind the fresh leg: the horizon's sky above
+# and ground below cover it as without a plan; the tunnel's magenta gates take a part at most.
+# F5 first takes the flight-plan window away, which the saving left over the view.
+close_flight_plan_window
+for _ in 1 2 3; do
+  grab_screen "$AREA" "$WORK/before.png"
+  xdotool key --window "$WIN" F7 2>/dev/null
+  wait_screen_change "$AREA" "$WORK/before.png" || fail "F7 did not change the page"
+done
+wait_screen_settled "$AREA" "$WORK/page0-leg.png"
+cp "$WORK/page0-leg.png" "$OUT/flight_plans_e2e_3d_leg.png"
+SKY='b > r + 0.24'
+MAGENTA='r > 0.7 && g < 0.4 && b > 0.7'
+sky_up="$(count_pixels "$WORK/page0-leg.png" 600x300+20+30 "$SKY")"
+ground_down="$(count_pixels "$WORK/page0-leg.png" 600x250+20+480 "!($SKY) && !($MAGENTA)")"
+magenta_all="$(count_pixels "$WORK/page0-leg.png" 640x750+0+0 "$MAGENTA")"
+[ "$sky_up" -ge 108000 ] && [ "$ground_down" -ge 90000 ] && [ "$magenta_all" -le 96000 ] ||
+  fail "the 3D view behind the fresh leg shows no sky and ground (sky $sky_up of 180000 above, ground $ground_down of 150000 below, magenta $magenta_all of 480000)"
 
 # A restart: no plan until F5 loads "TEST"; then the same leg, its course line where it was.
 close_program

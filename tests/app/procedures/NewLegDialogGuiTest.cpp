@@ -6,6 +6,8 @@
 #include "ChartServices.h"
 #include "DirectProcedure.h"
 #include "DirectProcedureFactory.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
 #include "GeneralProcedureFactory.h"
 #include "IChart.h"
 #include "IChartElementRenderer.h"
@@ -14,9 +16,11 @@
 #include "PanelServicesTestContext.h"
 #include "ProcedureManager.h"
 #include "ProcedureWindow.h"
+#include "ScreenGeometry.h"
 #include "SearchBoxHandler.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
+#include "engine/TestFonts.h"
 #include "engine/UserInput.h"
 #include "records/Altitude_Data.h"
 #include "records/GroundSpeed_Data.h"
@@ -436,16 +440,26 @@ TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped
   expectRestored(true);
 }
 
-// Distance and bearing are two lines: at every screen size both are whole, below the list.
+// Distance and bearing are two lines: at every screen size both are whole in the program's
+// font, scaled as the panel manager scales it for that screen, below the list.
 TEST_F(NewLegDialog, DistanceAndBearingHaveRoomForTwoLines) {
-  irr::gui::IGUIFont* font = screen.env->getSkin()->getFont();
-  ASSERT_NE(font, nullptr);
-  const irr::s32 line = irr::s32(font->getDimension(L"Ag").Height);
-  ASSERT_GT(line, 0);
+  FlexibleFontManager* fonts = makeFontManager(screen.device);
+  FlexibleFont* font = loadGeneratedFont(fonts, "Roboto.fnt");
+  ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
+  irr::gui::IGUISkin* skin = screen.env->getSkin();
+  irr::gui::IGUIFont* before = skin->getFont();
+  before->grab();
+  skin->setFont(font);
   for (const irr::core::dimension2du size : {irr::core::dimension2du(1280, 800),
                                              irr::core::dimension2du(800, 480),
                                              irr::core::dimension2du(480, 800)}) {
     SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    const ButtonSize button = recommendedButtonSize(size.Width, size.Height);
+    const float scale = font->calculateOptimalScale(
+        L"O_O_O_O_", irr::core::dimension2du(irr::u32(button.width), irr::u32(button.height)));
+    font->setDefaultScale(irr::core::vector2df(scale, scale));
+    const irr::s32 line = irr::s32(font->getDimension(L"Ag").Height);
+    ASSERT_GT(line, 0);
     screen.device->getVideoDriver()->OnResize(size);
     ctx.portrait = size.Height > size.Width;
     manager->initScreenRelated();
@@ -455,6 +469,12 @@ TEST_F(NewLegDialog, DistanceAndBearingHaveRoomForTwoLines) {
     EXPECT_LE(w().ldest->getRelativePosition().LowerRightCorner.Y, text.UpperLeftCorner.Y);
     EXPECT_GT(w().ldest->getRelativePosition().getHeight(), 2 * line) << "the list keeps rows";
   }
+  // The window goes before the font it was laid out with.
+  ctx.procedureManager = nullptr;
+  manager.reset();
+  skin->setFont(before);
+  before->drop();
+  delete fonts;
 }
 
 TEST_F(NewLegDialog, ADefinitionWithoutAWidgetTheDialogNeedsEndsItWithAMessage) {

@@ -3,7 +3,8 @@
 // kind in the program's table: airways, obstacles, marks, points of interest) over 100,000
 // static-byte triples, as the 2D map's and the 3D view's element walks call them: the renderer
 // looked up from byte 0, then its pre-filter on a real map on the null device at a zoom where
-// the navaids' switch rules apply. Target: 1 ms for the 100,000.
+// the navaids' switch rules apply; a 2D pass is framed by the hooks the map's walk calls.
+// Target: 1 ms for the 100,000.
 // Run: build/bench/ChartSymbolPreFiltersBench
 #include "IChartElement.h"
 #include "Map2D.h"
@@ -59,12 +60,17 @@ Setup& setup() {
 void BM_PreFilters2D(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
+    // A drawing pass: the map's walk tells every renderer where it begins and ends.
+    for (IChartElementRenderer* r : s.ctx.renderers)
+      if (r) r->OnPreRender2D();
     int passed = 0;
     for (int i = 0; i < kTriples; ++i) {
       char* b = &s.bytes[3 * size_t(i)];
       IChartElementRenderer* r = rendererOfType(s.ctx.renderers, b[0] & 0x3f);
       passed += r && r->isPotentiallyRenderable(i, s.map.get(), b);
     }
+    for (IChartElementRenderer* r : s.ctx.renderers)
+      if (r) r->OnPostRender2D();
     benchmark::DoNotOptimize(passed);
   }
   state.SetItemsProcessed(state.iterations() * kTriples);

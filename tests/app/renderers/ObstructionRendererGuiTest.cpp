@@ -104,6 +104,39 @@ TEST_F(ObstructionRendererGui, TheMapsAltitudeOptionsAndZoomReachTheRules) {
   }
 }
 
+// A drawing pass reads each map's state once, at its first element: an altitude change shows
+// from the next pass on, and outside a pass (a tap) the pre-filter reads the map afresh.
+TEST_F(ObstructionRendererGui, APassReadsEachMapsStateOnceAndTheNextPassAnew) {
+  std::string bytes = bytesOf(obstacle(1000, 300));
+  std::unique_ptr<Map2D> other(static_cast<Map2D*>(factory.Create()));
+  other->render(recti(0, 0, 640, 400));
+  other->view.currentDegAreaOverScreenArea = 1.0;
+  map->view.currentDegAreaOverScreenArea = 1.0;
+  const double inBand = 2000 * kFt, above = 2200 * kFt;
+  setAltitude(inBand);
+  renderer->OnPreRender2D();
+  EXPECT_TRUE(renderer->isPotentiallyRenderable(0, map.get(), &bytes[0]));
+  setAltitude(above);
+  EXPECT_TRUE(renderer->isPotentiallyRenderable(0, map.get(), &bytes[0])) << "the pass's state";
+  EXPECT_FALSE(renderer->isPotentiallyRenderable(0, other.get(), &bytes[0])) << "a map of its own";
+  other->displaySettings.lowObstacles = true;
+  EXPECT_FALSE(renderer->isPotentiallyRenderable(0, other.get(), &bytes[0]));
+  renderer->OnPostRender2D();
+  EXPECT_TRUE(renderer->isPotentiallyRenderable(0, other.get(), &bytes[0])) << "outside a pass";
+  EXPECT_FALSE(renderer->isPotentiallyRenderable(0, map.get(), &bytes[0])) << "outside a pass";
+  setAltitude(inBand);
+  renderer->OnPreRender2D();
+  EXPECT_TRUE(renderer->isPotentiallyRenderable(0, map.get(), &bytes[0])) << "the next pass";
+  renderer->OnPostRender2D();
+
+  // The 3D view's filter follows its altitude and switches at once.
+  Map3D view(&ctx, Map3DSettings());
+  view.getAltitude() = inBand;
+  EXPECT_TRUE(renderer->isPotentiallyRenderable3D(0, &view, &bytes[0]));
+  view.getAltitude() = above;
+  EXPECT_FALSE(renderer->isPotentiallyRenderable3D(0, &view, &bytes[0]));
+}
+
 TEST_F(ObstructionRendererGui, TapsHitTheSymbolAboveItsFootEvenOfASmallObstacle) {
   setAltitude(300.0);
   ObstructionElement e = obstacle(1000, 15);

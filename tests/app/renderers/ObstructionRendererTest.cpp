@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -169,6 +170,39 @@ TEST(ObstructionRenderer, EveryStaticByteValueIsRead) {
   EXPECT_FALSE(ObstructionRenderer::isPotentiallyShown2D(s, nullptr));
   EXPECT_FALSE(ObstructionRenderer::mayChange(s, nullptr, 0, 1000));
   EXPECT_FALSE(ObstructionRenderer::isPotentiallyShown3D(true, true, 0, nullptr));
+}
+
+// The per-pass filter on the code answers exactly as the rules on the decoded bytes, for every
+// code, at altitudes on and beside band edges, beyond the encoding and no number at all.
+TEST(ObstructionRenderer, TheCodeFilterAnswersAsThePreFiltersForEveryCode) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> altitudes = {-inf, -1e9, -2000.0, 0.0, 335.28, 9000.0, 9500.0, 1e9, inf,
+                                   std::numeric_limits<double>::quiet_NaN()};
+  for (int32_t top : {-1640, -1, 0, 1, 700, 12345, 28400, 29527})
+    for (double off : {1099.6, 1100.0, 1100.4, 1101.0})
+      altitudes.push_back((double(top) + off) * kFt);
+  for (double altitude : altitudes) {
+    for (int options = 0; options < 4; ++options) {
+      for (double ratio : {1.0, 15.5}) {
+        State s = normal(altitude);
+        s.terrainEnable = options & 1;
+        s.lowObstacles = options & 2;
+        s.degAreaOverScreenArea = ratio;
+        const ObstructionRenderer::CodeFilter f2 = ObstructionRenderer::codeFilterOf(s);
+        const ObstructionRenderer::CodeFilter f3 =
+            ObstructionRenderer::codeFilterOf(s.terrainEnable, s.lowObstacles, altitude);
+        for (int code = 0; code <= 0xffff; ++code) {
+          const char b[3] = {char(IChartElement::OBSTRUCTION), char(code & 0xff), char(code >> 8)};
+          ASSERT_EQ(f2.passes(b), ObstructionRenderer::isPotentiallyShown2D(s, b))
+              << altitude << " " << options << " " << ratio << " " << code;
+          ASSERT_EQ(f3.passes(b), ObstructionRenderer::isPotentiallyShown3D(
+                                      s.terrainEnable, s.lowObstacles, altitude, b))
+              << altitude << " " << options << " " << code;
+        }
+        EXPECT_FALSE(f2.passes(nullptr));
+      }
+    }
+  }
 }
 
 }  // namespace
