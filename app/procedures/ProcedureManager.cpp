@@ -140,7 +140,9 @@ void ProcedureManager::removeMessage(void* owner) {
 }
 
 void ProcedureManager::log(const std::string& line) const {
-  if (PanelServices* services = panelServices(context)) services->writeLog(line);
+  // The log takes whole lines: one without its end would run into the next.
+  PanelServices* services = panelServices(context);
+  if (services) services->writeLog(!line.empty() && line.back() == '\n' ? line : line + "\n");
 }
 
 std::string ProcedureManager::savedPlansPath() const {

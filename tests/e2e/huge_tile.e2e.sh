@@ -61,8 +61,11 @@ done
 pass_sensor_chooser
 find_window '^Veltrin \[.*\] FPS:'
 wait_screen_settled 1280x800+0+0 "$WORK/map.png"
+# The map asks for the tiles of its view only: how many of the stored ones it met is said.
+on_disk="$(grep -c 'Image .*/tiles/.* refused' "$WORK/app.out" || true)"
+echo "stored huge tiles refused: $on_disk"
 peak="$(peak_kb)"
 echo "peak resident memory: $((peak / 1024)) MB"
 [ "$peak" -lt "$LIMIT_KB" ] || fail "the program's peak resident memory is $((peak / 1024)) MB"
 close_program
-echo "huge tile e2e: refused from the server and on disk, peak $((peak / 1024)) MB"
+echo "huge tile e2e: refused from the server, $on_disk stored ones refused, peak $((peak / 1024)) MB"

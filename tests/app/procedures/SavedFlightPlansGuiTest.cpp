@@ -352,7 +352,10 @@ TEST_F(SavedPlans, TheFileIsSavedImportedExportedAndKeptWhenDamaged) {
     EXPECT_EQ(plans().data.size(), d.plans);
     EXPECT_FALSE(plans().isSectionAvailable(""));
     EXPECT_EQ(std::count_if(ctx.log.begin(), ctx.log.end(),
-                            [&](const std::string& line) { return line.rfind(path, 0) == 0; }),
+                            [&](const std::string& line) {
+                              // One whole line: it ends, so the next one does not run into it.
+                              return line.rfind(path, 0) == 0 && line.back() == '\n';
+                            }),
               1);
     ASSERT_TRUE(manager->saveFlightPlans());
     EXPECT_EQ(readText(path + ".bak"), d.text);
