@@ -4,19 +4,10 @@
 // position, and that what it writes is taken again.
 // Libraries: chart
 // Seeds: tests/fixtures/userelements
-#include "AirportElement.h"
-#include "AirspaceElement.h"
-#include "AirwayElement.h"
-#include "GroundGeometryElement.h"
+#include "ChartElementKinds.h"
 #include "IChartElement.h"
 #include "IniFile.h"
-#include "MarkElement.h"
-#include "NDBElement.h"
-#include "ObstructionElement.h"
-#include "POIElement.h"
 #include "UserElementFile.h"
-#include "VORElement.h"
-#include "WaypointElement.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,23 +16,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<IChartElement> makeElement(int type) {
-  switch (type) {
-    case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
-    case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
-    case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
-    case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
-    case IChartElement::MARK: return std::make_unique<MarkElement>();
-    case IChartElement::NDB: return std::make_unique<NDBElement>();
-    case IChartElement::VOR: return std::make_unique<VORElement>();
-    case IChartElement::AIRPORT: return std::make_unique<AirportElement>();
-    case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
-    case IChartElement::POI: return std::make_unique<POIElement>();
-    default:
-      return nullptr;
-  }
-}
 
 int kindOf(const IniFile& ini, size_t size) {
   const std::string& type = ini.get("", "Type");
