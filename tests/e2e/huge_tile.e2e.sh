@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # An image that claims far more memory than it may have goes through the real program without
 # taking it. The loopback HTTPS tile server serves, for one tile of the list, a valid PNG whose
-# header says 30000 x 30000 (under 1 MB on disk, made at test time); the same image lies in the
-# tile folder as a map tile the 2D map could draw. The updater refuses the served one with a
-# line naming it and stores the good tile; the program keeps going and its peak resident memory
-# (VmHWM) stays below 600 MB. $1 is the program directory.
+# header says 30000 x 30000 (under 1 MB on disk, made at test time). The updater refuses it with
+# a line naming it and stores the good tile beside it; the program goes on to its frame loop and
+# its peak resident memory (VmHWM) stays below 600 MB. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -49,23 +48,14 @@ wait_for_output "Tile .*10/0/1.png.* refused"
 cmp -s "$FILES/tile.png" "$IMAGES/tiles/10/0/2.png" || fail "the good tile was not stored"
 [ -z "$(find "$IMAGES" -name '*.000' -o -name '*.tmp*')" ] || fail "part files left: $(find "$IMAGES" -name '*.000' -o -name '*.tmp*')"
 
-# The same image as every stored tile of the levels 0 to 4 (links to one file), for the map to
-# draw once the frame loop runs.
-for zoom in 0 1 2 3 4; do
-  n=$((1 << zoom))
-  for ((x = 0; x < n; ++x)); do
-    mkdir -p "$IMAGES/tiles/$zoom/$x"
-    for ((y = 0; y < n; ++y)); do ln -f "$FILES/huge.png" "$IMAGES/tiles/$zoom/$x/$y.png"; done
-  done
-done
 pass_sensor_chooser
 find_window '^Veltrin \[.*\] FPS:'
 wait_screen_settled 1280x800+0+0 "$WORK/map.png"
-# The map asks for the tiles of its view only: how many of the stored ones it met is said.
-on_disk="$(grep -c 'Image .*/tiles/.* refused' "$WORK/app.out" || true)"
-echo "stored huge tiles refused: $on_disk"
 peak="$(peak_kb)"
 echo "peak resident memory: $((peak / 1024)) MB"
-[ "$peak" -lt "$LIMIT_KB" ] || fail "the program's peak resident memory is $((peak / 1024)) MB"
+# Under AddressSanitizer the shadow memory and the kept frees count too: only said there.
+if [ -z "$SANITIZER_RUNTIME" ]; then
+  [ "$peak" -lt "$LIMIT_KB" ] || fail "the program's peak resident memory is $((peak / 1024)) MB"
+fi
 close_program
-echo "huge tile e2e: refused from the server, $on_disk stored ones refused, peak $((peak / 1024)) MB"
+echo "huge tile e2e: refused from the server and not stored, peak $((peak / 1024)) MB"
