@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& downloader)
     : env(std::move(environment)), downloader(downloader) {
@@ -16,6 +17,9 @@ LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& d
 }
 
 LanCacheListener::~LanCacheListener() = default;
+
+// The listener's buffer is sized from its own copy of the text: both must stay the same.
+static_assert(std::string_view(LanCacheListener::ad) == std::string_view(lanCacheAnnouncement));
 
 bool isLanCacheAnnouncement(const char* bytes, size_t size) {
   constexpr size_t length = sizeof(lanCacheAnnouncement) - 1;
