@@ -15,6 +15,7 @@
 #include "IniNumbers.h"
 #include "ProcessEnd.h"
 #include "ProgressDialog.h"
+#include "UserElementFile.h"
 #include "RunForAllFiles.h"
 #include "StringUtils.h"
 #include "SubChart.h"
@@ -340,27 +341,21 @@ std::string ExtendedChart::getCustomElementPath(int index) const {
   return customElementsPath + "e" + std::to_string(index) + ".ini";
 }
 
-namespace {
-
-// Whether a position key of any section ("Long", "Lat") holds a value that is no finite number
-// ("nan", "inf", "1e999"): such an element could never be found nor drawn where it belongs.
-bool hasNonFinitePosition(const IniFile& ini) {
+bool hasFinitePositions(const IniFile& ini) {
   for (const auto& section : ini.data) {
     for (const char* key : {"Long", "Lat"}) {
       const auto it = section.second.find(key);
       if (it == section.second.end()) continue;
       const double value = std::strtod(it->second.c_str(), nullptr);
-      if (!std::isfinite(value)) return true;
+      if (!std::isfinite(value)) return false;
     }
   }
-  return false;
+  return true;
 }
-
-}  // namespace
 
 std::unique_ptr<IChartElement> ExtendedChart::createChartElementFromIni(const IniFile& ini) {
   const std::string& type = ini.get("", "Type");
-  if (!factories || hasNonFinitePosition(ini)) return nullptr;
+  if (!factories || !hasFinitePositions(ini)) return nullptr;
   for (int t = 0; t < IChartElement::INVALID; ++t) {
     IChartElementFactory* factory = factories[t];
     if (!factory || factory->getStringDescriptor() != type) continue;

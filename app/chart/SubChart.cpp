@@ -64,10 +64,13 @@ void SubChart::reportEmptyFiles() const {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) continue;
     empty += (empty.empty() ? "" : ", ") + std::string(name);
   }
-  if (!empty.empty()) {
-    std::printf("Chart package %s (%s): empty %s; it shows nothing of them\n", areaName.c_str(),
-                location.c_str(), empty.c_str());
-  }
+  if (empty.empty()) return;
+  const std::string line = "Chart package " + areaName + " (" + location + "): empty " + empty +
+                           "; it shows nothing of them; install it again\n";
+  if (log)
+    log(line);
+  else
+    std::fputs(line.c_str(), stdout);
 }
 
 void SubChart::readOffsets() {
@@ -77,7 +80,11 @@ void SubChart::readOffsets() {
   const std::streamoff fileSize = in.tellg();
   in.seekg(0, std::ios::beg);
   int32_t fileVersion = 0;
-  if (fileSize < 4 || !in.read(reinterpret_cast<char*>(&fileVersion), 4)) return;
+  if (fileSize < 4 || !in.read(reinterpret_cast<char*>(&fileVersion), 4)) {
+    // An empty or cut table: the package's data must be installed again, and the pilot is told.
+    formatUpdateRequired = true;
+    return;
+  }
   if (fileVersion != 2) {
     formatUpdateRequired = true;
     return;

@@ -58,6 +58,11 @@ bool isPointer(const irr::SEvent& event) {
 }
 
 // Milliseconds from `since` to `now` on the wrapping 32-bit clock; negative when `since` is later.
+// The start of a message not yet shown: its time runs from the first frame that shows it, so a
+// message set while the program starts (a damaged file found before the first frame, behind
+// the start's dialogs) is still on the screen when the pilot gets there.
+constexpr unsigned kNotYetShown = std::numeric_limits<unsigned>::max();
+
 std::int32_t elapsedMs(unsigned now, unsigned since) {
   return std::int32_t(now - since);
 }
@@ -1035,7 +1040,7 @@ void PanelManager::showDetails(int elementIndex) {
 void PanelManager::setMessage(void* owner, std::wstring text, MESSAGECOLOR level,
                               int durationMs) {
   if (!acceptMessages) return;
-  messages[owner] = MessageContent{std::move(text), level, unsigned(getMilliSecs()), durationMs};
+  messages[owner] = MessageContent{std::move(text), level, kNotYetShown, durationMs};
 }
 
 void PanelManager::setMessage(void* owner, std::string utf8Text, MESSAGECOLOR level,
@@ -1115,7 +1120,8 @@ void PanelManager::composeAndDrawBanner() {
     std::wstring joined;
     int level = 0;
     for (auto it = messages.begin(); it != messages.end();) {
-      const MessageContent& m = it->second;
+      MessageContent& m = it->second;
+      if (m.startMs == kNotYetShown) m.startMs = now == kNotYetShown ? now - 1 : now;
       if (m.durationMs >= 0 && elapsedMs(now, m.startMs) > m.durationMs) {
         it = messages.erase(it);
         continue;

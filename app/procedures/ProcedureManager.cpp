@@ -52,6 +52,9 @@ constexpr double REMINDER_RADIUS = 3704.0;  // metres (2 NM)
 constexpr int REMINDER_MS = 120000;
 constexpr int TARGET_NOT_FOUND_MS = 5000;
 
+// The banner of a saved-plans file found damaged at start: one program, one such file.
+char damagedPlansKey = 0;
+
 }  // namespace
 
 ProcedureManager::ProcedureManager(ICommonAppContext* context)
@@ -79,12 +82,19 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
     savedPlansDamaged = true;
     log(path + ": " + std::to_string(stray) + " keys stand outside any flight plan and are not read; the file is kept as " +
         path + ".bak before plans are saved again");
+    message(&damagedPlansKey, L"Saved flight plans: " + std::to_wstring(stray) +
+                             L" lines of data/fpl.ini belong to no plan and are not read; the file is "
+                             L"kept as data/fpl.ini.bak when plans are saved.",
+            20000);
     return;
   }
   // The pilot's plans may still be in there: nothing is written over it without a copy.
   savedPlansDamaged = true;
   log(path + " holds no flight plan that can be read; it is kept as " + path +
       ".bak before plans are saved again");
+  message(&damagedPlansKey, L"The saved flight plans in data/fpl.ini could not be read; the file is kept "
+                       L"as data/fpl.ini.bak when plans are saved.",
+          20000);
 }
 
 ProcedureManager::~ProcedureManager() {
@@ -130,7 +140,9 @@ void ProcedureManager::removeMessage(void* owner) {
 }
 
 void ProcedureManager::log(const std::string& line) const {
-  if (PanelServices* services = panelServices(context)) services->writeLog(line);
+  // The log takes whole lines: one without its end would run into the next.
+  PanelServices* services = panelServices(context);
+  if (services) services->writeLog(!line.empty() && line.back() == '\n' ? line : line + "\n");
 }
 
 std::string ProcedureManager::savedPlansPath() const {

@@ -1,4 +1,5 @@
 #include "LanCache.h"
+#include "LanCacheAnnouncement.h"
 
 #include "AttachedSubnet.h"
 #include "IPv4UDPSocket.h"
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& downloader)
     : env(std::move(environment)), downloader(downloader) {
@@ -16,16 +18,22 @@ LanCacheListener::LanCacheListener(Environment environment, PackageDownloader& d
 
 LanCacheListener::~LanCacheListener() = default;
 
+// The listener's buffer is sized from its own copy of the text: both must stay the same.
+static_assert(std::string_view(LanCacheListener::ad) == std::string_view(lanCacheAnnouncement));
+
+bool isLanCacheAnnouncement(const char* bytes, size_t size) {
+  constexpr size_t length = sizeof(lanCacheAnnouncement) - 1;
+  if (size < length || std::memcmp(bytes, lanCacheAnnouncement, length) != 0) return false;
+  return size == length || bytes[length] == 0;
+}
+
 bool LanCacheListener::receiveOne() {
   if (!bound) return false;
   char buffer[adBufLen];
   const int64_t n = lanCacheSocket->receive(buffer, uint32_t(adBufLen - 1), false, false);
   if (n < 0) return false;
   // An empty datagram, or one cut because it was longer than the buffer, reads as 0 bytes.
-  if (n == 0) return true;
-  buffer[size_t(n)] = 0;
-  // Bytes after a zero byte do not belong to the text.
-  if (std::strcmp(buffer, ad) != 0) return true;
+  if (!isLanCacheAnnouncement(buffer, size_t(n))) return true;
 
   const std::string address = lanCacheSocket->getLastDatagramAddress().getAddressAsString();
   const bool accepted = env.acceptSource ? env.acceptSource(address) : isOnAttachedSubnet(address);

@@ -12,7 +12,57 @@ void writeFlag(const std::string& path) {
   flag.save(path);  // a failure only delays the rebuild to the next check
 }
 
+// Whether the resolved path `real` is `root` or lies below it.
+bool isInside(const std::string& real, const std::string& root) {
+  if (root.empty() || real.empty()) return false;
+  if (real == root) return true;
+  const std::string prefix = root.back() == '/' ? root : root + "/";
+  return real.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
+
+std::vector<std::string> readRemovalList(const std::string& list,
+                                         const std::function<std::string(const std::string&)>& resolve,
+                                         const std::function<std::string(const std::string&)>& realPath,
+                                         const std::vector<std::string>& roots,
+                                         const std::function<void(const std::string&)>& refused) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+
+    std::string path = resolve(line);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    bool acceptable = line.find('\0') == std::string::npos;
+    for (size_t pos = 0; acceptable && pos <= path.size();) {
+      size_t next = path.find('/', pos);
+      if (next == std::string::npos) next = path.size();
+      if (path.compare(pos, next - pos, "..") == 0) acceptable = false;
+      pos = next + 1;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    acceptable = acceptable && slash != std::string::npos && !name.empty() && name != ".";
+
+    // The folder is resolved with every link in it; the entry itself, even a link, is what
+    // gets deleted.
+    const std::string parent = acceptable ? realPath(path.substr(0, slash + 1)) : std::string();
+    if (acceptable && parent.empty()) continue;  // nothing there to delete
+    bool inside = false;
+    for (const std::string& root : roots) inside = inside || isInside(parent, root);
+    if (!acceptable || !inside) {
+      if (refused) refused(line);
+      continue;
+    }
+    entries.push_back(parent == "/" ? parent + name : parent + "/" + name);
+  }
+  return entries;
+}
 
 bool appendToRemovalList(const std::string& listPath, const std::vector<std::string>& paths) {
   FILE* list = std::fopen(listPath.c_str(), "a");

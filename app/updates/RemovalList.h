@@ -7,6 +7,7 @@
 
 #include "PackageTarget.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,17 @@ bool appendToRemovalList(const std::string& listPath, const std::vector<std::str
 bool appendPackageRemoval(const std::string& listPath, const std::string& packagesFolder,
                           const std::string& packageName, const PackageStorage& storage,
                           const PackageLog& log);
+
+// The entries of a deferred-delete list's text that may be deleted, in list order. Each line (up
+// to a line feed; a last line without one counts too) is made absolute by `resolve`. A line with
+// a zero byte or a ".." component, one that names no entry, or one whose folder (resolved with
+// every link by `realPath`) lies outside every root is left out and handed to `refused`; a line
+// whose folder does not exist (`realPath` gives "") is left out silently: nothing is there. The
+// entry itself is not resolved, so a link is what gets deleted, never its target.
+std::vector<std::string> readRemovalList(const std::string& list,
+                                         const std::function<std::string(const std::string&)>& resolve,
+                                         const std::function<std::string(const std::string&)>& realPath,
+                                         const std::vector<std::string>& roots,
+                                         const std::function<void(const std::string&)>& refused);
 
 #endif

@@ -3,17 +3,8 @@
 // the buffer, and that what the element writes reads back and writes the same bytes again.
 // Libraries: chart
 // Seeds: tests/fixtures/chartelements
-#include "AirportElement.h"
-#include "AirspaceElement.h"
-#include "AirwayElement.h"
-#include "GroundGeometryElement.h"
+#include "ChartElementKinds.h"
 #include "IChartElement.h"
-#include "MarkElement.h"
-#include "NDBElement.h"
-#include "ObstructionElement.h"
-#include "POIElement.h"
-#include "VORElement.h"
-#include "WaypointElement.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,24 +14,6 @@
 #include <string>
 
 namespace {
-
-// One kind a line, in type order.
-std::unique_ptr<IChartElement> makeElement(int type) {
-  switch (type) {
-    case IChartElement::AIRSPACE: return std::make_unique<AirspaceElement>();
-    case IChartElement::AIRWAY_SEGMENT: return std::make_unique<AirwayElement>();
-    case IChartElement::OBSTRUCTION: return std::make_unique<ObstructionElement>();
-    case IChartElement::WAYPOINT: return std::make_unique<WaypointElement>();
-    case IChartElement::MARK: return std::make_unique<MarkElement>();
-    case IChartElement::NDB: return std::make_unique<NDBElement>();
-    case IChartElement::VOR: return std::make_unique<VORElement>();
-    case IChartElement::AIRPORT: return std::make_unique<AirportElement>();
-    case IChartElement::GROUNDGEOMETRY: return std::make_unique<GroundGeometryElement>();
-    case IChartElement::POI: return std::make_unique<POIElement>();
-    default:
-      return nullptr;
-  }
-}
 
 std::string recordOf(const IChartElement& element) {
   std::ostringstream out;

@@ -16,6 +16,7 @@
 #include "IniNumbers.h"
 #include "IrrCompat.h"
 #include "startup/MissingFileScreen.h"
+#include "RemovalList.h"
 #include "Skin.h"
 #include "startup/StandardSettings.h"
 #include "StringUtils.h"
@@ -128,15 +129,6 @@ std::string resolvePath(const std::string& path, const std::string& appHome,
     return appHome + path;
 }
 
-bool isInside(const std::string& real, const std::string& root)
-{
-    if (root.empty() || real.empty())
-        return false;
-    if (real == root)
-        return true;
-    const std::string prefix = root.back() == '/' ? root : root + "/";
-    return real.compare(0, prefix.size(), prefix) == 0;
-}
 
 // Mount paths in the mount table escape blanks, tabs, line feeds and backslashes as three octal
 // digits ("\040"); a card named "My Card" is only found under its real name.
@@ -731,46 +723,12 @@ void SystemManager::runDeferredDeletes()
             roots.push_back(real);
     }
 
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find('\n', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string line = list.substr(start, end - start);
-        start = end + 1;
-        if (line.empty())
-            continue;
-
-        std::string path = resolvePath(line, m_appHome, storage);
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        bool acceptable = line.find('\0') == std::string::npos;
-        for (size_t pos = 0; acceptable && pos <= path.size();) {
-            size_t next = path.find('/', pos);
-            if (next == std::string::npos)
-                next = path.size();
-            if (path.compare(pos, next - pos, "..") == 0)
-                acceptable = false;
-            pos = next + 1;
-        }
-        const size_t slash = path.rfind('/');
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        acceptable = acceptable && slash != std::string::npos && !name.empty() && name != ".";
-
-        // The folder is resolved with every link in it; the entry itself, even a link, is what
-        // gets deleted.
-        const std::string parent = acceptable ? realPathOf(path.substr(0, slash + 1)) : std::string();
-        if (acceptable && parent.empty())
-            continue; // nothing there to delete
-        bool inside = false;
-        for (const std::string& root : roots)
-            inside = inside || isInside(parent, root);
-        if (!acceptable || !inside) {
-            std::cerr << "Deferred delete outside the data folders skipped: " << line << std::endl;
-            continue;
-        }
-        std::remove((parent == "/" ? parent + name : parent + "/" + name).c_str());
-    }
+    const auto resolve = [&](const std::string& line) { return resolvePath(line, m_appHome, storage); };
+    const auto refused = [](const std::string& line) {
+        std::cerr << "Deferred delete outside the data folders skipped: " << line << std::endl;
+    };
+    for (const std::string& path : readRemovalList(list, resolve, realPathOf, roots, refused))
+        std::remove(path.c_str());
     std::remove(listPath.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace chart_package_testing;
 
@@ -82,20 +83,22 @@ TEST(SubChart, ResolvesTheLocationAndSkipsOneThatLeavesTheChartData) {
   EXPECT_EQ(package.getVersion(), 12);
 }
 
-TEST(SubChart, EmptyPackageFilesAreNamedInOneLogLine) {
+TEST(SubChart, EmptyPackageFilesAreNamedInTheLogAndAskForAnInstall) {
   TempFolder temp;
   const std::string folder = temp.path() + "/ChartData/Empty";
   std::filesystem::create_directories(folder);
   for (const char* name : {"Elements.dat", "ElementOffsets.dat", "AreaLeafes.dat", "Names.dat"})
     writeFile(folder + "/" + name, "");
   TestFactories factories;
-  testing::internal::CaptureStdout();
-  SubChart package(temp.path() + "/ChartData", factories.table(), nullptr, descriptor("Empty"), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  std::vector<std::string> logged;
+  SubChart package(temp.path() + "/ChartData", factories.table(), nullptr, descriptor("Empty"), 0,
+                   [&](const std::string& line) { logged.push_back(line); });
   EXPECT_EQ(package.getElementCount(), 0u);
-  EXPECT_EQ(out, "SubChart location: " + folder + "\nChart package XX Area (" + folder +
-                     "): empty Elements.dat, ElementOffsets.dat, AreaLeafes.dat, Names.dat; it shows "
-                     "nothing of them\n");
+  EXPECT_EQ(logged, std::vector<std::string>{"Chart package XX Area (" + folder +
+                                             "): empty Elements.dat, ElementOffsets.dat, AreaLeafes.dat, "
+                                             "Names.dat; it shows nothing of them; install it again\n"});
+  // The pilot is told on screen: the database shows its box for a package to install again.
+  EXPECT_TRUE(package.isFormatUpdateRequired());
 }
 
 // Three waypoint records; each case replaces the offsets table (or the element file).

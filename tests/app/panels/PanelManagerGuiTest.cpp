@@ -571,6 +571,23 @@ TEST_F(PanelManagerTest, AMLHelpPagesAreOpenedByBareNamesOnly) {
   box->remove();
 }
 
+TEST_F(PanelManagerTest, AMessageSetBeforeTheFirstFrameRunsFromItsFirstShowing) {
+  // A damaged file found at start, then a minute of start-up dialogs: the pilot still sees it.
+  load("PanelCount=0\n");
+  int owner = 0;
+  manager->setMessage(&owner, std::wstring(L"damaged"), PanelManager::MC_RED, 20000);
+  advanceTestClock(60.0);
+  manager->RenderAfterGUI();
+  EXPECT_TRUE(manager->isBannerVisible());
+  EXPECT_EQ(manager->getBannerText(), L"damaged");
+  advanceTestClock(19.0);
+  manager->RenderAfterGUI();
+  EXPECT_EQ(manager->getMessages().size(), 1u);
+  advanceTestClock(1.1);
+  manager->RenderAfterGUI();
+  EXPECT_TRUE(manager->getMessages().empty());
+}
+
 TEST_F(PanelManagerTest, ABannerSetAfterTheFrameReadTheClockStillShows) {
   // The composition reads the clock before it renews the banner: a tick in between must not
   // look like a banner that ran out long ago.

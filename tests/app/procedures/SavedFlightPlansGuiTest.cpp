@@ -340,11 +340,22 @@ TEST_F(SavedPlans, TheFileIsSavedImportedExportedAndKeptWhenDamaged) {
     std::filesystem::remove(path + ".bak");
     { std::ofstream(path, std::ios::binary) << d.text; }
     ctx.log.clear();
+    std::vector<void*> owners;
+    for (const auto& m : ctx.panels->getMessages()) owners.push_back(m.first);
+    for (void* owner : owners) ctx.panels->removeMessage(owner);
     makeManager();
+    // The pilot is told on screen too: the plans in the file are not there.
+    const auto& messages = ctx.panels->getMessages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+      return m.second.text.find(L"data/fpl.ini") != std::wstring::npos;
+    }));
     EXPECT_EQ(plans().data.size(), d.plans);
     EXPECT_FALSE(plans().isSectionAvailable(""));
     EXPECT_EQ(std::count_if(ctx.log.begin(), ctx.log.end(),
-                            [&](const std::string& line) { return line.rfind(path, 0) == 0; }),
+                            [&](const std::string& line) {
+                              // One whole line: it ends, so the next one does not run into it.
+                              return line.rfind(path, 0) == 0 && line.back() == '\n';
+                            }),
               1);
     ASSERT_TRUE(manager->saveFlightPlans());
     EXPECT_EQ(readText(path + ".bak"), d.text);
@@ -352,9 +363,10 @@ TEST_F(SavedPlans, TheFileIsSavedImportedExportedAndKeptWhenDamaged) {
 }
 
 TEST_F(SavedPlans, AFileThatCannotBeWrittenGivesABannerAndKeepsThePlans) {
+  // The save's banner (a folder in the file's place is also reported as a damaged file at start).
   auto banner = [&] {
     for (const auto& m : ctx.panels->getMessages())
-      if (m.second.text.find(L"data/fpl.ini") != std::wstring::npos) return true;
+      if (m.second.text.find(L"could not be saved to data/fpl.ini") != std::wstring::npos) return true;
     return false;
   };
   // A folder where the file should be: no one, root included, can write the file.
