@@ -140,3 +140,47 @@ APP_PID=$!
 find_window '^Veltrin'
 pass_location_dialog xxaa "XXAA - Altwied - Airport"
 no_window_no_banner chart
+
+# --- No water where no terrain data lies. The first page holds the 3D view (left, under the
+# flight-data overlay) and a map (right), page 3 the full-screen map; each map logs the terrain
+# image it was given, the 3D view its terrain mesh. The water colour (0, 50, 108) may show in
+# a symbol or two, never over an area.
+water_pixels() {
+  convert "$1" -crop "$2" +repage \
+    -fx 'abs(r - 0.0) < 0.12 && abs(g - 0.196) < 0.12 && abs(b - 0.424) < 0.12' \
+    -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+no_water() { # <png> <area> <what>
+  local pixels
+  pixels="$(water_pixels "$1" "$2")"
+  [ "$pixels" -lt 500 ] || fail "$3 shows water where no terrain data lies ($pixels pixels)"
+}
+wait_for "$HANG_GUARD" said_times 'terrain image delivered' 1 || fail "the first page's map got no terrain image"
+wait_for_output 'new wide terrain mesh'
+program_shot "$WORK/page0.png" || fail "no screenshot of the first page"
+cp "$WORK/page0.png" "$OUT/first_start_e2e_no_terrain_page0.png"
+no_water "$WORK/page0.png" 640x370+0+380 "the 3D view's ground"
+no_water "$WORK/page0.png" 540x750+640+0 "the first page's map"
+delivered="$(grep -c 'terrain image delivered' "$WORK/app.out")"
+to_page 3
+wait_for "$HANG_GUARD" said_times 'terrain image delivered' $((delivered + 1)) || fail "page 3's map got no terrain image"
+program_shot "$WORK/page3.png" || fail "no screenshot of page 3"
+cp "$WORK/page3.png" "$OUT/first_start_e2e_no_terrain_page3.png"
+no_water "$WORK/page3.png" 1280x750+0+0 "page 3's map"
+grep -q 'terrain image delivered: data' "$WORK/app.out" && fail "a terrain image without any terrain data counts as data"
+
+# --- "Along route" with a direct leg to XXBB in the plan: no weather server is set up.
+open_new_leg xxbb
+click_at "$NEW_LEG_NEXT_X" "$NEW_LEG_NEXT_Y"
+wait_for_output 'Destination chosen: XXBB - Brunnau - Airport'
+wait_screen_change "$AREA" "$WORK/dialog.png" || fail "Next did not close the new-leg window"
+open_main_menu
+screen_after "$OUT/first_start_e2e_weather.png" click_at $MENU_WEATHER
+click_at $ALONG_ROUTE
+wait_for_output 'weather: No weather server is set up: name one as "weatherURL" in desktopConfig.ini.'
+grep -q 'weather: Connection error' "$WORK/app.out" && fail "the weather dialog spoke of a connection error"
+wait_screen_settled "$AREA" "$OUT/first_start_e2e_along_route.png"
+screen_after "$WORK/weather-answered.png" press_default_button
+screen_after "$WORK/weather-closed.png" click_at $WEATHER_CLOSE
+close_program
+echo "first_start e2e: the data-package window without a service and its storage options, the banner only without data, no water without terrain, \"Along route\" without a weather server OK"
