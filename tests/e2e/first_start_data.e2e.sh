@@ -64,6 +64,9 @@ find_window '^Veltrin'
 # The chooser is passed when the location dialog or the data-package window shows.
 pass_sensor_chooser
 no_window_at_start chart
+# Only the bottom bar is waited for after the dialog: relief drawn for missing data would keep
+# the maps from holding still, and the water check below is to say so.
+LOCATION_AFTER_AREA=1280x50+0+750
 pass_location_dialog xxaa "XXAA - Altwied - Airport"
 no_window_no_banner chart
 
@@ -86,6 +89,11 @@ wait_for_output 'new wide terrain mesh'
 program_shot "$WORK/page0.png" || fail "no screenshot of the first page"
 cp "$WORK/page0.png" "$OUT/first_start_e2e_no_terrain_page0.png"
 no_water "$WORK/page0.png" 640x370+0+380 "the 3D view's ground"
+# The 3D view's ground is neutral: no terrain of any colour (relief drawn for missing data at
+# sea level would be red below an aircraft at sea level) under the overlay's lower half.
+coloured="$(convert "$WORK/page0.png" -crop 640x200+0+540 +repage \
+  -fx 'max(r, max(g, b)) - min(r, min(g, b)) > 0.35' -format '%[fx:int(mean * w * h + 0.5)]' info:)"
+[ "$coloured" -lt 5000 ] || fail "the 3D view draws terrain where no terrain data lies ($coloured coloured pixels)"
 no_water "$WORK/page0.png" 540x750+640+0 "the first page's map"
 delivered="$(grep -c 'terrain image delivered' "$WORK/app.out")"
 to_page 3
