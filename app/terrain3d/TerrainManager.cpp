@@ -105,9 +105,12 @@ void TerrainManager::deliverImages(const std::list<ImageCall>& delivered) {
     inFlight[call.panel] = false;
     if (call.atOnce) atOnce.erase(call.panel);
     // With no data at all, the sea the tree knows without files is no reason for a relief.
-    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image,
-                                     call.allVoid || !anyData, call.minimum, call.average,
-                                     call.maximum);
+    const bool allVoid = call.allVoid || !anyData;
+    call.panel->OnTerrainImageResult(call.northWest, call.southEast, call.image, allVoid,
+                                     call.minimum, call.average, call.maximum);
+    // Told once per image (a map asks again only when its view moved past the last one), so
+    // that a test knows what a map draws has arrived.
+    std::cout << "terrain image delivered: " << (allVoid ? "void" : "data") << std::endl;
   }
 }
 

@@ -814,3 +814,29 @@ MOUNT_PLACE='mount_place() {
 count_pixels() {
   convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
+
+# --- A first start without services or data (first_start*.e2e.sh)
+# program_without_data: a fresh program folder (copy_program, its own Xvfb) with the storage
+# places and the kept preferences, but no package and no "desktopConfig.ini".
+program_without_data() {
+  copy_program
+  start_xvfb
+  write_storage_locations
+  rm -f "$WORK/data/Packages/"*.ini "$WORK/desktopConfig.ini"
+}
+# Starts the program at 1280 x 800 and passes its sensor profile chooser.
+start_passing_chooser() {
+  CHOOSER_PASSED_PID=""
+  (cd "$WORK" && exec ./veltrin 1280 800) >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin'
+  pass_sensor_chooser
+}
+# Whether the program's output holds $1 at least $2 times.
+said_times() { [ "$(grep -c "$1" "$WORK/app.out" || true)" -ge "$2" ]; }
+# The "No data installed" banner (light grey, translucent) lies centred above the compass of
+# the first page's map at 1280 x 800; nothing else there is drawn in its grey. Counts its
+# pixels in the program's screenshot $1.
+banner_pixels() {
+  count_pixels "$1" 680x190+300+560 'max(r, max(g, b)) - min(r, min(g, b)) < 0.04 && r > 0.68 && r < 0.8'
+}
