@@ -2,6 +2,7 @@
 // it takes mouse, back-key and answer events, and the choosers it opens.
 #include "../sensors/SensorManagerTestSupport.h"
 #include "Context.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "NullDevice.h"
@@ -467,4 +468,27 @@ TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallb
   // The hooks see this test's locals: none is left behind for the context's end.
   context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
   insideProfileChooser = nullptr;
+}
+
+// A terrain rebuild shows its progress over the whole screen: a menu window left open (the
+// radios, the altimeter, the forwarder, the playback) would cover it.
+TEST_F(MenuTest, ATerrainRebuildHidesTheMenuWindows) {
+  Menu* m = menu();
+  ITerrainManager* terrain = context->panelManager->getTerrainManager();
+  ASSERT_NE(terrain, nullptr);
+  const auto shownWindows = [m] {
+    int shown = 0;
+    for (irr::gui::IGUIElement* w : m->getMenuWindows()) shown += w->isVisible() ? 1 : 0;
+    return shown;
+  };
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons().at(6));  // "Forwarding"
+  ASSERT_EQ(shownWindows(), 1);
+  writeFile(context->getPath("Terrain/dirty.ini"), "dirty = 1\n");
+  terrain->dirtyCheck(true);
+  EXPECT_EQ(shownWindows(), 0);
+  EXPECT_EQ(IniFile(context->getPath("Terrain/dirty.ini")).get("", "dirty"), "0")
+      << "the rebuild ran";
+  EXPECT_TRUE(m->getBarButton(MenuLayout::MENU)->isVisible()) << "the bar is back after it";
 }
