@@ -209,8 +209,7 @@ bool GeneralProcedureFactory::generalDialog() {
     dialog.window->setRelativePosition(dialogRect);
     return DialogStep::Continue;
   };
-  // No modal window: the flight-plan window's own buttons, in a window behind this one, stay
-  // in use while it shows.
+  loop.window = [this]() -> gui::IGUIElement* { return dialog.window; };
   runProcedureDialog(context, loop);
 
   dialog.window->setVisible(false);

@@ -235,8 +235,9 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     return DialogStep::Continue;
   };
   dialog.survivesScreenChange = true;
-  // No modal window: the loop goes on while the flight-plan window, opened from the same
-  // manager, takes clicks in a window of its own.
+  dialog.window = [this]() -> irr::gui::IGUIElement* {
+    return procedureWindow ? procedureWindow->getWindow() : nullptr;
+  };
   dialog.renderOverGUI = [&]() {
     if (!panels->isManualVisible() && !broken) searchBox->renderPreview(procedureWindow->previewBox);
   };

@@ -274,6 +274,11 @@ void TerrainManager::setTerrain3DGridSize(double metres) {
   shared->gridSize = metres;
 }
 
+double TerrainManager::getTerrain3DGridSize() const {
+  std::lock_guard<std::mutex> lock(shared->mutex);
+  return shared->gridSize;
+}
+
 void TerrainManager::OnMustFreeMemory() {
   tiles.clear();
   tiles.setCapacity(std::max(int(tiles.getCapacity() * 0.9), minimumCacheCapacity));

@@ -129,6 +129,7 @@ class TerrainManager : public ITerrainManager {
   // Of a units::LengthUnit: 926 m for ft and NM, 804.672 m for SM, 1000 m otherwise.
   static double gridSizeForUnit(uint32_t distanceUnit);
   void setTerrain3DGridSize(double metres);
+  double getTerrain3DGridSize() const;
   // Runs the rebuild when "dirty.ini" says so; at most once per run unless forced.
   void dirtyCheck(bool force) override;
   // One full-screen frame with the text in its middle.

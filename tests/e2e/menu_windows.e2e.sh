@@ -37,11 +37,13 @@ after menu_windows-f9.png key F9
 after menu_windows-f9-dialog.png key Return
 after menu_windows-f9-cancelled.png tap 272 730
 
-# F1: the new-leg dialog; its Cancel at the lower left.
+# F1: the new-leg dialog; its Cancel at the lower left, once Return took away the on-screen
+# keyboard that came up for its search box and covered it.
 key F1
 wait_for_output 'New-leg dialog shown'
 wait_screen_change "$AREA" "$OUT/menu_windows-f9-cancelled.png" || fail "F1 showed no new-leg dialog"
 wait_screen_settled "$AREA" "$OUT/menu_windows-f1.png"
+after menu_windows-f1-dialog.png key Return
 after menu_windows-f1-cancelled.png tap 205 736
 
 # F5: the flight-plan window, its "Saved Flight Plans" the saved-plans dialog; its

@@ -17,8 +17,10 @@
 #include "MaterialManagerServices.h"
 #include "MaterialServices.h"
 #include "NullDevice.h"
+#include "PanelManager.h"
 #include "SensorManager.h"
 #include "Skin.h"
+#include "TerrainManager.h"
 #include "StringUtils.h"
 #include "startup/SystemManager.h"
 #include "TempFolder.h"
@@ -552,11 +554,22 @@ TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsTheReminderAndTheInputCol
   EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::KM));
   EXPECT_EQ(context->preLandingReminder, L"Flaps");
   EXPECT_EQ(context->getInputSystem()->getColor(), irr::video::SColor(40, 10, 20, 30));
+  // The 3D terrain's grid lines lie a whole unit apart, in the new unit at once.
+  const auto gridSize = [this] {
+    auto* terrain = dynamic_cast<TerrainManager*>(context->panelManager->getTerrainManager());
+    return terrain ? terrain->getTerrain3DGridSize() : -1.0;
+  };
+  EXPECT_EQ(gridSize(), 1000.0);
 
   settings.setFromString("DISTANCE=NM\npreLandingReminder=\n");
   context->reloadAllSettings(settings, true);
   EXPECT_EQ(context->unitConverter->getDefaultUnit(units::DISTANCE), uint32_t(units::NAUTICAL_MILE));
   EXPECT_EQ(context->preLandingReminder, L"");
+  EXPECT_EQ(gridSize(), 926.0);
+
+  settings.setFromString("DISTANCE=SM\n");
+  context->reloadAllSettings(settings, false);
+  EXPECT_EQ(gridSize(), 804.672);
 }
 
 TEST(ContextFont, AFontThatCannotBeLoadedIsSaidAndTheBuiltInFontDraws) {

@@ -405,3 +405,42 @@ TEST_F(EventReceiverTest, InsertWithoutAFrameBufferWritesNoFile) {
   closedir(dir);
   EXPECT_EQ(files, 0);
 }
+
+// While a modal window runs its loop, a button click behind it (a menu shortcut's) is dropped;
+// the modal window, a window opened during its loop and one that the loop brings to the front
+// keep their clicks, and a hidden modal window hides nothing.
+TEST_F(EventReceiverTest, AModalWindowKeepsTheClicksBehindItOut) {
+  irr::gui::IGUIWindow* before = gui->addWindow({0, 0, 100, 100});
+  irr::gui::IGUIWindow* raised = gui->addWindow({0, 0, 100, 100});
+  irr::gui::IGUIWindow* modal = gui->addWindow({0, 0, 800, 480});
+  irr::gui::IGUIButton* barButton = gui->addButton({0, 450, 80, 480});
+  ASSERT_TRUE(gui->getRootGUIElement()->bringToFront(modal));
+  const ModalWindowScope scope(receiver, modal);
+  irr::gui::IGUIWindow* opened = gui->addWindow({0, 0, 100, 100});
+  gui->getRootGUIElement()->bringToFront(raised);
+  const struct {
+    const char* name;
+    irr::gui::IGUIElement* window;
+    bool modalHidden;
+    bool kept;
+  } cases[] = {{"before it", before, false, false},   {"a bar button", nullptr, false, false},
+               {"inside it", modal, false, true},     {"opened over it", opened, false, true},
+               {"brought to the front", raised, false, true}, {"hidden", before, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    modal->setVisible(!c.modalHidden);
+    irr::gui::IGUIButton* button =
+        c.window ? gui->addButton({10, 10, 50, 50}, c.window) : barButton;
+    irr::SEvent clickEvent{};
+    clickEvent.EventType = irr::EET_GUI_EVENT;
+    clickEvent.GUIEvent.Caller = button;
+    clickEvent.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    drain();
+    post(clickEvent);
+    bool queuedClick = false;
+    for (const irr::SEvent& e : receiver->getEventQueue())
+      queuedClick |= e.EventType == irr::EET_GUI_EVENT && e.GUIEvent.Caller == button;
+    EXPECT_EQ(queuedClick, c.kept);
+  }
+  EXPECT_EQ(receiver->getModalWindow(), modal);
+}

@@ -2,6 +2,7 @@
 // it takes mouse, back-key and answer events, and the choosers it opens.
 #include "../sensors/SensorManagerTestSupport.h"
 #include "Context.h"
+#include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "NullDevice.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -467,4 +469,86 @@ TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallb
   // The hooks see this test's locals: none is left behind for the context's end.
   context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
   insideProfileChooser = nullptr;
+}
+
+// A terrain rebuild shows its progress over the whole screen: a menu window left open (the
+// radios, the altimeter, the forwarder, the playback) would cover it.
+TEST_F(MenuTest, ATerrainRebuildHidesTheMenuWindows) {
+  Menu* m = menu();
+  ITerrainManager* terrain = context->panelManager->getTerrainManager();
+  ASSERT_NE(terrain, nullptr);
+  const auto shownWindows = [m] {
+    int shown = 0;
+    for (irr::gui::IGUIElement* w : m->getMenuWindows()) shown += w->isVisible() ? 1 : 0;
+    return shown;
+  };
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons().at(6));  // "Forwarding"
+  ASSERT_EQ(shownWindows(), 1);
+  writeFile(context->getPath("Terrain/dirty.ini"), "dirty = 1\n");
+  terrain->dirtyCheck(true);
+  EXPECT_EQ(shownWindows(), 0);
+  EXPECT_EQ(IniFile(context->getPath("Terrain/dirty.ini")).get("", "dirty"), "0")
+      << "the rebuild ran";
+  EXPECT_TRUE(m->getBarButton(MenuLayout::MENU)->isVisible()) << "the bar is back after it";
+}
+
+// The new-leg dialog runs its own loop over the whole screen: the menu's shortcuts behind it
+// (Escape for Setup, F1 for a new leg, F5 for the flight plan, F10 for the menu) open nothing
+// over it, and its own Cancel ends it.
+TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
+  irr::gui::IGUIElement* root = gui()->getRootGUIElement();
+  // The windows shown, front last.
+  const auto shownWindows = [root] {
+    std::vector<irr::gui::IGUIElement*> shown;
+    for (irr::gui::IGUIElement* child : root->getChildren())
+      if (child->isVisible() && (child->getType() == irr::gui::EGUIET_WINDOW ||
+                                 child->getType() == irr::gui::EGUIET_MESSAGE_BOX))
+        shown.push_back(child);
+    return shown;
+  };
+  irr::gui::IGUIElement* dialog = nullptr;
+  std::vector<int> opened;  // the keys after which another window showed
+  // One step a frame. What a key opens may run a loop of its own, and a loop that outlives the
+  // steps would never end: the closed device ends them all, so the test fails instead of hanging.
+  std::deque<std::function<void()>> steps;
+  steps.push_back([&] {
+    ProcedureWindow* w = context->procedureManager->getProcedureWindow();
+    dialog = w ? w->getWindow() : nullptr;
+    EXPECT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{dialog});
+  });
+  for (irr::EKEY_CODE key : {irr::KEY_ESCAPE, irr::KEY_F1, irr::KEY_F5, irr::KEY_F10}) {
+    steps.push_back([this, key] {
+      device->postEventFromUser(keyEvent(key, true));
+      device->postEventFromUser(keyEvent(key, false));
+    });
+    steps.push_back([&, key] {
+      if (shownWindows() == std::vector<irr::gui::IGUIElement*>{dialog}) return;
+      opened.push_back(int(key));
+      device->closeDevice();
+    });
+  }
+  // The on-screen keyboard of the search box covers Cancel: the engine reports its click.
+  steps.push_back([&] {
+    device->postEventFromUser(guiEvent(context->procedureManager->getProcedureWindow()->bcancel,
+                                       irr::gui::EGET_BUTTON_CLICKED));
+  });
+  int idle = 0;
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (!steps.empty()) {
+      const auto step = steps.front();
+      steps.pop_front();
+      step();
+    } else if (++idle == 200) {
+      device->closeDevice();
+    }
+  };
+  press(MenuLayout::NEW_PROC);
+  context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+  EXPECT_EQ(opened, std::vector<int>{});
+  EXPECT_TRUE(steps.empty());
+  EXPECT_LT(idle, 200) << "Cancel ended the dialog";
+  EXPECT_FALSE(context->procedureManager->isProcedureWindowVisible());
 }

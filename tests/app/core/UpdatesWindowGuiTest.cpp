@@ -73,9 +73,10 @@ class UpdatesWindowTest : public testing::Test {
 
   void onFrame() {
     if (std::chrono::steady_clock::now() > deadline) {
-      // A hang: the window is closed so that the test ends and reports it.
+      // A hang: the closed device ends every loop, nested ones too, so the test ends and
+      // reports it.
       timedOut = true;
-      if (gui::IGUIElement* close = element("Close"); close && isShown(close)) click(device, close);
+      device->closeDevice();
       return;
     }
     if (!script.empty() && script.front().first()) {
@@ -279,8 +280,11 @@ TEST_F(UpdatesWindowTest, EveryKeyInsideTheWindowLeavesItTheOnlyWindow) {
          });
     then([] { return true; },
          [&, key] {
-           if (shownWindows() != std::vector<gui::IGUIElement*>{manager().getWindow()})
-             opened.push_back(int(key));
+           if (shownWindows() == std::vector<gui::IGUIElement*>{manager().getWindow()}) return;
+           opened.push_back(int(key));
+           // What opened may run a loop of its own that the window's Close does not end: the
+           // closed device ends them all at once.
+           device->closeDevice();
          });
   }
   then([] { return true; }, [&] { click(device, element("Close")); });

@@ -239,13 +239,17 @@ TEST_F(Map2DTilesWindow, DrawingShowsWhileTheTilesAreBuiltAndGoesWhenComplete) {
   img->drop();
 }
 
+// While both fingers of a pinch are down the tiles wait for its end: a rebuild would start from
+// a view the fingers are still moving.
 TEST_F(Map2DTilesWindow, AClimbRebuildsTheTilesOnlyForAnElementThatDependsOnTheAltitude) {
   addWaypoint(kLon + 0.1, kLat + 0.05);
   struct Case {
     bool dependent;
     double climb;
+    bool pinching;
     bool rebuilt;
-  } cases[] = {{true, 80.0, true}, {true, -80.0, true}, {true, 70.0, false}, {false, 80.0, false}};
+  } cases[] = {{true, 80.0, false, true},  {true, -80.0, false, true}, {true, 70.0, false, false},
+               {false, 80.0, false, false}, {true, 80.0, true, false}};
   for (const Case& c : cases) {
     ctx->dots.altitudeDependent = c.dependent;
     ctx->set(std::make_unique<Altitude_Data>(1500.0, 1));
@@ -254,10 +258,15 @@ TEST_F(Map2DTilesWindow, AClimbRebuildsTheTilesOnlyForAnElementThatDependsOnTheA
     frame(nullptr);
     ASSERT_TRUE(map->rttFinished);
     EXPECT_FALSE(map->rttRefreshRequested) << "the grid was built for the altitude of now";
+    if (c.pinching) {
+      map->processEvent(compat::makeTouch(compat::ETIE_PRESSED_DOWN, 0, 200, 200));
+      map->processEvent(compat::makeTouch(compat::ETIE_PRESSED_DOWN, 1, 400, 200));
+    }
     advanceTestClock(1.0);
     ctx->set(std::make_unique<Altitude_Data>(1500.0 + c.climb, 1));
     ctx->sensors.manager->Update();
     frame(nullptr);
-    EXPECT_EQ(map->rttRefreshRequested, c.rebuilt) << c.dependent << " " << c.climb;
+    EXPECT_EQ(map->rttRefreshRequested, c.rebuilt)
+        << c.dependent << " " << c.climb << " " << c.pinching;
   }
 }

@@ -2,7 +2,7 @@
 // The general dialog of the procedure factories on the engine's null device, driven frame by
 // frame as a pilot types and presses: texts stored or put back, "Back", "Finish" with a value
 // out of range, "Help", a change of the screen size, and what it leaves behind (overlays, the
-// back key, the values).
+// back key, the values); while it runs it is the event receiver's modal window.
 #include "DirectProcedureFactory.h"
 #include "PanelServicesTestContext.h"
 #include "engine/GuiSearch.h"
@@ -100,16 +100,21 @@ TEST_F(GeneralDialog, TypedTextsAreStoredOrPutBack) {
     };
     std::wstring shown;
     double stored = 1e9;
+    // While it runs the dialog is the modal window: the menu's shortcuts stay behind it.
+    gui::IGUIElement* modal = nullptr;
     type(boxes[c.box], c.keys);
     then([&] {
       shown = boxes[c.box]->getText();
       stored = value();
+      modal = ctx.getEventReceiver()->getModalWindow();
     });
     press(dialog().back);
     EXPECT_FALSE(factory->generalDialog());
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(shown, c.text);
     EXPECT_EQ(stored, c.value);
+    EXPECT_EQ(modal, dialog().window);
+    EXPECT_EQ(ctx.getEventReceiver()->getModalWindow(), nullptr);
     // "Back" keeps what was typed until the next setup.
     EXPECT_EQ(value(), c.value);
   }

@@ -26,6 +26,10 @@ class TestEventReceiver : public IMultiEventReceiver {
   void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
   bool isEventAvailable() const override { return !events.empty(); }
   irr::SEvent popEvent() override;
+  // Kept as told, so that a test sees which window a loop made modal.
+  void setModalWindow(irr::gui::IGUIElement* window) override { modalWindow = window; }
+  irr::gui::IGUIElement* getModalWindow() const override { return modalWindow; }
+  irr::gui::IGUIElement* modalWindow = nullptr;
 
   // Events no sub-receiver took, in order (the GUI sees them after this receiver).
   std::vector<irr::SEvent> passed;
