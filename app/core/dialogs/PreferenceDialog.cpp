@@ -301,15 +301,30 @@ void PreferenceDialog::drawFrame() {
   device->getGUIEnvironment()->drawAll();
 }
 
+namespace {
+// The banner of a damaged preferences file: one program, one such file.
+char damagedPreferencesKey = 0;
+}  // namespace
+
+bool reportPreferencesDamage(Context& context, const std::string& path) {
+  const std::string damage = preferencesDamage(path);
+  if (damage.empty()) return false;
+  // The pilot's choice is lost: the dialog asks again, and the log and the banner say why.
+  context.writeLog(path + " " + damage + "; the preferences are asked again\n");
+  if (PanelManager* panels = context.getPanelManager())
+    panels->setMessage(&damagedPreferencesKey,
+                       L"The preferences in data/preferences.ini could not be read; please choose them again.",
+                       PanelManager::MC_RED, 20000);
+  return true;
+}
+
 void startPreferenceDialog(Context* context, bool atStartUp, bool reapply) {
   static bool showing = false;
   if (!context || showing) return;
   IrrlichtDevice* device = context->getIrrlichtDevice();
   if (!device) return;
   const std::string path = context->getPath(PREFERENCES_FILE);
-  const std::string damage = preferencesDamage(path);
-  // The pilot's choice is lost: the dialog asks again, and the log says why.
-  if (!damage.empty()) context->writeLog(path + " " + damage + "; the preferences are asked again\n");
+  reportPreferencesDamage(*context, path);
   const StoredPreferences stored = readPreferences(IniFile(path));
   if (!preferenceDialogShows(atStartUp, reapply, stored)) {
     apply(*context, stored);

@@ -2,6 +2,7 @@
 #include "Context.h"
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
+#include "PanelManager.h"
 #include "Skin.h"
 #include "TempFolder.h"
 #include "WindowTestSupport.h"
@@ -202,6 +203,35 @@ TEST(PreferenceDialogWindow, NothingCheckedRefusesOKAndAnIncompleteDefinitionBui
       EXPECT_EQ(problem.substr(problem.size() - std::min(problem.size(), told.size())), told);
       EXPECT_EQ(dialog.getWindow(), nullptr);
     }
+  }
+  device->closeDevice();
+  device->run();
+  device->drop();
+}
+
+TEST(PreferenceDialogWindow, ADamagedFileGetsARedBannerAndAGoodOneNone) {
+  IrrlichtDevice* device = openTestWindow(800, 480);
+  ASSERT_NE(device, nullptr) << "needs an X display with OpenGL";
+  {
+    Program program;
+    const std::string path = program.dir / "data/preferences.ini";
+    Context context(device, (program.dir / "veltrin").c_str(), false);
+    ASSERT_NE(context.getPanelManager(), nullptr);
+    const auto& messages = context.getPanelManager()->getMessages();
+
+    writeFile(path, "settings = 1\nstyle = 0\nremember = 1\n");
+    EXPECT_FALSE(reportPreferencesDamage(context, path));
+    EXPECT_TRUE(messages.empty());
+
+    writeFile(path, std::string("\x89\x01\0garbage\xff", 12));
+    EXPECT_TRUE(reportPreferencesDamage(context, path));
+    ASSERT_EQ(messages.size(), 1u);
+    const PanelManager::MessageContent& banner = messages.begin()->second;
+    EXPECT_EQ(banner.level, PanelManager::MC_RED);
+    EXPECT_NE(banner.text.find(L"data/preferences.ini"), std::wstring::npos);
+    // Found again (a later layout load) it stays one banner.
+    EXPECT_TRUE(reportPreferencesDamage(context, path));
+    EXPECT_EQ(messages.size(), 1u);
   }
   device->closeDevice();
   device->run();
