@@ -45,7 +45,10 @@ t1="$(cpu_ticks)"
 hz="$(getconf CLK_TCK)"
 busy=$(( (t1 - t0) * 100 / (2 * hz) ))
 echo "idle CPU: ${busy}% of a core"
-[ "$busy" -le 150 ] || fail "idle program busy ${busy}% of a core"
+# Under AddressSanitizer every frame costs two to three times its CPU: only said there.
+if [ -z "$SANITIZER_RUNTIME" ]; then
+  [ "$busy" -le 150 ] || fail "idle program busy ${busy}% of a core"
+fi
 # The engine counts frames in windows of 1.5 s: the one read must lie wholly in the idle loop,
 # not reach back into the start-up (the profile chooser's paced frames followed by the loading
 # screen's steps).
