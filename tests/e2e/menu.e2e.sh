@@ -190,5 +190,8 @@ set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "Exit, Yes: exit status $status"
 echo "the program ended ${took_ms} ms after Exit, Yes"
-[ "$took_ms" -le $((EXIT_LIMIT * 1000)) ] || fail "ending took ${took_ms} ms (limit ${EXIT_LIMIT} s)"
+# Under AddressSanitizer the leak check at exit scans all memory for seconds: only said there.
+if [ -z "$SANITIZER_RUNTIME" ]; then
+  [ "$took_ms" -le $((EXIT_LIMIT * 1000)) ] || fail "ending took ${took_ms} ms (limit ${EXIT_LIMIT} s)"
+fi
 echo "PASS"

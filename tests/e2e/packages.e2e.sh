@@ -121,7 +121,10 @@ set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after closing during a transfer"
 echo "the program ended ${took_ms} ms after its window closed during a stalled transfer"
-[ "$took_ms" -le $((EXIT_LIMIT * 1000)) ] || fail "ending took ${took_ms} ms (limit ${EXIT_LIMIT} s)"
+# Under AddressSanitizer the leak check at exit scans all memory for seconds: only said there.
+if [ -z "$SANITIZER_RUNTIME" ]; then
+  [ "$took_ms" -le $((EXIT_LIMIT * 1000)) ] || fail "ending took ${took_ms} ms (limit ${EXIT_LIMIT} s)"
+fi
 ! grep -q '^Downloaded *= *1' "$PACKAGES/Data_Slow.ini" || fail "the stalled package was marked Downloaded"
 [ ! -e "$WORK/.Veltrin/ChartData/Acme_Slow/Slow.dat" ] || fail "the stalled file was installed"
 echo "PASS"

@@ -132,7 +132,11 @@ second_load() { [ "$(grep -c '^loadSCIs$' "$WORK/app.out")" -ge 2 ]; }
 wait_for "$HANG_GUARD" second_load || fail "OK did not load the new data"
 "$WORK/wm_delete_window" "$WIN"
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for 5 ended || fail "the program did not end within 5 s of the window's close during the load"
+# Under AddressSanitizer the leak check at exit scans all memory for seconds: there the end is
+# only waited for as a hang would be.
+end_limit=5
+[ -z "$SANITIZER_RUNTIME" ] || end_limit="$HANG_GUARD"
+wait_for "$end_limit" ended || fail "the program did not end within $end_limit s of the window's close during the load"
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status"
