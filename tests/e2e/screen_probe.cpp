@@ -169,12 +169,7 @@ bool writePng(const Picture& picture, const char* path) {
 
 // The stored values as they stand (no gamma applied, as ImageMagick reports them): 16-bit
 // channels cut to 8, palettes and grey expanded, alpha dropped.
-bool readPng(const char* path, Picture& out) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
-    return false;
-  }
+bool readPng(FILE* file, const char* path, Picture& out) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
@@ -210,18 +205,11 @@ bool readPng(const char* path, Picture& out) {
     }
   }
   png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-  std::fclose(file);
-  if (!ok) std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
   return ok;
 }
 
 // A binary PPM (P6, 8-bit), as the frame recorder writes its frames.
-bool readPpm(const char* path, Picture& out) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
-    return false;
-  }
+bool readPpm(FILE* file, const char* path, Picture& out) {
   unsigned width = 0, height = 0, maxval = 0;
   const bool header = std::fscanf(file, "P6 %u %u %u", &width, &height, &maxval) == 3 && std::fgetc(file) != EOF;
   bool ok = header && maxval == 255 && width > 0 && height > 0 && width <= 16384 && height <= 16384;
@@ -231,20 +219,24 @@ bool readPpm(const char* path, Picture& out) {
     out.rgb.resize(static_cast<size_t>(width) * height * 3);
     ok = std::fread(out.rgb.data(), 1, out.rgb.size(), file) == out.rgb.size();
   }
-  std::fclose(file);
   if (!ok) std::fprintf(stderr, "screen_probe: %s is not a complete 8-bit PPM\n", path);
   return ok;
 }
 
-// A PNG or a PPM, told apart by their first bytes.
+// A PNG or a PPM, told apart by their first bytes; the file is opened once.
 bool readPicture(const char* path, Picture& out) {
-  char magic[2] = {0, 0};
-  if (FILE* file = std::fopen(path, "rb")) {
-    if (std::fread(magic, 1, 2, file) != 2) magic[0] = 0;
-    std::fclose(file);
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
+    return false;
   }
-  if (magic[0] == 'P' && magic[1] == '6') return readPpm(path, out);
-  return readPng(path, out);
+  char magic[2] = {0, 0};
+  const bool ppm = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'P' && magic[1] == '6';
+  std::rewind(file);
+  const bool ok = ppm ? readPpm(file, path, out) : readPng(file, path, out);
+  std::fclose(file);
+  if (!ok && !ppm) std::fprintf(stderr, "screen_probe: cannot read %s\n", path);
+  return ok;
 }
 
 // Pixels that differ in any channel; pictures of different sizes differ everywhere.
@@ -260,7 +252,7 @@ long differingPixels(const Picture& a, const Picture& b) {
 int usage() {
   std::fprintf(stderr,
                "usage: screen_probe grab <area> <out.png> | differs <area> <ref.png> |\n"
-               "       settled <area> <out.png> <limit> | pixel <png> <x> <y>\n");
+               "       settled <area> <out.png> <limit> | pixel <picture> <x> <y>\n");
   return 2;
 }
 
