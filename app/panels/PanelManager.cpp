@@ -57,12 +57,12 @@ bool isPointer(const irr::SEvent& event) {
          compat::isTouch(event);
 }
 
-// Milliseconds from `since` to `now` on the wrapping 32-bit clock; negative when `since` is later.
 // The start of a message not yet shown: its time runs from the first frame that shows it, so a
 // message set while the program starts (a damaged file found before the first frame, behind
 // the start's dialogs) is still on the screen when the pilot gets there.
 constexpr unsigned kNotYetShown = std::numeric_limits<unsigned>::max();
 
+// Milliseconds from `since` to `now` on the wrapping 32-bit clock; negative when `since` is later.
 std::int32_t elapsedMs(unsigned now, unsigned since) {
   return std::int32_t(now - since);
 }
