@@ -32,59 +32,41 @@ ElementEditorForms ChartElementFactory::buildEditor(bool) {
   return {};
 }
 
-// Every factory ignores the index-correction callback: a new element is at its defaults and
-// has no index yet. The type key is the type's name (constant-initialised, so safe to read
-// during static initialisation).
-#define VELTRIN_CHART_FACTORY(Factory, Element, name, type)                    \
-  const std::string Factory::descriptor = elementTypeName[IChartElement::type]; \
-  IChartElement* Factory::Create(IIndexCorrectionCallback*) { return new Element(); } \
-  std::wstring Factory::getName() const { return name; }                       \
-  const std::string& Factory::getStringDescriptor() const { return descriptor; }
+namespace {
 
-VELTRIN_CHART_FACTORY(AirspaceFactory, AirspaceElement, L"Airspace", AIRSPACE)
-VELTRIN_CHART_FACTORY(AirwayFactory, AirwayElement, L"Airway", AIRWAY_SEGMENT)
-VELTRIN_CHART_FACTORY(ObstructionFactory, ObstructionElement, L"Obstruction", OBSTRUCTION)
-VELTRIN_CHART_FACTORY(WaypointFactory, WaypointElement, L"Waypoint", WAYPOINT)
-VELTRIN_CHART_FACTORY(MarkFactory, MarkElement, L"Mark", MARK)
-VELTRIN_CHART_FACTORY(NDBFactory, NDBElement, L"NDB", NDB)
-VELTRIN_CHART_FACTORY(VORFactory, VORElement, L"VOR", VOR)
-VELTRIN_CHART_FACTORY(AirportFactory, AirportElement, L"Airport", AIRPORT)
-VELTRIN_CHART_FACTORY(GroundGeometryFactory, GroundGeometryElement, L"GroundGeometry",
-                      GROUNDGEOMETRY)
-VELTRIN_CHART_FACTORY(POIFactory, POIElement, L"POI", POI)
+template <class Element>
+IChartElement* make() {
+  return new Element();
+}
 
-#undef VELTRIN_CHART_FACTORY
+struct ChartElementKind {
+  const wchar_t* name;
+  IChartElement* (*make)();
+};
 
-AirspaceFactory::AirspaceFactory(ICommonAppContext* context) : ChartElementFactory(context) {}
+// Indexed by IChartElement::Type.
+const ChartElementKind kinds[IChartElement::INVALID] = {
+    {L"Airspace", make<AirspaceElement>},
+    {L"Airway", make<AirwayElement>},
+    {L"Obstruction", make<ObstructionElement>},
+    {L"Waypoint", make<WaypointElement>},
+    {L"Mark", make<MarkElement>},
+    {L"NDB", make<NDBElement>},
+    {L"VOR", make<VORElement>},
+    {L"Airport", make<AirportElement>},
+    {L"GroundGeometry", make<GroundGeometryElement>},
+    {L"POI", make<POIElement>},
+};
 
-const std::wstring AirwayFactory::setupGUI =
-    L"Type,Type:,AIRWAY_SEGMENT,NOT_EDITABLE;"
-    L"startLong,Start Longitude:,0,DOUBLE;"
-    L"startLat,Start Latitude:,0,DOUBLE;"
-    L"endLong,End Longitude:,0,DOUBLE;"
-    L"endLat,End Latitude:,0,DOUBLE;"
-    L"Name,Name:,Airway,STRING;"
-    L"Rem,Remarks:,-,STRING;"
-    L"SD,Only one direction,0,BOOLEAN;"
-    L"mea,MEA:,0,INT;"
-    L"meaAvail,MEA available,0,BOOLEAN;"
-    L"moca,MOCA:,0,INT;"
-    L"mocaAvail,MOCA available,0,BOOLEAN;"
-    L"maa,MAA:,0,INT;"
-    L"maaAvail,MAA available,0,BOOLEAN;"
-    L"highAltUsage,High altitude usage,0,BOOLEAN;"
-    L"lowAltUsage,Low altitude usage,0,BOOLEAN;";
+}  // namespace
 
-// The kinds of a point of interest, separated by an escaped semicolon inside the one field.
-const std::wstring POIFactory::setupGUI =
-    L"type,Type:,"
-    L"country\\;state\\;region\\;province\\;district\\;county\\;municipality\\;city\\;"
-    L"borough\\;suburb\\;town\\;village\\;hamlet\\;continent\\;archipelago\\;island\\;islet\\;"
-    L"sea\\;ocean\\;peak\\;volcano\\;SMALL_LAKE\\;LAKE_1\\;LAKE_10\\;LAKE_400,ONE_OF;"
-    L"name,Name:,,STRING;"
-    L"Long,Longitude:,,DOUBLE;"
-    L"Lat,Latitude:,,DOUBLE;"
-    L"Alt,Altitude [feet MSL]:,32767,INT;";
+IChartElement* makeChartElement(IChartElement::Type type) {
+  return kinds[type].make();
+}
+
+const wchar_t* chartElementKindName(IChartElement::Type type) {
+  return kinds[type].name;
+}
 
 ChartElementFactoryTable::ChartElementFactoryTable(ICommonAppContext* context) {
   const auto add = [this](IChartElement::Type type, IChartElementFactory* factory) {

@@ -1,8 +1,8 @@
 #ifndef CHARTELEMENTFACTORIES_H_INCLUDED
 #define CHARTELEMENTFACTORIES_H_INCLUDED
 
-// The ten chart element factories, one per IChartElement::Type. Each is a few lines, so they
-// share this header and its source; what they have in common is ChartElementFactory.
+// The ten chart element factories, one per IChartElement::Type: one template, ChartKindFactory,
+// over what they have in common, ChartElementFactory.
 
 #include "IChartElement.h"
 #include "IChartElementFactory.h"
@@ -45,132 +45,64 @@ protected:
   IMultiEventReceiver* eventReceiver;
 };
 
-class AirspaceFactory : public ChartElementFactory {
-public:
-  explicit AirspaceFactory(ICommonAppContext* context);
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
+// The kind's new element at its defaults and its display name ("Airspace", ...), from the
+// table of kinds in ChartElementFactories.cpp; the type must be a valid kind.
+IChartElement* makeChartElement(IChartElement::Type type);
+const wchar_t* chartElementKindName(IChartElement::Type type);
 
-protected:
-  // The airspace form, then one vertex form per vertex ("VCount", sections "0", "1", ...).
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class AirwayFactory : public ChartElementFactory {
+// The factory of one kind. Every kind's factory differs only in its editor: buildEditor is
+// specialised for each kind beside that kind's forms (SingleFormEditors.cpp for the kinds edited
+// in one form, ListFormEditors.cpp for those with lists).
+template <IChartElement::Type kind>
+class ChartKindFactory : public ChartElementFactory {
 public:
+  static_assert(kind >= 0 && kind < IChartElement::INVALID, "a factory makes a valid kind");
   using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-  // The editor's form as a field table ("key,label,default,TYPE;" per field).
-  static const std::wstring setupGUI;
-
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class ObstructionFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
+  // The callback is ignored: a new element is at its defaults and has no index yet.
+  IChartElement* Create(IIndexCorrectionCallback*) override { return makeChartElement(kind); }
+  std::wstring getName() const override { return chartElementKindName(kind); }
+  const std::string& getStringDescriptor() const override { return descriptor; }
   static const std::string descriptor;
 
 protected:
   ElementEditorForms buildEditor(bool isNew) override;
 };
 
-class WaypointFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
+// The type key is the type's name (elementTypeName is constant-initialised, so this string can be
+// made during static initialisation).
+template <IChartElement::Type kind>
+const std::string ChartKindFactory<kind>::descriptor = elementTypeName[kind];
 
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
+using AirspaceFactory = ChartKindFactory<IChartElement::AIRSPACE>;
+using AirwayFactory = ChartKindFactory<IChartElement::AIRWAY_SEGMENT>;
+using ObstructionFactory = ChartKindFactory<IChartElement::OBSTRUCTION>;
+using WaypointFactory = ChartKindFactory<IChartElement::WAYPOINT>;
+using MarkFactory = ChartKindFactory<IChartElement::MARK>;
+using NDBFactory = ChartKindFactory<IChartElement::NDB>;
+using VORFactory = ChartKindFactory<IChartElement::VOR>;
+using AirportFactory = ChartKindFactory<IChartElement::AIRPORT>;
+using GroundGeometryFactory = ChartKindFactory<IChartElement::GROUNDGEOMETRY>;
+using POIFactory = ChartKindFactory<IChartElement::POI>;
 
-class MarkFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
+// The editors. Airspace: its form, then one vertex form per vertex ("VCount", sections "0",
+// "1", ...). Airport: its form, then one form per runway ("Run0", ...) and per frequency
+// ("Freq0", ...). Ground geometry: its form, then one vertex form per vertex ("posCount",
+// sections "p0", ...). The others: one form.
+template <> ElementEditorForms AirspaceFactory::buildEditor(bool isNew);
+template <> ElementEditorForms AirwayFactory::buildEditor(bool isNew);
+template <> ElementEditorForms ObstructionFactory::buildEditor(bool isNew);
+template <> ElementEditorForms WaypointFactory::buildEditor(bool isNew);
+template <> ElementEditorForms MarkFactory::buildEditor(bool isNew);
+template <> ElementEditorForms NDBFactory::buildEditor(bool isNew);
+template <> ElementEditorForms VORFactory::buildEditor(bool isNew);
+template <> ElementEditorForms AirportFactory::buildEditor(bool isNew);
+template <> ElementEditorForms GroundGeometryFactory::buildEditor(bool isNew);
+template <> ElementEditorForms POIFactory::buildEditor(bool isNew);
 
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class NDBFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class VORFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class AirportFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-
-protected:
-  // The airport form, then one form per runway ("Run0", ...) and per frequency ("Freq0", ...).
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class GroundGeometryFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-
-protected:
-  // The geometry form, then one vertex form per vertex ("posCount", sections "p0", ...).
-  ElementEditorForms buildEditor(bool isNew) override;
-};
-
-class POIFactory : public ChartElementFactory {
-public:
-  using ChartElementFactory::ChartElementFactory;
-  IChartElement* Create(IIndexCorrectionCallback* callback) override;
-  std::wstring getName() const override;
-  const std::string& getStringDescriptor() const override;
-  static const std::string descriptor;
-  // The editor's form as a field table; the element's "Type" key is not among its fields.
-  static const std::wstring setupGUI;
-
-protected:
-  ElementEditorForms buildEditor(bool isNew) override;
-};
+// The airway's and the point of interest's forms as field tables ("key,label,default,TYPE;" per
+// field); the point's "Type" key, which names the element kind, is not among its fields.
+extern const std::wstring airwayFormTable;
+extern const std::wstring poiFormTable;
 
 // The ten factories, owned and indexed by type, made in the order the program makes them; for
 // the tools and tests that read and write chart data without the application (a null context

@@ -143,6 +143,7 @@ std::vector<ElementEditSequence::List> groundGeometryEditLists() {
   return {list(1, "posCount", "p", GroundGeometryElement::kMaxIniPoints)};
 }
 
+template <>
 ElementEditorForms AirportFactory::buildEditor(bool) {
   ElementEditorForms editor;
   editor.forms.push_back(makeElementForm(context, airportFields));
@@ -153,6 +154,7 @@ ElementEditorForms AirportFactory::buildEditor(bool) {
   return editor;
 }
 
+template <>
 ElementEditorForms AirspaceFactory::buildEditor(bool) {
   ElementEditorForms editor;
   editor.forms.push_back(makeElementForm(context, airspaceFields));
@@ -168,6 +170,7 @@ ElementEditorForms AirspaceFactory::buildEditor(bool) {
   return editor;
 }
 
+template <>
 ElementEditorForms GroundGeometryFactory::buildEditor(bool) {
   ElementEditorForms editor;
   editor.forms.push_back(makeElementForm(context, groundGeometryFields));

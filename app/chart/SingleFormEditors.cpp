@@ -4,6 +4,35 @@
 #include "ElementEditFrame.h"
 #include "IniFile.h"
 
+const std::wstring airwayFormTable =
+    L"Type,Type:,AIRWAY_SEGMENT,NOT_EDITABLE;"
+    L"startLong,Start Longitude:,0,DOUBLE;"
+    L"startLat,Start Latitude:,0,DOUBLE;"
+    L"endLong,End Longitude:,0,DOUBLE;"
+    L"endLat,End Latitude:,0,DOUBLE;"
+    L"Name,Name:,Airway,STRING;"
+    L"Rem,Remarks:,-,STRING;"
+    L"SD,Only one direction,0,BOOLEAN;"
+    L"mea,MEA:,0,INT;"
+    L"meaAvail,MEA available,0,BOOLEAN;"
+    L"moca,MOCA:,0,INT;"
+    L"mocaAvail,MOCA available,0,BOOLEAN;"
+    L"maa,MAA:,0,INT;"
+    L"maaAvail,MAA available,0,BOOLEAN;"
+    L"highAltUsage,High altitude usage,0,BOOLEAN;"
+    L"lowAltUsage,Low altitude usage,0,BOOLEAN;";
+
+// The kinds of a point of interest, separated by an escaped semicolon inside the one field.
+const std::wstring poiFormTable =
+    L"type,Type:,"
+    L"country\\;state\\;region\\;province\\;district\\;county\\;municipality\\;city\\;"
+    L"borough\\;suburb\\;town\\;village\\;hamlet\\;continent\\;archipelago\\;island\\;islet\\;"
+    L"sea\\;ocean\\;peak\\;volcano\\;SMALL_LAKE\\;LAKE_1\\;LAKE_10\\;LAKE_400,ONE_OF;"
+    L"name,Name:,,STRING;"
+    L"Long,Longitude:,,DOUBLE;"
+    L"Lat,Latitude:,,DOUBLE;"
+    L"Alt,Altitude [feet MSL]:,32767,INT;";
+
 namespace {
 
 using VT = CommonIniEditor::ValueType;
@@ -84,36 +113,43 @@ ElementEditorForms pointEditor(ICommonAppContext* context, const ElementFormFiel
 
 }  // namespace
 
+template <>
 ElementEditorForms AirwayFactory::buildEditor(bool) {
   // A segment has two ends: no single given position fits it.
   ElementEditorForms editor;
-  editor.forms.push_back(makeElementForm(context, setupGUI));
+  editor.forms.push_back(makeElementForm(context, airwayFormTable));
   return editor;
 }
 
+template <>
 ElementEditorForms MarkFactory::buildEditor(bool) {
   return pointEditor(context, markFields);
 }
 
+template <>
 ElementEditorForms ObstructionFactory::buildEditor(bool) {
   return pointEditor(context, obstacleFields);
 }
 
+template <>
 ElementEditorForms WaypointFactory::buildEditor(bool) {
   return pointEditor(context, waypointFields);
 }
 
+template <>
 ElementEditorForms VORFactory::buildEditor(bool) {
   return pointEditor(context, vorFields);
 }
 
+template <>
 ElementEditorForms NDBFactory::buildEditor(bool) {
   return pointEditor(context, ndbFields);
 }
 
+template <>
 ElementEditorForms POIFactory::buildEditor(bool) {
   ElementEditorForms editor;
-  editor.forms.push_back(makeElementForm(context, setupGUI));
+  editor.forms.push_back(makeElementForm(context, poiFormTable));
   editor.usesPosition = true;
   // The form's "type" is the point's kind; the key that names the element kind has no field.
   editor.presetKeys = [](IniFile& ini, bool) { ini.set("", "Type", descriptor); };

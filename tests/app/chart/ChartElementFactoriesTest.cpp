@@ -93,7 +93,7 @@ TEST(ChartElementFactories, NoContextOffersNoChartServices) {
 }
 
 TEST(ChartElementFactories, TheEditorFormsListTheirFieldsInOrder) {
-  EXPECT_EQ(fieldsOf(AirwayFactory::setupGUI),
+  EXPECT_EQ(fieldsOf(airwayFormTable),
             (std::vector<std::wstring>{
                 L"Type|Type:|AIRWAY_SEGMENT|NOT_EDITABLE", L"startLong|Start Longitude:|0|DOUBLE",
                 L"startLat|Start Latitude:|0|DOUBLE", L"endLong|End Longitude:|0|DOUBLE",
@@ -104,7 +104,7 @@ TEST(ChartElementFactories, TheEditorFormsListTheirFieldsInOrder) {
                 L"maaAvail|MAA available|0|BOOLEAN", L"highAltUsage|High altitude usage|0|BOOLEAN",
                 L"lowAltUsage|Low altitude usage|0|BOOLEAN"}));
   // The kinds of the choice stay one field: their separators are escaped.
-  EXPECT_EQ(fieldsOf(POIFactory::setupGUI),
+  EXPECT_EQ(fieldsOf(poiFormTable),
             (std::vector<std::wstring>{
                 L"type|Type:|country;state;region;province;district;county;municipality;city;"
                 L"borough;suburb;town;village;hamlet;continent;archipelago;island;islet;sea;"
@@ -114,7 +114,7 @@ TEST(ChartElementFactories, TheEditorFormsListTheirFieldsInOrder) {
 
   // Whatever kind the user picks, the element reads it back.
   UnicodeCfgParser parser(4);
-  parser.parse(POIFactory::setupGUI);
+  parser.parse(poiFormTable);
   const std::wstring choices = parser.getResult().at(0).at(2) + L";";
   int count = 0;
   for (size_t start = 0, end; (end = choices.find(L';', start)) != std::wstring::npos;
