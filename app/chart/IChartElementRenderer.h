@@ -5,6 +5,8 @@
 
 #include <irrlicht.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,25 @@ class IChartElementRenderer {
   // The cheap pre-filters: decided from the static bytes, never loading the element.
   virtual bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) = 0;
   virtual bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) = 0;
+
+  // Some of a leaf's entries, all of this renderer's type: entry p (a position in the leaf)
+  // has the static bytes staticBytes[3p .. 3p+2] and the chart index chartIndices[p].
+  struct StaticRun {
+    const uint8_t* staticBytes = nullptr;
+    const int32_t* chartIndices = nullptr;
+    const uint32_t* entries = nullptr;
+    size_t count = 0;
+  };
+  // The pre-filters and the change question over a run, one call per renderer and leaf where a
+  // call per element costs more than its answer (element types follow no order in a leaf, so
+  // the calls mispredict). Each writes its answer for entry p into answers[p], exactly as the
+  // per-element function answers; a tap's hit test keeps the per-element ones.
+  virtual void filterPotentiallyRenderable(Map2D* map, const StaticRun& run, uint8_t* answers);
+  virtual void filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                             uint8_t* answers);
+  virtual void filterMay2DMapPotentiallyChange(Map2D* map, const StaticRun& run,
+                                               double oldAltitude, double newAltitude,
+                                               uint8_t* answers);
 
   virtual std::string getSelectionListLabel(IChartElement* element,
                                             units::UnitConverter* units) {

@@ -348,7 +348,8 @@ class Context : public ICommonAppContext,
   // pilot waits for.
   IRequestSender* statsSender = nullptr;
   IRPC* statsClient = nullptr;
-  // The rating prompt and the feedback dialog ("data/rateMe.ini"), with the two actions above.
+  // The rating prompt and the feedback dialog ("data/rateMe.ini"); its two actions are
+  // startRating and sendFeedback.
   RateMeManager* rateMeManager = nullptr;
   // The instrument screen: panels, pages, the message banner, the manual.
   PanelManager* panelManager = nullptr;

@@ -1033,6 +1033,7 @@ void Map2D::createFlightPlanParts() {
     PanelManager* panels = panelManager();
     if (panels && panels->getEnvironment().holdResizes) panels->getEnvironment().holdResizes(hold);
   };
+  menu.log = [this](const std::string& line) { log(line); };
   longPress = std::make_unique<Map2DLongPress>(menu);
 }
 

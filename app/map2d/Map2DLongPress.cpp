@@ -111,6 +111,7 @@ void Map2DLongPress::askForDirect(const ChartPosition& position) {
 
   IChart* chart = services.chart ? services.chart() : nullptr;
   ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
+  std::string rows;
   for (int k = 0; k < n; ++k) {
     const int index = found[size_t(k)];
     IChartElement* element = chart ? chart->getChartElement(index) : nullptr;
@@ -126,7 +127,10 @@ void Map2DLongPress::askForDirect(const ChartPosition& position) {
     const bool possible = element && procedures && procedures->areProceduresPossible(element);
     addLongTapItem(longTapList, share, title, subtitle, true, possible, possible,
                    longTapItems.back(), k % 2 == 0 ? 7 : 6, proc2Normal);
+    rows += (k ? " | " : "") + convertWStringToUtf8String(title);
   }
+  if (services.log) services.log("Long-press window shown: " + std::to_string(n) +
+                                 " elements: " + rows + "\n");
 }
 
 void Map2DLongPress::addLongTapItem(AggregateGUIElement* list, float recommendedSpace,

@@ -101,15 +101,14 @@ void Map2DRenderQueue::pushMapElementsToRenderQueue(IChartElementSource* source,
   if (!leaf || !areaOverlaps(*leaf, nw, se)) return;
 
   const std::vector<int32_t>& elements = leaf->getElements();
+  // Entries without static bytes come last and are never loaded.
+  const std::vector<uint8_t>& passes = preFilter.filter2D(renderers, map, *leaf);
   // Neighbouring elements mostly share a priority: keep the last list at hand.
   int lastPriority = 0;
   std::vector<int>* lastList = nullptr;
-  for (size_t i = 0; i < elements.size(); ++i) {
-    char bytes[3];
-    if (!staticBytesOf(leaf, int(i), bytes)) break;  // the rest have no static bytes either
+  for (size_t i = 0; i < passes.size(); ++i) {
+    if (!passes[i]) continue;
     const int index = elements[i];
-    IChartElementRenderer* filter = rendererOf(bytes[0] & 0x3F);
-    if (!filter || !filter->isPotentiallyRenderable(index, map, bytes)) continue;
     IChartElement* element = source->getChartElement(index);
     if (!element) continue;
     IChartElementRenderer* renderer = rendererOf(element->getType());
@@ -224,4 +223,9 @@ bool Map2DRenderQueue::mayPotentiallyChangeMap(const AreaLeaf* leaf, int i, doub
   if (!staticBytesOf(leaf, i, bytes)) return false;
   IChartElementRenderer* r = rendererOf(bytes[0] & 0x3F);
   return r && r->may2DMapPotentiallyChange(map, bytes, altA, altB);
+}
+
+const std::vector<uint8_t>& Map2DRenderQueue::mayPotentiallyChangeMap(const AreaLeaf& leaf,
+                                                                      double altA, double altB) {
+  return preFilter.mayChange2D(renderers, map, leaf, altA, altB);
 }

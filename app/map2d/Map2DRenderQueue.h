@@ -2,6 +2,7 @@
 #define MAP2DRENDERQUEUE_H_INCLUDED
 
 #include "ChartPosition.h"
+#include "LeafPreFilter.h"
 
 #include <cstddef>
 #include <functional>
@@ -63,6 +64,10 @@ class Map2DRenderQueue {
   // Whether element i may look different between the two altitudes (metres); false without
   // static bytes or renderer, and for renderers that keep the default.
   bool mayPotentiallyChangeMap(const AreaLeaf* leaf, int i, double altA, double altB);
+  // The same for every entry of the leaf with its static bytes at once (entry i's answer at
+  // i), each renderer asked once; valid until the next pre-filter over a leaf.
+  const std::vector<uint8_t>& mayPotentiallyChangeMap(const AreaLeaf& leaf, double altA,
+                                                      double altB);
 
   // --- The state of the pass, for the panel and for tests
   bool isPushPending() const { return pushPending; }
@@ -89,6 +94,7 @@ class Map2DRenderQueue {
   MapView& view;
   const DisplaySettings& settings;
   Map2D* map;
+  LeafPreFilter preFilter;
 
   std::map<int, std::vector<int>> renderQueue;
   ChartPosition queryNW, querySE;

@@ -231,9 +231,11 @@ bool Map2DTileGrid::checkChange(IChartElementSource* chart, int areaIndex, const
   if (!leaf) return false;
   const double east = transformLongitude(se.longitude, nw.longitude);
   const std::vector<int32_t>& elements = leaf->getElements();
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    // Judged on the static bytes first: most elements never change with the altitude.
-    if (!queue.mayPotentiallyChangeMap(leaf, int(i), rttAltitude, newAltitude)) continue;
+  // Judged on the static bytes first: most elements never change with the altitude.
+  const std::vector<uint8_t>& mayChange =
+      queue.mayPotentiallyChangeMap(*leaf, rttAltitude, newAltitude);
+  for (std::size_t i = 0; i < mayChange.size(); ++i) {
+    if (!mayChange[i]) continue;
     IChartElement* element = chart->getChartElement(elements[i]);
     if (!element) continue;
     const ChartPosition p = element->getPosition();

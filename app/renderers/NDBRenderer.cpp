@@ -1,5 +1,6 @@
 #include "NDBRenderer.h"
 
+#include "ByteOneRun.h"
 #include "Map2D.h"
 #include "Map3D.h"
 #include "NDBElement.h"
@@ -65,6 +66,20 @@ bool NDBRenderer::isPotentiallyRenderable(int index, Map2D* map, char* staticByt
 
 bool NDBRenderer::isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) {
   return isShown3D(map3D, NavaidRules::usageOfStaticBytes(staticBytes), index);
+}
+
+// Byte 1 holds the whole usage the rules read.
+void NDBRenderer::filterPotentiallyRenderable(Map2D* map, const StaticRun& run, uint8_t* answers) {
+  answerByByteOne(run, env.procedureTarget(), answers, [&](int index, char* bytes) {
+    return isPotentiallyRenderable(index, map, bytes);
+  });
+}
+
+void NDBRenderer::filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                                uint8_t* answers) {
+  answerByByteOne(run, env.procedureTarget(), answers, [&](int index, char* bytes) {
+    return isPotentiallyRenderable3D(index, map3D, bytes);
+  });
 }
 
 void NDBRenderer::render2D(IChartElement* element, Map2D* map, int index, bool rtt,

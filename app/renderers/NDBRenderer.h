@@ -27,6 +27,9 @@ class NDBRenderer : public IChartElementRenderer {
   int getSelectPriority(IChartElement*) override { return 102210; }
   bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) override;
   bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) override;
+  void filterPotentiallyRenderable(Map2D* map, const StaticRun& run, uint8_t* answers) override;
+  void filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                     uint8_t* answers) override;
   std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* units) override;
   std::vector<std::string> getSelectionListDetails(IChartElement* element,
                                                    units::UnitConverter* units,

@@ -119,7 +119,7 @@ void ObstructionRenderer::setColor3D(irr::video::SColor colour) {
 
 // --- The rules
 
-ObstructionRenderer::MapState ObstructionRenderer::stateOf(Map2D* map) {
+ObstructionRenderer::MapState ObstructionRenderer::switchesOf(Map2D* map) {
   MapState state;
   if (!map) {
     state.terrainEnable = false;
@@ -128,7 +128,12 @@ ObstructionRenderer::MapState ObstructionRenderer::stateOf(Map2D* map) {
   state.degAreaOverScreenArea = map->currentDegAreaOverScreenArea();
   state.terrainEnable = map->displaySettings.terrainEnable;
   state.lowObstacles = map->displaySettings.lowObstacles;
-  state.altitude = map->getAltitude();
+  return state;
+}
+
+ObstructionRenderer::MapState ObstructionRenderer::stateOf(Map2D* map) {
+  MapState state = switchesOf(map);
+  if (map) state.altitude = map->getAltitude();
   return state;
 }
 
@@ -263,23 +268,66 @@ bool ObstructionRenderer::isPotentiallyRenderable(int index, Map2D* map, char* s
   return passFilter2D(map).passes(staticBytes);
 }
 
+const ObstructionRenderer::CodeFilter& ObstructionRenderer::filter3D(Map3D* map3D) {
+  const Map3DLayers& layers = map3D->getLayers();
+  return filter3D(layers.terrain, layers.lowObstacles, map3D->getAltitude());
+}
+
 bool ObstructionRenderer::isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) {
   (void)index;
-  if (!map3D) return false;
-  const Map3DLayers& layers = map3D->getLayers();
-  return filter3D(layers.terrain, layers.lowObstacles, map3D->getAltitude()).passes(staticBytes);
+  return map3D && filter3D(map3D).passes(staticBytes);
+}
+
+namespace {
+void answerRun(const ObstructionRenderer::CodeFilter& filter,
+               const IChartElementRenderer::StaticRun& run, uint8_t* answers) {
+  for (size_t k = 0; k < run.count; ++k) {
+    const uint32_t p = run.entries[k];
+    answers[p] = filter.passes(reinterpret_cast<const char*>(run.staticBytes + 3 * size_t(p)));
+  }
+}
+}  // namespace
+
+void ObstructionRenderer::filterPotentiallyRenderable(Map2D* map, const StaticRun& run,
+                                                      uint8_t* answers) {
+  if (passOpen && map) {
+    answerRun(passFilter2D(map), run, answers);
+  } else {
+    // Outside a drawing pass the state is read once for the run.
+    answerRun(codeFilterOf(stateOf(map)), run, answers);
+  }
+}
+
+void ObstructionRenderer::filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                                        uint8_t* answers) {
+  if (map3D) {
+    answerRun(filter3D(map3D), run, answers);
+  } else {
+    for (size_t k = 0; k < run.count; ++k) answers[run.entries[k]] = 0;
+  }
+}
+
+void ObstructionRenderer::filterMay2DMapPotentiallyChange(Map2D* map, const StaticRun& run,
+                                                          double oldAltitude, double newAltitude,
+                                                          uint8_t* answers) {
+  const MapState state = switchesOf(map);
+  for (size_t k = 0; k < run.count; ++k) {
+    const uint32_t p = run.entries[k];
+    answers[p] = mayChange(state, reinterpret_cast<const char*>(run.staticBytes + 3 * size_t(p)),
+                           oldAltitude, newAltitude);
+  }
 }
 
 bool ObstructionRenderer::will2DMapChange(Map2D* map, IChartElement* element, double oldAltitude,
                                           double newAltitude) {
   const ObstructionElement* obstacle = obstacleOf(element);
   if (!obstacle || obstacle->heightAGL < kSmallObstacleFeet) return false;
-  return isMapChange(stateOf(map), obstacle->altitudeMSL, oldAltitude, newAltitude);
+  return isMapChange(switchesOf(map), obstacle->altitudeMSL, oldAltitude, newAltitude);
 }
 
 bool ObstructionRenderer::may2DMapPotentiallyChange(Map2D* map, char* staticBytes,
                                                     double oldAltitude, double newAltitude) {
-  return mayChange(stateOf(map), staticBytes, oldAltitude, newAltitude);
+  return mayChange(switchesOf(map), staticBytes, oldAltitude, newAltitude);
 }
 
 // --- The 2D map

@@ -38,6 +38,11 @@ class ObstructionRenderer : public IChartElementRenderer {
                                  double newAltitude) override;
   bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) override;
   bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) override;
+  void filterPotentiallyRenderable(Map2D* map, const StaticRun& run, uint8_t* answers) override;
+  void filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                     uint8_t* answers) override;
+  void filterMay2DMapPotentiallyChange(Map2D* map, const StaticRun& run, double oldAltitude,
+                                       double newAltitude, uint8_t* answers) override;
   void OnPreRender2D() override;
   void OnPostRender2D() override;
   std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* units) override;
@@ -59,6 +64,9 @@ class ObstructionRenderer : public IChartElementRenderer {
     double altitude = 0.0;
   };
   static MapState stateOf(Map2D* map);
+  // The same without the altitude (left 0), for the change rules, which take two altitudes of
+  // their own: the sensor is not read.
+  static MapState switchesOf(Map2D* map);
   // The altitude band of the 2D map for an obstacle top mslFeet above sea level.
   static bool isShown2D(const MapState& map, double mslFeet);
   // Whether the obstacle's look differs between the altitudes a and b (metres).
@@ -100,6 +108,7 @@ class ObstructionRenderer : public IChartElementRenderer {
   // altitude comes from the sensors), and the 3D filter of the last altitude and switches.
   const CodeFilter& passFilter2D(Map2D* map);
   const CodeFilter& filter3D(bool terrain, bool lowObstacles, double altitude);
+  const CodeFilter& filter3D(Map3D* map3D);
   bool passOpen = false;
   const Map2D* passMap = nullptr;
   CodeFilter pass2D;

@@ -55,6 +55,15 @@ bool RendererEnvironment::isProcedureTarget(int index) const {
   return plan && plan->isProcedureTarget(index);
 }
 
+std::optional<int> RendererEnvironment::procedureTarget() const {
+  ProcedureManager* plan = panels ? panels->getProcedureManager() : nullptr;
+  const IProcedure* leg = plan ? plan->getCurrentProcedure() : nullptr;
+  if (!leg) return std::nullopt;
+  // The manager's own rule decides whether the leg's chart index is a target.
+  const int index = leg->getLocationChartIndex();
+  return plan->isProcedureTarget(index) ? std::optional<int>(index) : std::nullopt;
+}
+
 void RendererEnvironment::writeLog(const std::string& text) const {
   if (panels) panels->writeLog(text);
 }

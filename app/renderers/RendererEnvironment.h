@@ -3,6 +3,7 @@
 
 #include <irrlicht.h>
 
+#include <optional>
 #include <string>
 
 class ChartServices;
@@ -39,6 +40,8 @@ class RendererEnvironment {
   units::UnitConverter* getUnitConverter() const;
   // Whether the active leg of the flight plan goes to the element of that chart index.
   bool isProcedureTarget(int index) const;
+  // That element's chart index; none while the active leg goes to no chart element.
+  std::optional<int> procedureTarget() const;
   void writeLog(const std::string& text) const;
   PanelServices* getPanelServices() const { return panels; }
   ChartServices* getChartServices() const { return chart; }

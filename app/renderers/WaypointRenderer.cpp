@@ -1,5 +1,6 @@
 #include "WaypointRenderer.h"
 
+#include "ByteOneRun.h"
 #include "Map2D.h"
 #include "Map3D.h"
 #include "NavaidDrawing.h"
@@ -95,6 +96,21 @@ bool WaypointRenderer::isPotentiallyRenderable3D(int index, Map3D* map3D, char* 
   return NavaidRules::isWaypointShown3D(false, usage, map3D->getLayers()) ||
          (env.isProcedureTarget(index) &&
           NavaidRules::isWaypointShown3D(true, usage, map3D->getLayers()));
+}
+
+// Byte 1 holds the whole usage the rules read.
+void WaypointRenderer::filterPotentiallyRenderable(Map2D* map, const StaticRun& run,
+                                                   uint8_t* answers) {
+  answerByByteOne(run, env.procedureTarget(), answers, [&](int index, char* bytes) {
+    return isPotentiallyRenderable(index, map, bytes);
+  });
+}
+
+void WaypointRenderer::filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                                     uint8_t* answers) {
+  answerByByteOne(run, env.procedureTarget(), answers, [&](int index, char* bytes) {
+    return isPotentiallyRenderable3D(index, map3D, bytes);
+  });
 }
 
 void WaypointRenderer::render2D(IChartElement* element, Map2D* map, int index, bool rtt,

@@ -26,6 +26,9 @@ class WaypointRenderer : public IChartElementRenderer {
   int getSelectPriority(IChartElement* element) override;
   bool isPotentiallyRenderable(int index, Map2D* map, char* staticBytes) override;
   bool isPotentiallyRenderable3D(int index, Map3D* map3D, char* staticBytes) override;
+  void filterPotentiallyRenderable(Map2D* map, const StaticRun& run, uint8_t* answers) override;
+  void filterPotentiallyRenderable3D(Map3D* map3D, const StaticRun& run,
+                                     uint8_t* answers) override;
   std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* units) override;
   void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                  units::UnitConverter* units) override;

@@ -56,8 +56,10 @@ void Map3DElements::renderMapElements(IChartElementSource* chart, int areaIndex,
   const auto* leaf = dynamic_cast<const AreaLeaf*>(area);
   if (!leaf || !leafOverlaps(northWest, southEast, leaf->getNWEdge(), leaf->getSEEdge())) return;
   const std::vector<int32_t>& elements = leaf->getElements();
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (!isPotentiallyRenderable(*leaf, i)) continue;
+  // Each renderer judges all entries of its type at once.
+  const std::vector<uint8_t>& passes = preFilter.filter3D(renderers, map, *leaf);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    if (!passes[i]) continue;
     if (IChartElement* element = chart->getChartElement(elements[i]))
       renderChartElement(element, safetyHeight, elements[i]);
   }

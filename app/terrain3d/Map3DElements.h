@@ -2,6 +2,7 @@
 #define MAP3DELEMENTS_H_INCLUDED
 
 #include "ChartPosition.h"
+#include "LeafPreFilter.h"
 
 #include <cstddef>
 
@@ -48,6 +49,7 @@ class Map3DElements {
  private:
   Map3D* map;
   IChartElementRenderer** renderers;
+  LeafPreFilter preFilter;
 };
 
 #endif

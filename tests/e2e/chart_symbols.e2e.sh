@@ -3,7 +3,8 @@
 # point, line and navaid element, tests/fixtures/charts/symbols) and the GDL90 receiver fed at
 # 49.70 N 8.60 E, 1000 ft, on page 3 of the landscape layout in the dark chart style: the
 # navaids and waypoints show their own symbols where the projection puts them (the VOR XSV
-# stands on the NDB XSN); a climb out of the mast's band redraws the map without it. The
+# stands on the NDB XSN); a climb out of the mast's band redraws the map without it; a long
+# press on the stacked VOR and NDB lists the VOR above the NDB. The
 # program's own screenshots are kept as chart_symbols_e2e_*.png beside the tests. $1 is the
 # program directory.
 set -euo pipefail
@@ -54,6 +55,22 @@ send_state 0 0 2300 0 0 0 0 49.70 8.60
 wait_for "$HANG_GUARD" mast_gone || shot_failed "the mast still shows 1180 ft below the aircraft"
 cp "$WORK/shot.png" "$OUT/chart_symbols_e2e_climbed.png"
 
+# A long press on the VOR XSV standing over the NDB XSN: the long-press window lists the
+# elements under the press, most important first, and names its element rows in the log. The
+# press is held until the window shows (the map's 1 s long-press timer), then released; it
+# never moves, so the map does not pan and its 5 s return to follow mode has nothing to undo.
+# The order is read from the log, not the screen.
+read -r SX SY <<<"$(map_project 8.60 49.70 8.45 49.78)"
+xdotool mousemove --window "$WIN" "$SX" "$SY" mousedown 1
+wait_for_output 'Long-press window shown'
+xdotool mouseup 1
+ROWS="$(grep 'Long-press window shown' "$WORK/app.out" | tail -1)"
+case "$ROWS" in
+  *"XSV Stacked"*"XSN Stacked"*) ;;
+  *) program_shot "$WORK/shot.png" || true; shot_failed "the long-press list does not hold the VOR XSV above the NDB XSN: $ROWS" ;;
+esac
+program_shot "$OUT/chart_symbols_e2e_stacked.png" || true
+
 close_program
 stop_sender
-echo "chart_symbols e2e: the navaid and waypoint symbols stand where projected, a climb redraws the mast OK"
+echo "chart_symbols e2e: the navaid and waypoint symbols stand where projected, a climb redraws the mast, the VOR is listed above the NDB OK"

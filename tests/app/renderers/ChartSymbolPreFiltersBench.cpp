@@ -4,9 +4,13 @@
 // static-byte triples, as the 2D map's and the 3D view's element walks call them: the renderer
 // looked up from byte 0, then its pre-filter on a real map on the null device at a zoom where
 // the navaids' switch rules apply; a 2D pass is framed by the hooks the map's walk calls.
+// The ...Batch cases ask as the walks do: the triples as one leaf, sorted by type, each
+// renderer asked once for all of its type (LeafPreFilter); the others ask per element.
 // Target: 1 ms for the 100,000.
 // Run: build/bench/ChartSymbolPreFiltersBench
+#include "AreaLeaf.h"
 #include "IChartElement.h"
+#include "LeafPreFilter.h"
 #include "Map2D.h"
 #include "Map2DFactory.h"
 #include "Map3D.h"
@@ -42,6 +46,9 @@ struct Setup {
       bytes[3 * i] = char(kTypes[random() % (sizeof kTypes / sizeof kTypes[0])]);
       bytes[3 * i + 1] = char(random());
       bytes[3 * i + 2] = char(random());
+      const uint8_t triple[3] = {uint8_t(bytes[3 * i]), uint8_t(bytes[3 * i + 1]),
+                                 uint8_t(bytes[3 * i + 2])};
+      leaf.addElement(i, triple);
     }
   }
   NullScreen screen;
@@ -50,6 +57,8 @@ struct Setup {
   std::unique_ptr<Map2D> map;
   Map3D view{&ctx, Map3DSettings()};
   std::vector<char> bytes;
+  AreaLeaf leaf{ChartPosition(9.5, 48.5), ChartPosition(10.0, 48.0), 0};
+  LeafPreFilter filter;
 };
 
 Setup& setup() {
@@ -91,5 +100,29 @@ void BM_PreFilters3D(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTriples);
 }
 BENCHMARK(BM_PreFilters3D)->Unit(benchmark::kMicrosecond);
+
+void BM_PreFilters2DBatch(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    for (IChartElementRenderer* r : s.ctx.renderers)
+      if (r) r->OnPreRender2D();
+    const std::vector<uint8_t>& passes = s.filter.filter2D(s.ctx.renderers, s.map.get(), s.leaf);
+    for (IChartElementRenderer* r : s.ctx.renderers)
+      if (r) r->OnPostRender2D();
+    benchmark::DoNotOptimize(passes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kTriples);
+}
+BENCHMARK(BM_PreFilters2DBatch)->Unit(benchmark::kMicrosecond);
+
+void BM_PreFilters3DBatch(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    const std::vector<uint8_t>& passes = s.filter.filter3D(s.ctx.renderers, &s.view, s.leaf);
+    benchmark::DoNotOptimize(passes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kTriples);
+}
+BENCHMARK(BM_PreFilters3DBatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
