@@ -1,6 +1,6 @@
 #include "AccelerationHistory.h"
 
-#include "records/ComputationPath.h"
+#include "records/samples/ComputationPath.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
 #include "RotationWindow.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 // A speed and its time.
 struct AbsVelocity {

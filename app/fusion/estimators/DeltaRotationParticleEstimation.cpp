@@ -3,7 +3,7 @@
 #include "AttitudeFromVectors.h"
 #include "DeltaRotationEstimation.h"
 #include "Timing.h"
-#include "records/ComputationPath.h"
+#include "records/samples/ComputationPath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
 #include "RotationWindow.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 // The delta-rotation estimation split for many hypotheses per step: the first evaluation of a
 // pass walks the lists once for the window [now - 2, now - 1] (a pass that evaluates none, as in

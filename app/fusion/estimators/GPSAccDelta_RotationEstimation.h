@@ -4,7 +4,7 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "GPSAccHighVelLowSD_RotationEstimation.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 // Corrects the accelerometer mean over the last fix interval by the velocity change GNSS saw,
 // expressed in the frame halfway between the two flight directions (the device assumed to point

@@ -4,7 +4,7 @@
 #include "AccelerationHistory.h"
 #include "DeltaRotation.h"
 #include "GPSAccHighVelLowSD_RotationEstimation.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <memory>
 

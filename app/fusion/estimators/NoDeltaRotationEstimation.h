@@ -3,7 +3,7 @@
 
 #include "DeltaRotation.h"
 #include "IRotationEstimationFactory.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 // Looks at one moment 2.75 s ago: the smoothed accelerometer corrected by the centripetal
 // acceleration (smoothed gyro rates times the ground speed) and the forward acceleration (slope

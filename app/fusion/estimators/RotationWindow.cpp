@@ -1,6 +1,6 @@
 #include "RotationWindow.h"
 
-#include "records/ComputationPath.h"
+#include "records/samples/ComputationPath.h"
 
 namespace {
 

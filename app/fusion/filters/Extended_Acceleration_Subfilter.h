@@ -3,7 +3,7 @@
 
 #include "GPSPositionHistory.h"
 #include "IGPS_Subfilter.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <deque>
 #include <utility>

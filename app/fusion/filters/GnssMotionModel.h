@@ -5,7 +5,7 @@
 #include "FIFOBuffer.h"
 #include "records/GPS_Data.h"
 #include "GPS_Filter.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <cstdint>
 #include <functional>

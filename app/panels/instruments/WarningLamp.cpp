@@ -4,7 +4,7 @@
 #include "Drawer2D.h"
 #include "ICommonAppContext.h"
 #include "ISensor.h"
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 #include "IniFile.h"
 #include "Instrument.h"
 #include "InstrumentSetupDialog.h"

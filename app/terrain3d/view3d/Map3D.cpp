@@ -35,8 +35,8 @@
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
-#include "records/TrafficWarning.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/TrafficWarning.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <algorithm>
 #include <cmath>

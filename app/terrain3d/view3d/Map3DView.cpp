@@ -2,7 +2,7 @@
 
 #include "Geodesy.h"
 #include "UnitConverter.h"
-#include "records/TrafficElement.h"
+#include "records/traffic/TrafficElement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "ChartPosition.h"
 #include "Matrix3x3.h"
-#include "records/TrafficWarning.h"
+#include "records/traffic/TrafficWarning.h"
 
 #include <irrlicht.h>
 

@@ -1,7 +1,7 @@
 #include "RotationEstimationFactories.h"
 #include "SyntheticFlight.h"
 #include "Timing.h"
-#include "records/ComputationPath.h"
+#include "records/samples/ComputationPath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Map3DSettings.h"
 #include "Map3DView.h"
 #include "UnitConverter.h"
-#include "records/TrafficElement.h"
+#include "records/traffic/TrafficElement.h"
 
 #include <gtest/gtest.h>
 

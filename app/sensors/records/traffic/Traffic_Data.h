@@ -3,7 +3,7 @@
 
 #include "records/ISensorData.h"
 #include "records/SerializationBuffer.h"
-#include "records/TrafficElement.h"
+#include "records/traffic/TrafficElement.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "records/LocGsFactory.h"
+#include "records/factories/LocGsFactory.h"
 
 #include "records/LocGs_Data.h"
 

@@ -1,7 +1,7 @@
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include "Geodesy.h"
-#include "records/ComputationPath.h"
+#include "records/samples/ComputationPath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #ifndef SENSORDATAFACTORY_H_INCLUDED
 #define SENSORDATAFACTORY_H_INCLUDED
 
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 
 #include <string>
 #include <utility>

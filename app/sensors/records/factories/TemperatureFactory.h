@@ -1,7 +1,7 @@
 #ifndef TEMPERATUREFACTORY_H_INCLUDED
 #define TEMPERATUREFACTORY_H_INCLUDED
 
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 
 // Inside or outside temperature records. Create gives the value 0.0, not the -300 "no reading"
 // of the record's default constructor.

@@ -1,7 +1,7 @@
 #ifndef PRESSUREFACTORY_H_INCLUDED
 #define PRESSUREFACTORY_H_INCLUDED
 
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 
 // Inside or outside pressure records. Create gives the value 0.0, not the -300 "no reading"
 // of the record's default constructor.

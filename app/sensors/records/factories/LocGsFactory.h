@@ -1,7 +1,7 @@
 #ifndef LOCGSFACTORY_H_INCLUDED
 #define LOCGSFACTORY_H_INCLUDED
 
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 
 // Localizer or glideslope records, both amplitudes 0.
 class LocGsFactory : public ISensorDataFactory {

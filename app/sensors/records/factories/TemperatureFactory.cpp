@@ -1,4 +1,4 @@
-#include "records/TemperatureFactory.h"
+#include "records/factories/TemperatureFactory.h"
 
 #include "records/Temperature_Data.h"
 

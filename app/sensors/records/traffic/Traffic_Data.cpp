@@ -1,4 +1,4 @@
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include "records/SensorDataCodec.h"
 

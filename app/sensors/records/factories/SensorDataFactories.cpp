@@ -1,4 +1,4 @@
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 
 std::unique_ptr<ISensorDataFactory> createSensorDataFactory(int type) {
   switch (type) {

@@ -1,4 +1,4 @@
-#include "records/PressureFactory.h"
+#include "records/factories/PressureFactory.h"
 
 #include "records/Pressure_Data.h"
 

@@ -1,10 +1,10 @@
-#include "records/TrafficWarning.h"
+#include "records/traffic/TrafficWarning.h"
 
 #include "AirData.h"
 #include "Geodesy.h"
 #include "MathUtils.h"
 #include "StringUtils.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 #include "ByteStream.h"
 #include "records/SensorDataCodec.h"

@@ -1,4 +1,4 @@
-#include "records/TrafficElement.h"
+#include "records/traffic/TrafficElement.h"
 
 #include "ByteStream.h"
 #include "RateLimitedLog.h"
