@@ -10,13 +10,41 @@ function(veltrin_library)
     list(APPEND _srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   add_library(${VL_NAME} STATIC ${_srcs})
-  target_include_directories(${VL_NAME} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  # Headers are included by bare name from anywhere in the library: its folder and every
+  # subfolder are include directories (header names are unique across the tree).
+  file(GLOB_RECURSE _entries LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  set(_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(_entry ${_entries})
+    if(IS_DIRECTORY "${_entry}")
+      list(APPEND _dirs "${_entry}")
+    endif()
+  endforeach()
+  list(SORT _dirs)
+  target_include_directories(${VL_NAME} PUBLIC ${_dirs})
   target_link_libraries(${VL_NAME} PUBLIC ${VL_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY VELTRIN_LIBRARIES ${VL_NAME})
   # Tests find the library by the folder: tests/<folder>/... link the library of <folder>.
   file(RELATIVE_PATH _folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(MAKE_C_IDENTIFIER "${_folder}" _key)
   set_property(GLOBAL PROPERTY VELTRIN_LIBRARY_OF_${_key} ${VL_NAME})
+endfunction()
+
+# The folder under tests/ whose test programs hold the tests of folder <dir> (relative to
+# tests/): the folder that mirrors the library's own (tests/app/chart/tiles -> app/chart), so
+# tests mirrored into a library's subfolders still make one program per library and tier; <dir>
+# itself where no library has a folder above it.
+function(veltrin_test_program_folder dir out)
+  set(_dir "${dir}")
+  while(_dir)
+    string(MAKE_C_IDENTIFIER "${_dir}" _key)
+    get_property(_lib GLOBAL PROPERTY VELTRIN_LIBRARY_OF_${_key})
+    if(_lib)
+      set(${out} "${_dir}" PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(_dir "${_dir}" DIRECTORY)
+  endwhile()
+  set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
 # The library a file under tests/ links: the library of the source folder its folder mirrors

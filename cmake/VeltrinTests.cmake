@@ -2,8 +2,9 @@
 #   <Name>GuiTest.cpp     gui     (null device, no display)
 #   <Name>WindowTest.cpp  window  (OpenGL under Xvfb)
 #   <Name>Test.cpp        unit    (no engine device)
-# The files of one folder and tier make one test program, named after both (tests/app/core's
-# window tests: app_core_window); the target <Name>Test builds the program that holds the file.
+# The files of one library and tier make one test program, named after both (tests/app/core's
+# window tests: app_core_window), whichever subfolder of tests/app/core they stand in; the target
+# <Name>Test builds the program that holds the file.
 # The files of one test program are compiled as one unit, each inside a namespace of its own
 # (cmake/VeltrinTestUnit.cmake), with -Og and line tables only; the libraries they test keep the build
 # type's flags.
@@ -114,7 +115,8 @@ function(veltrin_add_tests)
     endforeach()
   endforeach()
 
-  # One program per test folder and tier: tests/app/core/*GuiTest.cpp make app_core_gui. Fewer
+  # One program per library and tier: tests/app/core/*GuiTest.cpp make app_core_gui, and the
+  # tests in its subfolders (tests/app/chart/tiles/) join the program of their library. Fewer
   # programs are fewer link steps, each of which reads every library the program links; ctest
   # still runs every test case in a process of its own, by its gtest name and with its label.
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
@@ -131,6 +133,7 @@ function(veltrin_add_tests)
     endif()
     file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${_src}")
     get_filename_component(_dir "${_rel}" DIRECTORY)
+    veltrin_test_program_folder("${_dir}" _dir)
     string(MAKE_C_IDENTIFIER "${_dir}_${_label}" _program)
     if(NOT _program IN_LIST _programs)
       list(APPEND _programs ${_program})
@@ -190,6 +193,8 @@ function(veltrin_add_tests)
     else()
       add_executable(${_program} ${_srcs})
     endif()
+    # The test helpers at the top of the program's folder serve the tests in its subfolders too.
+    target_include_directories(${_program} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${_dir_of_${_program}}")
     target_link_libraries(${_program} PRIVATE ${_support} ${_lib} ${_extras} GTest::gtest_main)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     # Test code is compiled for debugging: the code under test keeps the build's optimisation in
@@ -229,6 +234,11 @@ function(veltrin_add_tests)
     # line "// Libraries: <target>..." as the tests do.
     veltrin_extra_libraries("${_src}" _extra)
     add_executable(${_name} "${_src}")
+    # Like the tests, a benchmark in a subfolder finds the helpers at the top of its library's.
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}/tests" "${_src}")
+    get_filename_component(_dir "${_rel}" DIRECTORY)
+    veltrin_test_program_folder("${_dir}" _dir)
+    target_include_directories(${_name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${_dir}")
     target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} ${_extra} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   endforeach()

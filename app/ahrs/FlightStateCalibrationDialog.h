@@ -3,7 +3,7 @@
 
 #include "ISensorFusion.h"
 #include "Matrix3x3.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <irrlicht.h>
 

@@ -8,7 +8,7 @@
 #include "Matrix3x3.h"
 #include "Ransac.h"
 #include "ReferenceSelection.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 #include "SphereModel.h"
 
 #include <memory>

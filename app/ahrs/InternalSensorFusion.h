@@ -14,7 +14,7 @@
 #include "records/Pressure_Data.h"
 #include "records/Raw_Data.h"
 #include "RotationEstimationFactories.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 #include "records/Temperature_Data.h"
 #include "records/TurnRate_Data.h"
 #include "records/VerticalSpeed_Data.h"

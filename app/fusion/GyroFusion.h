@@ -3,7 +3,7 @@
 
 #include "Matrix3x3.h"
 #include "Quaternion.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <list>
 #include <memory>

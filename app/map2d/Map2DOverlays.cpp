@@ -21,7 +21,7 @@
 #include "StringUtils.h"
 #include "Timing.h"
 #include "UnitConverter.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <algorithm>
 #include <cmath>

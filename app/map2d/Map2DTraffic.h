@@ -2,8 +2,8 @@
 #define MAP2DTRAFFIC_H_INCLUDED
 
 #include "MapView.h"
-#include "records/TrafficElement.h"
-#include "records/TrafficWarning.h"
+#include "records/traffic/TrafficElement.h"
+#include "records/traffic/TrafficWarning.h"
 
 #include <irrlicht.h>
 

@@ -5,12 +5,12 @@
 #include "IConfigOverride.h"
 #include "ISensor.h"
 #include "records/ISensorData.h"
-#include "records/ISensorDataFactory.h"
+#include "records/factories/ISensorDataFactory.h"
 #include "ISensorFactory.h"
 #include "ISensorForwarder.h"
 #include "ISensorForwarderFactory.h"
-#include "records/SampleList.h"
-#include "records/TrafficWarning.h"
+#include "records/samples/SampleList.h"
+#include "records/traffic/TrafficWarning.h"
 
 #include <array>
 #include <cstdint>

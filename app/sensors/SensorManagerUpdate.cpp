@@ -16,7 +16,7 @@
 #include "StringUtils.h"
 #include "records/Temperature_Data.h"
 #include "Timing.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 #include "UnitConverter.h"
 #include "records/VerticalSpeed_Data.h"
 

@@ -5,7 +5,7 @@
 #include "recording/LogFileForwarder.h"
 #include "recording/LogFileSensor.h"
 #include "simulators/PositionSimulationSensorFactory.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 #include "forwarding/UDPForwarderFactory.h"
 #include "forwarding/UDPSensorFactory.h"

@@ -10,7 +10,7 @@
 #include "StringUtils.h"
 #include "Timing.h"
 #include "gdl90/UATUplinkDecoding.h"
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 #include <cstdio>
 

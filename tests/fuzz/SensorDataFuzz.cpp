@@ -5,7 +5,7 @@
 // bytes. Run it with -close_fd_mask=1.
 // Libraries: sensors
 // Seeds: tests/fixtures/sensordata
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 
 #include <cstdint>
 #include <cstdlib>

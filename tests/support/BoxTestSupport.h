@@ -4,7 +4,7 @@
 // What the tests of the sensor box clients share: a sensor manager with every record factory
 // that keeps the banner messages, and a free datagram port.
 
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 #include "SocketLayer.h"
 

@@ -9,7 +9,7 @@
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "IniFile.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "IRotationEstimation.h"
 #include "Matrix3x3.h"
 #include "Quaternion.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <cmath>
 #include <memory>

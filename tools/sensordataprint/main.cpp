@@ -4,7 +4,7 @@
 //                               the fuzz seeds in tests/fixtures/sensordata)
 // Exit status 1 when the file cannot be read or the record refuses the payload.
 #include "RegularFile.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 
 #include <climits>
 #include <cstdio>

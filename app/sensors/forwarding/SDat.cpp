@@ -1,7 +1,7 @@
 #include "forwarding/SDat.h"
 
-#include "records/SensorDataFactories.h"
-#include "records/ISensorDataFactory.h"
+#include "records/factories/SensorDataFactories.h"
+#include "records/factories/ISensorDataFactory.h"
 #include "Timing.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 // gives a shorter message to UnknownGDL90Message instead.
 
 #include "gdl90/IGDL90Message.h"
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 class HeartbeatGDL90Message : public IGDL90Message {
  public:

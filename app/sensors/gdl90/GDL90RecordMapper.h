@@ -3,7 +3,7 @@
 
 #include "gdl90/IGDL90Message.h"
 #include "ISensor.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 
 #include <array>
 #include <cmath>

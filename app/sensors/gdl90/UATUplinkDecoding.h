@@ -5,7 +5,7 @@
 // frames (I-frames), the FIS-B APDU header of an I-frame, the product tables, the DLAC text
 // decoder and the NEXRAD block decoder. Every read is checked against the package length.
 
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "ISensorFactory.h"
 #include "serial/NMEA_Parser.h"
 #include "RS232.h"
-#include "records/SampleList.h"
-#include "records/SensorDataFactories.h"
+#include "records/samples/SampleList.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorGUIHooks.h"
 #include "serial/SerialSensorSettings.h"
 

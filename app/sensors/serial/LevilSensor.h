@@ -4,7 +4,7 @@
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "RS232.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorGUIHooks.h"
 #include "serial/SerialSensorSettings.h"
 

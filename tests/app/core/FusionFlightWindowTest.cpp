@@ -10,7 +10,7 @@
 #include "FlightStateIMUFactory.h"
 #include "Geodesy.h"
 #include "records/Heading_Data.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "IniFile.h"
 #include "InternalSensorFusion.h"
 #include "SensorManager.h"

@@ -14,7 +14,7 @@
 #include "engine/WindowTestSupport.h"
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <benchmark/benchmark.h>
 

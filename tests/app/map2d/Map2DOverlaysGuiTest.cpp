@@ -15,7 +15,7 @@
 #include "Timing.h"
 #include "records/Altitude_Data.h"
 #include "records/Position_Data.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "GDL90TrafficReport.h"
 #include "Geodesy.h"
 #include "gdl90/GDL90RecordMapper.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "forwarding/SDat.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 #include "forwarding/UDPSensor.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Geodesy.h"
-#include "records/SampleList.h"
+#include "records/samples/SampleList.h"
 
 #include <cmath>
 #include <limits>

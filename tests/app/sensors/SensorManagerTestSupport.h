@@ -9,7 +9,7 @@
 #include "ISensorForwarder.h"
 #include "ISensorForwarderFactory.h"
 #include "IniFile.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 // payload.
 #include <gtest/gtest.h>
 
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 #include "SensorTestSupport.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // struct.pack('<...').hex() gives them.
 
 #include "records/ISensorData.h"
-#include "records/SensorDataFactories.h"
+#include "records/factories/SensorDataFactories.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SensorTestSupport.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Geodesy.h"
 #include "SensorManagerTestSupport.h"
 #include "Timing.h"
-#include "records/TrafficWarning.h"
+#include "records/traffic/TrafficWarning.h"
 #include "UnitConverter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GDL90TestSupport.h"
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "records/Acceleration_Data.h"
 #include "records/Altitude_Data.h"
 #include "records/Heading_Data.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "records/Pressure_Data.h"
 #include "SocketLayer.h"
 #include "Timing.h"
-#include "records/Traffic_Data.h"
+#include "records/traffic/Traffic_Data.h"
 #include "simulators/XPlaneSensor.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "NullDevice.h"
 #include "PanelServicesTestContext.h"
 #include "RunProgram.h"
-#include "records/UATUplink_Data.h"
+#include "records/traffic/UATUplink_Data.h"
 
 #include <cstdio>
 #include <filesystem>
