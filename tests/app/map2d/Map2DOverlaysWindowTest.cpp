@@ -256,3 +256,34 @@ TEST_F(Map2DOverlaysWindow, ALaterNameHidesTheEarlierTextItCovers) {
   EXPECT_GT(countPixels(img, both, greenish), 20) << "the later text over both";
   img->drop();
 }
+
+// Names of two sizes side by side, drawn in one frame: each text at its own size.
+TEST_F(Map2DOverlaysWindow, NamesOfTwoSizesKeepTheirSizes) {
+  ASSERT_NE(ctx->loadChart(), nullptr);
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  setTestClock(1000.0);
+  frame(nullptr)->drop();
+  const SColor red(255, 255, 0, 0), green(255, 0, 255, 0);
+  const struct {
+    float x;
+    SColor colour;
+    float scale;
+  } names[] = {{350.f, red, 1.5f}, {750.f, green, 3.0f}, {1100.f, red, 1.5f}};
+  for (const auto& n : names)
+    map->addRGDText(L"WWWW", map->view.calcChartPositionFromScreenCoordinates({n.x, 400.f}, false),
+                    0.0, n.colour, 12, 12, nullptr, true, n.scale, false, false, 1.0f);
+  irr::video::IImage* img = frame("map2d_labels_two_sizes.png");
+  clearTestClock();
+  ASSERT_NE(img, nullptr);
+  // Strong colours only: the map's ground is a middle green.
+  const auto reddish = [](SColor c) { return c.getRed() > 150 && c.getGreen() < 90; };
+  const auto greenish = [](SColor c) { return c.getGreen() > 200 && c.getRed() < 90; };
+  const recti small = pixelBox(img, recti(200, 250, 500, 450), reddish);
+  const recti large = pixelBox(img, recti(520, 250, 980, 450), greenish);
+  const recti last = pixelBox(img, recti(980, 250, 1270, 450), reddish);
+  ASSERT_GT(small.getWidth(), 10);
+  EXPECT_NEAR(double(large.getWidth()) / small.getWidth(), 2.0, 0.2);
+  EXPECT_NEAR(double(large.getHeight()) / small.getHeight(), 2.0, 0.25);
+  EXPECT_NEAR(last.getWidth(), small.getWidth(), 2) << "the third at the size of the first";
+  img->drop();
+}
