@@ -241,6 +241,11 @@ function(veltrin_add_tests)
     target_include_directories(${_name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${_dir}")
     target_link_libraries(${_name} PRIVATE veltrin_test_support ${_lib} ${_extra} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+    # One that opens a window draws with the program's media, as the window tests do: without
+    # them the map's frame lacks its textures and names and the figure is of another frame.
+    if(_extra MATCHES "veltrin_test_")
+      add_dependencies(${_name} program_media ${_media_targets})
+    endif()
   endforeach()
 
   # Helper programs of the e2e scripts (peers the program talks to): every tests/e2e/<name>.cpp,

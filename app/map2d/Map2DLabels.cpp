@@ -227,24 +227,24 @@ void Map2DLabels::update() {
   }
 }
 
+bool Map2DLabels::onScreen(const RGDContent& item, const irr::core::recti& clip,
+                           irr::core::vector2d<double>& centre, irr::core::recti& rect) const {
+  calcFinalRGDContentRect(item, centre, rect);
+  if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return false;
+  return rect.UpperLeftCorner.X < clip.LowerRightCorner.X &&
+         rect.LowerRightCorner.X > clip.UpperLeftCorner.X &&
+         rect.UpperLeftCorner.Y < clip.LowerRightCorner.Y &&
+         rect.LowerRightCorner.Y > clip.UpperLeftCorner.Y;
+}
+
 void Map2DLabels::draw(Map2D* map, const irr::core::recti& clip) {
   FlexibleFont* font = services.font;
   const float fatness = font ? font->getDefaultFatness() : 0.0f;
-  const irr::core::vector2df scale = font ? font->getDefaultScale() : irr::core::vector2df(1, 1);
   if (font) {
     font->setDefaultBorderSize(kBorderSize);
     font->setDefaultFatness(fatness * 0.98f - 0.05f);
     font->setDefaultBorderColor(irr::video::SColor(255, 0, 0, 0));
   }
-  auto onScreen = [&](const RGDContent& item, irr::core::vector2d<double>& centre,
-                      irr::core::recti& rect) {
-    calcFinalRGDContentRect(item, centre, rect);
-    if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return false;
-    return rect.UpperLeftCorner.X < clip.LowerRightCorner.X &&
-           rect.LowerRightCorner.X > clip.UpperLeftCorner.X &&
-           rect.UpperLeftCorner.Y < clip.LowerRightCorner.Y &&
-           rect.LowerRightCorner.Y > clip.UpperLeftCorner.Y;
-  };
   // Callback items first, so that each callback can draw all of its items in a few meshes
   // (the weather symbols: one per texture) under the names.
   IRGDCallback* flushed[4] = {};
@@ -256,7 +256,7 @@ void Map2DLabels::draw(Map2D* map, const irr::core::recti& clip) {
   for (const RGDContent& item : labels) {
     irr::core::vector2d<double> centre;
     irr::core::recti rect;
-    if (item.contentType != 1 || !item.callback || !onScreen(item, centre, rect)) continue;
+    if (item.contentType != 1 || !item.callback || !onScreen(item, clip, centre, rect)) continue;
     if (std::find(flushed, flushed + callbacks, item.callback) == flushed + callbacks) {
       if (callbacks == sizeof flushed / sizeof *flushed) flushAll();
       flushed[callbacks++] = item.callback;
@@ -264,26 +264,124 @@ void Map2DLabels::draw(Map2D* map, const irr::core::recti& clip) {
     item.callback->render(item, map, &clip);
   }
   flushAll();
-  for (const RGDContent& item : labels) {
-    irr::core::vector2d<double> centre;
-    irr::core::recti rect;
-    if (item.contentType == 1 || !font || !onScreen(item, centre, rect)) continue;
-    if (item.drawBackground && services.drawer) {
-      services.drawer->draw2DMeshBuffer(const_cast<irr::scene::SMeshBuffer*>(&item.backgroundMesh),
-                                        irr::core::vector2df(float(view.panelOrigin[0] + centre.X),
-                                                             float(view.panelOrigin[1] + centre.Y)),
-                                        irr::core::vector2df(1, 1), 0.0f,
-                                        irr::core::vector2df(0, 0), &clip);
-    }
-    font->setDefaultBorderSize(kBorderSize * item.borderFactor);
-    font->setDefaultScale(scale * item.textScale);
-    font->drawFontMeshBuffer(const_cast<irr::scene::SMeshBuffer*>(&item.textMesh), item.textSize,
-                             rect, false, false, &clip);
-    font->setDefaultScale(scale);
-    font->setDefaultBorderSize(kBorderSize);
-  }
+  if (font) drawTexts(clip);
   if (font) {
     font->setDefaultBorderSize(0.0f);
     font->setDefaultFatness(fatness);
   }
+}
+
+// Drawing item after item took two draws each (box and text), and a draw costs the main thread
+// far more than its few pixels: 500 names cost about 17 ms of a frame. The items are drawn in
+// runs instead, all boxes of a run in one mesh, then all its texts in another. A run keeps one
+// text scale and border, the font shader's constants, and takes no item that comes near an
+// earlier one of the run: the later box covers the earlier text then, as item after item did.
+void Map2DLabels::drawTexts(const irr::core::recti& clip) {
+  FlexibleFont* font = services.font;
+  Drawer2D* drawer = services.drawer;
+  const irr::core::vector2df scale = font->getDefaultScale();
+  // Where the font draws a text clipped to `clip`: its viewport, which the vertices are
+  // placed relative to.
+  irr::core::recti viewport = services.driver ? services.driver->getViewPort() : clip;
+  viewport.clipAgainst(clip);
+  if (viewport.getWidth() <= 0 || viewport.getHeight() <= 0) return;
+  const irr::core::vector2df origin(float(viewport.UpperLeftCorner.X),
+                                    float(viewport.UpperLeftCorner.Y));
+  constexpr irr::u32 kMaxVertices = 65535;  // 16-bit indices
+
+  float runScale = 0.0f, runBorder = 0.0f;
+  auto flush = [&] {
+    if (drawer && runBoxes.getIndexCount() > 0) {
+      drawer->draw2DMeshBuffer(&runBoxes, irr::core::vector2df(0, 0), irr::core::vector2df(1, 1),
+                               0.0f, irr::core::vector2df(0, 0), &clip);
+    }
+    if (runTexts.getIndexCount() > 0) {
+      font->drawFontMeshBuffer(&runTexts, viewport, font->getDefaultSmoothingFactor(),
+                               font->getDefaultFatness(), kBorderSize * runBorder,
+                               font->getDefaultBorderColor(), &font->getDefaultShadow(),
+                               irr::core::vector2df(0, 0), scale * runScale, 0.0f,
+                               irr::core::vector2df(0, 0));
+    }
+    runBoxes.Vertices.set_used(0);
+    runBoxes.Indices.set_used(0);
+    runTexts.Vertices.set_used(0);
+    runTexts.Indices.set_used(0);
+    runFootprints.clear();
+  };
+  // Appends `mesh` with every vertex moved by `offset`.
+  auto append = [](irr::scene::SMeshBuffer& run, const irr::scene::SMeshBuffer& mesh,
+                   irr::core::vector2df offset) {
+    const irr::u32 base = run.Vertices.size();
+    for (irr::u32 i = 0; i < mesh.Vertices.size(); ++i) {
+      irr::video::S3DVertex v = mesh.Vertices[i];
+      v.Pos.X += offset.X;
+      v.Pos.Y += offset.Y;
+      run.Vertices.push_back(v);
+    }
+    for (irr::u32 i = 0; i < mesh.Indices.size(); ++i)
+      run.Indices.push_back(irr::u16(base + mesh.Indices[i]));
+  };
+  // Widens `footprint` by the screen points at + factor x vertex of `mesh`.
+  auto reach = [](irr::core::rectf& footprint, bool& any, const irr::scene::SMeshBuffer& mesh,
+                  irr::core::vector2df at, irr::core::vector2df factor) {
+    for (irr::u32 i = 0; i < mesh.Vertices.size(); ++i) {
+      const irr::core::vector2df p(at.X + factor.X * mesh.Vertices[i].Pos.X,
+                                   at.Y + factor.Y * mesh.Vertices[i].Pos.Y);
+      if (!any) footprint = irr::core::rectf(p, p);
+      else footprint.addInternalPoint(p);
+      any = true;
+    }
+  };
+
+  for (const RGDContent& item : labels) {
+    irr::core::vector2d<double> centre;
+    irr::core::recti rect;
+    if (item.contentType == 1 || !onScreen(item, clip, centre, rect)) continue;
+    const bool box = item.drawBackground && drawer;
+    const irr::core::vector2df boxAt(float(view.panelOrigin[0] + centre.X),
+                                     float(view.panelOrigin[1] + centre.Y));
+    const irr::core::vector2df textScale = scale * item.textScale;
+    // A text without area or scale shows nothing (nor did it before).
+    const bool text = rect.getWidth() > 0 && rect.getHeight() > 0 && textScale.X != 0.0f &&
+                      textScale.Y != 0.0f;
+    const irr::core::vector2df textAt(float(rect.UpperLeftCorner.X),
+                                      float(rect.UpperLeftCorner.Y));
+    irr::core::rectf footprint;
+    bool any = false;
+    if (box) reach(footprint, any, item.backgroundMesh, boxAt, irr::core::vector2df(1, 1));
+    if (text) reach(footprint, any, item.textMesh, textAt, textScale);
+    if (!any) continue;
+    // A pixel of margin: the edges' partly covered pixels blend in the order of the draws.
+    footprint.UpperLeftCorner -= irr::core::vector2df(1, 1);
+    footprint.LowerRightCorner += irr::core::vector2df(1, 1);
+
+    const bool fits =
+        runBoxes.Vertices.size() + item.backgroundMesh.Vertices.size() <= kMaxVertices &&
+        runTexts.Vertices.size() + item.textMesh.Vertices.size() <= kMaxVertices;
+    bool apart = true;
+    for (const irr::core::rectf& other : runFootprints) {
+      if (other.isRectCollided(footprint)) {
+        apart = false;
+        break;
+      }
+    }
+    if (!runFootprints.empty() && (!fits || !apart || item.textScale != runScale ||
+                                   item.borderFactor != runBorder))
+      flush();
+    if (runFootprints.empty()) {
+      runScale = item.textScale;
+      runBorder = item.borderFactor;
+      runBoxes.Material = item.backgroundMesh.Material;
+      runTexts.Material = item.textMesh.Material;
+    }
+    runFootprints.push_back(footprint);
+    if (box) append(runBoxes, item.backgroundMesh, boxAt);
+    // The font maps a vertex v to viewport corner + scale x v.
+    if (text) {
+      append(runTexts, item.textMesh,
+             irr::core::vector2df((textAt.X - origin.X) / textScale.X,
+                                  (textAt.Y - origin.Y) / textScale.Y));
+    }
+  }
+  flush();
 }

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ConcurrentRectangleGradientDescent;
 class Drawer2D;
@@ -135,6 +136,11 @@ class Map2DLabels {
  private:
   // The item's preliminary anchor beside its symbol, then into the solver unless it runs.
   void place(RGDContent& item, double rotation);
+  // Whether the item's rectangle (screen pixels, set with its centre) meets `clip`.
+  bool onScreen(const RGDContent& item, const irr::core::recti& clip,
+                irr::core::vector2d<double>& centre, irr::core::recti& rect) const;
+  // The text items in runs of few draws (see the source).
+  void drawTexts(const irr::core::recti& clip);
 
   MapView& view;
   const Map2DOptions& options;
@@ -142,6 +148,9 @@ class Map2DLabels {
   Services services;
   std::list<RGDContent> labels;
   std::unique_ptr<ConcurrentRectangleGradientDescent> labelSolver;
+  // The run being gathered by drawTexts: its boxes, its texts and where each item lies.
+  irr::scene::SMeshBuffer runBoxes, runTexts;
+  std::vector<irr::core::rectf> runFootprints;
   bool labelsDirty = true;
   bool labelSolverStarted = false;
   double labelRotation = 0.0;

@@ -2,9 +2,10 @@
 // The 2D map's frame on a real OpenGL window at 1280 x 800 (it needs a display: run it under
 // xvfb-run): a crowd of named points in view, each with its name placed by the label solver,
 // and traffic targets, as the map draws them frame after frame once the labels have settled.
-// The figure is the main thread's CPU time per frame. Arguments: the number of named points and
+// The figure is the main thread's CPU time per frame, the median of five runs (the first run of
+// a process pays for llvmpipe's shader compilations). Arguments: the number of named points and
 // of traffic targets.
-// Run: xvfb-run -a -s "-screen 0 1280x800x24" build/bench/Map2DFrameBench
+// Run: xvfb-run -a -s "-screen 0 1280x800x24" taskset -c 7 build/bench/Map2DFrameBench
 #include "ConcurrentRectangleGradientDescent.h"
 #include "IrrCompat.h"
 #include "Map2D.h"
@@ -29,7 +30,7 @@ namespace {
 typedef NamingMapContext MapContext;
 
 void BM_MapFrame(benchmark::State& state) {
-  irr::IrrlichtDevice* device = openTestWindow(1280, 800);
+  irr::IrrlichtDevice* device = openFrameBenchWindow(1280, 800);
   if (!device) {
     state.SkipWithError("no X display with OpenGL");
     return;
@@ -92,7 +93,9 @@ BENCHMARK(BM_MapFrame)
     ->Args({200, 0})
     ->Args({200, 50})
     ->Args({500, 0})
-    ->Iterations(60)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -220,3 +220,70 @@ TEST_F(Map2DOverlaysWindow, CloseElementsAlongTheRiverEndWithNoNameOnAnother) {
       EXPECT_FALSE(a.isValid() && a.getArea() > 0) << "names " << i << " and " << j << " overlap";
     }
 }
+
+// Names on each other stack in the order they were queued, however the map gathers its draws:
+// the later name's box hides the earlier text beneath it, and each text keeps its own colour.
+TEST_F(Map2DOverlaysWindow, ALaterNameHidesTheEarlierTextItCovers) {
+  ASSERT_NE(ctx->loadChart(), nullptr);
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  setTestClock(1000.0);
+  frame(nullptr)->drop();
+  const SColor red(255, 255, 0, 0), green(255, 0, 255, 0);
+  auto add = [&](float x, float y, SColor colour) {
+    map->addRGDText(L"WWWWWW", map->view.calcChartPositionFromScreenCoordinates({x, y}, false),
+                    0.0, colour, 12, 12, nullptr, true, 2.0f, true, false, 1.0f);
+  };
+  add(600.f, 400.f, red);
+  const recti first = labelRects().at(0);
+  // The second a third of the width to the right and half the height down.
+  add(600.f + float(first.getWidth() / 3), 400.f + float(first.getHeight() / 2), green);
+  // The first frame with the names shows them where they were queued.
+  irr::video::IImage* img = frame("map2d_labels_stacked.png");
+  clearTestClock();
+  ASSERT_NE(img, nullptr);
+  const std::vector<recti> rects = labelRects();
+  ASSERT_EQ(rects.size(), 2u);
+  recti both = rects[0];
+  both.clipAgainst(rects[1]);
+  // Inside the rounded corners.
+  both = recti(both.UpperLeftCorner + irr::core::vector2di(4, 4),
+               both.LowerRightCorner - irr::core::vector2di(4, 4));
+  ASSERT_TRUE(both.isValid() && both.getArea() > 100) << "the names overlap";
+  const auto reddish = [](SColor c) { return c.getRed() > 120 && c.getGreen() < 100; };
+  const auto greenish = [](SColor c) { return c.getGreen() > 120 && c.getRed() < 100; };
+  EXPECT_EQ(countPixels(img, both, reddish), 0) << "the later box covers the earlier text";
+  EXPECT_GT(countPixels(img, rects[0], reddish), 20) << "the earlier text shows beside it";
+  EXPECT_GT(countPixels(img, both, greenish), 20) << "the later text over both";
+  img->drop();
+}
+
+// Names of two sizes side by side, drawn in one frame: each text at its own size.
+TEST_F(Map2DOverlaysWindow, NamesOfTwoSizesKeepTheirSizes) {
+  ASSERT_NE(ctx->loadChart(), nullptr);
+  map.reset(static_cast<Map2D*>(factory->Create()));
+  setTestClock(1000.0);
+  frame(nullptr)->drop();
+  const SColor red(255, 255, 0, 0), green(255, 0, 255, 0);
+  const struct {
+    float x;
+    SColor colour;
+    float scale;
+  } names[] = {{350.f, red, 1.5f}, {750.f, green, 3.0f}, {1100.f, red, 1.5f}};
+  for (const auto& n : names)
+    map->addRGDText(L"WWWW", map->view.calcChartPositionFromScreenCoordinates({n.x, 400.f}, false),
+                    0.0, n.colour, 12, 12, nullptr, true, n.scale, false, false, 1.0f);
+  irr::video::IImage* img = frame("map2d_labels_two_sizes.png");
+  clearTestClock();
+  ASSERT_NE(img, nullptr);
+  // Strong colours only: the map's ground is a middle green.
+  const auto reddish = [](SColor c) { return c.getRed() > 150 && c.getGreen() < 90; };
+  const auto greenish = [](SColor c) { return c.getGreen() > 200 && c.getRed() < 90; };
+  const recti small = pixelBox(img, recti(200, 250, 500, 450), reddish);
+  const recti large = pixelBox(img, recti(520, 250, 980, 450), greenish);
+  const recti last = pixelBox(img, recti(980, 250, 1270, 450), reddish);
+  ASSERT_GT(small.getWidth(), 10);
+  EXPECT_NEAR(double(large.getWidth()) / small.getWidth(), 2.0, 0.2);
+  EXPECT_NEAR(double(large.getHeight()) / small.getHeight(), 2.0, 0.25);
+  EXPECT_NEAR(last.getWidth(), small.getWidth(), 2) << "the third at the size of the first";
+  img->drop();
+}

@@ -28,6 +28,11 @@ irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
   return device;
 }
 
+irr::IrrlichtDevice* openFrameBenchWindow(irr::u32 width, irr::u32 height) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  return openTestWindow(width, height);
+}
+
 bool activateWindow(irr::IrrlichtDevice* device) {
   const irr::video::SExposedVideoData& xv = device->getVideoDriver()->getExposedVideoData();
   Display* display = static_cast<Display*>(xv.OpenGLLinux.X11Display);

@@ -15,6 +15,12 @@
 irr::IrrlichtDevice* openTestWindow(irr::u32 width, irr::u32 height,
                                     irr::video::E_DRIVER_TYPE type = irr::video::EDT_OPENGL);
 
+// The window of a frame benchmark, whose figure is the main thread's CPU time: a tablet's GPU
+// draws the pixels, and so do llvmpipe's raster threads here. Pinned to one processor (taskset)
+// llvmpipe would start none and rasterise every triangle on the main thread, so at least two
+// are asked for unless LP_NUM_THREADS says otherwise.
+irr::IrrlichtDevice* openFrameBenchWindow(irr::u32 width, irr::u32 height);
+
 // Gives the window the input focus (nobody does without a window manager) and waits up to
 // five seconds until the device sees it: screens outside the frame loop draw only into an
 // active window. Whether it is active.
