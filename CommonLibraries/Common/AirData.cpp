@@ -14,8 +14,6 @@ constexpr double BARO_SCALE = 44330.0;
 constexpr double BARO_EXPONENT = 5.255;
 constexpr double BARO_EXPONENT_INV = 0.19029495718363465;
 
-constexpr double RAD2DEG = 180.0 / PI;
-constexpr double DEG2RAD = PI / 180.0;
 
 // Air density; NaN inputs stay NaN so a failed sensor is not hidden behind a plausible speed.
 double airDensity(double staticPressure, double temperature) {

@@ -9,8 +9,6 @@ using irr::core::vector3df;
 
 namespace {
 
-constexpr double RAD2DEG = 180.0 / PI;
-constexpr double DEG2RAD = PI / 180.0;
 
 constexpr double EARTH_RADIUS = 6371000.785;
 constexpr double METRES_PER_DEGREE = 111194.940345393;  // EARTH_RADIUS * pi / 180

@@ -18,6 +18,9 @@
 // Deliberately not the full-precision value: every stored heading, every instrument and every
 // file written so far converts degrees with this one, so it must not change.
 constexpr double PI = 3.141592654;
+// Degrees per radian and back, from that PI (180 / PI = 57.29577950560105).
+constexpr double RAD2DEG = 180.0 / PI;
+constexpr double DEG2RAD = PI / 180.0;
 
 // ---- Angles (degrees unless said otherwise) ----
 

@@ -12,7 +12,7 @@ void writeU32(std::ostream& out, uint32_t v) {
   const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
   out.write(b, 4);
 }
-uint32_t u32(const unsigned char* b) {
+uint32_t readU32(const unsigned char* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 }  // namespace
@@ -42,7 +42,7 @@ RawPlayer::RawPlayer(const std::string& dataPath, const std::string& indexPath)
   openRegularFile(index, indexPath);
   unsigned char e[12];
   while (index.read(reinterpret_cast<char*>(e), 12)) {
-    const Entry entry{u32(e), u32(e + 4), int32_t(u32(e + 8))};
+    const Entry entry{readU32(e), readU32(e + 4), int32_t(readU32(e + 8))};
     if (entry.size >= 0 && std::streamoff(entry.offset) + entry.size <= dataSize) {
       entries.push_back(entry);
     }

@@ -27,7 +27,7 @@ using namespace irr::gui;
 
 namespace {
 
-const ConstantLanguagePhrases defaultPhrases = {
+const ConstantLanguagePhrases itemSelectPhrases = {
     {L"ItemSelectElement::NAME", L"Name:"},
     {L"ItemSelectElement::PLACES", L"Places:"},
     {L"ItemSelectElement::CANCEL", L"Cancel"},
@@ -104,13 +104,13 @@ void ItemSelectEditBoxCallback::OnResult(EditBoxDialog* dialog, const wchar_t* t
 }
 
 const std::wstring& ItemSelectElement::phrase(const wchar_t* name) const {
-  return lang->getPhrase(std::wstring(L"ItemSelectElement::") + name, &defaultPhrases);
+  return lang->getPhrase(std::wstring(L"ItemSelectElement::") + name, &itemSelectPhrases);
 }
 
 void ItemSelectElement::initCommon(const ILanguagePhrases* phrases) {
   env = device->getGUIEnvironment();
   driver = device->getVideoDriver();
-  lang = phrases ? phrases : &defaultPhrases;
+  lang = phrases ? phrases : &itemSelectPhrases;
   organizer->setLanguage(lang);
   const core::dimension2d<u32> screen = driver->getScreenSize();
   const double sqrtArea = std::sqrt(double(screen.Width) * double(screen.Height));

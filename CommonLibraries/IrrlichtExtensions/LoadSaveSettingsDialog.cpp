@@ -32,7 +32,7 @@ using namespace irr::gui;
 
 namespace {
 
-const ConstantLanguagePhrases defaultPhrases = {
+const ConstantLanguagePhrases loadSavePhrases = {
     {L"LoadSaveSettingsDialog::IMPORT",
      L"Importing from: %s\nImporting may overwrite existing data. Do you wish to continue?"},
     {L"LoadSaveSettingsDialog::EXPORT", L"Exporting to: %s\nDo you wish to continue?"},
@@ -169,7 +169,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(
   slist = gui->getSpecialRectangle("slist");
 
   fillList(defaultFileName);
-  setLanguage(&defaultPhrases);
+  setLanguage(&loadSavePhrases);
   nameCbk = new NameEditCallback(this);
   lastSelectionChange = 0.0;
   drop();  // the GUI tree holds it
@@ -182,17 +182,17 @@ LoadSaveSettingsDialog::~LoadSaveSettingsDialog() {
 }
 
 const std::wstring& LoadSaveSettingsDialog::phrase(const wchar_t* name) const {
-  return phrases->getPhrase(std::wstring(L"LoadSaveSettingsDialog::") + name, &defaultPhrases);
+  return phrases->getPhrase(std::wstring(L"LoadSaveSettingsDialog::") + name, &loadSavePhrases);
 }
 
 std::wstring LoadSaveSettingsDialog::phrase(const wchar_t* name,
                                             const std::wstring& replacement) const {
   return phrases->getPhrase(std::wstring(L"LoadSaveSettingsDialog::") + name, {replacement},
-                            &defaultPhrases);
+                            &loadSavePhrases);
 }
 
 void LoadSaveSettingsDialog::setLanguage(const ILanguagePhrases* newPhrases) {
-  phrases = newPhrases ? newPhrases : &defaultPhrases;
+  phrases = newPhrases ? newPhrases : &loadSavePhrases;
   ebsaveload->setText(phrase(caps == OPEN ? L"OPEN_BUTTON" : L"SAVE_BUTTON").c_str());
   ebload->setText(phrase(L"OPEN_BUTTON").c_str());
   ebcancel->setText(phrase(L"CANCEL").c_str());

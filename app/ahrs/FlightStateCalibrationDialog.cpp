@@ -19,7 +19,6 @@ using namespace irr;
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 
 const wchar_t* const EXPLANATION =
     L"For best accuracy you should align the sensors with the aircraft or do the installation "
@@ -61,9 +60,9 @@ std::wstring oneDecimalText(double value) {
 }  // namespace
 
 Matrix3x3 installationMatrix(double pitchDeg, double yawDeg, double rollDeg) {
-  return createYawMatrix(yawDeg / DEGREES_PER_RADIAN) *
-         createPitchMatrix(pitchDeg / DEGREES_PER_RADIAN) *
-         createRollMatrix(rollDeg / DEGREES_PER_RADIAN);
+  return createYawMatrix(yawDeg / RAD2DEG) *
+         createPitchMatrix(pitchDeg / RAD2DEG) *
+         createRollMatrix(rollDeg / RAD2DEG);
 }
 
 FlightStateCalibrationDialog::FlightStateCalibrationDialog(IrrlichtDevice* device, Skin* skin,
@@ -276,9 +275,9 @@ bool FlightStateCalibrationDialog::step() {
   gravityStrength = blurred.getLength();
   gravityDirection = gravityStrength != 0.0 ? blurred / gravityStrength : blurred;
   const core::vector3d<double>& n = gravityDirection;
-  measuredRoll = Angle180(std::atan2(n.X, n.Y) * DEGREES_PER_RADIAN + 180.0);
+  measuredRoll = Angle180(std::atan2(n.X, n.Y) * RAD2DEG + 180.0);
   measuredPitch =
-      Angle180(std::asin(std::fmax(-1.0, std::fmin(1.0, n.Z))) * DEGREES_PER_RADIAN);
+      Angle180(std::asin(std::fmax(-1.0, std::fmin(1.0, n.Z))) * RAD2DEG);
   if (gui::IGUIElement* e = element("accText")) {
     e->setText((L"Acc.: Pitch:" + oneDecimalText(measuredPitch) + L"° Roll:" +
                 oneDecimalText(measuredRoll) + L"°")

@@ -10,6 +10,7 @@
 #include "InternalSensorFusion.h"
 #include "SensorReading.h"
 #include "Timing.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 #include <iostream>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr double DEG = 57.29577950560105;
-constexpr double KNOTS_TO_MS = 0.514444444;
 using V = irr::core::vector3d<double>;
 
 std::unique_ptr<SampleList<V, double>> derivativeSeries() {
@@ -80,7 +79,7 @@ FusionThread::FusionThread(InternalSensorFusion& fusion)
     std::lock_guard<std::mutex> lock(f.outputMutex);
     for (IRotationEstimation* e : f.estimators) {
       if (e == nullptr) continue;
-      e->setFallbackSpeed(KNOTS_TO_MS * f.fallbackSpeed);
+      e->setFallbackSpeed(MPS_PER_KNOT * f.fallbackSpeed);
       e->setUserConvergenceParameter(s.slerpPerSecond);
       e->setGPSSigmaOverT(s.gpsK);
       // No diagnostic stream: nothing reads one, and the trace would format lines every pass.
@@ -259,7 +258,7 @@ bool FusionThread::pass() {
     blurredGyroTime = gyroSeries.getBluredTime();
   } else {
     trackSeries.addSample(fix.groundTrack, fix.timeStamp / 1000.0);
-    blurredGyro = V(0, trackSeries.getDerivativeList()->getLastValue() / DEG, 0);
+    blurredGyro = V(0, trackSeries.getDerivativeList()->getLastValue() / RAD2DEG, 0);
     blurredGyroTime = now;
   }
   {
@@ -336,9 +335,9 @@ void FusionThread::calibrateAndFuse() {
     if (selection.isValid() && gyroFusion.checkGyroOffset(now, offset, 60.0, 0.1)) {
       f.gyroBias += offset;
       std::ostringstream line;
-      line << "autocalib: offset: " << offset.X * DEG << ", " << offset.Y * DEG << ", "
-           << offset.Z * DEG << " new calib: " << f.gyroBias.X * DEG << ", "
-           << f.gyroBias.Y * DEG << ", " << f.gyroBias.Z * DEG << "\n";
+      line << "autocalib: offset: " << offset.X * RAD2DEG << ", " << offset.Y * RAD2DEG << ", "
+           << offset.Z * RAD2DEG << " new calib: " << f.gyroBias.X * RAD2DEG << ", "
+           << f.gyroBias.Y * RAD2DEG << ", " << f.gyroBias.Z * RAD2DEG << "\n";
       if (f.env.log) f.env.log(line.str()); else std::cout << line.str();
       internal->setCalibrationBias(nullptr, f.gyroBias.X, f.gyroBias.Y, f.gyroBias.Z,
                                    f.accLenBias);
@@ -353,7 +352,7 @@ void FusionThread::publish() {
   IMUData& out = f.threadOutputs;
   if (f.fallbackSpeedChanged) {
     f.fallbackSpeedChanged = false;
-    const double v = KNOTS_TO_MS * f.fallbackSpeed;
+    const double v = MPS_PER_KNOT * f.fallbackSpeed;
     selection.setMaxHypothesisSpeed(v);
     for (IRotationEstimation* e : f.estimators) {
       if (e != nullptr) e->setFallbackSpeed(v);
@@ -385,7 +384,7 @@ void FusionThread::publish() {
   out.verticalSpeed.timeStamp = uint32_t(1000 * gnss.getVelocityTime());
   out.groundSpeed.groundSpeed = fix.groundSpeed;
   out.groundSpeed.timeStamp = fix.timeStamp;
-  out.turnRate.turnRate = DEG * (blurredGyro.Y - f.settings.RollContribution * blurredGyro.Z);
+  out.turnRate.turnRate = RAD2DEG * (blurredGyro.Y - f.settings.RollContribution * blurredGyro.Z);
   out.turnRate.timeStamp = attitudeTime;
   out.acceleration.x = blurredAcc.X;
   out.acceleration.y = blurredAcc.Y;
@@ -422,12 +421,12 @@ void FusionThread::publish() {
 
   if (!f.attitudeWanted) {
     f.threadWarnings[ISensorData::ATTITUDE_DATA] = ISensor::WRONG;
-    lastAttitude = createYawMatrix(fix.groundTrack / DEG);
+    lastAttitude = createYawMatrix(fix.groundTrack / RAD2DEG);
     out.heading.heading = fix.groundTrack;
     if (fix.timeStamp != previousFixStamp) headingSeries.addSample(fix.groundTrack, now);
     out.turnRate.turnRate = headingSeries.getDerivativeList()->getLastValue();
   } else {
-    out.heading.heading = Angle0to360(DEG * std::atan2(lastAttitude.e02, lastAttitude.e22));
+    out.heading.heading = Angle0to360(RAD2DEG * std::atan2(lastAttitude.e02, lastAttitude.e22));
   }
   previousFixStamp = fix.timeStamp;
   out.attitude.m = lastAttitude;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double DEG = 57.29577950560105;
 using V = irr::core::vector3d<double>;
 
 std::mutex rawSourceFactoryMutex;
@@ -311,7 +310,7 @@ void InternalSensorFusion::loadCalibration() {
 }
 
 Matrix3x3 InternalSensorFusion::installationOf(double y, double p, double r) const {
-  return createYawMatrix(y / DEG) * createPitchMatrix(p / DEG) * createRollMatrix(r / DEG);
+  return createYawMatrix(y / RAD2DEG) * createPitchMatrix(p / RAD2DEG) * createRollMatrix(r / RAD2DEG);
 }
 
 void InternalSensorFusion::handOverInstallation(const Matrix3x3& m) {
@@ -713,7 +712,7 @@ std::wstring InternalSensorFusion::gyroQualityReport(const std::vector<V>& avera
              deviation(squares.Z, mean.Z));
   std::wostringstream out;
   auto three = [&](const V& v) {
-    out << v.X * DEG << L", " << v.Y * DEG << L", " << v.Z * DEG;
+    out << v.X * RAD2DEG << L", " << v.Y * RAD2DEG << L", " << v.Z * RAD2DEG;
   };
   out << L"Average Bias [\u00b0/s]: ";
   three(mean);

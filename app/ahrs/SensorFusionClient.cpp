@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t TRAILER = 5;  // checksum and "POST"
+constexpr size_t FUSION_TRAILER = 5;  // checksum and "POST"
 constexpr size_t STATUS_MIN = 40;
 constexpr size_t RECORD_PAYLOAD_AT = 6;
 constexpr size_t DETAILS_TEXT_AT = 9;
@@ -141,11 +141,11 @@ void SensorFusionClient::applyStatus(const std::vector<uint8_t>& frame) {
 }
 
 bool SensorFusionClient::applyRecord(const std::vector<uint8_t>& frame) {
-  if (frame.size() < RECORD_PAYLOAD_AT + TRAILER) return false;
+  if (frame.size() < RECORD_PAYLOAD_AT + FUSION_TRAILER) return false;
   receivedData = true;
   const uint8_t type = frame[5];
   if (!ISensorData::isValidType(type) || env.sensors == nullptr) return false;
-  const int length = int(frame.size() - RECORD_PAYLOAD_AT - TRAILER);
+  const int length = int(frame.size() - RECORD_PAYLOAD_AT - FUSION_TRAILER);
   std::unique_ptr<ISensorData>& record = records[type];
   if (record) return record->deserialize(frame.data() + RECORD_PAYLOAD_AT, length);
   std::unique_ptr<ISensorData> fresh = env.sensors->createSensorData(ISensorData::Type(type));
@@ -156,22 +156,22 @@ bool SensorFusionClient::applyRecord(const std::vector<uint8_t>& frame) {
 }
 
 void SensorFusionClient::applyDetails(const std::vector<uint8_t>& frame) {
-  if (frame.size() < DETAILS_TEXT_AT + TRAILER) return;
+  if (frame.size() < DETAILS_TEXT_AT + FUSION_TRAILER) return;
   ByteReader in(frame.data() + 5, 4);
   const uint32_t m = in.u32();
-  if (m > frame.size() - DETAILS_TEXT_AT - TRAILER) return;
+  if (m > frame.size() - DETAILS_TEXT_AT - FUSION_TRAILER) return;
   details = "External Varnexo:\n" +
             std::string(reinterpret_cast<const char*>(frame.data() + DETAILS_TEXT_AT), m);
 }
 
 void SensorFusionClient::applyMessage(const std::vector<uint8_t>& frame, std::string& message,
                                       int& durationMs, bool& isWarning) {
-  if (frame.size() < MESSAGE_TEXT_AT + TRAILER) return;
+  if (frame.size() < MESSAGE_TEXT_AT + FUSION_TRAILER) return;
   ByteReader in(frame.data() + 5, 9);
   isWarning = in.u8() != 0;
   durationMs = in.i32();
   const uint32_t m = in.u32();
-  if (m <= frame.size() - MESSAGE_TEXT_AT - TRAILER) {
+  if (m <= frame.size() - MESSAGE_TEXT_AT - FUSION_TRAILER) {
     message.assign(reinterpret_cast<const char*>(frame.data() + MESSAGE_TEXT_AT), m);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "AttitudeFromVectors.h"
 
+#include "Geodesy.h"
 #include "Timing.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr double NO_RATE = 99999.0;
-constexpr double RAD2DEG = 57.29577950560105;
 constexpr double SLERP_THRESHOLD = 0.05;
 constexpr double MIN_STEP = 0.025;
 constexpr double GRAVITY = 9.81;

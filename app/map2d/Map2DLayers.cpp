@@ -21,7 +21,7 @@ using irr::video::SColor;
 
 namespace {
 
-bool usablePoint(const vector2df& p) {
+bool drawablePoint(const vector2df& p) {
   return std::isfinite(p.X) && std::isfinite(p.Y) && std::fabs(p.X) < 1e8f && std::fabs(p.Y) < 1e8f;
 }
 
@@ -116,7 +116,7 @@ void Map2DLayers::drawTerrain(const FrameInputs& inputs) {
   if (!callback || !services.drawer) return;
   const vector2df p0 = view.calcScreenCoordinatesf32(terrainNW, false);
   const vector2df p1 = view.calcScreenCoordinatesf32(terrainSE, false);
-  if (!usablePoint(p0) || !usablePoint(p1)) return;
+  if (!drawablePoint(p0) || !drawablePoint(p1)) return;
 
   TerrainPass pass;
   pass.overBackground = backgroundDrawn;
@@ -258,7 +258,7 @@ void Map2DLayers::drawImage(irr::video::ITexture* texture, const ChartPosition& 
   backgroundDrawn = true;
   const vector2df p0 = view.calcScreenCoordinatesf32(nw, rtt);
   const vector2df p1 = view.calcScreenCoordinatesf32(se, rtt);
-  if (!usablePoint(p0) || !usablePoint(p1)) return;
+  if (!drawablePoint(p0) || !drawablePoint(p1)) return;
   Drawer2D* drawer = services.drawer;
   drawer->setTextureWrap(irr::video::ETC_CLAMP, irr::video::ETC_CLAMP);
   if (view.viewMode == 3 && !rtt)

@@ -37,7 +37,7 @@ constexpr double kNeedlePivot = 0.4765625;
 constexpr double kCentringSeconds = 0.3;
 constexpr double kSelectionMoveMetres = 2.0;
 
-int roundAway(double v) {
+int roundHalfAway(double v) {
   return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
@@ -284,8 +284,8 @@ void Map2DOverlays::drawCompassAndLock(const recti& panelRect, double track) {
   if (irr::video::ITexture* needle = map.texture(compassNeedle(mode)))
     if (std::isfinite(angle))
       drawer->draw(needle,
-                   vector2df(float(roundAway(compass.UpperLeftCorner.X + size.X * kNeedlePivot)),
-                             float(roundAway(compass.UpperLeftCorner.Y + size.Y * kNeedlePivot))),
+                   vector2df(float(roundHalfAway(compass.UpperLeftCorner.X + size.X * kNeedlePivot)),
+                             float(roundHalfAway(compass.UpperLeftCorner.Y + size.Y * kNeedlePivot))),
                    size, float(angle), vector2df(float(kNeedlePivot), float(kNeedlePivot)));
 
   if (!showsLock(mode)) {
@@ -439,7 +439,7 @@ void Map2DOverlays::drawSelectionList(const recti& panelRect) {
   IChart* chart = map.chart();
   if (list.empty() || !f || !chart || !next) return;
   const recti anchor = next->getAbsolutePosition();
-  const int m = roundAway(0.005 * map.view.screenScale);
+  const int m = roundHalfAway(0.005 * map.view.screenScale);
   const int left = anchor.UpperLeftCorner.X + m, right = anchor.LowerRightCorner.X - m;
   const int rowWidth = right - left;
   if (rowWidth <= 0) return;

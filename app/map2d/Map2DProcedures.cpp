@@ -27,7 +27,7 @@ namespace {
 constexpr double kLineThickness = 0.016443700339272616;
 constexpr double kSnapVicinityNM = 5.0;
 
-bool finitePoint(const vector2df& p) {
+bool finiteScreenPoint(const vector2df& p) {
   return std::isfinite(p.X) && std::isfinite(p.Y) && std::fabs(p.X) < 1e7f &&
          std::fabs(p.Y) < 1e7f;
 }
@@ -118,7 +118,7 @@ void Map2DProcedures::drawProcedure(IProcedure* procedure, bool rtt, bool succee
     vector2df p = view.calcScreenCoordinatesf32(element.position, rtt);
     if (!rtt) p = view.rotatePanelPoint(p);
     // A point that is no number breaks the line there: what lies on either side still draws.
-    if (!finitePoint(p)) {
+    if (!finiteScreenPoint(p)) {
       points.push_back(vector2df(std::numeric_limits<float>::quiet_NaN()));
     } else {
       points.push_back(p);
@@ -165,7 +165,7 @@ void Map2DProcedures::drawProcedureHandles() {
     const ChartPosition location = leg->getLocationPosition();
     if (!isInFrame(location, view.extendedNW, view.extendedSE)) continue;
     const vector2df p = view.calcScreenCoordinatesf32(location, false);
-    if (!finitePoint(p)) continue;
+    if (!finiteScreenPoint(p)) continue;
     services.drawer->setColor(SColor(leg->isDraggable() ? 0xffffffff : 0xdcbebebe));
     services.drawer->draw(services.knob, p, vector2df(view.snapRadius, view.snapRadius), 0.f,
                           vector2df(0.5f, 0.5f));
@@ -210,7 +210,7 @@ void Map2DProcedures::drawDragOverlay(const recti& panelRect, SColor dragTint) {
   const auto lineTo = [&](const ChartPosition& far) {
     if (!services.line || !finitePosition(far)) return;
     const vector2df p = view.calcClosestVisibleScreenCoordinates(far, dragPosition, false);
-    if (!finitePoint(p)) return;
+    if (!finiteScreenPoint(p)) return;
     drawer->setColor(SColor(0xffff0000));
     drawer->drawLine(services.line,
                      irr::core::vector2di(roundHalfAwayFromZero<irr::s32>(p.X),
@@ -265,7 +265,7 @@ IProcedure* Map2DProcedures::getDraggableProcedure(const vector2df& point, float
     const ChartPosition location = leg->getLocationPosition();
     if (!isInFrame(location, view.extendedNW, view.extendedSE)) continue;
     const vector2df p = view.calcScreenCoordinatesf32(location, false);
-    if (!finitePoint(p)) continue;
+    if (!finiteScreenPoint(p)) continue;
     const float d = distance(p, point);
     if (d < bestDistance) {
       bestDistance = d;
@@ -291,7 +291,7 @@ IProcedure* Map2DProcedures::getClosestProcedure(const vector2df& point, float m
     legs[i]->findClosest(p, std::isfinite(altitude) ? altitude : 0.0, closest, course,
                          closestAltitude, gradient, false);
     const vector2df c = view.calcScreenCoordinatesf32(closest, false);
-    if (!finitePoint(c)) continue;
+    if (!finiteScreenPoint(c)) continue;
     const float d = distance(c, point);
     if (d < bestDistance) {
       bestDistance = d;
@@ -320,7 +320,7 @@ void Map2DProcedures::determineDragPosAndSnap() {
     if (!element || !direct->areProceduresPossible(element)) continue;
     const ChartPosition position = element->getPosition();
     const vector2df p = view.calcScreenCoordinatesf32(position, false);
-    if (!finitePoint(p)) continue;
+    if (!finiteScreenPoint(p)) continue;
     const float d = distance(p, dragPoint);
     if (!(d <= view.snapRadius && d < best)) continue;
     // Only what the map shows at this zoom and with these settings is a target.
@@ -347,7 +347,7 @@ void Map2DProcedures::determineDragPosAndSnap() {
 bool Map2DProcedures::beginProcedureDrag(const vector2df& point) {
   if (view.viewMode != 0 && view.viewMode != 2) return false;
   if (services.changesLocked && services.changesLocked()) return false;
-  if (!finitePoint(point)) return false;
+  if (!finiteScreenPoint(point)) return false;
   IProcedure* next = nullptr;
   IProcedure* leg = nullptr;
   int kind = 0;
@@ -378,7 +378,7 @@ bool Map2DProcedures::beginProcedureDrag(const vector2df& point) {
 }
 
 void Map2DProcedures::moveProcedureDrag(const vector2df& point) {
-  if (!draggedProcedure || !finitePoint(point)) return;
+  if (!draggedProcedure || !finiteScreenPoint(point)) return;
   dragPoint = point;
   determineDragPosAndSnap();
 }
@@ -388,7 +388,7 @@ void Map2DProcedures::endProcedureDrag(const vector2df& point, bool insidePanel)
   if (!leg) return;
   dragPoint = point;
   ProcedureManager* procedures = services.procedures ? services.procedures() : nullptr;
-  const bool inside = insidePanel && finitePoint(point) && point.X >= 0 && point.Y >= 0 &&
+  const bool inside = insidePanel && finiteScreenPoint(point) && point.X >= 0 && point.Y >= 0 &&
                       point.X <= view.panelWidth && point.Y <= view.panelHeight;
   // The plan may have changed under the drag (a leg finished, the plan was replaced): only a
   // leg still in it is changed.

@@ -17,6 +17,7 @@
 #include "ProcedureWindow.h"
 #include "RouteCorridor.h"
 #include "SearchBoxHandler.h"
+#include "UnitFactors.h"
 #include "WaypointElement.h"
 
 #include <algorithm>
@@ -41,7 +42,6 @@ constexpr int FACTORY_POSITIONS = int(sizeof(FACTORY_NAMES) / sizeof(FACTORY_NAM
 // Longer than any plan: the first candidate of an insertion always wins over it.
 constexpr double NO_PLAN_LENGTH = 80060357.05913694;  // NM
 
-constexpr double METRES_PER_FOOT = 0.3048;
 // The destination checks: the band of the altitude warning, its least ground speed, the band
 // and the circle of the pre-landing reminder.
 constexpr long ALTITUDE_WARNING_BAND = 599;     // feet above the airport

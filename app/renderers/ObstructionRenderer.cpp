@@ -9,6 +9,7 @@
 #include "MathUtils.h"
 #include "ObstructionElement.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +17,13 @@
 #include <cstdio>
 
 namespace {
-constexpr double kFeet = 0.3048;  // metres per foot
 // The aircraft at most this far above an obstacle's top (feet) sees it.
 constexpr double kBandFeet = 1100.0;
 // The altitude comes in metres: an aircraft exactly at the band's edge stays inside, whatever
 // the rounding of the conversion.
 constexpr double kBandEdge = kBandFeet + 1e-6;
 // Beyond this view-area ratio the 2D map shows no obstacles.
-constexpr double kRatioLimit = 15.0;
+constexpr double kObstacleRatioLimit = 15.0;
 // A smaller altitude change leaves the clearance colour as it is (metres).
 constexpr double kColourStep = 20.0;
 constexpr int kSmallObstacleFeet = 20;
@@ -34,7 +34,7 @@ constexpr double kMaxModelWidth = 200.0;
 // Apparent size below which a model is not drawn (its area over the squared distance).
 constexpr double kMinApparentSize = 0.0005;
 
-const irr::video::SColor kWhite(0xffffffff);
+const irr::video::SColor kObstacleWhite(0xffffffff);
 const irr::video::SColor kSketchColour(0xff0046ff);
 
 int channel(double value) {
@@ -45,7 +45,7 @@ int channel(double value) {
 
 // Whether the aircraft at x metres is within the band above a top of mslFeet.
 bool visibleAt(double x, double mslFeet) {
-  return (x - mslFeet * kFeet) / kFeet <= kBandEdge;
+  return (x - mslFeet * METRES_PER_FOOT) / METRES_PER_FOOT <= kBandEdge;
 }
 
 // The top's code in static bytes 1 and 2.
@@ -76,7 +76,7 @@ ObstructionRenderer::ObstructionRenderer(ICommonAppContext* context)
     irr::video::SMaterial& m = node->getMaterial(i);
     m.MaterialType = alpha;
     m.AmbientColor = irr::video::SColor(0xff808080);
-    m.DiffuseColor = kWhite;
+    m.DiffuseColor = kObstacleWhite;
     m.EmissiveColor = irr::video::SColor(0xff000000);
     m.SpecularColor = irr::video::SColor(0xff000000);
     m.Lighting = true;
@@ -139,13 +139,13 @@ ObstructionRenderer::MapState ObstructionRenderer::stateOf(Map2D* map) {
 
 bool ObstructionRenderer::isShown2D(const MapState& map, double mslFeet) {
   // A ratio that is no number hides them too.
-  if (!(map.degAreaOverScreenArea <= kRatioLimit) || !map.terrainEnable) return false;
+  if (!(map.degAreaOverScreenArea <= kObstacleRatioLimit) || !map.terrainEnable) return false;
   if (map.lowObstacles) return true;
-  return map.altitude / kFeet - mslFeet <= kBandEdge;
+  return map.altitude / METRES_PER_FOOT - mslFeet <= kBandEdge;
 }
 
 bool ObstructionRenderer::isMapChange(const MapState& map, double mslFeet, double a, double b) {
-  if (!(map.degAreaOverScreenArea <= kRatioLimit) || !map.terrainEnable) return false;
+  if (!(map.degAreaOverScreenArea <= kObstacleRatioLimit) || !map.terrainEnable) return false;
   const bool colourShifts = std::fabs(b - a) > kColourStep;
   if (map.lowObstacles) return colourShifts;
   const bool atA = visibleAt(a, mslFeet), atB = visibleAt(b, mslFeet);
@@ -156,7 +156,7 @@ bool ObstructionRenderer::isMapChange(const MapState& map, double mslFeet, doubl
 bool ObstructionRenderer::isShown3D(bool terrain, bool lowObstacles, double altitude,
                                     double mslFeet) {
   if (!terrain) return false;
-  return lowObstacles || altitude / kFeet - mslFeet <= kBandEdge;
+  return lowObstacles || altitude / METRES_PER_FOOT - mslFeet <= kBandEdge;
 }
 
 bool ObstructionRenderer::staticMslFeet(const char* staticBytes, double& feet) {
@@ -166,7 +166,7 @@ bool ObstructionRenderer::staticMslFeet(const char* staticBytes, double& feet) {
   if (code == 0 || code == 0xffff) return false;
   // A code step is under half a foot: rounding gives the element's whole feet back, so the
   // pre-filters judge exactly as the rules on the loaded element.
-  feet = double(roundHalfAwayFromZero<long>(ObstructionElement::decode16BitAltitude(code) / kFeet));
+  feet = double(roundHalfAwayFromZero<long>(ObstructionElement::decode16BitAltitude(code) / METRES_PER_FOOT));
   return true;
 }
 
@@ -174,14 +174,14 @@ bool ObstructionRenderer::isPotentiallyShown2D(const MapState& map, const char* 
   double feet = 0.0;
   if (staticMslFeet(staticBytes, feet)) return isShown2D(map, feet);
   // An unknown top: only what hides every obstacle rejects it.
-  return staticBytes && map.degAreaOverScreenArea <= kRatioLimit && map.terrainEnable;
+  return staticBytes && map.degAreaOverScreenArea <= kObstacleRatioLimit && map.terrainEnable;
 }
 
 bool ObstructionRenderer::mayChange(const MapState& map, const char* staticBytes, double a,
                                     double b) {
   double feet = 0.0;
   if (staticMslFeet(staticBytes, feet)) return isMapChange(map, feet, a, b);
-  return staticBytes && map.degAreaOverScreenArea <= kRatioLimit && map.terrainEnable;
+  return staticBytes && map.degAreaOverScreenArea <= kObstacleRatioLimit && map.terrainEnable;
 }
 
 bool ObstructionRenderer::isPotentiallyShown3D(bool terrain, bool lowObstacles, double altitude,
@@ -210,7 +210,7 @@ ObstructionRenderer::CodeFilter ObstructionRenderer::codeFilterOf(bool anyShown,
   auto inBand = [altitude](uint16_t code) {
     const char bytes[3] = {0, char(code & 0xff), char(code >> 8)};
     double feet = 0.0;
-    return staticMslFeet(bytes, feet) && altitude / kFeet - feet <= kBandEdge;
+    return staticMslFeet(bytes, feet) && altitude / METRES_PER_FOOT - feet <= kBandEdge;
   };
   uint32_t low = 1, high = 0xffff;  // the answer lies in [low, high]
   while (low < high) {
@@ -223,7 +223,7 @@ ObstructionRenderer::CodeFilter ObstructionRenderer::codeFilterOf(bool anyShown,
 }
 
 ObstructionRenderer::CodeFilter ObstructionRenderer::codeFilterOf(const MapState& map) {
-  return codeFilterOf(map.degAreaOverScreenArea <= kRatioLimit && map.terrainEnable,
+  return codeFilterOf(map.degAreaOverScreenArea <= kObstacleRatioLimit && map.terrainEnable,
                       map.lowObstacles, map.altitude);
 }
 
@@ -353,7 +353,7 @@ void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int index
     logSmallObstacle(index);
     return;
   }
-  const double clearanceFeet = state.altitude / kFeet - obstacle->altitudeMSL;
+  const double clearanceFeet = state.altitude / METRES_PER_FOOT - obstacle->altitudeMSL;
   const irr::core::vector2di p = map->calcScreenCoordinates(position, rtt);
   if (selected && selectedTexture) {
     const int ring = int(2.0 * map->symbolSize());
@@ -363,7 +363,7 @@ void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int index
   const int s = int(0.6 * map->symbolSize());
   irr::video::ITexture* texture = symbolOf(*obstacle);
   if (texture && s > 0) {
-    drawer->setColor(calcColor(clearanceFeet * kFeet));
+    drawer->setColor(calcColor(clearanceFeet * METRES_PER_FOOT));
     const irr::core::vector2df foot(0.5f, 1.f);
     if (obstacle->group) {
       const irr::core::vector2di size(s / 2, s);
@@ -372,7 +372,7 @@ void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int index
     } else {
       drawer->draw(texture, p, irr::core::vector2di(s, s), 0.f, foot);
     }
-    drawer->setColor(kWhite);
+    drawer->setColor(kObstacleWhite);
   }
 }
 
@@ -403,7 +403,7 @@ void ObstructionRenderer::renderSketch(IChartElement* element, irr::core::rect<i
   drawer->setColor(kSketchColour);
   drawer->draw(texture, irr::core::vector2di(centre.X - s / 2, centre.Y - s / 2),
                irr::core::vector2di(s, s));
-  drawer->setColor(kWhite);
+  drawer->setColor(kObstacleWhite);
 }
 
 // --- The 3D view
@@ -421,12 +421,12 @@ void ObstructionRenderer::render3D(IChartElement* element, Map3D* map3D, int ind
   if (!(distance < map3D->getSettings().viewRange)) return;
   const double H = (obstacle->heightAGL > kModelFromAGLFeet ? obstacle->heightAGL
                                                             : obstacle->altitudeMSL) *
-                   kFeet;
+                   METRES_PER_FOOT;
   // A top below sea level with no height above ground gives no model (a negative scale would
   // turn it inside out).
   if (!(H > 0.0)) return;
   const double W = std::min(H, kMaxModelWidth);
-  const double v = (altitude / kFeet - obstacle->altitudeMSL) * kFeet;
+  const double v = (altitude / METRES_PER_FOOT - obstacle->altitudeMSL) * METRES_PER_FOOT;
   if (W * H < kMinApparentSize * (distance * distance + v * v)) return;
 
   node->setScale(irr::core::vector3df(irr::f32(W), irr::f32(H), irr::f32(W)));
@@ -435,7 +435,7 @@ void ObstructionRenderer::render3D(IChartElement* element, Map3D* map3D, int ind
   for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) node->getMaterial(i).setTexture(0, texture);
   setColor3D(calcColor(v));
   const irr::core::vector3df foot = ChartPosition2Vector3df(
-      aircraft, position, irr::f32(obstacle->altitudeMSL * kFeet - H));
+      aircraft, position, irr::f32(obstacle->altitudeMSL * METRES_PER_FOOT - H));
   if (obstacle->group) {
     const irr::core::vector3df half(irr::f32(W / 2), 0.f, 0.f);
     node->setPosition(foot + half);

@@ -17,7 +17,7 @@ constexpr double kAlways = std::numeric_limits<double>::max();
 enum Needs { POIS, CITIES, PEAKS };
 
 // One kind's rules and its looks in the dark and the light ICAO style.
-struct Kind {
+struct PoiKind {
   Needs needs;
   double shownUpTo;     // largest view-area ratio at which the point is shown
   double labelledUpTo;  // ... and labelled
@@ -32,7 +32,7 @@ constexpr irr::u32 kPlace = 0xffd6d6d6;
 constexpr irr::u32 kWaterDark = 0xff5ca8ff;
 constexpr irr::u32 kWaterLight = 0xff1ba7cd;
 
-const Kind kKinds[POIRenderer::kKindCount] = {
+const PoiKind kKinds[POIRenderer::kKindCount] = {
     {POIS, kAlways, kAlways, 0.4f, 0, 0xff000000, 0xff000000, 0, 0xff000000, 0xff000000},
     {CITIES, 63.0, kAlways, 0.4f, 0, 0xff202020, 0xff202020, 0, 0xff202020, 0xff202020},
     {CITIES, 0.0, kAlways, 0.4f, 0, 0xff404040, 0xff404040, 0, 0xff404040, 0xff404040},
@@ -91,7 +91,7 @@ std::wstring shortened(const std::wstring& text, std::size_t n) {
   return cut;
 }
 
-const irr::video::SColor kWhite(0xffffffff);
+const irr::video::SColor kPoiWhite(0xffffffff);
 
 }  // namespace
 
@@ -113,7 +113,7 @@ POIRenderer::POIRenderer(ICommonAppContext* context)
     }
   };
   for (int k = 0; k < kKindCount; ++k) {
-    const Kind& kind = kKinds[k];
+    const PoiKind& kind = kKinds[k];
     const float outline = isPeak(k) ? 0.5f : 0.f;
     styles[DARK][size_t(k)] = {texture(kind.darkSymbol), kind.darkTint, outline, kind.darkText};
     styles[LIGHT_ICAO][size_t(k)] = {texture(kind.lightSymbol), kind.lightTint, outline,
@@ -132,7 +132,7 @@ const POIRenderer::Entry& POIRenderer::entry(int style, int kind) const {
 
 bool POIRenderer::isShown(int kind, const DisplaySettings& settings, double ratio) {
   if (!knownKind(kind) || !settings.pois) return false;
-  const Kind& k = kKinds[kind];
+  const PoiKind& k = kKinds[kind];
   if (k.needs == CITIES && !settings.cities) return false;
   if (k.needs == PEAKS && !settings.peaks) return false;
   return k.shownUpTo >= ratio;
@@ -206,7 +206,7 @@ void POIRenderer::renderSketch(IChartElement* element, irr::core::rect<irr::s32>
   drawer->draw(texture,
                irr::core::recti(irr::core::vector2di(centre.X - side / 2, centre.Y - side / 2),
                                 irr::core::dimension2di(side, side)));
-  drawer->setColor(kWhite);
+  drawer->setColor(kPoiWhite);
 }
 
 void POIRenderer::render3D(IChartElement* element, Map3D* map3D, int index) {
@@ -232,7 +232,7 @@ void POIRenderer::render2D(IChartElement* element, Map2D* map, int index, bool r
                     irr::video::SColor(look.textColor), box, box, nullptr, true, 0.4f, false, true,
                     labelHasHeight(*poi) ? look.outlineFactor : 0.f);
   }
-  if (drawer) drawer->setColor(kWhite);
+  if (drawer) drawer->setColor(kPoiWhite);
 }
 
 bool POIRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int index,

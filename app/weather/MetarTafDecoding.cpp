@@ -4,6 +4,7 @@
 
 #include "HyperTextUtils.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 
@@ -14,12 +15,11 @@ const char* const kTextEnd = "\"\\n";
 const char* const kStyleStart = "\\ \\S0\\128\\196\\255\\0\\";
 const char* const kElementEnd = "\\n";
 const char* const kDegree = "\xC2\xB0";
-constexpr double kKnotInMetresPerSecond = 0.514444444;
 
 std::string num(long value) { return std::to_string(value); }
 std::string rounded(double value) { return std::to_string(std::lround(value)); }
 std::string twoDigits(int value) { return (value >= 0 && value < 10 ? "0" : "") + num(value); }
-std::string kmh(double knots) { return rounded(knots * kKnotInMetresPerSecond * 3.6); }
+std::string kmh(double knots) { return rounded(knots * MPS_PER_KNOT * 3.6); }
 std::string fahrenheit(int celsius) { return rounded(celsius * 1.8 + 32); }
 
 std::string joinLine(const std::vector<std::string>& line) {

@@ -1,4 +1,5 @@
 #include "MetarTafParsers.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace {
 
 // Report numbers never need more; longer digit runs are garbage and could overflow.
 constexpr size_t kMaxDigits = 6;
-constexpr double kKnotInMetresPerSecond = 0.514444444;
 constexpr double kStatuteMile = 1609.34;
 constexpr double kNauticalMile = 1852.0;
 constexpr int kMaxVisibility = 99999;
@@ -200,7 +200,7 @@ bool parseWind(int& direction, double& speed, double& gust, const std::string& t
   const bool knots = endsWith(token, "KT");
   if (!knots && !endsWith(token, "MPS")) return false;
   const size_t unitLength = knots ? 2 : 3;
-  const double factor = knots ? 1 : 1 / kKnotInMetresPerSecond;
+  const double factor = knots ? 1 : 1 / MPS_PER_KNOT;
   int dir = -1;
   if (token.compare(0, 3, "VRB") != 0 && !readDigits(token, 0, 3, dir)) return false;
   // Speeds and gusts take two or three digits (100 kt and more are written in full).

@@ -18,6 +18,7 @@
 #include "StringUtils.h"
 #include "Timing.h"
 #include "UnitConverter.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +44,6 @@ const std::string CLOSING_SENTENCE =
 
 // The widest corridor asked for, in nautical miles, and metres per nautical mile.
 constexpr double MAX_CORRIDOR_NM = 100.0;
-constexpr double METRES_PER_NM = 1852.0;
 
 std::string textElement(const std::string& text) {
   return TEXT_START + text + TEXT_END;

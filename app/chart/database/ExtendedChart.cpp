@@ -53,7 +53,7 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool fileExists(const std::string& path) {
+bool chartFileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
@@ -273,7 +273,7 @@ void ExtendedChart::buildTrieAndLoadCustomElements() {
   customElementCount = 0;
   // Only a missing file ends the numbering: one that yields no element keeps its number, so
   // the elements after it are still found.
-  for (int index = -1; index > INT_MIN && fileExists(getCustomElementPath(index)); --index) {
+  for (int index = -1; index > INT_MIN && chartFileExists(getCustomElementPath(index)); --index) {
     std::unique_ptr<IChartElement> element = loadCustomChartElement(index, true);
     ++customElementCount;
     if (!element) {

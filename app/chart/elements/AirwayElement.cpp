@@ -12,7 +12,7 @@
 namespace {
 
 // Every occurrence, left to right, not overlapping.
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+std::string withEachReplaced(std::string text, const std::string& what, const std::string& with) {
   size_t at = 0;
   while ((at = text.find(what, at)) != std::string::npos) {
     text.replace(at, what.size(), with);
@@ -147,8 +147,8 @@ std::string AirwayElement::createHTI(const units::UnitConverter* units) const {
   hti += " altitudes.\"\\n";
   if (!remarks.empty()) {
     // Remarks carry their line breaks as ";" and ten blanks, or as a backslash and "n".
-    std::string cleaned = replaceAll(remarks, ";          ", "\n");
-    cleaned = replaceAll(cleaned, "\\n", "\n");
+    std::string cleaned = withEachReplaced(remarks, ";          ", "\n");
+    cleaned = withEachReplaced(cleaned, "\\n", "\n");
     hti += "\\\\S1\\0\\135\\255\\0\\\\T\"Remarks:\"\\n\\n\\\\T\"";
     hti += keepEndQuotes(escapeHTIText(cleaned));
     hti += "\"\\n";

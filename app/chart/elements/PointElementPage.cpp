@@ -7,7 +7,7 @@ const char* const PointElementPage::kNoDescription = "No detailed description av
 namespace {
 
 // Left to right, without rescanning what was inserted.
-std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
+std::string withAllReplaced(const std::string& text, const std::string& from, const std::string& to) {
   std::string out;
   out.reserve(text.size());
   size_t start = 0;
@@ -41,11 +41,11 @@ std::string PointElementPage::row(const std::vector<std::string>& children) {
 }
 
 std::string PointElementPage::breakSemicolonLines(const std::string& text) {
-  return replaceAll(text, ";          ", "\n");
+  return withAllReplaced(text, ";          ", "\n");
 }
 
 std::string PointElementPage::prepareRemarks(const std::string& remarks) {
-  return replaceAll(breakSemicolonLines(remarks), "\\n", "\n");
+  return withAllReplaced(breakSemicolonLines(remarks), "\\n", "\n");
 }
 
 std::string PointElementPage::dataTextElement(const std::string& preparedText) {

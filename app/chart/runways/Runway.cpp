@@ -21,7 +21,7 @@ int32_t surfaceFromWord(const std::string& word) {
   return Runway::UNKNOWN;
 }
 
-const char* surfaceWord(int32_t surface) {
+const char* runwaySurfaceWord(int32_t surface) {
   return surface >= 0 && surface < 4 ? kSurfaceWords[surface] : "UNKNOWN";
 }
 
@@ -136,7 +136,7 @@ bool Runway::setFromIni(const std::string& section, const IniFile& ini) {
 }
 
 void Runway::writeToIni(const std::string& section, IniFile& ini) const {
-  ini.set(section, "Type", surfaceWord(surface));
+  ini.set(section, "Type", runwaySurfaceWord(surface));
   ini.set(section, "Len", std::to_string(length));
   ini.set(section, "Width", std::to_string(width));
   ini.set(section, "Dir", std::to_string(direction));

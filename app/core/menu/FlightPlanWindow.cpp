@@ -27,7 +27,7 @@ namespace {
 constexpr s32 WHOLE_NUMBER_BOX = -1;
 constexpr s32 DECIMAL_NUMBER_BOX = -2;
 
-s32 buttonStyle(Context* context, const char* name) {
+s32 planButtonStyle(Context* context, const char* name) {
   Skin* skin = context->panelManager ? context->panelManager->getSkin() : nullptr;
   return skin ? skin->getButtonStyle(name) : -1;
 }
@@ -85,12 +85,12 @@ void FlightPlanWindow::build() {
   w.savedPlans = env->addButton({10, H - 3 * h - 20, right, H - 2 * h - 20}, window, -1,
                                 L"Saved Flight Plans");
   w.moveUp = env->addButton({10, H - 2 * h - 15, half - 5, H - h - 15}, window,
-                            buttonStyle(context, "upNormal"));
+                            planButtonStyle(context, "upNormal"));
   w.help = env->addButton({half + 5, H - 2 * h - 15, right, H - h - 15}, window, -1, L"Help");
   w.moveDown = env->addButton({10, H - h - 10, half - 5, H - 10}, window,
-                              buttonStyle(context, "downNormal"));
+                              planButtonStyle(context, "downNormal"));
   w.deleteProc = env->addButton({half + 5, H - h - 10, right, H - 10}, window,
-                                buttonStyle(context, "cancellation"), L"Delete");
+                                planButtonStyle(context, "cancellation"), L"Delete");
   window->setVisible(false);
 }
 

@@ -46,7 +46,7 @@ const char* const STORAGE_SUFFIX = ".Veltrin/";
 // The keys of "data/data.ini" that hold the image, terrain, chart data and log locations.
 const char* const STORAGE_KEYS[4] = {"Backgrounds", "Terrain", "Data", "Logs"};
 
-std::string currentWorkingDirectory()
+std::string workingDirectory()
 {
     std::vector<char> buf(2048);
     for (;;) {
@@ -249,7 +249,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* /*drawer*/, const char*
       m_mountsFile(environment.mountsFile)
 {
     // 1. Program directory
-    std::string cdir = currentWorkingDirectory();
+    std::string cdir = workingDirectory();
     if (!cdir.empty() && cdir.back() != '/' && cdir.back() != '\\')
         cdir += '/';
     std::printf("cdir: %s\n", cdir.c_str());

@@ -10,7 +10,6 @@
 using V = irr::core::vector3d<double>;
 
 namespace {
-constexpr double DEG = 57.29577950560105;
 }
 
 DeltaRotationEstimation::DeltaRotationEstimation()
@@ -47,7 +46,7 @@ void DeltaRotationEstimation::setAverageGroundtrack(double* track, double newer,
     trackRate = lastTrackTime != m ? Angle180(lastTrack - *track) / (lastTrackTime - m) : 0;
   lastTrack = Angle0to360(*track);
   lastTrackTime = m;
-  double tau = *track / DEG;
+  double tau = *track / RAD2DEG;
   trackDirection.addSample(V(std::sin(tau), 0, std::cos(tau)), m);
 }
 
@@ -65,7 +64,7 @@ bool DeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
   double s0 = groundSpeed.getValueAt(t0), s1 = groundSpeed.getValueAt(t1);
 
   V F = M.getColumn(2);
-  double gyroRate = std::atan2(F.X, F.Z) * DEG * 0.5;
+  double gyroRate = std::atan2(F.X, F.Z) * RAD2DEG * 0.5;
   bool corrected = turnNeedsCorrection(trackRate, gyroRate);
   if (corrected && (std::fabs(trackRate) > 3 || std::fabs(gyroRate) > 3)) lastStrongTurn = t1;
   if (!corrected && t1 - lastStrongTurn < 1) corrected = true;
@@ -86,7 +85,7 @@ bool DeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     std::snprintf(line, sizeof line,
                   "a: %f %f %f  a_lin: %f %f %f  absV0: %f  absV1: %f  alpha: %f, t0: %f, t1: %f\n",
                   meanAcceleration.X, meanAcceleration.Y, meanAcceleration.Z, linear.X, linear.Y,
-                  linear.Z, s0, s1, angle * DEG, t0, t1);
+                  linear.Z, s0, s1, angle * RAD2DEG, t0, t1);
     *debug << line;
   }
   out = Acceleration2RotationMatrix(unitOrSelf(meanAcceleration + linear));
@@ -99,7 +98,7 @@ bool DeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     axisReliability = V(1, 1, 1);
   } else {
     if (debug) *debug << "Using heading\n";
-    out = createYawMatrix(RotationAndMag2Heading(out, magnetometer) / DEG) * out;
+    out = createYawMatrix(RotationAndMag2Heading(out, magnetometer) / RAD2DEG) * out;
     axisReliability = gnssGood ? V(1, 0.1, 1) : V(1, 0.1, 0.5);
   }
   return deltaRotationReceived && accelerationReceived;

@@ -2,6 +2,7 @@
 
 #include "AttitudeFromVectors.h"
 #include "DeltaRotationEstimation.h"
+#include "Geodesy.h"
 #include "Timing.h"
 #include "records/samples/ComputationPath.h"
 
@@ -11,7 +12,6 @@
 using V = irr::core::vector3d<double>;
 
 namespace {
-constexpr double DEG = 57.29577950560105;
 constexpr double WIDTH = 1.6666666666666665;
 }  // namespace
 
@@ -47,7 +47,7 @@ void DeltaRotationParticleEstimation::setBluredMag_rel(V* m, double) {
 void DeltaRotationParticleEstimation::setAverageGroundtrack(double* track, double newer,
                                                             double older) {
   if (!track) return;
-  double tau = *track / DEG;
+  double tau = *track / RAD2DEG;
   trackDirection.addSample(V(std::sin(tau), 0, std::cos(tau)), 0.5 * newer + 0.5 * older);
 }
 
@@ -107,7 +107,7 @@ bool DeltaRotationParticleEstimation::calculateRotationMatrix(Matrix3x3& out) {
   if (useGroundVector)
     out = groundYaw * tilt;
   else
-    out = createYawMatrix(RotationAndMag2Heading(tilt, magnetometer) / DEG) * tilt;
+    out = createYawMatrix(RotationAndMag2Heading(tilt, magnetometer) / RAD2DEG) * tilt;
   out = out * propagation;
   return deltaRotationReceived && accelerationReceived;
 }

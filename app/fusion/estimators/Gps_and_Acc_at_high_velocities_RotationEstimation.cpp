@@ -8,26 +8,26 @@
 using V = irr::core::vector3d<double>;
 
 namespace {
-constexpr double MIN_STEP = 0.001;
+constexpr double MIN_SIGMA_STEP = 0.001;
 // Capacities computed from data stay within 1..10^7 samples.
-constexpr double MAX_SIGMA = 1e7 * MIN_STEP / 3;
+constexpr double MAX_SIGMA = 1e7 * MIN_SIGMA_STEP / 3;
 }  // namespace
 
 Gps_and_Acc_at_high_velocities_RotationEstimation::
     Gps_and_Acc_at_high_velocities_RotationEstimation() {
   double start = getSecs() - 1;
-  absolute.reset(new Series(V(0, 9.81, 0), start, nullptr, nullptr, MIN_STEP, 1, false, 1));
-  relative.reset(new Series(V(0, -9.81, 0), start, nullptr, nullptr, MIN_STEP, 1, false, 1));
+  absolute.reset(new Series(V(0, 9.81, 0), start, nullptr, nullptr, MIN_SIGMA_STEP, 1, false, 1));
+  relative.reset(new Series(V(0, -9.81, 0), start, nullptr, nullptr, MIN_SIGMA_STEP, 1, false, 1));
 }
 
 std::unique_ptr<Gps_and_Acc_at_high_velocities_RotationEstimation::Series>
 Gps_and_Acc_at_high_velocities_RotationEstimation::rebuilt(const Series& s, double sigma) {
   const auto& values = s.getValues();
   const auto& times = s.getTimes();
-  size_t capacity = size_t(3 * sigma / MIN_STEP);
+  size_t capacity = size_t(3 * sigma / MIN_SIGMA_STEP);
   size_t first = values.size() > capacity ? values.size() - capacity : 0;
   std::unique_ptr<Series> r(new Series(values.empty() ? V() : values[first],
-                                       times.empty() ? 0 : times[first], nullptr, nullptr, MIN_STEP,
+                                       times.empty() ? 0 : times[first], nullptr, nullptr, MIN_SIGMA_STEP,
                                        sigma, false, sigma));
   for (size_t i = first + 1; i < values.size(); ++i) r->addSample(values[i], times[i]);
   return r;
@@ -52,7 +52,7 @@ void Gps_and_Acc_at_high_velocities_RotationEstimation::setAverageAcc_abs(V* s, 
   std::copy(intervalTimes + 1, intervalTimes + 4, intervalTimes);
   intervalTimes[3] = m;
   double period = (intervalTimes[3] - intervalTimes[0]) / 3;
-  double sigma = std::min(MAX_SIGMA, std::max(MIN_STEP, period * sigmaOverT));
+  double sigma = std::min(MAX_SIGMA, std::max(MIN_SIGMA_STEP, period * sigmaOverT));
   if (sigma != absolute->getBlurWidth()) {
     absolute = rebuilt(*absolute, sigma);
     relative = rebuilt(*relative, sigma);

@@ -2,6 +2,7 @@
 
 #include "AttitudeFromVectors.h"
 #include "DeltaRotationEstimation.h"
+#include "Geodesy.h"
 #include "Quaternion.h"
 #include "Timing.h"
 
@@ -11,17 +12,16 @@
 using V = irr::core::vector3d<double>;
 
 namespace {
-constexpr double DEG = 57.29577950560105;
-constexpr double WIDTH = 1.9166666666666665;
+constexpr double FILTER_WIDTH = 1.9166666666666665;
 constexpr double LOOK_BACK = 2.75;
 }  // namespace
 
 NoDeltaRotationEstimation::NoDeltaRotationEstimation()
-    : groundSpeed(0.0, 0, nullptr, nullptr, 0.1, WIDTH, false, WIDTH),
-      accelerations(V(), 0, nullptr, nullptr, 0.001, WIDTH, false, WIDTH),
-      magnetometer(V(), 0, nullptr, nullptr, 0.001, WIDTH, false, WIDTH),
-      gyro(V(), 0, nullptr, nullptr, 0.001, WIDTH, false, WIDTH),
-      trackDirection(V(), 0, nullptr, nullptr, 0.001, WIDTH, false, WIDTH),
+    : groundSpeed(0.0, 0, nullptr, nullptr, 0.1, FILTER_WIDTH, false, FILTER_WIDTH),
+      accelerations(V(), 0, nullptr, nullptr, 0.001, FILTER_WIDTH, false, FILTER_WIDTH),
+      magnetometer(V(), 0, nullptr, nullptr, 0.001, FILTER_WIDTH, false, FILTER_WIDTH),
+      gyro(V(), 0, nullptr, nullptr, 0.001, FILTER_WIDTH, false, FILTER_WIDTH),
+      trackDirection(V(), 0, nullptr, nullptr, 0.001, FILTER_WIDTH, false, FILTER_WIDTH),
       previousFixTime(getSecs() - 4) {}
 
 void NoDeltaRotationEstimation::Smoother::update(const V& x, double t) {
@@ -68,7 +68,7 @@ void NoDeltaRotationEstimation::setGyro_rel(V* v, double t) {
 void NoDeltaRotationEstimation::setAverageGroundtrack(double* track, double newer, double older) {
   if (!track) return;
   previousFixTime = older;
-  double tau = *track / DEG;
+  double tau = *track / RAD2DEG;
   trackDirection.addSample(V(std::sin(tau), 0, std::cos(tau)), 0.5 * newer + 0.5 * older);
 }
 
@@ -118,7 +118,7 @@ bool NoDeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     axisReliability = V(1, 1, 1);
   } else {
     if (debug) *debug << "Using heading" << std::endl;
-    out = createYawMatrix(RotationAndMag2Heading(out, magnetometer.getValueAt(t)) / DEG) * out;
+    out = createYawMatrix(RotationAndMag2Heading(out, magnetometer.getValueAt(t)) / RAD2DEG) * out;
     axisReliability = gnssGood ? V(1, 0.1, 1) : V(1, 0.1, 0.5);
   }
 
@@ -130,7 +130,7 @@ bool NoDeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     if (debug) {
       std::ios::fmtflags flags = debug->flags();
       std::streamsize precision = debug->precision();
-      *debug << "Extrapolation angle: " << extrapolationAngle * DEG << " dt: " << std::fixed
+      *debug << "Extrapolation angle: " << extrapolationAngle * RAD2DEG << " dt: " << std::fixed
              << std::setprecision(1) << now - t << std::endl;
       debug->flags(flags);
       debug->precision(precision);

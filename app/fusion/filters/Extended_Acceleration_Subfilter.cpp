@@ -2,6 +2,7 @@
 
 #include "AttitudeFromVectors.h"
 #include "FusionDebug.h"
+#include "Geodesy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double RAD2DEG = 57.29577950560105;
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double RAD2DEG = 57.29577950560105;
 
 uint32_t windowFor(double sigma) {
   const double ms = 3.0 * sigma * 1000.0;

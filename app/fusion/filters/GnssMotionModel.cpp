@@ -4,13 +4,12 @@
 #include "GPSLowPassFilter.h"
 #include "Geodesy.h"
 #include "IRotationEstimation.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double DEG = 57.29577950560105;
-constexpr double KNOTS_TO_MS = 0.514444444;
 constexpr double MS_TO_KNOTS = 1.9438444924406046;
 // The GNSS acceleration is taken to decay by 0.85 per second: k = -ln 0.85.
 constexpr double DECAY = 0.16251892949777494;
@@ -136,8 +135,8 @@ void GnssMotionModel::process(GPS_Data& fix, bool hasFix, GPSLowPassFilter& lowP
   speedHistory.push(fix.groundSpeed);
   timeHistory.push(now);
 
-  const double v = KNOTS_TO_MS * speedHistory[0];
-  const double t = trackHistory[0] / DEG;
+  const double v = MPS_PER_KNOT * speedHistory[0];
+  const double t = trackHistory[0] / RAD2DEG;
   const double dt = timeHistory[0] - timeHistory[1];
   const double vertical = dt != 0 ? (altitudeHistory[0] - altitudeHistory[1]) / dt : 0;
   const V velocity(v * std::sin(t), vertical, v * std::cos(t));
@@ -153,7 +152,7 @@ void GnssMotionModel::process(GPS_Data& fix, bool hasFix, GPSLowPassFilter& lowP
   gnssAccSeries.addSample(derivedAcc, 0.5 * (tv0 + tv1));
   V accAbs = gnssAccSeries.calcLastValueBlured() + V(0, 9.81, 0);
   double track = fix.groundTrack;
-  double speedMs = KNOTS_TO_MS * fix.groundSpeed;
+  double speedMs = MPS_PER_KNOT * fix.groundSpeed;
   const double t0 = timeHistory[0], t1 = timeHistory[1];
   for (int i = 0; i < count; ++i) {
     IRotationEstimation* e = estimators[i];

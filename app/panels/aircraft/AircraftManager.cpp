@@ -23,7 +23,7 @@
 
 namespace {
 
-const ConstantLanguagePhrases defaultPhrases = {
+const ConstantLanguagePhrases aircraftManagerPhrases = {
     {L"AircraftManager::CURRENT", L"Current Aircraft: "},
     {L"AircraftManager::CONFIRM_DELETE", L"Do you really want to delete the selected aircraft?"},
     {L"AircraftManager::ERROR_DELETE", L"Error: You can not delete the last available aircraft."},
@@ -41,7 +41,7 @@ const ConstantLanguagePhrases defaultPhrases = {
 };
 
 const wchar_t* phrase(const wchar_t* key) {
-  return lookupPhrase(key, defaultPhrases).c_str();
+  return lookupPhrase(key, aircraftManagerPhrases).c_str();
 }
 
 std::string sectionOf(size_t index) {
@@ -128,7 +128,7 @@ AircraftManager::~AircraftManager() {
 }
 
 const ILanguagePhrases& AircraftManager::builtInPhrases() {
-  return defaultPhrases;
+  return aircraftManagerPhrases;
 }
 
 int AircraftManager::getAircraftCount() const {

@@ -37,7 +37,7 @@ const char* const TYPE_NAMES[OneSegmentPanel::SEGMENT_TYPE_COUNT] = {
     "POSITION", "SATCOUNT",  "PRESSURE_INSIDE", "PRESSURE_OUTSIDE", "TEMPERATURE_INSIDE",
     "TEMPERATURE_OUTSIDE", "PRESSURE_ALTITUDE_INSIDE", "ALTITUDE_AGL"};
 
-const wchar_t* const NA = NOT_AVAILABLE_TEXT;
+const wchar_t* const NOT_AVAILABLE = NOT_AVAILABLE_TEXT;
 
 std::weak_ptr<ButtonTexture> sharedBackground;
 
@@ -57,7 +57,7 @@ std::wstring clockText(long long h, long long m, long long s) {
 }
 
 std::wstring wholeDegrees(double degrees) {
-  if (!std::isfinite(degrees)) return NA;
+  if (!std::isfinite(degrees)) return NOT_AVAILABLE;
   return wholeNumberText(degrees + 0.5) + L"\u00B0";
 }
 
@@ -67,7 +67,7 @@ double metresInAltitudeUnit(double metres, const units::UnitConverter& u) {
 
 std::wstring pressureText(const ISensorData* record, const units::UnitConverter& u) {
   const auto* p = static_cast<const Pressure_Data*>(record);
-  if (!p || !(p->pressure > 0.00000001)) return NA;
+  if (!p || !(p->pressure > 0.00000001)) return NOT_AVAILABLE;
   const uint32_t unit = u.getDefaultUnit(units::PRESSURE);
   const double value = p->pressure * units::UnitConverter::pressureFactors[unit][units::MBARS];
   return unit == units::HG ? roundToString<wchar_t>(value, 2) : rounded(value);
@@ -75,7 +75,7 @@ std::wstring pressureText(const ISensorData* record, const units::UnitConverter&
 
 std::wstring temperatureText(const ISensorData* record, const units::UnitConverter& u) {
   const auto* t = static_cast<const Temperature_Data*>(record);
-  if (!t || t->temperature < -273.15) return NA;
+  if (!t || t->temperature < -273.15) return NOT_AVAILABLE;
   const uint32_t unit = u.getDefaultUnit(units::TEMPERATURE);
   return rounded(t->temperature * units::UnitConverter::temperatureFactors[unit][units::CELCIUS] +
                  units::UnitConverter::temperatureOffsets[unit][units::CELCIUS]);
@@ -84,7 +84,7 @@ std::wstring temperatureText(const ISensorData* record, const units::UnitConvert
 }  // namespace
 
 std::wstring wholeNumberText(double value) {
-  if (!(std::fabs(value) <= 1e15)) return NA;
+  if (!(std::fabs(value) <= 1e15)) return NOT_AVAILABLE;
   return std::to_wstring(static_cast<long long>(value));
 }
 
@@ -188,22 +188,22 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
   const ISensorData* record = in.record;
   switch (kind) {
     case OneSegmentPanel::HEADING:
-      return record ? wholeDegrees(static_cast<const Heading_Data*>(record)->heading) : NA;
+      return record ? wholeDegrees(static_cast<const Heading_Data*>(record)->heading) : NOT_AVAILABLE;
     case OneSegmentPanel::BEARING:
-      return in.leg && in.leg->bearing > -0.5 ? wholeDegrees(in.leg->bearing) : NA;
+      return in.leg && in.leg->bearing > -0.5 ? wholeDegrees(in.leg->bearing) : NOT_AVAILABLE;
     case OneSegmentPanel::ETE: {
-      if (!in.leg || in.leg->ete < 0) return NA;
+      if (!in.leg || in.leg->ete < 0) return NOT_AVAILABLE;
       const long long ete = in.leg->ete;
       return clockText(ete / 3600, ete / 60 % 60, ete % 60);
     }
     case OneSegmentPanel::ETA: {
-      if (!in.leg || in.leg->ete < 0) return NA;
+      if (!in.leg || in.leg->ete < 0) return NOT_AVAILABLE;
       const long long eta = in.utcHours * 3600LL + in.utcMinutes * 60LL + in.utcSeconds +
                             in.leg->ete;
       return clockText(eta / 3600 % 24, eta / 60 % 60, eta % 60);
     }
     case OneSegmentPanel::DISTANCE:
-      if (!in.leg || !(in.leg->length > -0.00000001)) return NA;
+      if (!in.leg || !(in.leg->length > -0.00000001)) return NOT_AVAILABLE;
       return rounded(in.leg->length *
                      UnitConverter::lengthFactors[units.getDefaultUnit(units::DISTANCE)]
                                                  [units::NAUTICAL_MILE]);
@@ -211,27 +211,27 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
       return in.leg && in.leg->locationType == 2 && in.nextWaypoint ? *in.nextWaypoint
                                                                           : L"-";
     case OneSegmentPanel::GROUNDSPEED:
-      if (!record) return NA;
+      if (!record) return NOT_AVAILABLE;
       return rounded(static_cast<const GroundSpeed_Data*>(record)->groundSpeed *
                      UnitConverter::speedFactors[units.getDefaultUnit(units::SPEED)][units::KNOTS]);
     case OneSegmentPanel::ALTITUDE:
-      if (!in.hasIndicatedAltitude) return NA;
+      if (!in.hasIndicatedAltitude) return NOT_AVAILABLE;
       return rounded(metresInAltitudeUnit(in.indicatedAltitude, units));
     case OneSegmentPanel::UTC: return clockText(in.utcHours, in.utcMinutes, in.utcSeconds);
     case OneSegmentPanel::DATE: {
       const auto* gps = static_cast<const GPS_Data*>(record);
-      if (!gps || !gps->dateAvailable) return NA;
+      if (!gps || !gps->dateAvailable) return NOT_AVAILABLE;
       return twoDigits(gps->month) + L"/" + twoDigits(gps->day) + L"/" +
              std::to_wstring(gps->year);
     }
     case OneSegmentPanel::POSITION: {
       const auto* gps = static_cast<const GPS_Data*>(record);
-      if (!gps || !gps->positionAvailable) return NA;
+      if (!gps || !gps->positionAvailable) return NOT_AVAILABLE;
       return gps->calcLatitudeString() + L"\n" + gps->calcLongitudeString();
     }
     case OneSegmentPanel::SATCOUNT: {
       const auto* gps = static_cast<const GPS_Data*>(record);
-      if (!gps) return NA;
+      if (!gps) return NOT_AVAILABLE;
       return gps->satellites < 0 ? L"-" : std::to_wstring(gps->satellites);
     }
     case OneSegmentPanel::PRESSURE_INSIDE:
@@ -240,16 +240,16 @@ std::wstring oneSegmentValue(OneSegmentPanel::SegmentType kind, const OneSegment
     case OneSegmentPanel::TEMPERATURE_OUTSIDE: return temperatureText(record, units);
     case OneSegmentPanel::PRESSURE_ALTITUDE_INSIDE: {
       const auto* p = static_cast<const Pressure_Data*>(record);
-      if (!p || !(p->pressure > 0.00000001)) return NA;
+      if (!p || !(p->pressure > 0.00000001)) return NOT_AVAILABLE;
       return rounded(metresInAltitudeUnit(calcAltitudeFromPressure(p->pressure, 1013.25), units));
     }
     case OneSegmentPanel::ALTITUDE_AGL: {
       // An elevation of 0 is what an unknown terrain reports: the sea is no safe guess here.
-      if (!record || std::fabs(in.terrainElevation) <= 0.0001) return NA;
+      if (!record || std::fabs(in.terrainElevation) <= 0.0001) return NOT_AVAILABLE;
       const double height = static_cast<const Altitude_Data*>(record)->altitude - in.terrainElevation;
       return wholeNumberText(10.0 * std::round(metresInAltitudeUnit(height, units) / 10.0));
     }
-    default: return NA;
+    default: return NOT_AVAILABLE;
   }
 }
 
@@ -376,7 +376,7 @@ void OneSegmentPanelFactory::renderPreview(irr::core::rect<int> rect) {
              irr::core::rect<int>(rect.UpperLeftCorner.X, rect.UpperLeftCorner.Y,
                                   rect.LowerRightCorner.X, mid),
              invertedColour(colour), true, true, &rect);
-  font->draw(NA, irr::core::rect<int>(rect.UpperLeftCorner.X, mid, rect.LowerRightCorner.X,
+  font->draw(NOT_AVAILABLE, irr::core::rect<int>(rect.UpperLeftCorner.X, mid, rect.LowerRightCorner.X,
                                       rect.LowerRightCorner.Y),
              SColor(255, 255, 255, 255), true, true, &rect);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const TYPE_NAMES[] = {"DEFAULTSENSORS", "ALTITUDE", "COURSE", "SPEED"};
+const char* const LAMP_TYPE_NAMES[] = {"DEFAULTSENSORS", "ALTITUDE", "COURSE", "SPEED"};
 
 const irr::video::SColor GREEN(0xFF00FF00);
 const irr::video::SColor YELLOW(0xFFFFFF00);
@@ -46,7 +46,7 @@ const char* WarningLamp::texturePath(WarningType type) {
 
 bool WarningLamp::typeOfName(const std::string& name, WarningType& type) {
   for (int i = 0; i < 4; ++i) {
-    if (name == TYPE_NAMES[i]) {
+    if (name == LAMP_TYPE_NAMES[i]) {
       type = WarningType(i);
       return true;
     }

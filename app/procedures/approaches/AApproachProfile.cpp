@@ -1,12 +1,12 @@
 #include "AApproachProfile.h"
 
 #include "ApproachProcedureFactory.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-constexpr double METRES_PER_FOOT = 0.3048;
 }
 
 AApproachProfile::AApproachProfile(uint32_t defaultFinalLength, std::wstring label)

@@ -12,7 +12,6 @@ using irr::core::vector2d;
 using irr::core::vector3d;
 
 namespace {
-constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 // Half the side of the square around the airport whose local plane the sketch uses, metres.
 constexpr double LOCAL_HALF_WIDTH = 10000.0;
 }  // namespace
@@ -45,7 +44,7 @@ ApproachPreview::ApproachPreview(const AirportElement& airport, int runwayIndex,
   iconSize = int(0.2 * double(int(side)));
   arrowShown = true;
   arrowPosition = onScreen(end1 ? e1 : e0);
-  double rotation = -std::atan2(e1.X - e0.X, e1.Z - e0.Z) * DEGREES_PER_RADIAN;
+  double rotation = -std::atan2(e1.X - e0.X, e1.Z - e0.Z) * RAD2DEG;
   if (end1) rotation = Angle0to360(rotation + 180.0);
   arrowRotation = float(rotation);
 
@@ -65,7 +64,7 @@ ApproachPreview::ApproachPreview(const AirportElement& airport, int runwayIndex,
     return;
   }
   aircraftOffArea = true;
-  const double bearing = calcBearing2(origin, *aircraft) / DEGREES_PER_RADIAN;
+  const double bearing = calcBearing2(origin, *aircraft) / RAD2DEG;
   const vector2d<double> towards(std::sin(bearing), -std::cos(bearing));
   const irr::core::rect<double> box(x1, y1, x2, y2);
   const vector2d<double> edge = ApproachProcedureFactory::boxIntersection(

@@ -11,6 +11,7 @@
 #include "RunwayGeometry.h"
 #include "StringUtils.h"
 #include "UnitConverter.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,12 +19,11 @@
 namespace {
 
 constexpr double FEET = 0.3048;
-constexpr double NM = 1852.0;
 const char* const INVALID_NAME = "App: invalid";
 const char* const LOAD_FAILURE = "Invalid Approach Procedure: Airport or runway not found.";
 
 // The name of a runway end as the record compares it.
-std::string endName(const Runway& runway, bool end0) {
+std::string runwayEndName(const Runway& runway, bool end0) {
   return convertStringToUpper(stripSpaces(runway.name[end0 ? 0 : 1]));
 }
 
@@ -59,7 +59,7 @@ IApproach::IApproach(ICommonAppContext* context, const AppRunway& runway,
       }
       break;
     case FAF_DISTANCE: {
-      const double d = fix.distanceNM * NM;
+      const double d = fix.distanceNM * METRES_PER_NM;
       const double c = fix.course * irr::core::DEGTORAD64;
       faf = Vector3df642ChartPosition(
           threshold, irr::core::vector3d<double>(-d * std::sin(c), 0.0, -d * std::cos(c)));
@@ -108,7 +108,7 @@ IApproach::IApproach(ICommonAppContext* context, IniFile* file, const std::strin
   if (!storedName.empty()) {
     for (size_t i = 0; i < airport->runways.size() && chosen < 0; ++i) {
       for (bool end0 : {true, false}) {
-        if (endName(airport->runways[i], end0) == storedName) {
+        if (runwayEndName(airport->runways[i], end0) == storedName) {
           chosen = int(i);
           chosenEnd0 = end0;
           break;
@@ -259,7 +259,7 @@ void IApproach::insertInIni(IChart* database, IniFile* file, const std::string& 
     selectThreshholdPosition(*airport, rw, runway.end0, end);
     set("threshold.longitude", recordNumber(end.longitude));
     set("threshold.latitude", recordNumber(end.latitude));
-    set("threshold.name", endName(rw, runway.end0));
+    set("threshold.name", runwayEndName(rw, runway.end0));
   }
   set("appId", getAppId());
 }

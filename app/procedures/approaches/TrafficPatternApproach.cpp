@@ -7,13 +7,13 @@
 #include "IniFile.h"
 #include "PanelServices.h"
 #include "RunwayGeometry.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double NM = 1852.0;
 constexpr double KNOT = 0.514444444;                 // m/s
 constexpr double CIRCUIT_RATE = 3.0;                 // deg/s of every circuit turn
 constexpr double CIRCUIT_RATE_RAD = 0.052359877566666664;
@@ -121,7 +121,7 @@ void TrafficPatternApproach::calculateCourseList(const ChartPosition& start, dou
   ChartPosition departureEnd;
   selectThreshholdPosition(*airport, rw, !runway.end0, departureEnd);
   const double liftOff = getCheckAltitude() ? 2.0 * getAltitudeTolerance() : 33.0;
-  const CourseList upwind = calcLine(departureEnd, R, f.fafDistance / NM,
+  const CourseList upwind = calcLine(departureEnd, R, f.fafDistance / METRES_PER_NM,
                                      thresholdElevation + liftOff, fafAltitude, 1, true);
   const CourseElement upwindEnd = upwind.back();
 
@@ -131,13 +131,13 @@ void TrafficPatternApproach::calculateCourseList(const ChartPosition& start, dou
                              f.baseAltitude, false));
   if (pa - list.front().altitude > LEVEL_MARGIN) {
     prependReversed(list, calcLine(list.front().position, Angle0to360(180.0 + R + side),
-                                   std::fabs(pa - f.baseAltitude) / f.gradient / NM,
+                                   std::fabs(pa - f.baseAltitude) / f.gradient / METRES_PER_NM,
                                    f.baseAltitude, pa, 1, false));
   }
   if (f.baseExtension > 0.0) {
     const double level = list.front().altitude;
     prependReversed(list, calcLine(list.front().position, Angle0to360(180.0 + R + side),
-                                   f.baseExtension / NM, level, level, 1, false));
+                                   f.baseExtension / METRES_PER_NM, level, level, 1, false));
   }
   prependReversed(list, turn(list.front().position, 180.0 + R + side, R, GS, pa, pa, false));
   {
@@ -145,7 +145,7 @@ void TrafficPatternApproach::calculateCourseList(const ChartPosition& start, dou
     const double b = calcBearing2(list.front().position, upwindEnd.position);
     const double s = calcDistance2(list.front().position, upwindEnd.position);
     const double length = std::max(0.0, s * std::cos(Angle180(b - R) * irr::core::DEGTORAD64));
-    prependReversed(list, calcLine(list.front().position, Angle0to360(R), length / NM, pa, pa,
+    prependReversed(list, calcLine(list.front().position, Angle0to360(R), length / METRES_PER_NM, pa, pa,
                                    1, false));
   }
   prependReversed(list, turn(list.front().position, R, R + side, GS, pa, pa, false));
@@ -180,7 +180,7 @@ void TrafficPatternApproach::calculateCourseList(const ChartPosition& start, dou
   if (pa - crosswindPoint.altitude > LEVEL_MARGIN) {
     CourseList climb =
         calcLine(crosswindPoint.position, Angle0to360(R - side),
-                 std::fabs(pa - crosswindPoint.altitude) / f.gradient / NM,
+                 std::fabs(pa - crosswindPoint.altitude) / f.gradient / METRES_PER_NM,
                  crosswindPoint.altitude, pa, 1, true);
     list.splice(list.end(), climb);
   }

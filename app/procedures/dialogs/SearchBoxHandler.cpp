@@ -12,6 +12,7 @@
 #include "PanelServices.h"
 #include "ProcedureManager.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double METRES_PER_NM = 1852.0;
 constexpr int NEAREST_WANTED = 5;
 constexpr int NEAREST_MAX_RADIUS_NM = 50;
 constexpr int NAME_MATCH_LIMIT = 100;

@@ -21,7 +21,7 @@ const GPS_Data* validFix(SensorManager* sensors, ISensorData::Type type) {
 }
 
 template <typename Record>
-const Record* reading(SensorManager* sensors, ISensorData::Type type) {
+const Record* latestReading(SensorManager* sensors, ISensorData::Type type) {
   return static_cast<const Record*>(readingOf(sensors->getDefaultSensor(type), type));
 }
 
@@ -37,24 +37,24 @@ bool take(double value, double& into) {
 AircraftState readAircraftState(SensorManager* sensors) {
   AircraftState s;
   if (!sensors) return s;
-  if (auto* p = reading<Position_Data>(sensors, ISensorData::POSITION_DATA)) {
+  if (auto* p = latestReading<Position_Data>(sensors, ISensorData::POSITION_DATA)) {
     s.havePosition = std::isfinite(p->longitude) && std::isfinite(p->latitude);
     if (s.havePosition) s.position = ChartPosition(p->longitude, p->latitude);
   } else if (const GPS_Data* fix = validFix(sensors, ISensorData::POSITION_DATA)) {
     s.havePosition = std::isfinite(fix->longitude) && std::isfinite(fix->latitude);
     if (s.havePosition) s.position = ChartPosition(fix->longitude, fix->latitude);
   }
-  if (auto* a = reading<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
+  if (auto* a = latestReading<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
     s.haveAltitude = take(a->altitude, s.altitude);
   } else if (const GPS_Data* fix = validFix(sensors, ISensorData::ALTITUDE_DATA)) {
     s.haveAltitude = take(fix->altitude, s.altitude);
   }
-  if (auto* g = reading<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA)) {
+  if (auto* g = latestReading<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA)) {
     s.haveGroundSpeed = take(g->groundSpeed, s.groundSpeed);
   } else if (const GPS_Data* fix = validFix(sensors, ISensorData::GROUNDSPEED_DATA)) {
     s.haveGroundSpeed = take(fix->groundSpeed, s.groundSpeed);
   }
-  if (auto* h = reading<Heading_Data>(sensors, ISensorData::HEADING_DATA)) {
+  if (auto* h = latestReading<Heading_Data>(sensors, ISensorData::HEADING_DATA)) {
     s.haveHeading = take(h->heading, s.heading);
   } else if (const GPS_Data* fix = validFix(sensors, ISensorData::HEADING_DATA)) {
     s.haveHeading = take(fix->groundTrack, s.heading);

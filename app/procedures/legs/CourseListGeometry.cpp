@@ -6,16 +6,13 @@
 
 #include "Geodesy.h"
 #include "MathUtils.h"
+#include "UnitFactors.h"
 
 using irr::core::vector3d;
 using irr::core::vector3df;
 
 namespace {
 
-constexpr double KNOTS_TO_MS = 0.514444444;
-constexpr double RAD2DEG = 180.0 / PI;  // 57.29577950560105, as every stored course has it
-constexpr double DEG2RAD = PI / 180.0;
-constexpr double METRES_PER_NM = 1852.0;
 constexpr double EARTH_CIRCUMFERENCE = 40030178.52956847;  // metres
 // Turn arcs are never flown tighter than this: slower rates would give huge radii.
 constexpr double ONE_DEGREE_PER_SECOND = 0.017453292522222223;  // rad/s
@@ -94,7 +91,7 @@ CourseList calcTurn(const ChartPosition& start, double startCourse, double endCo
   const double rate = std::fabs(turnRate);
   // Written so that a rate that is no number counts as the slowest.
   const double angularSpeed = rate > 1.0 ? rate * DEG2RAD : ONE_DEGREE_PER_SECOND;
-  const double r = boundedSpeed(groundSpeed) * KNOTS_TO_MS / angularSpeed;
+  const double r = boundedSpeed(groundSpeed) * MPS_PER_KNOT / angularSpeed;
 
   bool right = (a > b && a - b < 180.0) || (a < b && b - a >= 180.0);
   if (std::fabs(std::fabs(AngleDiff(a, b)) - 180.0) <= 1.0) right = !leftOnReversal;
@@ -187,7 +184,7 @@ CourseList calcDirectWithStartingTurn(const ChartPosition& start, double current
   const double angularSpeed = std::fabs(turnRate) / RAD2DEG;
   // No turn at all (rate 0 or no number) is a turn of infinite radius: the line alone.
   const double r = angularSpeed > 0.0 && std::isfinite(angularSpeed)
-                       ? speed * KNOTS_TO_MS / angularSpeed
+                       ? speed * MPS_PER_KNOT / angularSpeed
                        : HUGE_VAL;
   if (!(calcDistance2(start, target) >= 2.0 * r)) {
     return calcLine(start, target, startAltitude, targetAltitude, entry);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double TURN_STEP = 15.0;  // degrees between the points of the turn
+constexpr double DIRECT_TURN_STEP = 15.0;  // degrees between the points of the turn
 const char* const USER_POSITION = "Direct: User Position";
 
 }  // namespace
@@ -49,7 +49,7 @@ void DirectProcedure::recalculateName(IChart* chart) {
 void DirectProcedure::calculateCourseList(const ChartPosition& start, double altitude,
                                           double course) {
   const double endAltitude = targetAltitude == AUTO_ALTITUDE ? altitude : targetAltitude;
-  setCourseList(calcDirectWithStartingTurn(start, course, locationPosition, TURN_STEP,
+  setCourseList(calcDirectWithStartingTurn(start, course, locationPosition, DIRECT_TURN_STEP,
                                            getTargetGroundSpeed(), getTargetTurnRate(), altitude,
                                            endAltitude, false));
 }

@@ -10,6 +10,7 @@
 #include "Geodesy.h"
 #include "MathUtils.h"
 #include "PanelServices.h"
+#include "UnitFactors.h"
 
 using irr::core::vector3d;
 using irr::core::vector3df;
@@ -17,12 +18,9 @@ using Vec = vector3d<double>;
 
 namespace {
 
-constexpr double RAD2DEG = 57.29577950560105;
-constexpr double DEG2RAD = 1.0 / RAD2DEG;
-constexpr double METRES_PER_NM = 1852.0;
-constexpr double EARTH_CIRCUMFERENCE = 40030178.52956847;  // metres
+constexpr double CIRCUMFERENCE = 40030178.52956847;  // metres
 constexpr double FULL_CIRCLE = 6.283185308;                 // radians
-constexpr double MAX_GROUND_SPEED = 2000.0;                 // knots, as the course lists bound it
+constexpr double MAX_ENTRY_GROUND_SPEED = 2000.0;                 // knots, as the course lists bound it
 
 // A start farther than this flies directly to a point this far before the target first: the
 // flat frame of the entry is only good for short distances.
@@ -36,7 +34,7 @@ constexpr double SIN9 = 0.1564344650604887;
 // Two consecutive points closer than this are one place: the later one's course is used.
 constexpr double SAME_PLACE = 1e-3;  // metres
 
-double finiteOr(double value, double fallback) {
+double finiteOrDefault(double value, double fallback) {
   return std::isfinite(value) ? value : fallback;
 }
 
@@ -111,7 +109,7 @@ bool tangent(const Circle& s, const Circle& g, double r, Vec& t1, Vec& t2) {
   return true;
 }
 
-CourseElement point(const ChartPosition& position, double altitude, double course, bool entry) {
+CourseElement coursePoint(const ChartPosition& position, double altitude, double course, bool entry) {
   CourseElement e;
   e.position = position;
   e.altitude = altitude;
@@ -124,23 +122,23 @@ CourseElement point(const ChartPosition& position, double altitude, double cours
 CourseList perfectEntryNear(const ChartPosition& start, double startAltitude, double startCourse,
                             const ChartPosition& target, double targetAltitude,
                             double targetCourse, double groundSpeed, double turnRate) {
-  const double speed = std::isfinite(groundSpeed) ? Min(std::fabs(groundSpeed), MAX_GROUND_SPEED)
+  const double speed = std::isfinite(groundSpeed) ? Min(std::fabs(groundSpeed), MAX_ENTRY_GROUND_SPEED)
                                                   : 0.0;
   const double r = speed * METRES_PER_NM / 3600.0 / (std::fabs(turnRate) / RAD2DEG);
-  const double c0 = finiteOr(startCourse, 0.0) * DEG2RAD;
-  const double c1 = finiteOr(targetCourse, 0.0) * DEG2RAD;
+  const double c0 = finiteOrDefault(startCourse, 0.0) * DEG2RAD;
+  const double c1 = finiteOrDefault(targetCourse, 0.0) * DEG2RAD;
   const Vec q = ChartPosition2Vector3df64(start, target, 0.0);
 
   std::vector<Vec> path{Vec()};
   // A speed or rate of 0 (or no number) leaves no turn to plan with: straight to the target.
-  if (r > 0.0 && r <= EARTH_CIRCUMFERENCE) {
+  if (r > 0.0 && r <= CIRCUMFERENCE) {
     const Circle circles[4] = {
         {Vec(r * std::cos(c0), 0.0, -r * std::sin(c0)), true},
         {Vec(-r * std::cos(c0), 0.0, r * std::sin(c0)), false},
         {q + Vec(r * std::cos(c1), 0.0, -r * std::sin(c1)), true},
         {q + Vec(-r * std::cos(c1), 0.0, r * std::sin(c1)), false},
     };
-    double best = EARTH_CIRCUMFERENCE;
+    double best = CIRCUMFERENCE;
     int bestStart = -1, bestTarget = -1;
     Vec bestT1, bestT2;
     for (int s = 0; s < 2; ++s) {
@@ -181,7 +179,7 @@ CourseList perfectEntryNear(const ChartPosition& start, double startAltitude, do
 
   // Built from the end: a point on the same place as its successor keeps that one's course
   // rather than the bearing 0 of no distance.
-  std::vector<double> courses(positions.size(), Angle0to360(finiteOr(targetCourse, 0.0)));
+  std::vector<double> courses(positions.size(), Angle0to360(finiteOrDefault(targetCourse, 0.0)));
   for (size_t i = positions.size() - 1; i-- > 0;) {
     courses[i] = calcDistance2(positions[i], positions[i + 1]) < SAME_PLACE
                      ? courses[i + 1]
@@ -195,7 +193,7 @@ CourseList perfectEntryNear(const ChartPosition& start, double startAltitude, do
         total >= SAME_PLACE
             ? startAltitude + (targetAltitude - startAltitude) * along[i] / total
             : targetAltitude;
-    list.push_back(point(positions[i], altitude, courses[i], true));
+    list.push_back(coursePoint(positions[i], altitude, courses[i], true));
   }
   return list;
 }
@@ -240,7 +238,7 @@ CourseList calcPerfectEntry(const ChartPosition& start, double startAltitude, do
                             PanelServices* log) {
   if (!finitePosition(target)) return {};
   if (!finitePosition(start)) {
-    return {point(target, targetAltitude, Angle0to360(finiteOr(targetCourse, 0.0)), true)};
+    return {coursePoint(target, targetAltitude, Angle0to360(finiteOrDefault(targetCourse, 0.0)), true)};
   }
   CourseList list;
   ChartPosition from = start;
@@ -270,10 +268,10 @@ CourseList calculateInterception(const ChartPosition& start, double startCourse,
                                  double groundSpeed, bool radialMode, double interceptAngle,
                                  double step, bool endAtFix, bool entry) {
   if (!finitePosition(start) || !finitePosition(fix)) return {};
-  const double f = finiteOr(interceptAngle, 0.0);
+  const double f = finiteOrDefault(interceptAngle, 0.0);
   CourseList result;
   ChartPosition from = start;
-  double fromCourse = finiteOr(startCourse, 0.0);
+  double fromCourse = finiteOrDefault(startCourse, 0.0);
   if (calcDistance2(start, fix) > FAR_INTERCEPT) {
     result = calcTurn(start, fromCourse, calcBearing2(start, fix), turnRate, groundSpeed,
                       float(startAltitude), float(startAltitude), true, step, true);
@@ -288,8 +286,8 @@ CourseList calculateInterception(const ChartPosition& start, double startCourse,
   }
 
   const Vec v = unit(-ChartPosition2Vector3df64(from, fix, 0.0));
-  const double w = Angle0to360(radialMode ? finiteOr(lineCourse, 0.0)
-                                          : finiteOr(lineCourse, 0.0) + 180.0);
+  const double w = Angle0to360(radialMode ? finiteOrDefault(lineCourse, 0.0)
+                                          : finiteOrDefault(lineCourse, 0.0) + 180.0);
   const Vec d = direction(w);
   const double angleMinus = std::acos(Clamp(v.dotProduct(direction(w - f)), -1.0, 1.0));
   const double anglePlus = std::acos(Clamp(v.dotProduct(direction(w + f)), -1.0, 1.0));
@@ -341,10 +339,10 @@ CourseList calcEntry(const ChartPosition& start, double startAltitude, double st
   const vector3df fromFix = ChartPosition2Vector3df(fix, start, 0.0f);
   if (!(fromFix.getLength() > 100.0f)) return {};
 
-  const double c = Angle0to360(finiteOr(inboundCourse, 0.0));
+  const double c = Angle0to360(finiteOrDefault(inboundCourse, 0.0));
   const double o = Angle0to360(c + 180.0);
-  const double course = Angle0to360(finiteOr(startCourse, 0.0));
-  const double length = finiteOr(legLength, 0.0);
+  const double course = Angle0to360(finiteOrDefault(startCourse, 0.0));
+  const double length = finiteOrDefault(legLength, 0.0);
   const Vec u = unit(-Vec(fromFix.X, 0.0, fromFix.Z));
   const double cosine = u.dotProduct(direction(o));
   const double a = cosine > 1.0 ? 0.0 : cosine < -1.0 ? 179.99999997649687

@@ -5,6 +5,7 @@
 #include "AircraftState.h"
 #include "IChartElement.h"
 #include "PanelServices.h"
+#include "UnitFactors.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@ namespace {
 constexpr double STANDARD_TURN_RATE = 2.5;  // degrees per second
 constexpr int STANDARD_GROUND_SPEED = 120;  // knots
 constexpr int STANDARD_TOLERANCE = 50;      // feet
-constexpr double METRES_PER_FOOT = 0.3048;
 
 bool within(double value, double low, double high) {
   return value >= low && value <= high;  // false for NaN

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double TURN_STEP = 15.0;  // degrees between the points of the pattern's turns
-const char* const USER_POSITION = "Holding at: User Position";
+constexpr double HOLD_TURN_STEP = 15.0;  // degrees between the points of the pattern's turns
+const char* const HOLD_USER_POSITION = "Holding at: User Position";
 
 double finiteCourse(double course) {
   return std::isfinite(course) ? Angle0to360(course) : 0.0;
@@ -38,7 +38,7 @@ HoldingProcedure::HoldingProcedure(IChart* chart, int chartIndex, double inbound
 HoldingProcedure::HoldingProcedure(const ChartPosition& position, double inboundCourse,
                                    double legLength, bool rightTurns, IProcedureFactory* factory)
     : IProcedure(factory),
-      name(USER_POSITION),
+      name(HOLD_USER_POSITION),
       inboundCourse(finiteCourse(inboundCourse)),
       legLength(legLength >= 0.0 && legLength <= MAX_LEG_LENGTH ? legLength : DEFAULT_LEG_LENGTH),
       rightTurns(rightTurns) {
@@ -48,7 +48,7 @@ HoldingProcedure::HoldingProcedure(const ChartPosition& position, double inbound
 
 HoldingProcedure::HoldingProcedure(IChart* chart, IProcedureFactory* factory, IniFile* file,
                                    const std::string& section, unsigned index)
-    : IProcedure(chart, factory, file, section, index), name(USER_POSITION) {
+    : IProcedure(chart, factory, file, section, index), name(HOLD_USER_POSITION) {
   if (file) {
     double value = 0.0;
     inboundCourse = readRecordNumber(*file, section, index, "course", value)
@@ -66,7 +66,7 @@ HoldingProcedure::HoldingProcedure(IChart* chart, IProcedureFactory* factory, In
 
 void HoldingProcedure::recalculateName(IChart* chart) {
   if (!chart || locationType != 2) {
-    name = USER_POSITION;
+    name = HOLD_USER_POSITION;
     return;
   }
   IChartElement* element = chart->getChartElement(locationChartIndex);
@@ -109,11 +109,11 @@ void HoldingProcedure::calculateCourseList(const ChartPosition& start, double al
     list.pop_back();
   };
   // Half turns: a turn of 180 degrees alone could go either way.
-  append(calcTurn(from, c, c + s, rate, speed, a, a, false, TURN_STEP, true), false);
-  append(calcTurn(from, c + s, c + 2.0 * s, rate, speed, a, a, false, TURN_STEP, true), false);
+  append(calcTurn(from, c, c + s, rate, speed, a, a, false, HOLD_TURN_STEP, true), false);
+  append(calcTurn(from, c + s, c + 2.0 * s, rate, speed, a, a, false, HOLD_TURN_STEP, true), false);
   append(calcLine(from, outbound, legLength, holdingAltitude, holdingAltitude, 1, false), false);
-  append(calcTurn(from, outbound, outbound + s, rate, speed, a, a, false, TURN_STEP, true), false);
-  append(calcTurn(from, outbound + s, outbound + 2.0 * s, rate, speed, a, a, false, TURN_STEP,
+  append(calcTurn(from, outbound, outbound + s, rate, speed, a, a, false, HOLD_TURN_STEP, true), false);
+  append(calcTurn(from, outbound + s, outbound + 2.0 * s, rate, speed, a, a, false, HOLD_TURN_STEP,
                   true),
          false);
   append(calcLine(from, locationPosition, holdingAltitude, holdingAltitude, 1, false), true);

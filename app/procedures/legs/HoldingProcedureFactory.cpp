@@ -21,11 +21,11 @@ using namespace irr;
 namespace {
 
 // 3 deg/s in rad/s, as the standard-rate turn is reckoned everywhere in the flight plan.
-constexpr double STANDARD_RATE = 0.052359877566666664;
+constexpr double HOLD_STANDARD_RATE = 0.052359877566666664;
 constexpr double STANDARD_SPEED = 120.0;  // knots, when no aircraft says otherwise
-const char* const HELP_PAGE = "Holdings.hti";
+const char* const HOLD_HELP_PAGE = "Holdings.hti";
 
-PanelManager* panelManager(ICommonAppContext* context) {
+PanelManager* holdPanelManager(ICommonAppContext* context) {
   PanelServices* services = panelServices(context);
   return services ? services->getPanelManager() : nullptr;
 }
@@ -70,7 +70,7 @@ std::vector<IndicatedProcedure> HoldingProcedureFactory::getPossibleProcedures(
 
 double HoldingProcedureFactory::referenceDiameter(double vno) {
   const double speed = vno >= 0.0 ? vno : STANDARD_SPEED;
-  return 2.0 * speed * 1852.0 / 3600.0 / STANDARD_RATE;
+  return 2.0 * speed * 1852.0 / 3600.0 / HOLD_STANDARD_RATE;
 }
 
 double HoldingProcedureFactory::defaultCourse(const AircraftState& aircraft,
@@ -97,7 +97,7 @@ void HoldingProcedureFactory::initScreenRelated() {
   screenHeight = h;
   const s32 bh = context->getRecommendedButtonHeight();
   const s32 top = h / 2 - (3 * bh + 10) / 2;
-  PanelManager* panels = panelManager(context);
+  PanelManager* panels = holdPanelManager(context);
   Skin* skin = panels ? panels->getEnvironment().skin : nullptr;
   const auto style = [skin](const char* name) { return skin ? skin->getButtonStyle(name) : -1; };
 
@@ -239,7 +239,7 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
     if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED) return DialogStep::Continue;
     if (caller == backButton) return DialogStep::EndNow;
     if (caller == helpButton) {
-      panels->showManualPage(HELP_PAGE);
+      panels->showManualPage(HOLD_HELP_PAGE);
       takeScreen();
       return DialogStep::Continue;
     }

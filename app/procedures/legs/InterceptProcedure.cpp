@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double TURN_STEP = 15.0;        // degrees between the points of the turns
+constexpr double INTERCEPT_TURN_STEP = 15.0;        // degrees between the points of the turns
 constexpr double EXTENSION = 100.0;       // metres the line goes on beyond the interception
 constexpr double ALTITUDE_THRESHOLD = 5;  // metres of change below which the leg stays level
 const char* const FREE_POSITION = "Intercept Procedure";
@@ -70,7 +70,7 @@ void InterceptProcedure::calculateCourseList(const ChartPosition& start, double 
                                              double course) {
   CourseList list = calculateInterception(start, course, altitude, locationPosition,
                                           courseToElement, altitude, getTargetTurnRate(),
-                                          getTargetGroundSpeed(), to, interceptOffset, TURN_STEP,
+                                          getTargetGroundSpeed(), to, interceptOffset, INTERCEPT_TURN_STEP,
                                           false, false);
   if (targetAltitude != AUTO_ALTITUDE)
     applyAltitudeChange(list, targetAltitude - altitude, ALTITUDE_THRESHOLD);

@@ -45,7 +45,7 @@ const char* const kAirwayControls[] = {"tconnawy", "lbox", "cawyto", "cawyfrom",
 const char* const kRadialControls[] = {"tradial", "eradial", "cradto", "cradfrom", "tradintoff",
                                        "eradintoff"};
 
-PanelManager* panelManager(ICommonAppContext* context) {
+PanelManager* interceptPanelManager(ICommonAppContext* context) {
   PanelServices* services = panelServices(context);
   return services ? services->getPanelManager() : nullptr;
 }
@@ -127,7 +127,7 @@ void InterceptProcedureFactory::initScreenRelated() {
   attPort = gui->getSpecialRectangle("attPort");
   compPort = gui->getSpecialRectangle("compPort");
 
-  PanelManager* panels = panelManager(context);
+  PanelManager* panels = interceptPanelManager(context);
   if (Skin* skin = panels ? panels->getSkin() : nullptr) {
     if (auto* back = getElement("back")) back->setID(skin->getButtonStyle("cancellation"));
     for (const char* id : {"next", "binsert"})
@@ -208,7 +208,7 @@ std::vector<IndicatedProcedure> InterceptProcedureFactory::getPossibleProcedures
 }
 
 IProcedure* InterceptProcedureFactory::Create() {
-  PanelManager* panels = panelManager(context);
+  PanelManager* panels = interceptPanelManager(context);
   IChart* chart = panels ? panels->getChart() : nullptr;
   if (!chart) return nullptr;
   auto* leg = new InterceptProcedure(chart, chartIndex, courseToElement, interceptOffset, to, this);
@@ -310,7 +310,7 @@ bool InterceptProcedureFactory::readValues(IChart* chart, const ChartPosition& c
 }
 
 void InterceptProcedureFactory::placeOverlays() {
-  if (PanelManager* panels = panelManager(context)) {
+  if (PanelManager* panels = interceptPanelManager(context)) {
     panels->setAttitudeIndicatorOverlay(true, &attPort);
     panels->setCompassOverlay(true, &compPort);
   }
@@ -319,7 +319,7 @@ void InterceptProcedureFactory::placeOverlays() {
 void InterceptProcedureFactory::showDialog() {
   window->setVisible(true);
   gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
-  PanelManager* panels = panelManager(context);
+  PanelManager* panels = interceptPanelManager(context);
   if (panels && panels->getEnvironment().setBackButton)
     panels->getEnvironment().setBackButton(static_cast<gui::IGUIButton*>(getElement("back")));
   // With the focus the window also comes to the front, over the new-leg dialog behind it.
@@ -328,7 +328,7 @@ void InterceptProcedureFactory::showDialog() {
 
 int InterceptProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* element) {
   (void)element;
-  PanelManager* panels = panelManager(context);
+  PanelManager* panels = interceptPanelManager(context);
   IChart* chart = panels ? panels->getChart() : nullptr;
   if (!chart || !context->getIrrlichtDevice()) return 0;
   for (const char* id : kControls) {

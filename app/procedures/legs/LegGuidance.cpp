@@ -6,19 +6,15 @@
 
 #include "Geodesy.h"
 #include "MathUtils.h"
+#include "UnitFactors.h"
 
 using irr::core::vector3d;
 
 namespace {
 
-constexpr double KNOTS_TO_MS = 0.514444444;
-constexpr double RAD2DEG = 180.0 / PI;
-constexpr double DEG2RAD = PI / 180.0;
-constexpr double METRES_PER_NM = 1852.0;
-constexpr double METRES_PER_FOOT = 0.3048;
 
 // Farther than any point of the flat frame can be: the search starts here.
-constexpr double NO_DISTANCE = 20000000.0;  // metres
+constexpr double NO_LEG_DISTANCE = 20000000.0;  // metres
 // Shorter segments are a repeated point (the joints of pieces share a position): they count as
 // their start point, since they have no direction to project onto.
 constexpr double MIN_SEGMENT = 1e-9;  // metres
@@ -103,7 +99,7 @@ bool nearestOnGreatCircle(const CourseElement& q, const CourseElement& p,
 double LegGuidance::turnPointDistance() const {
   const double rate = settings.targetTurnRate;
   if (!(rate > 0.0) || !std::isfinite(rate)) return HUGE_VAL;
-  return std::fabs(settings.targetGroundSpeed) * KNOTS_TO_MS * 180.0 / rate;
+  return std::fabs(settings.targetGroundSpeed) * MPS_PER_KNOT * 180.0 / rate;
 }
 
 void LegGuidance::setCourseList(CourseList list) {
@@ -135,7 +131,7 @@ double LegGuidance::findClosest(const ChartPosition& position, double altitude,
   };
   const double turnDistance = update ? turnPointDistance() : 0.0;
 
-  double best = NO_DISTANCE;
+  double best = NO_LEG_DISTANCE;
   if (haveSeed) {
     const double seed = nearestOnChord(inFrame(seedFrom), inFrame(seedTo), aircraft).distance;
     if (seed + SEED_MARGIN < best) best = seed + SEED_MARGIN;

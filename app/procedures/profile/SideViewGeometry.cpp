@@ -2,6 +2,7 @@
 
 #include "IProcedure.h"
 #include "UnitConverter.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +11,6 @@
 namespace sideview {
 
 namespace {
-constexpr double kFoot = 0.3048;
 }
 
 int rnd(double x) {
@@ -47,13 +47,13 @@ double boundedTop(double top, float lowest) {
 }
 
 long gridStepFeet(double range) {
-  const double thousands = range / kFoot / 5.0 / 1000.0;
+  const double thousands = range / METRES_PER_FOOT / 5.0 / 1000.0;
   if (!(thousands >= 1.0)) return 1000;
   return long(std::min(thousands, 1e6)) * 1000;
 }
 
 long firstGridFeet(double lowest) {
-  const double feet = std::max(-1e9, std::min(lowest / kFoot, 1e9));
+  const double feet = std::max(-1e9, std::min(lowest / METRES_PER_FOOT, 1e9));
   return (long(feet) / 1000 + 1) * 1000;
 }
 
@@ -72,7 +72,7 @@ std::wstring handleLabel(double metres, uint32_t altitudeUnit) {
 }
 
 double snapAltitude(double metres, uint32_t altitudeUnit) {
-  if (altitudeUnit == units::FEET) return rnd(metres / kFoot / 250.0) * 250.0 * kFoot;
+  if (altitudeUnit == units::FEET) return rnd(metres / METRES_PER_FOOT / 250.0) * 250.0 * METRES_PER_FOOT;
   if (altitudeUnit == units::METER) return rnd(metres / 100.0) * 100.0;
   return metres;
 }

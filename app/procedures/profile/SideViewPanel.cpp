@@ -24,6 +24,7 @@
 #include "StringUtils.h"
 #include "Timing.h"
 #include "UnitConverter.h"
+#include "UnitFactors.h"
 #include "records/Attitude_Data.h"
 
 #include <algorithm>
@@ -39,7 +40,6 @@ using sideview::truncated;
 
 namespace {
 
-constexpr double kFoot = 0.3048;
 constexpr uint32_t kButtonsShownMs = 3000;
 constexpr double kFillSliceSeconds = 0.03;
 const SColor kWhite(0xffffffff);
@@ -284,7 +284,7 @@ void SideViewPanel::drawAirspaces(const PointCall& profile) {
   const double n = profile.getSampleCount(), W = panelWidth, H = panelHeight;
   const double m = profile.minimumHeight, R = altitudeRange;
   const auto edge = [&](int32_t feet, int none) {
-    return feet == AirspaceElement::kUnlimited ? none : truncated(H - (feet * kFoot - m) * H / R);
+    return feet == AirspaceElement::kUnlimited ? none : truncated(H - (feet * METRES_PER_FOOT - m) * H / R);
   };
   for (const PointCall::Crossing& c : profile.getCrossings()) {
     auto* airspace = dynamic_cast<AirspaceElement*>(chart->getChartElement(c.element));
@@ -338,8 +338,8 @@ void SideViewPanel::drawAltitudeScale(const PointCall& profile) {
   const long step = sideview::gridStepFeet(R);
   const uint32_t unit = altitudeUnit();
   const int tickLength = int(screenWidth * 0.01), tickThickness = int(screenWidth * 0.008);
-  for (long feet = sideview::firstGridFeet(m); feet < topAltitude / kFoot; feet += step) {
-    const int y = truncated(H - (feet * kFoot - m) * H / R);
+  for (long feet = sideview::firstGridFeet(m); feet < topAltitude / METRES_PER_FOOT; feet += step) {
+    const int y = truncated(H - (feet * METRES_PER_FOOT - m) * H / R);
     if (tickTexture)
       drawer->drawLine(tickTexture, vector2di(0, y), vector2di(tickLength, y), tickThickness, 0.5f);
     const std::wstring label = sideview::gridLabel(feet, unit);

@@ -22,7 +22,7 @@ const char* const kFiles[AirportDarkStyle::IMAGE_COUNT] = {
     "media/heliportLabel.png", "media/gliderLabel.png",   "media/seaLabel.png",
     "media/closedLabel.png",  "media/privateLabel.png"};
 
-const SColor kWhite(0xffffffff);
+const SColor kDarkWhite(0xffffffff);
 const SColor kRunwayPicture(0xffdcdcdc);
 const SColor kLabelTowered(0xffbddfff);
 const SColor kLabel(0xffffd1ea);
@@ -102,7 +102,7 @@ void AirportDarkStyle::drawRunwayPicture(const AirportElement& airport, Drawer2D
                       position.Y - roundHalfAwayFromZero<int>(z1)},
                      lineWidth, 0.5f);
   }
-  drawer->setColor(kWhite);
+  drawer->setColor(kDarkWhite);
 }
 
 void AirportDarkStyle::render2DIcon(Map2D* map, AirportElement* airport, bool selected,
@@ -121,7 +121,7 @@ void AirportDarkStyle::render2DIcon(Map2D* map, AirportElement* airport, bool se
 }
 
 SColor AirportDarkStyle::getRunwayLabelColor(bool) const {
-  return kWhite;
+  return kDarkWhite;
 }
 
 const SColor* AirportDarkStyle::getRunwayLabelBgColor(bool raster) const {

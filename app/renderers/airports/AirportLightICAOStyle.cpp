@@ -14,18 +14,18 @@ using irr::video::SColor;
 namespace {
 
 // Indexed by AirportIcaoSymbol::Image.
-const char* const kFiles[AirportIcaoSymbol::IMAGE_COUNT] = {
+const char* const kIcaoFiles[AirportIcaoSymbol::IMAGE_COUNT] = {
     "media/icaoClosed.png", "media/icaoGlider.png", "media/icaoHeli.png",
     "media/icaoIfr.png",    "media/icaoLight.png",  "media/icaoSoft.png",
     "media/icaoSoft2.png",  "media/icaoSolid.png",  "media/icaoVfr.png",
     "media/icaoWater.png",  "media/icaoMilitary.png"};
 
-const SColor kLabel(0xff0012b4);
+const SColor kIcaoLabel(0xff0012b4);
 
 }  // namespace
 
 AirportLightICAOStyle::AirportLightICAOStyle(ICommonAppContext* context) : env(context) {
-  for (int i = 0; i < AirportIcaoSymbol::IMAGE_COUNT; ++i) images[i] = env.loadTexture(kFiles[i]);
+  for (int i = 0; i < AirportIcaoSymbol::IMAGE_COUNT; ++i) images[i] = env.loadTexture(kIcaoFiles[i]);
   selectedRing = env.loadTexture("media/selected.png");
 }
 
@@ -45,7 +45,7 @@ void AirportLightICAOStyle::render2DIcon(Map2D* map, AirportElement* airport, bo
                  centre);
   if (addLabel && !airport->isPrivate) {
     map->addRGDText(convertUtf8ToWString(createAirportLabel(airport, map)), airport->position,
-                    80.0, kLabel, size.Width, size.Height, nullptr, false, 0.8f, false, false,
+                    80.0, kIcaoLabel, size.Width, size.Height, nullptr, false, 0.8f, false, false,
                     1.f);
   }
 }

@@ -26,11 +26,11 @@ const SColor AirportRenderer::kCenterLineColor(0xff00ff00);
 
 namespace {
 
-const char* const kFiles[] = {"media/hardSurface.png", "media/softSurface.png",
+const char* const kSymbolFiles[] = {"media/hardSurface.png", "media/softSurface.png",
                               "media/hardSurfaceTowered.png", "media/softSurfaceTowered.png",
                               "media/line.png", "media/selected.png", "media/finalLine.png"};
 
-const SColor kWhite(0xffffffff);
+const SColor kAirportWhite(0xffffffff);
 const SColor kLitRunway(0xffffff00);
 
 // Static byte 1 of an airport.
@@ -44,7 +44,7 @@ bool usable(const vector2df& p) {
          std::fabs(p.Y) < 1e8f;
 }
 
-bool isHard(const Runway& r) {
+bool isHardRunway(const Runway& r) {
   return r.surface == Runway::SOLID || r.surface == Runway::CRACKED;
 }
 
@@ -65,8 +65,8 @@ bool isRaster(const Map2D* map) {
 }  // namespace
 
 AirportRenderer::AirportRenderer(ICommonAppContext* context) : env(context) {
-  static_assert(sizeof(kFiles) / sizeof(kFiles[0]) == TEXTURE_COUNT, "one file per texture");
-  for (int i = 0; i < TEXTURE_COUNT; ++i) textures[i] = env.loadTexture(kFiles[i]);
+  static_assert(sizeof(kSymbolFiles) / sizeof(kSymbolFiles[0]) == TEXTURE_COUNT, "one file per texture");
+  for (int i = 0; i < TEXTURE_COUNT; ++i) textures[i] = env.loadTexture(kSymbolFiles[i]);
   const irr::core::dimension2du screen = env.getScreenSize();
   sizeScale = std::sqrt(double(screen.Width) * double(screen.Height));
   centreLine.set_used(2);
@@ -270,7 +270,7 @@ void AirportRenderer::drawCentreLines(AirportElement* airport, Map2D* map, bool 
                        map->view.calcChartPositionFromScreenCoordinates(e1, rtt), true, style,
                        raster);
   }
-  drawer->setColor(kWhite);
+  drawer->setColor(kAirportWhite);
 }
 
 void AirportRenderer::drawIdentifier(AirportElement* airport, Map2D* map,
@@ -278,7 +278,7 @@ void AirportRenderer::drawIdentifier(AirportElement* airport, Map2D* map,
   if (airport->ident.empty()) return;
   const SColor box = !isRaster(map) ? SColor(towered ? 0xff0f4888 : 0xff882858)
                                     : SColor(0xff404040);
-  map->drawText(airport->ident, p.X, p.Y, kWhite, rtt, vector2df(0.5f, 0.5f), &box);
+  map->drawText(airport->ident, p.X, p.Y, kAirportWhite, rtt, vector2df(0.5f, 0.5f), &box);
 }
 
 void AirportRenderer::drawDiagram(AirportElement* airport, Map2D* map, const vector2d<int>& p,
@@ -321,7 +321,7 @@ void AirportRenderer::drawDiagram(AirportElement* airport, Map2D* map, const vec
     if (firstDraw)
       queueDesignators(map, runway, int(i), ends[i].first, ends[i].second, false, style, raster);
   }
-  drawer->setColor(kWhite);
+  drawer->setColor(kAirportWhite);
 }
 
 void AirportRenderer::render2D(IChartElement* element, Map2D* map, int index, bool rtt,
@@ -339,7 +339,7 @@ void AirportRenderer::render2D(IChartElement* element, Map2D* map, int index, bo
   const vector2d<int> p = map->calcScreenCoordinates(airport->position, rtt);
   bool hard = false, water = false;
   for (const Runway& r : airport->runways) {
-    hard = hard || isHard(r);
+    hard = hard || isHardRunway(r);
     water = water || r.surface == Runway::WATER;
   }
   const bool towered = airport->towered;

@@ -9,6 +9,7 @@
 #include "PanelManager.h"
 #include "PanelServices.h"
 #include "RunwayGeometry.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +20,6 @@ using irr::core::vector3df;
 
 namespace {
 
-constexpr double kFeet = 0.3048;
 
 bool isFinite(const ChartPosition& p) {
   return std::isfinite(p.longitude) && std::isfinite(p.latitude);
@@ -117,7 +117,7 @@ int AirportRunways3D::textureIndex(double bearing, const std::string& end0Name) 
 }
 
 irr::core::vector3df AirportRunways3D::modelScale(int width, double length) {
-  const double x = std::max(double(width) * kFeet + 50.0, 10.0);
+  const double x = std::max(double(width) * METRES_PER_FOOT + 50.0, 10.0);
   const double z = std::max(length, 10.0);
   return vector3df(float(x), 10.f, float(z));
 }
@@ -132,7 +132,7 @@ void AirportRunways3D::render(AirportElement* airport, Map3D* map3D, int index) 
   // Also false for a distance that is not a number.
   if (!(dist < map3D->getSettings().viewRange)) return;
 
-  const double elevation = double(airport->elevation) * kFeet;
+  const double elevation = double(airport->elevation) * METRES_PER_FOOT;
   irr::scene::ICameraSceneNode* camera = map3D->getCamera();
   irr::video::IVideoDriver* driver = env.getDriver();
   // Without an elevation (-6000 ft) the models would stand 1.8 km under the ground and, drawn
@@ -177,7 +177,7 @@ void AirportRunways3D::drawRunway(const AirportElement& airport, const Runway& r
   irr::scene::ICameraSceneNode* camera = map3D->getCamera();
   // Near the runway it is drawn below the camera, so that a wrong or missing elevation cannot
   // put it overhead.
-  const double near = double(runway.length) * kFeet;
+  const double near = double(runway.length) * METRES_PER_FOOT;
   if (std::hypot(p0.X, p0.Z) < near || std::hypot(p1.X, p1.Z) < near) {
     const double below = double(camera->getAbsolutePosition().Y) - 1.0;
     p0.Y = std::min(p0.Y, below);

@@ -29,7 +29,7 @@ const SColor kUnstoredThreshold(0xffff5858);
 const SColor kRoughThreshold(0xffffff21);
 const SColor kGoodThreshold(0xff58ff58);
 
-SColor surfaceColour(int32_t surface) {
+SColor sketchSurfaceColour(int32_t surface) {
   switch (surface) {
     case Runway::WATER:
       return SColor(0xff0000ff);
@@ -149,7 +149,7 @@ AirportSketchDrawer::Layout AirportSketchDrawer::computeLayout(const AirportElem
   OverlapPreventer preventer;
   for (const Drawn& d : drawn) {
     const Runway& runway = *d.runway;
-    layout.lines.push_back({d.p0, d.p1, s / 5, surfaceColour(runway.surface)});
+    layout.lines.push_back({d.p0, d.p1, s / 5, sketchSurfaceColour(runway.surface)});
     const std::string text0 =
         runway.name[0].empty() ? dir2Label(float(runway.direction)) : runway.name[0];
     const std::string text1 =

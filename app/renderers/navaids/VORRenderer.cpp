@@ -29,7 +29,7 @@ const VORStyle vstyle[3] = {
 
 // The symbols' proportions (74 x 64); only the ratio matters.
 const irr::core::dimension2d<irr::s32> kSymbolHint(74, 64);
-const irr::video::SColor kLabel3DColour(0xff0076ec);
+const irr::video::SColor kVorLabel3DColour(0xff0076ec);
 
 const VORElement* asVOR(const IChartElement* element) {
   return element && element->getType() == IChartElement::VOR
@@ -143,7 +143,7 @@ bool VORRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int index,
 void VORRenderer::render3D(IChartElement* element, Map3D* map3D, int index) {
   const VORElement* station = asVOR(element);
   if (!station || !map3D || !isShown3D(map3D, *station, index)) return;
-  NavaidDrawing::queueLabel3D(*map3D, *element, env.getUnitConverter(), kLabel3DColour);
+  NavaidDrawing::queueLabel3D(*map3D, *element, env.getUnitConverter(), kVorLabel3DColour);
 }
 
 void VORRenderer::renderSketch(IChartElement* element, irr::core::rect<irr::s32> rect) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const irr::video::SColor kLabel3DColour(0xff646464);
+const irr::video::SColor kWaypointLabel3DColour(0xff646464);
 
 const WaypointElement* asWaypoint(const IChartElement* element) {
   return element && element->getType() == IChartElement::WAYPOINT
@@ -157,7 +157,7 @@ bool WaypointRenderer::isShown3D(Map3D* map3D, const WaypointElement& waypoint,
 void WaypointRenderer::render3D(IChartElement* element, Map3D* map3D, int index) {
   const WaypointElement* waypoint = asWaypoint(element);
   if (!waypoint || !isShown3D(map3D, *waypoint, index)) return;
-  NavaidDrawing::queueLabel3D(*map3D, *element, env.getUnitConverter(), kLabel3DColour);
+  NavaidDrawing::queueLabel3D(*map3D, *element, env.getUnitConverter(), kWaypointLabel3DColour);
 }
 
 void WaypointRenderer::renderSketch(IChartElement* element, irr::core::rect<irr::s32> rect) {

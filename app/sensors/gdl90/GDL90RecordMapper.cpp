@@ -1,6 +1,7 @@
 #include "gdl90/GDL90RecordMapper.h"
 
 #include "AirData.h"
+#include "UnitFactors.h"
 #include "gdl90/GDL90Messages.h"
 #include "Geodesy.h"
 #include "Geoid.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr double DEG_PER_RAD = 57.29577950560105;
-constexpr double MPS_PER_KNOT = 0.514444444;
 constexpr double FOOT = 0.3048;
 
 template <class T>
@@ -241,7 +240,7 @@ void GDL90RecordMapper::storeTalos(std::unique_ptr<IGDL90Message> m, double now)
         auto* n = static_cast<TalosAttitudeMessage*>(m.get());
         auto* p = as<TalosAttitudeMessage>(prev);
         auto rad = [](float a, float b) {
-          return float(wrappedBlend(a * DEG_PER_RAD, b * DEG_PER_RAD) / DEG_PER_RAD);
+          return float(wrappedBlend(a * RAD2DEG, b * RAD2DEG) / RAD2DEG);
         };
         n->roll = rad(n->roll, p->roll);
         n->pitch = rad(n->pitch, p->pitch);
@@ -319,16 +318,16 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   double roll = 0, pitch = 0;
   bool attitudeValid = false;
   if (tAtt) {
-    roll = tAtt->roll + rollTrim / DEG_PER_RAD;
-    pitch = tAtt->pitch + pitchTrim / DEG_PER_RAD;
+    roll = tAtt->roll + rollTrim / RAD2DEG;
+    pitch = tAtt->pitch + pitchTrim / RAD2DEG;
     attitudeValid = tAtt->isValidMsg();
   } else if (sAhrs) {
-    roll = (rollTrim - sAhrs->roll) / DEG_PER_RAD;
-    pitch = (pitchTrim - sAhrs->pitch) / DEG_PER_RAD;
+    roll = (rollTrim - sAhrs->roll) / RAD2DEG;
+    pitch = (pitchTrim - sAhrs->pitch) / RAD2DEG;
     attitudeValid = sAhrs->rollValid && sAhrs->pitchValid;
   } else if (fAhrs) {
-    roll = (rollTrim - fAhrs->roll) / DEG_PER_RAD;
-    pitch = (pitchTrim - fAhrs->pitch) / DEG_PER_RAD;
+    roll = (rollTrim - fAhrs->roll) / RAD2DEG;
+    pitch = (pitchTrim - fAhrs->pitch) / RAD2DEG;
     attitudeValid = fAhrs->rollValid && fAhrs->pitchValid;
   }
   // Without a usable attitude the record shows level flight, flagged wrong.
@@ -374,7 +373,7 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     yaw = magneticHeading.value;
   }
   auto& attitude = *static_cast<Attitude_Data*>(records[T::ATTITUDE_DATA].get());
-  attitude.m = createYawMatrix(yaw / DEG_PER_RAD) * createPitchMatrix(pitch) * createRollMatrix(roll);
+  attitude.m = createYawMatrix(yaw / RAD2DEG) * createPitchMatrix(pitch) * createRollMatrix(roll);
   attitude.resetMode = Attitude_Data::NO_RESET;
   attitude.timeStamp = ms;
   updatedFlags[T::ATTITUDE_DATA] = true;
@@ -439,7 +438,7 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   auto& turn = *static_cast<TurnRate_Data*>(records[T::TURNRATE_DATA].get());
   bool turnSet = true;
   if (tGyro && tGyro->isValidMsg()) {
-    gyroRateFilter.add(-tGyro->gyroZ * DEG_PER_RAD, now);
+    gyroRateFilter.add(-tGyro->gyroZ * RAD2DEG, now);
     turn.turnRate = gyroRateFilter.value;
   } else if (sAhrs && sAhrs->yawRateValid) {
     turn.turnRate = sAhrs->yawRate;

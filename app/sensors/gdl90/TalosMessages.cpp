@@ -1,5 +1,6 @@
 #include "gdl90/TalosMessages.h"
 
+#include "Geodesy.h"
 #include "RateLimitedLog.h"
 #include "records/SensorDataCodec.h"
 
@@ -9,7 +10,6 @@ using sensordata::printfText;
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 constexpr double TWO_PI = 6.283185307179586;
 
 bool inside(float v, float low, float high) {
@@ -168,8 +168,8 @@ void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
   qw = m.f32(49);
   if (usableAngle(roll) && usableAngle(pitch) && usableAngle(yaw)) return;
   valid = false;
-  talosLog().write(printfText("Bad angles: roll: %f pitch: %f yaw: %f", roll * DEGREES_PER_RADIAN,
-                              pitch * DEGREES_PER_RADIAN, yaw * DEGREES_PER_RADIAN));
+  talosLog().write(printfText("Bad angles: roll: %f pitch: %f yaw: %f", roll * RAD2DEG,
+                              pitch * RAD2DEG, yaw * RAD2DEG));
 }
 
 std::string TalosAttitudeMessage::printText() const {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double DEG_PER_RAD = 57.29577950560105;
 
 template <class V>
 V readValue(const std::string& text) {
@@ -112,11 +111,11 @@ void LevilSensor::apply() {
   if (readValue<int>(parser.getValue(6)) != 0) return;
   double v[6];
   for (int i = 0; i < 6; ++i) v[i] = readValue<double>(parser.getValue(i));
-  const double roll = -v[0] / 10, pitch = -v[1] / 10, headingDeg = v[2] / 10, a = v[3] / 10 / DEG_PER_RAD;
+  const double roll = -v[0] / 10, pitch = -v[1] / 10, headingDeg = v[2] / 10, a = v[3] / 10 / RAD2DEG;
   const double g = v[5] * 0.00981;
   const uint32_t t = lastDataMs;
-  attitude.m = createYawMatrix(headingDeg / DEG_PER_RAD) * createPitchMatrix(pitch / DEG_PER_RAD) *
-               createRollMatrix(roll / DEG_PER_RAD);
+  attitude.m = createYawMatrix(headingDeg / RAD2DEG) * createPitchMatrix(pitch / RAD2DEG) *
+               createRollMatrix(roll / RAD2DEG);
   attitude.resetMode = Attitude_Data::NO_RESET;
   attitude.timeStamp = t;
   heading = Heading_Data(headingDeg, t);

@@ -12,7 +12,6 @@
 #include <cstring>
 
 namespace {
-constexpr double DEG = 57.29577950560105;
 constexpr double MIN_HEADING_STEP = 0.01;
 
 uint64_t be64(const char* p) {
@@ -168,7 +167,7 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   gps.timeStamp = clock;
   groundSpeed.groundSpeed = d.groundSpeed;
   groundSpeed.timeStamp = clock;
-  heading.heading = d.rotation[1] * DEG;
+  heading.heading = d.rotation[1] * RAD2DEG;
   heading.timeStamp = clock;
   position.longitude = d.longitude;
   position.latitude = d.latitude;

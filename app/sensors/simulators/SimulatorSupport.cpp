@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace {
-constexpr double DEG = 57.29577950560105;
 }
 
 GaussianMean::GaussianMean(double s, bool c, std::size_t cap, double step)
@@ -32,14 +31,14 @@ double GaussianMean::mean() {
     const double g = gauss(newest - s.second, sigma);
     weights += g;
     if (circular) {
-      sumSin += g * std::sin(s.first / DEG);
-      sumCos += g * std::cos(s.first / DEG);
+      sumSin += g * std::sin(s.first / RAD2DEG);
+      sumCos += g * std::cos(s.first / RAD2DEG);
     } else {
       sum += g * s.first;
     }
   }
   if (circular) {
-    double deg = std::atan2(sumSin, sumCos) * DEG;
+    double deg = std::atan2(sumSin, sumCos) * RAD2DEG;
     if (deg < 0) deg += 360.0;
     cached = (sumSin == 0.0 && sumCos == 0.0) ? samples.back().first : deg;
   } else {

@@ -28,7 +28,6 @@
 #include <cstring>
 
 namespace {
-constexpr double DEG = 57.29577950560105;
 constexpr double INHG_TO_HPA = 33.86383613011467;
 constexpr int HEADER = 5;
 constexpr int ROW = 36;
@@ -211,7 +210,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       }
       break;
     case 16:
-      turnRateSamples.add(double(v[2]) * DEG, s);
+      turnRateSamples.add(double(v[2]) * RAD2DEG, s);
       rec<TurnRate_Data>(T::TURNRATE_DATA)->turnRate = turnRateSamples.mean();
       rec<TurnRate_Data>(T::TURNRATE_DATA)->timeStamp = t;
       mark(T::TURNRATE_DATA);
@@ -222,8 +221,8 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       rec<Heading_Data>(T::HEADING_DATA)->heading = v[2];
       rec<Heading_Data>(T::HEADING_DATA)->timeStamp = t;
       Attitude_Data* a = rec<Attitude_Data>(T::ATTITUDE_DATA);
-      a->m = createYawMatrix(double(v[2]) / DEG) * createPitchMatrix(-double(v[0]) / DEG) *
-             createRollMatrix(-double(v[1]) / DEG);
+      a->m = createYawMatrix(double(v[2]) / RAD2DEG) * createPitchMatrix(-double(v[0]) / RAD2DEG) *
+             createRollMatrix(-double(v[1]) / RAD2DEG);
       a->timeStamp = t;
       mark(T::GPS_DATA);
       mark(T::ATTITUDE_DATA);
@@ -232,7 +231,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
     }
     case 18: {
       Acceleration_Data* acc = rec<Acceleration_Data>(T::ACCELERATION_DATA);
-      acc->x = std::tan(double(v[7]) / DEG) * -9.81;
+      acc->x = std::tan(double(v[7]) / RAD2DEG) * -9.81;
       acc->y = -9.81;
       acc->z = 0.0;
       mark(T::ACCELERATION_DATA);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 constexpr double SEND_PERIOD = 1.5;
 constexpr double PENDING_SEND_DELAY = 0.1;
 constexpr double SILENCE = 2.0;
@@ -149,7 +148,7 @@ class Link {
 
   void takeVendor(double now) {
     const uint32_t t = readingStamp(getMilliSecs());
-    const double h = vendor.heading * DEGREES_PER_RADIAN;
+    const double h = vendor.heading * RAD2DEG;
     const double published = Angle0to360(Angle180(h - headingAtFix) + trackAtFix);
 
     auto& acc = own.get<Acceleration_Data>(ISensorData::ACCELERATION_DATA);
@@ -161,7 +160,7 @@ class Link {
     air.airSpeed = vendor.airspeed;
     air.timeStamp = t;
     auto& attitude = own.get<Attitude_Data>(ISensorData::ATTITUDE_DATA);
-    attitude.m = createYawMatrix(published / DEGREES_PER_RADIAN) * createPitchMatrix(vendor.pitch) *
+    attitude.m = createYawMatrix(published / RAD2DEG) * createPitchMatrix(vendor.pitch) *
                  createRollMatrix(vendor.roll);
     attitude.timeStamp = t;
     auto& heading = own.get<Heading_Data>(ISensorData::HEADING_DATA);

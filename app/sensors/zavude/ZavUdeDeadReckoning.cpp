@@ -1,12 +1,12 @@
 #include "zavude/ZavUdeDeadReckoning.h"
 
 #include "Geodesy.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double MPS_PER_KNOT = 0.514444444;
 constexpr double SMOOTHING_RATE = 2.3025850929940455;  // ln 10 per second
 constexpr double MIN_STEP = 0.001;
 constexpr double TAU = 6.153129380622034;

@@ -1,10 +1,10 @@
 #include "zavude/ZavUdeParser.h"
 
+#include "Geodesy.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 namespace {
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
-constexpr double METRES_PER_FOOT = 0.3048;
 constexpr double MPS_PER_FPM = 0.00508;
 }  // namespace
 
@@ -14,9 +14,9 @@ bool ZavUdeParser::parse(const std::vector<std::string>& fields, bool /*checksum
   }
   auto number = [&](int i) { return convertStringTo<double>(fields[size_t(i)]); };
   const bool pitchFirst = fields[0] == "PFBX";
-  pitch = number(pitchFirst ? 1 : 2) / DEGREES_PER_RADIAN;
-  roll = number(pitchFirst ? 2 : 1) / DEGREES_PER_RADIAN;
-  heading = (number(3) + number(4)) / DEGREES_PER_RADIAN;
+  pitch = number(pitchFirst ? 1 : 2) / RAD2DEG;
+  roll = number(pitchFirst ? 2 : 1) / RAD2DEG;
+  heading = (number(3) + number(4)) / RAD2DEG;
   altitude = number(5) * METRES_PER_FOOT;
   verticalSpeed = number(6) * MPS_PER_FPM;
   seaLevelPressure = number(7);

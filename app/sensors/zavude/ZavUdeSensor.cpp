@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int LEVEL_GREEN = 0;
-constexpr int LEVEL_RED = 3;
+constexpr int ZAV_LEVEL_RED = 3;
 }  // namespace
 
 std::vector<ISensorData::Type> ZavUdeSensor::supportedTypes() {
@@ -102,7 +102,7 @@ bool ZavUdeSensor::Update() {
       manager->showMessage(this, L"\nZavUde Sensors/Autopilot connected\n", LEVEL_GREEN, 10000);
     } else {
       manager->showMessage(this, L"\nWarning: ZavUde Sensors/Autopilot disconnected\n",
-                           LEVEL_RED, 60000);
+                           ZAV_LEVEL_RED, 60000);
     }
   }
   return result;

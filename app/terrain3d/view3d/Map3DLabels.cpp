@@ -5,6 +5,7 @@
 #include "Geodesy.h"
 #include "MathUtils.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ using namespace irr;
 
 namespace {
 
-constexpr double kFoot = 0.3048;
 
 u32 fadeAlpha(u32 alpha, double a) {
   return roundHalfAwayFromZero<u32>(alpha * a);
@@ -24,7 +24,7 @@ u32 fadeAlpha(u32 alpha, double a) {
 
 int32_t Map3DLabels::keyOf(double distance) {
   if (std::isnan(distance)) return 0;
-  const double feet = std::clamp(distance / kFoot, -2147483647.0, 2147483647.0);
+  const double feet = std::clamp(distance / METRES_PER_FOOT, -2147483647.0, 2147483647.0);
   return -roundHalfAwayFromZero<int32_t>(feet);
 }
 

@@ -5,6 +5,7 @@
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double kPixelLimit = 4.0e6;
 constexpr double kRoundLimit = 1.0e15;
-constexpr double kFoot = 0.3048;
 // The last ETE shown: a week or more shows no time.
 constexpr long long kLastEte = 604799;
 
@@ -528,7 +528,7 @@ G::SafetyMarker G::safetyMarker(const Metrics& m, const AltitudeTape& tape, cons
   const double delta = (*altitude - *safety) * f;
   sm.q =
       int(std::clamp<long long>(roundLimited(tape.k * delta + ih / 2), -(m.h / 2), ih + m.h / 2));
-  sm.colour = safetyColour((*altitude - *safety) / kFoot);
+  sm.colour = safetyColour((*altitude - *safety) / METRES_PER_FOOT);
   const int x0 = tape.tape.UpperLeftCorner.X, y0 = tape.tape.UpperLeftCorner.Y;
   sm.box = Rect(x0, y0 + sm.q - m.h / 2, pixel(x0 + 0.75 * iw), y0 + sm.q + m.h / 2);
   if (textWidth > sm.box.getWidth()) sm.box.UpperLeftCorner.X -= textWidth - sm.box.getWidth();
@@ -610,7 +610,7 @@ G::VSpeedTape G::vSpeedTape(const Metrics& m, std::optional<double> metresPerSec
   const auto mps = finite(metresPerSecond);
   if (!mps) return vt;
   vt.hasValue = true;
-  vt.vs = roundLimited(*mps / kFoot * 60.0);
+  vt.vs = roundLimited(*mps / METRES_PER_FOOT * 60.0);
   vt.valueText = vSpeedText(vt.vs, f, unitIsFeetPerMinute);
   // Nothing limits the box to the scale; the limit only keeps the product in range.
   const long long vs = std::clamp<long long>(vt.vs, -1000000000LL, 1000000000LL);

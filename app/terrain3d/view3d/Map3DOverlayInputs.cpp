@@ -32,7 +32,7 @@ Record* reading(SensorManager* sensors, ISensorData::Type type) {
   return dynamic_cast<Record*>(defaultReading(sensors, type));
 }
 
-int warningOf(SensorManager* sensors, ISensorData::Type type) {
+int inputWarningOf(SensorManager* sensors, ISensorData::Type type) {
   ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
   return sensor ? int(sensor->getWarning(type)) : 0;
 }
@@ -139,14 +139,14 @@ Map3DOverlay::Records Map3DOverlayInputs::read(PanelServices* services, const Fr
   r.roll = std::isfinite(roll) ? roll : 0.f;
 
   // Angle of attack and heading readout.
-  r.aoaWarning = warningOf(sensors, ISensorData::ANGLE_OF_ATTACK_DATA);
+  r.aoaWarning = inputWarningOf(sensors, ISensorData::ANGLE_OF_ATTACK_DATA);
   if (auto* aoa = reading<AngleOfAttack_Data>(sensors, ISensorData::ANGLE_OF_ATTACK_DATA)) {
     if (std::isfinite(aoa->angle) && std::isfinite(aoa->maxAngle)) {
       r.aoa = aoa->angle;
       r.aoaMaximum = aoa->maxAngle;
     }
   }
-  r.headingWarning = warningOf(sensors, ISensorData::EXTENDED_HEADING_DATA);
+  r.headingWarning = inputWarningOf(sensors, ISensorData::EXTENDED_HEADING_DATA);
   if (auto* h = reading<ExtendedHeading_Data>(sensors, ISensorData::EXTENDED_HEADING_DATA)) {
     r.hasHeadingRecord = true;
     r.trueHeading = h->trueHeading;

@@ -40,7 +40,7 @@ const char* const sunkenPaneBgAlphaImagePath[2] = {"media/sunkenPaneBgAlpha.png"
 const char* const scrollHandleImagePath = "media/button_normal_bright.png";
 const char* const scrollTrackImagePath = "media/button_normal_pressed_bright.png";
 
-const SColor WHITE(0xffffffff);
+const SColor SKIN_WHITE(0xffffffff);
 const s32 COLOR_COUNT = EGDC_COUNT;  // 25 engine colours
 
 double screenRoot(video::IVideoDriver* driver) {
@@ -67,7 +67,7 @@ Skin::Skin(IGUISkin* parent, IrrlichtDevice* device, Drawer2D* drawer, PathResol
                     1);
   video::ITexture* handle = loadTexture(scrollHandleImagePath);
   video::ITexture* track = loadTexture(scrollTrackImagePath);
-  registerExtension(new ScrollBarImageSkinExtension(this, {WHITE, WHITE}, 0.09f, 0.3f, drawer,
+  registerExtension(new ScrollBarImageSkinExtension(this, {SKIN_WHITE, SKIN_WHITE}, 0.09f, 0.3f, drawer,
                                                     0.33f, f32(0.01 * s), 0.f, handle, track),
                     11);
   registerExtension(new RectangularAggregation(this), 8);
@@ -331,7 +331,7 @@ void Skin::drawRowBackground(const ButtonStyle& style, video::ITexture* image,
   if (!image || !drawer) return;
   if (style.hasColors) drawer->setColors(style.colors);
   drawer->draw(image, rect, clip);
-  if (style.hasColors) drawer->setColor(WHITE);
+  if (style.hasColors) drawer->setColor(SKIN_WHITE);
 }
 
 void Skin::rememberButtonTextColor(IGUIElement* element, const ButtonStyle& style) {
@@ -362,7 +362,7 @@ void Skin::draw3DButtonPanePressed(IGUIElement* element, const core::rect<s32>& 
                                    const core::rect<s32>* clip) {
   const ButtonStyle& s = getButtonStyle(styleIndexOf(element));
   if (s.style == ButtonStyle::NORMAL) {
-    const SColor color = s.hasColors ? s.colors[0] : WHITE;
+    const SColor color = s.hasColors ? s.colors[0] : SKIN_WHITE;
     if (pressedButton) pressedButton->drawButton(rect, clip, &color, false);
   } else if (s.style == ButtonStyle::ROW) {
     drawRowBackground(s, buttonPressedImage, rect, clip);
@@ -387,12 +387,12 @@ core::rect<s32> Skin::draw3DWindowBackground(IGUIElement* element, bool drawTitl
   buttonTextColorPending = false;
   const core::rect<s32> shadow = windowShadowRect(driver->getScreenSize(), rect);
   if (drawTitleBar) {
-    if (windowShadow) windowShadow->drawButton(shadow, nullptr, &WHITE, false);
+    if (windowShadow) windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false);
     return parent->draw3DWindowBackground(element, true, titleBarColor, rect, clip,
                                           checkClientArea);
   }
   if (checkClientArea) *checkClientArea = rect;
-  if (windowShadow) windowShadow->drawButton(shadow, nullptr, &WHITE, false);
+  if (windowShadow) windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false);
   ButtonTexture* bg = mode == DARK ? windowBg : windowBgBright;
   if (bg) bg->drawButton(rect, clip, &windowColor[mode], false);
   return core::rect<s32>(0, 0, 0, 0);

@@ -19,7 +19,7 @@ bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-bool fileExists(const std::string& path) {
+bool downloadFileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
@@ -333,7 +333,7 @@ bool PackageDownloader::fetchFiles(Transfers& transfers, const PackageTarget& ta
       next = done;
       while (used < kSlots && next < total) {
         const std::string finalPath = target.finalPath(next);
-        if (endsWith(finalPath, "terr") && fileExists(finalPath)) {
+        if (endsWith(finalPath, "terr") && downloadFileExists(finalPath)) {
           std::printf("File already exists: %s\n", finalPath.c_str());
           ++next;
           continue;

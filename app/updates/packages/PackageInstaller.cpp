@@ -8,7 +8,7 @@
 #include <cstdio>
 
 namespace {
-bool endsWith(const std::string& s, const std::string& end) {
+bool hasSuffix(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 }  // namespace
@@ -21,7 +21,7 @@ void PackageInstaller::installFiles(std::vector<std::string>& finishedFiles, boo
   }
   for (const std::string& partFile : finishedFiles) {
     const std::string finalPath = stripExt(partFile);
-    if (endsWith(finalPath, ".dat")) {
+    if (hasSuffix(finalPath, ".dat")) {
       // The chart database has the old file open; it is swapped when the data is reloaded.
       datRenameBuffer += partFile + "\n";
       continue;

@@ -18,7 +18,7 @@ int catalogueGroup(const std::string& name) {
   return 3;
 }
 
-bool endsWith(const std::string& s, const std::string& end) {
+bool nameEndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
@@ -31,7 +31,7 @@ std::vector<std::string> descriptionPaths(const std::string& folder) {
   const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (endsWith(name, ".ini")) paths.push_back(prefix + name);
+    if (nameEndsWith(name, ".ini")) paths.push_back(prefix + name);
   }
   ::closedir(dir);
   std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {

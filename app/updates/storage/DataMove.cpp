@@ -24,7 +24,7 @@ std::string withoutTrailingSlashes(std::string path) {
   return path;
 }
 
-std::wstring space(uint64_t bytes) { return convertStringToWString(getHumanReadableSpace(double(bytes), 1000.0)); }
+std::wstring spaceText(uint64_t bytes) { return convertStringToWString(getHumanReadableSpace(double(bytes), 1000.0)); }
 
 
 }  // namespace
@@ -112,8 +112,8 @@ DataMover::Step DataMover::confirmMove(DataKind kind) {
   const uint64_t need = bytes + files * getFileSystemBlockSize(moveSource);
   if (!copyFits(need, selectedLocation.free)) return {Outcome::Error, kNoSpace};
   return {Outcome::Question, L"Moving accross filesystems may take a long time.\nDo you whish to continue?\n"
-                             L"Space required: " + space(need) + L"\nSpace available: " +
-                                 space(selectedLocation.free) + L" of " + space(selectedLocation.total)};
+                             L"Space required: " + spaceText(need) + L"\nSpace available: " +
+                                 spaceText(selectedLocation.free) + L" of " + spaceText(selectedLocation.total)};
 }
 
 DataMover::Step DataMover::confirmCopy(DataKind kind) {

@@ -33,7 +33,7 @@ bool endsWith(const std::string& s, const char* end) {
   return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
 }
 
-std::string withSlash(const std::string& s) {
+std::string slashEnded(const std::string& s) {
   return (s.empty() || s.back() == '/') ? s : s + "/";
 }
 
@@ -183,7 +183,7 @@ class OSMTileUpdaterPrivate {
  public:
   OSMTileUpdaterPrivate(const std::string& tiles, const std::string& info, const std::string& url,
                         const TransferLimits& limits)
-      : tileFolder(withSlash(tiles)), infoFolder(withSlash(info)), baseUrl(withSlash(url)), limits(limits) {}
+      : tileFolder(slashEnded(tiles)), infoFolder(slashEnded(info)), baseUrl(slashEnded(url)), limits(limits) {}
 
   static void* threadMainWrapper(void* self) {
     static_cast<OSMTileUpdaterPrivate*>(self)->threadMain();

@@ -4,14 +4,13 @@
 #include "Geodesy.h"
 #include "MathUtils.h"
 #include "StringUtils.h"
+#include "UnitFactors.h"
 #include "records/traffic/Traffic_Data.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double METRES_PER_NM = 1852.0;
-constexpr double METRES_PER_FOOT = 0.3048;
 
 struct DistanceClass {
   int count = 0;
