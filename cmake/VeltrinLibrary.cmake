@@ -1,3 +1,11 @@
+# A library's files are compiled a batch at a time (CMake's unity build): the engine and
+# standard headers are then parsed once per batch, not once per file, which was most of a cold
+# build's time. So the file-local helpers of one library (anonymous namespace, static) never
+# share a name. OFF compiles each file alone; a batch size of 0 makes one unit per library,
+# which shows every clash at once.
+option(VELTRIN_UNITY_LIBRARIES "Compile the files of each library a batch at a time" ON)
+set(VELTRIN_UNITY_BATCH 8 CACHE STRING "files per compile unit of a library")
+
 # One static library per source folder. Every .cpp in the folder (and its subfolders)
 # belongs to the library, so adding a class needs no edit here.
 #   veltrin_library(NAME <target> DEPENDS <targets...>)
@@ -10,6 +18,10 @@ function(veltrin_library)
     list(APPEND _srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   add_library(${VL_NAME} STATIC ${_srcs})
+  if(VELTRIN_UNITY_LIBRARIES)
+    set_target_properties(${VL_NAME} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VELTRIN_UNITY_BATCH})
+  endif()
   # Headers are included by bare name from anywhere in the library: its folder and every
   # subfolder are include directories (header names are unique across the tree).
   file(GLOB_RECURSE _entries LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
