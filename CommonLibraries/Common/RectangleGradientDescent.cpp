@@ -173,6 +173,7 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
   const double h = 0.5 * deltaAngle;
   const size_t count = rectangles.size();
   gradients.resize(count);
+  turned.resize(2 * count);
   measureDistances();
   for (uint32_t step = 0; step < maxStepCount; ++step) {
     fillGrid(avoidPivotRectangles);
@@ -188,6 +189,8 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
           pair->second};
       double sums[RectangleGrid::QUERY_COUNT];
       grid->calcOverlappingAreas(&pair->second, queries, sums);
+      turned[2 * i] = queries[0];
+      turned[2 * i + 1] = queries[1];
       gradients[i] = (sums[0] - sums[1]) / deltaAngle;
       if (!(std::fabs(gradients[i]) < gradientEps)) {
         converged = false;
@@ -223,8 +226,11 @@ bool RectangleGradientDescent::optimize(uint32_t maxStepCount, double deltaAngle
         continue;
       }
       RectanglePair* pair = rectangles[i];
-      pair->first.angle += gradients[i] > 0.0 ? -h : h;
-      pair->second = pair->first.convertToRect();
+      // The label takes the place its query of this step measured: the same angle and distance
+      // as convertToRect would give, without working out the sine and cosine again.
+      const bool down = gradients[i] > 0.0;
+      pair->first.angle += down ? -h : h;
+      pair->second = turned[2 * i + (down ? 1 : 0)];
     }
     ++stepsTaken;
   }

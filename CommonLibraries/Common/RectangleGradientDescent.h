@@ -95,6 +95,7 @@ private:
   // Per-step work space, kept between steps to avoid reallocating.
   std::vector<double> gradients;
   std::vector<double> distances;  // centreDistance of each label, for the current run
+  std::vector<Rect> turned;       // each label turned up and down in this step, 2 per label
   std::vector<Rect> pivotRects;
   std::unique_ptr<RectangleGrid> grid;
 

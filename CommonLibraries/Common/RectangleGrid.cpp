@@ -90,10 +90,18 @@ void RectangleGrid::build() {
   starts[0] = 0;
 }
 
-void RectangleGrid::addAll(const Entry* from, const Entry* to, const Rect* r,
+void RectangleGrid::addAll(const Entry* from, const Entry* to, const Rect* r, const Rect* box,
                            const Rect (&queries)[QUERY_COUNT], double (&sums)[QUERY_COUNT]) {
   for (const Entry* other = from; other != to; ++other) {
     if (other->id == r) continue;
+    // Most rectangles of the cells read lie clear of all queries: one test against the box
+    // around them spares three area sums that would each add 0 (touching is no overlap).
+    if (box && (other->rect.LowerRightCorner.X <= box->UpperLeftCorner.X ||
+                other->rect.UpperLeftCorner.X >= box->LowerRightCorner.X ||
+                other->rect.LowerRightCorner.Y <= box->UpperLeftCorner.Y ||
+                other->rect.UpperLeftCorner.Y >= box->LowerRightCorner.Y)) {
+      continue;
+    }
     for (unsigned k = 0; k < QUERY_COUNT; ++k) {
       sums[k] += RectangleQuadTree::calcOverlappingArea(queries[k], other->rect);
     }
@@ -115,7 +123,7 @@ void RectangleGrid::calcOverlappingAreas(const Rect* r, const Rect (&queries)[QU
   }
   const Entry* cells = filed.data();
   if (!strict) {
-    addAll(cells, cells + filed.size(), r, queries, sums);
+    addAll(cells, cells + filed.size(), r, nullptr, queries, sums);
   } else if (rows > 0) {
     // A rectangle reaching into the box has its upper-left corner less than the largest extent
     // before the box's upper-left corner, and before its lower-right corner.
@@ -125,11 +133,11 @@ void RectangleGrid::calcOverlappingAreas(const Rect* r, const Rect (&queries)[QU
     const size_t lastColumn = columnOf(box.LowerRightCorner.X);
     for (size_t row = firstRow; row <= lastRow; ++row) {
       const size_t cell = row * columns;
-      addAll(cells + starts[cell + firstColumn], cells + starts[cell + lastColumn + 1], r, queries,
-             sums);
+      addAll(cells + starts[cell + firstColumn], cells + starts[cell + lastColumn + 1], r, &box,
+             queries, sums);
     }
   }
-  addAll(odd.data(), odd.data() + odd.size(), r, queries, sums);
+  addAll(odd.data(), odd.data() + odd.size(), r, nullptr, queries, sums);
 }
 
 void RectangleGrid::moved(const Rect* r, const Rect& before) {

@@ -35,7 +35,8 @@ private:
     const Rect* id;
     Rect rect;
   };
-  static void addAll(const Entry* from, const Entry* to, const Rect* r,
+  // box: around all queries, or null where a query is not well formed.
+  static void addAll(const Entry* from, const Entry* to, const Rect* r, const Rect* box,
                      const Rect (&queries)[QUERY_COUNT], double (&sums)[QUERY_COUNT]);
   size_t rowOf(double y) const;
   size_t columnOf(double x) const;
