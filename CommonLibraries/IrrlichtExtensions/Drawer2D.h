@@ -115,6 +115,12 @@ class Drawer2D {
                           irr::f32 realCornerSize, irr::video::ITexture* texture,
                           const irr::video::SColor& color, const irr::core::recti* clip = nullptr);
 
+  // The same nine-patch without the part of its centre inside hole, which something opaque
+  // drawn next covers: a window's shadow under its background.
+  void drawRectWithCornerAround(const irr::core::rectf& rect, irr::f32 uvCornerSize,
+                                irr::f32 realCornerSize, irr::video::ITexture* texture,
+                                const irr::video::SColor& color, const irr::core::recti& hole);
+
   // Anti-aliased polyline with the default anti-aliasing value. Nothing when it cannot
   // be meshed (fewer than two distinct points, too many vertices).
   void drawPolygon(const irr::core::array<irr::core::vector2df>& points,

@@ -35,6 +35,16 @@ class ButtonTexture {
   void drawButton(const irr::core::recti& rect, const irr::core::recti* clip,
                   const irr::video::SColor* color, bool keepRect);
 
+  // The same drawing (keepRect false, no clip) without what lies inside hole.
+  void drawButtonAround(const irr::core::recti& rect, const irr::video::SColor& color,
+                        const irr::core::recti& hole);
+
+  // Where a drawing of rect (keepRect false) is surely opaque when drawn in an opaque colour:
+  // its stretched centre, when the texture's centre is opaque throughout, within clip when
+  // one is given. False when no part is.
+  bool opaqueCentre(const irr::core::recti& rect, const irr::core::recti* clip,
+                    irr::core::recti& out);
+
   // The corner in pixels for a rectangle on a screen.
   static irr::s32 cornerSize(const irr::core::dimension2d<irr::u32>& screen,
                              const irr::core::recti& rect, irr::f32 uvCornerSize,
@@ -50,6 +60,8 @@ class ButtonTexture {
   irr::video::ITexture* texture;
   irr::f32 uvCornerSize;
   irr::f32 screenCornerSize;
+  // Whether every texel the centre samples is opaque: -1 until the texture was looked at.
+  int centreOpaque = -1;
 };
 
 #endif

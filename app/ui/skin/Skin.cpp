@@ -392,8 +392,17 @@ core::rect<s32> Skin::draw3DWindowBackground(IGUIElement* element, bool drawTitl
                                           checkClientArea);
   }
   if (checkClientArea) *checkClientArea = rect;
-  if (windowShadow) windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false);
   ButtonTexture* bg = mode == DARK ? windowBg : windowBgBright;
+  // Under the opaque middle of the background the shadow would be painted over at once: at
+  // a full-screen window that was most of a frame's pixels twice.
+  core::recti covered;
+  if (windowShadow) {
+    if (bg && windowColor[mode].getAlpha() == 0xff && bg->opaqueCentre(rect, clip, covered)) {
+      windowShadow->drawButtonAround(shadow, SKIN_WHITE, covered);
+    } else {
+      windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false);
+    }
+  }
   if (bg) bg->drawButton(rect, clip, &windowColor[mode], false);
   return core::rect<s32>(0, 0, 0, 0);
 }

@@ -209,6 +209,44 @@ TEST_F(Drawer2DWindowTest, NinePatchWithAndWithoutClip) {
   expectAt(470, 230, BG);
 }
 
+// A window's shadow leaves out what the window's opaque middle covers next: the frame must be
+// the one the whole shadow gave, with a centre whose texture varies (the quadrants), for a
+// hole inside the centre and one reaching over its edges and beyond the patch.
+TEST_F(Drawer2DWindowTest, NinePatchAroundAHoleGivesTheFrameOfTheWholeOneCoveredThere) {
+  irr::video::ITexture* tex = quadrantTexture();
+  const irr::core::rectf inner(60, 60, 420, 260);
+  const SColor translucent(128, 255, 255, 255);
+  const SColor cover(255, 200, 180, 0);
+  for (const recti hole : {recti(120, 100, 380, 230), recti(20, 90, 300, 310)}) {
+    begin();
+    drawer->drawRectWithCorner(inner, 0.25f, 30, tex, translucent);
+    driver->draw2DRectangle(cover, hole);
+    end("ninepatch_whole");
+    irr::video::IImage* whole = frame;
+    whole->grab();
+    begin();
+    drawer->drawRectWithCornerAround(inner, 0.25f, 30, tex, translucent, hole);
+    driver->draw2DRectangle(cover, hole);
+    end("ninepatch_around");
+    int differing = 0;
+    for (int y = 0; y < 320; ++y) {
+      for (int x = 0; x < 480; ++x) {
+        if (whole->getPixel(irr::u32(x), irr::u32(y)) != at(x, y)) ++differing;
+      }
+    }
+    whole->drop();
+    EXPECT_EQ(differing, 0) << "hole " << hole.UpperLeftCorner.X << "," << hole.UpperLeftCorner.Y;
+  }
+  // Uncovered, the hole shows what was there before; around it the patch is drawn.
+  begin();
+  drawer->drawRectWithCornerAround(inner, 0.25f, 30, tex, WHITE, recti(120, 100, 380, 230));
+  end("ninepatch_hole");
+  expectAt(250, 165, BG, 2);
+  expectAt(90, 80, RED);
+  expectAt(90, 200, BLUE);
+  expectAt(400, 90, GREEN);
+}
+
 TEST_F(Drawer2DWindowTest, FilledPolygons) {
   begin();
   const irr::core::array<vector2df> L =

@@ -2,6 +2,7 @@
 #include "Drawer2D.h"
 #include "IrrCompat.h"
 #include "RectangularAggregation.h"
+#include "ButtonTexture.h"
 #include "Skin.h"
 #include "SkinnedWindowTest.h"
 #include "WindowTestSupport.h"
@@ -97,6 +98,16 @@ TEST_F(SkinWindowTest, DarkAndLightSkinsDrawButtonsAndWindows) {
     EXPECT_GT(darkPixels(img, core::rect<s32>(120, 140, 140, 170)), 20);
     img->drop();
   }
+  // Both window backgrounds are opaque in their middle, where the shadow is left out (the
+  // pixel tests above see the window's fill there); the translucent shadow is not.
+  const core::rect<s32> window(40, 40, 600, 360);
+  core::rect<s32> covered;
+  for (const char* name : {"windowBg", "windowBgBright"}) {
+    ASSERT_NE(skin->getButtonTexture(name), nullptr) << name;
+    EXPECT_TRUE(skin->getButtonTexture(name)->opaqueCentre(window, nullptr, covered)) << name;
+    EXPECT_TRUE(window.isRectCollided(covered) && covered.getArea() > window.getArea() / 2);
+  }
+  EXPECT_FALSE(skin->getButtonTexture("windowShadow")->opaqueCentre(window, nullptr, covered));
 }
 
 TEST_F(SkinWindowTest, MessageBoxInBothModes) {
