@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
 
   if (parse == WindowSettings::Parse::Desktop) {
     window = WindowSettings::fromDesktopConfig(home + "desktopConfig.ini", compat::desktopSize());
+  } else {
+    window.antiAlias = WindowSettings::antiAliasFromDesktopConfig(home + "desktopConfig.ini");
   }
 
   irr::IrrlichtDevice* device =

@@ -54,10 +54,13 @@ wait_for() {
 }
 
 # Copies the program directory into WORK, where the test lets it write, and builds the
-# helper that closes a window the way a window manager does.
+# helper that closes a window the way a window manager does. The program draws without
+# multisampling ("antialias = no" in desktopConfig.ini): in the software renderer of the tests
+# it cost a third of every frame, and no test looks at how smooth an edge is.
 copy_program() {
   cp "$BIN_DIR/veltrin" "$WORK/"
   [ -d "$BIN_DIR/media" ] && cp -r "$BIN_DIR/media" "$WORK/"
+  echo "antialias = no" >"$WORK/desktopConfig.ini"
   cc -O1 -o "$WORK/wm_delete_window" "$HERE/wm_delete_window.c" -lX11
 }
 
@@ -817,12 +820,12 @@ count_pixels() {
 
 # --- A first start without services or data (first_start*.e2e.sh)
 # program_without_data: a fresh program folder (copy_program, its own Xvfb) with the storage
-# places and the kept preferences, but no package and no "desktopConfig.ini".
+# places and the kept preferences, but no package and no service in "desktopConfig.ini".
 program_without_data() {
   copy_program
   start_xvfb
   write_storage_locations
-  rm -f "$WORK/data/Packages/"*.ini "$WORK/desktopConfig.ini"
+  rm -f "$WORK/data/Packages/"*.ini
 }
 # Starts the program at 1280 x 800 and passes its sensor profile chooser.
 start_passing_chooser() {

@@ -49,7 +49,7 @@ start_xvfb
 write_storage_locations
 write_confirmed_preferences
 touch "$WORK/data/3.1_data_created"
-printf 'homepageURL = https://menu.test\nsensorBoxURL = https://menu.test/varnexo\n' >"$WORK/desktopConfig.ini"
+printf 'homepageURL = https://menu.test\nsensorBoxURL = https://menu.test/varnexo\n' >>"$WORK/desktopConfig.ini"
 # The desktop's URL opener: records what it was asked to open.
 mkdir -p "$WORK/bin"
 printf '#!/bin/sh\necho "$*" >>"%s/opened.txt"\n' "$WORK" >"$WORK/bin/xdg-open"

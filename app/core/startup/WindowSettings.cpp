@@ -63,8 +63,14 @@ WindowSettings WindowSettings::fromDesktopKeys(const std::string& fullscreenValu
 WindowSettings WindowSettings::fromDesktopConfig(const std::string& file,
                                                  irr::core::dimension2d<irr::u32> desktop) {
   const IniFile ini(file);
-  return fromDesktopKeys(ini.get("", "fullscreen"), ini.get("", "mipmaps"), ini.get("", "driver"),
-                         desktop);
+  WindowSettings s = fromDesktopKeys(ini.get("", "fullscreen"), ini.get("", "mipmaps"),
+                                     ini.get("", "driver"), desktop);
+  s.antiAlias = ini.get("", "antialias") != "no";
+  return s;
+}
+
+bool WindowSettings::antiAliasFromDesktopConfig(const std::string& file) {
+  return IniFile(file).get("", "antialias") != "no";
 }
 
 irr::SIrrlichtCreationParameters WindowSettings::creationParameters() const {
@@ -76,7 +82,7 @@ irr::SIrrlichtCreationParameters WindowSettings::creationParameters() const {
   p.Fullscreen = fullscreen;
   p.Stencilbuffer = false;
   p.Vsync = false;
-  p.AntiAlias = 16;
+  p.AntiAlias = antiAlias ? 16 : 0;
   p.Doublebuffer = true;
   p.UsePerformanceTimer = true;
   p.EventReceiver = nullptr;

@@ -12,6 +12,9 @@ struct WindowSettings {
   irr::u32 height = 0;
   bool fullscreen = false;
   bool mipmaps = true;
+  // Multisampled edges. A software renderer pays for every sample of every pixel, so a
+  // device drawing without a graphics processor can switch it off ("antialias = no").
+  bool antiAlias = true;
   // The OpenGL ES 2 request (compat::EDT_OGLES2) or the OpenGL driver.
   irr::video::E_DRIVER_TYPE driver;
 
@@ -36,9 +39,14 @@ struct WindowSettings {
                                         const std::string& driverValue,
                                         irr::core::dimension2d<irr::u32> desktop);
 
-  // The same from the top section of a desktop settings file (missing file: all empty).
+  // The same from the top section of a desktop settings file (missing file: all empty),
+  // with its "antialias" key.
   static WindowSettings fromDesktopConfig(const std::string& file,
                                           irr::core::dimension2d<irr::u32> desktop);
+
+  // The desktop settings file's "antialias" key, which also holds for a window sized on the
+  // command line: only the exact text "no" switches multisampling off.
+  static bool antiAliasFromDesktopConfig(const std::string& file);
 
   // The engine's window request for these settings.
   irr::SIrrlichtCreationParameters creationParameters() const;

@@ -99,6 +99,8 @@ TEST(WindowSettings, CreationParameters) {
   EXPECT_TRUE(p.Doublebuffer);
   EXPECT_TRUE(p.UsePerformanceTimer);
   EXPECT_EQ(p.EventReceiver, nullptr);
+  ws.antiAlias = false;
+  EXPECT_EQ(ws.creationParameters().AntiAlias, 0);
 }
 
 TEST(WindowSettings, DesktopConfigFileTopSectionOnly) {
@@ -125,4 +127,26 @@ TEST(WindowSettings, DesktopConfigFileTopSectionOnly) {
   WindowSettings section = WindowSettings::fromDesktopConfig(file, desk);
   EXPECT_FALSE(section.fullscreen);
   EXPECT_EQ(section.driver, compat::EDT_OGLES2);
+}
+
+// Multisampling stays on unless the top section says exactly "no"; the key also holds for a
+// window sized on the command line.
+TEST(WindowSettings, AntiAliasKey) {
+  TempFolder folder;
+  const std::string file = folder / "desktopConfig.ini";
+  const irr::core::dimension2d<irr::u32> desk(1280, 800);
+  EXPECT_TRUE(WindowSettings::antiAliasFromDesktopConfig(file));  // no file
+  const struct {
+    const char* text;
+    bool antiAlias;
+  } cases[] = {
+      {"antialias = no\n", false},  {"antialias=no\nfullscreen=yes\n", false},
+      {"antialias = No\n", true},   {"antialias = 0\n", true},
+      {"[Window]\nantialias = no\n", true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(file) << c.text;
+    EXPECT_EQ(WindowSettings::antiAliasFromDesktopConfig(file), c.antiAlias) << c.text;
+    EXPECT_EQ(WindowSettings::fromDesktopConfig(file, desk).antiAlias, c.antiAlias) << c.text;
+  }
 }
