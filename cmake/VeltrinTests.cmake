@@ -265,8 +265,9 @@ function(veltrin_add_tests)
   # server itself), a fresh work folder and loopback ports the system picks; the tests with
   # fixed ports run in network namespaces of their own (the package cache, the Zavude unit) or
   # are the only ones to use them (the X-Plane link's 49000 in sensor_links).
-  # Each counts as two processors (the program renders in software while the script compares
-  # screenshots). The sensor box's ports are the box's fixed ones, and a program that probes
+  # Each counts as one processor: the program renders in software, but a test mostly waits
+  # for it, and on two cores two side by side finish all of them in 18 minutes where counted
+  # as two processors each they ran one after the other. The sensor box's ports are the box's fixed ones, and a program that probes
   # for a box or runs the flight-state sensor would find or hold the fake box of another test:
   # those tests take turns.
   set(_e2e_sensor_box_tests sensorbox sensor_setup internal_ahrs hostile_files)
@@ -275,7 +276,7 @@ function(veltrin_add_tests)
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 PROCESSORS 2 SKIP_RETURN_CODE 77
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 SKIP_RETURN_CODE 77
                          ENVIRONMENT "VELTRIN_E2E_HELPERS=${_e2e_helper_dir}")
     if(_name IN_LIST _e2e_sensor_box_tests)
       set_tests_properties(e2e.${_name} PROPERTIES RESOURCE_LOCK e2e_sensor_box_ports)
