@@ -42,9 +42,9 @@ void ButtonTexture::drawButtonAround(const core::recti& rect, const video::SColo
                                      const core::recti& hole) {
   if (!texture || !drawer || rect.getWidth() < 0 || rect.getHeight() < 0) return;
   const s32 corner = cornerSize(driver->getScreenSize(), rect, uvCornerSize, screenCornerSize);
-  const core::rectf inner(f32(rect.UpperLeftCorner.X + corner), f32(rect.UpperLeftCorner.Y + corner),
-                          f32(rect.LowerRightCorner.X - corner),
-                          f32(rect.LowerRightCorner.Y - corner));
+  const core::rectf inner(
+      f32(rect.UpperLeftCorner.X + corner), f32(rect.UpperLeftCorner.Y + corner),
+      f32(rect.LowerRightCorner.X - corner), f32(rect.LowerRightCorner.Y - corner));
   drawer->drawRectWithCornerAround(inner, uvCornerSize, f32(corner), texture, color, hole);
 }
 

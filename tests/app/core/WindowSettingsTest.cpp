@@ -140,8 +140,8 @@ TEST(WindowSettings, AntiAliasKey) {
     const char* text;
     bool antiAlias;
   } cases[] = {
-      {"antialias = no\n", false},  {"antialias=no\nfullscreen=yes\n", false},
-      {"antialias = No\n", true},   {"antialias = 0\n", true},
+      {"antialias = no\n", false},          {"antialias=no\nfullscreen=yes\n", false},
+      {"antialias = No\n", true},           {"antialias = 0\n", true},
       {"[Window]\nantialias = no\n", true},
   };
   for (const auto& c : cases) {
