@@ -88,6 +88,34 @@ start_xvfb() {
 # whose server died says so at once instead of waiting out the hang guard.
 xvfb_running() { [ -z "$XVFB_PID" ] || kill -0 "$XVFB_PID" 2>/dev/null; }
 
+# How long the program took to end, as the program saw it: end_clock_start, just before the
+# step that ends it (a click, a close), notes the time and what APP_PID's main thread had waited
+# for a processor so far (/proc/<pid>/schedstat); wait_for_program_end then waits for the end
+# (at most the hang guard; false when it never came) and sets ENDED_MS to the milliseconds
+# since, less the further waiting for a processor, read every 50 ms. Another work's load on the
+# machine stretches only that waiting, while a program that waits for its threads, a transfer
+# or a time-out is still counted in full.
+run_queue_wait_ns() {
+  local running waiting slices
+  read -r running waiting slices <"/proc/$APP_PID/schedstat" 2>/dev/null && echo "$waiting" || echo ""
+}
+end_clock_start() {
+  END_CLOCK_NS=$(date +%s%N)
+  END_WAIT_NS="$(run_queue_wait_ns)"
+  END_WAIT_NS="${END_WAIT_NS:-0}"
+}
+wait_for_program_end() {
+  local waited="$END_WAIT_NS" now end=$((SECONDS + HANG_GUARD))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    now="$(run_queue_wait_ns)"
+    [ -n "$now" ] && waited="$now"
+    xvfb_running || fail "the X server ended: $(tail -3 "$WORK/xvfb.out" 2>/dev/null)"
+    [ "$SECONDS" -le "$end" ] || return 1
+    sleep 0.05
+  done
+  ENDED_MS=$((($(date +%s%N) - END_CLOCK_NS - (waited - END_WAIT_NS)) / 1000000))
+}
+
 # Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The
 # frame loop's caption ("FPS") shows only once the sensor profile chooser was passed: waiting
 # for it passes the chooser first.

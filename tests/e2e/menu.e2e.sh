@@ -7,8 +7,8 @@
 # tap on the altimeter dial open the altimeter setting window. Help shows the manual, the
 # feedback box and hands the FAQ page to the desktop's opener (a stub that records it); F6
 # without a radio shows the no-radio box. The back key asks whether to exit ("No" keeps the
-# program running); Setup, "Exit", "Yes" ends it with status 0 within 2 s
-# (VELTRIN_E2E_EXIT_LIMIT). A PNG of each step
+# program running); Setup, "Exit", "Yes" ends it with status 0 within 2 s of its own
+# (VELTRIN_E2E_EXIT_LIMIT; what it waited for a processor does not count). A PNG of each step
 # is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the program
 # directory.
 set -euo pipefail
@@ -181,11 +181,10 @@ kill -0 "$APP_PID" 2>/dev/null || fail "\"No\" ended the program"
 # Setup, "Exit" (the last of nine) asks the same; "Yes": the program ends with status 0 within
 # EXIT_LIMIT seconds.
 menu_entry "$SETUP" 8 9 exit.png
+end_clock_start
 tap "$YES_X" "$ANSWER_Y"
-answered_at=$(date +%s%N)
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for "$HANG_GUARD" ended || fail "the program did not end after Exit, Yes"
-took_ms=$((($(date +%s%N) - answered_at) / 1000000))
+wait_for_program_end || fail "the program did not end after Exit, Yes"
+took_ms=$ENDED_MS
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "Exit, Yes: exit status $status"

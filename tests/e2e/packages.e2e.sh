@@ -112,11 +112,10 @@ wait_for_output 'Asked: There are 1 Updates available for download.'
 press_default_button
 wait_for "$HANG_GUARD" held /s/Slow.dat || fail "the slow file was never asked for"
 find_window '^Veltrin \[.*\] FPS:'
+end_clock_start
 "$WORK/wm_delete_window" "$WIN"
-closed_at=$(date +%s%N)
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-wait_for "$HANG_GUARD" ended || fail "the program did not end while a transfer stalled"
-took_ms=$((($(date +%s%N) - closed_at) / 1000000))
+wait_for_program_end || fail "the program did not end while a transfer stalled"
+took_ms=$ENDED_MS
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after closing during a transfer"

@@ -130,13 +130,14 @@ press_default_button
 # stops and the program ends within 5 s, with the renames applied.
 second_load() { [ "$(grep -c '^loadSCIs$' "$WORK/app.out")" -ge 2 ]; }
 wait_for "$HANG_GUARD" second_load || fail "OK did not load the new data"
+end_clock_start
 "$WORK/wm_delete_window" "$WIN"
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-# Under AddressSanitizer the leak check at exit scans all memory for seconds: there the end is
-# only waited for as a hang would be.
-end_limit=5
-[ -z "$SANITIZER_RUNTIME" ] || end_limit="$HANG_GUARD"
-wait_for "$end_limit" ended || fail "the program did not end within $end_limit s of the window's close during the load"
+wait_for_program_end || fail "the program did not end after the window's close during the load"
+echo "the program ended $ENDED_MS ms (of its own) after the window's close during the load"
+# Under AddressSanitizer the leak check at exit scans all memory for seconds: only said there.
+if [ -z "$SANITIZER_RUNTIME" ]; then
+  [ "$ENDED_MS" -le 5000 ] || fail "the program took $ENDED_MS ms to end after the window's close during the load (limit 5 s)"
+fi
 set +e; wait "$APP_PID"; status=$?; set -e
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status"
