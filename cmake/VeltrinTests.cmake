@@ -267,9 +267,9 @@ function(veltrin_add_tests)
   # are the only ones to use them (the X-Plane link's 49000 in sensor_links).
   # Each counts as one processor: the program renders in software, but a test mostly waits
   # for it, and on two cores two side by side finish all of them in 18 minutes where counted
-  # as two processors each they ran one after the other. The sensor box's ports are the box's fixed ones, and a program that probes
-  # for a box or runs the flight-state sensor would find or hold the fake box of another test:
-  # those tests take turns.
+  # as two processors each they ran one after the other. The sensor box's ports are the box's
+  # fixed ones, and a program that probes for a box or runs the flight-state sensor would find
+  # or hold the fake box of another test: those tests take turns.
   set(_e2e_sensor_box_tests sensorbox sensor_setup internal_ahrs hostile_files)
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})

@@ -385,12 +385,13 @@ void Drawer2D::drawArc(video::ITexture* texture, const vector2di& center, f32 ra
 
 void Drawer2D::drawRectWithCorner(const core::rectf& rect, f32 uvCornerSize, f32 realCornerSize,
                                   video::ITexture* texture, const SColor& color,
-                                  const core::recti* clip) {
+                                  const core::recti* clip, const core::recti* hole) {
   prepareDynamicBuffer(mb);
   // A nine-patch's texture does not change along an edge, so anisotropic sampling adds nothing
   // to it, while a software renderer pays for it at every pixel of a window's background.
   mb->Material.TextureLayer[0].AnisotropicFilter = 0;
   fillRectWithCornerMeshBuffer(mb, rect, uvCornerSize, realCornerSize, texture, color);
+  if (hole) cutCentre(*hole, color);
   if (clip) {
     draw2DMeshBuffer(mb, vector2df(0.f, 0.f), vector2df(1.f, 1.f), 0.f, vector2df(0.f, 0.f),
                      clip);
@@ -399,12 +400,7 @@ void Drawer2D::drawRectWithCorner(const core::rectf& rect, f32 uvCornerSize, f32
   }
 }
 
-void Drawer2D::drawRectWithCornerAround(const core::rectf& rect, f32 uvCornerSize,
-                                        f32 realCornerSize, video::ITexture* texture,
-                                        const SColor& color, const core::recti& hole) {
-  prepareDynamicBuffer(mb);
-  mb->Material.TextureLayer[0].AnisotropicFilter = 0;
-  fillRectWithCornerMeshBuffer(mb, rect, uvCornerSize, realCornerSize, texture, color);
+void Drawer2D::cutCentre(const core::recti& hole, const SColor& color) {
   // The centre is the last two triangles, between the corners' inner vertices 3 (upper left)
   // and 12 (lower right); what of it lies outside the hole is drawn as up to four bands, their
   // texture coordinates on the centre's own mapping.
@@ -415,29 +411,27 @@ void Drawer2D::drawRectWithCornerAround(const core::rectf& rect, f32 uvCornerSiz
   const f32 ct = core::max_(centre.UpperLeftCorner.Y, f32(hole.UpperLeftCorner.Y));
   const f32 cr = core::min_(centre.LowerRightCorner.X, f32(hole.LowerRightCorner.X));
   const f32 cb = core::min_(centre.LowerRightCorner.Y, f32(hole.LowerRightCorner.Y));
-  if (cl < cr && ct < cb && centre.getWidth() > 0.f && centre.getHeight() > 0.f) {
-    mb->Indices.set_used(48);
-    const f32 du = (lr.TCoords.X - ul.TCoords.X) / centre.getWidth();
-    const f32 dv = (lr.TCoords.Y - ul.TCoords.Y) / centre.getHeight();
-    auto band = [&](f32 l, f32 t, f32 r, f32 b) {
-      if (!(l < r) || !(t < b)) return;
-      const u32 v = mb->Vertices.size();
-      const u32 i = mb->Indices.size();
-      mb->Vertices.set_used(v + 4);
-      mb->Indices.set_used(i + 6);
-      const core::rectf uv(ul.TCoords.X + (l - centre.UpperLeftCorner.X) * du,
-                           ul.TCoords.Y + (t - centre.UpperLeftCorner.Y) * dv,
-                           ul.TCoords.X + (r - centre.UpperLeftCorner.X) * du,
-                           ul.TCoords.Y + (b - centre.UpperLeftCorner.Y) * dv);
-      fillRect(mb, v, i, core::rectf(l, t, r, b), uv, color);
-    };
-    band(centre.UpperLeftCorner.X, centre.UpperLeftCorner.Y, centre.LowerRightCorner.X, ct);
-    band(centre.UpperLeftCorner.X, cb, centre.LowerRightCorner.X, centre.LowerRightCorner.Y);
-    band(centre.UpperLeftCorner.X, ct, cl, cb);
-    band(cr, ct, centre.LowerRightCorner.X, cb);
-    mb->setDirty(scene::EBT_VERTEX_AND_INDEX);
-  }
-  draw2DMeshBuffer(mb);
+  if (!(cl < cr && ct < cb && centre.getWidth() > 0.f && centre.getHeight() > 0.f)) return;
+  mb->Indices.set_used(48);
+  const f32 du = (lr.TCoords.X - ul.TCoords.X) / centre.getWidth();
+  const f32 dv = (lr.TCoords.Y - ul.TCoords.Y) / centre.getHeight();
+  auto band = [&](f32 l, f32 t, f32 r, f32 b) {
+    if (!(l < r) || !(t < b)) return;
+    const u32 v = mb->Vertices.size();
+    const u32 i = mb->Indices.size();
+    mb->Vertices.set_used(v + 4);
+    mb->Indices.set_used(i + 6);
+    const core::rectf uv(ul.TCoords.X + (l - centre.UpperLeftCorner.X) * du,
+                         ul.TCoords.Y + (t - centre.UpperLeftCorner.Y) * dv,
+                         ul.TCoords.X + (r - centre.UpperLeftCorner.X) * du,
+                         ul.TCoords.Y + (b - centre.UpperLeftCorner.Y) * dv);
+    fillRect(mb, v, i, core::rectf(l, t, r, b), uv, color);
+  };
+  band(centre.UpperLeftCorner.X, centre.UpperLeftCorner.Y, centre.LowerRightCorner.X, ct);
+  band(centre.UpperLeftCorner.X, cb, centre.LowerRightCorner.X, centre.LowerRightCorner.Y);
+  band(centre.UpperLeftCorner.X, ct, cl, cb);
+  band(cr, ct, centre.LowerRightCorner.X, cb);
+  mb->setDirty(scene::EBT_VERTEX_AND_INDEX);
 }
 
 void Drawer2D::drawPolygon(const core::array<vector2df>& points, const SColor& color,

@@ -110,16 +110,13 @@ class Drawer2D {
                irr::f32 lineOffset = 0.5f);
 
   // Nine-patch: the corners, realCornerSize pixels wide and taken from the outer
-  // uvCornerSize of the texture, lie outside rect; edges and centre stretch.
+  // uvCornerSize of the texture, lie outside rect; edges and centre stretch. With a hole, the
+  // part of the centre inside it is left out, for something opaque drawn next to cover (a
+  // window's shadow under its background).
   void drawRectWithCorner(const irr::core::rectf& rect, irr::f32 uvCornerSize,
                           irr::f32 realCornerSize, irr::video::ITexture* texture,
-                          const irr::video::SColor& color, const irr::core::recti* clip = nullptr);
-
-  // The same nine-patch without the part of its centre inside hole, which something opaque
-  // drawn next covers: a window's shadow under its background.
-  void drawRectWithCornerAround(const irr::core::rectf& rect, irr::f32 uvCornerSize,
-                                irr::f32 realCornerSize, irr::video::ITexture* texture,
-                                const irr::video::SColor& color, const irr::core::recti& hole);
+                          const irr::video::SColor& color, const irr::core::recti* clip = nullptr,
+                          const irr::core::recti* hole = nullptr);
 
   // Anti-aliased polyline with the default anti-aliasing value. Nothing when it cannot
   // be meshed (fewer than two distinct points, too many vertices).
@@ -163,6 +160,8 @@ class Drawer2D {
   void fillRectWithCornerMeshBuffer(irr::scene::SMeshBuffer* mb, const irr::core::rectf& rect,
                                     irr::f32 uvCornerSize, irr::f32 realCornerSize,
                                     irr::video::ITexture* tex, const irr::video::SColor& color);
+  // Replaces the centre of the nine-patch in mb by the bands of it around hole.
+  void cutCentre(const irr::core::recti& hole, const irr::video::SColor& color);
 
   // The material types of the polyline shaders (the engine's transparent material on
   // drivers without them or when they failed to compile).

@@ -105,15 +105,15 @@ end_clock_start() {
   END_WAIT_NS="${END_WAIT_NS:-0}"
 }
 wait_for_program_end() {
-  local waited="$END_WAIT_NS" now end=$((SECONDS + HANG_GUARD))
-  while kill -0 "$APP_PID" 2>/dev/null; do
+  END_WAITED_NS="$END_WAIT_NS"
+  program_ended() {
+    local now
     now="$(run_queue_wait_ns)"
-    [ -n "$now" ] && waited="$now"
-    xvfb_running || fail "the X server ended: $(tail -3 "$WORK/xvfb.out" 2>/dev/null)"
-    [ "$SECONDS" -le "$end" ] || return 1
-    sleep 0.05
-  done
-  ENDED_MS=$((($(date +%s%N) - END_CLOCK_NS - (waited - END_WAIT_NS)) / 1000000))
+    [ -n "$now" ] && END_WAITED_NS="$now"
+    ! kill -0 "$APP_PID" 2>/dev/null
+  }
+  wait_for "$HANG_GUARD" program_ended || return 1
+  ENDED_MS=$((($(date +%s%N) - END_CLOCK_NS - (END_WAITED_NS - END_WAIT_NS)) / 1000000))
 }
 
 # Waits for a window of the program (APP_PID) whose caption matches $1 and sets WIN. The

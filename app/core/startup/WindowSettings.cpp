@@ -17,6 +17,11 @@ long readInt(const char* text) {
   return v;
 }
 
+// Only the exact text "no" switches multisampling off.
+bool antiAliasOf(const IniFile& ini) {
+  return ini.get("", "antialias") != "no";
+}
+
 }  // namespace
 
 WindowSettings::WindowSettings() : driver(compat::EDT_OGLES2) {}
@@ -65,12 +70,12 @@ WindowSettings WindowSettings::fromDesktopConfig(const std::string& file,
   const IniFile ini(file);
   WindowSettings s = fromDesktopKeys(ini.get("", "fullscreen"), ini.get("", "mipmaps"),
                                      ini.get("", "driver"), desktop);
-  s.antiAlias = ini.get("", "antialias") != "no";
+  s.antiAlias = antiAliasOf(ini);
   return s;
 }
 
 bool WindowSettings::antiAliasFromDesktopConfig(const std::string& file) {
-  return IniFile(file).get("", "antialias") != "no";
+  return antiAliasOf(IniFile(file));
 }
 
 irr::SIrrlichtCreationParameters WindowSettings::creationParameters() const {

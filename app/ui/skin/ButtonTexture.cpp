@@ -28,24 +28,14 @@ s32 ButtonTexture::cornerSize(const core::dimension2d<u32>& screen, const core::
 }
 
 void ButtonTexture::drawButton(const core::recti& rect, const core::recti* clip,
-                               const video::SColor* color, bool keepRect) {
+                               const video::SColor* color, bool keepRect, const core::recti* hole) {
   if (!texture || !drawer || rect.getWidth() < 0 || rect.getHeight() < 0) return;
   const video::SColor c = color ? *color : video::SColor(0xffffffff);
   const s32 corner = cornerSize(driver->getScreenSize(), rect, uvCornerSize, screenCornerSize);
   const s32 d = keepRect ? 0 : corner;
   const core::rectf inner(f32(rect.UpperLeftCorner.X + d), f32(rect.UpperLeftCorner.Y + d),
                           f32(rect.LowerRightCorner.X - d), f32(rect.LowerRightCorner.Y - d));
-  drawer->drawRectWithCorner(inner, uvCornerSize, f32(corner), texture, c, clip);
-}
-
-void ButtonTexture::drawButtonAround(const core::recti& rect, const video::SColor& color,
-                                     const core::recti& hole) {
-  if (!texture || !drawer || rect.getWidth() < 0 || rect.getHeight() < 0) return;
-  const s32 corner = cornerSize(driver->getScreenSize(), rect, uvCornerSize, screenCornerSize);
-  const core::rectf inner(
-      f32(rect.UpperLeftCorner.X + corner), f32(rect.UpperLeftCorner.Y + corner),
-      f32(rect.LowerRightCorner.X - corner), f32(rect.LowerRightCorner.Y - corner));
-  drawer->drawRectWithCornerAround(inner, uvCornerSize, f32(corner), texture, color, hole);
+  drawer->drawRectWithCorner(inner, uvCornerSize, f32(corner), texture, c, clip, hole);
 }
 
 bool ButtonTexture::opaqueCentre(const core::recti& rect, const core::recti* clip,

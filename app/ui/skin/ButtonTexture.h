@@ -31,13 +31,11 @@ class ButtonTexture {
 
   // clip and color may be null (no clipping, opaque white). keepRect false fits the whole
   // drawing into rect; true takes rect as the inner rectangle, the corners outside it.
-  // Draws nothing when the texture did not load or rect is inverted.
+  // Draws nothing when the texture did not load or rect is inverted. A hole leaves out what
+  // of the stretched centre lies inside it (see opaqueCentre).
   void drawButton(const irr::core::recti& rect, const irr::core::recti* clip,
-                  const irr::video::SColor* color, bool keepRect);
-
-  // The same drawing (keepRect false, no clip) without what lies inside hole.
-  void drawButtonAround(const irr::core::recti& rect, const irr::video::SColor& color,
-                        const irr::core::recti& hole);
+                  const irr::video::SColor* color, bool keepRect,
+                  const irr::core::recti* hole = nullptr);
 
   // Where a drawing of rect (keepRect false) is surely opaque when drawn in an opaque colour:
   // its stretched centre, when the texture's centre is opaque throughout, within clip when

@@ -397,11 +397,9 @@ core::rect<s32> Skin::draw3DWindowBackground(IGUIElement* element, bool drawTitl
   // a full-screen window that was most of a frame's pixels twice.
   core::recti covered;
   if (windowShadow) {
-    if (bg && windowColor[mode].getAlpha() == 0xff && bg->opaqueCentre(rect, clip, covered)) {
-      windowShadow->drawButtonAround(shadow, SKIN_WHITE, covered);
-    } else {
-      windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false);
-    }
+    const bool hidden =
+        bg && windowColor[mode].getAlpha() == 0xff && bg->opaqueCentre(rect, clip, covered);
+    windowShadow->drawButton(shadow, nullptr, &SKIN_WHITE, false, hidden ? &covered : nullptr);
   }
   if (bg) bg->drawButton(rect, clip, &windowColor[mode], false);
   return core::rect<s32>(0, 0, 0, 0);

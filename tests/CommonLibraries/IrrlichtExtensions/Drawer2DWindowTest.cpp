@@ -217,7 +217,7 @@ TEST_F(Drawer2DWindowTest, NinePatchAroundAHoleGivesTheFrameOfTheWholeOneCovered
   const irr::core::rectf inner(60, 60, 420, 260);
   const SColor translucent(128, 255, 255, 255);
   const SColor cover(255, 200, 180, 0);
-  for (const recti hole : {recti(120, 100, 380, 230), recti(20, 90, 300, 310)}) {
+  for (const recti& hole : {recti(120, 100, 380, 230), recti(20, 90, 300, 310)}) {
     begin();
     drawer->drawRectWithCorner(inner, 0.25f, 30, tex, translucent);
     driver->draw2DRectangle(cover, hole);
@@ -225,7 +225,7 @@ TEST_F(Drawer2DWindowTest, NinePatchAroundAHoleGivesTheFrameOfTheWholeOneCovered
     irr::video::IImage* whole = frame;
     whole->grab();
     begin();
-    drawer->drawRectWithCornerAround(inner, 0.25f, 30, tex, translucent, hole);
+    drawer->drawRectWithCorner(inner, 0.25f, 30, tex, translucent, nullptr, &hole);
     driver->draw2DRectangle(cover, hole);
     end("ninepatch_around");
     int differing = 0;
@@ -239,7 +239,8 @@ TEST_F(Drawer2DWindowTest, NinePatchAroundAHoleGivesTheFrameOfTheWholeOneCovered
   }
   // Uncovered, the hole shows what was there before; around it the patch is drawn.
   begin();
-  drawer->drawRectWithCornerAround(inner, 0.25f, 30, tex, WHITE, recti(120, 100, 380, 230));
+  const recti hole(120, 100, 380, 230);
+  drawer->drawRectWithCorner(inner, 0.25f, 30, tex, WHITE, nullptr, &hole);
   end("ninepatch_hole");
   expectAt(250, 165, BG, 2);
   expectAt(90, 80, RED);
