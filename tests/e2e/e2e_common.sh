@@ -193,13 +193,16 @@ map_project() {
     printf "%d %d\n", 640 + (lon - lon0) * px + 0.5, 375 - (lat - lat0) * py + 0.5 }'
 }
 
-# The program's own screenshot (Insert) as the PNG $1, taken once the file is complete (its
-# last chunk written); translucent banners show only there.
+# The program writes its screenshots (Insert) in place: a file that exists may still be short
+# of its end. True once the PNG $1 holds its last chunk.
+screenshot_complete() { [ -s "$1" ] && tail -c 12 "$1" | grep -q IEND; }
+
+# The program's own screenshot as the PNG $1, taken once the file is complete; translucent
+# banners show only there.
 program_shot() {
   rm -rf "$WORK/Screenshots"
   xdotool key --window "$WIN" Insert 2>/dev/null
-  shot_complete() { [ -s "$WORK/Screenshots/1.png" ] && tail -c 12 "$WORK/Screenshots/1.png" | grep -q IEND; }
-  wait_for "$HANG_GUARD" shot_complete || return 1
+  wait_for "$HANG_GUARD" screenshot_complete "$WORK/Screenshots/1.png" || return 1
   cp "$WORK/Screenshots/1.png" "$1"
 }
 

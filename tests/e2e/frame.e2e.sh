@@ -60,9 +60,8 @@ fps="${caption##*FPS:}"
 [ "$fps" -ge 1 ] || fail "frame rate $fps: the loop does not run"
 
 # The screenshot key writes a PNG of the frame, which is not black.
-written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for "$HANG_GUARD" written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+wait_for "$HANG_GUARD" screenshot_complete "$WORK/Screenshots/1.png" || fail "no screenshot written"
 mean="$(identify -format '%[fx:mean]' "$WORK/Screenshots/1.png")"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || fail "the screenshot is black (mean $mean)"
 size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
@@ -70,7 +69,7 @@ size="$(identify -format '%wx%h' "$WORK/Screenshots/1.png")"
 
 # A second screenshot takes the next number.
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || fail "second screenshot not written as 2.png"
+wait_for "$HANG_GUARD" screenshot_complete "$WORK/Screenshots/2.png" || fail "second screenshot not written as 2.png"
 
 # A new window size is taken up once it has been stable for a second.
 logged() { grep -q "$1" "$LOG" 2>/dev/null; }

@@ -48,15 +48,14 @@ shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the screen does not settle
 # above the 2D map's compass button (it keeps clear of the button's rows, 673-750 on page 0);
 # a tap on it dismisses it. The banner is translucent: the program's own
 # screenshots (Insert) show it where a grab of the X screen does not.
-written() { [ -s "$1" ]; }
 xdotool key --window "$WIN" Insert 2>/dev/null
-wait_for "$HANG_GUARD" written "$WORK/Screenshots/1.png" || fail "no screenshot written"
+wait_for "$HANG_GUARD" screenshot_complete "$WORK/Screenshots/1.png" || fail "no screenshot written"
 cp "$WORK/Screenshots/1.png" "$OUT/panels-banner.png"
 banner="$(pixel "$WORK/Screenshots/1.png" 300 635)"
 gone() {
   rm -f "$WORK/Screenshots/2.png"
   xdotool key --window "$WIN" Insert 2>/dev/null
-  wait_for "$HANG_GUARD" written "$WORK/Screenshots/2.png" || return 1
+  wait_for "$HANG_GUARD" screenshot_complete "$WORK/Screenshots/2.png" || return 1
   [ "$(pixel "$WORK/Screenshots/2.png" 300 635)" != "$banner" ]
 }
 if [ $((SECONDS - started)) -ge 25 ]; then

@@ -151,14 +151,13 @@ differs ATT "$WORK/right2.png" "$WORK/after-calibration.png" &&
 # program's own screenshot (Insert) shows it.
 stop_box
 BOX_PID=""
-written() { [ -s "$1" ]; }
 SHOTS=0
 # A screenshot of the program's own (the banner is translucent) with the banner red.
 red_banner() {
   SHOTS=$((SHOTS + 1))
   local file="$WORK/Screenshots/$SHOTS.png" r g b
   xdotool key --window "$WIN" Insert 2>/dev/null
-  wait_for "$HANG_GUARD" written "$file" || fail "no screenshot written"
+  wait_for "$HANG_GUARD" screenshot_complete "$file" || fail "no screenshot written"
   read -r r g b <<<"$(pixel "$file" "$((W / 2))" "$((H - H / 13))")"
   [ "$r" -ge 150 ] && [ "$g" -le 90 ] && [ "$b" -le 90 ]
 }

@@ -99,7 +99,9 @@ TEST(SensorChoiceDialog, ButtonsDecideAndMissingSensorsRefuseTheInternalChoice) 
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(countBoxes(s.env->getRootGUIElement()), c.boxes);
     EXPECT_EQ(back, L"Internal sensors (AHRS)");
-    if (c.button == L"Varnexo sensor box (Wi-Fi)") EXPECT_EQ(connects, 1);
+    if (c.button == L"Varnexo sensor box (Wi-Fi)") {
+      EXPECT_EQ(connects, 1);
+    }
   }
 }
 
