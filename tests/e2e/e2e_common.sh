@@ -88,16 +88,17 @@ start_xvfb() {
 # whose server died says so at once instead of waiting out the hang guard.
 xvfb_running() { [ -z "$XVFB_PID" ] || kill -0 "$XVFB_PID" 2>/dev/null; }
 
-# How long the program took to end, as the program saw it: end_clock_start, just before the
-# step that ends it (a click, a close), notes the time and what APP_PID's main thread had waited
-# for a processor so far (/proc/<pid>/schedstat); wait_for_program_end then waits for the end
+# How long the program took to end, as the program saw it: end_clock_start, just after the
+# step that ends it (a click, a close) was sent, notes the time and what APP_PID's main thread
+# had waited for a processor so far (/proc/<pid>/schedstat): the sending helper's own start on
+# a loaded machine is not the program's. wait_for_program_end then waits for the end
 # (at most the hang guard; false when it never came) and sets ENDED_MS to the milliseconds
 # since, less the further waiting for a processor, read every 50 ms. Another work's load on the
 # machine stretches only that waiting, while a program that waits for its threads, a transfer
 # or a time-out is still counted in full.
 run_queue_wait_ns() {
   local running waiting slices
-  read -r running waiting slices <"/proc/$APP_PID/schedstat" 2>/dev/null && echo "$waiting" || echo ""
+  { read -r running waiting slices <"/proc/$APP_PID/schedstat"; } 2>/dev/null && echo "$waiting" || echo ""
 }
 end_clock_start() {
   END_CLOCK_NS=$(date +%s%N)

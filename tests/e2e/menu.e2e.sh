@@ -181,8 +181,8 @@ kill -0 "$APP_PID" 2>/dev/null || fail "\"No\" ended the program"
 # Setup, "Exit" (the last of nine) asks the same; "Yes": the program ends with status 0 within
 # EXIT_LIMIT seconds.
 menu_entry "$SETUP" 8 9 exit.png
-end_clock_start
 tap "$YES_X" "$ANSWER_Y"
+end_clock_start
 wait_for_program_end || fail "the program did not end after Exit, Yes"
 took_ms=$ENDED_MS
 set +e; wait "$APP_PID"; status=$?; set -e

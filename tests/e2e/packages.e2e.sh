@@ -112,8 +112,8 @@ wait_for_output 'Asked: There are 1 Updates available for download.'
 press_default_button
 wait_for "$HANG_GUARD" held /s/Slow.dat || fail "the slow file was never asked for"
 find_window '^Veltrin \[.*\] FPS:'
-end_clock_start
 "$WORK/wm_delete_window" "$WIN"
+end_clock_start
 wait_for_program_end || fail "the program did not end while a transfer stalled"
 took_ms=$ENDED_MS
 set +e; wait "$APP_PID"; status=$?; set -e

@@ -130,8 +130,8 @@ press_default_button
 # stops and the program ends within 5 s, with the renames applied.
 second_load() { [ "$(grep -c '^loadSCIs$' "$WORK/app.out")" -ge 2 ]; }
 wait_for "$HANG_GUARD" second_load || fail "OK did not load the new data"
-end_clock_start
 "$WORK/wm_delete_window" "$WIN"
+end_clock_start
 wait_for_program_end || fail "the program did not end after the window's close during the load"
 echo "the program ended $ENDED_MS ms (of its own) after the window's close during the load"
 # Under AddressSanitizer the leak check at exit scans all memory for seconds: only said there.
