@@ -831,6 +831,11 @@ preload_list() {
   local IFS=:
   echo "${SANITIZER_RUNTIME:+$SANITIZER_RUNTIME:}$*"
 }
+# A sanitized program runs several times slower, most of all beside other tests: its hang
+# guard is three times as long unless one is set.
+if [ -n "$SANITIZER_RUNTIME" ] && [ -z "${VELTRIN_E2E_HANG_GUARD:-}" ]; then
+  HANG_GUARD=$((HANG_GUARD * 3))
+fi
 
 # A place of a given size that the program offers as storage, for a test's private mount
 # namespace: a tmpfs of that size (which the program never offers, as its files do not outlive

@@ -133,16 +133,19 @@ done
 # F9 opens the box's installation calibration over the whole screen; its Cancel (lower left,
 # x 0.02 .. 0.32, y 0.89 .. 0.98 of the screen) reverts what it changed and ends it: the page
 # comes back with the attitude indicator as it was.
-grab_screen "$AREA" "$WORK/before-f9.png"
+# The wait is for the dialog over the attitude indicator, not for any change: a hint banner
+# or the clock may change the page first.
 xdotool key --window "$WIN" F9 2>/dev/null
-wait_screen_change "$AREA" "$WORK/before-f9.png" || fail "F9 showed no calibration dialog"
+attitude_changes "$WORK/right2.png" || fail "F9 showed no calibration dialog"
 wait_screen_settled "$AREA" "$WORK/calibration.png"
 cp "$WORK/calibration.png" "$OUT/sensorbox-calibration.png"
 differs ATT "$WORK/right2.png" "$WORK/calibration.png" || fail "the calibration dialog does not cover the page"
 # The tap goes to Cancel's left end: the "connected" banner may still lie over its middle, and a
 # banner takes the taps on it.
 xdotool mousemove --window "$WIN" "$((W * 4 / 100))" "$((H * 95 / 100))" click 1 2>/dev/null
-wait_screen_change "$AREA" "$WORK/calibration.png" || fail "Cancel did not end the calibration dialog"
+attitude_as_before() { grab_screen "$AREA" "$WORK/now.png" && ! differs ATT "$WORK/right2.png" "$WORK/now.png"; }
+wait_for "$HANG_GUARD" attitude_as_before ||
+  fail "after the calibration's Cancel the attitude indicator did not come back as before"
 shot "$WORK/after-calibration.png"
 differs ATT "$WORK/right2.png" "$WORK/after-calibration.png" &&
   fail "after the calibration's Cancel the attitude indicator is not as before"
