@@ -271,12 +271,18 @@ function(veltrin_add_tests)
   # fixed ones, and a program that probes for a box or runs the flight-state sensor would find
   # or hold the fake box of another test: those tests take turns.
   set(_e2e_sensor_box_tests sensorbox sensor_setup internal_ahrs hostile_files)
+  # A sanitized program runs several times slower: beside other tests its longest scripts
+  # need more than the normal build's 900 s.
+  set(_e2e_timeout 900)
+  if(VELTRIN_SANITIZE)
+    set(_e2e_timeout 2700)
+  endif()
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})
     get_filename_component(_name "${_script}" NAME)
     string(REPLACE ".e2e.sh" "" _name "${_name}")
     add_test(NAME e2e.${_name} COMMAND bash "${_script}" "${VELTRIN_BIN_DIR}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 SKIP_RETURN_CODE 77
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT ${_e2e_timeout} SKIP_RETURN_CODE 77
                          ENVIRONMENT "VELTRIN_E2E_HELPERS=${_e2e_helper_dir}")
     if(_name IN_LIST _e2e_sensor_box_tests)
       set_tests_properties(e2e.${_name} PROPERTIES RESOURCE_LOCK e2e_sensor_box_ports)
