@@ -158,11 +158,23 @@ wait_screen_settled() {
   wait_for "$HANG_GUARD" area_holds_still "$1" "$2" || fail "the screen does not hold still"
 }
 
+# Waits until the page in AREA is fully drawn and keeps it as the PNG $1. A page change first
+# shows a black "Please wait..." frame, which holds still on a slow machine; every page has the
+# bottom bar, which that frame has not.
+wait_page_drawn() {
+  page_drawn() {
+    local height="${AREA%%+*}"
+    height="${height#*x}"
+    wait_screen_settled "$AREA" "$1" && [ "$(pixel "$1" 100 $((height - 10)))" != "0 0 0" ]
+  }
+  wait_for "$HANG_GUARD" page_drawn "$1" || fail "the page is not drawn for $1"
+}
+
 # Presses F8 in WIN and keeps the next page, once drawn, as the PNG $2; $1 is the page before.
 next_page() {
   xdotool key --window "$WIN" F8 2>/dev/null
   wait_screen_change "$AREA" "$1" || fail "F8 did not change the page"
-  wait_screen_settled "$AREA" "$2"
+  wait_page_drawn "$2"
 }
 
 # Presses F8 $1 times in WIN, each time waiting only for a change: the maps' relief light

@@ -23,13 +23,10 @@ grep -q '^Sensor 1: Position Simulation' "$WORK/app.out" || fail "the position s
 ! grep -q '^Sensor 2: ' "$WORK/app.out" || fail "a second sensor is set up"
 
 # The pages before the dial page hold maps, which never hold still: each F8 waits for a
-# change only, and the dial page is taken once it is fully drawn. A page change first shows a
-# black "Please wait..." frame, which holds still on a slow machine; the dial page has the
-# bottom bar, which that frame has not.
+# change only, and the dial page is taken once it is fully drawn.
 to_page 5
 PAGE="$WORK/page5.png"
-dial_page_drawn() { wait_screen_settled "$AREA" "$PAGE"; [ "$(pixel "$PAGE" 100 790)" != "0 0 0" ]; }
-wait_for "$HANG_GUARD" dial_page_drawn || fail "the dial page is not drawn"
+wait_page_drawn "$PAGE"
 cp "$PAGE" "$OUT/no-sensor-page5.png"
 
 field_value_crop "$PAGE" 0.17698 0.25928 "$WORK/bearing.png"

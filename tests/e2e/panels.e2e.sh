@@ -30,19 +30,6 @@ set_area
 
 # Differing pixels of two PNGs.
 diff_pixels() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true; }
-# The screen once it stopped changing and shows a page: every page has the bottom bar, which the
-# black "Please wait..." frame of a page change has not.
-settled() {
-  grab_screen "$AREA" "$WORK/a.png"
-  sleep 0.3
-  grab_screen "$AREA" "$1"
-  # A clock field that turns to its next second changes a few hundred pixels only.
-  awk -v d="$(diff_pixels "$WORK/a.png" "$1")" 'BEGIN { exit !(d + 0 < 3000) }' || return 1
-  local height="${AREA%%+*}"
-  height="${height#*x}"
-  [ "$(pixel "$1" 100 $((height - 10)))" != "0 0 0" ]
-}
-shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the screen does not settle for $1"; }
 
 # Settings that name no format are replaced by the defaults, which the banner says, centred
 # above the 2D map's compass button (it keeps clear of the button's rows, 673-750 on page 0);
@@ -82,7 +69,7 @@ sky() {
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   [ "$b" -ge $((r + 60)) ]
 }
-shot "$WORK/page0.png"
+wait_page_drawn "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 sky "$WORK/page0.png" 45 150 || fail "page 0 shows no 3D view at the left ($(pixel "$WORK/page0.png" 45 150))"
 [ "$(pixel "$WORK/page0.png" 850 520)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
@@ -93,7 +80,7 @@ prev="$WORK/page0.png"
 for page in 1 2 3 4 5 6 7 8; do
   xdotool key --window "$WIN" F8 2>/dev/null
   wait_screen_change "$AREA" "$prev" || fail "F8 did not change from page $((page - 1))"
-  shot "$WORK/page$page.png"
+  wait_page_drawn "$WORK/page$page.png"
   cp "$WORK/page$page.png" "$OUT/panels-page$page.png"
   prev="$WORK/page$page.png"
 done
@@ -103,12 +90,12 @@ done
 # After the last page comes page 0 again.
 xdotool key --window "$WIN" F8 2>/dev/null
 wait_screen_change "$AREA" "$prev" || fail "F8 did not leave the last page"
-shot "$WORK/wrapped.png"
+wait_page_drawn "$WORK/wrapped.png"
 [ "$(diff_pixels "$WORK/page0.png" "$WORK/wrapped.png")" = 0 ] || fail "F8 on the last page does not show page 0"
 # F7 goes back to the last page.
 xdotool key --window "$WIN" F7 2>/dev/null
 wait_screen_change "$AREA" "$WORK/wrapped.png" || fail "F7 did not change the page"
-shot "$WORK/back.png"
+wait_page_drawn "$WORK/back.png"
 [ "$(diff_pixels "$WORK/page8.png" "$WORK/back.png")" = 0 ] || fail "F7 on page 0 does not show page 8"
 
 # On page 2 a new window size keeps the page: afterwards two F7 reach page 0, which looks
@@ -116,21 +103,21 @@ shot "$WORK/back.png"
 xdotool key --window "$WIN" F8 2>/dev/null
 xdotool key --window "$WIN" F8 2>/dev/null
 xdotool key --window "$WIN" F8 2>/dev/null
-shot "$WORK/before.png"
+wait_page_drawn "$WORK/before.png"
 LOG="$WORK/.Veltrin/Logs/log.txt"
 logged() { grep -q "processing screen change" "$LOG" 2>/dev/null; }
 xdotool windowsize "$WIN" 1000 700 2>/dev/null
 wait_for "$HANG_GUARD" logged || fail "the size change was not processed"
 set_area
 [ "${AREA%%+*}" = "1000x700" ] || fail "window area $AREA after the size change"
-shot "$WORK/resized.png"
+wait_page_drawn "$WORK/resized.png"
 cp "$WORK/resized.png" "$OUT/panels-resized.png"
 xdotool key --window "$WIN" F7 2>/dev/null
 wait_screen_change "$AREA" "$WORK/resized.png" || fail "F7 did not change the page after the size change"
-shot "$WORK/resized1.png"
+wait_page_drawn "$WORK/resized1.png"
 xdotool key --window "$WIN" F7 2>/dev/null
 wait_screen_change "$AREA" "$WORK/resized1.png" || fail "the second F7 did not change the page"
-shot "$WORK/resized0.png"
+wait_page_drawn "$WORK/resized0.png"
 [ "$(diff_pixels "$WORK/resized.png" "$WORK/resized0.png")" != 0 ] || fail "the size change went back to page 0"
 sky "$WORK/resized0.png" 35 130 || fail "page 0 after the size change shows no 3D view at the left"
 
