@@ -990,9 +990,13 @@ bool PanelManager::isDetailsViewRunning() const {
 void PanelManager::showDetails(int elementIndex) {
   if (!detailsPanel || isDetailsViewRunning()) return;
   hideAllPanelGUI();
-  // The dial instruments do not stand in the view: its weather box has the weather's own figure.
-  setAttitudeIndicatorOverlay(false, nullptr);
-  setCompassOverlay(false, nullptr);
+  // The page covers the instruments: attitude and heading stay in sight, side by side above the
+  // lower right corner.
+  const int W = screenWidth, y2 = screenHeight - context->getRecommendedButtonHeight() - 15;
+  const irr::core::rect<int> attitude(W - W / 6 - 5, y2 - W / 6, W - 5, y2);
+  const irr::core::rect<int> compass(W - W / 3 - 5, y2 - W / 6, W - W / 6 - 5, y2);
+  setAttitudeIndicatorOverlay(true, &attitude);
+  setCompassOverlay(true, &compass);
   if (menu) menu->setVisible(false);
   IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr;
   detailsPanel->setChartElement(false, element, elementIndex);

@@ -1,5 +1,7 @@
 // The panel manager on a real OpenGL window: shared render targets, the stand-in panel boxes
-// with separators and the banner, and the manual window. Each frame is kept as a PNG.
+// with separators and the banner, the manual window and the overlays of the details view. Each
+// frame is kept as a PNG.
+#include "IDetailsPanel.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "PanelKindStandIn.h"
@@ -7,17 +9,34 @@
 #include "TestMenu.h"
 #include "Timing.h"
 #include "engine/TestAppContext.h"
+#include "engine/UserInput.h"
 #include "engine/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using irr::video::SColor;
 
 namespace {
 
 const SColor FRAME(255, 200, 200, 200);
+
+// A details page that draws nothing and runs until the test says it was left.
+class BlankDetails : public IDetailsPanel {
+ public:
+  void setChartElement(bool backPressedState, IChartElement*, int) override {
+    backPressed = backPressedState;
+  }
+  bool getBackPressedState() override { return backPressed; }
+  void OnPageChange() override {}
+  void render(irr::core::rect<int>) override {}
+  bool processEvent(irr::SEvent) override { return true; }
+  std::string getName() override { return "Details"; }
+  bool backPressed = true;
+};
 
 class PanelManagerWindowTest : public ::testing::Test {
  protected:
@@ -29,6 +48,12 @@ class PanelManagerWindowTest : public ::testing::Test {
     PanelManager::Environment env;
     env.context = context.get();
     env.makeMenu = TestMenu::maker(device, 40);
+    env.makeDetailsPanel = [this]() -> IDetailsPanel* { return details = new BlankDetails; };
+    env.yieldAndUpdate = [this] { return beforeFrame ? beforeFrame() : 0; };
+    // Drawn last in a modal frame, before it is shown.
+    env.renderInputSystem = [this] {
+      if (overFrame) overFrame();
+    };
     manager = std::make_unique<PanelManager>(env);
     manager->addPanelFactory(new PanelKindStandInFactory(context.get(), "2D-Map"));
   }
@@ -56,6 +81,11 @@ class PanelManagerWindowTest : public ::testing::Test {
   irr::video::IVideoDriver* driver = nullptr;
   std::unique_ptr<TestAppContext> context;
   std::unique_ptr<PanelManager> manager;
+  // The manager's own details page (owned by it).
+  BlankDetails* details = nullptr;
+  // A modal loop's frame: before it is drawn (0 goes on), and over the drawn frame.
+  std::function<int()> beforeFrame;
+  std::function<void()> overFrame;
 };
 
 }  // namespace
@@ -157,5 +187,83 @@ TEST_F(PanelManagerWindowTest, TheManualCoversThePanelsUntilItsOkCloses) {
   img = frame("PanelManagerAfterManual.png");
   ASSERT_NE(img, nullptr);
   EXPECT_TRUE(colourNear(img->getPixel(1, 200), FRAME, 8)) << rgbText(img->getPixel(1, 200));
+  img->drop();
+}
+
+TEST_F(PanelManagerWindowTest, TheDetailsViewShowsBothOverlaysAboveTheLowerRightCornerUntilItEnds) {
+  // A plate tint that nothing else on the screen has.
+  const SColor tint(255, 200, 40, 40);
+  device->getGUIEnvironment()->getSkin()->setColor(irr::gui::EGDC_3D_HIGH_LIGHT, tint);
+  IniFile ini;
+  ini.setFromString("PanelCount=1\n[P0]\nFactoryIndex=0\nViewPortTX=1\nViewPortTY=1\n");
+  manager->loadPanelSettingsFromIni(&ini, nullptr, false, false);
+  ASSERT_NE(details, nullptr);
+  const auto plate = [&](irr::video::IImage* img, const irr::core::recti& area) {
+    return countPixels(img, area, [&](SColor c) { return colourNear(c, tint, 12); });
+  };
+  // 800 x 480 with buttons 40 high: squares of a sixth of the width whose lower edge stands
+  // 55 above the screen's; a tap moves both into the corner, 70 (1.75 buttons) square.
+  const irr::core::recti attitude(662, 292, 795, 425), compass(529, 292, 662, 425);
+  const irr::core::recti attitudeCorner(730, 410, 800, 480), compassCorner(660, 410, 730, 480);
+  // Around the side-by-side places (above, left, below) and the corner places (above, left).
+  const irr::core::recti aboveSideBySide(0, 0, 800, 290), leftOfSideBySide(0, 0, 527, 480),
+      belowSideBySide(0, 427, 800, 480);
+  const irr::core::recti aboveCorner(0, 0, 800, 405), leftOfCorner(0, 0, 655, 480);
+
+  // Frame 1 as shown; then a tap on the compass, then one on the moved attitude indicator (a
+  // frame's events are taken before it is drawn), then the page is left.
+  int frames = 0;
+  std::vector<irr::core::recti> attitudeAt, compassAt;
+  std::vector<irr::video::IImage*> shots;
+  const auto tap = [&](const irr::core::recti& r) {
+    const irr::core::vector2di c = r.getCenter();
+    context->receiver.events.push_back(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y, true));
+    context->receiver.events.push_back(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y, false));
+  };
+  beforeFrame = [&] {
+    ++frames;
+    if (frames == 1) tap(compass);
+    if (frames == 2) tap(attitudeCorner);
+    if (frames == 3) details->backPressed = true;
+    return 0;
+  };
+  overFrame = [&] {
+    attitudeAt.push_back(manager->getAttitudeOverlayRect());
+    compassAt.push_back(manager->getCompassOverlayRect());
+    const std::string png = "PanelManagerDetailsOverlays" + std::to_string(frames) + ".png";
+    shots.push_back(captureFrame(driver, png.c_str()));
+  };
+  manager->showDetails(0);
+  beforeFrame = nullptr;
+  overFrame = nullptr;
+  ASSERT_EQ(shots.size(), 3u);
+  for (irr::video::IImage* img : shots) ASSERT_NE(img, nullptr);
+
+  // Side by side, the attitude indicator on the right.
+  EXPECT_EQ(attitudeAt[0], attitude);
+  EXPECT_EQ(compassAt[0], compass);
+  EXPECT_GT(plate(shots[0], attitude), 500);
+  EXPECT_GT(plate(shots[0], compass), 500);
+  for (const irr::core::recti& r : {aboveSideBySide, leftOfSideBySide, belowSideBySide})
+    EXPECT_EQ(plate(shots[0], r), 0);
+  // The tap on the compass moved both into the corner.
+  EXPECT_EQ(attitudeAt[1], attitudeCorner);
+  EXPECT_EQ(compassAt[1], compassCorner);
+  EXPECT_GT(plate(shots[1], attitudeCorner), 300);
+  EXPECT_GT(plate(shots[1], compassCorner), 300);
+  EXPECT_EQ(plate(shots[1], aboveCorner), 0);
+  EXPECT_EQ(plate(shots[1], leftOfCorner), 0);
+  // The tap on the attitude indicator brought both back.
+  EXPECT_EQ(attitudeAt[2], attitude);
+  EXPECT_EQ(compassAt[2], compass);
+  EXPECT_GT(plate(shots[2], attitude), 500);
+  for (irr::video::IImage* img : shots) img->drop();
+
+  // Once the page is left both are off, and the instrument screen shows neither.
+  EXPECT_FALSE(manager->isAttitudeIndicatorOverlayOn());
+  EXPECT_FALSE(manager->isCompassOverlayOn());
+  irr::video::IImage* img = frame("PanelManagerAfterDetails.png");
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(plate(img, irr::core::recti(0, 0, 800, 480)), 0);
   img->drop();
 }

@@ -311,13 +311,13 @@ TEST_F(DetailsPanelGui, ThePanelManagersDetailsViewRunsUntilOk) {
   ASSERT_NE(details, nullptr);
   EXPECT_FALSE(ctx.panels->isDetailsViewRunning());
   int frames = 0;
-  bool runningMeanwhile = false, figuresMeanwhile = true;
+  bool runningMeanwhile = false, overlaysMeanwhile = false;
   ctx.frameService = [&] {
     ++frames;
     runningMeanwhile = ctx.panels->isDetailsViewRunning();
-    // Without weather the weather box holds no figure.
-    figuresMeanwhile =
-        ctx.panels->isAttitudeIndicatorOverlayOn() || ctx.panels->isCompassOverlayOn();
+    // Attitude and heading stay in sight over the page.
+    overlaysMeanwhile =
+        ctx.panels->isAttitudeIndicatorOverlayOn() && ctx.panels->isCompassOverlayOn();
     // The view's elements are shown from the first frame on.
     if (frames == 2) ctx.queueClick(details->getOkButton());
     return 0;
@@ -325,7 +325,7 @@ TEST_F(DetailsPanelGui, ThePanelManagersDetailsViewRunsUntilOk) {
   ctx.panels->showDetails(airport);
   EXPECT_EQ(frames, 2);
   EXPECT_TRUE(runningMeanwhile);
-  EXPECT_FALSE(figuresMeanwhile);
+  EXPECT_TRUE(overlaysMeanwhile);
   EXPECT_EQ(details->getShownIndex(), airport);
   EXPECT_EQ(ctx.procedureUpdates, 3);
   EXPECT_FALSE(ctx.panels->isDetailsViewRunning());
@@ -383,13 +383,10 @@ TEST_F(DetailsPanelGui,
       {airport, true, ""}, {mark, false, ""}, {-777, false, DetailsPanel::htiNothingSelected}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    bool dials = true;
     recti figure, text;
     int frames = 0;
     ctx.frameService = [&] {
       if (++frames == 2) {
-        // The dial instruments' overlays are no weather figures.
-        dials = ctx.panels->isAttitudeIndicatorOverlayOn() || ctx.panels->isCompassOverlayOn();
         figure = details->getWeatherFigureArea();
         text = details->getWeatherText()->getAbsolutePosition();
         ctx.queueClick(details->getOkButton());
@@ -397,7 +394,6 @@ TEST_F(DetailsPanelGui,
       return 0;
     };
     ctx.panels->showDetails(c.index);
-    EXPECT_FALSE(dials);
     EXPECT_EQ(figure.getArea() > 0, c.figure);
     if (c.figure) {
       // In the weather box (640, 450)-(1280, 750), beside the text, not over it.
