@@ -31,7 +31,7 @@ double lateralFraction(double x, double y, double z) {
 
 bool currentLateralFraction(SensorManager* sensors, double& fraction) {
   auto* record =
-      static_cast<Acceleration_Data*>(defaultRecord(sensors, ISensorData::ACCELERATION_DATA));
+      static_cast<Acceleration_Data*>(defaultReading(sensors, ISensorData::ACCELERATION_DATA));
   fraction = record ? lateralFraction(record->x, record->y, record->z) : 0.0;
   return record != nullptr;
 }

@@ -22,7 +22,8 @@ double currentTurnRate(SensorManager* sensors);
 // The sideways share of the acceleration, X / |(X, Y, Z)|; X itself when the vector has length
 // 0 exactly.
 double lateralFraction(double x, double y, double z);
-// The same of the default acceleration record; false (fraction 0) without one.
+// The same of the default acceleration reading; false (fraction 0) without one: a placeholder
+// tells nothing of slip or skid.
 bool currentLateralFraction(SensorManager* sensors, double& fraction);
 
 // The turn rate as printed under the dials: one decimal and " °/s" ("-3.2 °/s").

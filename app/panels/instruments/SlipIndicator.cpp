@@ -52,7 +52,8 @@ SlipIndicator::SlipIndicator(ICommonAppContext* context, bool drawText,
 
 void SlipIndicator::render(irr::core::rect<int> panelRect) {
   double lateral = 0.0;
-  currentLateralFraction(sensors, lateral);
+  // Without an acceleration reading no ball: one in the middle would claim coordinated flight.
+  const bool hasBall = currentLateralFraction(sensors, lateral);
   const double rate = currentTurnRate(sensors);
 
   const int x1 = panelRect.UpperLeftCorner.X;
@@ -76,7 +77,7 @@ void SlipIndicator::render(irr::core::rect<int> panelRect) {
     drawer->draw(scale, irr::core::vector2di(f.M, h / 2 - int(0.47887325 * fh + 0.5) / 2),
                  irr::core::vector2di(fw, fw));
   }
-  if (ball) {
+  if (ball && hasBall) {
     drawer->draw(ball, irr::core::vector2di(w / 2 + int(0.5 * fw * lateral) - W / 2, f.O), size);
   }
   if (marker) {
@@ -86,8 +87,7 @@ void SlipIndicator::render(irr::core::rect<int> panelRect) {
   }
   const irr::core::dimension2du screen = driver->getScreenSize();
   driver->setViewPort(irr::core::rect<int>(0, 0, int(screen.Width), int(screen.Height)));
-  if (!defaultReading(sensors, ISensorData::ACCELERATION_DATA) ||
-      !defaultReading(sensors, ISensorData::TURNRATE_DATA)) {
+  if (!hasBall || !defaultReading(sensors, ISensorData::TURNRATE_DATA)) {
     // Left of the middle, where neither ball nor marker rests.
     const int left = x1 + f.M, top = y1 + f.O;
     drawNotAvailableFlag(

@@ -52,6 +52,7 @@ irr::core::rect<int> TurnRateIndicator::textBox(const irr::core::rect<int>& squa
 void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
   const double rate = currentTurnRate(sensors);
   double lateral = 0.0;
+  // Without an acceleration reading no ball: one in the middle would claim coordinated flight.
   const bool hasBall = currentLateralFraction(sensors, lateral);
 
   const DialSquare d(panelRect);
@@ -80,9 +81,7 @@ void TurnRateIndicator::render(irr::core::rect<int> panelRect) {
     }
     if (symbol) symbolLayer.draw(symbol, centre, size, irr::f32(symbolRotation(rate)), middle);
   }
-  // A ball drawn from a placeholder would be as wrong as the symbol.
-  const bool known = defaultReading(sensors, ISensorData::TURNRATE_DATA) &&
-                     (!hasBall || defaultReading(sensors, ISensorData::ACCELERATION_DATA));
+  const bool known = defaultReading(sensors, ISensorData::TURNRATE_DATA) != nullptr;
   if (!known) drawNotAvailableFlag(context, square);
 
   // A value without a source shows no number anywhere, least of all under the flag.

@@ -164,8 +164,8 @@ void Map3DOverlay::bankDisplay(const Settings& s, const Records& r) {
   if (res.bankBg) res.drawer->draw(res.bankBg, bottom, core::vector2di(b.w, b.hb), roll, pivot);
   if (res.bankArrow)
     res.drawer->draw(res.bankArrow, bottom, core::vector2di(b.w16, b.hb), 0.f, pivot);
-  if (res.bankArrow2)
-    res.drawer->draw(res.bankArrow2, core::vector2di(b.slipArrowX, b.box.LowerRightCorner.Y),
+  if (res.bankArrow2 && b.slipArrowX)
+    res.drawer->draw(res.bankArrow2, core::vector2di(*b.slipArrowX, b.box.LowerRightCorner.Y),
                      core::vector2di(b.w16, b.hb), 0.f, pivot);
   res.drawer->setMaterialType(before);
   res.drawer->setColor(kWhite);

@@ -268,10 +268,11 @@ G::Bank G::bank(const Metrics& m, float z, std::optional<double> lateralRatio) {
   b.w = b.box.getWidth();
   b.hb = b.box.getHeight();
   b.w16 = b.w / 16;
-  const double lambda = finite(lateralRatio).value_or(0.0);
-  b.slipArrowX =
-      b.c + sign(lambda) * int(roundLimited((b.w * 2.5 / 5.0) *
-                                            (1.0 - std::exp(-1.732875 * std::fabs(lambda)))));
+  if (const auto lambda = finite(lateralRatio)) {
+    b.slipArrowX =
+        b.c + sign(*lambda) * int(roundLimited((b.w * 2.5 / 5.0) *
+                                               (1.0 - std::exp(-1.732875 * std::fabs(*lambda)))));
+  }
   return b;
 }
 

@@ -131,7 +131,9 @@ class Map3DOverlayGeometry {
   struct Bank {
     Rect box;  // the gauge, twice as wide as high
     int c = 0, w = 0, hb = 0, w16 = 0;
-    int slipArrowX = 0;  // where the slip arrow stands
+    // Where the slip arrow stands; none without an acceleration reading, as a centred arrow
+    // would tell of a coordinated flight that nothing measured.
+    std::optional<int> slipArrowX;
   };
   static Bank bank(const Metrics& m, float z, std::optional<double> lateralRatio);
 

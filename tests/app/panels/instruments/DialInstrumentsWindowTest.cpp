@@ -151,6 +151,53 @@ TEST_F(DialWindowTest, SlipStripBallMarkerAndBoxedRate) {
   img->drop();
 }
 
+TEST_F(DialWindowTest, NoBallWithoutAnAccelerationReadingAndOffCentreWithOne) {
+  // The simulator's record of 5 degrees of slip, as it comes: without a time stamp it is no
+  // reading. Stamped, the ball stands left of the middle.
+  const double x = std::tan(5.0 * M_PI / 180.0) * -9.81;
+  context->set(std::make_unique<TurnRate_Data>(0.0, 1));
+  // The slip strip at 747 x 142: the ball's band is the top 63 rows, clear of the scale down to
+  // row 37; a ball would stand 32 left of the middle.
+  const irr::core::rect<int> strip(20, 200, 767, 342);
+  const int mid = strip.UpperLeftCorner.X + 747 / 2;
+  const irr::core::recti band(mid - 140, strip.UpperLeftCorner.Y + 2, mid + 140,
+                              strip.UpperLeftCorner.Y + 34);
+  // The turn coordinator's tube, 62 of 128 units below the centre, between its two marks at
+  // 15 units left and right of the middle; a ball would cover the left half.
+  const irr::core::rect<int> dial(100, 40, 400, 340);
+  const irr::core::vector2di centre = dial.getCenter();
+  const int tubeY = centre.Y + int(62.0 / 128.0 * 0.5 * 300 * 0.839344262295082);
+  const irr::core::recti tubeLeft(centre.X - 11, tubeY - 3, centre.X - 3, tubeY + 3);
+  const irr::core::recti tubeRight(centre.X + 3, tubeY - 3, centre.X + 11, tubeY + 3);
+  const auto notBright = [](SColor c) { return !bright(c); };
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "no reading");
+    auto record = std::make_unique<Acceleration_Data>(x, -9.81, 0.0);
+    context->set(reading ? filled(std::move(record)) : std::move(record));
+
+    SlipIndicator slip(context.get(), false, WHITE, SColor(255, 40, 90, 160));
+    irr::video::IImage* img =
+        frame(slip, strip, reading ? "slip_ball_reading.png" : "slip_ball_no_reading.png");
+    ASSERT_NE(img, nullptr);
+    int ball = 0;
+    const irr::core::recti at = pixelBox(img, band, bright, &ball);
+    if (reading) {
+      EXPECT_GT(ball, 500);
+      EXPECT_NEAR(at.getCenter().X, mid - 32, 3);
+    } else {
+      EXPECT_EQ(ball, 0) << "no ball, least of all in the middle";
+    }
+    img->drop();
+
+    TurnRateIndicator turn(context.get(), false);
+    img = frame(turn, dial, reading ? "turn_ball_reading.png" : "turn_ball_no_reading.png");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(countPixels(img, tubeLeft, notBright) > 20, reading);
+    EXPECT_EQ(countPixels(img, tubeRight, notBright), 0);
+    img->drop();
+  }
+}
+
 TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   SpeedIndicatorFactory factory(context.get());
   IniFile ini;

@@ -184,8 +184,12 @@ TEST(Map3DOverlayGeometry, BankSlipArrow) {
   const G::Metrics m = panel();
   const float z = G::symbolSize(m, 800);
   EXPECT_FLOAT_EQ(z, 256.f);
-  const G::Bank level = G::bank(m, z, std::nullopt);
-  EXPECT_EQ(level.box.getWidth(), 2 * level.box.getHeight());
+  // Without an acceleration reading there is no arrow, least of all a centred one.
+  const G::Bank unknown = G::bank(m, z, std::nullopt);
+  EXPECT_EQ(unknown.box.getWidth(), 2 * unknown.box.getHeight());
+  EXPECT_FALSE(unknown.slipArrowX.has_value());
+  const G::Bank level = G::bank(m, z, 0.0);
+  EXPECT_EQ(level.box, unknown.box);
   EXPECT_EQ(level.slipArrowX, level.c);
   // A lateral ratio of 0.4 moves the arrow by round(w / 4).
   EXPECT_EQ(G::bank(m, z, 0.4).slipArrowX, level.c + (level.w + 2) / 4);
@@ -503,7 +507,8 @@ TEST(Map3DOverlayGeometry, BadInputNeverGivesWildPositions) {
     EXPECT_TRUE(sane(G::bearing(tb, 20, 0.0, x, 16).label)) << x;
 
     const G::Bank b = G::bank(m, 256.f, x);
-    EXPECT_LT(std::abs(b.slipArrowX), 100000) << x;
+    EXPECT_EQ(b.slipArrowX.has_value(), std::isfinite(x)) << x;
+    EXPECT_LT(std::abs(b.slipArrowX.value_or(0)), 100000) << x;
     EXPECT_FALSE(G::localizerBar(800, 600, x, 0.5, 4) && !std::isfinite(x));
   }
 

@@ -34,7 +34,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +247,60 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     plain->drop();
   }
   delete fonts;
+  device->drop();
+}
+
+TEST(Map3DOverlayWindow, TheBankShowsNoSlipArrowWithoutAnAccelerationReading) {
+  IrrlichtDevice* device = openTestWindow(1280, 800);
+  if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  Drawer2D::initStaticVars();
+  {
+    Drawer2D drawer(device);
+    Map3DOverlay::Resources res;
+    res.drawer = &drawer;
+    for (auto [texture, name] :
+         {std::pair{&res.bankBg, "pfdBankBg.png"}, std::pair{&res.bankArrow, "pfdBankArrow.png"},
+          std::pair{&res.bankArrow2, "pfdBankArrow2.png"}}) {
+      *texture = driver->getTexture(media(name).c_str());
+      ASSERT_NE(*texture, nullptr) << name;
+    }
+    Map3DOverlay::Settings settings;
+    settings.screenWidth = 1280;
+    settings.screenHeight = 800;
+    settings.speedBar = settings.altBar = settings.vSpeedBar = settings.trackBar = false;
+    settings.trueMagHeading = false;
+    const core::recti panel(0, 0, 1280, 800);
+    const video::SColor background(0xFF203040);
+    // The bank display alone, with that lateral ratio (none: no acceleration reading).
+    const auto bank = [&](const Map3DOverlay::Resources& with, std::optional<double> lateral,
+                          const char* png) {
+      Map3DOverlay::Records r;
+      r.track.lateralRatio = lateral;
+      Map3DOverlay overlay(with);
+      driver->beginScene(true, true, background);
+      overlay.draw(panel, settings, r);
+      video::IImage* img = captureFrame(driver, png);
+      driver->endScene();
+      return img;
+    };
+    Map3DOverlay::Resources withoutArrow = res;
+    withoutArrow.bankArrow2 = nullptr;
+    video::IImage* noArrow = bank(withoutArrow, std::nullopt, "map3d_bank_no_arrow.png");
+    video::IImage* unknown = bank(res, std::nullopt, "map3d_bank_no_reading.png");
+    video::IImage* level = bank(res, 0.0, "map3d_bank_coordinated.png");
+    ASSERT_TRUE(noArrow && unknown && level);
+    const auto differing = [&](video::IImage* a, video::IImage* b) {
+      int count = 0;
+      for (u32 y = 0; y < 800; ++y)
+        for (u32 x = 0; x < 1280; ++x)
+          if (!colourNear(a->getPixel(x, y), b->getPixel(x, y), 8)) ++count;
+      return count;
+    };
+    EXPECT_EQ(differing(noArrow, unknown), 0) << "no slip arrow, least of all a centred one";
+    EXPECT_GT(differing(noArrow, level), 50) << "coordinated flight measured: the arrow centred";
+    for (video::IImage* img : {noArrow, unknown, level}) img->drop();
+  }
   device->drop();
 }
 
