@@ -3,6 +3,7 @@
 
 #include <memory>
 
+struct ChartPosition;
 class PointCall;
 
 // What the chart database and the panels ask of the terrain service. The chart library cannot
@@ -27,6 +28,14 @@ class ITerrainManager {
   // terrain thread is deleted and replaced. The callback receives the filled request in a
   // later Update.
   virtual void requestHeightPoints(std::unique_ptr<PointCall> request) = 0;
+  // The terrain height in metres at a position (the target of a glide) without waiting: the
+  // terrain thread looks it up, so a position not asked for before answers false for a while,
+  // and so does one that no terrain data covers. Services without data know no height.
+  virtual bool getElevationAt(const ChartPosition& position, double& metres) {
+    (void)position;
+    (void)metres;
+    return false;
+  }
 };
 
 #endif

@@ -506,6 +506,11 @@ void Context::createSensorManager() {
   env.afterUpdate = [this] {
     if (logbookManager) logbookManager->update();
   };
+  // A new set-up ends the flight being logged: the next sensors may be a simulation that
+  // could never stop it.
+  env.beforeUnload = [this] {
+    if (logbookManager) logbookManager->endLogging(true);
+  };
   addSensorSetupHooks(env);
   sensorManager = new SensorManager(std::move(env));
   told("sensorManager", true);

@@ -7,6 +7,7 @@
 #include "IChartElementSource.h"
 #include "ISensor.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "Timing.h"
 #include "records/GPS_Data.h"
 #include "records/GroundSpeed_Data.h"
@@ -20,9 +21,8 @@ namespace {
 constexpr int GREY = 1;
 
 template <typename Record>
-Record* defaultRecord(SensorManager* sensors, ISensorData::Type type, ISensor** source = nullptr) {
+Record* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
   ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
-  if (source) *source = sensor;
   return sensor ? dynamic_cast<Record*>(sensor->getData(type)) : nullptr;
 }
 
@@ -42,12 +42,19 @@ bool carriesDateAndTime(const GPS_Data& fix) {
 
 }  // namespace
 
+// The ground speed of the default sensor when it is a reading: the placeholder of a receiver
+// that has not heard its source yet (a fresh sensor set-up) holds 0 kt and is no speed.
+const GroundSpeed_Data* LogbookManager::readGroundSpeed(const ISensor** source) const {
+  SensorManager* sensors = env.sensors ? env.sensors() : nullptr;
+  ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::GROUNDSPEED_DATA) : nullptr;
+  if (source) *source = sensor;
+  return dynamic_cast<const GroundSpeed_Data*>(readingOf(sensor, ISensorData::GROUNDSPEED_DATA));
+}
+
 void LogbookManager::update() {
   if (logMode != AUTO) return;
-  SensorManager* sensors = env.sensors ? env.sensors() : nullptr;
-  ISensor* source = nullptr;
-  const auto* speed =
-      defaultRecord<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA, &source);
+  const ISensor* source = nullptr;
+  const GroundSpeed_Data* speed = readGroundSpeed(&source);
   // Playback, simulations and forwarded data never declare themselves usable.
   if (!source || !source->isUsableForAutomaticLogging() || !speed) return;
   if (isLogging() && speed->groundSpeed < STOP_SPEED_KT) {
@@ -123,16 +130,32 @@ void LogbookManager::startLogging(bool showMessage) {
 }
 
 void LogbookManager::stopLogging(bool showMessage) {
+  completeLogging(showMessage, true);
+}
+
+bool LogbookManager::isBelowStopSpeed() const {
+  const GroundSpeed_Data* speed = readGroundSpeed(nullptr);
+  return speed && speed->groundSpeed < STOP_SPEED_KT;
+}
+
+void LogbookManager::endLogging(bool showMessage) {
+  // Only a ground speed below the stop threshold tells that the aircraft is down; without one
+  // the flight may well go on, and a landing counted here would be counted again at the real
+  // one when the pilot merges the parts.
+  if (currentEntry) completeLogging(showMessage, isBelowStopSpeed());
+}
+
+void LogbookManager::completeLogging(bool showMessage, bool landed) {
   if (!currentEntry) return;
   const auto it = entries.find(*currentEntry);
   currentEntry.reset();
   if (it == entries.end()) return;
   const UtcNow now = readUtcNow();
   Entry& entry = it->second;
-  entry[ARRIVAL_PLACE_COLUMN] = getClosestAirportText();
+  entry[ARRIVAL_PLACE_COLUMN] = landed ? getClosestAirportText() : "-";
   entry[ARRIVAL_TIME_COLUMN] = createTimeString(now.hours, now.minutes, now.seconds);
   recalculateTotalTime(entry);
-  entry[LANDINGS_COLUMN] = "1";
+  entry[LANDINGS_COLUMN] = landed ? "1" : "0";
   if (!save()) return;  // the red banner stays in view
   if (showMessage) banner(L"Logbook: Logging stopped", GREY);
 }

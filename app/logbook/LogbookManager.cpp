@@ -184,7 +184,7 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
 }
 
 LogbookManager::~LogbookManager() {
-  stopLogging(true);
+  endLogging(true);
 }
 
 std::string LogbookManager::resolve(const std::string& relPath) const {
@@ -222,7 +222,7 @@ bool LogbookManager::addEntry(const Entry& entry) {
 }
 
 void LogbookManager::stopLoggingOf(const std::string& key) {
-  if (currentEntry && *currentEntry == key) stopLogging(true);
+  if (currentEntry && *currentEntry == key) endLogging(true);
 }
 
 bool LogbookManager::eraseEntry(const std::string& key) {
@@ -233,7 +233,7 @@ bool LogbookManager::eraseEntry(const std::string& key) {
 }
 
 void LogbookManager::eraseAll() {
-  stopLogging(true);
+  endLogging(true);
   entries.clear();
 }
 
@@ -381,7 +381,7 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   }
   if (parser.finish()) take();
 
-  stopLogging(true);
+  endLogging(true);
   if (!merge) entries.clear();
   size_t merged = 0;
   for (const Entry& entry : lines) {

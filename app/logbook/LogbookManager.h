@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+class GroundSpeed_Data;
 class ICommonAppContext;
 class IChartElementSource;
 class IniFile;
+class ISensor;
 class SensorManager;
 
 // The pilot's logbook: flights as entries of eleven text columns, keyed by date and departure
@@ -93,7 +95,7 @@ class LogbookManager {
   };
 
   explicit LogbookManager(Environment environment);
-  // Completes a flight still being logged (saved, with its banner).
+  // Completes a flight still being logged (endLogging: saved, with its banner).
   ~LogbookManager();
   LogbookManager(const LogbookManager&) = delete;
   LogbookManager& operator=(const LogbookManager&) = delete;
@@ -170,9 +172,15 @@ class LogbookManager {
   void update();
   // Opens an entry for a flight starting now; showMessage: the banner "Logbook: Logging started".
   void startLogging(bool showMessage);
-  // Completes and saves the entry being logged; nothing when none. showMessage: the banner
-  // "Logbook: Logging stopped".
+  // Completes and saves the entry being logged as landed at the nearest airport, one landing;
+  // nothing when none. showMessage: the banner "Logbook: Logging stopped". For a stop below the
+  // stop speed and the pilot's own stop.
   void stopLogging(bool showMessage);
+  // Completes the entry being logged where the program ends the flight by itself (exit, a new
+  // sensor set-up, an import, an edit of that entry): as stopLogging while the ground speed is
+  // below the stop speed; above it, or without a ground speed, the aircraft may still be
+  // flying, so no landing is counted: 0 landings, arrival place "-", arrival time now.
+  void endLogging(bool showMessage);
   // The nearest airport within 6 NM as "identifier\nname" (either alone when the other is
   // empty), "-" without position, chart or airport.
   std::string getClosestAirportText() const;
@@ -191,8 +199,14 @@ class LogbookManager {
   std::string resolve(const std::string& relPath) const;
   void logLine(const std::string& line) const;
   void banner(const std::wstring& text, int level) const;
-  // Ends the logging when `key` is the entry being logged.
+  // Ends the logging (endLogging) when `key` is the entry being logged.
   void stopLoggingOf(const std::string& key);
+  // The default sensor's ground speed when it is a reading (null otherwise), and that sensor.
+  const GroundSpeed_Data* readGroundSpeed(const ISensor** source) const;
+  bool isBelowStopSpeed() const;
+  // Completes and saves the entry being logged; `landed` counts one landing at the nearest
+  // airport, else none and the arrival place "-".
+  void completeLogging(bool showMessage, bool landed);
 
   Environment env;
   std::map<std::string, Entry> entries;

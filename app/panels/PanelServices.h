@@ -50,6 +50,11 @@ IChartElement* legChartElement(PanelServices* services, const ActiveLeg& leg);
 // 0, which means unknown, without a database or service.
 double terrainElevation(PanelServices* services);
 
+// The ground elevation at the target of the leg in metres, for a height over the target: the
+// chart element's own elevation where it has one (an airport, a place), else the terrain height
+// at the leg's position where terrain data covers it. False when neither is known.
+bool legTargetElevation(PanelServices* services, const ActiveLeg& leg, double& metres);
+
 // A panel factory's settings dialog: runs the editor (deleted afterwards) on the section in the
 // panel manager's modal loop, then sets the section's "SensorCount" to "0", whatever the
 // outcome. True when the edit ended with OK.

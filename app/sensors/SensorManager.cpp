@@ -41,6 +41,8 @@ SensorManager::SensorManager(Environment environment)
       fillList(1.0, 0.0, nullptr, batteryRateList(), 1.0, 3.0, false, 3.0) {}
 
 SensorManager::~SensorManager() {
+  // Its owner is being taken down: nothing of it may be called back any more.
+  env.beforeUnload = nullptr;
   unload();
   // Each kind in registration order.
   for (auto& factory : sensorFactories) factory.reset();
@@ -350,6 +352,7 @@ void SensorManager::loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile) 
 
 void SensorManager::unload() {
   const LoadScope unloading(loadDepth);
+  if (!sensors.empty() && env.beforeUnload) env.beforeUnload();
   for (auto& entry : forwarders) entry.first.reset();
   forwarders.clear();
   for (auto& sensor : sensors) sensor.reset();

@@ -63,6 +63,10 @@ class SensorManager {
     std::function<void()> onSensorsChanged;
     // The last action of every update: the logbook follows the flight.
     std::function<void()> afterUpdate;
+    // Before the sensors of a set-up go for another set-up: the logbook ends a flight while
+    // their ground speed still tells whether the aircraft is down. Not called by the
+    // destructor.
+    std::function<void()> beforeUnload;
     std::function<void(const std::string&)> log;
     // The profile chooser: the user picks a configuration profile, which may rewrite and save
     // the settings. Unset: the stored set-up is used as it is.
@@ -171,7 +175,8 @@ class SensorManager {
   // Builds the sensors and forwarders from the settings; expects nothing loaded (unload
   // first). chooseProfile: the user first picks a configuration profile.
   void loadSensorSettingsFromIni(IniFile* ini, bool chooseProfile);
-  // Removes all sensors and forwarders; factories, receivers and derived values stay.
+  // Removes all sensors and forwarders (telling beforeUnload first when there are any);
+  // factories, receivers and derived values stay.
   void unload();
   // True while a load or an unload runs: the profile chooser's modal frames run inside the
   // load, when the sensor list is half built, and must not update the sensors.

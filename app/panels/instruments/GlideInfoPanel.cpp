@@ -78,12 +78,15 @@ GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConv
   t.measuredRatio = g == 0.0 ? L"-"
                              : sign(g) + L"1:" +
                                    wholeNumberText(std::fabs(g) + 0.5);
-  const bool located = in.altitude != 0.0 && in.distance != 0.0;
+  // A height above the sea would read as height to spare over the target: without the target's
+  // elevation there is none to show.
+  const bool located = in.altitude != 0.0 && in.distance != 0.0 && in.hasTargetElevation;
+  const double overTarget = in.altitude - in.targetElevation;
   t.setRatioAltitude = in.setRatio < 1 || !located
                            ? L"n/A"
-                           : glideAltitudeText(in.altitude - in.distance / in.setRatio, u);
+                           : glideAltitudeText(overTarget - in.distance / in.setRatio, u);
   t.measuredRatioAltitude =
-      !located || g <= 0.0001 ? L"n/A" : glideAltitudeText(in.altitude - in.distance / g, u);
+      !located || g <= 0.0001 ? L"n/A" : glideAltitudeText(overTarget - in.distance / g, u);
   const uint32_t vsUnit = u.getDefaultUnit(units::VERTICAL_SPEED);
   const double vs = std::fabs(in.meanVerticalSpeed);
   t.averageVerticalSpeed =
@@ -179,20 +182,25 @@ const T* recordOf(SensorManager* sensors, ISensorData::Type type) {
 
 }  // namespace
 
+void readGlideInfoLeg(PanelServices* services, GlideInfoInputs& in) {
+  SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  const auto* position = recordOf<Position_Data>(sensors, ISensorData::POSITION_DATA);
+  const auto* altitude = recordOf<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA);
+  ActiveLeg leg;
+  if (!services || !services->getActiveLeg(leg) || !position || !altitude) return;
+  in.distance =
+      calcDistance2(leg.locationPosition, ChartPosition(position->longitude, position->latitude));
+  in.altitude = altitude->altitude;
+  in.hasTargetElevation = legTargetElevation(services, leg, in.targetElevation);
+}
+
 void GlideInfoPanel::render(irr::core::rect<int> rect) {
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
   const auto* gs = recordOf<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA);
   const auto* vs = recordOf<VerticalSpeed_Data>(sensors, ISensorData::VERTICALSPEED_DATA);
-  const auto* position = recordOf<Position_Data>(sensors, ISensorData::POSITION_DATA);
-  const auto* altitude = recordOf<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA);
 
   GlideInfoInputs in;
-  ActiveLeg leg;
-  if (services && services->getActiveLeg(leg) && position && altitude) {
-    in.distance = calcDistance2(leg.locationPosition,
-                                ChartPosition(position->longitude, position->latitude));
-    in.altitude = altitude->altitude;
-  }
+  readGlideInfoLeg(services, in);
   in.setRatio = enteredRatio;
   if (in.setRatio == 0) {
     AircraftManager* aircraft = services ? services->getAircraftManager() : nullptr;

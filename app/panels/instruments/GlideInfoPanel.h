@@ -47,6 +47,10 @@ struct GlideInfoInputs {
   // 30 s means, m/s.
   double meanGroundSpeed = 0.0;
   double meanVerticalSpeed = 0.0;
+  // The ground elevation at the target, metres above mean sea level: the glide altitudes are
+  // heights over it. Unknown: no glide altitude at all.
+  bool hasTargetElevation = false;
+  double targetElevation = 0.0;
 };
 struct GlideInfoTexts {
   std::wstring measuredRatio;
@@ -57,6 +61,10 @@ struct GlideInfoTexts {
 // Positive while descending; 0 when the vertical speed is too small to give one.
 double measuredGlideRatio(double meanGroundSpeed, double meanVerticalSpeed);
 GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConverter& units);
+// The altitude, the distance to the active leg's target and the ground elevation there, from the
+// services' default sensors and active leg; left unknown without a leg, a position or an
+// altitude reading.
+void readGlideInfoLeg(PanelServices* services, GlideInfoInputs& in);
 
 // Glide altitudes to the target of the active leg, with the pilot's (or the aircraft's) glide
 // ratio and with the measured one, and the 30-second average vertical speed. A button opens a

@@ -2,7 +2,6 @@
 
 #include "Aircraft.h"
 #include "AircraftManager.h"
-#include "AirportElement.h"
 #include "records/Altitude_Data.h"
 #include "Drawer2D.h"
 #include "Geodesy.h"
@@ -114,8 +113,7 @@ GliderTable computeGliderTable(const GliderInputs& in) {
         t.cell[5 + r][1 + c] = NA;
         continue;
       }
-      const double above =
-          in.altitude - in.distanceNM * 1852.0 * s - in.elevationFeet * 0.3048;
+      const double above = in.altitude - in.distanceNM * 1852.0 * s - in.elevation;
       t.cell[5 + r][1 + c] = calcAltAboveString(valid, in.units, above);
     }
   }
@@ -127,6 +125,9 @@ void readGliderLeg(PanelServices* services, GliderInputs& in) {
   in.legActive = services && services->getActiveLeg(leg);
   if (!in.legActive) return;
   in.distanceNM = leg.length;
+  // An unknown elevation is no elevation: a height above the destination computed from another
+  // would look valid and be wrong by thousands of feet.
+  in.hasElevation = legTargetElevation(services, leg, in.elevation);
   if (leg.locationType != 2) {
     in.destination = L"-";
     return;
@@ -136,15 +137,6 @@ void readGliderLeg(PanelServices* services, GliderInputs& in) {
   in.destination = convertUtf8ToWString(element->getTrieInsertionNameCount() > 0
                                             ? element->getTrieInsertionName(0)
                                             : element->getIndicatedLabel(false, &panelUnits(services)));
-  const auto* airport = element->getType() == IChartElement::AIRPORT
-                            ? dynamic_cast<const AirportElement*>(element)
-                            : nullptr;
-  // An unknown elevation is no elevation: a height above the destination computed from it
-  // would look valid and be wrong by thousands of feet.
-  if (airport && airport->elevation != AirportElement::kUnknownElevation) {
-    in.hasElevation = true;
-    in.elevationFeet = airport->elevation;
-  }
 }
 
 // --- Panel

@@ -15,7 +15,7 @@ class PanelServices;
 
 // A glide computer for the active leg: current and average vertical speed and glide ratio,
 // the aircraft's minimum-sink and best-glide speeds, and the height that would be left over
-// the destination airport gliding there at the current, the average or the best glide ratio,
+// the destination gliding there at the current, the average or the best glide ratio,
 // each at 100, 75, 50 and 25 % of it. A table of 9 rows by 4 columns in fixed English.
 class GliderPanel : public IPanel {
  public:
@@ -70,9 +70,9 @@ struct GliderInputs {
   bool legActive = false;
   double distanceNM = 0.0;
   std::wstring destination = L"n/A";
-  // The destination airport's elevation in feet, when the destination is an airport.
+  // The ground elevation at the destination in metres, when it is known (legTargetElevation).
   bool hasElevation = false;
-  double elevationFeet = 0.0;
+  double elevation = 0.0;
   bool hasAltitude = false, hasGroundSpeed = false, hasVerticalSpeed = false;
   double altitude = 0.0;       // m MSL
   double groundSpeed = 0.0;    // kt
@@ -92,7 +92,7 @@ struct GliderTable {
 GliderTable computeGliderTable(const GliderInputs& in);
 
 // The active leg of the services (may be null) into the inputs: whether there is one, its
-// distance, the destination's name and, for an airport of known elevation, its elevation.
+// distance, the destination's name and, where it is known, the ground elevation there.
 void readGliderLeg(PanelServices* services, GliderInputs& in);
 
 // The sink ratio (height lost per distance flown) of a vertical speed in m/s at a ground speed

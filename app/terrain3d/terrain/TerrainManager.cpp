@@ -171,6 +171,7 @@ void TerrainManager::Update() {
       newWideMesh = true;
     }
     currentElevation = shared->currentElevation;
+    exchangePointHeights(now);
   }
 
   deliverImages(delivered);
@@ -229,6 +230,56 @@ void TerrainManager::requestHeightPoints(std::unique_ptr<PointCall> request) {
   if (!request) return;
   hlp_deletePRequestByCaller(request->getCallback(), pendingProfiles);
   pendingProfiles.push_back(std::move(request));
+}
+
+namespace {
+
+bool samePosition(const ChartPosition& a, const ChartPosition& b) {
+  return a.longitude == b.longitude && a.latitude == b.latitude;
+}
+
+}  // namespace
+
+bool TerrainManager::getElevationAt(const ChartPosition& position, double& metres) {
+  if (!std::isfinite(position.longitude) || !std::isfinite(position.latitude)) return false;
+  const uint32_t now = uint32_t(getMilliSecs());
+  auto it = std::find_if(pointHeights.begin(), pointHeights.end(),
+                         [&](const PointHeight& p) { return samePosition(p.position, position); });
+  if (it == pointHeights.end()) {
+    if (pointHeights.size() >= kPointHeightCount) {
+      pointHeights.erase(std::min_element(pointHeights.begin(), pointHeights.end(),
+                                          [now](const PointHeight& a, const PointHeight& b) {
+                                            return TimeDiff(now, a.askedMs) >
+                                                   TimeDiff(now, b.askedMs);
+                                          }));
+    }
+    pointHeights.push_back({position, now, false, 0.0f});
+    return false;
+  }
+  it->askedMs = now;
+  // Without any data the tree still knows sea: no height is known then (as for the meshes).
+  if (!it->answered || !anyData || !std::isfinite(it->height)) return false;
+  metres = double(it->height);
+  return true;
+}
+
+void TerrainManager::exchangePointHeights(uint32_t now) {
+  for (const auto& answer : shared->heightAnswers) {
+    for (PointHeight& p : pointHeights) {
+      if (!samePosition(p.position, answer.first)) continue;
+      p.answered = true;
+      p.height = answer.second;
+    }
+  }
+  shared->heightAnswers.clear();
+  pointHeights.erase(std::remove_if(pointHeights.begin(), pointHeights.end(),
+                                    [now](const PointHeight& p) {
+                                      return TimeDiff(now, p.askedMs) > kPointHeightMemoryMs;
+                                    }),
+                     pointHeights.end());
+  // Asked again at every service: terrain installed meanwhile answers too.
+  shared->heightQueries.clear();
+  for (const PointHeight& p : pointHeights) shared->heightQueries.push_back(p.position);
 }
 
 void TerrainManager::hlp_deletePRequestByCaller(ITerrainPointCallback* callback,

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 class ICommonAppContext;
 class IPanel;
@@ -113,6 +114,12 @@ class TerrainManager : public ITerrainManager {
   void deleteTerrainImageRequestsFromCaller(IPanel* panel);
   // A waiting request of the same callback is replaced; the callback gets the filled request.
   void requestHeightPoints(std::unique_ptr<PointCall> request) override;
+  // Answers from the thread's last look-up at the position, which each service repeats while
+  // the position is asked for (new data counts); a position not asked for during
+  // kPointHeightMemoryMs is forgotten, and at most kPointHeightCount are kept.
+  bool getElevationAt(const ChartPosition& position, double& metres) override;
+  static constexpr size_t kPointHeightCount = 8;
+  static constexpr int32_t kPointHeightMemoryMs = 10000;
   // Deletes the requests of the callback from the list.
   static void hlp_deletePRequestByCaller(ITerrainPointCallback* callback,
                                          std::list<std::unique_ptr<PointCall>>& list);
@@ -183,6 +190,10 @@ class TerrainManager : public ITerrainManager {
   // Under the shared mutex: hands the waiting image requests to the thread (only those at once
   // when `onlyAtOnce`), one per panel, and takes the finished ones out.
   void exchangeImages(bool onlyAtOnce, std::list<ImageCall>& delivered);
+  // Under the shared mutex: takes the thread's answers and hands it the positions asked for.
+  void exchangePointHeights(uint32_t now);
+  // The terrain thread's side: the heights at the positions asked for.
+  void servePointHeights(const std::vector<ChartPosition>& queries);
   void deliverImages(const std::list<ImageCall>& delivered);
 
   irr::scene::IMeshManipulator* manipulator = nullptr;
@@ -212,6 +223,14 @@ class TerrainManager : public ITerrainManager {
   std::list<ImageCall> pendingImages;
   std::list<std::unique_ptr<PointCall>> pendingProfiles;
   float currentElevation = 0.0f;
+  // The positions the panels ask the height of, with the thread's last answer.
+  struct PointHeight {
+    ChartPosition position;
+    uint32_t askedMs = 0;
+    bool answered = false;
+    float height = 0.0f;  // +infinity: no data covers the position
+  };
+  std::vector<PointHeight> pointHeights;
 
   // The meshes, each three times: the thread fills `loading`, Update moves it to `buffer`
   // (under the mutex) and on to `active` (outside it). Held with one reference each.

@@ -7,6 +7,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 struct TerrainManager::Shared {
   std::mutex mutex;
@@ -24,6 +26,10 @@ struct TerrainManager::Shared {
   bool batchHeld = false;
   std::list<std::unique_ptr<PointCall>> pCalls;
   std::list<std::unique_ptr<PointCall>> finishedpCalls;
+  // Positions whose terrain height the main thread asks for, and the thread's answers
+  // (+infinity where no data covers the position).
+  std::vector<ChartPosition> heightQueries;
+  std::vector<std::pair<ChartPosition, float>> heightAnswers;
   bool pauseRequest = false;
   bool isPaused = false;
   bool exitRequest = false;

@@ -4,6 +4,7 @@
 // are never created, grabbed or dropped here.
 #include "Geodesy.h"
 #include "MMTerrainNode.h"
+#include "TerrainGrid.h"
 #include "TerrainImageFill.h"
 #include "TerrainManagerShared.h"
 #include "Timing.h"
@@ -48,6 +49,7 @@ void TerrainManager::threadMain() {
 TerrainManager::Cycle TerrainManager::runThreadCycle() {
   std::list<ImageCall> images;
   std::list<std::unique_ptr<PointCall>> profiles;
+  std::vector<ChartPosition> heightQueries;
   bool nearDue, wideDue, sensorAvailable;
   double gridSize;
   AircraftFix fix;
@@ -70,9 +72,11 @@ TerrainManager::Cycle TerrainManager::runThreadCycle() {
     fix.altitude = shared->alt;
     images.swap(shared->calls);
     profiles.swap(shared->pCalls);
+    heightQueries.swap(shared->heightQueries);
     shared->batchHeld = true;
   }
 
+  servePointHeights(heightQueries);
   serveProfiles(profiles);
   {
     std::lock_guard<std::mutex> lock(shared->mutex);
@@ -99,6 +103,22 @@ TerrainManager::Cycle TerrainManager::runThreadCycle() {
   if (nearDue) buildNearMesh(fix, elevation, gridSize);
   if (wideDue) buildWideMesh(fix, elevation, gridSize);
   return Cycle::Ran;
+}
+
+void TerrainManager::servePointHeights(const std::vector<ChartPosition>& queries) {
+  if (queries.empty()) return;
+  std::vector<std::pair<ChartPosition, float>> answers;
+  answers.reserve(queries.size());
+  // Missing data and void samples stay +infinity: unknown, never a height of 0. Sea that the
+  // tree knows without a file is 0.
+  for (const ChartPosition& p : queries) {
+    const int16_t raw = tree->getRawHeight(p, kElevationDensity, true);
+    answers.emplace_back(p, raw == terrain::kVoid || raw == terrain::kNoGrid
+                                ? std::numeric_limits<float>::infinity()
+                                : float(raw));
+  }
+  std::lock_guard<std::mutex> lock(shared->mutex);
+  shared->heightAnswers.insert(shared->heightAnswers.end(), answers.begin(), answers.end());
 }
 
 void TerrainManager::serveProfiles(std::list<std::unique_ptr<PointCall>>& batch) {

@@ -11,6 +11,7 @@
 #include "InputSystem.h"
 #include "IrrCompat.h"
 #include "LanguageManager.h"
+#include "LogbookManager.h"
 #include "Logger.h"
 #include "Drawer2D.h"
 #include "MaterialManager.h"
@@ -544,6 +545,25 @@ TEST(ContextSensors, RegisteredAndLoadedOnlyWhenAsked) {
   EXPECT_EQ(sensors->getDefaultSensor(ISensorData::POSITION_DATA), sensors->getSensorInterface(1));
   delete loaded;
   device->drop();
+}
+
+TEST_F(ContextTest, ANewSensorSetUpEndsTheFlightBeingLoggedWithoutALanding) {
+  IniFile setUp;
+  setUp.setFromString("major=3\nminor=1\nSensorCount=2\nD6=1\n[S1]\nFactoryIndex=6\n");
+  context->reloadAllSettings(setUp, false);
+  LogbookManager* logbook = context->logbookManager;
+  logbook->setLogMode(LogbookManager::MANUAL);
+  logbook->startLogging(false);
+  const std::string key = *logbook->getCurrentKey();
+
+  // Only the null sensors serve (no factories here): no ground speed tells that the aircraft
+  // is down.
+  context->reloadAllSettings(setUp, false);
+  EXPECT_FALSE(logbook->isLogging());
+  const LogbookManager::Entry& entry = logbook->getEntries().at(key);
+  EXPECT_EQ(entry[LogbookManager::LANDINGS_COLUMN], "0");
+  EXPECT_EQ(entry[LogbookManager::ARRIVAL_PLACE_COLUMN], "-");
+  EXPECT_FALSE(entry[LogbookManager::ARRIVAL_TIME_COLUMN].empty());
 }
 
 TEST_F(ContextTest, ReloadingAllSettingsAppliesTheUnitsTheReminderAndTheInputColour) {

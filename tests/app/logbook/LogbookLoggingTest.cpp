@@ -2,13 +2,19 @@
 // sensor manager, whose update ends with the logbook's check; the wall clock is the test's.
 #include <gtest/gtest.h>
 
+#include "AirportElement.h"
+#include "IChartElementSource.h"
 #include "LogbookManager.h"
 #include "ScriptedSensor.h"
 #include "TempFolder.h"
 #include "records/GPS_Data.h"
 #include "records/GroundSpeed_Data.h"
+#include "records/Position_Data.h"
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,22 +23,33 @@ namespace {
 // 2021-06-03 10:00:00 UTC
 constexpr int64_t JUNE_3_10H = 1622714400;
 
+// A chart whose one airport is the nearest wherever the aircraft is.
+class OneAirportChart : public IChartElementSource {
+ public:
+  OneAirportChart() {
+    airport.ident = "LSZS";
+    airport.name = "Samedan";
+  }
+  IChartElement* getChartElement(int index) override { return index == 0 ? &airport : nullptr; }
+  IArea* getArea(int) override { return nullptr; }
+  std::vector<int> findChartElementsInVicinity(const ChartPosition&, double, bool, bool) override {
+    return {0};
+  }
+
+ private:
+  AirportElement airport;
+};
+
 class AutomaticLogging : public testing::Test {
  protected:
   AutomaticLogging() {
     std::filesystem::create_directories(folder / "data");
-    SensorManager::Environment sensorEnv = ScriptedSensors::noSystemBattery();
-    sensorEnv.afterUpdate = [this] {
-      if (book) book->update();
-    };
-    sensors = std::make_unique<ScriptedSensors>(
-        std::vector<ISensorData::Type>{ISensorData::GROUNDSPEED_DATA, ISensorData::GPS_DATA},
-        std::move(sensorEnv));
-    sensors->sensor->usableForLogging = true;
+    setUpSensors();
 
     LogbookManager::Environment env;
     env.getPath = [this](const std::string& rel) { return folder / rel; };
     env.sensors = [this] { return sensors->manager.get(); };
+    env.chart = [this]() -> IChartElementSource* { return &chart; };
     env.epochSecs = [this] { return now; };
     env.currentAircraft = [this] { return aircraft; };
     env.setMessage = [this](const void*, const std::wstring& text, int, int) {
@@ -41,6 +58,38 @@ class AutomaticLogging : public testing::Test {
     book = std::make_unique<LogbookManager>(std::move(env));
   }
   ~AutomaticLogging() override { book.reset(); }
+
+  // A sensor set-up of one receiver of real aircraft data (again: after an unload).
+  void setUpSensors() {
+    SensorManager::Environment sensorEnv = ScriptedSensors::noSystemBattery();
+    sensorEnv.afterUpdate = [this] {
+      if (book) book->update();
+    };
+    // As the program has it: a new sensor set-up ends the flight being logged.
+    sensorEnv.beforeUnload = [this] {
+      if (book) book->endLogging(true);
+    };
+    sensors = std::make_unique<ScriptedSensors>(
+        std::vector<ISensorData::Type>{ISensorData::GROUNDSPEED_DATA, ISensorData::GPS_DATA,
+                                       ISensorData::POSITION_DATA},
+        std::move(sensorEnv));
+    sensors->sensor->usableForLogging = true;
+  }
+  // The program ends (the logbook goes with it) and starts again on the same files.
+  void restartProgram() {
+    LogbookManager::Environment env = book->environment();
+    book.reset();
+    book = std::make_unique<LogbookManager>(std::move(env));
+  }
+  // The ground speed the sensor reports from now on: a reading, or a receiver's placeholder
+  // (stamp 0), or none at all (NaN knots).
+  void report(double knots, bool reading = true) {
+    if (std::isnan(knots)) {
+      sensors->sensor->clear(ISensorData::GROUNDSPEED_DATA);
+    } else {
+      sensors->sensor->set(std::make_unique<GroundSpeed_Data>(knots, reading ? 1 : 0));
+    }
+  }
 
   // One frame at this ground speed.
   void fly(double knots) {
@@ -53,6 +102,7 @@ class AutomaticLogging : public testing::Test {
   }
 
   TempFolder folder;
+  OneAirportChart chart;
   int64_t now = JUNE_3_10H;
   std::optional<LogbookManager::Environment::Aircraft> aircraft;
   std::vector<std::wstring> banners;
@@ -196,6 +246,98 @@ TEST_F(AutomaticLogging, RemovingOrMovingTheLoggedEntryEndsTheLoggingFirst) {
   const size_t before = banners.size();
   book->stopLogging(true);
   EXPECT_EQ(banners.size(), before) << "stopping with no flight shows nothing";
+}
+
+TEST_F(AutomaticLogging, AFlightTheProgramEndsCountsALandingOnlyBelowTheStopSpeed) {
+  const std::string samedan = "LSZS\nSamedan";
+  struct Case {
+    const char* what;
+    double knots;  // NaN: no ground speed
+    bool reading;
+    std::function<void()> end;
+    std::string landings, arrivalPlace;
+  };
+  const auto exitProgram = [this] { restartProgram(); };
+  const auto importFile = [this] { EXPECT_TRUE(book->importCSV("", true)); };
+  const auto newSensorSetUp = [this] {
+    sensors->manager->unload();
+    setUpSensors();
+  };
+  const auto pilotStops = [this] { book->stopLogging(true); };
+  const auto stopsFromTheGroundSpeed = [this] { sensors->manager->Update(); };
+  const std::vector<Case> cases = {
+      {"exit at 80 kt", 80.0, true, exitProgram, "0", "-"},
+      {"exit at 10 kt", 10.0, true, exitProgram, "1", samedan},
+      {"exit without a ground speed", std::nan(""), true, exitProgram, "0", "-"},
+      {"exit on a receiver's placeholder", 0.0, false, exitProgram, "0", "-"},
+      {"import at 80 kt", 80.0, true, importFile, "0", "-"},
+      {"import at 10 kt", 10.0, true, importFile, "1", samedan},
+      {"new sensor set-up at 80 kt", 80.0, true, newSensorSetUp, "0", "-"},
+      {"new sensor set-up at 10 kt", 10.0, true, newSensorSetUp, "1", samedan},
+      {"the pilot's stop at 80 kt", 80.0, true, pilotStops, "1", samedan},
+      {"a stop from the ground speed at 10 kt", 10.0, true, stopsFromTheGroundSpeed, "1", samedan},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    sensors->sensor->set(std::make_unique<Position_Data>(9.88, 46.53, 1));
+    now = JUNE_3_10H + int64_t(i) * 3600;
+    report(100.0);
+    book->startLogging(false);
+    ASSERT_TRUE(book->isLogging());
+    const std::string key = *book->getCurrentKey();
+    now += 1800;
+    report(c.knots, c.reading);
+    c.end();
+    EXPECT_FALSE(book->isLogging());
+    // As saved: the logbook read back from its file.
+    LogbookManager reread(book->environment());
+    ASSERT_EQ(reread.getEntries().count(key), 1u);
+    const LogbookManager::Entry& entry = reread.getEntries().at(key);
+    EXPECT_EQ(entry[LogbookManager::LANDINGS_COLUMN], c.landings);
+    EXPECT_EQ(entry[LogbookManager::ARRIVAL_PLACE_COLUMN], c.arrivalPlace);
+    EXPECT_EQ(entry[LogbookManager::DEPARTURE_PLACE_COLUMN], samedan);
+    EXPECT_EQ(entry[LogbookManager::TOTAL_TIME_COLUMN], "00:30:00") << "arrival time now";
+    EXPECT_EQ(banners.back(), L"Logbook: Logging stopped");
+  }
+}
+
+TEST_F(AutomaticLogging, AFlightSplitByAnExitMergesIntoOneWithItsOneLanding) {
+  sensors->sensor->set(std::make_unique<Position_Data>(9.88, 46.53, 1));
+  fly(80.0);
+  ASSERT_TRUE(book->isLogging());
+  const std::string first = *book->getCurrentKey();
+  now += 1200;
+  restartProgram();  // at 80 kt: the program ends the first part
+  now += 60;
+  fly(80.0);  // the flight goes on in a second entry
+  ASSERT_TRUE(book->isLogging());
+  const std::string second = *book->getCurrentKey();
+  now += 1200;
+  fly(10.0);  // and lands
+  ASSERT_FALSE(book->isLogging());
+
+  ASSERT_TRUE(book->merge(first, second));
+  const LogbookManager::Entry& flight = only();
+  EXPECT_EQ(flight[LogbookManager::LANDINGS_COLUMN], "1");
+  EXPECT_EQ(flight[LogbookManager::DEPARTURE_TIME_COLUMN], "10:00:00");
+  EXPECT_EQ(flight[LogbookManager::ARRIVAL_TIME_COLUMN], "10:41:00");
+  EXPECT_EQ(flight[LogbookManager::ARRIVAL_PLACE_COLUMN], "LSZS\nSamedan");
+}
+
+TEST_F(AutomaticLogging, AReceiversPlaceholderIsNoGroundSpeed) {
+  fly(80.0);
+  ASSERT_TRUE(book->isLogging());
+  // A fresh receiver answers with its default of 0 kt before it has heard its source.
+  report(0.0, false);
+  sensors->manager->Update();
+  EXPECT_TRUE(book->isLogging()) << "no landing from a placeholder";
+  book->setLogMode(LogbookManager::MANUAL);
+  book->stopLogging(false);
+  report(80.0, false);
+  book->setLogMode(LogbookManager::AUTO);
+  sensors->manager->Update();
+  EXPECT_FALSE(book->isLogging()) << "no take-off from one either";
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ class ScriptedTerrain : public ITerrainManager {
   void requestHeightPoints(std::unique_ptr<PointCall> request) override {
     if (request) context->heightRequests.push_back(std::move(request));
   }
+  bool getElevationAt(const ChartPosition& position, double& metres) override {
+    const std::optional<double> height =
+        context->terrainAt ? context->terrainAt(position) : std::nullopt;
+    if (height) metres = *height;
+    return height.has_value();
+  }
 
  private:
   PanelServicesTestContext* context;

@@ -73,6 +73,8 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   IChartElementFactory* chartFactories[IChartElement::INVALID] = {};
   // What the terrain service reports, in metres (0: unknown), and how often it was serviced.
   float terrainElevation = 0.f;
+  // The terrain height it knows at a position (getElevationAt); unset or none: no data there.
+  std::function<std::optional<double>(const ChartPosition&)> terrainAt;
   int terrainUpdates = 0;
   int terrainMemoryFreed = 0;
   // The height profiles requested of the scripted terrain service, oldest first.

@@ -30,23 +30,37 @@ TEST(GlideInfoTexts, GlideAltitudesRatioAndVerticalSpeed) {
     const char* measuredAltitude;
     const char* verticalSpeed;
   };
-  // altitude, distance, set ratio, mean ground speed, mean vertical speed
+  // altitude, distance, set ratio, mean ground speed, mean vertical speed, whether the target
+  // elevation is known, target elevation
   const Case cases[] = {
-      {"metres", {1000, 20000, 40, 25, -1}, "ALTITUDE = m\nVERTICAL_SPEED = m/s\n", "+1:25", "+500",
-       "+200", "-1.0"},
-      {"feet", {1000, 20000, 40, 25, -1}, "ALTITUDE = ft\nVERTICAL_SPEED = ft/min\n", "+1:25",
-       "+1640", "+656", "-197"},
-      {"below the target", {300, 20000, 40, 25, -1}, "ALTITUDE = m\n", "+1:25", "-200", "-500",
+      {"metres", {1000, 20000, 40, 25, -1, true, 0}, "ALTITUDE = m\nVERTICAL_SPEED = m/s\n",
+       "+1:25", "+500", "+200", "-1.0"},
+      {"feet", {1000, 20000, 40, 25, -1, true, 0}, "ALTITUDE = ft\nVERTICAL_SPEED = ft/min\n",
+       "+1:25", "+1640", "+656", "-197"},
+      {"below the target", {300, 20000, 40, 25, -1, true, 0}, "ALTITUDE = m\n", "+1:25", "-200",
+       "-500", "-1.0"},
+      {"climbing", {1000, 20000, 40, 25, 1, true, 0}, "ALTITUDE = m\n", "-1:25", "+500", "n/A",
+       "+1.0"},
+      {"sinking in m/s", {1000, 20000, 40, 25, -1.26, true, 0}, "VERTICAL_SPEED = m/s\n", "+1:20",
+       "+500", "-8", "-1.3"},
+      {"sinking in ft/min", {1000, 20000, 40, 25, -1.26, true, 0}, "VERTICAL_SPEED = ft/min\n",
+       "+1:20", "+500", "-8", "-248"},
+      {"no ratio to glide with", {1000, 20000, -1, 25, -1, true, 0}, "", "+1:25", "n/A", "+200",
        "-1.0"},
-      {"climbing", {1000, 20000, 40, 25, 1}, "ALTITUDE = m\n", "-1:25", "+500", "n/A", "+1.0"},
-      {"sinking in m/s", {1000, 20000, 40, 25, -1.26}, "VERTICAL_SPEED = m/s\n", "+1:20", "+500",
-       "-8", "-1.3"},
-      {"sinking in ft/min", {1000, 20000, 40, 25, -1.26}, "VERTICAL_SPEED = ft/min\n", "+1:20",
-       "+500", "-8", "-248"},
-      {"no ratio to glide with", {1000, 20000, -1, 25, -1}, "", "+1:25", "n/A", "+200", "-1.0"},
-      {"no leg or position", {0, 0, 40, 25, -1}, "", "+1:25", "n/A", "n/A", "-1.0"},
-      {"level flight", {1000, 20000, 40, 25, 0}, "", "-", "+500", "n/A", "+0.0"},
-      {"a damaged altitude", {HUGE_VAL, 20000, 40, 25, -1}, "", "+1:25", "n/A", "n/A", "-1.0"},
+      {"no leg or position", {0, 0, 40, 25, -1, true, 0}, "", "+1:25", "n/A", "n/A", "-1.0"},
+      {"level flight", {1000, 20000, 40, 25, 0, true, 0}, "", "-", "+500", "n/A", "+0.0"},
+      {"a damaged altitude", {HUGE_VAL, 20000, 40, 25, -1, true, 0}, "", "+1:25", "n/A", "n/A",
+       "-1.0"},
+      {"over a field at 1700 m", {2719, 22000, 40, 25, -1, true, 1700}, "ALTITUDE = m\n", "+1:25",
+       "+469", "+139", "-1.0"},
+      {"over a field at 1700 m, in feet", {2719, 22000, 40, 25, -1, true, 1700}, "ALTITUDE = ft\n",
+       "+1:25", "+1539", "+456", "-1.0"},
+      {"over a target at sea level", {2719, 22000, 40, 25, -1, true, 0}, "ALTITUDE = m\n", "+1:25",
+       "+2169", "+1839", "-1.0"},
+      {"a target of unknown elevation", {2719, 22000, 40, 25, -1, false, 0}, "ALTITUDE = m\n",
+       "+1:25", "n/A", "n/A", "-1.0"},
+      {"a field above the glide", {2719, 22000, 40, 25, -1, true, 2300}, "ALTITUDE = m\n", "+1:25",
+       "-131", "-461", "-1.0"},
   };
   for (const Case& c : cases) {
     const GlideInfoTexts t = computeGlideInfo(c.in, unitsOf(c.unitText));

@@ -18,7 +18,7 @@ GliderInputs finalGlide(GliderPanel::UNITS units, const Aircraft* aircraft) {
   in.distanceNM = 10.0;
   in.destination = L"EDXY";
   in.hasElevation = true;
-  in.elevationFeet = 500.0;
+  in.elevation = 500.0 * 0.3048;
   in.hasAltitude = in.hasGroundSpeed = in.hasVerticalSpeed = true;
   in.altitude = 1500.0;
   in.groundSpeed = in.averageGroundSpeed = 36.0;
@@ -72,7 +72,7 @@ TEST(GliderTable, UnusableRatiosAndMissingInputsShowPlaceholders) {
       {"no leg: destination", [](GliderInputs& in) { in.legActive = false; in.destination = L"n/A"; },
        3, 0, "Altitude above destination n/A"},
       {"no leg: best glide", [](GliderInputs& in) { in.legActive = false; }, 5, 3, "n/A"},
-      {"not an airport", [](GliderInputs& in) { in.hasElevation = false; }, 5, 3, "n/A"},
+      {"unknown elevation", [](GliderInputs& in) { in.hasElevation = false; }, 5, 3, "n/A"},
       {"far beyond reach", [](GliderInputs& in) { in.distanceNM = 30000.0; }, 5, 3, "n/A"},
       {"no vertical speed", [](GliderInputs& in) { in.hasVerticalSpeed = false; in.averageVerticalSpeed = 0; },
        0, 0, "VSpeed: n/A"},

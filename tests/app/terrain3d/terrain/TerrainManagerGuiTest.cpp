@@ -280,6 +280,45 @@ TEST_F(TerrainServiceTest, ProfilesAreReplacedPerCallbackFilledAndHandedOver) {
   EXPECT_EQ(b.received[0]->minimumHeight, 0.0f);
 }
 
+TEST_F(TerrainServiceTest, HeightsAtPositionsComeFromTheThreadAndAreUnknownWithoutData) {
+  writeConeLeaves();
+  start(environment());
+  const ChartPosition slope(11.3, 47.5), noData(30.0, 10.0), sea(10.0, 86.0);
+  const ChartPosition asked[] = {slope, noData, sea};
+  double h = -1.0;
+  for (const ChartPosition& p : asked) EXPECT_FALSE(manager->getElevationAt(p, h)) << "not yet";
+  service();  // hands them to the thread
+  manager->runThreadCycle();
+  for (const ChartPosition& p : asked) EXPECT_FALSE(manager->getElevationAt(p, h)) << "not yet";
+  service();  // takes the answers
+  ASSERT_TRUE(manager->getElevationAt(slope, h));
+  EXPECT_NEAR(h, coneHeight(slope), 2.0);
+  EXPECT_FALSE(manager->getElevationAt(noData, h)) << "no data covers it: no height, not 0";
+  ASSERT_TRUE(manager->getElevationAt(sea, h)) << "sea the tree knows";
+  EXPECT_EQ(h, 0.0);
+  EXPECT_FALSE(manager->getElevationAt(ChartPosition(std::nan(""), 47.0), h));
+
+  // A position asked for no more is forgotten after a while; one still asked is kept.
+  for (int i = 0; i < 25; ++i) {
+    service();
+    manager->runThreadCycle();
+    EXPECT_TRUE(manager->getElevationAt(slope, h));
+  }
+  service();
+  EXPECT_FALSE(manager->getElevationAt(sea, h)) << "asked anew";
+
+  // Without any terrain data installed even the sea is no known height.
+  manager.reset();
+  std::filesystem::remove_all(folder.path());
+  std::filesystem::create_directories(folder.path());
+  start(environment());
+  manager->getElevationAt(sea, h);
+  service();
+  manager->runThreadCycle();
+  service();
+  EXPECT_FALSE(manager->getElevationAt(sea, h));
+}
+
 TEST_F(TerrainServiceTest, APausedThreadTakesNoRequestsAndResumes) {
   start(environment());
   RecordingPanel panel;
