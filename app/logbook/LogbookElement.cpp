@@ -229,7 +229,7 @@ void LogbookElement::recalculateGUI() {
 
   // One pass over the entries: the row keys and the sums. The rows themselves are made only
   // for what is in view.
-  std::string timeSum;
+  TimeSum times;
   int64_t landings = 0;
   bool anyLandings = false;
   const auto& entries = manager->getEntries();
@@ -239,11 +239,12 @@ void LogbookElement::recalculateGUI() {
   for (const auto& [key, entry] : entries) {
     rowKeyChars += key;
     rowKeyEnds.push_back(rowKeyChars.size());
-    timeSum = addTimeFields(timeSum, entry[LogbookManager::TOTAL_TIME_COLUMN]);
+    times.add(entry[LogbookManager::TOTAL_TIME_COLUMN]);
     landings = saturatedSum(landings, leadingInteger(entry[LogbookManager::LANDINGS_COLUMN]));
     anyLandings = true;
   }
   rowKeyChars.shrink_to_fit();
+  const std::string timeSum = times.text();
   const std::string landingsSum = anyLandings ? std::to_string(landings) : "";
   // Beyond what a row index can count the rows are not shown (no logbook comes near it).
   const u32 rows = u32(std::min<size_t>(rowKeyEnds.size(), std::numeric_limits<s32>::max()));

@@ -102,6 +102,9 @@ sed -n "${FROM_FRAME},${TO_FRAME}p" "$WORK/cost" | awk -v t0="$T0" -v t1="$T1" '
     printf "frames from the click to 2 s after: %d, longest gap between two frame ends %.1f ms, longest frame (wall) %.1f ms\n",
       NR, gap, big
   }'
+# Each frame: its end in ms from the click, main-thread CPU ms, wall ms.
+sed -n "${FROM_FRAME},${TO_FRAME}p" "$WORK/cost" |
+  awk -v t0="$T0" '{ printf "%8.1f %7.2f %7.2f\n", $4 - t0, $1, $3 }' >"$OUT/logbook-$FLIGHTS-frames.txt"
 echo "resident memory: before ${RSS_BEFORE} MB, window open ${RSS_OPEN} MB, after dragging ${RSS_SCROLLED} MB"
 echo "flights: $FLIGHTS; load $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) CPUs"
 close_program
