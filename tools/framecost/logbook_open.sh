@@ -61,7 +61,6 @@ AREA=1280x800+0+0
 wait_screen_settled "$AREA" "$WORK/before.png" || true
 rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$APP_PID/status"; }
 now_ms() { python3 -c 'import time; print("%.3f" % (time.monotonic() * 1000))'; }
-frames() { [ -f "$WORK/cost" ] && wc -l <"$WORK/cost" || echo 0; }
 sleep 2
 RSS_BEFORE="$(rss)"
 
@@ -70,7 +69,6 @@ xdotool key --window "$WIN" F10
 wait_screen_change "$AREA" "$WORK/before.png" || fail "F10 showed no menu"
 sleep 1
 grab_screen "$AREA" "$WORK/menu.png"
-FROM_FRAME=$(($(frames) + 1))
 T0="$(now_ms)"
 xdotool mousemove --window "$WIN" "$MENU_SETUP_X" "$MENU_HELP_Y" click 1
 wait_screen_change "$AREA" "$WORK/menu.png" 60 || fail "the logbook window did not show within 60 s"
@@ -78,7 +76,6 @@ T1="$(now_ms)"
 sleep 2
 grab_screen "$AREA" "$OUT/logbook-$FLIGHTS-open.png"
 RSS_OPEN="$(rss)"
-TO_FRAME="$(frames)"
 
 # A drag up through the list (the newest rows are in view), then a flick.
 for k in 1 2 3; do
@@ -89,22 +86,24 @@ sleep 2
 grab_screen "$AREA" "$OUT/logbook-$FLIGHTS-scrolled.png"
 RSS_SCROLLED="$(rss)"
 
-sed -n "${FROM_FRAME},${TO_FRAME}p" "$WORK/cost" | awk -v t0="$T0" -v t1="$T1" '
-  { end[NR] = $4; main[NR] = $1; wall[NR] = $3 }
+# The frames from 2 s before the click to 2 s after the screen showed the window: the gaps
+# between frame ends before the click (the frame loop as it was), and the longest gap after it,
+# in which the opening ran; the frame that ends it is the first to show the window.
+awk -v t0="$T0" -v t1="$T1" '$4 >= t0 - 2000 && $4 <= t1 + 2000 { end[++n] = $4; main[n] = $1 }
   END {
-    gap = 0; first = 0
-    for (i = 2; i <= NR; i++) if (end[i] - end[i - 1] > gap) gap = end[i] - end[i - 1]
-    for (i = 1; i <= NR; i++) if (!first && end[i] > t0) first = i
-    n = 0; big = 0
-    for (i = 1; i <= NR; i++) { if (wall[i] > big) big = wall[i]; n++ }
-    printf "click to screen change %.0f ms (the prober polls every 50 ms); first frame end after the click %.0f ms\n",
-      t1 - t0, end[first] - t0
-    printf "frames from the click to 2 s after: %d, longest gap between two frame ends %.1f ms, longest frame (wall) %.1f ms\n",
-      NR, gap, big
-  }'
+    for (i = 2; i <= n; i++) {
+      gap = end[i] - end[i - 1]
+      if (end[i] < t0) { b++; sum += gap; if (gap > most) most = gap }
+      else if (gap > longest) { longest = gap; shown = end[i] - t0; at = i }
+    }
+    printf "before the click: %d frames, gap between frame ends mean %.1f ms, max %.1f ms\n", b + 1,
+      b ? sum / b : 0, most
+    printf "after the click: longest gap %.1f ms, ending %.1f ms after the click (main thread %.1f ms in that frame); %d frames in the 2 s after the screen showed the window\n",
+      longest, shown, main[at], n - at
+    printf "screen prober saw the change %.0f ms after the click (it polls, and xdotool starts, on a loaded machine)\n", t1 - t0
+  }' "$WORK/cost"
 # Each frame: its end in ms from the click, main-thread CPU ms, wall ms.
-sed -n "${FROM_FRAME},${TO_FRAME}p" "$WORK/cost" |
-  awk -v t0="$T0" '{ printf "%8.1f %7.2f %7.2f\n", $4 - t0, $1, $3 }' >"$OUT/logbook-$FLIGHTS-frames.txt"
+awk -v t0="$T0" '{ printf "%8.1f %7.2f %7.2f\n", $4 - t0, $1, $3 }' "$WORK/cost" >"$OUT/logbook-$FLIGHTS-frames.txt"
 echo "resident memory: before ${RSS_BEFORE} MB, window open ${RSS_OPEN} MB, after dragging ${RSS_SCROLLED} MB"
 echo "flights: $FLIGHTS; load $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) CPUs"
 close_program
