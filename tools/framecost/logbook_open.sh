@@ -15,20 +15,13 @@ set -euo pipefail
 . "$(dirname "$0")/../../tests/e2e/e2e_common.sh" "$1"
 FLIGHTS="${2:-200000}"
 [[ "$FLIGHTS" =~ ^[0-9]+$ ]] || fail "flights must be a number"
-PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
-[ -f "$PROBE" ] || fail "no frame-cost probe at $PROBE (build the target frame_cost)"
+. "$(dirname "$0")/probe_common.sh"
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 mkdir -p "$OUT"
 
 copy_program
 start_xvfb
 write_storage_locations
-start_program() {
-  (cd "$WORK" && exec env LD_PRELOAD="$PROBE" VELTRIN_FRAME_COST="$WORK/cost" ./veltrin 1280 800) \
-    >"$WORK/app.out" 2>&1 &
-  APP_PID=$!
-  find_window '^Veltrin \[.*\] FPS:'
-}
 start_program
 close_program
 
