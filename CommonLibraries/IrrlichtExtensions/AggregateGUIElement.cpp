@@ -82,6 +82,8 @@ void AggregateGUIElement::addSubElement(IAggregatableGUIElement* element) {
   if (!element) return;
   addChild(element);  // takes it out of any list it was in, ours included
   subElements.push_back(element);
+  // Another element shares the rows differently: each is bound anew at the next layout.
+  if (virtualRows) rowOfElement.assign(subElements.size(), rowCount);
   if (isActive() && !activatedSubElements.empty()) element->setVisible(false);
   absPosDirty = true;
 }
@@ -298,9 +300,9 @@ s32 AggregateGUIElement::layoutVirtualRows() {
   u32 first = 0;
   if (rowLength > 0.0) {
     const double inView = std::floor(-static_cast<double>(scrollPos) / rowLength);
-    first = static_cast<u32>(Clamp(inView, 0.0, static_cast<double>(rowCount - n)));
+    first = static_cast<u32>(Clamp(inView, 0.0, static_cast<double>(rowCount > n ? rowCount - n : 0)));
   }
-  for (u32 r = first; r < first + n; ++r) {
+  for (u32 r = first; r < first + n && r < rowCount; ++r) {
     const u32 k = r % n;
     IAggregatableGUIElement* e = subElements[k];
     if (rowOfElement[k] != r) {
