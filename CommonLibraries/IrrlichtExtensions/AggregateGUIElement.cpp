@@ -82,6 +82,8 @@ void AggregateGUIElement::addSubElement(IAggregatableGUIElement* element) {
   if (!element) return;
   addChild(element);  // takes it out of any list it was in, ours included
   subElements.push_back(element);
+  // Another element shares the rows differently: each is bound anew at the next layout.
+  if (virtualRows) rowOfElement.assign(subElements.size(), rowCount);
   if (isActive() && !activatedSubElements.empty()) element->setVisible(false);
   absPosDirty = true;
 }
@@ -99,6 +101,10 @@ void AggregateGUIElement::addActivatedSubElement(IAggregatableGUIElement* elemen
 }
 
 void AggregateGUIElement::removeChild(IGUIElement* child) {
+  if (virtualRows && contains(subElements, child)) {
+    // Fewer elements share the rows differently: each is bound anew at the next layout.
+    rowOfElement.assign(subElements.size() - 1, rowCount);
+  }
   eraseFrom(subElements, child) || eraseFrom(activatedSubElements, child);
   IAggregatableGUIElement::removeChild(child);
   absPosDirty = true;
@@ -121,7 +127,81 @@ void AggregateGUIElement::clear() {
   for (IAggregatableGUIElement* e : all) e->remove();
   subElements.clear();
   activatedSubElements.clear();
+  virtualRows = false;
+  rowCount = 0;
+  rowOfElement.clear();
+  selectedRow = -1;
   absPosDirty = true;
+}
+
+void AggregateGUIElement::setVirtualRows(u32 count, f32 space, const RowMaker& makeRow,
+                                         const RowBinder& bind) {
+  clear();
+  virtualRows = true;
+  rowCount = count;
+  rowSpace = space > 0.f && std::isfinite(space) ? space : 1.f;
+  bindRow = bind ? bind : RowBinder([](IAggregatableGUIElement*, u32) {});
+  // The rows that fit in view, and one more for the rows cut at both ends.
+  const double inView = std::ceil(1.0 / static_cast<double>(rowSpace) - 1e-6) + 1.0;
+  const u32 elements = Min(count, static_cast<u32>(Min(inView, 1024.0)));
+  for (u32 i = 0; i < elements && makeRow; i++) {
+    IAggregatableGUIElement* row = makeRow();
+    if (!row) break;
+    addSubElement(row);
+  }
+  rowOfElement.assign(subElements.size(), rowCount);
+  absPosDirty = true;
+}
+
+u32 AggregateGUIElement::getRowCount() const {
+  return virtualRows ? rowCount : getSubElementCount();
+}
+
+IAggregatableGUIElement* AggregateGUIElement::getShownRow(u32 index) const {
+  if (!virtualRows) return getSubElement(index);
+  if (index >= rowCount || subElements.empty()) return nullptr;
+  const std::size_t k = index % subElements.size();
+  return rowOfElement[k] == index ? subElements[k] : nullptr;
+}
+
+s32 AggregateGUIElement::getRowIndex(const IGUIElement* element) const {
+  for (std::size_t k = 0; k < subElements.size(); ++k) {
+    if (subElements[k] != element) continue;
+    if (!virtualRows) return static_cast<s32>(k);
+    return rowOfElement[k] < rowCount ? static_cast<s32>(rowOfElement[k]) : -1;
+  }
+  return -1;
+}
+
+void AggregateGUIElement::scrollToRow(u32 index) {
+  if (absPosDirty) updateAbsolutePosition();
+  double from = 0.0;
+  double to = 0.0;
+  if (virtualRows) {
+    if (index >= rowCount) return;
+    const double rowLength = static_cast<double>(rowSpace) * Max(0, length() - 1);
+    from = index * rowLength;
+    to = (index + 1.0) * rowLength;
+  } else {
+    IAggregatableGUIElement* e = getSubElement(index);
+    if (!e) return;
+    const core::rect<s32> r = e->getRelativePosition();
+    from = (isHorizontal ? r.UpperLeftCorner.X : r.UpperLeftCorner.Y) - scrollPos;
+    to = (isHorizontal ? r.LowerRightCorner.X : r.LowerRightCorner.Y) - scrollPos;
+  }
+  const double l = Max(0, length() - 1);
+  double pos = scrollPos;
+  if (from + pos < 0.0) {
+    pos = -from;
+  } else if (to + pos > l) {
+    pos = l - to;
+  }
+  scrollPos =
+      Clamp(rd(Max(pos, -static_cast<double>(getMaxScrollPosition()))), -getMaxScrollPosition(), 0);
+  scrollSpeed = 0.0;
+  scrollState = 0;
+  setLinkedBar(scrollPos);
+  updateAbsolutePosition();
 }
 
 IAggregatableGUIElement* AggregateGUIElement::getSubElement(u32 i) const {
@@ -133,6 +213,11 @@ IAggregatableGUIElement* AggregateGUIElement::getActivatedSubElement(u32 i) cons
 }
 
 s32 AggregateGUIElement::getSingleSelected(IAggregatableGUIElement** out) const {
+  if (virtualRows) {
+    IAggregatableGUIElement* shown = selectedRow >= 0 ? getShownRow(u32(selectedRow)) : nullptr;
+    if (out && shown) *out = shown;
+    return selectedRow;
+  }
   for (std::size_t i = 0; i < subElements.size(); ++i) {
     if (subElements[i]->isActive()) {
       if (out) *out = subElements[i];
@@ -202,8 +287,41 @@ s32 AggregateGUIElement::updateSubElementsPosition(const std::vector<IAggregatab
   return Max(0, rd(c - static_cast<f32>(l)));
 }
 
+s32 AggregateGUIElement::layoutVirtualRows() {
+  const s32 l = Max(0, length() - 1);
+  const s32 t = Max(0, (isHorizontal ? AbsoluteRect.getHeight() : AbsoluteRect.getWidth()) - 1);
+  // In doubles: a long list's far rows lie beyond a float's whole pixels.
+  const double rowLength = static_cast<double>(rowSpace) * l;
+  const double total = rowLength * rowCount;
+  // Kept well inside the pixel range; no logbook comes near it.
+  const double overflow = Min(Max(0.0, std::round(total - l)), 1.0e9);
+  const u32 n = static_cast<u32>(subElements.size());
+  if (n == 0) return static_cast<s32>(overflow);
+  u32 first = 0;
+  if (rowLength > 0.0) {
+    const double inView = std::floor(-static_cast<double>(scrollPos) / rowLength);
+    first = static_cast<u32>(Clamp(inView, 0.0, static_cast<double>(rowCount > n ? rowCount - n : 0)));
+  }
+  for (u32 r = first; r < first + n && r < rowCount; ++r) {
+    const u32 k = r % n;
+    IAggregatableGUIElement* e = subElements[k];
+    if (rowOfElement[k] != r) {
+      rowOfElement[k] = r;
+      e->setActive(static_cast<s32>(r) == selectedRow, false);
+      bindRow(e, r);
+    }
+    const s32 from = scrollPos + rd(r * rowLength);
+    const s32 to = scrollPos + rd((r + 1.0) * rowLength);
+    core::rect<s32> box =
+        isHorizontal ? core::rect<s32>(from, 0, to, t) : core::rect<s32>(0, from, t, to);
+    if (e->mustMaintainAspectRatio()) box = makeXic(box, e->getAspectRatio());
+    e->setRelativePosition(box);
+  }
+  return static_cast<s32>(overflow);
+}
+
 void AggregateGUIElement::layout() {
-  maxScrollPos = updateSubElementsPosition(subElements);
+  maxScrollPos = virtualRows ? layoutVirtualRows() : updateSubElementsPosition(subElements);
   maxScrollPosActive = updateSubElementsPosition(activatedSubElements);
 }
 
@@ -305,7 +423,15 @@ bool AggregateGUIElement::onActivationChanged(const SEvent& event) {
   }
   // The reporter's space changed with its activation.
   absPosDirty = true;
-  if (reporter && reporter->isActive() && !multiSelect) {
+  if (virtualRows && reporter) {
+    const s32 row = getRowIndex(reporter);
+    if (reporter->isActive()) {
+      selectedRow = row;
+    } else if (row == selectedRow) {
+      selectedRow = -1;
+    }
+  }
+  if (reporter && reporter->isActive() && (!multiSelect || virtualRows)) {
     for (IAggregatableGUIElement* e : subElements) {
       if (e != reporter) e->setActive(false, false);
     }

@@ -4,6 +4,7 @@
 #include "IAggregatableGUIElement.h"
 #include "IScrollable.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -18,6 +19,10 @@
 //
 // The sub-elements are the container's engine children; an element that leaves the
 // container (removed, or adopted by another parent) leaves its lists too.
+//
+// A scrolling container can also show a long list of equal rows through a few recycled ones
+// (setVirtualRows): only the rows in view exist as elements, so its cost does not grow with
+// the number of rows.
 class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
  public:
   AggregateGUIElement(irr::gui::IGUIEnvironment* environment, irr::f32 recommendedSpace,
@@ -63,8 +68,32 @@ class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
   IAggregatableGUIElement* getActivatedSubElement(irr::u32 i) const;
 
   // Index of the first active sub-element (out receives it when not null), or -1
-  // when none is active, out then untouched.
+  // when none is active, out then untouched. With virtual rows: the selected row's index,
+  // out receiving its element only while it is in view.
   irr::s32 getSingleSelected(IAggregatableGUIElement** out = nullptr) const;
+
+  // Shows `count` rows of `rowSpace` each (a fraction of the visible length, as for any
+  // sub-element of a scrolling container) through as many row elements as fit in view plus
+  // one: makeRow creates an empty row (its parent is this container), bindRow fills a row for
+  // the index it shows now, whenever scrolling brings another row into that element. Replaces
+  // every sub-element and drops the selection; the rows are selected singly, by index. Add no
+  // other sub-elements while the rows are virtual; clear() ends it.
+  using RowMaker = std::function<IAggregatableGUIElement*()>;
+  using RowBinder = std::function<void(IAggregatableGUIElement* row, irr::u32 index)>;
+  void setVirtualRows(irr::u32 count, irr::f32 rowSpace, const RowMaker& makeRow,
+                      const RowBinder& bindRow);
+  bool hasVirtualRows() const { return virtualRows; }
+  // The number of rows, virtual or not.
+  irr::u32 getRowCount() const;
+  // The element showing row index, null while it is out of view (with virtual rows) or out
+  // of range.
+  IAggregatableGUIElement* getShownRow(irr::u32 index) const;
+  // The row index an element of the container shows, -1 for none.
+  irr::s32 getRowIndex(const irr::gui::IGUIElement* element) const;
+  // Scrolls as little as brings the whole row into view.
+  void scrollToRow(irr::u32 index);
+  // Selects row index (reported to the parent like a tap), or nothing with -1.
+  void selectRow(irr::s32 index);
 
   void setMultiSelectable(bool on) { multiSelect = on; }
   bool getMultiSelectable() const { return multiSelect; }
@@ -97,6 +126,7 @@ class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
   irr::s32 updateSubElementsPosition(const std::vector<IAggregatableGUIElement*>& list);
   void layout();
   irr::s32 length() const;
+  irr::s32 layoutVirtualRows();
   void setLinkedBar(irr::s32 pos);
   void showList(bool alternatives);
   bool onActivationChanged(const irr::SEvent& event);
@@ -123,6 +153,14 @@ class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
   // This container locked its elements at the press or during the drag; the release
   // unlocks them.
   bool lockedByPress;
+  // Virtual rows: row r is shown by sub-element r % subElements.size(); rowOfElement holds
+  // the row each element shows now (rowCount when none yet).
+  bool virtualRows = false;
+  irr::u32 rowCount = 0;
+  irr::f32 rowSpace = 0.f;
+  RowBinder bindRow;
+  std::vector<irr::u32> rowOfElement;
+  irr::s32 selectedRow = -1;
 };
 
 #endif

@@ -17,6 +17,7 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <regex>
@@ -198,11 +199,9 @@ void LogbookElement::recalculateGUI() {
   }
   table = rowList = bottomRow = nullptr;
   helpButton = nullptr;
-  lines.clear();
 
   gui::IGUIEnvironment* env = Environment;
-  const video::SColor color =
-      env->getSkin() ? env->getSkin()->getColor(gui::EGDC_BUTTON_TEXT) : video::SColor(255, 0, 0, 0);
+  const video::SColor color = textColor();
 
   table = addGroup(env, 1.f, true, true, false, BROWSER_STYLE, window, contentRect);
   AggregateGUIElement* columns =
@@ -228,37 +227,30 @@ void LogbookElement::recalculateGUI() {
   addText(env, L" Long tap on fields to edit. Scroll to view all fields.", color, true, 0.561f,
           bottomRow);
 
-  std::string timeSum;
-  std::string landingsSum;
+  // One pass over the entries: the row keys and the sums. The rows themselves are made only
+  // for what is in view.
+  TimeSum times;
+  int64_t landings = 0;
+  bool anyLandings = false;
   const auto& entries = manager->getEntries();
-  lines.resize(entries.size());
-  int n = 0;
+  rowKeyChars.clear();
+  rowKeyEnds.clear();
+  rowKeyEnds.reserve(entries.size());
   for (const auto& [key, entry] : entries) {
-    GUILine& line = lines[size_t(n)];
-    n++;
-    line.key = key;
-    AggregateGUIElement* row = addGroup(env, ROW_SPACE, true, false, true,
-                                        n % 2 == 1 ? ODD_ROW_STYLE : EVEN_ROW_STYLE, rowList);
-    addText(env, L" #" + std::to_wstring(n), color, false, NUMBER_SPACE, row);
-    for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
-      const std::string& field = entry[size_t(c)];
-      if (c == LogbookManager::TOTAL_TIME_COLUMN) timeSum = addTimeFields(timeSum, field);
-      if (c == LogbookManager::LANDINGS_COLUMN) {
-        landingsSum =
-            std::to_string(saturatedSum(leadingInteger(landingsSum), leadingInteger(field)));
-      }
-      BeautifulGUIText* cell = addText(env, cellText(field), color, false, fieldSpaces[c], row);
-      line.fields[size_t(c)] = cell;
-      const std::string rowKey = key;
-      const int rowNumber = n;
-      cell->setLongTapCallback(
-          [this, c, rowKey, rowNumber](IAggregatableGUIElement*) {
-            openFieldEditor(c, rowKey, rowNumber);
-          },
-          LONG_TAP_SECS);
-    }
-    rowList->addSubElement(row);
+    rowKeyChars += key;
+    rowKeyEnds.push_back(rowKeyChars.size());
+    times.add(entry[LogbookManager::TOTAL_TIME_COLUMN]);
+    landings = saturatedSum(landings, leadingInteger(entry[LogbookManager::LANDINGS_COLUMN]));
+    anyLandings = true;
   }
+  rowKeyChars.shrink_to_fit();
+  const std::string timeSum = times.text();
+  const std::string landingsSum = anyLandings ? std::to_string(landings) : "";
+  // Beyond what a row index can count the rows are not shown (no logbook comes near it).
+  const u32 rows = u32(std::min<size_t>(rowKeyEnds.size(), std::numeric_limits<s32>::max()));
+  rowList->setVirtualRows(
+      rows, ROW_SPACE, [this] { return makeRow(); },
+      [this](IAggregatableGUIElement* row, u32 index) { bindRow(row, index); });
 
   addText(env, L" Sums:", color, true, 0.1f, bottomRow);
   const int sums[] = {LogbookManager::TOTAL_TIME_COLUMN, LogbookManager::TOTAL_DECIMAL_COLUMN,
@@ -272,6 +264,62 @@ void LogbookElement::recalculateGUI() {
   table->updateAbsolutePosition();
   rowList->setScrollPosition(1.f, true);
   table->setScrollPosition(horizontal, true);
+}
+
+video::SColor LogbookElement::textColor() const {
+  return Environment->getSkin() ? Environment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT)
+                                : video::SColor(255, 0, 0, 0);
+}
+
+IAggregatableGUIElement* LogbookElement::makeRow() {
+  gui::IGUIEnvironment* env = Environment;
+  const video::SColor color = textColor();
+  AggregateGUIElement* row = addGroup(env, ROW_SPACE, true, false, true, ODD_ROW_STYLE, rowList);
+  addText(env, L"", color, false, NUMBER_SPACE, row);
+  for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
+    BeautifulGUIText* cell = addText(env, L"", color, false, fieldSpaces[c], row);
+    // The row the cell shows when the long tap fires: rows are reused as the list scrolls.
+    cell->setLongTapCallback(
+        [this, c](IAggregatableGUIElement* tapped) {
+          const s32 row = rowList ? rowList->getRowIndex(tapped->getParent()) : -1;
+          if (row >= 0) openFieldEditor(c, getRowKey(size_t(row)), row + 1);
+        },
+        LONG_TAP_SECS);
+  }
+  return row;
+}
+
+void LogbookElement::bindRow(IAggregatableGUIElement* element, u32 index) {
+  auto* row = static_cast<AggregateGUIElement*>(element);
+  const u32 number = index + 1;
+  row->setID(number % 2 == 1 ? ODD_ROW_STYLE : EVEN_ROW_STYLE);
+  row->getSubElement(0)->setText((L" #" + std::to_wstring(number)).c_str());
+  // The entry as it is now; one that went meanwhile shows empty until the next rebuild.
+  const auto& entries = manager->getEntries();
+  const auto it = entries.find(std::string(rowKey(index)));
+  for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
+    const std::wstring text = it == entries.end() ? L"" : cellText(it->second[size_t(c)]);
+    row->getSubElement(u32(c) + 1)->setText(text.c_str());
+  }
+}
+
+std::string_view LogbookElement::rowKey(size_t row) const {
+  if (row >= rowKeyEnds.size()) return {};
+  const size_t from = row == 0 ? 0 : rowKeyEnds[row - 1];
+  return std::string_view(rowKeyChars).substr(from, rowKeyEnds[row] - from);
+}
+
+BeautifulGUIText* LogbookElement::getCell(size_t row, int column) const {
+  if (!rowList || row >= rowKeyEnds.size() || column < 0 ||
+      column >= LogbookManager::COLUMN_COUNT) {
+    return nullptr;
+  }
+  auto* shown = static_cast<AggregateGUIElement*>(rowList->getShownRow(u32(row)));
+  return shown ? static_cast<BeautifulGUIText*>(shown->getSubElement(u32(column) + 1)) : nullptr;
+}
+
+void LogbookElement::scrollToRow(size_t row) {
+  if (rowList && row < rowKeyEnds.size()) rowList->scrollToRow(u32(row));
 }
 
 void LogbookElement::afterChange() {

@@ -5,12 +5,13 @@
 
 #include <IGUIElement.h>
 
-#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AggregateGUIElement;
+class IAggregatableGUIElement;
 class BeautifulGUIText;
 class CMBox;
 class EditBoxDialog;
@@ -23,7 +24,9 @@ class IGUIWindow;
 }  // namespace irr::gui
 
 // The full-screen logbook window: one row per entry in key order, scrolled up and down
-// through the entries and sideways through the columns, with the sums under them; the logging
+// through the entries and sideways through the columns, with the sums under them. Only the
+// rows in view exist as elements, filled from the entries as the list scrolls, so a logbook of
+// any length opens at once and costs the window the same few elements; the logging
 // mode with Start/Stop, Add, CSV export and import, help, and the editing of the entries: a
 // long tap on a cell edits that field, Delete, Delete all, Merge up and Merge down ask first.
 // Every change is saved at once. It is not modal: logging goes on behind it. It closes with
@@ -31,12 +34,6 @@ class IGUIWindow;
 // it; removing it from the tree destroys it with its boxes and dialogs.
 class LogbookElement : public irr::gui::IGUIElement {
  public:
-  // One table row and the entry it shows. The cells live until the next rebuild.
-  struct GUILine {
-    std::array<BeautifulGUIText*, LogbookManager::COLUMN_COUNT> fields{};
-    std::string key;
-  };
-
   // Each column's share of the table's width.
   static constexpr float fieldSpaces[LogbookManager::COLUMN_COUNT] = {
       0.087f, 0.087f, 0.087f, 0.1f, 0.1f, 0.1f, 0.1f, 0.08f, 0.08f, 0.08f, 0.1f};
@@ -53,7 +50,7 @@ class LogbookElement : public irr::gui::IGUIElement {
   void recalculateGUI();
   // Start/Stop shows only in MANUAL mode and reads "Stop" while a flight is being logged.
   void updateStartStopButton();
-  // Merges the entries of rows first and second (indices into getLines(), first above).
+  // Merges the entries of rows first and second (row indices, first above).
   void merge(int first, int second);
   // What the export and import choosers do with the chosen path.
   void exportTo(std::string path);
@@ -65,8 +62,14 @@ class LogbookElement : public irr::gui::IGUIElement {
   // A cell's text: the field indented by one space on every line, one space after it.
   static std::wstring cellText(const std::string& field);
 
+  // The rows as of the last rebuild: their number and the key of each (empty out of range).
+  size_t getRowCount() const { return rowKeyEnds.size(); }
+  std::string getRowKey(size_t row) const { return std::string(rowKey(row)); }
+  // The cell of a row while the row is in view (scrollToRow), else null.
+  BeautifulGUIText* getCell(size_t row, int column) const;
+  void scrollToRow(size_t row);
+
   // For the tests: the built parts.
-  const std::vector<GUILine>& getLines() const { return lines; }
   AggregateGUIElement* getTable() const { return table; }
   AggregateGUIElement* getRowList() const { return rowList; }
   AggregateGUIElement* getBottomRow() const { return bottomRow; }
@@ -79,9 +82,13 @@ class LogbookElement : public irr::gui::IGUIElement {
   LogbookElement(ICommonAppContext* context, LogbookManager* manager);
   // The ids the definition lacks; empty when the window is complete.
   std::vector<std::string> bindDefinition();
+  irr::video::SColor textColor() const;
+  // A row element of the list: number and cells, filled by bindRow.
+  IAggregatableGUIElement* makeRow();
+  void bindRow(IAggregatableGUIElement* row, irr::u32 index);
+  std::string_view rowKey(size_t row) const;
   void openFieldEditor(int column, const std::string& key, int rowNumber);
-  void applyFieldEdit(int column, const std::string& key, const std::wstring& text);
-  BeautifulGUIText* findCell(const std::string& key, int column) const;
+  void applyFieldEdit(int column, const std::string& key, size_t row, const std::wstring& text);
   // The box is made a child of this element, so its answer comes back here.
   CMBox* ask(const std::wstring& text);
   void inform(const std::wstring& text);
@@ -119,7 +126,10 @@ class LogbookElement : public irr::gui::IGUIElement {
   EditBoxDialog* fieldEditor = nullptr;
   irr::core::dimension2du screenSize;
   bool screenSizeChanged = false;
-  std::vector<GUILine> lines;
+  // The key of every row, in row order, packed end to end: a long logbook has a few hundred
+  // thousand, and the window keeps no more of them than this.
+  std::string rowKeyChars;
+  std::vector<size_t> rowKeyEnds;
   int selectedIndex = -1;
   CMBox* deleteBox = nullptr;
   CMBox* mergeUpBox = nullptr;

@@ -40,10 +40,10 @@ void LogbookElement::openFieldEditor(int column, const std::string& key, int row
                              std::to_wstring(rowNumber);
   const std::wstring current = convertUtf8ToWString(it->second[size_t(column)]);
   fieldEditor = new EditBoxDialog(
-      [this, column, key](EditBoxDialog*, const wchar_t* text, bool ok) {
+      [this, column, key, rowNumber](EditBoxDialog*, const wchar_t* text, bool ok) {
         // The dialog removes itself after this answer.
         fieldEditor = nullptr;
-        if (ok) applyFieldEdit(column, key, text);
+        if (ok) applyFieldEdit(column, key, size_t(rowNumber - 1), text);
       },
       context->getIrrlichtDevice(), title.c_str(), L"OK", L"Cancel", current.c_str(), true, false,
       L'\u00B7');
@@ -68,14 +68,8 @@ void LogbookElement::openFieldEditor(int column, const std::string& key, int row
   }
 }
 
-BeautifulGUIText* LogbookElement::findCell(const std::string& key, int column) const {
-  for (const GUILine& line : lines) {
-    if (line.key == key) return line.fields[size_t(column)];
-  }
-  return nullptr;
-}
-
-void LogbookElement::applyFieldEdit(int column, const std::string& key, const std::wstring& text) {
+void LogbookElement::applyFieldEdit(int column, const std::string& key, size_t row,
+                                    const std::wstring& text) {
   const std::string value = convertWStringToUtf8String(text);
   std::string newKey;
   switch (manager->setField(key, column, value, &newKey)) {
@@ -91,7 +85,9 @@ void LogbookElement::applyFieldEdit(int column, const std::string& key, const st
     case LogbookManager::EditResult::CHANGED:
       break;
   }
-  if (BeautifulGUIText* cell = findCell(key, column)) cell->setText(cellText(value).c_str());
+  // A row out of view shows the entry as it is when it comes into view.
+  BeautifulGUIText* cell = rowKey(row) == key ? getCell(row, column) : nullptr;
+  if (cell) cell->setText(cellText(value).c_str());
   // The totals follow these columns, and the date and departure time give the row's place.
   if (rekeys(column)) {
     updateStartStopButton();
@@ -128,7 +124,7 @@ bool LogbookElement::onEditButton(gui::IGUIElement* caller) {
   if (!deleteOne && !up && !down) return false;
   selectedIndex = rowList ? rowList->getSingleSelected() : -1;
   const int s = selectedIndex;
-  const int rows = int(lines.size());
+  const int rows = int(getRowCount());
   const std::wstring undo = L"?\nThis can not be undone.";
   if (down && s == rows - 1) {
     inform(L"No entry below the selected.");
@@ -150,12 +146,12 @@ bool LogbookElement::onEditButton(gui::IGUIElement* caller) {
 
 bool LogbookElement::onAnswer(const SEvent::SGUIEvent& event) {
   const bool yes = event.EventType == gui::EGET_MESSAGEBOX_YES;
-  const bool selected = selectedIndex >= 0 && size_t(selectedIndex) < lines.size();
+  const bool selected = selectedIndex >= 0 && size_t(selectedIndex) < getRowCount();
   if (!event.Caller) return false;
   if (event.Caller == deleteBox) {
     deleteBox = nullptr;
     if (yes && selected) {
-      manager->eraseEntry(lines[size_t(selectedIndex)].key);
+      manager->eraseEntry(getRowKey(size_t(selectedIndex)));
       afterChange();
     }
   } else if (event.Caller == deleteAllBox) {
@@ -177,8 +173,8 @@ bool LogbookElement::onAnswer(const SEvent::SGUIEvent& event) {
 }
 
 void LogbookElement::merge(int first, int second) {
-  if (first < 0 || second <= first || size_t(second) >= lines.size()) return;
-  if (manager->merge(lines[size_t(first)].key, lines[size_t(second)].key)) {
+  if (first < 0 || second <= first || size_t(second) >= getRowCount()) return;
+  if (manager->merge(getRowKey(size_t(first)), getRowKey(size_t(second)))) {
     afterChange();
     return;
   }

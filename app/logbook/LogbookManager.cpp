@@ -162,6 +162,22 @@ std::string addTimeFields(const std::string& a, const std::string& b) {
                           int(total / 60 % 60), int(total % 60));
 }
 
+void TimeSum::add(const std::string& time) {
+  int h = 0, m = 0, s = 0;
+  if (!parseTime(time, &h, &m, &s)) return;
+  // As addTimeFields of the sum's own text, whose hours read back saturated.
+  const long long total =
+      (std::min<long long>(hours, PART_LIMIT) + h) * 3600 + (minutes + 0LL + m) * 60 + seconds + s;
+  hours = std::min<long long>(total / 3600, 2 * PART_LIMIT);
+  minutes = int(total / 60 % 60);
+  seconds = int(total % 60);
+  any = true;
+}
+
+std::string TimeSum::text() const {
+  return any ? createTimeString(int(hours), minutes, seconds) : std::string();
+}
+
 // ---- Entries ----------------------------------------------------------------------------------
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {

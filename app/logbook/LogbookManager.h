@@ -233,6 +233,20 @@ class LogbookManager {
 std::string convertTimeToDecimalHours(const std::string& text);
 // The sum of two times; one valid text alone stays as it is; "00:00:00" when neither is valid.
 std::string addTimeFields(const std::string& a, const std::string& b);
+// A running total of time texts: what a chain of addTimeFields from the empty text gives,
+// without a text per step (a long logbook's sum). Invalid texts are passed over; the text is
+// empty while nothing valid was added.
+class TimeSum {
+ public:
+  void add(const std::string& time);
+  std::string text() const;
+
+ private:
+  long long hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  bool any = false;
+};
 // Each number with at least two digits, joined by ":".
 std::string createTimeString(int hours, int minutes, int seconds);
 // Valid: empty, or digits in exactly three parts separated by two colons (empty parts read 0).

@@ -59,8 +59,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ "$FRAMES" -ge 1 ] || fail "frames per page must be at least 1"
-PROBE="$BIN_DIR/../tools/bin/frame_cost.so"
-[ -f "$PROBE" ] || fail "no frame-cost probe at $PROBE (build the target frame_cost)"
+. "$(dirname "$0")/probe_common.sh"
 copy_program
 start_xvfb
 write_storage_locations
@@ -69,12 +68,6 @@ if [ -n "$TERRAIN_SOURCE" ]; then
   cp -r "$TERRAIN_SOURCE"/. "$WORK/.Veltrin/Terrain/"
 fi
 
-start_program() {
-  (cd "$WORK" && exec env LD_PRELOAD="$PROBE" VELTRIN_FRAME_COST="$WORK/cost" ./veltrin 1280 800) \
-    >"$WORK/app.out" 2>&1 &
-  APP_PID=$!
-  find_window '^Veltrin \[.*\] FPS:'
-}
 start_program
 close_program
 # After the first start: with chart data a first start's planning mode opens the location dialog.

@@ -376,3 +376,64 @@ TEST_F(AggregateTest, ChildrenOutsideTheListsMoveWithTheContainer) {
   EXPECT_EQ(cover->getAbsolutePosition(), rect<s32>(50, 50, 250, 150));
   EXPECT_EQ(items[0]->getAbsolutePosition(), rect<s32>(50, 50, 249, 149));
 }
+
+TEST_F(AggregateTest, VirtualRowsShowALongListThroughTheRowsInView) {
+  // 101 high: rows of a quarter are 25 pixels, four in view.
+  auto* c = new AggregateGUIElement(env, 1.f, 1.f, 1.f, 1.f, false, false, true, {}, {}, false, 0,
+                                    nullptr, nullptr, rect<s32>(0, 0, 200, 101));
+  std::vector<Item*> made;
+  int binds = 0;
+  c->setVirtualRows(
+      100000, 0.25f,
+      [&] {
+        made.push_back(new Item(env, 0.25f, true, c));
+        return made.back();
+      },
+      [&](IAggregatableGUIElement* row, irr::u32 index) {
+        binds++;
+        row->setText(std::to_wstring(index).c_str());
+      });
+  c->updateAbsolutePosition();
+  EXPECT_EQ(made.size(), 5u);  // four in view and one cut at the ends
+  EXPECT_EQ(c->getRowCount(), 100000u);
+  EXPECT_EQ(c->getMaxScrollPosition(), 100000 * 25 - 100);
+  ASSERT_NE(c->getShownRow(3), nullptr);
+  EXPECT_STREQ(c->getShownRow(3)->getText(), L"3");
+  EXPECT_EQ(c->getShownRow(3)->getRelativePosition(), rect<s32>(0, 75, 199, 100));
+  EXPECT_EQ(c->getShownRow(5), nullptr);
+
+  // At the end the last rows are in view, bound anew; the first is not.
+  c->setScrollPosition(1.f);
+  frame();
+  ASSERT_NE(c->getShownRow(99999), nullptr);
+  EXPECT_STREQ(c->getShownRow(99999)->getText(), L"99999");
+  EXPECT_EQ(c->getShownRow(99999)->getRelativePosition(), rect<s32>(0, 75, 199, 100));
+  EXPECT_EQ(c->getShownRow(0), nullptr);
+  EXPECT_EQ(made.size(), 5u);
+
+  // A tap selects the row, not the element: the selection stays with the row while the
+  // element shows others, and the element shows it again when it comes back.
+  tap(100, 90);
+  later();
+  EXPECT_EQ(c->getSingleSelected(), 99999);
+  EXPECT_EQ(app.count(EGET_LISTBOX_CHANGED, c), 1);
+  c->scrollToRow(50000);
+  frame();
+  EXPECT_EQ(c->getShownRow(50000)->getRelativePosition().UpperLeftCorner.Y, 0);
+  EXPECT_EQ(c->getSingleSelected(), 99999);
+  for (Item* row : made) EXPECT_FALSE(row->isActive()) << row->getText();
+  c->scrollToRow(99999);
+  frame();
+  ASSERT_NE(c->getShownRow(99999), nullptr);
+  EXPECT_TRUE(c->getShownRow(99999)->isActive());
+  // A tap on another row (the top one in view) moves the selection there.
+  ASSERT_NE(c->getShownRow(99996), nullptr);
+  EXPECT_EQ(c->getShownRow(99996)->getRelativePosition().UpperLeftCorner.Y, 0);
+  EXPECT_EQ(c->getRowIndex(c->getShownRow(99996)), 99996);
+  tap(100, 10);
+  later();
+  EXPECT_EQ(c->getSingleSelected(), 99996);
+  EXPECT_FALSE(c->getShownRow(99999)->isActive());
+  // Each scroll binds only the rows that came into view, not the whole list.
+  EXPECT_LT(binds, 40);
+}

@@ -1,46 +1,79 @@
-// The logbook window's table rebuilt over 2,000 flights on the engine's null device: what every
-// structural change (add, delete, merge, import, re-keyed edit) costs the pilot.
+// The logbook window over long logbooks of flights shaped like logged ones, on the engine's
+// null device: opening it (built and drawn once) and closing it, with the heap it holds while
+// open; and a frame of it scrolled to another place in the list.
 // Libraries: veltrin_test_engine
+#include "AggregateGUIElement.h"
 #include "LogbookElement.h"
+#include "LogbookFlights.h"
 #include "LogbookManager.h"
 #include "TempFolder.h"
 #include "TestAppContext.h"
 #include "engine/NullDevice.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
 
 namespace {
 
-void BM_RecalculateGUI2000Rows(benchmark::State& state) {
-  NullScreen screen(1280, 800);
+struct LongLogbook {
+  NullScreen screen{1280, 800};
   TempFolder home;
-  FolderAppContext ctx(screen.device, home.path() + "/");
-  LogbookManager::Environment env;
-  env.app = &ctx;
-  env.getPath = [&](const std::string& p) { return ctx.getPath(p); };
-  LogbookManager manager(env);
-  for (int i = 0; i < 2000; i++) {
-    LogbookManager::Entry e{};
-    e[LogbookManager::DATE_COLUMN] = "2020-01-01";
-    e[LogbookManager::MODEL_COLUMN] = "C172";
-    e[LogbookManager::REGISTRATION_COLUMN] = "D-EABC";
-    e[LogbookManager::DEPARTURE_PLACE_COLUMN] = "EDFE\nEgelsbach";
-    e[LogbookManager::DEPARTURE_TIME_COLUMN] = createTimeString(i / 60 % 24, i % 60, i / 1440);
-    e[LogbookManager::ARRIVAL_PLACE_COLUMN] = "EDFM\nMannheim";
-    e[LogbookManager::ARRIVAL_TIME_COLUMN] = createTimeString((i / 60 + 1) % 24, i % 60, 0);
-    e[LogbookManager::LANDINGS_COLUMN] = "1";
-    e[LogbookManager::REMARKS_COLUMN] = "remark";
-    LogbookManager::recalculateTotalTime(e);
-    manager.addEntry(e);
+  FolderAppContext ctx{screen.device, home.path() + "/"};
+  LogbookManager manager;
+
+  explicit LongLogbook(int flights) : manager(environment(ctx)) {
+    for (int i = 0; i < flights; i++) manager.addEntry(loggedFlight(i));
   }
-  LogbookElement* window = LogbookElement::open(&ctx, &manager);
-  if (!window || window->getLines().size() != 2000) {
-    state.SkipWithError("the window did not open with 2,000 rows");
+  ~LongLogbook() { screen.env->clear(); }
+  static LogbookManager::Environment environment(FolderAppContext& ctx) {
+    LogbookManager::Environment env;
+    env.app = &ctx;
+    env.getPath = [&ctx](const std::string& p) { return ctx.getPath(p); };
+    return env;
+  }
+  void drawFrame() {
+    screen.device->getVideoDriver()->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    screen.env->drawAll();
+    screen.device->getVideoDriver()->endScene();
+  }
+};
+
+void BM_OpenLogbookWindow(benchmark::State& state) {
+  LongLogbook book(int(state.range(0)));
+  double heldMB = 0.0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    LogbookElement* window = LogbookElement::open(&book.ctx, &book.manager);
+    if (!window || window->getRowCount() != size_t(state.range(0))) {
+      state.SkipWithError("the window did not open with every row");
+      return;
+    }
+    book.drawFrame();
+    const size_t open = mallinfo2().uordblks;
+    heldMB = std::max(heldMB, (double(open) - double(before)) / 1e6);
+    window->remove();
+  }
+  state.counters["window_heap_MB"] = heldMB;
+}
+BENCHMARK(BM_OpenLogbookWindow)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrolledLogbookFrame(benchmark::State& state) {
+  LongLogbook book(int(state.range(0)));
+  LogbookElement* window = LogbookElement::open(&book.ctx, &book.manager);
+  if (!window) {
+    state.SkipWithError("the window did not open");
     return;
   }
-  for (auto _ : state) window->recalculateGUI();
-  screen.env->clear();
+  unsigned step = 0;
+  for (auto _ : state) {
+    // Far jumps: every frame shows other rows.
+    step = (step + 7919) % 10007;
+    window->getRowList()->setScrollPosition(float(step) / 10007.f);
+    book.drawFrame();
+  }
 }
-BENCHMARK(BM_RecalculateGUI2000Rows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScrolledLogbookFrame)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "EditBoxDialog.h"
 #include "ItemSelectElement.h"
 #include "LogbookElement.h"
+#include "LogbookFlights.h"
 #include "LogbookManager.h"
 #include "ManualPage.h"
 #include "StringUtils.h"
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,13 +127,21 @@ struct LogbookWindow : ::testing::Test {
     box->OnEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, b));
     return text;
   }
+  // Scrolls the row into view and taps it.
   void select(LogbookElement* window, int row) {
-    window->getRowList()->getSubElement(irr::u32(row))->setActive(true, true);
+    window->scrollToRow(size_t(row));
+    drawFrame();
+    IAggregatableGUIElement* shown = window->getRowList()->getShownRow(irr::u32(row));
+    ASSERT_NE(shown, nullptr) << "row " << row << " not in view";
+    shown->setActive(true, true);
   }
   // Holds a finger on the cell for longer than the long tap takes; the cell is first scrolled
-  // into view sideways.
+  // into view, up or down and sideways.
   EditBoxDialog* longTap(LogbookElement* window, int row, int column) {
-    BeautifulGUIText* cell = window->getLines().at(size_t(row)).fields.at(size_t(column));
+    window->scrollToRow(size_t(row));
+    drawFrame();
+    BeautifulGUIText* cell = window->getCell(size_t(row), column);
+    if (!cell) return nullptr;
     const irr::core::recti view = window->getTable()->getAbsoluteClippingRect();
     for (int step = 0; step <= 10 && !view.isPointInside(cell->getAbsolutePosition().getCenter());
          step++) {
@@ -157,7 +167,7 @@ struct LogbookWindow : ::testing::Test {
   }
   std::vector<std::string> keys(LogbookElement* window) {
     std::vector<std::string> out;
-    for (const auto& line : window->getLines()) out.push_back(line.key);
+    for (size_t row = 0; row < window->getRowCount(); row++) out.push_back(window->getRowKey(row));
     return out;
   }
   // The texts of the row under the table: Help, hint, " Sums:", then the four sums.
@@ -172,7 +182,7 @@ struct LogbookWindow : ::testing::Test {
 TEST_F(LogbookWindow, EmptyLogbookShowsHeaderAndEmptySumsAndAnswersEveryButton) {
   LogbookElement* window = openWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->getLines().empty());
+  EXPECT_EQ(window->getRowCount(), 0u);
   EXPECT_EQ(window->getRowList()->getSubElementCount(), 0u);
   const std::vector<std::wstring> bottom = bottomTexts(window);
   ASSERT_EQ(bottom.size(), 7u);
@@ -217,10 +227,11 @@ TEST_F(LogbookWindow, RowsFollowKeyOrderAndSumsAddWhatIsReadable) {
 
   EXPECT_EQ(keys(window), (std::vector<std::string>{LogbookManager::makeKey("2021-06-01", "09:00:00"), LogbookManager::makeKey("2021-06-03", "08:00:00"),
                                                     LogbookManager::makeKey("2021-06-03", "14:00:00")}));
-  AggregateGUIElement* second = static_cast<AggregateGUIElement*>(window->getRowList()->getSubElement(1));
+  AggregateGUIElement* second =
+      static_cast<AggregateGUIElement*>(window->getRowList()->getShownRow(1));
+  ASSERT_NE(second, nullptr);
   EXPECT_EQ(textOf(second->getSubElement(0)), L" #2");
-  EXPECT_EQ(textOf(window->getLines()[1].fields[LogbookManager::REMARKS_COLUMN]),
-            L" first\n second ");
+  EXPECT_EQ(textOf(window->getCell(1, LogbookManager::REMARKS_COLUMN)), L" first\n second ");
   const std::vector<std::wstring> bottom = bottomTexts(window);
   ASSERT_EQ(bottom.size(), 7u);
   EXPECT_EQ(bottom[3], L"02:20:00");  // 00:50 + 01:30; the invalid total is left out
@@ -277,7 +288,7 @@ TEST_F(LogbookWindow, RefusedValuesShowTheFormatHintAndChangeNothing) {
     ASSERT_EQ(told.size(), 1u) << c.column;
     EXPECT_EQ(told[0], prefix + c.hint);
     EXPECT_EQ(manager->getEntries().begin()->second, before);
-    EXPECT_EQ(textOf(window->getLines()[0].fields[size_t(c.column)]),
+    EXPECT_EQ(textOf(window->getCell(0, c.column)),
               LogbookElement::cellText(before[size_t(c.column)]));
   }
   EXPECT_FALSE(std::filesystem::exists(logbookFile()));
@@ -285,7 +296,7 @@ TEST_F(LogbookWindow, RefusedValuesShowTheFormatHintAndChangeNothing) {
   // Only the digit layout counts; a value that fits is stored, shown and saved.
   edit(window, 0, LogbookManager::LANDINGS_COLUMN, L"12");
   EXPECT_EQ(manager->getEntries().begin()->second[LogbookManager::LANDINGS_COLUMN], "12");
-  EXPECT_EQ(textOf(window->getLines()[0].fields[LogbookManager::LANDINGS_COLUMN]), L" 12 ");
+  EXPECT_EQ(textOf(window->getCell(0, LogbookManager::LANDINGS_COLUMN)), L" 12 ");
   EXPECT_NE(readText(logbookFile()).find("\"12\""), std::string::npos);
 }
 
@@ -301,8 +312,7 @@ TEST_F(LogbookWindow, ReKeyedEntryMovesAndACollisionIsRefused) {
             (std::vector<std::string>{LogbookManager::makeKey("2021-06-03", "09:00:00"), LogbookManager::makeKey("2021-06-03", "10:00:00")}));
   const Entry& moved = manager->getEntries().at(LogbookManager::makeKey("2021-06-03", "09:00:00"));
   EXPECT_EQ(moved[LogbookManager::TOTAL_TIME_COLUMN], "03:00:00");
-  EXPECT_EQ(textOf(window->getLines()[0].fields[LogbookManager::TOTAL_TIME_COLUMN]),
-            L" 03:00:00 ");
+  EXPECT_EQ(textOf(window->getCell(0, LogbookManager::TOTAL_TIME_COLUMN)), L" 03:00:00 ");
   EXPECT_NE(readText(logbookFile()).find("\"09:00:00\""), std::string::npos);
 
   // An arrival before the departure counts over midnight.
@@ -374,7 +384,7 @@ TEST_F(LogbookWindow, DeleteAndMergeAskFirstAndActOnlyOnYes) {
   press(window, L"Delete all");
   answer(window, true);
   EXPECT_TRUE(manager->getEntries().empty());
-  EXPECT_TRUE(window->getLines().empty());
+  EXPECT_EQ(window->getRowCount(), 0u);
   EXPECT_EQ(readText(logbookFile()), manager->exportCSV());
 }
 
@@ -389,10 +399,10 @@ TEST_F(LogbookWindow, DeletingTheEntryBeingLoggedEndsTheLoggingFirst) {
   press(window, L"Start");
   ASSERT_TRUE(manager->isLogging());
   EXPECT_EQ(textOf(window->getStartStopButton()), L"Stop");
-  ASSERT_EQ(window->getLines().size(), 2u);
+  ASSERT_EQ(window->getRowCount(), 2u);
 
   select(window, 1);  // the flight being logged: the newest
-  ASSERT_EQ(window->getLines()[1].key, *manager->getCurrentKey());
+  ASSERT_EQ(window->getRowKey(1), *manager->getCurrentKey());
   press(window, L"Delete");
   answer(window, true);
   EXPECT_FALSE(manager->isLogging());
@@ -404,7 +414,7 @@ TEST_F(LogbookWindow, DeletingTheEntryBeingLoggedEndsTheLoggingFirst) {
   press(window, L"Start");
   press(window, L"Add");
   EXPECT_FALSE(manager->isLogging());
-  EXPECT_EQ(window->getLines().size(), 3u);
+  EXPECT_EQ(window->getRowCount(), 3u);
   EXPECT_EQ(textOf(window->getStartStopButton()), L"Start");
 
   window->getModeChoice()->setSelected(0);
@@ -475,7 +485,76 @@ TEST_F(LogbookWindow, ExportAddsTheExtensionAndImportAddsNewEntries) {
   window->importFrom(home / "nothing.csv");
   EXPECT_EQ(told, (std::vector<std::wstring>{L"Error opening:\n\n" +
                                              convertUtf8ToWString(home / "nothing.csv")}));
-  EXPECT_EQ(window->getLines().size(), 2u);
+  EXPECT_EQ(window->getRowCount(), 2u);
+}
+
+// Every element of the GUI tree under start.
+size_t countElements(irr::gui::IGUIElement* start) {
+  size_t n = 0;
+  for (irr::gui::IGUIElement* child : start->getChildren()) n += 1 + countElements(child);
+  return n;
+}
+
+TEST_F(LogbookWindow, ALongLogbookOpensWithTheRowsInViewAndEditsKeepEveryOtherRow) {
+  constexpr int FLIGHTS = 10000;
+  for (int i = 0; i < FLIGHTS; i++) ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+  const std::map<std::string, Entry> before = manager->getEntries();
+  LogbookElement* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->getRowCount(), size_t(FLIGHTS));
+  // The window is the same few elements whatever the length: the rows in view, not one a row.
+  EXPECT_LT(countElements(window), 400u);
+  // The end is in view; a row far up comes into view with its own number and fields.
+  EXPECT_NE(window->getCell(FLIGHTS - 1, LogbookManager::DATE_COLUMN), nullptr);
+  EXPECT_EQ(window->getCell(0, LogbookManager::DATE_COLUMN), nullptr);
+  window->scrollToRow(4321);
+  drawFrame();
+  auto* shown = static_cast<AggregateGUIElement*>(window->getRowList()->getShownRow(4321));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(textOf(shown->getSubElement(0)), L" #4322");
+  EXPECT_EQ(textOf(window->getCell(4321, LogbookManager::DEPARTURE_PLACE_COLUMN)),
+            LogbookElement::cellText(loggedFlight(4321)[LogbookManager::DEPARTURE_PLACE_COLUMN]));
+
+  // An edit of row 5,001's remarks, then a merge of rows 7,001 and 7,002 (same day, same
+  // aircraft).
+  edit(window, 5000, LogbookManager::REMARKS_COLUMN, L"checked out\nby FI");
+  EXPECT_EQ(textOf(window->getCell(5000, LogbookManager::REMARKS_COLUMN)),
+            L" checked out\n by FI ");
+  select(window, 7000);
+  press(window, L"Merge down");
+  EXPECT_EQ(answer(window, true),
+            L"Do you really want to merge entry #7001 with entry #7002?\nThis can not be undone.");
+  EXPECT_EQ(window->getRowCount(), size_t(FLIGHTS - 1));
+
+  // The file holds every other flight as it was.
+  LogbookManager saved(manager->environment());
+  ASSERT_TRUE(saved.importCSVFromFile(logbookFile(), false));
+  const auto& after = saved.getEntries();
+  ASSERT_EQ(after.size(), size_t(FLIGHTS - 1));
+  const std::string edited = LogbookManager::getKeyFromEntry(loggedFlight(5000));
+  const std::string first = LogbookManager::getKeyFromEntry(loggedFlight(7000));
+  const std::string second = LogbookManager::getKeyFromEntry(loggedFlight(7001));
+  size_t unchanged = 0;
+  for (const auto& [key, entry] : before) {
+    if (key == edited || key == first || key == second) continue;
+    const auto it = after.find(key);
+    ASSERT_NE(it, after.end()) << key;
+    EXPECT_EQ(it->second, entry) << key;
+    unchanged += it->second == entry;
+  }
+  EXPECT_EQ(unchanged, size_t(FLIGHTS - 3));
+  Entry remarked = before.at(edited);
+  remarked[LogbookManager::REMARKS_COLUMN] = "checked out\nby FI";
+  EXPECT_EQ(after.at(edited), remarked);
+  EXPECT_EQ(after.count(second), 0u);
+  const Entry& merged = after.at(first);
+  EXPECT_EQ(merged[LogbookManager::DEPARTURE_TIME_COLUMN],
+            before.at(first)[LogbookManager::DEPARTURE_TIME_COLUMN]);
+  EXPECT_EQ(merged[LogbookManager::ARRIVAL_TIME_COLUMN],
+            before.at(second)[LogbookManager::ARRIVAL_TIME_COLUMN]);
+  EXPECT_EQ(std::stoi(merged[LogbookManager::LANDINGS_COLUMN]),
+            std::stoi(before.at(first)[LogbookManager::LANDINGS_COLUMN]) +
+                std::stoi(before.at(second)[LogbookManager::LANDINGS_COLUMN]));
 }
 
 // A program directory whose window definition lacks an id (or is missing).

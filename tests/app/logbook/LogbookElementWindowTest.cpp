@@ -75,7 +75,7 @@ TEST_F(LogbookWindowTest, TwelveFlightsScrolledSideways) {
   }
   LogbookElement* window = LogbookElement::open(app.get(), manager.get());
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(window->getLines().size(), 12u);
+  ASSERT_EQ(window->getRowCount(), 12u);
   const core::recti table = window->getTable()->getAbsoluteClippingRect();
   ASSERT_GT(table.getArea(), 0);
 
@@ -84,11 +84,14 @@ TEST_F(LogbookWindowTest, TwelveFlightsScrolledSideways) {
   window->getTable()->setScrollPosition(1.f);
   video::IImage* sideways = drawFrame("logbook_sideways.png");
   ASSERT_NE(sideways, nullptr);
-  // The list shows its end: the last row is inside the table, the first above it.
-  const core::recti lastRow = window->getRowList()->getSubElement(11)->getAbsolutePosition();
-  const core::recti firstRow = window->getRowList()->getSubElement(0)->getAbsolutePosition();
+  // The list shows its end: the last row is inside the table; the first is out of view, so
+  // no element shows it.
+  ASSERT_NE(window->getRowList()->getShownRow(11), nullptr);
+  const core::recti lastRow = window->getRowList()->getShownRow(11)->getAbsolutePosition();
   EXPECT_TRUE(table.isRectCollided(lastRow));
-  EXPECT_LT(firstRow.LowerRightCorner.Y, window->getRowList()->getAbsolutePosition().UpperLeftCorner.Y + 1);
+  EXPECT_LE(lastRow.LowerRightCorner.Y,
+            window->getRowList()->getAbsolutePosition().LowerRightCorner.Y);
+  EXPECT_EQ(window->getRowList()->getShownRow(0), nullptr);
 
   const video::SColor bg = skin->getBackgroundColor();
   EXPECT_GT(drawnPixels(start, table, bg), 2000);
@@ -103,7 +106,7 @@ TEST_F(LogbookWindowTest, TwelveFlightsScrolledSideways) {
   EXPECT_GT(differing, 1000);
   // Odd and even rows are shaded apart (at their right end, where no text is).
   auto shade = [&](u32 row) {
-    const core::recti r = window->getRowList()->getSubElement(row)->getAbsolutePosition();
+    const core::recti r = window->getRowList()->getShownRow(row)->getAbsolutePosition();
     return start->getPixel(u32(table.LowerRightCorner.X - 30), u32(r.LowerRightCorner.Y - r.getHeight() / 4));
   };
   EXPECT_FALSE(colourNear(shade(10), shade(11), 8)) << rgbText(shade(10)) << " " << rgbText(shade(11));

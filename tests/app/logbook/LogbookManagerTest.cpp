@@ -355,6 +355,21 @@ TEST(LogbookTimes, TimeTextsParseAddAndConvert) {
                                       {"x", "y", "00:00:00"},
                                       {"00:59:59", "00:00:01", "01:00:00"}})
     EXPECT_EQ(addTimeFields(a.a, a.b), a.sum) << a.a << " + " << a.b;
+  // A running sum is the chain of addTimeFields from the empty text.
+  for (const std::vector<std::string>& times : std::vector<std::vector<std::string>>{
+           {},
+           {"x", "12:34"},
+           {""},
+           {"01:30:00", "x", "00:90:75", ""},
+           {"999999999:00:00", "999999999:59:59", "999999999:00:01", "00:00:01"}}) {
+    std::string chain;
+    TimeSum sum;
+    for (const std::string& t : times) {
+      chain = addTimeFields(chain, t);
+      sum.add(t);
+    }
+    EXPECT_EQ(sum.text(), chain) << times.size() << " times";
+  }
   for (const auto& [text, hours] : std::vector<std::pair<std::string, std::string>>{
            {"00:06:00", "0.1"}, {"01:30:00", "1.5"}, {"x", "0"}, {"", "0.0"}})
     EXPECT_EQ(convertTimeToDecimalHours(text), hours) << text;
