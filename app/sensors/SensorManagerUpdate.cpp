@@ -160,6 +160,10 @@ void SensorManager::updateTrafficWarning() {
   Traffic_Data* traffic = recordOf<Traffic_Data>(ISensorData::TRAFFIC_DATA);
   Position_Data* position = recordOf<Position_Data>(ISensorData::POSITION_DATA);
   if (!traffic || !position) return;
+  // The last targets of a source that fell silent are no traffic to warn of.
+  if (getDefaultSensor(ISensorData::TRAFFIC_DATA)->getWarning(ISensorData::TRAFFIC_DATA) ==
+      ISensor::WRONG)
+    return;
 
   TrafficWarningInput input;
   if (env.currentAircraft) input.aircraft = env.currentAircraft();

@@ -179,7 +179,7 @@ void GDL90RecordMapper::processTraffic(const TrafficGDL90Message& m, double now)
 void GDL90RecordMapper::ageTraffic(double now) {
   auto& targets = static_cast<Traffic_Data*>(records[ISensorData::TRAFFIC_DATA].get())->targets;
   for (auto it = trafficLastSeen.begin(); it != trafficLastSeen.end();) {
-    if (now - it->second > TRAFFIC_KEEP_SECS) {
+    if (now - it->second > Traffic_Data::KEEP_SECS) {
       targets.erase(it->first);
       it = trafficLastSeen.erase(it);
     } else {

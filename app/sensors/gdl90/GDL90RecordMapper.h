@@ -35,7 +35,6 @@ class GDL90RecordMapper {
  public:
   // Seconds a stored message of each type stays fresh.
   static const double packetTimeout[IGDL90Message::UNKNOWN];
-  static constexpr double TRAFFIC_KEEP_SECS = 20.0;
   // Targets beyond this many push out the one unreported for longest.
   static constexpr size_t MAX_TRAFFIC = 256;
   // The altitude the Levil devices send while they have none (20475 ft).
@@ -50,7 +49,7 @@ class GDL90RecordMapper {
   void processMessage(std::unique_ptr<IGDL90Message> message, double now);
   // Derives every record but traffic and uplinks from the fresh messages; ms stamps them.
   void updateDataExceptTrafficAndUAT(double now, uint32_t ms);
-  // Removes targets not reported for more than 20 s.
+  // Removes targets not reported for more than Traffic_Data::KEEP_SECS.
   void ageTraffic(double now);
   // The stored message of the type while it is fresh, else null.
   const IGDL90Message* getMsgIfValid(unsigned type, double now) const;
