@@ -51,6 +51,11 @@ class GDL90RecordMapper {
   void updateDataExceptTrafficAndUAT(double now, uint32_t ms);
   // Removes targets not reported for more than Traffic_Data::KEEP_SECS.
   void ageTraffic(double now);
+  // Every update, data or not: a record not written for READING_KEEP_SECS goes back to no
+  // reading, so nothing a device stopped sending stays on screen.
+  void expireReadings(double now);
+  // The longest freshness limit of a message that carries a reading.
+  static constexpr double READING_KEEP_SECS = 3.5;
   // The stored message of the type while it is fresh, else null.
   const IGDL90Message* getMsgIfValid(unsigned type, double now) const;
 
@@ -84,12 +89,19 @@ class GDL90RecordMapper {
   void processTraffic(const class TrafficGDL90Message& m, double now);
   void storeTalos(std::unique_ptr<IGDL90Message> message, double now);
   void mark(ISensorData::Type t);
+  // Not written in this update because no message for it is fresh.
   void age(ISensorData::Type t);
+  // The record back to its state before any reading (a placeholder), in place; WRONG.
+  void clearReading(ISensorData::Type t);
+  static std::unique_ptr<ISensorData> noReading(ISensorData::Type t);
 
   GDL90Flavor flavor;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<bool, ISensorData::TYPE_COUNT> updatedFlags{};
   std::array<int, ISensorData::TYPE_COUNT> warnings;
+  // Seconds clock of the update that last wrote each record; NaN while it holds no reading.
+  std::array<double, ISensorData::TYPE_COUNT> writtenAt;
+  double updateTime = 0.0;
   std::array<std::unique_ptr<IGDL90Message>, IGDL90Message::UNKNOWN> latest;
   std::array<double, IGDL90Message::UNKNOWN> latestTimes{};
   std::map<uint32_t, double> trafficLastSeen;

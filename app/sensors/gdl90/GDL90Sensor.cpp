@@ -133,6 +133,7 @@ bool GDL90Sensor::Update() {
     if (manager) manager->showMessage(this, L"Connection lost.", 3, -1);
   }
   mapper.ageTraffic(now);
+  mapper.expireReadings(now);
   return received;
 }
 
