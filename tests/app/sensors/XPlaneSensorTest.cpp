@@ -1,5 +1,6 @@
 // The X-Plane link: a loopback sender writes "DATA" datagrams byte for byte as the simulator
 // does (5-byte header, 36-byte rows of a group number and eight floats, little-endian).
+#include "FreeUdpPort.h"
 #include "records/Altitude_Data.h"
 #include "records/GPS_Data.h"
 #include "records/LocGs_Data.h"
@@ -37,14 +38,6 @@ std::string datagramOf(const std::vector<Row>& rows) {
     d.append(row, 36);
   }
   return d;
-}
-
-int freeUdpPort() {
-  ASocket* probe = CreateIpv4UDPSocket(false);
-  BindSocket(probe, 0);
-  const int port = GetSocketPort(probe);
-  CloseSocket(probe);
-  return port;
 }
 
 // A simulator on loopback and the sensor listening on a free port.
