@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr double INHG_TO_HPA = 33.86383613011467;
@@ -331,10 +332,17 @@ void XPlaneSensor::handleTraffic(int group, const float* v, double s) {
 }
 
 void XPlaneSensor::publishTraffic() {
+  // In place: a datagram allocates nothing while the set of targets stays.
   auto& shown = rec<Traffic_Data>(ISensorData::TRAFFIC_DATA)->targets;
-  shown.clear();
-  for (const auto& entry : simulated.targets)
-    if (!isOwnAircraft(entry.second)) shown.insert(entry);
+  for (auto it = shown.begin(); it != shown.end();)
+    it = simulated.targets.count(it->first) ? std::next(it) : shown.erase(it);
+  for (const auto& entry : simulated.targets) {
+    if (isOwnAircraft(entry.second)) {
+      shown.erase(entry.first);
+    } else {
+      shown[entry.first] = entry.second;
+    }
+  }
 }
 
 bool XPlaneSensor::isOwnAircraft(const TrafficElement& target) const {
