@@ -21,8 +21,10 @@ if(VELTRIN_FUZZ)
                         "VELTRIN_SANITIZE=${VELTRIN_SANITIZE}")
   endif()
   # Every library the fuzzers link carries coverage and the sanitizers; only the fuzz targets
-  # get libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # get libFuzzer's main. The first UBSan report aborts like a crash, so the run stops and keeps
+  # the input that caused it (UBSan would otherwise print and go on).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

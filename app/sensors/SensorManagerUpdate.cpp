@@ -159,7 +159,13 @@ void SensorManager::updateTrafficWarning() {
   if (!trafficWarningsEnabled) return;
   Traffic_Data* traffic = recordOf<Traffic_Data>(ISensorData::TRAFFIC_DATA);
   Position_Data* position = recordOf<Position_Data>(ISensorData::POSITION_DATA);
-  if (!traffic || !position) return;
+  // A placeholder position (before any fix, or after the fix stopped) is no place to measure
+  // distances from.
+  if (!traffic || !isReading(position)) return;
+  // The last targets of a source that fell silent are no traffic to warn of.
+  if (getDefaultSensor(ISensorData::TRAFFIC_DATA)->getWarning(ISensorData::TRAFFIC_DATA) ==
+      ISensor::WRONG)
+    return;
 
   TrafficWarningInput input;
   if (env.currentAircraft) input.aircraft = env.currentAircraft();

@@ -72,6 +72,10 @@ ISensorData* readingOf(ISensor* sensor, ISensorData::Type type) {
   return isReading(record) ? record : nullptr;
 }
 
+ISensor::WarningLevel rangeCheckedLevel(const ISensorData* record, ISensor::WarningLevel level) {
+  return record && !record->isInRange() ? ISensor::WRONG : level;
+}
+
 uint32_t readingStamp(uint64_t milliseconds) {
   const auto stamp = uint32_t(milliseconds);
   return stamp == 0 ? 1u : stamp;

@@ -9,11 +9,10 @@
 // placeholder. Kinds without a stamp (raw samples, traffic, localizer and glideslope, UAT frames)
 // count as readings whenever they are there.
 
+#include "ISensor.h"
 #include "records/ISensorData.h"
 
 #include <cstdint>
-
-class ISensor;
 
 // True for a record that no source has filled.
 bool isPlaceholder(const ISensorData& record);
@@ -22,6 +21,9 @@ bool isReading(const ISensorData* record);
 // The sensor's record of the type when the sensor offers the type and the record is a reading;
 // null otherwise (also without a sensor).
 ISensorData* readingOf(ISensor* sensor, ISensorData::Type type);
+// The level a sensor reports for its record: `level`, but WRONG for a record out of its range
+// (values no aircraft has, or not numbers: a damaged or hostile source), never a good reading.
+ISensor::WarningLevel rangeCheckedLevel(const ISensorData* record, ISensor::WarningLevel level);
 // A clock time in milliseconds as the stamp of a reading: its low 32 bits, 0 taken as 1.
 uint32_t readingStamp(uint64_t milliseconds);
 

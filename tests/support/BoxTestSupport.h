@@ -4,6 +4,7 @@
 // What the tests of the sensor box clients share: a sensor manager with every record factory
 // that keeps the banner messages, and a free datagram port.
 
+#include "FreeUdpPort.h"
 #include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 #include "SocketLayer.h"
@@ -40,14 +41,5 @@ struct BannerSensorManager {
   std::vector<BannerMessage> messages;
   std::unique_ptr<SensorManager> manager;
 };
-
-// A UDP port nobody uses right now.
-inline int freeUdpPort() {
-  ASocket* s = CreateIpv4UDPSocket(false);
-  BindSocket(s, 0);
-  const int port = GetSocketPort(s);
-  CloseSocket(s);
-  return port;
-}
 
 #endif

@@ -46,27 +46,52 @@ bool GDL90ExpFilter::add(double x, double t) {
   return true;
 }
 
-GDL90RecordMapper::GDL90RecordMapper(GDL90Flavor flavor) : flavor(flavor) {
+std::unique_ptr<ISensorData> GDL90RecordMapper::noReading(ISensorData::Type t) {
   using T = ISensorData;
-  records[T::GPS_DATA] = std::make_unique<GPS_Data>();
-  records[T::ATTITUDE_DATA] = std::make_unique<Attitude_Data>();
-  records[T::HEADING_DATA] = std::make_unique<Heading_Data>();
-  records[T::ACCELERATION_DATA] = std::make_unique<Acceleration_Data>();
-  records[T::POSITION_DATA] = std::make_unique<Position_Data>();
-  records[T::ALTITUDE_DATA] = std::make_unique<Altitude_Data>();
-  records[T::GROUNDSPEED_DATA] = std::make_unique<GroundSpeed_Data>();
-  records[T::VERTICALSPEED_DATA] = std::make_unique<VerticalSpeed_Data>();
-  records[T::TURNRATE_DATA] = std::make_unique<TurnRate_Data>();
-  records[T::AIRSPEED_DATA] = std::make_unique<AirSpeed_Data>();
-  records[T::INSIDE_PRESSURE_DATA] = std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, true, 0);
-  records[T::OUTSIDE_PRESSURE_DATA] = std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, false, 0);
-  records[T::OUTSIDE_TEMPERATURE_DATA] =
-      std::make_unique<Temperature_Data>(Temperature_Data::NO_READING, false, 0);
-  records[T::TRAFFIC_DATA] = std::make_unique<Traffic_Data>();
-  records[T::UAT_UPLINK_DATA] = std::make_unique<UATUplink_Data>();
-  records[T::ANGLE_OF_ATTACK_DATA] = std::make_unique<AngleOfAttack_Data>();
-  records[T::EXTENDED_HEADING_DATA] = std::make_unique<ExtendedHeading_Data>();
+  switch (t) {
+    case T::GPS_DATA:
+      return std::make_unique<GPS_Data>();
+    case T::ATTITUDE_DATA:
+      return std::make_unique<Attitude_Data>();
+    case T::HEADING_DATA:
+      return std::make_unique<Heading_Data>();
+    case T::ACCELERATION_DATA:
+      return std::make_unique<Acceleration_Data>();
+    case T::POSITION_DATA:
+      return std::make_unique<Position_Data>();
+    case T::ALTITUDE_DATA:
+      return std::make_unique<Altitude_Data>();
+    case T::GROUNDSPEED_DATA:
+      return std::make_unique<GroundSpeed_Data>();
+    case T::VERTICALSPEED_DATA:
+      return std::make_unique<VerticalSpeed_Data>();
+    case T::TURNRATE_DATA:
+      return std::make_unique<TurnRate_Data>();
+    case T::AIRSPEED_DATA:
+      return std::make_unique<AirSpeed_Data>();
+    case T::INSIDE_PRESSURE_DATA:
+      return std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, true, 0);
+    case T::OUTSIDE_PRESSURE_DATA:
+      return std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, false, 0);
+    case T::OUTSIDE_TEMPERATURE_DATA:
+      return std::make_unique<Temperature_Data>(Temperature_Data::NO_READING, false, 0);
+    case T::TRAFFIC_DATA:
+      return std::make_unique<Traffic_Data>();
+    case T::UAT_UPLINK_DATA:
+      return std::make_unique<UATUplink_Data>();
+    case T::ANGLE_OF_ATTACK_DATA:
+      return std::make_unique<AngleOfAttack_Data>();
+    case T::EXTENDED_HEADING_DATA:
+      return std::make_unique<ExtendedHeading_Data>();
+    default:
+      return nullptr;
+  }
+}
+
+GDL90RecordMapper::GDL90RecordMapper(GDL90Flavor flavor) : flavor(flavor) {
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) records[t] = noReading(ISensorData::Type(t));
   warnings.fill(ISensor::WRONG);
+  writtenAt.fill(NAN);
 }
 
 uint32_t GDL90RecordMapper::trafficKey(unsigned addressType, uint32_t address) {
@@ -98,10 +123,39 @@ ISensor::WarningLevel GDL90RecordMapper::warning(ISensorData::Type type) const {
 void GDL90RecordMapper::mark(ISensorData::Type t) {
   updatedFlags[t] = true;
   warnings[t] = ISensor::GOOD;
+  writtenAt[t] = updateTime;
 }
 
 void GDL90RecordMapper::age(ISensorData::Type t) {
-  if (warnings[t] != ISensor::WRONG) warnings[t] = ISensor::MAYBE_WRONG;
+  // The turn rate and the vertical speed are written only now and then while their sources
+  // last (once a second from the heading, on a change of pressure): they expire by time.
+  if (t == ISensorData::TURNRATE_DATA || t == ISensorData::VERTICALSPEED_DATA) {
+    if (warnings[t] != ISensor::WRONG) warnings[t] = ISensor::MAYBE_WRONG;
+    return;
+  }
+  clearReading(t);
+}
+
+void GDL90RecordMapper::clearReading(ISensorData::Type t) {
+  warnings[t] = ISensor::WRONG;
+  if (std::isnan(writtenAt[t])) return;  // holds no reading
+  writtenAt[t] = NAN;
+  // In place: readers hold the record between updates.
+  const std::unique_ptr<ISensorData> empty = noReading(t);
+  int length = 0;
+  const uint8_t* payload = empty->serialize(&length);
+  records[t]->deserialize(payload, length);
+}
+
+void GDL90RecordMapper::expireReadings(double now) {
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+    // Traffic ages by target; the uplinks live one update; the acceleration is rewritten (as
+    // 1 g, flagged) whenever data arrives.
+    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA ||
+        t == ISensorData::ACCELERATION_DATA)
+      continue;
+    if (now - writtenAt[t] > READING_KEEP_SECS) clearReading(ISensorData::Type(t));
+  }
 }
 
 void GDL90RecordMapper::beginUpdate() {
@@ -179,7 +233,7 @@ void GDL90RecordMapper::processTraffic(const TrafficGDL90Message& m, double now)
 void GDL90RecordMapper::ageTraffic(double now) {
   auto& targets = static_cast<Traffic_Data*>(records[ISensorData::TRAFFIC_DATA].get())->targets;
   for (auto it = trafficLastSeen.begin(); it != trafficLastSeen.end();) {
-    if (now - it->second > TRAFFIC_KEEP_SECS) {
+    if (now - it->second > Traffic_Data::KEEP_SECS) {
       targets.erase(it->first);
       it = trafficLastSeen.erase(it);
     } else {
@@ -265,6 +319,7 @@ void GDL90RecordMapper::storeTalos(std::unique_ptr<IGDL90Message> m, double now)
 void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   using T = ISensorData;
   using M = IGDL90Message;
+  updateTime = now;
   auto fresh = [&](M::Type t) { return getMsgIfValid(t, now); };
   const auto* ffid = as<FFIdMessage>(fresh(M::FFID));
   const auto* tGps = as<TalosGPSMessage>(fresh(M::TALOS_GPS));
@@ -543,7 +598,8 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
 
   // 12. Outside temperature.
   auto& temperature = *static_cast<Temperature_Data*>(records[T::OUTSIDE_TEMPERATURE_DATA].get());
-  if (tTemp || lAoA) {
+  const bool levilTemperature = lAoA && lAoA->outsideTempValid;
+  if (tTemp || levilTemperature) {
     temperature.temperature = tTemp ? tTemp->temperature : (lAoA->outsideTemp - 32.0) / 1.8;
     temperature.timeStamp = ms;
     mark(T::OUTSIDE_TEMPERATURE_DATA);

@@ -35,7 +35,6 @@ class GDL90RecordMapper {
  public:
   // Seconds a stored message of each type stays fresh.
   static const double packetTimeout[IGDL90Message::UNKNOWN];
-  static constexpr double TRAFFIC_KEEP_SECS = 20.0;
   // Targets beyond this many push out the one unreported for longest.
   static constexpr size_t MAX_TRAFFIC = 256;
   // The altitude the Levil devices send while they have none (20475 ft).
@@ -50,8 +49,13 @@ class GDL90RecordMapper {
   void processMessage(std::unique_ptr<IGDL90Message> message, double now);
   // Derives every record but traffic and uplinks from the fresh messages; ms stamps them.
   void updateDataExceptTrafficAndUAT(double now, uint32_t ms);
-  // Removes targets not reported for more than 20 s.
+  // Removes targets not reported for more than Traffic_Data::KEEP_SECS.
   void ageTraffic(double now);
+  // Every update, data or not: a record not written for READING_KEEP_SECS goes back to no
+  // reading, so nothing a device stopped sending stays on screen.
+  void expireReadings(double now);
+  // The longest freshness limit of a message that carries a reading.
+  static constexpr double READING_KEEP_SECS = 3.5;
   // The stored message of the type while it is fresh, else null.
   const IGDL90Message* getMsgIfValid(unsigned type, double now) const;
 
@@ -85,12 +89,19 @@ class GDL90RecordMapper {
   void processTraffic(const class TrafficGDL90Message& m, double now);
   void storeTalos(std::unique_ptr<IGDL90Message> message, double now);
   void mark(ISensorData::Type t);
+  // Not written in this update because no message for it is fresh.
   void age(ISensorData::Type t);
+  // The record back to its state before any reading (a placeholder), in place; WRONG.
+  void clearReading(ISensorData::Type t);
+  static std::unique_ptr<ISensorData> noReading(ISensorData::Type t);
 
   GDL90Flavor flavor;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<bool, ISensorData::TYPE_COUNT> updatedFlags{};
   std::array<int, ISensorData::TYPE_COUNT> warnings;
+  // Seconds clock of the update that last wrote each record; NaN while it holds no reading.
+  std::array<double, ISensorData::TYPE_COUNT> writtenAt;
+  double updateTime = 0.0;
   std::array<std::unique_ptr<IGDL90Message>, IGDL90Message::UNKNOWN> latest;
   std::array<double, IGDL90Message::UNKNOWN> latestTimes{};
   std::map<uint32_t, double> trafficLastSeen;

@@ -133,6 +133,7 @@ bool GDL90Sensor::Update() {
     if (manager) manager->showMessage(this, L"Connection lost.", 3, -1);
   }
   mapper.ageTraffic(now);
+  mapper.expireReadings(now);
   return received;
 }
 
@@ -175,11 +176,9 @@ std::vector<ISensorData::Type> GDL90Sensor::getSupportedDataTypes() {
 
 ISensor::WarningLevel GDL90Sensor::getWarning(ISensorData::Type type) {
   if (!connected) return WRONG;
-  // What a device sends can decode to values no aircraft has (a latitude beyond the pole, a
-  // bank of 3000 degrees): such a record is never a good reading.
+  // What a device sends can decode to values no aircraft has (a latitude beyond the pole).
   const ISensorData* record = isDataTypeSupported(type) ? mapper.record(type) : nullptr;
-  if (record && !record->isInRange()) return WRONG;
-  return mapper.warning(type);
+  return rangeCheckedLevel(record, mapper.warning(type));
 }
 
 bool GDL90Sensor::isSound(GDL90Parser& parser, const char* data, int length) {

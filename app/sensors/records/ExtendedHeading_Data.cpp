@@ -25,6 +25,6 @@ std::string ExtendedHeading_Data::printText() const {
 
 bool ExtendedHeading_Data::isInRange() const {
   // NaN says "not available"; an infinity or a huge value is damage.
-  auto ok = [](float h) { return std::isnan(h) || sensordata::within(h, -360, 720); };
+  auto ok = [](float h) { return std::isnan(h) || sensordata::withinAngle(h); };
   return ok(trueHeading) && ok(magneticHeading);
 }

@@ -139,7 +139,7 @@ bool GPS_Data::isInRange() const {
   const bool dop = !dilutionOfPrecisionAvailable ||
                    (within(pdop, -1, 1000) && within(hdop, -1, 1000) && within(vdop, -1, 1000));
   const bool speed = !speedAvailable || within(groundSpeed, -1, 5000);
-  const bool track = !groundTrackAvailable || within(groundTrack, -360, 720);
+  const bool track = !groundTrackAvailable || sensordata::withinAngle(groundTrack);
   const bool variation = !magneticVariationAvailable || within(magneticVariation, -180, 180) ||
                          magneticVariation == NO_MAGNETIC_VARIATION;
   return position && height && dop && speed && track && variation;

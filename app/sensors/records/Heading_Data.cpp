@@ -18,4 +18,6 @@ std::string Heading_Data::printText() const {
   return s.str();
 }
 
-bool Heading_Data::isInRange() const { return sensordata::within(heading, -360, 720); }
+bool Heading_Data::isInRange() const {
+  return sensordata::withinAngle(heading);
+}

@@ -11,6 +11,7 @@
 #include "records/Heading_Data.h"
 #include "records/factories/ISensorDataFactory.h"
 #include "records/LocGs_Data.h"
+#include "records/SensorDataCodec.h"
 #include "Matrix3x3.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr double INHG_TO_HPA = 33.86383613011467;
@@ -102,8 +104,9 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
       warningLevel(level),
       messageBox(std::move(box)),
       receiveBuffer(RECEIVE_BUFFER_SIZE),
-      trafficTracks(8, GaussianMean(2.0, true)),
-      lastReceiveTime(uint32_t(getMilliSecs())) {
+      trafficTracks(8, GaussianMean(2.0, true)) {
+  // Nothing was sent yet: every kind of value turns WRONG a second after construction.
+  writtenAt.fill(readingStamp(getMilliSecs()));
   // Simulators often run on another computer: all interfaces.
   socket = CreateIpv4UDPSocket(true);
   if (socket != nullptr && BindSocket(socket, port) != 0 && manager) {
@@ -127,7 +130,9 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
   gps->day = 1;
   gps->month = 1;
   gps->year = 2099;
-  gps->timeAvailable = gps->positionAvailable = gps->altitudeAvailable = 1;
+  // No time until the simulator sent one: the UTC field falls back to the system clock.
+  gps->timeAvailable = 0;
+  gps->positionAvailable = gps->altitudeAvailable = 1;
   gps->dilutionOfPrecisionAvailable = gps->dateAvailable = gps->speedAvailable = 1;
   gps->groundTrackAvailable = 1;
   gps->magneticVariationAvailable = 0;
@@ -153,19 +158,30 @@ bool XPlaneSensor::Update() {
   const double s = getSecs();
   const int got = senders.receive(socket, receiveBuffer.data(), int(receiveBuffer.size()),
                                   [&](const char* d, int n) { handleDatagram(d, n, t, s); });
-  if (got > 0) lastReceiveTime = t;
+  // Targets of a simulator that stopped sending them leave as a GDL90 receiver's do.
+  if (!simulated.targets.empty() && s - lastTrafficTime > Traffic_Data::KEEP_SECS) {
+    simulated.deleteTraffic();
+    rec<Traffic_Data>(ISensorData::TRAFFIC_DATA)->deleteTraffic();
+    updated[ISensorData::TRAFFIC_DATA] = true;
+  }
   return got > 0;
 }
 
 bool XPlaneSensor::handleDatagram(const char* data, int length, uint32_t t, double s) {
   if (data == nullptr || length <= HEADER || (length - HEADER) % ROW != 0) return false;
+  stamp = t;
+  bool traffic = false;
   for (int at = HEADER; at + ROW <= length; at += ROW) {
     int32_t group;
     float v[8];
     std::memcpy(&group, data + at, 4);
     std::memcpy(v, data + at + 4, 32);
     handleGroup(group, v, t, s);
+    traffic = traffic || (group >= 22 && group <= 24);
   }
+  // After the whole datagram, so that the own position of the same frame is known whatever
+  // the order of its groups.
+  if (traffic) publishTraffic();
   return true;
 }
 
@@ -175,6 +191,12 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
   switch (group) {
     case 1: {
       const float h = v[5];
+      // NaN or an hour beyond the day is no time (and no integer either).
+      if (!(h >= 0.0f && h < 24.0f)) {
+        gps->timeAvailable = 0;
+        mark(T::GPS_DATA);
+        break;
+      }
       const float minutes = (h - std::floor(h)) * 60.0f;
       const float seconds = (minutes - std::floor(minutes)) * 60.0f;
       const float millis = (seconds - std::floor(seconds)) * 1000.0f;
@@ -182,6 +204,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       gps->minute = int32_t(minutes);
       gps->second = int32_t(seconds);
       gps->millisecond = int32_t(millis);
+      gps->timeAvailable = 1;
       gps->timeStamp = t;
       mark(T::GPS_DATA);
       break;
@@ -213,6 +236,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       turnRateSamples.add(double(v[2]) * RAD2DEG, s);
       rec<TurnRate_Data>(T::TURNRATE_DATA)->turnRate = turnRateSamples.mean();
       rec<TurnRate_Data>(T::TURNRATE_DATA)->timeStamp = t;
+      unsound[T::TURNRATE_DATA] = !std::isfinite(v[2]);
       mark(T::TURNRATE_DATA);
       break;
     case 17: {
@@ -224,6 +248,8 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       a->m = createYawMatrix(double(v[2]) / RAD2DEG) * createPitchMatrix(-double(v[0]) / RAD2DEG) *
              createRollMatrix(-double(v[1]) / RAD2DEG);
       a->timeStamp = t;
+      unsound[T::ATTITUDE_DATA] = !(sensordata::withinAngle(v[0]) &&
+                                    sensordata::withinAngle(v[1]) && sensordata::withinAngle(v[2]));
       mark(T::GPS_DATA);
       mark(T::ATTITUDE_DATA);
       mark(T::HEADING_DATA);
@@ -248,6 +274,10 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       p->timeStamp = t;
       rec<Altitude_Data>(T::ALTITUDE_DATA)->altitude = gps->altitude;
       rec<Altitude_Data>(T::ALTITUDE_DATA)->timeStamp = t;
+      own.known = true;
+      own.latitude = v[0];
+      own.longitude = v[1];
+      own.altitudeFeet = v[2];
       mark(T::GPS_DATA);
       mark(T::POSITION_DATA);
       mark(T::ALTITUDE_DATA);
@@ -275,10 +305,10 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
 }
 
 void XPlaneSensor::handleTraffic(int group, const float* v, double s) {
-  Traffic_Data* traffic = rec<Traffic_Data>(ISensorData::TRAFFIC_DATA);
-  const int k = reallocTraffic(traffic, v);
+  const int k = reallocTraffic(&simulated, v);
+  lastTrafficTime = s;
   for (int i = 0; i < k; ++i) {
-    TrafficElement& target = traffic->targets[uint32_t(i)];
+    TrafficElement& target = simulated.targets[uint32_t(i)];
     if (group == 24) {
       const double alt = std::round(double(v[i]));
       target.altitude = std::isfinite(alt) && std::fabs(alt) < 2e9 ? int32_t(alt)
@@ -301,6 +331,30 @@ void XPlaneSensor::handleTraffic(int group, const float* v, double s) {
   mark(ISensorData::TRAFFIC_DATA);
 }
 
+void XPlaneSensor::publishTraffic() {
+  // In place: a datagram allocates nothing while the set of targets stays.
+  auto& shown = rec<Traffic_Data>(ISensorData::TRAFFIC_DATA)->targets;
+  for (auto it = shown.begin(); it != shown.end();)
+    it = simulated.targets.count(it->first) ? std::next(it) : shown.erase(it);
+  for (const auto& entry : simulated.targets) {
+    if (isOwnAircraft(entry.second)) {
+      shown.erase(entry.first);
+    } else {
+      shown[entry.first] = entry.second;
+    }
+  }
+}
+
+bool XPlaneSensor::isOwnAircraft(const TrafficElement& target) const {
+  // The simulator lists its own aircraft (as aircraft 0) among the others, under address 0,
+  // which no profile holds: only its position tells it apart.
+  if (!own.known || !target.hasPosition() || target.altitude == TrafficElement::invalidInt)
+    return false;
+  return std::fabs(target.altitude - own.altitudeFeet) <= OWN_AIRCRAFT_FEET &&
+         calcDistance2(ChartPosition(own.longitude, own.latitude),
+                       ChartPosition(target.longitude, target.latitude)) <= OWN_AIRCRAFT_METRES;
+}
+
 bool XPlaneSensor::lastTimeUpdated(ISensorData::Type type) {
   return ISensorData::isValidType(type) && updated[size_t(type)];
 }
@@ -313,8 +367,12 @@ bool XPlaneSensor::isDataTypeSupported(ISensorData::Type type) { return getData(
 
 std::vector<ISensorData::Type> XPlaneSensor::getSupportedDataTypes() { return supportedTypes(); }
 
-ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type) {
-  return TimeDiff(uint32_t(getMilliSecs()), lastReceiveTime) >= 1000 ? WRONG : warningLevel;
+ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type type) {
+  if (!ISensorData::isValidType(type)) return WRONG;
+  if (TimeDiff(uint32_t(getMilliSecs()), writtenAt[size_t(type)]) >= int32_t(STALE_MS))
+    return WRONG;
+  if (unsound[size_t(type)]) return WRONG;
+  return rangeCheckedLevel(records[size_t(type)].get(), warningLevel);
 }
 
 std::string XPlaneSensor::getSensorDetails() {

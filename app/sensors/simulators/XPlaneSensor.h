@@ -5,6 +5,7 @@
 #include "NoSetupGUISensorFactory.h"
 #include "simulators/SimulatorSupport.h"
 #include "SingleSenderFilter.h"
+#include "records/traffic/Traffic_Data.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +16,6 @@
 
 class ASocket;
 class SensorManager;
-class Traffic_Data;
 
 // The last two positions of one simulated traffic target, for its track. 999 marks an empty
 // coordinate.
@@ -36,10 +36,16 @@ class XPlanePositionStack {
 
 // The X-Plane flight simulator's "DATA" output (UDP port 49000, any interface): position,
 // altitude, speeds, attitude, heading, turn rate, air data, up to eight traffic targets,
-// localizer and glideslope. Follows one sender at a time.
+// localizer and glideslope. Follows one sender at a time. Each kind of value reads WRONG once
+// the simulator stopped sending it for a second, or when it is out of range.
 class XPlaneSensor : public ISensor {
  public:
   static constexpr int RECEIVE_BUFFER_SIZE = 65536;
+  // A kind of value the simulator stopped sending is flagged after this long.
+  static constexpr uint32_t STALE_MS = 1000;
+  // A target this close to the own aircraft's position is the own aircraft.
+  static constexpr double OWN_AIRCRAFT_METRES = 10.0;
+  static constexpr double OWN_AIRCRAFT_FEET = 50.0;
 
   XPlaneSensor(SensorManager* manager, WarningLevel warningLevel, int port,
                std::function<void(const std::wstring&)> messageBox = nullptr);
@@ -63,7 +69,13 @@ class XPlaneSensor : public ISensor {
  private:
   void handleGroup(int group, const float* v, uint32_t t, double s);
   void handleTraffic(int group, const float* v, double s);
-  void mark(ISensorData::Type type) { updated[size_t(type)] = true; }
+  // The simulator's aircraft but the own one into the traffic record.
+  void publishTraffic();
+  bool isOwnAircraft(const TrafficElement& target) const;
+  void mark(ISensorData::Type type) {
+    updated[size_t(type)] = true;
+    writtenAt[size_t(type)] = stamp;
+  }
   template <class R>
   R* rec(ISensorData::Type type) {
     return static_cast<R*>(records[size_t(type)].get());
@@ -76,11 +88,24 @@ class XPlaneSensor : public ISensor {
   std::vector<char> receiveBuffer;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<bool, ISensorData::TYPE_COUNT> updated{};
+  // Millisecond stamp of the datagram in hand, and of the last one that wrote each type.
+  uint32_t stamp = 0;
+  std::array<uint32_t, ISensorData::TYPE_COUNT> writtenAt{};
+  // The last write of the type came from values its record cannot show as out of range (any
+  // angles give a rotation matrix; a turn-rate sample that is no number is left out of the
+  // mean).
+  std::array<bool, ISensorData::TYPE_COUNT> unsound{};
+  // Aircraft 0 ... 7 as the simulator sends them, its own aircraft among them.
+  Traffic_Data simulated;
+  double lastTrafficTime = 0.0;  // seconds
+  struct OwnFix {
+    bool known = false;
+    double latitude = 0.0, longitude = 0.0, altitudeFeet = 0.0;
+  } own;
   std::array<XPlanePositionStack, 8> trafficPositions;
   std::vector<GaussianMean> trafficTracks;
   GaussianMean turnRateSamples{2.0, false};
   bool messageShown = false;
-  uint32_t lastReceiveTime;
   SingleSenderFilter senders;
 };
 

@@ -6,6 +6,7 @@
 #include "Geodesy.h"
 #include "gdl90/GDL90RecordMapper.h"
 #include "gdl90/TalosMessages.h"
+#include "SensorReading.h"
 
 #include <cmath>
 
@@ -200,7 +201,7 @@ TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   m.updateDataExceptTrafficAndUAT(11.5, 2);
   EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::WRONG);
-  EXPECT_EQ(m.warning(T::EXTENDED_HEADING_DATA), ISensor::MAYBE_WRONG);
+  EXPECT_EQ(m.warning(T::EXTENDED_HEADING_DATA), ISensor::WRONG);
   // Level attitude while none is known.
   const Matrix3x3& att = rec<Attitude_Data>(m, T::ATTITUDE_DATA).m;
   EXPECT_NEAR(att.getColumn(1).Y, 1.0, 1e-12);
@@ -403,4 +404,54 @@ TEST(GDL90RecordMapper, TalosRecordsFromPressureGpsAndAngleOfAttack) {
   m.updateDataExceptTrafficAndUAT(3.0, 8);
   EXPECT_TRUE(m.updated(T::VERTICALSPEED_DATA));
   EXPECT_GT(rec<VerticalSpeed_Data>(m, T::VERTICALSPEED_DATA).verticalSpeed, 0.0);
+}
+
+// What only one kind of frame carries (the Levil receiver's satellite count, temperature and
+// angle of attack) is no reading once that kind of frame stopped for its freshness limit, while
+// the ownship reports go on; and every reading goes once nothing arrives at all.
+TEST(GDL90RecordMapper, AValueGoesWithTheOnlyFrameKindThatCarriesIt) {
+  GDL90RecordMapper m(GDL90Flavor::Levil);
+  auto ownship = [] {
+    auto own = std::make_unique<OwnShipGDL90Message>();
+    *static_cast<TrafficGDL90Message*>(own.get()) = *traffic(0, 0xABCDEF);
+    return own;
+  };
+  auto status = std::make_unique<LevilGPSStatus>();
+  status->numSats = 193;
+  auto aoa = std::make_unique<LevilAoAMessage>();
+  aoa->aoa = 0.25f;
+  aoa->aoaValid = true;
+  aoa->outsideTemp = 59.0f;
+  aoa->outsideTempValid = true;
+  m.beginUpdate();
+  m.processMessage(ownship(), 1.0);
+  m.processMessage(std::move(status), 1.0);
+  m.processMessage(std::move(aoa), 1.0);
+  m.updateDataExceptTrafficAndUAT(1.0, 1000);
+  const auto& gps = rec<GPS_Data>(m, T::GPS_DATA);
+  const auto& temperature = rec<Temperature_Data>(m, T::OUTSIDE_TEMPERATURE_DATA);
+  const auto& angle = rec<AngleOfAttack_Data>(m, T::ANGLE_OF_ATTACK_DATA);
+  ASSERT_EQ(gps.satellites, 193);
+  ASSERT_NEAR(temperature.temperature, 15.0, 1e-9);
+  ASSERT_FLOAT_EQ(angle.angle, 0.25f);
+
+  // Ownship reports every second; the Levil frames (limit 3.5 s and 3 s) have stopped.
+  for (double now = 2.0; now <= 5.0; now += 1.0) {
+    m.beginUpdate();
+    m.processMessage(ownship(), now);
+    m.updateDataExceptTrafficAndUAT(now, uint32_t(now * 1000));
+    m.expireReadings(now);
+  }
+  EXPECT_EQ(gps.satellites, -1);
+  EXPECT_TRUE(isPlaceholder(gps));
+  EXPECT_EQ(m.warning(T::GPS_DATA), ISensor::WRONG);
+  EXPECT_EQ(temperature.temperature, Temperature_Data::NO_READING);
+  EXPECT_TRUE(isPlaceholder(angle));
+  EXPECT_EQ(m.warning(T::POSITION_DATA), ISensor::GOOD);
+
+  // Silence: the position, last written at 5 s, is gone 3.5 s later.
+  m.expireReadings(8.4);
+  EXPECT_FALSE(isPlaceholder(rec<Position_Data>(m, T::POSITION_DATA)));
+  m.expireReadings(8.6);
+  EXPECT_TRUE(isPlaceholder(rec<Position_Data>(m, T::POSITION_DATA)));
 }

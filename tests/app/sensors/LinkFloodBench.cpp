@@ -9,6 +9,7 @@
 // datagram is read).
 //   UDPFloodBench: the UDP (forwarded data) sensor; GDL90FloodBench: the GDL90 receiver;
 //   UDPUnsoundFloodBench: no real sender, every flood datagram read and refused (10 s).
+#include "FreeUdpPort.h"
 #include "records/Altitude_Data.h"
 #include "GDL90Frame.h"
 #include "gdl90/GDL90Sensor.h"
@@ -41,14 +42,6 @@ double threadCpuMs() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-int freeUdpPort() {
-  ASocket* probe = CreateIpv4UDPSocket(false);
-  BindSocket(probe, 0);
-  const int port = GetSocketPort(probe);
-  CloseSocket(probe);
-  return port;
 }
 
 // The kernel's drops of the sockets bound to the port (the last column of /proc/net/udp[6]).

@@ -247,6 +247,18 @@ TEST_F(TrafficUpdateTest, PostedForFiveSecondsWithoutAnyPressureSource)
     EXPECT_EQ(banner.posted.size(), 2u);
 }
 
+TEST_F(TrafficUpdateTest, NothingWithoutAnOwnPositionOrFromASilentSource)
+{
+    traffic->targets[1] = target("north-0.4nm", 1300);
+    sensor->warnings[T(15)] = ISensor::WRONG;
+    manager->Update();
+    EXPECT_TRUE(banner.posted.empty());
+    sensor->warnings.clear();
+    sensor->set(std::make_unique<Position_Data>(OWN.longitude, OWN.latitude, 0));  // no fix
+    manager->Update();
+    EXPECT_TRUE(banner.posted.empty());
+}
+
 TEST_F(TrafficUpdateTest, NothingWhileDisabled)
 {
     traffic->targets[1] = target("north-0.4nm", 1300);

@@ -1,5 +1,6 @@
 // The X-Plane link: a loopback sender writes "DATA" datagrams byte for byte as the simulator
 // does (5-byte header, 36-byte rows of a group number and eight floats, little-endian).
+#include "FreeUdpPort.h"
 #include "records/Altitude_Data.h"
 #include "records/GPS_Data.h"
 #include "records/LocGs_Data.h"
@@ -8,10 +9,13 @@
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "records/traffic/Traffic_Data.h"
+#include "SensorManagerTestSupport.h"
 #include "simulators/XPlaneSensor.h"
+#include "UnitConverter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,10 +43,7 @@ std::string datagramOf(const std::vector<Row>& rows) {
 // A simulator on loopback and the sensor listening on a free port.
 struct Link {
   Link() {
-    ASocket* probe = CreateIpv4UDPSocket(false);
-    BindSocket(probe, 0);
-    port = GetSocketPort(probe);
-    CloseSocket(probe);
+    port = freeUdpPort();
     sensor = std::make_unique<XPlaneSensor>(nullptr, ISensor::GOOD, port,
                                             [this](const std::wstring&) { ++boxes; });
     sim = CreateIpv4UDPSocket(false);
@@ -174,4 +175,143 @@ TEST(XPlaneSensor, FollowsOneSimulator) {
   EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 10.0);
   CloseSocket(other);
   clearTestClock();
+}
+
+namespace {
+
+// The simulator's kind of sensor, listening on the given port.
+class LoopbackXPlaneFactory : public NoSetupGUISensorFactory {
+ public:
+  explicit LoopbackXPlaneFactory(int port)
+      : NoSetupGUISensorFactory(XPlaneSensor::supportedTypes(), "XPlane Flight Simulator"),
+        port(port) {}
+  std::unique_ptr<ISensor> Create() override {
+    return std::make_unique<XPlaneSensor>(nullptr, ISensor::GOOD, port);
+  }
+  int port;
+};
+
+}  // namespace
+
+// X-Plane lists its own aircraft as aircraft 0 of the traffic groups, at the position of group
+// 20: it is no traffic, the glider 100 m above it is. When the simulator stops, its last
+// targets warn of nothing and leave as a GDL90 receiver's do.
+TEST(XPlaneSensor, TheOwnAircraftIsNoTrafficAndASilentSimulatorWarnsOfNone) {
+  setTestClock(100.0);
+  units::UnitConverter units(true);
+  FakeBanner banner;
+  SensorManager::Environment env;
+  env.powerSupplyRoot = "/nonexistent/";
+  env.unitConverter = &units;
+  banner.wire(env);
+  SensorManager manager(env);
+  registerRecordFactories(manager);
+  const int port = freeUdpPort();
+  manager.addSensorFactory(std::make_unique<LoopbackXPlaneFactory>(port));
+  IniFile ini = iniOf(
+      "SensorCount = 2\nD2 = 1\nD4 = 1\nD5 = 1\nD15 = 1\nenableTrafficWarnings = 1\n"
+      "trafficWarningAlitude = 10000\n[S1]\nFactoryIndex = 0\n");
+  manager.loadSensorSettingsFromIni(&ini, false);
+  ISensor* sensor = manager.getDefaultSensor(T::TRAFFIC_DATA);
+  ASSERT_NE(sensor->getName().find("XPlane"), std::string::npos);
+  ASocket* sim = CreateIpv4UDPSocket(false);
+  SetUDPSocketTarget(sim, "127.0.0.1", port);
+
+  const float lat = 47.5f, lon = 11.25f;
+  const std::string frame = datagramOf({{20, {lat, lon, 1000.0f}},
+                                        {22, {lat, lat}},
+                                        {23, {lon, lon}},
+                                        {24, {1000.0f, 1000.0f + 100.0f / 0.3048f}}});
+  hlp_send(sim, frame.data(), int(frame.size()));
+  manager.Update();
+  const auto& targets = static_cast<Traffic_Data*>(sensor->getData(T::TRAFFIC_DATA))->targets;
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets.begin()->first, 1u);
+  EXPECT_EQ(targets.begin()->second.altitude, 1328);
+  ASSERT_EQ(banner.posted.size(), 1u);
+  const std::wstring& text = banner.posted[0].text;
+  EXPECT_EQ(text.substr(0, text.find(L"Closest")), L"TRAFFIC WARNING:\n<0.5NM +330ft  ADS-B 1x\n");
+  EXPECT_EQ(banner.posted[0].durationMs, 5000);
+
+  // Silent: a second later nothing renews the banner, which fades 5 s after it was posted.
+  advanceTestClock(1.0);
+  manager.Update();
+  EXPECT_EQ(sensor->getWarning(T::TRAFFIC_DATA), ISensor::WRONG);
+  EXPECT_EQ(banner.posted.size(), 1u);
+  // 20 s after the last traffic group the targets are gone from the record, and the map.
+  advanceTestClock(18.9);
+  manager.Update();
+  EXPECT_EQ(targets.size(), 1u);
+  advanceTestClock(0.2);
+  manager.Update();
+  EXPECT_TRUE(targets.empty());
+  EXPECT_EQ(banner.posted.size(), 1u);
+  CloseSocket(sim);
+  clearTestClock();
+}
+
+// Garbage from the simulator reads WRONG, as from a GDL90 receiver, and good values again once
+// sound ones come; a kind of value that stopped is flagged while the others stay good.
+TEST(XPlaneSensor, ValuesNoAircraftHasAreFlagged) {
+  setTestClock(100.0);
+  struct Case {
+    const char* what;
+    Row sound, absurd;
+    T type;
+  };
+  const Case cases[] = {
+      {"airspeed 9999 kt", {3, {120}}, {3, {9999}}, T::AIRSPEED_DATA},
+      {"pitch 1e9 degrees", {17, {5, 10, 90}}, {17, {1e9f, 10, 90}}, T::ATTITUDE_DATA},
+      {"roll not a number", {17, {5, 10, 90}}, {17, {5, NAN, 90}}, T::ATTITUDE_DATA},
+      {"altitude 802348 ft",
+       {20, {47.5f, 11.25f, 1000}},
+       {20, {47.5f, 11.25f, 802348}},
+       T::ALTITUDE_DATA},
+      {"latitude not a number",
+       {20, {47.5f, 11.25f, 1000}},
+       {20, {NAN, 11.25f, 1000}},
+       T::POSITION_DATA},
+      {"turn rate infinite", {16, {0, 0, 0.1f}}, {16, {0, 0, INFINITY}}, T::TURNRATE_DATA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Link l;
+    ASSERT_TRUE(l.send(datagramOf({c.sound})));
+    EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::GOOD);
+    advanceTestClock(0.1);
+    ASSERT_TRUE(l.send(datagramOf({c.absurd})));
+    EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::WRONG);
+    if (c.type != T::TURNRATE_DATA) {  // the turn rate is a mean over two seconds
+      advanceTestClock(0.1);
+      ASSERT_TRUE(l.send(datagramOf({c.sound})));
+      EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::GOOD);
+    }
+  }
+
+  Link l;
+  ASSERT_TRUE(l.send(datagramOf({{17, {5, 10, 90}}, {20, {47.5f, 11.25f, 1000}}})));
+  advanceTestClock(0.6);
+  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  advanceTestClock(0.6);
+  EXPECT_EQ(l.sensor->getWarning(T::POSITION_DATA), ISensor::GOOD);
+  EXPECT_EQ(l.sensor->getWarning(T::HEADING_DATA), ISensor::WRONG);
+  clearTestClock();
+}
+
+// Group 1's hour of the day sets the time only when it is one: NaN, a negative hour or one
+// past the day set none (the UTC field then shows the system clock).
+TEST(XPlaneSensor, AnHourThatIsNoTimeSetsNone) {
+  XPlaneSensor s(nullptr, ISensor::GOOD, 0);
+  const auto* gps = static_cast<GPS_Data*>(s.getData(T::GPS_DATA));
+  EXPECT_EQ(gps->timeAvailable, 0);
+  for (float hour : {NAN, -1.0f, 24.0f, 1e10f, INFINITY}) {
+    SCOPED_TRACE(hour);
+    const std::string good = datagramOf({{1, {0, 0, 0, 0, 0, 13.5f}}});
+    ASSERT_TRUE(s.handleDatagram(good.data(), int(good.size()), 1, 0.0));
+    EXPECT_EQ(gps->timeAvailable, 1);
+    EXPECT_EQ(gps->hour * 10000 + gps->minute * 100 + gps->second, 133000);
+    const std::string bad = datagramOf({{1, {0, 0, 0, 0, 0, hour}}});
+    ASSERT_TRUE(s.handleDatagram(bad.data(), int(bad.size()), 2, 0.0));
+    EXPECT_EQ(gps->timeAvailable, 0);
+  }
 }

@@ -26,7 +26,7 @@ bool TrafficElement::isInRange() const {
   const bool position = (latitude == NO_POSITION || within(latitude, -90, 90)) &&
                         within(longitude, -360, 360);
   const bool height = altitude == invalidInt || (altitude >= -5000 && altitude <= 500000);
-  return position && height && within(track, -360, 720);
+  return position && height && sensordata::withinAngle(track);
 }
 
 const uint8_t* TrafficElement::serialize(uint8_t, uint32_t* length) {

@@ -12,6 +12,8 @@
 class Traffic_Data : public ISensorData {
  public:
   static constexpr uint32_t INITIAL_BUFFER = 1024;
+  // Seconds a source keeps a target that stopped reporting.
+  static constexpr double KEEP_SECS = 20.0;
 
   int32_t version = 0;  // format version byte; records built here hold 0
   // Producers insert or update targets under their address directly.
