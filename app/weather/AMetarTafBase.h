@@ -17,6 +17,8 @@ class AMetarTafBase : public IChartElementReport {
   // empty keeps its place.
   explicit AMetarTafBase(const ReportLines& lines);
 
+  // A report longer than anyone reads (2000 characters, 400 a line) is shown up to there in
+  // whole groups, after the line "[Report cut: too long to show in full]" and ending in " ...".
   std::string calcHTITranslation(bool raw) const override;
 
   // One line of the report with its plain-English sentences (each ending in a line feed;
