@@ -36,6 +36,10 @@ class AMetarTafBase : public IChartElementReport {
   // Tokens joined by single spaces, lines by a line feed; empty for a report without lines.
   std::string tokenToString() const;
 
+  // When the report was observed or issued: its first DDHHMMZ group of the first line, before
+  // any remarks, as minutes since the start of its day of month 1; false without one.
+  bool getIssueMinute(int& minuteOfMonth) const;
+
   const ReportLines& getLines() const { return lines; }
 
  protected:
@@ -44,6 +48,11 @@ class AMetarTafBase : public IChartElementReport {
 
   ReportLines lines;
 };
+
+// True when `report` was observed or issued before `than`: both carry a time group, which
+// gives only the day of the month, so a gap of more than half a month is a month's turn (a
+// 010005Z report is newer than a 302355Z one). False when either has no time.
+bool isOlderReport(const IChartElementReport& report, const IChartElementReport& than);
 
 // True for a token that opens a line of its own: longer than one character and beginning
 // "FM", or exactly "BECMG" or "TEMPO".

@@ -73,8 +73,15 @@ CachedFISData* FISDataManager::getCachedFISData(int chartIndex) {
 }
 
 void FISDataManager::addReport(int chartIndex, const IChartElementReport& report, double time) {
-  dataChanged = true;
   CachedFISData* record = getCachedFISData(chartIndex);
+  // One answer or uplink batch may carry an airport's reports in any order: an older one
+  // never hides the newer one already kept.
+  const IChartElementReport* kept = record ? record->getReport(report.getType()) : nullptr;
+  if (kept && isOlderReport(report, *kept)) {
+    lastReportNew = false;
+    return;
+  }
+  dataChanged = true;
   if (!record) {
     record = new CachedFISData(time);
     cache.addElement(chartIndex, record);

@@ -114,6 +114,8 @@ class FISDataManager : public ISensorDataReceiver {
   CachedFISData* getCachedFISData(int chartIndex);
   // Files a copy of the report (the caller keeps its own) for that airport at `time` (seconds,
   // getSecs), making the record when there is none; may evict the least recently used airport.
+  // A report older by its time group than the one of its kind kept for the airport changes
+  // nothing (one of the same time replaces it).
   void addReport(int chartIndex, const IChartElementReport& report, double time);
 
   // Once per frame (the panel manager's Render): announces the reports filed since the last

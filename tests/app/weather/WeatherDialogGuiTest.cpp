@@ -4,6 +4,7 @@
 // behind a TLS front whose certificate the test trusts); the frame's update on the test clock.
 #include <gtest/gtest.h>
 
+#include "AMetarTafBase.h"
 #include "CHyperTextElement.h"
 #include "CMBox.h"
 #include "CurlTestEnvironment.h"
@@ -153,6 +154,38 @@ TEST_F(WeatherDialogGui, TypedIdentifiersAreFetchedOnceAndShownInTypedOrder) {
   click("close");
   EXPECT_FALSE(manager->isDialogVisible());
   EXPECT_EQ(menuVisible, std::vector<bool>({false, true}));
+}
+
+TEST_F(WeatherDialogGui, AnAnswerWithTwoReportsOfAKindLeavesTheNewestShown) {
+  const std::string metars[] = {"KJFK 170553Z 31012KT 10SM FEW250 04/M08 A3012",
+                                "KJFK 170453Z 30008KT 10SM BKN040 05/M07 A3010"};
+  const std::string tafs[] = {"TAF AMD KJFK 170820Z 1708/1812 31012KT P6SM FEW250",
+                              "TAF KJFK 170520Z 1706/1812 30008KT P6SM BKN040"};
+  type("airportEdit", L"kjfk");
+  check("decode", true);
+  for (bool newestFirst : {true, false}) {
+    SCOPED_TRACE(newestFirst ? "newest first" : "newest last");
+    const int first = newestFirst ? 0 : 1, second = 1 - first;
+    http.route(weatherQuery(true, "KJFK"), weatherAnswer({metars[first], metars[second]}));
+    http.route(weatherQuery(false, "KJFK"), weatherAnswer({tafs[first], tafs[second]}));
+    setTestClock(getSecs() + 300.0);
+    click("searchAirports");
+    answer();
+    CachedFISData* record = manager->getCachedFISData(2);
+    ASSERT_NE(record, nullptr);
+    for (IChartElementReport::Type type : {IChartElementReport::METAR, IChartElementReport::TAF}) {
+      auto* kept = dynamic_cast<AMetarTafBase*>(record->getReport(type));
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(kept->tokenToString(), type == IChartElementReport::METAR ? metars[0] : tafs[0]);
+    }
+    // The dialog shows the newest ones, decoded, and nothing of the older ones.
+    const std::string& text = manager->getDialogText();
+    EXPECT_NE(text.find("Issue time: 05:53 of day 17"), std::string::npos) << text;
+    EXPECT_NE(text.find("Issue time: 08:20 of day 17"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0453Z"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0520Z"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(takeMessages().empty());
 }
 
 TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
