@@ -59,7 +59,9 @@ void FISDataManager::writeOut(const std::string& text) {
 }
 
 FISDataManager::FISDataManager(Environment environment)
-    : env(std::move(environment)), source(std::make_unique<FISWebSource>(env.weatherServer)) {
+    : env(std::move(environment)),
+      source(std::make_unique<FISWebSource>(
+          env.weatherServer, env.webLimits ? *env.webLimits : FISWebSource::weatherLimits())) {
   initScreenRelated();
 }
 
@@ -94,7 +96,7 @@ void FISDataManager::update() {
   const double now = getSecs();
   switch (source->update()) {
     case IFISDataSource::FAILED:
-      messageBox(source->getLastErrorMessage());
+      reportFailure(source->getLastErrorMessage());
       // The placeholders go, so a retry fetches these airports.
       forgetRequested();
       source->clear();

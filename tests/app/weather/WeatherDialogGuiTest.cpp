@@ -24,6 +24,7 @@
 #include "WeatherTestSupport.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,11 @@ class WeatherDialogGui : public testing::Test {
     clearTestClock();
   }
 
-  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr) {
+  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr,
+                                              std::optional<TransferLimits> limits = {}) {
     FISDataManager::Environment env;
+    env.showBanner = [this](const std::string& text) { banners.push_back(text); };
+    env.webLimits = limits;
     env.context = &ctx;
     env.chart = [this] { return ctx.panels->getChart(); };
     env.weatherServer = server ? *server : "https://127.0.0.1:" + std::to_string(tls.port());
@@ -107,6 +111,7 @@ class WeatherDialogGui : public testing::Test {
   LoopbackTlsServer tls{certificates.path(), "weather", "IP:127.0.0.1", http.port()};
   std::unique_ptr<FISDataManager> manager;
   std::vector<bool> menuVisible;
+  std::vector<std::string> banners;
 };
 
 TEST_F(WeatherDialogGui, TypedIdentifiersAreFetchedOnceAndShownInTypedOrder) {
@@ -206,6 +211,36 @@ TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   EXPECT_EQ(manager->getDialogElement("corrEdit")->getText(), std::wstring(L"150"));
 }
 
+TEST_F(WeatherDialogGui, AFailureOnceTheDialogIsClosedGoesToTheBannerNotOverTheInstruments) {
+  // A server that takes the request and never answers; the download gives up after 0.3 s.
+  TransferLimits limits = FISWebSource::weatherLimits();
+  limits.totalTimeoutMs = 300;
+  manager = makeManager(nullptr, limits);
+  LoopbackHttpServer::Response hang;
+  hang.hang = true;
+  http.route(weatherQuery(true, "KJFK"), hang);
+  const std::string timeout = "Timeout: Complete result not received in acceptable time.";
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  type("airportEdit", L"kjfk");
+
+  // The pilot closes the dialog while the request runs.
+  click("searchAirports");
+  ASSERT_TRUE(manager->isRequestInProgress());
+  click("close");
+  answer();
+  EXPECT_TRUE(takeMessages().empty()) << "no box over the instruments";
+  EXPECT_EQ(banners, std::vector<std::string>{"Weather: " + timeout});
+  EXPECT_EQ(ctx.log, std::vector<std::string>{"Weather request failed: " + timeout + "\n"});
+
+  // With the dialog open the pilot waits for the answer there: the box tells him.
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  click("searchAirports");
+  ASSERT_TRUE(manager->isRequestInProgress());
+  answer();
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{timeout});
+  EXPECT_EQ(banners.size(), 1u);
+}
+
 TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) {
   const std::string none;
   manager = makeManager(&none);
@@ -225,6 +260,7 @@ TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) 
 
 TEST_F(WeatherDialogGui, AFailedRequestLeavesNoPlaceholderSoARetryFetches) {
   http.route(weatherQuery(true, "EGLL%20KJFK"), weatherAnswer({}, 404));
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
   type("airportEdit", L"kjfk egll");
   click("searchAirports");
   answer();
