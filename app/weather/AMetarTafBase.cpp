@@ -1,5 +1,7 @@
 #include "AMetarTafBase.h"
 
+#include "MetarTafParsers.h"
+
 #include <cstring>
 
 namespace {
@@ -42,6 +44,32 @@ std::string AMetarTafBase::tokenToString() const {
     }
   }
   return text;
+}
+
+bool AMetarTafBase::getIssueMinute(int& minuteOfMonth) const {
+  if (lines.empty()) return false;
+  for (const auto& token : lines.front()) {
+    if (isRemarkMarker(token)) return false;
+    int day = 0, hour = 0, minute = 0;
+    if (parseIssueTime(day, hour, minute, token)) {
+      minuteOfMonth = ((day - 1) * 24 + hour) * 60 + minute;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isOlderReport(const IChartElementReport& report, const IChartElementReport& than) {
+  const auto* a = dynamic_cast<const AMetarTafBase*>(&report);
+  const auto* b = dynamic_cast<const AMetarTafBase*>(&than);
+  int minuteA = 0, minuteB = 0;
+  if (!a || !b || !a->getIssueMinute(minuteA) || !b->getIssueMinute(minuteB)) return false;
+  // Reports of one airport that reach us lie days apart at most, never half a month.
+  constexpr int HALF_MONTH = 15 * 24 * 60;
+  const int gap = minuteA - minuteB;
+  if (gap > HALF_MONTH) return true;    // `than` is of the next month
+  if (gap < -HALF_MONTH) return false;  // `report` is of the next month
+  return gap < 0;
 }
 
 bool indicatesNewLine(const std::string& token) {

@@ -17,6 +17,8 @@ class AMetarTafBase : public IChartElementReport {
   // empty keeps its place.
   explicit AMetarTafBase(const ReportLines& lines);
 
+  // A report longer than anyone reads (2000 characters, 400 a line) is shown up to there in
+  // whole groups, after the line "[Report cut: too long to show in full]" and ending in " ...".
   std::string calcHTITranslation(bool raw) const override;
 
   // One line of the report with its plain-English sentences (each ending in a line feed;
@@ -34,6 +36,10 @@ class AMetarTafBase : public IChartElementReport {
   // Tokens joined by single spaces, lines by a line feed; empty for a report without lines.
   std::string tokenToString() const;
 
+  // When the report was observed or issued: its first DDHHMMZ group of the first line, before
+  // any remarks, as minutes since the start of its day of month 1; false without one.
+  bool getIssueMinute(int& minuteOfMonth) const;
+
   const ReportLines& getLines() const { return lines; }
 
  protected:
@@ -42,6 +48,11 @@ class AMetarTafBase : public IChartElementReport {
 
   ReportLines lines;
 };
+
+// True when `report` was observed or issued before `than`: both carry a time group, which
+// gives only the day of the month, so a gap of more than half a month is a month's turn (a
+// 010005Z report is newer than a 302355Z one). False when either has no time.
+bool isOlderReport(const IChartElementReport& report, const IChartElementReport& than);
 
 // True for a token that opens a line of its own: longer than one character and beginning
 // "FM", or exactly "BECMG" or "TEMPO".

@@ -20,7 +20,6 @@
 #include "SearchBoxHandler.h"
 #include "Skin.h"
 #include "StringUtils.h"
-#include "WeatherRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -242,9 +241,8 @@ void DetailsPanel::render(irr::core::rect<int> rect) {
   helpButton->setRelativePosition(topRight);
   frequencyList->setRelativePosition(Rect(x1, y1 + BH + 10, x1 + W / 2, y1 + H / 2 + BH + 5));
 
-  const int bottom = okButton ? y2 - BH - 10 : y2 - 5;
-  const Rect weatherBox(x1 + W / 2, y1 + H / 2 + BH + 10, x2, bottom);
   if (!descriptionText) {
+    const int bottom = okButton ? y2 - BH - 10 : y2 - 5;
     const std::string media = context->getPath("media/");
     irr::gui::IGUIElement* root = environment->getRootGUIElement();
     FlexibleFont* font = panels && panels->getFlexibleFont() ? panels->getFlexibleFont()
@@ -253,8 +251,9 @@ void DetailsPanel::render(irr::core::rect<int> rect) {
         device, Rect(x1, y1 + H / 2 + BH + 10, x1 + W / 2, bottom), htiString.data(),
         htiString.size(), 0, 0, media.c_str(), root, nullptr, -1);
     descriptionText->drop();
-    weatherText = new CHyperTextElement(device, weatherBox, htiString2.data(), htiString2.size(), 0,
-                                        0, media.c_str(), root, nullptr, -1);
+    weatherText = new CHyperTextElement(device, Rect(x1 + W / 2, y1 + H / 2 + BH + 10, x2, bottom),
+                                        htiString2.data(), htiString2.size(), 0, 0, media.c_str(),
+                                        root, nullptr, -1);
     weatherText->drop();
     descriptionText->setFlexibleFont(font);
     weatherText->setFlexibleFont(font);
@@ -266,7 +265,6 @@ void DetailsPanel::render(irr::core::rect<int> rect) {
     weatherDirty = false;
     rebuildWeatherPage();
   }
-  placeWeatherFigure(weatherBox);
   if (okButton) {
     okButton->setRelativePosition(
         Rect(x1 + W / 2 - D / 2, y2 - BH - 5, x1 + W / 2 + D / 2, y2 - 5));
@@ -288,32 +286,6 @@ void DetailsPanel::render(irr::core::rect<int> rect) {
   if (IChartElementRenderer* renderer = rendererOfType(
           charts ? charts->getChartElementRenderer() : nullptr, int(element->getType())))
     renderer->renderSketch(element, sketchArea);
-}
-
-void DetailsPanel::placeWeatherFigure(const irr::core::rect<int>& box) {
-  weatherFigureArea = Rect();
-  Rect text = box;
-  // Only the modal view draws over its GUI; the text keeps clear of the figure.
-  const int side = std::min(box.getWidth() / 4, box.getHeight() - 10);
-  if (okButton && showsWeather() && side > 10) {
-    weatherFigureArea = Rect(box.LowerRightCorner.X - 5 - side, box.UpperLeftCorner.Y + 5,
-                             box.LowerRightCorner.X - 5, box.UpperLeftCorner.Y + 5 + side);
-    text.LowerRightCorner.X = weatherFigureArea.UpperLeftCorner.X - 5;
-  }
-  if (weatherText->getRelativePosition() != text) weatherText->setRelativePosition(text);
-}
-
-void DetailsPanel::renderAfterGUI() {
-  if (weatherFigureArea.getArea() <= 0 || !weatherText || !weatherText->isVisible()) return;
-  PanelManager* panels = panelManager();
-  auto* symbols = panels ? dynamic_cast<WeatherRenderer*>(panels->getWeatherRenderer()) : nullptr;
-  if (!symbols) return;
-  // The station symbol's barb reaches one symbol height from its centre and the ceiling a fifth
-  // below it: the symbol takes two fifths of the area, in its middle.
-  const irr::core::vector2di centre = weatherFigureArea.getCenter();
-  const int half = weatherFigureArea.getWidth() / 5;
-  const Rect symbol(centre.X - half, centre.Y - half, centre.X + half, centre.Y + half);
-  symbols->renderCurrentWeather(shownIndex, symbol, &weatherFigureArea, 0.f);
 }
 
 // --- Events

@@ -46,10 +46,6 @@ class DetailsPanel : public IDetailsPanel {
   // --- IDetailsPanel
   void setChartElement(bool backPressedState, IChartElement* element, int index) override;
   bool getBackPressedState() override { return backPressed; }
-  // The modal view's weather figure: the station symbol of the shown element's weather, drawn
-  // from the weather's own textures in the weather box, beside the text.
-  void renderAfterGUI() override;
-
   // Whether the weather box shows weather (not "No weather available.").
   bool showsWeather() const { return !weatherPage.empty() && weatherPage != htiString2; }
 
@@ -87,9 +83,6 @@ class DetailsPanel : public IDetailsPanel {
   const std::string& getDescriptionPage() const { return descriptionPage; }
   // The sketch area of the last render; empty without an element.
   const irr::core::rect<int>& getSketchArea() const { return sketchArea; }
-  // Where the weather figure stands after the last render; empty without weather and on a
-  // page instance.
-  const irr::core::rect<int>& getWeatherFigureArea() const { return weatherFigureArea; }
 
   // The description page while no element is shown, and the weather page without weather.
   static const std::string htiString;
@@ -107,8 +100,6 @@ class DetailsPanel : public IDetailsPanel {
   int destinationIndex() const;
   void fillCaption(IChartElement* element);
   void rebuildWeatherPage();
-  // Sets where the weather figure stands in the weather box and the text beside it.
-  void placeWeatherFigure(const irr::core::rect<int>& box);
   void showPage(CHyperTextElement* text, const std::string& page);
   // Keeps the page and shows it once the text element exists.
   void showDescription(const std::string& page);
@@ -146,7 +137,6 @@ class DetailsPanel : public IDetailsPanel {
   std::string weatherPage;
   std::string descriptionPage;
   irr::core::rect<int> sketchArea;
-  irr::core::rect<int> weatherFigureArea;
 };
 
 #endif

@@ -59,7 +59,9 @@ void FISDataManager::writeOut(const std::string& text) {
 }
 
 FISDataManager::FISDataManager(Environment environment)
-    : env(std::move(environment)), source(std::make_unique<FISWebSource>(env.weatherServer)) {
+    : env(std::move(environment)),
+      source(std::make_unique<FISWebSource>(
+          env.weatherServer, env.webLimits ? *env.webLimits : FISWebSource::weatherLimits())) {
   initScreenRelated();
 }
 
@@ -73,8 +75,15 @@ CachedFISData* FISDataManager::getCachedFISData(int chartIndex) {
 }
 
 void FISDataManager::addReport(int chartIndex, const IChartElementReport& report, double time) {
-  dataChanged = true;
   CachedFISData* record = getCachedFISData(chartIndex);
+  // One answer or uplink batch may carry an airport's reports in any order: an older one
+  // never hides the newer one already kept.
+  const IChartElementReport* kept = record ? record->getReport(report.getType()) : nullptr;
+  if (kept && isOlderReport(report, *kept)) {
+    lastReportNew = false;
+    return;
+  }
+  dataChanged = true;
   if (!record) {
     record = new CachedFISData(time);
     cache.addElement(chartIndex, record);
@@ -87,7 +96,7 @@ void FISDataManager::update() {
   const double now = getSecs();
   switch (source->update()) {
     case IFISDataSource::FAILED:
-      messageBox(source->getLastErrorMessage());
+      reportFailure(source->getLastErrorMessage());
       // The placeholders go, so a retry fetches these airports.
       forgetRequested();
       source->clear();

@@ -5,11 +5,13 @@
 #include "IChartElementReport.h"
 #include "ISensorDataReceiver.h"
 #include "LRUCache.h"
+#include "WebTransfer.h"
 
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,11 @@ class FISDataManager : public ISensorDataReceiver {
     std::function<FlexibleFont*()> font;
     // Shows or hides the main menu while the weather dialog is open; may be empty.
     std::function<void(bool visible)> setMenuVisible;
+    // Shows a line in the banner over the pages (PanelManager::setMessage): how a web request
+    // ended that the pilot no longer waits for in the dialog; may be empty.
+    std::function<void(const std::string& text)> showBanner;
+    // The bounds of the web downloads; none: the web source's own.
+    std::optional<TransferLimits> webLimits;
   };
 
   // One airport the weather dialog shows: its chart index and identifier.
@@ -114,6 +121,8 @@ class FISDataManager : public ISensorDataReceiver {
   CachedFISData* getCachedFISData(int chartIndex);
   // Files a copy of the report (the caller keeps its own) for that airport at `time` (seconds,
   // getSecs), making the record when there is none; may evict the least recently used airport.
+  // A report older by its time group than the one of its kind kept for the airport changes
+  // nothing (one of the same time replaces it).
   void addReport(int chartIndex, const IChartElementReport& report, double time);
 
   // Once per frame (the panel manager's Render): announces the reports filed since the last
@@ -188,6 +197,9 @@ class FISDataManager : public ISensorDataReceiver {
   void removeDialog();
   void setText(const std::string& text);
   void messageBox(const std::string& text);
+  // A web request that failed: told in a box over the open dialog, else in the banner and
+  // the log, never in a box over the instruments.
+  void reportFailure(const std::string& text);
   // Takes a finished web answer into the cache.
   void fileAnswer(double now);
   // Removes the airports of the web request from the cache, so a retry fetches them.

@@ -16,11 +16,58 @@ const char* const kStyleStart = "\\ \\S0\\128\\196\\255\\0\\";
 const char* const kElementEnd = "\\n";
 const char* const kDegree = "\xC2\xB0";
 
+// The most of a report's text that is shown, and of one of its lines: far beyond the longest
+// real TAF and the longest real METAR with remarks, far below what one text element can draw.
+// Only whole tokens are shown, so no group is misread from a part.
+constexpr size_t kShownReportChars = 2000;
+constexpr size_t kShownLineChars = 400;
+// The most of one line's sentences that is shown (whole sentences): more than the sentences of
+// a line of kShownLineChars can reach, a guard below what one text element can draw.
+constexpr size_t kShownSentenceChars = 8000;
+// Stands before a report that is not shown in full, where a box of any size shows it; the
+// text shown ends in kCutEnd.
+const char* const kCutMark = "[Report cut: too long to show in full]";
+const char* const kCutEnd = " ...";
+
 std::string num(long value) { return std::to_string(value); }
 std::string rounded(double value) { return std::to_string(std::lround(value)); }
 std::string twoDigits(int value) { return (value >= 0 && value < 10 ? "0" : "") + num(value); }
 std::string kmh(double knots) { return rounded(knots * MPS_PER_KNOT * 3.6); }
 std::string fahrenheit(int celsius) { return rounded(celsius * 1.8 + 32); }
+
+// The lines as far as their text (tokens and separators) stays within kShownReportChars, and
+// each line within kShownLineChars; `cut` tells whether anything was left out. What follows
+// the first token that does not fit is left out too: the report is shown up to a point.
+ReportLines shownLines(const ReportLines& lines, bool& cut) {
+  ReportLines shown;
+  size_t used = 0;
+  cut = false;
+  for (const auto& line : lines) {
+    shown.emplace_back();
+    size_t lineUsed = 0;
+    for (const std::string& token : line) {
+      // One separator before every token but the report's first.
+      const size_t need = token.size() + (used > 0 ? 1 : 0);
+      if (used + need > kShownReportChars || lineUsed + need > kShownLineChars) {
+        cut = true;
+        if (shown.back().empty()) shown.pop_back();
+        return shown;
+      }
+      shown.back().push_back(token);
+      used += need;
+      lineUsed += need;
+    }
+    if (line.empty()) ++used;  // the line feed of an empty line
+  }
+  return shown;
+}
+
+// The sentences up to the last whole one within kShownSentenceChars, then the mark of a cut.
+std::string shownSentences(const std::string& sentences) {
+  if (sentences.size() <= kShownSentenceChars) return sentences;
+  const size_t end = sentences.rfind('\n', kShownSentenceChars - 1);
+  return (end == std::string::npos ? std::string() : sentences.substr(0, end + 1)) + kCutEnd + "\n";
+}
 
 std::string joinLine(const std::vector<std::string>& line) {
   std::string text;
@@ -114,10 +161,8 @@ void decodeLine(const std::vector<std::string>& line, std::string& out, bool& in
   }
 }
 
-}  // namespace
-
-std::vector<AMetarTafBase::DecodedLine> AMetarTafBase::decode() const {
-  std::vector<DecodedLine> decoded;
+std::vector<AMetarTafBase::DecodedLine> decodeLines(const ReportLines& lines) {
+  std::vector<AMetarTafBase::DecodedLine> decoded;
   bool inRemarks = false;
   for (const auto& line : lines) {
     decoded.push_back({joinLine(line), std::string()});
@@ -126,17 +171,32 @@ std::vector<AMetarTafBase::DecodedLine> AMetarTafBase::decode() const {
   return decoded;
 }
 
+}  // namespace
+
+std::vector<AMetarTafBase::DecodedLine> AMetarTafBase::decode() const {
+  return decodeLines(lines);
+}
+
 std::string AMetarTafBase::calcHTITranslation(bool raw) const {
+  // A report of any length from outside is shown only as far as it stays readable.
+  bool cut = false;
+  const ReportLines shown = shownLines(lines, cut);
   // Report text comes from outside: escaped, so it can never end its element or open another.
-  if (raw) return kTextStart + escapeHTIText(tokenToString() + "\n") + kTextEnd;
-  std::string out;
-  const std::vector<DecodedLine> decoded = decode();
+  if (raw) {
+    std::string text = cut ? std::string(kCutMark) + "\n" : std::string();
+    for (size_t l = 0; l < shown.size(); ++l) text += (l > 0 ? "\n" : "") + joinLine(shown[l]);
+    if (cut) text += kCutEnd;
+    return kTextStart + escapeHTIText(text + "\n") + kTextEnd;
+  }
+  std::vector<DecodedLine> decoded = decodeLines(shown);
+  if (cut && !decoded.empty()) decoded.back().text += kCutEnd;
+  std::string out = cut ? kTextStart + std::string(kCutMark) + kTextEnd : std::string();
   for (size_t l = 0; l < decoded.size(); ++l) {
+    if (!out.empty()) out += "\\";
     out += kTextStart + escapeHTIText(decoded[l].text) + kTextEnd;
     out += kStyleStart;
-    out += kTextStart + decoded[l].sentences + kTextEnd;
+    out += kTextStart + shownSentences(decoded[l].sentences) + kTextEnd;
     out += kElementEnd;
-    if (l + 1 < decoded.size()) out += "\\";
   }
   return out;
 }

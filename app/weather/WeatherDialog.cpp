@@ -177,6 +177,15 @@ void FISDataManager::messageBox(const std::string& text) {
             irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
 }
 
+void FISDataManager::reportFailure(const std::string& text) {
+  if (isDialogVisible()) {
+    messageBox(text);
+    return;
+  }
+  writeLog("Weather request failed: " + text + "\n");
+  if (env.showBanner) env.showBanner("Weather: " + text);
+}
+
 void FISDataManager::writeLog(const std::string& text) {
   if (PanelServices* services = panelServices(env.context)) {
     services->writeLog(text);

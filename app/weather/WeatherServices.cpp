@@ -6,6 +6,11 @@
 
 namespace {
 
+// The banner line of the weather part (PanelManager::setMessage keys lines by owner).
+char weatherBannerOwner;
+// How long a failed request's line stays in the banner, in milliseconds.
+constexpr int kBannerMs = 10000;
+
 FISDataManager::Environment managerEnvironment(PanelManager& panels,
                                                const std::string& weatherServer) {
   FISDataManager::Environment env;
@@ -19,6 +24,9 @@ FISDataManager::Environment managerEnvironment(PanelManager& panels,
   // The panel manager outlives its weather part.
   env.chart = [&panels] { return panels.getChart(); };
   env.announce = [&panels](bool reportNew) { panels.OnFISDataChanged(reportNew); };
+  env.showBanner = [&panels](const std::string& text) {
+    panels.setMessage(&weatherBannerOwner, text, PanelManager::MC_YELLOW, kBannerMs);
+  };
   return env;
 }
 

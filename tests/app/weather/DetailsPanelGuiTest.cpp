@@ -366,8 +366,7 @@ TEST_F(DetailsPanelGui, NewWeatherRebuildsTheWeatherPageAtTheNextRender) {
   EXPECT_EQ(panel.getWeatherPage(), DetailsPanel::htiString2);
 }
 
-TEST_F(DetailsPanelGui,
-       TheWeatherFigureStandsOnlyBesideWeatherAndAMissingElementIsNothingSelected) {
+TEST_F(DetailsPanelGui, TheWeatherTextHasTheWholeBoxAndAMissingElementIsNothingSelected) {
   ctx.makeDetailsPanel = [this] { return new DetailsPanel(&ctx, true); };
   ctx.loadChart();
   auto* details = dynamic_cast<DetailsPanel*>(ctx.panels->getDetailsPanel());
@@ -377,35 +376,22 @@ TEST_F(DetailsPanelGui,
   getFISDataManager(ctx.panels.get())->addReport(airport, *metar.report, getSecs());
   struct Case {
     int index;
-    bool figure;
     std::string description;  // empty: the element's own page
-  } cases[] = {
-      {airport, true, ""}, {mark, false, ""}, {-777, false, DetailsPanel::htiNothingSelected}};
+  } cases[] = {{airport, ""}, {mark, ""}, {-777, DetailsPanel::htiNothingSelected}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    recti figure, text;
+    recti text;
     int frames = 0;
     ctx.frameService = [&] {
       if (++frames == 2) {
-        figure = details->getWeatherFigureArea();
         text = details->getWeatherText()->getAbsolutePosition();
         ctx.queueClick(details->getOkButton());
       }
       return 0;
     };
     ctx.panels->showDetails(c.index);
-    EXPECT_EQ(figure.getArea() > 0, c.figure);
-    if (c.figure) {
-      // In the weather box (640, 450)-(1280, 750), beside the text, not over it.
-      EXPECT_GE(figure.UpperLeftCorner.X, 640);
-      EXPECT_GE(figure.UpperLeftCorner.Y, 450);
-      EXPECT_LE(figure.LowerRightCorner.X, 1280);
-      EXPECT_LE(figure.LowerRightCorner.Y, 750);
-      EXPECT_LE(text.LowerRightCorner.X, figure.UpperLeftCorner.X);
-      EXPECT_EQ(text.UpperLeftCorner.X, 640);
-    } else {
-      EXPECT_EQ(text.LowerRightCorner.X, 1280) << "the text has the whole box";
-    }
+    // The weather box (640, 450)-(1280, 750) is the text's alone, weather or not.
+    EXPECT_EQ(text, recti(640, 450, 1280, 750));
     if (!c.description.empty()) {
       EXPECT_EQ(details->getDescriptionPage(), c.description);
       EXPECT_EQ(caption(*details), L"Select ChartElement");

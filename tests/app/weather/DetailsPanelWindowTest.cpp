@@ -4,6 +4,7 @@
 // instance draws it over the whole screen: the caption, the COM and NAV sections on the left,
 // the runway sketch on the right, the description and the decoded METAR below, Ok at the bottom
 // and the go-to button at the top right. Written as details_view.png beside the tests.
+#include "CHyperTextElement.h"
 #include "DetailsPanel.h"
 #include "DirectProcedureFactory.h"
 #include "FISDataManager.h"
@@ -53,8 +54,8 @@ class DetailsWindow : public ::testing::Test {
     clearTestClock();
     if (device) device->drop();
   }
-  // Frames of the view as the panel manager draws it: grey, the page, the GUI, the weather
-  // figure.
+  // Frames of the view as the panel manager draws it: grey, the page, the GUI, what the page
+  // draws over it.
   irr::video::IImage* frame(const char* png) {
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     irr::video::IImage* img = nullptr;
@@ -127,22 +128,17 @@ TEST_F(DetailsWindow, TheViewOfAnAirportShowsItsFrequenciesSketchAndPages) {
   img->drop();
 }
 
-TEST_F(DetailsWindow, TheWeatherFigureIsTheStationSymbolBesideTheText) {
-  // Noon at 10° E: the sun over a few clouds, and the wind barb.
+TEST_F(DetailsWindow, TheWeatherBoxHoldsTheReportTextAndNoStationSymbol) {
+  // Noon at 10 deg E: the map would draw the sun over a few clouds and a wind barb here.
   irr::video::IImage* img =
       viewWithMetar("METAR XXCR 151120Z 27012KT 9999 FEW035 12/04 Q1018", "details_view_day.png");
   ASSERT_NE(img, nullptr);
-  const recti figure = panel->getWeatherFigureArea();
-  ASSERT_GT(figure.getArea(), 0);
-  // The sun's yellow (#ffc21a) in the figure, where a dial instrument has none.
+  const recti box(640, 450, 1280, 750);
+  EXPECT_EQ(panel->getWeatherText()->getAbsolutePosition(), box) << "the text has the whole box";
+  // No pixel of the symbol's sun yellow (#ffc21a) anywhere in the box; the decoded report is
+  // there.
   const auto sun = [](SColor c) { return colourNear(c, SColor(255, 255, 194, 26), 40); };
-  EXPECT_GT(countPixels(img, figure, sun), 50);
-  // The text ends left of it: nothing of the page under the figure's column.
-  const recti column(figure.UpperLeftCorner.X, 455, figure.LowerRightCorner.X, 745);
-  EXPECT_EQ(countPixels(img,
-                        recti(column.UpperLeftCorner.X, figure.LowerRightCorner.Y + 5,
-                              column.LowerRightCorner.X, 745),
-                        text),
-            0);
+  EXPECT_EQ(countPixels(img, box, sun), 0);
+  EXPECT_GT(countPixels(img, recti(645, 455, 1275, 745), text), 200);
   img->drop();
 }

@@ -266,6 +266,30 @@ TEST_F(FISBUplinks, TafChangeGroupsOpenLinesAndTheSameTextAgainReplacesTheReport
   EXPECT_EQ(manager->getCachedCount(), 1);
 }
 
+TEST_F(FISBUplinks, TheNewestReportOfEachKindIsKeptWhateverTheOrderOfArrival) {
+  ASSERT_NE(install({"KAAA", "KBBB"}), nullptr);
+  const std::string newMetar = "METAR %s 010005Z 27010KT 10SM CLR 10/05 A3001";
+  const std::string oldMetar = "METAR %s 302355Z 27008KT 10SM FEW050 11/05 A3000";
+  const std::string newTaf = "TAF %s 011120Z 0112/0212 27010KT P6SM SCT030";
+  const std::string oldTaf = "TAF %s 302320Z 3100/0100 27008KT P6SM FEW050";
+  const auto of = [](const std::string& pattern, const char* station) {
+    char text[200];
+    std::snprintf(text, sizeof text, pattern.c_str(), station);
+    return std::string(text);
+  };
+  // KAAA gets the newest first, KBBB last; both in one uplink and over two sensor updates.
+  receive({uplink({textFrame(of(newMetar, "KAAA")), textFrame(of(oldMetar, "KAAA")),
+                   textFrame(of(oldMetar, "KBBB")), textFrame(of(newMetar, "KBBB"))})});
+  receive({uplink({textFrame(of(newTaf, "KAAA")), textFrame(of(oldTaf, "KBBB"))})});
+  receive({uplink({textFrame(of(oldTaf, "KAAA")), textFrame(of(newTaf, "KBBB"))})});
+  for (const char* station : {"KAAA", "KBBB"}) {
+    SCOPED_TRACE(station);
+    const int index = FISDataManager::getExactEleIdx(ctx.panels->getChart(), station);
+    EXPECT_EQ(cachedText(index, IChartElementReport::METAR), of(newMetar, station));
+    EXPECT_EQ(cachedText(index, IChartElementReport::TAF), of(newTaf, station));
+  }
+}
+
 TEST_F(FISBUplinks, OnlyDlacTextProductsOfChartAirportsAreFiled) {
   ASSERT_NE(install({"KAAA", "KBBB", "KCCC", "KDDD", "KEEE"}), nullptr);
   IChart* chart = ctx.panels->getChart();

@@ -70,6 +70,51 @@ TEST_F(FISDataManagerTest, ReportsReplaceTheirOwnKindOnlyAndRenewTheTime) {
   EXPECT_EQ(manager->getCachedCount(), 1);
 }
 
+TEST_F(FISDataManagerTest, TheNewestReportOfEachKindIsKeptInEitherOrder) {
+  struct Case {
+    const char* older;
+    const char* newer;
+  } cases[] = {
+      {"METAR KMCO 170453Z 09005KT 10SM FEW030 24/20 A3001",
+       "METAR KMCO 170553Z 09006KT 10SM SCT030 23/20 A3002"},
+      {"TAF KMCO 170520Z 1706/1812 09005KT P6SM FEW030",
+       "TAF AMD KMCO 170820Z 1708/1812 10010KT P6SM BKN020"},
+      // The month's turn: day 1 follows day 30.
+      {"METAR KAAA 302355Z 27010KT 9999 FEW030 10/05 Q1013",
+       "METAR KAAA 010005Z 27012KT 9999 SCT030 10/05 Q1012"},
+      {"TAF KAAA 281720Z 2818/0118 27010KT 9999 SCT030",
+       "TAF KAAA 011120Z 0112/0212 27010KT 9999 BKN030"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    for (bool newerFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.newer) + (newerFirst ? ", newer first" : ", older first"));
+      const auto older = report(c.older), newer = report(c.newer);
+      manager->addReport(index, newerFirst ? *newer : *older, 1000.0);
+      manager->addReport(index, newerFirst ? *older : *newer, 1001.0);
+      CachedFISData* record = manager->getCachedFISData(index);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(textOf(record->getReport(newer->getType())), newer->tokenToString());
+      // An older report leaves the record as it was, its time included.
+      EXPECT_DOUBLE_EQ(record->getReceiveTime(), newerFirst ? 1000.0 : 1001.0);
+      ++index;
+    }
+  }
+  // Same time (a correction) or no time group to compare: the later arrival is kept.
+  const auto corrected = report("METAR KAAA 241200Z 27010KT 9999 FEW030 10/05 Q1014");
+  const auto untimed = report("METAR KAAA 27010KT 9999");
+  manager->addReport(100, *metar, 1000.0);
+  manager->addReport(100, *corrected, 1000.0);
+  EXPECT_EQ(textOf(manager->getCachedFISData(100)->getReport(IChartElementReport::METAR)),
+            corrected->tokenToString());
+  manager->addReport(100, *untimed, 1000.0);
+  EXPECT_EQ(textOf(manager->getCachedFISData(100)->getReport(IChartElementReport::METAR)),
+            untimed->tokenToString());
+  manager->addReport(100, *metar, 1000.0);
+  EXPECT_EQ(textOf(manager->getCachedFISData(100)->getReport(IChartElementReport::METAR)),
+            metar->tokenToString());
+}
+
 TEST_F(FISDataManagerTest, TheLeastRecentlyUsedAirportGoesAndALookUpKeepsOne) {
   EXPECT_EQ(manager->getCacheCapacity(), 1000);
   for (int i = 0; i < 1000; ++i) manager->addReport(i, *metar, 1000.0);
@@ -120,7 +165,7 @@ TEST_F(FISDataManagerTest, NewWeatherIsAnnouncedAtMostEveryTenSeconds) {
   setTestClock(1030.0);
   manager->update();
   EXPECT_EQ(announced.size(), 2u);  // nothing new since
-  manager->addReport(2, *metar, 1030.0);
+  manager->addReport(2, *report("METAR KAAA 241250Z 27010KT 9999 FEW030 10/05 Q1013"), 1030.0);
   manager->update();
   EXPECT_EQ(announced, (std::vector<bool>{true, true, false}));  // a replacement only
 }

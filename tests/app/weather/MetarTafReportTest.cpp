@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FISDataManager.h"
+#include "FlexibleFont.h"
 #include "Metar.h"
 #include "ReportText.h"
 #include "ReportTranslation.h"
@@ -227,4 +228,77 @@ TEST(MetarTafReport, JoinsTheReportsOfOneAirport) {
   record.replaceReport(metar.newCopy(), 1);
   EXPECT_EQ(calcHTITranslation(&record, true, true, false), m + "\\" + t);
   EXPECT_EQ(calcHTITranslation(&record, false, true, true), taf.calcHTITranslation(true));
+}
+
+namespace {
+
+// The bodies of the text elements of a markup, escapes left in.
+std::vector<std::string> textBodies(const std::string& markup) {
+  std::vector<std::string> bodies;
+  for (size_t at = markup.find("\\T\""); at != std::string::npos; at = markup.find("\\T\"", at)) {
+    at += 3;
+    size_t end = at;
+    // The body ends at the first quote that no backslash escapes.
+    for (; end < markup.size(); ++end) {
+      if (markup[end] == '\\') {
+        ++end;
+      } else if (markup[end] == '"') {
+        break;
+      }
+    }
+    bodies.push_back(markup.substr(at, end - at));
+    at = end;
+  }
+  return bodies;
+}
+
+std::string repeated(const std::string& piece, size_t length) {
+  std::string text;
+  while (text.size() < length) text += piece;
+  return text;
+}
+
+}  // namespace
+
+TEST(MetarTafReport, AReportTooLongToDrawIsShownCutWithAMark) {
+  const std::string mark = "[Report cut: too long to show in full]";
+  // One text element draws at most this many characters (four vertices each).
+  const size_t drawable = FlexibleFont::MAX_VERTICES / 4;
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* start;  // what the shown report begins with
+  } cases[] = {
+      {"groups", "METAR KMCO 170553Z " + repeated("27010KT 9999 FEW030 12/04 Q1013 ", 100000),
+       "METAR KMCO 170553Z 27010KT 9999 FEW030 12/04 Q1013 27010KT"},
+      // Short groups give the longest sentences for their length.
+      {"short groups", "METAR KMCO 170553Z " + repeated("Q1 1/2 ", 100000),
+       "METAR KMCO 170553Z Q1"},
+      {"lines", "TAF KMCO 170520Z 1706/1812 " + repeated("TEMPO 1706/1712 3SM BR ", 100000),
+       "TAF KMCO 170520Z 1706/1812"},
+      {"one token", "METAR KMCO 170553Z " + std::string(100000, 'A'), "METAR KMCO 170553Z"},
+  };
+  for (const Case& c : cases) {
+    const ReportText parsed = parseReportText(c.text);
+    ASSERT_NE(parsed.report, nullptr);
+    for (bool raw : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (raw ? ", raw" : ", decoded"));
+      const std::string markup = parsed.report->calcHTITranslation(raw);
+      const std::vector<std::string> bodies = textBodies(markup);
+      ASSERT_GE(bodies.size(), raw ? 1u : 2u);
+      // The mark comes first, where any box shows it; the text shown ends in " ...".
+      ASSERT_EQ(bodies.front().rfind(mark, 0), 0u) << bodies.front().substr(0, 80);
+      EXPECT_EQ(markup.find(mark, markup.find(mark) + 1), std::string::npos) << "one mark";
+      const std::string shown = raw ? bodies.front().substr(mark.size() + 1) : bodies[1];
+      EXPECT_EQ(shown.rfind(c.start, 0), 0u) << shown.substr(0, 80);
+      EXPECT_NE(markup.find(" ..."), std::string::npos);
+      for (const std::string& body : bodies) EXPECT_LT(body.size(), drawable);
+      // Readable: a few pages, not the 100000 characters received.
+      EXPECT_LT(markup.size(), 40000u);
+    }
+  }
+  // A report of ordinary length is shown whole, without a mark.
+  const Taf taf(linesOf("TAF EDDF 121100Z 1212/1318 24010KT 9999 SCT030 BECMG 1300/1302 VRB03KT"));
+  EXPECT_EQ(taf.calcHTITranslation(false).find(mark), std::string::npos);
+  EXPECT_EQ(taf.calcHTITranslation(true).find(mark), std::string::npos);
 }

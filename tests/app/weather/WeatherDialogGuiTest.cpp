@@ -4,6 +4,7 @@
 // behind a TLS front whose certificate the test trusts); the frame's update on the test clock.
 #include <gtest/gtest.h>
 
+#include "AMetarTafBase.h"
 #include "CHyperTextElement.h"
 #include "CMBox.h"
 #include "CurlTestEnvironment.h"
@@ -23,6 +24,7 @@
 #include "WeatherTestSupport.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,11 @@ class WeatherDialogGui : public testing::Test {
     clearTestClock();
   }
 
-  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr) {
+  std::unique_ptr<FISDataManager> makeManager(const std::string* server = nullptr,
+                                              std::optional<TransferLimits> limits = {}) {
     FISDataManager::Environment env;
+    env.showBanner = [this](const std::string& text) { banners.push_back(text); };
+    env.webLimits = limits;
     env.context = &ctx;
     env.chart = [this] { return ctx.panels->getChart(); };
     env.weatherServer = server ? *server : "https://127.0.0.1:" + std::to_string(tls.port());
@@ -106,6 +111,7 @@ class WeatherDialogGui : public testing::Test {
   LoopbackTlsServer tls{certificates.path(), "weather", "IP:127.0.0.1", http.port()};
   std::unique_ptr<FISDataManager> manager;
   std::vector<bool> menuVisible;
+  std::vector<std::string> banners;
 };
 
 TEST_F(WeatherDialogGui, TypedIdentifiersAreFetchedOnceAndShownInTypedOrder) {
@@ -155,6 +161,38 @@ TEST_F(WeatherDialogGui, TypedIdentifiersAreFetchedOnceAndShownInTypedOrder) {
   EXPECT_EQ(menuVisible, std::vector<bool>({false, true}));
 }
 
+TEST_F(WeatherDialogGui, AnAnswerWithTwoReportsOfAKindLeavesTheNewestShown) {
+  const std::string metars[] = {"KJFK 170553Z 31012KT 10SM FEW250 04/M08 A3012",
+                                "KJFK 170453Z 30008KT 10SM BKN040 05/M07 A3010"};
+  const std::string tafs[] = {"TAF AMD KJFK 170820Z 1708/1812 31012KT P6SM FEW250",
+                              "TAF KJFK 170520Z 1706/1812 30008KT P6SM BKN040"};
+  type("airportEdit", L"kjfk");
+  check("decode", true);
+  for (bool newestFirst : {true, false}) {
+    SCOPED_TRACE(newestFirst ? "newest first" : "newest last");
+    const int first = newestFirst ? 0 : 1, second = 1 - first;
+    http.route(weatherQuery(true, "KJFK"), weatherAnswer({metars[first], metars[second]}));
+    http.route(weatherQuery(false, "KJFK"), weatherAnswer({tafs[first], tafs[second]}));
+    setTestClock(getSecs() + 300.0);
+    click("searchAirports");
+    answer();
+    CachedFISData* record = manager->getCachedFISData(2);
+    ASSERT_NE(record, nullptr);
+    for (IChartElementReport::Type type : {IChartElementReport::METAR, IChartElementReport::TAF}) {
+      auto* kept = dynamic_cast<AMetarTafBase*>(record->getReport(type));
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(kept->tokenToString(), type == IChartElementReport::METAR ? metars[0] : tafs[0]);
+    }
+    // The dialog shows the newest ones, decoded, and nothing of the older ones.
+    const std::string& text = manager->getDialogText();
+    EXPECT_NE(text.find("Issue time: 05:53 of day 17"), std::string::npos) << text;
+    EXPECT_NE(text.find("Issue time: 08:20 of day 17"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0453Z"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0520Z"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(takeMessages().empty());
+}
+
 TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   LoopbackHttpServer::Response hang;
   hang.hang = true;
@@ -171,6 +209,36 @@ TEST_F(WeatherDialogGui, BothButtonsRefuseWhileARequestRuns) {
   EXPECT_EQ(manager->getRequestedIndices()[0].identifier, "KJFK");
   EXPECT_EQ(manager->getDialogText(), FISDataManager::waitingText());
   EXPECT_EQ(manager->getDialogElement("corrEdit")->getText(), std::wstring(L"150"));
+}
+
+TEST_F(WeatherDialogGui, AFailureOnceTheDialogIsClosedGoesToTheBannerNotOverTheInstruments) {
+  // A server that takes the request and never answers; the download gives up after 0.3 s.
+  TransferLimits limits = FISWebSource::weatherLimits();
+  limits.totalTimeoutMs = 300;
+  manager = makeManager(nullptr, limits);
+  LoopbackHttpServer::Response hang;
+  hang.hang = true;
+  http.route(weatherQuery(true, "KJFK"), hang);
+  const std::string timeout = "Timeout: Complete result not received in acceptable time.";
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  type("airportEdit", L"kjfk");
+
+  // The pilot closes the dialog while the request runs.
+  click("searchAirports");
+  ASSERT_TRUE(manager->isRequestInProgress());
+  click("close");
+  answer();
+  EXPECT_TRUE(takeMessages().empty()) << "no box over the instruments";
+  EXPECT_EQ(banners, std::vector<std::string>{"Weather: " + timeout});
+  EXPECT_EQ(ctx.log, std::vector<std::string>{"Weather request failed: " + timeout + "\n"});
+
+  // With the dialog open the pilot waits for the answer there: the box tells him.
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
+  click("searchAirports");
+  ASSERT_TRUE(manager->isRequestInProgress());
+  answer();
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{timeout});
+  EXPECT_EQ(banners.size(), 1u);
 }
 
 TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) {
@@ -192,6 +260,7 @@ TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) 
 
 TEST_F(WeatherDialogGui, AFailedRequestLeavesNoPlaceholderSoARetryFetches) {
   http.route(weatherQuery(true, "EGLL%20KJFK"), weatherAnswer({}, 404));
+  ASSERT_TRUE(manager->OnShowWeatherDialog());
   type("airportEdit", L"kjfk egll");
   click("searchAirports");
   answer();
