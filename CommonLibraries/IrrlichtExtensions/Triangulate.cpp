@@ -79,29 +79,36 @@ class ReflexGrid {
       return holds(entries.data(), entries.data() + entries.size());
     }
     // Row by row, only the columns the triangle crosses within the row (with a margin that
-    // keeps the corners on its boundary).
+    // keeps the corners on its boundary); a triangle at most two columns wide is taken whole.
     const double margin = 1e-3 * size;
+    // Each edge lowest end first, with its run per unit of height (none for a level edge, whose
+    // ends the neighbouring edges give).
+    struct Edge {
+      double x, y, top, slope;
+    } edges[3];
+    const Corner* ends[4] = {&A, &B, &C, &A};
+    for (int k = 0; k < 3; k++) {
+      const Corner* p = ends[k];
+      const Corner* q = ends[k + 1];
+      if (p->y > q->y) std::swap(p, q);
+      edges[k] = {p->x, p->y, q->y,
+                  q->y != p->y ? (double(q->x) - p->x) / (double(q->y) - p->y) : 0.0};
+    }
     for (int r = r0; r <= r1; r++) {
       int from = c0, to = c1;
-      if (r0 != r1) {
+      if (r0 != r1 && c1 - c0 > 1) {
         const double lo = minY + r * size - margin, hi = minY + (r + 1) * size + margin;
         double left = HUGE_VAL, right = -HUGE_VAL;
-        auto clip = [&](const Corner& p, const Corner& q) {
-          const double px = p.x, py = p.y, qx = q.x, qy = q.y;
-          const double bottom = std::min(py, qy), top = std::max(py, qy);
-          // The edge's points at the heights where it enters and leaves the row (both ends
-          // of a level edge: the neighbouring edges give them).
-          const double ya = std::min(std::max(lo, bottom), top),
-                       yb = std::max(std::min(hi, top), bottom);
-          const double slope = qy != py ? (qx - px) / (qy - py) : 0.0;
-          const double xa = px + (ya - py) * slope, xb = px + (yb - py) * slope;
-          const bool crosses = top >= lo && bottom <= hi;
+        for (const Edge& edge : edges) {
+          // The edge's points where it enters and leaves the row.
+          const double ya = std::min(std::max(lo, edge.y), edge.top);
+          const double yb = std::max(std::min(hi, edge.top), edge.y);
+          const double xa = edge.x + (ya - edge.y) * edge.slope;
+          const double xb = edge.x + (yb - edge.y) * edge.slope;
+          const bool crosses = edge.top >= lo && edge.y <= hi;
           left = crosses ? std::min({left, xa, xb}) : left;
           right = crosses ? std::max({right, xa, xb}) : right;
-        };
-        clip(A, B);
-        clip(B, C);
-        clip(C, A);
+        }
         if (left > right) continue;
         from = std::max(from, column(left - margin));
         to = std::min(to, column(right + margin));
