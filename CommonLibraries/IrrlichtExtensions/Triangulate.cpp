@@ -51,8 +51,36 @@ class ReflexGrid {
 
   // Whether a reflex corner other than a, b and d lies inside the counter-clockwise triangle
   // a, b, d or on its boundary.
-  bool holdsCorner(const std::vector<Corner>& c, int a, int b, int d) const {
+  bool holdsCorner(const std::vector<Corner>& c, int a, int b, int d) {
     if (live == 0) return false;
+    // The triangle's own corners lie on it: hidden while it is looked at, so that the scan
+    // needs no test of which corner an entry is.
+    const float ax = hide(c, a), bx = hide(c, b), dx = hide(c, d);
+    const bool held = scan(c, a, b, d);
+    show(c, a, ax);
+    show(c, b, bx);
+    show(c, d, dx);
+    return held;
+  }
+
+ private:
+  struct Entry {
+    float x, y;  // NaN x: no longer reflex
+    int corner;
+  };
+
+  float hide(const std::vector<Corner>& c, int corner) {
+    if (!c[corner].reflex) return 0.f;
+    Entry& e = entries[size_t(c[corner].slot)];
+    const float x = e.x;
+    e.x = std::numeric_limits<float>::quiet_NaN();
+    return x;
+  }
+  void show(const std::vector<Corner>& c, int corner, float x) {
+    if (c[corner].reflex) entries[size_t(c[corner].slot)].x = x;
+  }
+
+  bool scan(const std::vector<Corner>& c, int a, int b, int d) const {
     const Corner& A = c[a];
     const Corner& B = c[b];
     const Corner& C = c[d];
@@ -65,9 +93,8 @@ class ReflexGrid {
         const bool in = (e1x * (y - B.y) - e1y * (x - B.x) >= 0.0f) &
                         (e2x * (y - C.y) - e2y * (x - C.x) >= 0.0f) &
                         (e3x * (y - A.y) - e3y * (x - A.x) >= 0.0f);
-        // One branch, rarely taken: the triangle's own corners lie on it, and which of the
-        // tests fails first is not predictable.
-        if (in & (e->corner != a) & (e->corner != b) & (e->corner != d)) return true;
+        // One branch, rarely taken: which of the tests fails first is not predictable.
+        if (in) return true;
       }
       return false;
     };
@@ -121,12 +148,6 @@ class ReflexGrid {
     }
     return false;
   }
-
- private:
-  struct Entry {
-    float x, y;  // NaN x: no longer reflex
-    int corner;
-  };
 
   // Sorts the entries, all live, into cells sized for their number and box.
   void fill(std::vector<Corner>& c) {
