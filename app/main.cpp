@@ -7,6 +7,7 @@
 #include "PanelManager.h"
 #include "ProcedureManager.h"
 #include "ProcessEnd.h"
+#include "ProcessHeap.h"
 #include "SensorManager.h"
 #include "Timing.h"
 #include "UpdateManager.h"
@@ -34,6 +35,7 @@ void setFpsCaption(irr::IrrlichtDevice* device, irr::s32 fps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProcessHeap::configure();
   const char* program = argc > 0 && argv[0] ? argv[0] : "veltrin";
 
   WindowSettings window;

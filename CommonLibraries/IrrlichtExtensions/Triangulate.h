@@ -8,8 +8,8 @@
 typedef irr::core::array<irr::core::vector2df> Vector2dVector;
 
 // Ear-clipping triangulation of a simple polygon (no holes, no self-intersections). The ear
-// test looks only at corners near the ear (a z-order index), so outlines of many thousand
-// corners triangulate within a frame.
+// test looks only at the reflex corners in the cells of a grid the ear's triangle crosses, so
+// outlines of many thousand corners triangulate within a frame.
 class Triangulate {
  public:
   // Appends three corners per triangle to result, counter-clockwise (positive area),

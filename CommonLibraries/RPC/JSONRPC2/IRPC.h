@@ -43,6 +43,7 @@ class ScalarValue : public IRPCValue {
  public:
   static constexpr Type typeId = Kind;
   explicit ScalarValue(const Native& v) : value(v) {}
+  explicit ScalarValue(Native&& v) : value(std::move(v)) {}
   Type getType() const override { return Kind; }
   Native value;
 };

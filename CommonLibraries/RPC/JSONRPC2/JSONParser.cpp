@@ -23,12 +23,11 @@ bool isExponent(char c) {
 // The stream extraction of convertStringTo, with a fast path for the text a well-formed number
 // has (from_chars reads that the same way, without building a stream).
 template <typename Number>
-Number readNumber(const std::string& text) {
+Number readNumber(const char* begin, const char* end) {
   Number value{};
-  const char* end = text.data() + text.size();
-  const std::from_chars_result r = std::from_chars(text.data(), end, value);
+  const std::from_chars_result r = std::from_chars(begin, end, value);
   if (r.ec == std::errc() && r.ptr == end) return value;
-  return convertStringTo<Number>(text);
+  return convertStringTo<Number>(std::string(begin, end));
 }
 
 int hexValue(char c) {
@@ -122,8 +121,22 @@ IJSONParser::State JSONStringParser::parseRun(const char*& next, const char* end
       }
       case 1: {
         // The plain bytes up to the next quote or backslash go in at once.
-        const char* stop = next;
-        while (stop < end && *stop != '"' && *stop != '\\') ++stop;
+        const char* quote = static_cast<const char*>(std::memchr(next, '"', size_t(end - next)));
+        const char* stop = quote ? quote : end;
+        if (const void* escape = std::memchr(next, '\\', size_t(stop - next))) {
+          stop = static_cast<const char*>(escape);
+        }
+        if (stop == quote && ss.empty() && pendingHighSurrogate == 0) {
+          // The whole string lies in this run, without escapes: made from the text itself.
+          if (makesNode) {
+            replaceResult(make<StringValue>(std::string(next, stop)));
+          } else {
+            ss.assign(next, stop);
+          }
+          next = stop + 1;
+          state = 3;
+          return SUCCESS;
+        }
         if (stop != next) {
           flushPendingSurrogate();
           ss.append(next, stop);
@@ -253,16 +266,16 @@ void JSONNumberParser::fail() {
 }
 
 IJSONParser::State JSONNumberParser::parseRun(const char*& next, const char* end, char after) {
+  // The characters read go into the text at once, at the end of the run or of the number.
+  const char* first = next;
   while (next < end) {
     const char c = *next++;
     const char lookahead = next < end ? *next : after;
     switch (state) {
       case 0:
         if (isSign(c) || isDigit(c)) {
-          ss.push_back(c);
           state = 2;
         } else if (c == '.') {
-          ss.push_back(c);
           isFloat = true;
           state = 3;
         } else {
@@ -271,57 +284,51 @@ IJSONParser::State JSONNumberParser::parseRun(const char*& next, const char* end
         break;
       case 2:
         if (c == '.') {
-          ss.push_back(c);
           isFloat = true;
           state = 3;
         } else if (isExponent(c)) {
-          ss.push_back(c);
           isFloat = true;
           state = 4;
-        } else if (isDigit(c)) {
-          ss.push_back(c);
-        } else {
+        } else if (!isDigit(c)) {
           fail();
         }
         break;
       case 3:
         if (isExponent(c)) {
-          ss.push_back(c);
           state = 4;
-        } else if (isDigit(c)) {
-          ss.push_back(c);
-        } else {
+        } else if (!isDigit(c)) {
           fail();
         }
         break;
       case 4:
         if (isSign(c) || isDigit(c)) {
-          ss.push_back(c);
           state = 5;
         } else {
           fail();
         }
         break;
       case 5:
-        if (isDigit(c)) {
-          ss.push_back(c);
-        } else {
-          fail();
-        }
+        if (!isDigit(c)) fail();
         break;
       default:
         break;
     }
     if (state == 1) return ERROR;
-    if (state == 0) continue;
+    if (state == 0) {
+      first = next;
+      continue;
+    }
     if (isDigit(lookahead) || isSign(lookahead) || isExponent(lookahead) || lookahead == '.') continue;
+    ss.append(first, next);
+    const char* text = ss.data();
     if (isFloat) {
-      replaceResult(make<FloatValue>(readNumber<double>(ss)));
+      replaceResult(make<FloatValue>(readNumber<double>(text, text + ss.size())));
     } else {
-      replaceResult(make<IntegerValue>(readNumber<long>(ss)));
+      replaceResult(make<IntegerValue>(readNumber<long>(text, text + ss.size())));
     }
     return SUCCESS;
   }
+  if (state != 1) ss.append(first, next);
   return PARSING;
 }
 

@@ -8,6 +8,7 @@
 #include <irrlicht.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -22,16 +23,39 @@ Vector2dVector star(int corners) {
   return v;
 }
 
-void BM_TriangulateStar(benchmark::State& state) {
-  const Vector2dVector poly = star(int(state.range(0)));
+// A ragged star: corners at even angles, each at a random radius from 200 to 300 (seeded), so
+// reflex corners come in runs of any length, as in a real coastline or airspace edge.
+Vector2dVector raggedStar(int corners) {
+  std::mt19937 rng(20261217);
+  std::uniform_real_distribution<double> radius(200.0, 300.0);
+  Vector2dVector v;
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2 * M_PI * i / corners;
+    const double r = radius(rng);
+    v.push_back(irr::core::vector2df(float(400 + r * std::cos(a)), float(400 + r * std::sin(a))));
+  }
+  return v;
+}
+
+void triangulate(benchmark::State& state, const Vector2dVector& poly) {
   Vector2dVector out;
   out.reallocate(65536);
+  if (!Triangulate::Process(poly, out)) state.SkipWithError("not triangulated");
   for (auto _ : state) {
     out.set_used(0);
     benchmark::DoNotOptimize(Triangulate::Process(poly, out));
   }
 }
+
+void BM_TriangulateStar(benchmark::State& state) {
+  triangulate(state, star(int(state.range(0))));
+}
 BENCHMARK(BM_TriangulateStar)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(20000);
+
+void BM_TriangulateRaggedStar(benchmark::State& state) {
+  triangulate(state, raggedStar(int(state.range(0))));
+}
+BENCHMARK(BM_TriangulateRaggedStar)->Arg(1000)->Arg(10000)->Arg(20000);
 
 void BM_PolylineBand(benchmark::State& state) {
   irr::SIrrlichtCreationParameters p;

@@ -107,6 +107,41 @@ TEST(Triangulate, LargeConvexPolygon) {
   EXPECT_NEAR(checkedTriangleArea(out), Triangulate::Area(circle), 0.5);
 }
 
+// Outlines that touch themselves or run straight through corners, as chart data has them: a
+// hole joined to the outside by a two-way cut, a zero-width spike, corners along the edges.
+TEST(Triangulate, TouchingAndCollinearOutlinesAreFilledExactly) {
+  const struct {
+    const char* name;
+    Vector2dVector contour;
+    float area;
+  } cases[] = {
+      {"hole joined by a cut",
+       poly({{0, 0},
+             {10, 0},
+             {10, 10},
+             {0, 10},
+             {0, 5},
+             {3, 5},
+             {3, 7},
+             {7, 7},
+             {7, 3},
+             {3, 3},
+             {3, 5},
+             {0, 5}}),
+       84.f},
+      {"spike into the middle", poly({{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 1}, {2, 4}, {0, 4}}),
+       16.f},
+      {"corners along every edge",
+       poly({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}), 6.f},
+  };
+  for (const auto& c : cases) {
+    Vector2dVector out = withRoom(3 * c.contour.size());
+    EXPECT_TRUE(Triangulate::Process(c.contour, out)) << c.name;
+    EXPECT_EQ(out.size(), 3 * (c.contour.size() - 2)) << c.name;
+    EXPECT_FLOAT_EQ(checkedTriangleArea(out), c.area) << c.name;
+  }
+}
+
 TEST(Triangulate, RepeatedCornersAreSkipped) {
   const struct {
     const char* name;

@@ -1,13 +1,18 @@
 // Reading and writing speed of the JSON reader and writer on generated documents shaped like the
 // service's answers (a result array of package records), beside nlohmann::json on the same text.
 //   build/bench/JSONBench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// rss_MB stays the same with more iterations (--benchmark_min_time=10): repeated reads do not grow
+// the process.
 #include "JSONParser.h"
 #include "JSONWriter.h"
+#include "ProcessHeap.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -19,13 +24,26 @@ namespace {
 // itself it decides from the sizes freed so far whether to return freed memory to the system,
 // and each iteration then pays for mapping it in again; which reader pays depends on what ran
 // before (nlohmann's 16 MB read varied from 0.2 to 1.3 s that way), not on the reader.
-// JSONBENCH_DEFAULT_HEAP=1 in the environment leaves the heap as it is.
+// JSONBENCH_DEFAULT_HEAP=1 in the environment gives the heap as the program sets it up.
 const bool heapKeepsFreedMemory = [] {
-  if (std::getenv("JSONBENCH_DEFAULT_HEAP")) return false;
+  if (std::getenv("JSONBENCH_DEFAULT_HEAP")) {
+    ProcessHeap::configure();
+    return false;
+  }
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   return true;
 }();
+
+// The process's resident memory after the iterations, in MB: it must not grow with their number.
+void reportResidentMemory(benchmark::State& state) {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  state.counters["rss_MB"] = double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
 
 // One answer of about `bytes` bytes.
 std::string serviceDocument(size_t bytes) {
@@ -58,6 +76,7 @@ void readOwn(benchmark::State& state) {
     std::unique_ptr<IRPCValue> v(p.stealResult());
     benchmark::DoNotOptimize(v.get());
   }
+  reportResidentMemory(state);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -67,6 +86,7 @@ void readNlohmann(benchmark::State& state) {
     nlohmann::json j = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(j);
   }
+  reportResidentMemory(state);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
