@@ -125,6 +125,23 @@ class ScriptedSensorFactory : public ISensorFactory {
   ScriptedSensor* made = nullptr;
 };
 
+// Makes sensor 1 of `manager` (a whole program's too) a scripted sensor that serves `types`;
+// every other type goes to the null sensor. Null when the manager did not make it.
+inline ScriptedSensor* installScriptedSensor(SensorManager& manager,
+                                             const std::vector<ISensorData::Type>& types) {
+  auto factory = std::make_unique<ScriptedSensorFactory>(types);
+  ScriptedSensorFactory* kind = factory.get();
+  manager.addSensorFactory(std::move(factory));
+  std::string text = "SensorCount = 2\nForwarderCount = 0\n";
+  for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
+  text += "[S1]\nFactoryIndex = " + std::to_string(manager.getSensorFactories().size() - 1) +
+          "\nFactoryName = Scripted\n";
+  IniFile ini;
+  ini.setFromString(text);
+  manager.loadSensorSettingsFromIni(&ini, false);
+  return kind->made;
+}
+
 // A real sensor manager with every record factory, loaded with the null sensor at position 0
 // and one scripted sensor at position 1 that serves `types`; every other type stays with the
 // null sensor. The battery is read from env.powerSupplyRoot: a folder without supplies (the
@@ -135,16 +152,7 @@ struct ScriptedSensors {
     manager = std::make_unique<SensorManager>(std::move(env));
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
       manager->addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
-    auto factory = std::make_unique<ScriptedSensorFactory>(types);
-    ScriptedSensorFactory* kind = factory.get();
-    manager->addSensorFactory(std::move(factory));
-    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
-    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
-    text += "[S1]\nFactoryIndex = 0\nFactoryName = Scripted\n";
-    IniFile ini;
-    ini.setFromString(text);
-    manager->loadSensorSettingsFromIni(&ini, false);
-    sensor = kind->made;
+    sensor = installScriptedSensor(*manager, types);
   }
   static SensorManager::Environment noSystemBattery() {
     SensorManager::Environment env;

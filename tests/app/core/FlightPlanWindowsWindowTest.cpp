@@ -55,20 +55,10 @@ class MenuWindowsDrawn : public testing::Test {
 
   // Sensor 1 becomes a scripted sensor: at 49.7 N 8.6 E, 1000 m, 100 kt.
   void flyAtHundredKnots() {
-    const std::vector<ISensorData::Type> types = {
-        ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA};
-    auto factory = std::make_unique<ScriptedSensorFactory>(types);
-    ScriptedSensorFactory* kind = factory.get();
     SensorManager* sensors = context->sensorManager;
-    sensors->addSensorFactory(std::move(factory));
-    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
-    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
-    text += "[S1]\nFactoryIndex = " + std::to_string(sensors->getSensorFactories().size() - 1) +
-            "\nFactoryName = Scripted\n";
-    IniFile ini;
-    ini.setFromString(text);
-    sensors->loadSensorSettingsFromIni(&ini, false);
-    ScriptedSensor* sensor = kind->made;
+    ScriptedSensor* sensor = installScriptedSensor(
+        *sensors,
+        {ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA});
     ASSERT_NE(sensor, nullptr);
     auto position = filled(std::make_unique<Position_Data>());
     position->longitude = 8.6;
