@@ -28,9 +28,6 @@
 #include "input/EventReceiver.h"
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
-#include "records/Altitude_Data.h"
-#include "records/GroundSpeed_Data.h"
-#include "records/Position_Data.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -221,22 +218,7 @@ TEST_F(FlightPlanAndElementWindows, SavedPlansCancelWritesTheFileOnlyAfterAChang
 // A plan opened from the saved plans shows its totals as soon as the dialog closes, not "n/A"
 // until the window is opened again.
 TEST_F(FlightPlanAndElementWindows, APlanOpenedFromTheSavedPlansShowsItsTotalsAtOnce) {
-  SensorManager* sensors = context->sensorManager;
-  ScriptedSensor* sensor = installScriptedSensor(
-      *sensors,
-      {ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA});
-  ASSERT_NE(sensor, nullptr);
-  auto position = filled(std::make_unique<Position_Data>());
-  position->longitude = 8.6;
-  position->latitude = 49.7;
-  sensor->set(std::move(position));
-  auto altitude = filled(std::make_unique<Altitude_Data>());
-  altitude->altitude = 1000.0;
-  sensor->set(std::move(altitude));
-  auto speed = filled(std::make_unique<GroundSpeed_Data>());
-  speed->groundSpeed = 100.0;
-  sensor->set(std::move(speed));
-  sensors->Update();
+  ASSERT_NE(installFlyingSensor(*context->sensorManager, 8.6, 49.7, 1000.0, 100.0), nullptr);
   // 10 NM due east of the aircraft, saved as "TEN"; then the plan is emptied.
   const double east = 10.0 / 60.0 / std::cos(49.7 * 3.14159265358979323846 / 180.0);
   plan->addProcedure(new DirectProcedure(ChartPosition(8.6 + east, 49.7),

@@ -16,9 +16,6 @@
 #include "WindowTestSupport.h"
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
-#include "records/Altitude_Data.h"
-#include "records/GroundSpeed_Data.h"
-#include "records/Position_Data.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -55,22 +52,7 @@ class MenuWindowsDrawn : public testing::Test {
 
   // Sensor 1 becomes a scripted sensor: at 49.7 N 8.6 E, 1000 m, 100 kt.
   void flyAtHundredKnots() {
-    SensorManager* sensors = context->sensorManager;
-    ScriptedSensor* sensor = installScriptedSensor(
-        *sensors,
-        {ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA});
-    ASSERT_NE(sensor, nullptr);
-    auto position = filled(std::make_unique<Position_Data>());
-    position->longitude = 8.6;
-    position->latitude = 49.7;
-    sensor->set(std::move(position));
-    auto altitude = filled(std::make_unique<Altitude_Data>());
-    altitude->altitude = 1000.0;
-    sensor->set(std::move(altitude));
-    auto speed = filled(std::make_unique<GroundSpeed_Data>());
-    speed->groundSpeed = 100.0;
-    sensor->set(std::move(speed));
-    sensors->Update();
+    ASSERT_NE(installFlyingSensor(*context->sensorManager, 8.6, 49.7, 1000.0, 100.0), nullptr);
   }
   void frame(const char* png, MenuWindow* sketching) {
     if (image) image->drop();

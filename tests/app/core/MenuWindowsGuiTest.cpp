@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
+#include "ScriptedSensor.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -338,31 +339,16 @@ TEST_F(MenuWindows, PlaybackTogglesAndDrivesTheSensorManagersReplay) {
 
 namespace {
 
-// A recording in play: its position moves on by `step` with every frame while it plays, and
-// every position sought is kept.
-struct RecordingInPlay : ISeekableSensor {
-  explicit RecordingInPlay(SensorManager* sensors) : sensors(sensors) {}
-  float getPlayPosition() override { return position; }
-  void setPlayPosition(float fraction) override {
-    sought.push_back(fraction);
-    position = fraction;
-  }
+// A recording in play: its position moves on by `step` with every frame while it plays.
+struct RecordingInPlay : SeekableStandIn {
+  explicit RecordingInPlay(SensorManager* sensors) : sensors(sensors) { position = 0.25f; }
   // One frame of the program.
   void frame() {
     if (sensors->getPlaybackState() == SensorManager::PLAYBACK_PLAYING) position += step;
   }
-  std::string getName() override { return "Recording"; }
-  bool Update() override { return false; }
-  bool lastTimeUpdated(ISensorData::Type) override { return false; }
-  ISensorData* getData(ISensorData::Type) override { return nullptr; }
-  bool isDataTypeSupported(ISensorData::Type) override { return false; }
-  std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-  WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
 
   SensorManager* sensors;
-  float position = 0.25f;
   float step = 0.01f;
-  std::vector<float> sought;
 };
 
 }  // namespace
