@@ -7,7 +7,8 @@
 # the plan: page 3's map shows the course line from the aircraft to XXA where it showed none,
 # and page 0's 3D view keeps its sky and ground behind the tunnel. F5 opens the flight-plan window, its "Saved Flight Plans" the saved flight plans: saved as "TEST", "data/fpl.ini" holds the plan "/TEST" with the direct-to as leg 0;
 # after a restart the back key closes the saved-plans dialog and leaves the flight-plan window
-# (a second press closes that); F5 loads "TEST" and the same course line is back. The dialogs,
+# (a second press closes that); F5 loads "TEST": the window shows its figures at once, and the
+# same course line is back. The dialogs,
 # the preview and the maps are kept as flight_plans_e2e_*.png beside the tests. $1 is the
 # program directory.
 set -euo pipefail
@@ -135,9 +136,16 @@ wait_screen_change "$FPL_WINDOW_AREA" "$WORK/fpl-window-back.png" ||
   fail "a second back key did not close the flight-plan window"
 saved_plans TEST "$SAVED_PLANS_OPEN_X" "$SAVED_PLANS_OPEN_Y" 'Flight plan loaded: /TEST (1 legs)'
 wait_screen_change "$AREA" "$WORK/plans-named.png" || fail "Open did not close the saved-plans dialog"
-# The flight-plan window lists the loaded leg; F5 closes it again, off the map.
+# The flight-plan window lists the loaded leg with its figures at once, as when it was saved
+# (distance, ETAP and EFAP in the band above the list, not "n/A"); F5 closes it again.
 close_flight_plan_window
 cp "$WORK/fpl-window-after.png" "$OUT/flight_plans_e2e_fpl_window_loaded.png"
+FIGURES=404x170+0+0
+convert "$OUT/flight_plans_e2e_fpl_window.png" -crop "$FIGURES" +repage "$WORK/figures-saved.png"
+convert "$WORK/fpl-window-after.png" -crop "$FIGURES" +repage "$WORK/figures-loaded.png"
+d="$(pixels_differing "$WORK/figures-saved.png" "$WORK/figures-loaded.png")"
+[[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -le 300 ] ||
+  fail "the flight-plan window after Open does not show the plan's figures as when it was saved ($d pixels differ)"
 wait_screen_settled "$AREA" "$WORK/map-loaded.png"
 cp "$WORK/map-loaded.png" "$OUT/flight_plans_e2e_map_loaded.png"
 convert "$WORK/restart-no-leg.png" -crop "24x24+$((MX - 12))+$((MY - 12))" +repage "$WORK/mid-restart.png"

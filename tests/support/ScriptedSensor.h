@@ -5,7 +5,10 @@
 // reads the sensors (instruments, panels, receivers) is fed through the path the program uses.
 // Header only: include it where the test links the sensors library.
 
+#include "records/Altitude_Data.h"
 #include "records/Attitude_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Position_Data.h"
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "IniFile.h"
@@ -104,6 +107,42 @@ inline std::unique_ptr<Attitude_Data> attitudeRecord(double pitch, double roll) 
   return filled(std::make_unique<Attitude_Data>(Matrix3x3(up, forward)));
 }
 
+// The aircraft's position (degrees), altitude (m) and ground speed (kt) as a source fills them;
+// the sensor manager's next Update reports them as new.
+inline void setFlightState(ScriptedSensor& sensor, double longitude, double latitude,
+                           double altitude, double groundSpeed) {
+  auto position = filled(std::make_unique<Position_Data>());
+  position->longitude = longitude;
+  position->latitude = latitude;
+  sensor.set(std::move(position));
+  auto height = filled(std::make_unique<Altitude_Data>());
+  height->altitude = altitude;
+  sensor.set(std::move(height));
+  auto speed = filled(std::make_unique<GroundSpeed_Data>());
+  speed->groundSpeed = groundSpeed;
+  sensor.set(std::move(speed));
+}
+
+// A seekable sensor that serves no records, in place of a log-file player: it keeps its
+// position and every position sought.
+struct SeekableStandIn : ISeekableSensor {
+  std::string getName() override { return "Recording"; }
+  bool Update() override { return false; }
+  bool lastTimeUpdated(ISensorData::Type) override { return false; }
+  ISensorData* getData(ISensorData::Type) override { return nullptr; }
+  bool isDataTypeSupported(ISensorData::Type) override { return false; }
+  std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
+  WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
+  float getPlayPosition() override { return position; }
+  void setPlayPosition(float fraction) override {
+    sought.push_back(fraction);
+    position = fraction;
+  }
+
+  float position = 0.0f;
+  std::vector<float> sought;
+};
+
 // Makes the one scripted sensor of a test; `made` is the last one made.
 class ScriptedSensorFactory : public ISensorFactory {
  public:
@@ -125,6 +164,36 @@ class ScriptedSensorFactory : public ISensorFactory {
   ScriptedSensor* made = nullptr;
 };
 
+// Makes sensor 1 of `manager` (a whole program's too) a scripted sensor that serves `types`;
+// every other type goes to the null sensor. Null when the manager did not make it.
+inline ScriptedSensor* installScriptedSensor(SensorManager& manager,
+                                             const std::vector<ISensorData::Type>& types) {
+  auto factory = std::make_unique<ScriptedSensorFactory>(types);
+  ScriptedSensorFactory* kind = factory.get();
+  manager.addSensorFactory(std::move(factory));
+  std::string text = "SensorCount = 2\nForwarderCount = 0\n";
+  for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
+  text += "[S1]\nFactoryIndex = " + std::to_string(manager.getSensorFactories().size() - 1) +
+          "\nFactoryName = Scripted\n";
+  IniFile ini;
+  ini.setFromString(text);
+  manager.loadSensorSettingsFromIni(&ini, false);
+  return kind->made;
+}
+
+// Sensor 1 of `manager` becomes a scripted sensor serving position, altitude and ground speed,
+// with those values taken in by an Update. Null when the manager did not make it.
+inline ScriptedSensor* installFlyingSensor(SensorManager& manager, double longitude,
+                                           double latitude, double altitude, double groundSpeed) {
+  ScriptedSensor* sensor = installScriptedSensor(
+      manager,
+      {ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA});
+  if (!sensor) return nullptr;
+  setFlightState(*sensor, longitude, latitude, altitude, groundSpeed);
+  manager.Update();
+  return sensor;
+}
+
 // A real sensor manager with every record factory, loaded with the null sensor at position 0
 // and one scripted sensor at position 1 that serves `types`; every other type stays with the
 // null sensor. The battery is read from env.powerSupplyRoot: a folder without supplies (the
@@ -135,16 +204,7 @@ struct ScriptedSensors {
     manager = std::make_unique<SensorManager>(std::move(env));
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
       manager->addSensorDataFactory(ISensorData::Type(t), createSensorDataFactory(t));
-    auto factory = std::make_unique<ScriptedSensorFactory>(types);
-    ScriptedSensorFactory* kind = factory.get();
-    manager->addSensorFactory(std::move(factory));
-    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
-    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
-    text += "[S1]\nFactoryIndex = 0\nFactoryName = Scripted\n";
-    IniFile ini;
-    ini.setFromString(text);
-    manager->loadSensorSettingsFromIni(&ini, false);
-    sensor = kind->made;
+    sensor = installScriptedSensor(*manager, types);
   }
   static SensorManager::Environment noSystemBattery() {
     SensorManager::Environment env;

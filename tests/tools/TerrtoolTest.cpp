@@ -46,6 +46,72 @@ TEST(Terrtool, GeneratesQueriesAndRebuildsAFolder) {
   EXPECT_NEAR(std::stod(run.output), 2997, 3) << run.output;
 }
 
+// Flat land with hills: the cones stand on the plane, the higher surface winning at each point;
+// around the box lies the sea once the overview levels are built.
+TEST(Terrtool, ConesStandOnThePlane) {
+  TempFolder folder;
+  const std::string terrain = folder / "terrain";
+  ToolRun run =
+      runTool(folder, {"generate", terrain, "10", "47", "11", "48", "--plane", "400", "--cone",
+                       "10.25", "47.5", "2000", "10", "--cone", "10.75", "47.5", "1200", "5"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  struct Point {
+    const char* lon;
+    const char* lat;
+    const char* height;
+  };
+  const Point points[] = {
+      {"10.25", "47.5", "2000\n"},  // the first peak
+      {"10.75", "47.5", "1200\n"},  // the second peak
+      {"10.5", "47.9", "400\n"},    // the plane between and around them
+      {"10.75", "47.46", "400\n"},  // the second cone 4.4 km out, lower than the plane
+  };
+  for (const auto& p : points) {
+    run = runTool(folder, {"height", terrain, p.lon, p.lat});
+    EXPECT_EQ(run.output, p.height) << p.lon << " " << p.lat;
+  }
+  ASSERT_EQ(runTool(folder, {"rebuild", terrain, "--cores", "2"}).status, 0);
+  // The overview node of 10° to 12° E: the plane in the box, sea level east of it.
+  const Point overview[] = {{"10.5", "47.9", "400\n"}, {"11.5", "47.5", "0\n"}};
+  for (const auto& p : overview) {
+    run = runTool(folder, {"height", terrain, p.lon, p.lat, "--density", "100"});
+    EXPECT_EQ(run.output, p.height) << p.lon << " " << p.lat;
+  }
+}
+
+// Options that cannot be combined are refused with the reason, and nothing is written.
+TEST(Terrtool, RefusesOptionsThatWouldBeDropped) {
+  TempFolder folder;
+  const std::string terrain = folder / "terrain";
+  const struct {
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {{"--plane", "400", "--ramp"}, "Cannot combine --plane with --ramp"},
+      {{"--ramp", "--plane", "400"}, "Cannot combine --ramp with --plane"},
+      {{"--plane", "400", "--plane", "500"}, "Cannot combine --plane with --plane"},
+      {{"--seed", "3", "--seed", "4"}, "--seed is given twice"},
+      {{"--seed", "3", "--plane", "400"}, "Cannot combine --seed with --plane"},
+      {{"--cone", "10.5", "47.5", "900", "--seed", "3"}, "Cannot combine --seed with --cone"},
+      {{"--cone", "10.5", "47.5", "900", "0"}, "Bad cone radius: 0"},
+      {{"--cone", "10.5", "north", "900"}, "Bad cone: 10.5 north 900"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"generate", terrain, "10", "47", "11", "48"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = runTool(folder, args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.output.rfind(std::string(c.says), 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("usage: terrtool generate"), std::string::npos) << run.output;
+    EXPECT_FALSE(exists(terrain)) << c.says;
+  }
+  // With the voids the seed has its use.
+  EXPECT_EQ(runTool(folder, {"generate", terrain, "10", "47", "11", "48", "--plane", "400",
+                             "--voids", "--seed", "3"})
+                .status,
+            0);
+}
+
 TEST(Terrtool, RefusesSeaAndReportsDamagedFiles) {
   TempFolder folder;
   const std::string terrain = folder / "terrain";

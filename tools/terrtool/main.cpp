@@ -1,7 +1,8 @@
 // terrtool: terrain folders from the command line.
-//   terrtool generate FOLDER WEST SOUTH EAST NORTH [--seed N] [--plane H | --ramp |
-//            --cone LON LAT H [RADIUS_KM]] [--voids]
-//       writes the 1° leaf files of the box (whole degrees) and sets "dirty" in "dirty.ini"
+//   terrtool generate FOLDER WEST SOUTH EAST NORTH [--seed N] [--plane H | --ramp]
+//            [--cone LON LAT H [RADIUS_KM]]... [--voids]
+//       writes the 1° leaf files of the box (corners in whole degrees) and sets "dirty" in
+//       "dirty.ini"; cones stand on the plane or ramp (the higher surface wins), else on 0 m
 //   terrtool info FILE              a node file's rectangle, corner samples, extremes and voids
 //   terrtool height FOLDER LON LAT [--density D] [--interpolate]
 //       the tree's height query (without --density from the finest level)
@@ -39,11 +40,15 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
 int usage() {
-  std::cerr << "usage: terrtool generate FOLDER WEST SOUTH EAST NORTH [--seed N] [--plane H | --ramp |"
-               " --cone LON LAT H [RADIUS_KM]] [--voids]\n"
-               "       terrtool info FILE\n"
-               "       terrtool height FOLDER LON LAT [--density D] [--interpolate]\n"
-               "       terrtool rebuild FOLDER [--memory BYTES] [--cores N]\n";
+  std::cerr
+      << "usage: terrtool generate FOLDER WEST SOUTH EAST NORTH [--seed N] [--plane H | --ramp]\n"
+         "                [--cone LON LAT H [RADIUS_KM]]... [--voids]\n"
+         "         WEST SOUTH EAST NORTH: the box's corners in whole degrees; heights in m.\n"
+         "         Without a shape: seeded hills (--seed N). Cones stand on the plane or\n"
+         "         ramp, the higher surface winning, else on sea level (0 m).\n"
+         "       terrtool info FILE\n"
+         "       terrtool height FOLDER LON LAT [--density D] [--interpolate]\n"
+         "       terrtool rebuild FOLDER [--memory BYTES] [--cores N]\n";
   return 2;
 }
 
@@ -134,33 +139,64 @@ int generate(const std::vector<std::string>& args) {
     return 1;
   }
   SyntheticTerrain::Params params;
+  // No option is dropped: one that another overrides or that would change nothing is refused.
+  std::string shapeOption;  // "--plane" or "--ramp" once given
+  bool seedGiven = false;
+  auto refuse = [](const std::string& why) {
+    std::cerr << why << "\n";
+    return usage();
+  };
   for (size_t i = 5; i < args.size(); ++i) {
     const std::string& a = args[i];
     double value = 0;
     long long seed = 0;
+    if ((a == "--plane" || a == "--ramp") && !shapeOption.empty()) {
+      return refuse("Cannot combine " + shapeOption + " with " + a +
+                    ": the terrain has one ground shape (cones stand on it)");
+    }
     if (a == "--seed" && i + 1 < args.size() && toLong(args[i + 1], seed, 0, UINT_MAX)) {
+      if (seedGiven) return refuse("--seed is given twice");
+      seedGiven = true;
       params.seed = uint32_t(seed);
       ++i;
     } else if (a == "--plane" && i + 1 < args.size() && toDouble(args[i + 1], value)) {
+      shapeOption = a;
       params.shape = SyntheticTerrain::Shape::Plane;
       params.height = value;
       ++i;
     } else if (a == "--ramp") {
+      shapeOption = a;
       params.shape = SyntheticTerrain::Shape::Ramp;
-    } else if (a == "--cone" && i + 3 < args.size() && toDouble(args[i + 1], params.longitude) &&
-               toDouble(args[i + 2], params.latitude) && toDouble(args[i + 3], params.height)) {
-      params.shape = SyntheticTerrain::Shape::Cone;
+    } else if (a == "--cone" && i + 3 < args.size()) {
+      SyntheticTerrain::Cone cone;
+      if (!toDouble(args[i + 1], cone.longitude) || !toDouble(args[i + 2], cone.latitude) ||
+          !toDouble(args[i + 3], cone.height)) {
+        return refuse("Bad cone: " + args[i + 1] + " " + args[i + 2] + " " + args[i + 3] +
+                      " (LON LAT H)");
+      }
       i += 3;
       if (i + 1 < args.size() && toDouble(args[i + 1], value)) {
-        params.radiusKm = value;
+        if (!(value > 0)) return refuse("Bad cone radius: " + args[i + 1] + " (km, above 0)");
+        cone.radiusKm = value;
         ++i;
       }
+      params.cones.push_back(cone);
     } else if (a == "--voids") {
       params.voids = true;
     } else {
       std::cerr << "Unknown option: " << a << "\n";
       return usage();
     }
+  }
+  // Cones alone stand on sea level.
+  if (shapeOption.empty() && !params.cones.empty()) {
+    params.shape = SyntheticTerrain::Shape::Plane;
+    params.height = 0.0;
+  }
+  if (seedGiven && params.shape != SyntheticTerrain::Shape::Field && !params.voids) {
+    return refuse("Cannot combine --seed with " +
+                  (shapeOption.empty() ? std::string("--cone") : shapeOption) +
+                  ": the seed shapes only the hills without a shape and the --voids");
   }
 
   auto root = MMTerrainNode::createTree(nullptr);

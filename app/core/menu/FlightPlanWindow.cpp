@@ -34,9 +34,14 @@ s32 planButtonStyle(Context* context, const char* name) {
 
 }  // namespace
 
-FlightPlanWindow::FlightPlanWindow(MenuHost& host)
-    : MenuWindow(host), savedPlans(std::make_unique<SavedFlightPlansDialog>(host.getContext())) {
+FlightPlanWindow::FlightPlanWindow(MenuHost& host) : MenuWindow(host) {
   build();
+  // A loaded plan shows its totals at once, not only at the next opening of the window.
+  savedPlans = std::make_unique<SavedFlightPlansDialog>(host.getContext(), [this] {
+    if (!compat::isTrulyVisible(window)) return;
+    updateProcedureListBox();
+    updateProcInfos();
+  });
 }
 
 FlightPlanWindow::~FlightPlanWindow() {

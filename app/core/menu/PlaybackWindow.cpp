@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "SensorManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -75,7 +76,16 @@ std::unique_ptr<PlaybackWindow> PlaybackWindow::create(MenuHost& host) {
   w->fasterButton = env->addButton(core::recti(x(0.8), row1, S + 10, row1 + B), win, -1, L">>");
   const int row2 = 2 * B + 20;
   w->positionEditBox = env->addEditBox(L"0001", core::recti(10, row2, x(0.2), row2 + B), true, win);
-  w->positionScrollBar = env->addScrollBar(true, core::recti(x(0.2), row2, S + 10, row2 + B), win);
+  // The box counts thousandths of the recording: 1 its start, 1000 its end. The label takes the
+  // width its font needs, the scroll bar the rest (at least two fifths).
+  const wchar_t* unit = L"/1000";
+  gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+  const int unitWidth = font ? int(font->getDimension(unit).Width) : S / 6;
+  const int barLeft = std::min(x(0.2) + unitWidth + 12, x(0.6));
+  w->positionUnitText = env->addStaticText(unit, core::recti(x(0.2) + 6, row2, barLeft, row2 + B),
+                                           false, false, win);
+  w->positionUnitText->setTextAlignment(gui::EGUIA_UPPERLEFT, gui::EGUIA_CENTER);
+  w->positionScrollBar = env->addScrollBar(true, core::recti(barLeft, row2, S + 10, row2 + B), win);
   w->positionScrollBar->setMin(FIRST_POSITION);
   w->positionScrollBar->setMax(LAST_POSITION);
   w->positionScrollBar->setLargeStep(100);
@@ -129,7 +139,8 @@ bool PlaybackWindow::processEvent(const SEvent& event) {
         showSpeed(sensors->getPlaybackSpeed());
       }
       break;
-    case gui::EGET_EDITBOX_CHANGED:
+    case gui::EGET_EDITBOX_ENTER:
+      // Taken only once confirmed: every keystroke on the way ("5", "50", "500") would jump.
       if (caller == positionEditBox) {
         bool replace = false;
         const int value = readPosition(positionEditBox->getText(), replace);
@@ -157,8 +168,10 @@ void PlaybackWindow::render() {
   if (!sensor) return;
   const int value = positionValue(sensor->getPlayPosition());
   const std::wstring text = std::to_wstring(value);
-  // Setting a text lays it out again: only what changed is set.
-  if (text != positionEditBox->getText()) positionEditBox->setText(text.c_str());
+  // Setting a text lays it out again: only what changed is set. What the pilot is typing stays
+  // until Enter takes it or the box loses the focus.
+  const bool typing = ctx->getIrrlichtDevice()->getGUIEnvironment()->hasFocus(positionEditBox);
+  if (!typing && text != positionEditBox->getText()) positionEditBox->setText(text.c_str());
   positionScrollBar->setPos(value);
   loopCheckBox->setChecked(sensors->getPlaybackLoop());
   const wchar_t* label =

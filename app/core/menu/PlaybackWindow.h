@@ -7,8 +7,10 @@
 #include <string>
 
 // The playback window: loop, stop, play and pause, replay speed and the position in the
-// recording of the log-file sensor. The state lives in the sensor manager; the window mirrors
-// it every frame. Opened and closed by the log-file sensor's "Playback" button.
+// recording of the log-file sensor, in thousandths ("/1000"). The state lives in the sensor
+// manager; the window mirrors it every frame, except the text of the position box while it has
+// the focus: a typed position is taken with Enter, playing or paused. Opened and closed by the
+// log-file sensor's "Playback" button.
 class PlaybackWindow : public MenuWindow {
  public:
   // The replay speed after ">>" and "<<": doubled or halved towards 0.2, whole above 0.9.
@@ -35,6 +37,7 @@ class PlaybackWindow : public MenuWindow {
   void render() override;
 
   irr::gui::IGUIEditBox* getPositionBox() const { return positionEditBox; }
+  irr::gui::IGUIStaticText* getPositionUnit() const { return positionUnitText; }
   irr::gui::IGUIScrollBar* getPositionBar() const { return positionScrollBar; }
   irr::gui::IGUIStaticText* getSpeedText() const { return speedText; }
   irr::gui::IGUIButton* getPauseButton() const { return pauseButton; }
@@ -54,6 +57,7 @@ class PlaybackWindow : public MenuWindow {
   irr::gui::IGUIStaticText* speedText = nullptr;
   irr::gui::IGUIButton* fasterButton = nullptr;
   irr::gui::IGUIEditBox* positionEditBox = nullptr;
+  irr::gui::IGUIStaticText* positionUnitText = nullptr;
   irr::gui::IGUIScrollBar* positionScrollBar = nullptr;
 };
 

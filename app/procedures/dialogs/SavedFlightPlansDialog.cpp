@@ -7,6 +7,8 @@
 #include "ProcedureManager.h"
 #include "Skin.h"
 
+#include <utility>
+
 namespace {
 
 // The toolkit's container styles the dialog lays its list out with.
@@ -28,7 +30,9 @@ const PanelManager::Environment* panelEnvironmentOf(ICommonAppContext* context) 
 
 }  // namespace
 
-SavedFlightPlansDialog::SavedFlightPlansDialog(ICommonAppContext* context) : context(context) {}
+SavedFlightPlansDialog::SavedFlightPlansDialog(ICommonAppContext* context,
+                                               std::function<void()> loaded)
+    : context(context), loaded(std::move(loaded)) {}
 
 SavedFlightPlansDialog::~SavedFlightPlansDialog() {
   // The back key may keep the removed Close button: the receiver never presses a button that
@@ -97,6 +101,8 @@ void SavedFlightPlansDialog::OnResult(LoadSaveSettingsDialog* finished, IniFile*
     procedures->retrieveFlightPlan(name);
     services->writeLog(std::string("Flight plan loaded: ") + name + " (" +
                        std::to_string(procedures->getProcedureCount()) + " legs)\n");
+    // The panels heard of the new plan before its guidance was computed: its totals come now.
+    if (loaded) loaded();
   }
   // Deleted, renamed or imported plans reach the disk too.
   if (iniDirty) procedures->saveFlightPlans();

@@ -3,6 +3,8 @@
 
 #include "LoadSaveSettingsDialog.h"
 
+#include <functional>
+
 class ICommonAppContext;
 
 // The load/save dialog over the procedure manager's saved flight plans ("data/fpl.ini"): a plan
@@ -12,7 +14,10 @@ class ICommonAppContext;
 // back key presses its Close button. Main thread only.
 class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
  public:
-  explicit SavedFlightPlansDialog(ICommonAppContext* context);
+  // loaded: called once a plan has been loaded and its guidance brought up to date, so that
+  // what shows the plan can show its figures at once.
+  explicit SavedFlightPlansDialog(ICommonAppContext* context,
+                                  std::function<void()> loaded = nullptr);
   // Takes a dialog still open out of the GUI: it must not report to this object after it.
   ~SavedFlightPlansDialog() override;
   SavedFlightPlansDialog(const SavedFlightPlansDialog&) = delete;
@@ -33,6 +38,7 @@ class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
   void returnBackKey();
 
   ICommonAppContext* context;
+  std::function<void()> loaded;
   LoadSaveSettingsDialog* dialog = nullptr;
   // Only compared and handed back, never used here.
   irr::gui::IGUIButton* closeButton = nullptr;

@@ -45,6 +45,17 @@ double valueNoise(uint32_t seed, int64_t lon, int64_t lat, int64_t cell) {
   return top * (1 - sy) + bottom * sy;
 }
 
+double heightOfCone(const SyntheticTerrain::Cone& cone, double lonDeg, double latDeg) {
+  if (!(cone.radiusKm > 0)) return 0.0;
+  double dLon = std::fabs(lonDeg - cone.longitude);
+  dLon = std::min(dLon, 360.0 - dLon);
+  constexpr double kmPerDegree = 111.195;
+  const double dx = dLon * kmPerDegree * std::cos(cone.latitude * M_PI / 180.0);
+  const double dy = (latDeg - cone.latitude) * kmPerDegree;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  return std::max(0.0, cone.height * (1.0 - d / cone.radiusKm));
+}
+
 }  // namespace
 
 double SyntheticTerrain::field(int64_t lon, int64_t lat) const {
@@ -84,17 +95,10 @@ int16_t SyntheticTerrain::heightAt(int64_t longitudeUnits, int64_t latitudeUnits
     case Shape::Ramp:
       h = double(lat + 90 * kUnitsPerDegree) / 12.0;
       break;
-    case Shape::Cone: {
-      const double lonDeg = double(lon) / kUnitsPerDegree, latDeg = double(lat) / kUnitsPerDegree;
-      double dLon = std::fabs(lonDeg - params.longitude);
-      dLon = std::min(dLon, 360.0 - dLon);
-      constexpr double kmPerDegree = 111.195;
-      const double dx = dLon * kmPerDegree * std::cos(params.latitude * M_PI / 180.0);
-      const double dy = (latDeg - params.latitude) * kmPerDegree;
-      const double d = std::sqrt(dx * dx + dy * dy);
-      h = params.radiusKm > 0 ? std::max(0.0, params.height * (1.0 - d / params.radiusKm)) : 0.0;
-      break;
-    }
+  }
+  if (!params.cones.empty()) {
+    const double lonDeg = double(lon) / kUnitsPerDegree, latDeg = double(lat) / kUnitsPerDegree;
+    for (const Cone& cone : params.cones) h = std::max(h, heightOfCone(cone, lonDeg, latDeg));
   }
   h = std::min(std::max(std::round(h), -32000.0), 32000.0);
   return int16_t(h);

@@ -3,27 +3,34 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MMTerrainNode;
 
 // Terrain made up for tests and the terrain tool, as no elevation model can be packaged: a
-// seeded field of hills (sea at exactly 0 m) or a test shape. Every height is a function of the
-// position alone, so neighbouring leaves agree on their shared edge samples.
+// seeded field of hills (sea at exactly 0 m) or a test shape, with cones standing on it. Every
+// height is a function of the position alone, so neighbouring leaves agree on their shared edge
+// samples.
 class SyntheticTerrain {
  public:
   enum class Shape {
     Field,  // seeded hills and valleys, up to about 2500 m, sea at 0
-    Plane,  // `height` everywhere
+    Plane,  // `height` everywhere (0: sea)
     Ramp,   // 100 m per degree of latitude north of 90° S: round(100 (latitude + 90))
-    Cone,   // summit `height` at (`longitude`, `latitude`), down to 0 at `radiusKm`
+  };
+  // Summit `height` at (`longitude`, `latitude`), down to 0 at `radiusKm`.
+  struct Cone {
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double height = 0.0;
+    double radiusKm = 20.0;
   };
   struct Params {
     Shape shape = Shape::Field;
     uint32_t seed = 1;
     double height = 0.0;
-    double longitude = 0.0;
-    double latitude = 0.0;
-    double radiusKm = 20.0;
+    // Standing on the shape: at each point the highest of the shape and the cones.
+    std::vector<Cone> cones;
     // Square void patches (0.04° wide) in about one 0.2° cell of five.
     bool voids = false;
   };

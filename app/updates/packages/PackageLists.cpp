@@ -56,6 +56,12 @@ void readPackageLists(const std::string& folder, const PackageStorage& storage,
     auto description = std::make_unique<IniFile>(path);
     const std::string name = packageNameOfPath(path);
     if (getIniLong(*description, "", "Downloaded") != 0) {
+      // Installed: its names lead to its files when it is removed or updated.
+      const std::string problem = checkPackageNames(name, *description, false);
+      if (!problem.empty()) {
+        if (log) log("Package description " + path + " skipped: " + problem + "\n");
+        continue;
+      }
       SubscriptionDataElement element;
       element.name = name;
       element.version = uint32_t(readUnsignedPrefix(description->get("", "Version"), UINT32_MAX));

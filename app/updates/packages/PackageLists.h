@@ -33,7 +33,8 @@ using PackageQueue = std::deque<QueuedPackage>;
 
 // Rebuilds `installed` from the descriptions ("*.ini") in `folder` (an absolute path) and appends
 // every description not yet downloaded to `queue`, in path order regardless of letter case. A
-// pending description that fails checkPackageDescription is left out with a log line.
+// pending description that fails checkPackageDescription, or an installed one whose names fail
+// checkPackageNames, is left out with a log line.
 void readPackageLists(const std::string& folder, const PackageStorage& storage,
                       std::vector<SubscriptionDataElement>& installed, PackageQueue& queue, const PackageLog& log);
 

@@ -39,6 +39,17 @@ std::string checkField(const char* key, const std::string& value, bool required)
 
 bool isSafePackageName(const std::string& name) { return isSafePathComponent(name) && name[0] != '.'; }
 
+std::string checkPackageNames(const std::string& packageName, const IniFile& description,
+                              bool required) {
+  const std::string type = description.get("", "Type");
+  std::string problem = checkField("package name", packageName, true);
+  if (problem.empty())
+    problem = checkField("Name", description.get("", "Name"), required && type != "TILES");
+  if (problem.empty())
+    problem = checkField("Vendor", description.get("", "Vendor"), required && usesVendor(type));
+  return problem;
+}
+
 std::string storageFolderOfType(const std::string& type) {
   if (type == "TERRAIN") return "Terrain/";
   if (type == "BACKGROUND" || type == "TILES") return "Images/";
@@ -66,9 +77,7 @@ std::string checkPackageDescription(const std::string& packageName, const IniFil
   t.mirrors = splitPackageList(description.get("", "Mirror"));
   t.mirrorPrefixes = splitPackageList(description.get("", "MirrorPrefix"));
 
-  std::string problem = checkField("package name", packageName, true);
-  if (problem.empty()) problem = checkField("Name", t.name, t.type != "TILES");
-  if (problem.empty()) problem = checkField("Vendor", t.vendor, usesVendor(t.type));
+  const std::string problem = checkPackageNames(packageName, description, true);
   if (!problem.empty()) return problem;
   // The suffix is appended to file names, so a leading '.' is an extension, not a hidden file.
   if (t.suffix.find('/') != std::string::npos || t.suffix.find('\\') != std::string::npos ||

@@ -38,18 +38,25 @@ struct PackageTarget {
   std::string finalPath(size_t i) const { return packageFolder + fileNames[i] + suffix; }
 };
 
-// A name that may become one path component: a safe component without a leading '.'.
+// A name that may become one path component: a safe component without a leading '.' (no "/",
+// so no absolute name, and no "..").
 bool isSafePackageName(const std::string& name);
+
+// The names of a description that become parts of paths: the package name, `Name` and `Vendor`
+// must each be a safe package name. With `required` a type's `Name` and `Vendor` must be there
+// (a description to install); without, only those present are checked (an installed one).
+// Empty when they pass, else the reason for the log ("unsafe Name \"../x\"").
+std::string checkPackageNames(const std::string& packageName, const IniFile& description,
+                              bool required);
 
 // The storage folder of a package type, relative ("Terrain/", "Images/" or "ChartData/").
 std::string storageFolderOfType(const std::string& type);
 
 // Reads and checks a description. Empty when it may be fetched and installed (then `target`
-// is filled), else the reason, for the log. Checked: the package name, `Name` and `Vendor`
-// (where the type uses them) are single path components; `Suffix` holds no path separator,
-// "..", or control byte; every `FileNames` entry is a safe relative path without control
-// bytes; a background's first file names its chart kind, since its index needs one; every final
-// path lies under the storage folder.
+// is filled), else the reason, for the log. Checked: the names (checkPackageNames, required);
+// `Suffix` holds no path separator, "..", or control byte; every `FileNames` entry is a safe
+// relative path without control bytes; a background's first file names its chart kind, since
+// its index needs one; every final path lies under the storage folder.
 std::string checkPackageDescription(const std::string& packageName, const IniFile& description,
                                     const PackageStorage& storage, PackageTarget* target);
 

@@ -6,7 +6,6 @@
 #include "Compass.h"
 #include "Context.h"
 #include "DirectProcedure.h"
-#include "IniFile.h"
 #include "NoStartDialogs.h"
 #include "OneSegmentPanel.h"
 #include "ProcedureManager.h"
@@ -17,10 +16,7 @@
 #include "Timing.h"
 #include "WarningLamp.h"
 #include "WindowTestSupport.h"
-#include "records/Altitude_Data.h"
-#include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
-#include "records/Position_Data.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -84,40 +80,15 @@ class FlightPlanInstruments : public testing::Test {
   // Sensor 1 of the program becomes a scripted sensor serving position, altitude, ground speed
   // and heading.
   void useScriptedSensor() {
-    const std::vector<ISensorData::Type> types = {ISensorData::POSITION_DATA,
-                                                  ISensorData::ALTITUDE_DATA,
-                                                  ISensorData::GROUNDSPEED_DATA,
-                                                  ISensorData::HEADING_DATA};
-    auto factory = std::make_unique<ScriptedSensorFactory>(types);
-    ScriptedSensorFactory* kind = factory.get();
-    SensorManager* sensors = context->sensorManager;
-    sensors->addSensorFactory(std::move(factory));
-    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
-    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
-    text += "[S1]\nFactoryIndex = " + std::to_string(sensors->getSensorFactories().size() - 1) +
-            "\nFactoryName = Scripted\n";
-    IniFile ini;
-    ini.setFromString(text);
-    sensors->loadSensorSettingsFromIni(&ini, false);
-    sensor = kind->made;
+    sensor = installScriptedSensor(*context->sensorManager,
+                                   {ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA,
+                                    ISensorData::GROUNDSPEED_DATA, ISensorData::HEADING_DATA});
     ASSERT_NE(sensor, nullptr);
   }
   // The aircraft's state; a frame of the main loop then reads it and guides along the leg.
   void fly(const ChartPosition* at, double heading) {
-    if (at) {
-      auto position = filled(std::make_unique<Position_Data>());
-      position->longitude = at->longitude;
-      position->latitude = at->latitude;
-      sensor->set(std::move(position));
-    } else {
-      sensor->clear(ISensorData::POSITION_DATA);
-    }
-    auto altitude = filled(std::make_unique<Altitude_Data>());
-    altitude->altitude = 1000.0;
-    sensor->set(std::move(altitude));
-    auto speed = filled(std::make_unique<GroundSpeed_Data>());
-    speed->groundSpeed = 100.0;
-    sensor->set(std::move(speed));
+    setFlightState(*sensor, at ? at->longitude : 0.0, at ? at->latitude : 0.0, 1000.0, 100.0);
+    if (!at) sensor->clear(ISensorData::POSITION_DATA);
     sensor->set(std::make_unique<Heading_Data>(heading, 1u));
     context->sensorManager->Update();
     plan->Update(false);

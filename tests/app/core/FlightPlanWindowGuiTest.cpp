@@ -19,6 +19,8 @@
 #include "ProcedureManager.h"
 #include "ProgramFolder.h"
 #include "SavedFlightPlansDialog.h"
+#include "ScriptedSensor.h"
+#include "SensorManager.h"
 #include "StringUtils.h"
 #include "Timing.h"
 #include "engine/GuiSearch.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,6 +213,37 @@ TEST_F(FlightPlanAndElementWindows, SavedPlansCancelWritesTheFileOnlyAfterAChang
   IniFile written(fpl);
   EXPECT_FALSE(written.isSectionAvailable("/A"));
   EXPECT_FALSE(written.isSectionAvailable("/ONDISK"));
+}
+
+// A plan opened from the saved plans shows its totals as soon as the dialog closes, not "n/A"
+// until the window is opened again.
+TEST_F(FlightPlanAndElementWindows, APlanOpenedFromTheSavedPlansShowsItsTotalsAtOnce) {
+  ASSERT_NE(installFlyingSensor(*context->sensorManager, 8.6, 49.7, 1000.0, 100.0), nullptr);
+  // 10 NM due east of the aircraft, saved as "TEN"; then the plan is emptied.
+  const double east = 10.0 / 60.0 / std::cos(49.7 * 3.14159265358979323846 / 180.0);
+  plan->addProcedure(new DirectProcedure(ChartPosition(8.6 + east, 49.7),
+                                         plan->getProcedureFactory(IProcedure::Direct)));
+  plan->insertFlightPlan("/TEN");
+  plan->deleteAllProcedures();
+
+  flightPlan->toggle();
+  const FlightPlanWindow::Widgets& w = flightPlan->getWidgets();
+  EXPECT_EQ(std::wstring(w.etapSpeed->getText()), L"100");
+  EXPECT_EQ(std::wstring(w.totalDistance->getText()), L"Total distance [NM]: n/A");
+  press(w.savedPlans);
+  LoadSaveSettingsDialog* dialog = flightPlan->getSavedPlans().getOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->getNameEdit()->setText(L"TEN");
+  click(device, dialog->getButton("bload"));
+  EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
+  ASSERT_EQ(plan->getProcedureCount(), 1u);
+  EXPECT_EQ(rows(), legNames());
+  const std::wstring distance = w.totalDistance->getText();
+  ASSERT_EQ(distance.rfind(L"Total distance [NM]: ", 0), 0u)
+      << convertWStringToUtf8String(distance);
+  EXPECT_NEAR(convertWStringTo<double>(distance.substr(21)), 10.0, 0.15)
+      << convertWStringToUtf8String(distance);
+  EXPECT_EQ(std::wstring(w.etapValue->getText()), L"kts:  00:06h");
 }
 
 // The back key closes the saved-plans dialog as its Close button does (leaving its name field

@@ -16,9 +16,6 @@
 #include "WindowTestSupport.h"
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
-#include "records/Altitude_Data.h"
-#include "records/GroundSpeed_Data.h"
-#include "records/Position_Data.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -55,32 +52,7 @@ class MenuWindowsDrawn : public testing::Test {
 
   // Sensor 1 becomes a scripted sensor: at 49.7 N 8.6 E, 1000 m, 100 kt.
   void flyAtHundredKnots() {
-    const std::vector<ISensorData::Type> types = {
-        ISensorData::POSITION_DATA, ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA};
-    auto factory = std::make_unique<ScriptedSensorFactory>(types);
-    ScriptedSensorFactory* kind = factory.get();
-    SensorManager* sensors = context->sensorManager;
-    sensors->addSensorFactory(std::move(factory));
-    std::string text = "SensorCount = 2\nForwarderCount = 0\n";
-    for (ISensorData::Type t : types) text += "D" + std::to_string(int(t)) + " = 1\n";
-    text += "[S1]\nFactoryIndex = " + std::to_string(sensors->getSensorFactories().size() - 1) +
-            "\nFactoryName = Scripted\n";
-    IniFile ini;
-    ini.setFromString(text);
-    sensors->loadSensorSettingsFromIni(&ini, false);
-    ScriptedSensor* sensor = kind->made;
-    ASSERT_NE(sensor, nullptr);
-    auto position = filled(std::make_unique<Position_Data>());
-    position->longitude = 8.6;
-    position->latitude = 49.7;
-    sensor->set(std::move(position));
-    auto altitude = filled(std::make_unique<Altitude_Data>());
-    altitude->altitude = 1000.0;
-    sensor->set(std::move(altitude));
-    auto speed = filled(std::make_unique<GroundSpeed_Data>());
-    speed->groundSpeed = 100.0;
-    sensor->set(std::move(speed));
-    sensors->Update();
+    ASSERT_NE(installFlyingSensor(*context->sensorManager, 8.6, 49.7, 1000.0, 100.0), nullptr);
   }
   void frame(const char* png, MenuWindow* sketching) {
     if (image) image->drop();

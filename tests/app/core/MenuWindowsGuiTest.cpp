@@ -11,9 +11,11 @@
 #include "IniFile.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
+#include "ScriptedSensor.h"
 #include "SensorManager.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "UserInput.h"
 #include "menu/AltimeterWindow.h"
 #include "menu/ForwarderWindow.h"
 #include "menu/PlaybackWindow.h"
@@ -305,7 +307,7 @@ TEST_F(MenuWindows, PlaybackTogglesAndDrivesTheSensorManagersReplay) {
   } cases[] = {{L"5000", L"1000", 1000}, {L"x", L"1", 1}, {L"0", L"1", 1}, {L"250", L"250", 250}};
   for (const Case& c : cases) {
     w->getPositionBox()->setText(c.typed);
-    EXPECT_TRUE(w->processEvent(guiEvent(w->getPositionBox(), gui::EGET_EDITBOX_CHANGED)));
+    EXPECT_TRUE(w->processEvent(guiEvent(w->getPositionBox(), gui::EGET_EDITBOX_ENTER)));
     EXPECT_EQ(std::wstring(w->getPositionBox()->getText()), c.shown);
     EXPECT_EQ(w->getPositionBar()->getPos(), c.bar);
   }
@@ -333,6 +335,75 @@ TEST_F(MenuWindows, PlaybackTogglesAndDrivesTheSensorManagersReplay) {
     w->processEvent(guiEvent(box, gui::EGET_CHECKBOX_CHANGED));
   }
   EXPECT_FALSE(sensors->getPlaybackLoop());
+}
+
+namespace {
+
+// A recording in play: its position moves on by `step` with every frame while it plays.
+struct RecordingInPlay : SeekableStandIn {
+  explicit RecordingInPlay(SensorManager* sensors) : sensors(sensors) { position = 0.25f; }
+  // One frame of the program.
+  void frame() {
+    if (sensors->getPlaybackState() == SensorManager::PLAYBACK_PLAYING) position += step;
+  }
+
+  SensorManager* sensors;
+  float step = 0.01f;
+};
+
+}  // namespace
+
+// The pilot types a position into the box and confirms it with Enter: while the recording
+// plays on, the box keeps what is typed, and Enter takes it (nothing is sought on the way).
+TEST_F(MenuWindows, ATypedPlaybackPositionIsTakenOnEnterPlayingOrPaused) {
+  SensorManager* sensors = context->getSensorManager();
+  RecordingInPlay recording(sensors);
+  sensors->registerSeekableSensor(&recording);
+  ASSERT_EQ(sensors->getPrimarySeekableSensor(), &recording);
+  PlaybackWindow* w = keep(PlaybackWindow::create(*host));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(std::wstring(w->getPositionUnit()->getText()), L"/1000");
+  w->toggle();
+  gui::IGUIEditBox* box = w->getPositionBox();
+  auto frame = [&] {
+    recording.frame();
+    w->render();
+  };
+  auto press = [&](irr::EKEY_CODE key, wchar_t ch) {
+    device->postEventFromUser(keyEvent(key, true, ch));
+    device->postEventFromUser(keyEvent(key, false, ch));
+    host->deliverQueuedEvents();
+  };
+  for (const auto state : {SensorManager::PLAYBACK_PLAYING, SensorManager::PLAYBACK_PAUSED}) {
+    const bool playing = state == SensorManager::PLAYBACK_PLAYING;
+    SCOPED_TRACE(playing ? "playing" : "paused");
+    sensors->setPlaybackState(state);
+    recording.sought.clear();
+    frame();
+    EXPECT_EQ(std::wstring(box->getText()),
+              std::to_wstring(PlaybackWindow::positionValue(recording.position)));
+    click(device, box);
+    host->deliverQueuedEvents();
+    ASSERT_TRUE(env->hasFocus(box));
+    box->setText(L"");
+    const std::wstring typed = playing ? L"600" : L"300";
+    for (size_t i = 0; i < typed.size(); ++i) {
+      press(irr::EKEY_CODE(irr::KEY_KEY_0 + (typed[i] - L'0')), typed[i]);
+      frame();
+      EXPECT_EQ(std::wstring(box->getText()), typed.substr(0, i + 1))
+          << "the box keeps what is typed";
+    }
+    EXPECT_TRUE(recording.sought.empty()) << "nothing is sought before Enter";
+    press(irr::KEY_RETURN, L'\r');
+    ASSERT_EQ(recording.sought.size(), 1u);
+    EXPECT_FLOAT_EQ(recording.sought[0], PlaybackWindow::positionOf(std::stoi(typed)));
+    EXPECT_EQ(w->getPositionBar()->getPos(), std::stoi(typed));
+    EXPECT_FALSE(env->hasFocus(box)) << "Enter ends the typing";
+    // From here on the box follows the recording again.
+    frame();
+    EXPECT_EQ(std::wstring(box->getText()),
+              std::to_wstring(PlaybackWindow::positionValue(recording.position)));
+  }
 }
 
 TEST_F(MenuWindows, ForwardersAreAddedAfterTheirSetUpAndRemovedOnlyWhenTheyExist) {

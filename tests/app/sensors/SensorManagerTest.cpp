@@ -2,6 +2,7 @@
 #include "FlightStateIMUFactory.h"
 #include "ISensorDataReceiver.h"
 #include "NullSensor.h"
+#include "ScriptedSensor.h"
 #include "SensorRegistration.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
@@ -222,17 +223,7 @@ public:
     {
         manager->registerSeekableSensor(&seekable);
     }
-    struct Seekable : ISeekableSensor {
-        std::string getName() override { return ""; }
-        bool Update() override { return false; }
-        bool lastTimeUpdated(ISensorData::Type) override { return false; }
-        ISensorData* getData(ISensorData::Type) override { return nullptr; }
-        bool isDataTypeSupported(ISensorData::Type) override { return false; }
-        std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-        WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
-        float getPlayPosition() override { return 0; }
-        void setPlayPosition(float) override {}
-    } seekable;
+    SeekableStandIn seekable;
 };
 
 class SeekableFactory : public FakeSensorFactory {

@@ -20,11 +20,8 @@ constexpr double kSummitLon = 11.25, kSummitLat = 47.5, kSummit = 2000.0, kConeR
 
 inline SyntheticTerrain::Params coneParams() {
   SyntheticTerrain::Params p;
-  p.shape = SyntheticTerrain::Shape::Cone;
-  p.longitude = kSummitLon;
-  p.latitude = kSummitLat;
-  p.height = kSummit;
-  p.radiusKm = kConeRadiusKm;
+  p.shape = SyntheticTerrain::Shape::Plane;  // at 0 m: sea around the cone
+  p.cones.push_back({kSummitLon, kSummitLat, kSummit, kConeRadiusKm});
   return p;
 }
 

@@ -155,4 +155,38 @@ TEST(PackageDescription, ReadPackageListsSplitsInstalledFromPendingAndSkipsHosti
   EXPECT_EQ(installed.size(), 4u);
 }
 
+// A name that would lead out of the storage folders is refused, whether the package waits for
+// its files or is installed: it reaches neither list, and the log says why.
+TEST(PackageDescription, NamesWithDotDotPartsAreSkippedLikeAbsoluteOnes) {
+  const struct {
+    const char* key;
+    const char* name;
+  } names[] = {
+      {"Name", "/etc/x"},
+      {"Name", "../../etc/x"},
+      {"Name", ".."},
+      {"Vendor", "../V"},
+  };
+  for (const auto& n : names) {
+    for (const char* downloaded : {"0", "1"}) {
+      SCOPED_TRACE(std::string(n.key) + " " + n.name + ", Downloaded " + downloaded);
+      PackageStorageFixture fx;
+      const std::string name = n.key == std::string("Name") ? n.name : "A";
+      const std::string vendor = n.key == std::string("Vendor") ? n.name : "V";
+      writeFile(fx.description("P"), std::string("Downloaded=") + downloaded +
+                                         "\nType=DATA\nName=" + name + "\nVendor=" + vendor + "\n");
+      writeFile(fx.description("Good"),
+                std::string("Downloaded=") + downloaded + "\nType=DATA\nName=Alps\nVendor=Acme\n");
+      std::vector<SubscriptionDataElement> installed;
+      PackageQueue queue;
+      readPackageLists(fx.path("data/Packages"), fx.storage(), installed, queue, fx.log());
+      EXPECT_EQ(installed.size() + queue.size(), 1u) << "only Good";
+      for (const auto& e : installed) EXPECT_EQ(e.name, "Good");
+      for (const auto& q : queue) EXPECT_EQ(q.path, fx.description("Good"));
+      EXPECT_TRUE(fx.logged("P.ini skipped: unsafe " + std::string(n.key) + " \"" + n.name + "\""))
+          << (fx.logLines.empty() ? "no log" : fx.logLines.front());
+    }
+  }
+}
+
 }  // namespace
