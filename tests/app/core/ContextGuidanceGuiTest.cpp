@@ -1,6 +1,6 @@
 // The Zavude link's guidance from the program's own flight plan: the Context fills it from the
 // real procedure manager's active leg, and the link sends it to a unit on loopback as its GPRMB
-// and ALT sentences.
+// and ALT sentences while the position behind it is current.
 #include "Context.h"
 #include "DirectProcedure.h"
 #include "IChart.h"
@@ -11,22 +11,29 @@
 #include "PanelManager.h"
 #include "ProcedureManager.h"
 #include "ProgramFolder.h"
+#include "ScriptedSensor.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 #include "ZavUdeLoopbackUnit.h"
+#include "records/Altitude_Data.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/Heading_Data.h"
+#include "records/Position_Data.h"
 #include "records/ProcedureData.h"
 #include "zavude/ZavUdeSensor.h"
 #include "zavude/ZavUdeSensorFactory.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <irrlicht.h>
+#include <functional>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,18 @@ class ContextGuidance : public testing::Test {
     vorIndex = chart->addCustomChartElementFromIni(&vor);
     ASSERT_NE(vorIndex, 0);
   }
+
+  // Loads the sensors: the set-up's text, with the factory `kind` (owned by the manager from
+  // now on) at the index the text names as {kind}.
+  void loadSensors(std::string setup, std::unique_ptr<ISensorFactory> kind) {
+    SensorManager* sensors = context->sensorManager;
+    const std::string index = std::to_string(sensors->getSensorFactories().size());
+    sensors->addSensorFactory(std::move(kind));
+    for (size_t at; (at = setup.find("{kind}")) != std::string::npos;) setup.replace(at, 6, index);
+    IniFile ini;
+    ini.setFromString(setup);
+    sensors->loadSensorSettingsFromIni(&ini, false);
+  }
   void TearDown() override {
     delete context;
     clearTestClock();
@@ -59,12 +78,25 @@ class ContextGuidance : public testing::Test {
 
   bool guidance(ProcedureData& out) { return zavude->getEnvironment().currentGuidance(out); }
 
-  // A leg made active, flown a little: begun at 49.5 N 8.4 E on 045 at 1000 m, the aircraft
-  // 0.3' of latitude south of that start at 1200 m, 100 kt, heading 050.
+  // A leg made active and flown a little, its guidance from a current position: begun at
+  // 49.5 N 8.4 E on 045 at 1000 m, the aircraft (a scripted sensor) 0.3' of latitude south of
+  // that start at 1200 m, 100 kt, heading 050.
   IProcedure* activeLeg(IProcedure* leg) {
+    if (!aircraft) {
+      using T = ISensorData;
+      loadSensors("SensorCount = 2\nD2 = 1\nD4 = 1\nD5 = 1\nD6 = 1\n[S1]\nFactoryIndex = {kind}\n",
+                  std::make_unique<ScriptedSensorFactory>(std::vector<T::Type>{
+                      T::POSITION_DATA, T::ALTITUDE_DATA, T::GROUNDSPEED_DATA, T::HEADING_DATA}));
+      aircraft = static_cast<ScriptedSensor*>(context->sensorManager->getSensorInterface(1));
+    }
+    aircraft->set(std::make_unique<Position_Data>(8.4, 49.495, 1));
+    aircraft->set(std::make_unique<Altitude_Data>(1200.0, 1));
+    aircraft->set(std::make_unique<GroundSpeed_Data>(100.0, 1));
+    aircraft->set(std::make_unique<Heading_Data>(50.0, 1));
+    context->sensorManager->Update();
     leg->calculateCourseList(ChartPosition(8.4, 49.5), 1000.0, 45.0);
-    leg->updatePosRelated(ChartPosition(8.4, 49.495), 1200.0, 100.0, 50.0);
     plan->addProcedure(leg);
+    plan->Update(false);
     return leg;
   }
 
@@ -77,6 +109,7 @@ class ContextGuidance : public testing::Test {
   IProcedureFactory* direct = nullptr;
   IChart* chart = nullptr;
   int vorIndex = 0;
+  ScriptedSensor* aircraft = nullptr;
 };
 
 }  // namespace
@@ -195,6 +228,7 @@ TEST_F(ContextGuidance, ClearedGuidanceReachesTheUnitAsNoGuidance) {
   });
   ASSERT_NE(got.find("$GPRMB,A,"), std::string::npos) << "guidance before: " << got;
 
+  aircraft->clear(ISensorData::POSITION_DATA);
   plan->Update(false);  // no sensor gives a position
   EXPECT_EQ(leg->getCrossTrackDistance(), 0.0);
   ProcedureData data;
