@@ -369,9 +369,7 @@ void Context::createPanelManager() {
       dropResizeLock();
     }
   };
-  env.updateSensors = [this] {
-    if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
-  };
+  env.updateSensorsAndGuidance = [this] { updateSensorsAndGuidance(); };
   env.renderInputSystem = [this] { renderInputSystem(); };
   env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) {
     if (eventReceiver) eventReceiver->setNoMouseEventBox(box);
@@ -382,9 +380,6 @@ void Context::createPanelManager() {
   };
   env.makeMenu = [this](PanelManager&, bool useColoredButtons) -> IMenu* {
     return new Menu(this, useColoredButtons);
-  };
-  env.updateProcedures = [this] {
-    if (procedureManager) procedureManager->Update(false);
   };
   env.makeDetailsPanel = [this]() -> IDetailsPanel* { return new DetailsPanel(this, true); };
   // The destination search of the new-leg dialog and the details view, made at first use.
@@ -928,9 +923,15 @@ bool Context::isResizeLocked() const {
 
 // --- Modal loops
 
+void Context::updateSensorsAndGuidance() {
+  if (!sensorManager || sensorManager->isLoadingOrUnloading()) return;
+  sensorManager->Update();
+  if (procedureManager) procedureManager->Update(false);
+}
+
 void Context::modalFrameUpdate() {
   renderInputSystem();
-  if (sensorManager && !sensorManager->isLoadingOrUnloading()) sensorManager->Update();
+  updateSensorsAndGuidance();
   {
     // The loop's frame is still open: a re-layout (with its own frame) waits until the loop
     // is over, even for a caller that does not hold the lock itself.

@@ -174,11 +174,16 @@ class Context : public ICommonAppContext,
   };
 
   // --- Modal loops
+  // The data step of every modal loop that keeps data flowing, as the main loop has it each
+  // frame: the sensors, then the flight plan's guidance from them (an autopilot link sends
+  // none once that stops). Neither while the sensors load or unload: the profile chooser runs
+  // inside the load, with the sensor list half built.
+  void updateSensorsAndGuidance();
   // The per-frame service of every toolkit modal loop (their update function), called after
-  // the GUI is drawn and before the frame is shown: draws the input system, updates the
-  // sensors (not while they load or unload: the profile chooser runs inside the load),
-  // paces and services the frame as yieldAndUpdate does (a size change waits until the loop
-  // is over) and drops the events queued meanwhile, so that no tap reaches the panels later.
+  // the GUI is drawn and before the frame is shown: draws the input system, runs the data step
+  // above, paces and services the frame as yieldAndUpdate does (a size change waits until the
+  // loop is over) and drops the events queued meanwhile, so that no tap reaches the panels
+  // later.
   void modalFrameUpdate();
   // The text-entry dialog (modal) in a modal loop served by modalFrameUpdate, under the
   // resize lock. True with the text in `out` when the positive answer was given; `out` is

@@ -140,7 +140,7 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     if (panelManager) panelManager->processEvent(e);
   };
   hooks.eachFrame = [this]() {
-    if (sensorManager) sensorManager->Update();
+    updateSensorsAndGuidance();
     return yieldAndUpdate() == 0;
   };
   // The attitude of the sensor being calibrated; the compass of the program's heading.

@@ -22,9 +22,7 @@ bool Context::runSensorSettingsDialog(IniFile& ini, const std::string& section,
   gui::IGUIEnvironment* env = device->getGUIEnvironment();
   IMultiEventReceiver* events = getEventReceiver();
   while (device->run() && editor.isVisible()) {
-    if (keepSensorsUpdated && sensorManager && !sensorManager->isLoadingOrUnloading()) {
-      sensorManager->Update();
-    }
+    if (keepSensorsUpdated) updateSensorsAndGuidance();
     while (events != nullptr && events->isEventAvailable()) {
       editor.processEvent(events->popEvent());
     }

@@ -33,9 +33,7 @@ namespace {
 // What the data-package window and the region screen need of the instrument screen.
 void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
   env.isPortrait = [c] { return c->portrait; };
-  env.updateSensors = [c] {
-    if (c->sensorManager && !c->sensorManager->isLoadingOrUnloading()) c->sensorManager->Update();
-  };
+  env.updateSensorsAndGuidance = [c] { c->updateSensorsAndGuidance(); };
   env.yieldAndUpdate = [c] { return c->yieldAndUpdate(); };
   env.renderAfterGUI = [c] {
     if (c->panelManager) c->panelManager->RenderAfterGUI();

@@ -23,6 +23,7 @@ bool ZavUdeLegGuidance::fill(const ProcedureManager* procedures, IChart* chart,
   out.remainingDistance = leg->getLength();
   out.bearing = leg->getBearing();
   out.targetSpeed = leg->getTargetGroundSpeed();
+  out.positionTime = procedures->getGuidancePositionTime();
   return true;
 }
 

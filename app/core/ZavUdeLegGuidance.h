@@ -12,7 +12,8 @@ class UnitConverter;
 }
 
 // The guidance of the flight plan's active leg as the Zavude autopilot link sends it to the
-// unit: steering values, target, remaining distance, bearing and target speed.
+// unit: steering values, target, remaining distance, bearing and target speed, and when the
+// position they were computed from arrived (the link sends none once that is too old).
 class ZavUdeLegGuidance {
  public:
   // Fills `out` from the active leg (the name as it is; the link makes it safe for a

@@ -95,7 +95,7 @@ PanelManager::~PanelManager() {
 
 PanelSetupLoop PanelManager::getSetupLoop() {
   PanelSetupLoop loop;
-  loop.updateSensors = env.updateSensors;
+  loop.updateSensorsAndGuidance = env.updateSensorsAndGuidance;
   loop.yieldAndUpdate = env.yieldAndUpdate;
   loop.renderAfterGUI = [this] { RenderAfterGUI(); };
   loop.renderInputSystem = env.renderInputSystem;
@@ -1005,8 +1005,7 @@ void PanelManager::showDetails(int elementIndex) {
   IMultiEventReceiver* receiver = context->getEventReceiver();
   // The page may be replaced by a layout load inside the loop (a size change): look it up anew.
   while (device->run() && isDetailsViewRunning()) {
-    if (env.updateSensors) env.updateSensors();
-    if (env.updateProcedures) env.updateProcedures();
+    if (env.updateSensorsAndGuidance) env.updateSensorsAndGuidance();
     while (receiver && receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       if (detailsPanel) detailsPanel->processEvent(event);

@@ -61,9 +61,9 @@ class PanelManager {
     // The context's per-frame service: 0 nothing pending, non-zero a size change waits or ran.
     std::function<int()> yieldAndUpdate;
     std::function<void(bool hold)> holdResizes;
-    std::function<void()> updateSensors;
-    // The flight plan's per-frame guidance (ProcedureManager::Update(false)) in the details view.
-    std::function<void()> updateProcedures;
+    // One step of a modal loop that keeps data flowing (the details view, the setup loops):
+    // the sensors and the flight plan's guidance from them.
+    std::function<void()> updateSensorsAndGuidance;
     // The manager's own details page, made at every layout load and owned by the manager;
     // empty or null: no details view runs.
     std::function<IDetailsPanel*()> makeDetailsPanel;

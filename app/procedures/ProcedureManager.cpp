@@ -17,6 +17,7 @@
 #include "ProcedureWindow.h"
 #include "RouteCorridor.h"
 #include "SearchBoxHandler.h"
+#include "Timing.h"
 #include "UnitFactors.h"
 #include "WaypointElement.h"
 
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include <sys/stat.h>
@@ -332,8 +334,17 @@ void ProcedureManager::Update(bool force) {
   }
   PanelServices* services = panelServices(context);
   const AircraftState state = readAircraftState(services ? services->getSensorManager() : nullptr);
+  guidedLeg = nullptr;
   if (state.known()) {
     leg->updatePosRelated(state.position, state.altitude, state.groundSpeed, state.heading);
+    if (state.positionStamp != lastPositionStamp) {
+      lastPositionStamp = state.positionStamp;
+      lastPositionArrival = getSecs();
+    }
+    if (!state.positionFlagged) {
+      guidedLeg = leg;
+      guidancePositionTime = lastPositionArrival;
+    }
     if (state.haveGroundSpeed)
       destinationChecks(*leg, state.position, state.altitude, state.groundSpeed);
   } else {
@@ -345,6 +356,12 @@ void ProcedureManager::Update(bool force) {
   ++currentProcedure;
   notify();
   calculateCourseList(true, false);
+}
+
+double ProcedureManager::getGuidancePositionTime() const {
+  const IProcedure* leg = getCurrentProcedure();
+  if (leg == nullProcedure || leg != guidedLeg) return std::numeric_limits<double>::quiet_NaN();
+  return guidancePositionTime;
 }
 
 void ProcedureManager::destinationChecks(const IProcedure& leg, const ChartPosition& position,

@@ -113,6 +113,12 @@ class ProcedureManager : public ITerrainPointCallback {
   // thread and shows a tunnel the thread has finished. `force` is the recomputation's own
   // refresh: the hand-over comes at once and brings the active leg's course list.
   void Update(bool force);
+  // The seconds clock (getSecs) at which the position the active leg's guidance was last
+  // computed from arrived (first read as a new record). NaN while the active leg's guidance
+  // rests on no current position: none was known at the last update, its sensor reported it
+  // wrong, or that leg has not been updated since it became active. A reader such as an
+  // autopilot link takes guidance as current only while this is recent.
+  double getGuidancePositionTime() const;
   // Rebuilds the course lists from the active leg to the last, the active one from the
   // aircraft's state, each later one from the end of its predecessor's list. Without a known
   // position and altitude the lists stay as they are. With notify it tells the panels and
@@ -269,6 +275,12 @@ class ProcedureManager : public ITerrainPointCallback {
   } openDialog;
   std::unique_ptr<ProcedureTunnel> tunnel;
   uint32_t lastHandOverTime = 0;  // getMilliSecs
+  // The position behind the guidance: the stamp of the last position record read and when it
+  // was first read (getSecs); the leg last guided and the arrival time its guidance rests on.
+  uint32_t lastPositionStamp = 0;
+  double lastPositionArrival = 0.0;
+  const IProcedure* guidedLeg = nullptr;
+  double guidancePositionTime = 0.0;
 };
 
 #endif

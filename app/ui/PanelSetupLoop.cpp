@@ -31,7 +31,7 @@ PanelSetupEnd runPanelSetupForms(ICommonAppContext* context,
       receiver->setModalWindow(shown < forms.size() ? forms[shown]->getWindow() : nullptr);
     }
     if (!device->run()) return PanelSetupEnd::WindowClosed;
-    if (loop.updateSensors) loop.updateSensors();
+    if (loop.updateSensorsAndGuidance) loop.updateSensorsAndGuidance();
     while (receiver && receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       if (loop.processEvent) loop.processEvent(event);

@@ -16,7 +16,8 @@ class IniFile;
 
 // What the loop takes of the application each frame. Every member may be empty.
 struct PanelSetupLoop {
-  std::function<void()> updateSensors;
+  // The sensors and what follows them each frame (the flight plan's guidance).
+  std::function<void()> updateSensorsAndGuidance;
   // The context's per-frame service: non-zero (a size change waits or ran) cancels the edit.
   std::function<int()> yieldAndUpdate;
   std::function<void()> renderAfterGUI;

@@ -159,7 +159,7 @@ void UpdateManager::showEasyGUI() {
       }
     }
     if (done) break;
-    if (env.updateSensors) env.updateSensors();
+    if (env.updateSensorsAndGuidance) env.updateSensorsAndGuidance();
     // A size change (waiting or done) closes the screen: its layout is the old one.
     if (env.yieldAndUpdate && env.yieldAndUpdate() != 0) break;
     if (runState == 2) {

@@ -107,9 +107,10 @@ class UpdateManager : public IRemoteProcedureCaller {
 
     // --- What the data-package window and the region screen need of the instrument screen
     std::function<bool()> isPortrait;
-    // One frame of their loops: the sensors, the frame service (1: a size change was processed
-    // and the windows were rebuilt), the instrument screen's drawing after the GUI, the soft input.
-    std::function<void()> updateSensors;
+    // One frame of their loops: the sensors and the flight plan's guidance, the frame service
+    // (1: a size change was processed and the windows were rebuilt), the instrument screen's
+    // drawing after the GUI, the soft input.
+    std::function<void()> updateSensorsAndGuidance;
     std::function<int()> yieldAndUpdate;
     std::function<void()> renderAfterGUI;
     std::function<void()> renderInput;

@@ -255,7 +255,7 @@ void UpdateManager::showNoAccountService() {
 }
 
 void UpdateManager::drawWindowFrame() {
-  if (env.updateSensors) env.updateSensors();
+  if (env.updateSensorsAndGuidance) env.updateSensorsAndGuidance();
   if (env.yieldAndUpdate) env.yieldAndUpdate();
   if (runState == 1) {
     showState(env.device, L"Checking for updates. Please wait...");

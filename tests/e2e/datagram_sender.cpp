@@ -27,6 +27,7 @@
 #include "records/AirSpeed_Data.h"
 #include "records/Altitude_Data.h"
 #include "GDL90Frame.h"
+#include "GDL90Ownship.h"
 #include "GDL90TrafficReport.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
@@ -142,65 +143,35 @@ int sendSDat(int port) {
   return 0;
 }
 
-void put16(std::vector<uint8_t>& m, size_t at, int v) {
-  m[at] = uint8_t(unsigned(v) >> 8);
-  m[at + 1] = uint8_t(v);
-}
-void put24(std::vector<uint8_t>& m, size_t at, uint32_t v) {
-  m[at] = uint8_t(v >> 16);
-  put16(m, at + 1, int(v & 0xFFFF));
-}
-
-// The ownship report (id 0x0A, the traffic report's layout) of the state.
+// The ownship report of the state.
 std::vector<uint8_t> ownship(const FlightState& s) {
-  std::vector<uint8_t> m(28, 0);
-  m[0] = 0x0A;
-  put24(m, 2, 0xABCDEF);
-  const double unit = 180.0 / (1 << 23);
-  put24(m, 5, uint32_t(int32_t(std::lround(s.latitude / unit))) & 0xFFFFFF);
-  put24(m, 8, uint32_t(int32_t(std::lround(s.longitude / unit))) & 0xFFFFFF);
-  const unsigned altitude = unsigned(std::lround((s.altitudeFt + 1000) / 25.0)) & 0xFFF;
-  m[11] = uint8_t(altitude >> 4);
-  m[12] = uint8_t((altitude & 0xF) << 4 | 0x09);  // airborne, true track
-  m[13] = 0xA9;
-  const unsigned speed = unsigned(std::lround(s.speedKt)) & 0xFFF;
-  const unsigned vertical = unsigned(std::lround(s.climbFpm / 64.0)) & 0xFFF;
-  m[14] = uint8_t(speed >> 4);
-  m[15] = uint8_t((speed & 0xF) << 4 | vertical >> 8);
-  m[16] = uint8_t(vertical);
-  m[17] = uint8_t(std::lround(s.heading * 256.0 / 360.0) & 0xFF);
-  m[18] = 1;
-  for (size_t i = 0; i < 8; ++i) m[19 + i] = uint8_t("VELTRIN "[i]);
-  return gdl90Frame(m);
+  return gdl90OwnshipReport(s.latitude, s.longitude, s.altitudeFt, s.speedKt, s.climbFpm,
+                            s.heading);
 }
 
-// The ownship geometric altitude (id 0x0B) of the state, a height above the WGS84 ellipsoid as
+// The ownship geometric altitude of the state, a height above the WGS84 ellipsoid as
 // receivers send it: the altitude plus the geoid undulation at the default position, 47.41 m
 // (the EGM96 15' grid's nodes at 47.5 N 11 E and 11.5 E, 47.643 m and 47.169 m, averaged),
 // kept for every position: the e2e positions stay near it.
 std::vector<uint8_t> geometricAltitude(const FlightState& s) {
   constexpr double UNDULATION = 47.41;
-  std::vector<uint8_t> m(5, 0);
-  m[0] = 0x0B;
-  put16(m, 1, int(std::lround((s.altitudeFt * FT + UNDULATION) / FT / 5.0)));  // 5 ft steps
-  put16(m, 3, 10);  // vertical figure of merit 10 m, no warning
-  return gdl90Frame(m);
+  return gdl90GeometricAltitude((s.altitudeFt * FT + UNDULATION) / FT);
 }
 
 // The Stratux AHRS message (0x4C 0x45 0x01 0x01): big-endian fields, 0x7FFF where none.
 std::vector<uint8_t> stratuxAhrs(const FlightState& s) {
   std::vector<uint8_t> m(24, 0x7F);
   m[0] = 0x4C, m[1] = 0x45, m[2] = 0x01, m[3] = 0x01;
-  put16(m, 4, int(std::lround(s.roll * 10)));
-  put16(m, 6, int(std::lround(s.pitch * 10)));
-  put16(m, 8, int(std::lround(s.heading * 10)));
-  put16(m, 10, 0x7FFF);
-  put16(m, 12, int(std::lround(s.turn * 10)));
-  put16(m, 14, int(std::lround(10.0 / std::cos(s.roll * 0.017453292519943295))));
-  put16(m, 16, int(std::lround(s.speedKt)));
-  put16(m, 18, int(std::lround(s.altitudeFt + 5000)));
-  put16(m, 20, int(std::lround(s.climbFpm)));
-  put16(m, 22, 0x7FFF);
+  gdl90Put16(m, 4, int(std::lround(s.roll * 10)));
+  gdl90Put16(m, 6, int(std::lround(s.pitch * 10)));
+  gdl90Put16(m, 8, int(std::lround(s.heading * 10)));
+  gdl90Put16(m, 10, 0x7FFF);
+  gdl90Put16(m, 12, int(std::lround(s.turn * 10)));
+  gdl90Put16(m, 14, int(std::lround(10.0 / std::cos(s.roll * 0.017453292519943295))));
+  gdl90Put16(m, 16, int(std::lround(s.speedKt)));
+  gdl90Put16(m, 18, int(std::lround(s.altitudeFt + 5000)));
+  gdl90Put16(m, 20, int(std::lround(s.climbFpm)));
+  gdl90Put16(m, 22, 0x7FFF);
   return gdl90Frame(m);
 }
 
@@ -307,7 +278,7 @@ int sendGDL90(int port, const char* trafficPath) {
   for (unsigned tick = 0; readState(s, 40); ++tick) {
     std::vector<uint8_t> datagram;
     if (tick % 25 == 0) {
-      const auto heartbeat = gdl90Frame({0x00, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00});
+      const auto heartbeat = gdl90Heartbeat();
       datagram.insert(datagram.end(), heartbeat.begin(), heartbeat.end());
     }
     for (const auto& frame : {ownship(s), geometricAltitude(s), stratuxAhrs(s)})

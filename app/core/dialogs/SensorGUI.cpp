@@ -35,7 +35,7 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
     };
     hooks.eachFrame = [&] {
       apply();  // the overlay shows the trims as they are being set
-      if (context.sensorManager) context.sensorManager->Update();
+      context.updateSensorsAndGuidance();
       return context.yieldAndUpdate() == 0;
     };
     // The screen's own attitude indicator shows the sensor being calibrated, styled as the

@@ -100,7 +100,7 @@ bool CheckListEditor::edit(CheckList& list) {
       }
     }
     if (loop.yieldAndUpdate && loop.yieldAndUpdate() != 0) done = true;
-    if (loop.updateSensors) loop.updateSensors();
+    if (loop.updateSensorsAndGuidance) loop.updateSensorsAndGuidance();
     drawPanelSetupFrame(device, loop, nullptr);
   }
   window->setVisible(false);

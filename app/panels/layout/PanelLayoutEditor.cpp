@@ -83,7 +83,7 @@ bool PanelLayoutEditor::run() {
   while (true) {
     if (!device->run()) running = false;
     if (!running || !sameWindow()) break;
-    if (manager.env.updateSensors) manager.env.updateSensors();
+    if (manager.env.updateSensorsAndGuidance) manager.env.updateSensorsAndGuidance();
     while (running && sameWindow() && receiver && receiver->isEventAvailable())
       handleEvent(receiver->popEvent());
     if (!running || !sameWindow()) break;

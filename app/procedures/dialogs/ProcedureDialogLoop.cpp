@@ -24,7 +24,7 @@ DialogEnd runProcedureDialog(ICommonAppContext* context, const ProcedureDialog& 
   while (device->run()) {
     if (receiver && dialog.window) receiver->setModalWindow(dialog.window());
     bool endAfterFrame = false;
-    if (loop.updateSensors) loop.updateSensors();
+    if (loop.updateSensorsAndGuidance) loop.updateSensorsAndGuidance();
     while (receiver && receiver->isEventAvailable()) {
       const irr::SEvent event = receiver->popEvent();
       loop.processEvent(event);

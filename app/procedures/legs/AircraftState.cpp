@@ -40,9 +40,15 @@ AircraftState readAircraftState(SensorManager* sensors) {
   if (auto* p = latestReading<Position_Data>(sensors, ISensorData::POSITION_DATA)) {
     s.havePosition = std::isfinite(p->longitude) && std::isfinite(p->latitude);
     if (s.havePosition) s.position = ChartPosition(p->longitude, p->latitude);
+    s.positionStamp = p->timeStamp;
   } else if (const GPS_Data* fix = validFix(sensors, ISensorData::POSITION_DATA)) {
     s.havePosition = std::isfinite(fix->longitude) && std::isfinite(fix->latitude);
     if (s.havePosition) s.position = ChartPosition(fix->longitude, fix->latitude);
+    s.positionStamp = fix->timeStamp;
+  }
+  if (s.havePosition) {
+    ISensor* source = sensors->getDefaultSensor(ISensorData::POSITION_DATA);
+    s.positionFlagged = source && source->getWarning(ISensorData::POSITION_DATA) == ISensor::WRONG;
   }
   if (auto* a = latestReading<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
     s.haveAltitude = take(a->altitude, s.altitude);

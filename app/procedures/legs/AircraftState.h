@@ -3,6 +3,8 @@
 
 #include "ChartPosition.h"
 
+#include <cstdint>
+
 class SensorManager;
 
 // The aircraft's state as the flight plan reads it from the default sensors: position, altitude,
@@ -17,6 +19,10 @@ struct AircraftState {
   bool haveAltitude = false;
   bool haveGroundSpeed = false;
   bool haveHeading = false;
+  // The stamp of the record the position came from: a new record has a new stamp.
+  uint32_t positionStamp = 0;
+  // The position's sensor reports it wrong (its link lost, its value absurd).
+  bool positionFlagged = false;
 
   // Position and altitude: enough to plan and to guide.
   bool known() const { return havePosition && haveAltitude; }

@@ -49,6 +49,11 @@ std::string ProcedureData::sentenceSafeName(const std::string& name) {
   return safe;
 }
 
+bool ProcedureData::isCurrent(double now) const {
+  // A NaN time fails both comparisons.
+  return valid && now - positionTime <= MAX_AGE && now - positionTime >= 0.0;
+}
+
 std::string ProcedureData::createGPRMB() const {
   const double latitude = targetPosition.Y, longitude = targetPosition.X;
   std::string s = "$GPRMB,";

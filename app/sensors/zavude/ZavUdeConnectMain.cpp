@@ -84,15 +84,21 @@ class Link {
   }
 
   void sendGuidance(double now) {
-    if (!(now - lastSend > SEND_PERIOD || (sendPending && now - lastSend > PENDING_SEND_DELAY))) {
+    // Judged here, at each cycle: guidance the sensor stopped renewing (its position frozen, or
+    // the main thread not updating the plan) turns into no guidance by itself. A change between
+    // guidance and none goes out without waiting for the period.
+    const bool current = procedure->isCurrent(now);
+    const bool due = sendPending || current != sentGuidance;
+    if (!(now - lastSend > SEND_PERIOD || (due && now - lastSend > PENDING_SEND_DELAY))) {
       return;
     }
-    if (procedure->valid) {
+    if (current) {
       send(procedure->createGPRMB());
       send(procedure->createALT());
     } else {
       send(ProcedureData::NO_GUIDANCE_GPRMB);
     }
+    sentGuidance = current;
     sendPending = false;
     lastSend = now;
   }
@@ -252,6 +258,7 @@ class Link {
   double lastSend = 0;
   double lastReceive = 0;
   bool sendPending = false;
+  bool sentGuidance = false;  // the last send was guidance, not the no-guidance sentence
   bool vendorSeen = false;
   double seaLevelPressure = ZavUdeThreadState::STANDARD_SEA_LEVEL_PRESSURE;
   double headingAtFix = 0;

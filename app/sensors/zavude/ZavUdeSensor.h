@@ -13,7 +13,8 @@ struct ZavUdeThreadState;
 // The Zavude autopilot and sensor unit: attitude, heading, air data and turn rate from its
 // vendor sentence, position from its NMEA fixes (carried on by dead reckoning for a while
 // between fixes), and the active leg's guidance sent back while the pilot has enabled the
-// autopilot output (it starts disabled). A link thread owns the connection.
+// autopilot output (it starts disabled) and the guidance rests on a position at most
+// ProcedureData::MAX_AGE old; else the no-guidance sentence. A link thread owns the connection.
 class ZavUdeSensor : public ISensor {
  public:
   static std::vector<ISensorData::Type> supportedTypes();

@@ -21,7 +21,8 @@ class ZavUdeSensorFactory : public NoSetupGUISensorFactory {
     std::vector<std::pair<std::string, int>> targets;
     uint32_t connectTimeoutMs = 1000;
     // Fills the guidance of the active leg (the name as it is; the sensor makes it safe for
-    // a sentence); false while no procedure is active. Unset: never one.
+    // a sentence) with the arrival time of the position behind it (positionTime); false while
+    // no procedure is active. Unset: never one.
     std::function<bool(ProcedureData& leg)> currentGuidance;
     // The A/P dialog "Enable or disable autopilot?": 1 Enable, 0 Disable, -1 the program is
     // ending, -2 it was left for a change of the program's state. Unset: no dialog.

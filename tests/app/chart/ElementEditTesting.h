@@ -26,7 +26,7 @@ class EditContext : public DataFolderContext, public ChartServices {
   void setStyle2D(int) override {}
   ChartEditServices getChartEditServices() override {
     ChartEditServices services;
-    services.loop.updateSensors = [this] { ++sensorUpdates; };
+    services.loop.updateSensorsAndGuidance = [this] { ++sensorUpdates; };
     services.loop.renderAfterGUI = [this] {
       if (afterGUI) afterGUI();
     };

@@ -12,6 +12,7 @@
 #include "PreLandingReminderSource.h"
 #include "ProcedureManager.h"
 #include "ScriptedLeg.h"
+#include "Timing.h"
 #include "engine/NullDevice.h"
 #include "records/Altitude_Data.h"
 #include "records/GroundSpeed_Data.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -311,4 +313,48 @@ TEST_F(Manager, ShortLegsGoExceptTheActiveOne) {
   const unsigned empty = manager->getRevision();
   manager->calculateCourseList(true, false);
   EXPECT_EQ(manager->getRevision(), empty);
+}
+
+// What an autopilot link is told of the guidance's age: when the position it was computed from
+// arrived, never a time for a position its sensor reports wrong, for no position, or for a leg
+// not updated since it became active.
+TEST_F(Manager, TheGuidanceTellsWhenItsPositionArrived) {
+  setTestClock(500.0);
+  auto time = [this] { return manager->getGuidancePositionTime(); };
+  EXPECT_TRUE(std::isnan(time())) << "no leg";
+  fly(HOME, 500.0, 100.0, 0.0, 1);
+  DirectProcedure* first = legTo(at(0.0, 3000.0));
+  manager->addProcedure(first);
+  manager->calculateCourseList(true, false);
+  EXPECT_EQ(time(), 500.0);
+
+  // The same record a second later: the guidance is as old as it.
+  advanceTestClock(1.0);
+  manager->Update(false);
+  EXPECT_EQ(time(), 500.0);
+  // A new record (a new stamp) is new from when the plan first reads it.
+  fly(at(0.0, 100.0), 500.0, 100.0, 0.0, 2);
+  advanceTestClock(0.5);
+  manager->Update(false);
+  EXPECT_EQ(time(), 501.5);
+
+  // Its sensor reports it wrong (its link lost): none.
+  ctx.sensors.sensor->warnings[ISensorData::POSITION_DATA] = ISensor::WRONG;
+  manager->Update(false);
+  EXPECT_TRUE(std::isnan(time()));
+  ctx.sensors.sensor->warnings.clear();
+  manager->Update(false);
+  EXPECT_EQ(time(), 501.5);
+
+  // A leg made active is guided from the next update on.
+  manager->addProcedure(legTo(at(3000.0, 3000.0)));
+  EXPECT_TRUE(std::isnan(time()));
+  manager->Update(false);
+  EXPECT_EQ(time(), 501.5);
+
+  // No position (a placeholder): none.
+  fly(ChartPosition(-10.0, -10.0), 400.0, 0.0, 0.0, 0);
+  manager->Update(false);
+  EXPECT_TRUE(std::isnan(time()));
+  clearTestClock();
 }

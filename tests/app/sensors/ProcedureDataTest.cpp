@@ -4,6 +4,7 @@
 #include "serial/NMEA_Parser.h"
 #include "records/ProcedureData.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -108,4 +109,27 @@ TEST(ProcedureData, NoGuidanceSentenceCarriesItsChecksum) {
   const std::string text = ProcedureData::NO_GUIDANCE_GPRMB;
   EXPECT_EQ(text, "$GPRMB,V,,,---,,,,,,,,,V*4b\n");
   EXPECT_EQ(fieldsOf(text), "V,,,---,,,,,,,,,V");
+}
+
+TEST(ProcedureData, GuidanceIsCurrentUpToTwoSecondsAfterItsPositionArrived) {
+  const struct {
+    const char* what;
+    bool valid;
+    double positionTime;
+    bool current;
+  } cases[] = {
+      {"just computed", true, 100.0, true},
+      {"2 s old", true, 98.0, true},
+      {"older than 2 s", true, 97.99, false},
+      {"not valid (output off, no leg)", false, 100.0, false},
+      {"no current position behind it", true, std::nan(""), false},
+      {"from a position after now", true, 100.5, false},
+  };
+  for (const auto& c : cases) {
+    ProcedureData leg = exampleLeg();
+    leg.valid = c.valid;
+    leg.positionTime = c.positionTime;
+    EXPECT_EQ(leg.isCurrent(100.0), c.current) << c.what;
+  }
+  EXPECT_FALSE(ProcedureData().isCurrent(0.0)) << "a new one";
 }

@@ -68,6 +68,7 @@ class ZavUdeTest : public testing::Test {
     link.currentGuidance = [this](ProcedureData& leg) {
       if (!legActive) return false;
       leg = scriptedLeg;
+      if (freshPosition) leg.positionTime = getSecs();
       return true;
     };
     link.askAutopilot = [this] { return answer; };
@@ -134,6 +135,8 @@ class ZavUdeTest : public testing::Test {
   std::vector<Message> messages;
   bool legActive = false;
   ProcedureData scriptedLeg;
+  // The leg's guidance comes from a position that arrived at each update; else scriptedLeg's.
+  bool freshPosition = true;
   int answer = -1;
 };
 
@@ -276,6 +279,62 @@ TEST_F(ZavUdeTest, GuidanceGoesOutOnlyWhenEnabledAtItsCadence) {
   sensor->OnCalibrate();
   nextSend();
   unitReceives(none);  // enabled, but no leg
+}
+
+// The main thread stops renewing the guidance (a loop that runs no update), or renews it from
+// an old position: once that position is more than 2 s old the unit hears no guidance, at once
+// rather than at the next period, and guidance again as soon as it is current.
+TEST_F(ZavUdeTest, GuidanceFromAPositionOlderThanTwoSecondsGoesOutAsNoGuidance) {
+  scriptedLeg.crossTrackError = 0.5;
+  scriptedLeg.targetName = "XXA";
+  legActive = true;
+  answer = 1;
+  ASSERT_NO_FATAL_FAILURE(connect());
+  const std::string none = ProcedureData::NO_GUIDANCE_GPRMB;
+  unitReceives(none);  // at once after connecting, the output not enabled yet
+  ProcedureData expected = scriptedLeg;
+  expected.valid = true;
+  const std::string guidance = expected.createGPRMB() + expected.createALT();
+  // The unit's line before each step of the clock keeps the link up.
+  auto advance = [&](double seconds) {
+    ASSERT_TRUE(unit.send("\r\n"));
+    cycles();
+    advanceTestClock(seconds);
+  };
+
+  // Enabled, with guidance from a position of now: out 0.1 s later, not at the period.
+  ASSERT_TRUE(sensor->OnCalibrate());
+  sensor->Update();
+  advance(0.11);
+  unitReceives(guidance);
+  // No update since: guidance at the period while its position is at most 2 s old ...
+  advance(1.51);
+  unitReceives(guidance);
+  advance(0.37);
+  cycles();
+  EXPECT_EQ(unitReads(), "") << "1.99 s old";
+  // ... then no guidance at once.
+  advance(0.02);
+  unitReceives(none);
+
+  // Updates that bring the same old position change nothing.
+  freshPosition = false;
+  scriptedLeg.positionTime = getSecs() - 2.01;
+  sensor->Update();
+  advance(1.0);
+  cycles();
+  EXPECT_EQ(unitReads(), "");
+  // A current position: guidance again 0.1 s later.
+  freshPosition = true;
+  sensor->Update();
+  advance(0.11);
+  unitReceives(guidance);
+  // No position behind it at all.
+  freshPosition = false;
+  scriptedLeg.positionTime = std::nan("");
+  sensor->Update();
+  advance(0.11);
+  unitReceives(none);
 }
 
 TEST_F(ZavUdeTest, ASilentUnitIsDroppedWithOneWarningAndTriedAgain) {

@@ -69,7 +69,7 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   env.makeDetailsPanel = [this]() -> IDetailsPanel* {
     return makeDetailsPanel ? makeDetailsPanel() : nullptr;
   };
-  env.updateProcedures = [this] { ++procedureUpdates; };
+  env.updateSensorsAndGuidance = [this] { ++procedureUpdates; };
   env.makeMenu = [this, device](PanelManager&, bool coloured) -> IMenu* {
     return new TestMenu(int(device->getVideoDriver()->getScreenSize().Height),
                         getRecommendedButtonHeight(), portrait, coloured);

@@ -102,7 +102,7 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   // The button the hardware back key presses, as the dialogs register it.
   irr::gui::IGUIButton* backButton = nullptr;
   // What the panel manager's details hooks do: make its own details page (empty: none) and
-  // run the flight plan's per-frame update (counted).
+  // run the modal loops' step of the sensors and the flight plan's guidance (counted).
   std::function<IDetailsPanel*()> makeDetailsPanel;
   int procedureUpdates = 0;
 };
