@@ -27,6 +27,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A step that ends the script through `set -e` says which one it was: without this a failed
+# helper command (a grab, a key sent to a window that went) ends the test without a word.
+set -E
+trap 'echo "FAIL: \"$BASH_COMMAND\" exited $? (${BASH_SOURCE[0]##*/}:$LINENO)" >&2' ERR
+
 fail() {
   echo "FAIL: $*"
   [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20

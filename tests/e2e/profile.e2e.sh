@@ -50,14 +50,22 @@ wait_screen_change "$AREA" "$WORK/plans-open-all.png" || fail "Open did not clos
 close_flight_plan_window
 
 # The profile of the new plan arrives from the terrain thread within a second or two; the
-# profile's slot then differs from the empty one.
+# profile's slot then differs from the empty one. Its lines and its terrain come in separate
+# answers, and on a loaded machine the lines can hold still before the terrain is in: the
+# terrain's band (below) is waited for too.
+convert "$WORK/profile-no-plan.png" -crop 1280x60+0+100 +repage "$WORK/ground-no-plan.png"
+ground_changed() {
+  convert "$1" -crop 1280x60+0+100 +repage "$WORK/ground-plan.png"
+  pixels_differing "$WORK/ground-no-plan.png" "$WORK/ground-plan.png"
+}
 profile_drawn() {
   grab_screen "$PROFILE" "$WORK/profile-plan.png"
-  local d
+  local d g
   d="$(pixels_differing "$WORK/profile-no-plan.png" "$WORK/profile-plan.png")"
-  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 500 ]
+  g="$(ground_changed "$WORK/profile-plan.png")"
+  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 500 ] && [[ "$g" =~ ^[0-9]+$ ]] && [ "$g" -ge 2000 ]
 }
-wait_for "$HANG_GUARD" profile_drawn || fail "the profile shows nothing of the plan"
+wait_for "$HANG_GUARD" profile_drawn || fail "the profile shows nothing of the plan or no terrain"
 wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile.png"
 grab_screen "$AREA" "$WORK/plan.png"
 cp "$WORK/plan.png" "$OUT/profile_e2e_plan.png"
@@ -81,9 +89,7 @@ cp "$WORK/tunnel.png" "$OUT/profile_e2e_tunnel.png"
 
 # The profile draws the terrain: the cone between XXB and XXA rises over the slot's lower part,
 # where the empty profile shows its plain gradient.
-convert "$WORK/profile-no-plan.png" -crop 1280x60+0+100 +repage "$WORK/ground-no-plan.png"
-convert "$OUT/profile_e2e_profile.png" -crop 1280x60+0+100 +repage "$WORK/ground-plan.png"
-d="$(pixels_differing "$WORK/ground-no-plan.png" "$WORK/ground-plan.png")"
+d="$(ground_changed "$OUT/profile_e2e_profile.png")"
 [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 2000 ] || fail "no terrain in the profile ($d pixels changed)"
 
 # The direct-to's handle: where its leg ends at XXA (a third of the profile's width) at 1500 m
