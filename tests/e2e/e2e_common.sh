@@ -16,7 +16,14 @@ SENDER_PID=""
 # never for a fixed time.
 HANG_GUARD="${VELTRIN_E2E_HANG_GUARD:-120}"
 
+FAILED=""
 cleanup() {
+  local status=$?
+  # A step that ends the script through `set -e` says which one it was: without this a failed
+  # helper command (a grab, a key sent to a window that went) ends the test without a word.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -z "$FAILED" ]; then
+    echo "FAIL: the script ended with status $status at: $BASH_COMMAND"
+  fi
   [ -n "$SENDER_PID" ] && kill "$SENDER_PID" 2>/dev/null || true
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   # The server is waited for, so its display number and socket are gone when the test ends.
@@ -27,12 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A step that ends the script through `set -e` says which one it was: without this a failed
-# helper command (a grab, a key sent to a window that went) ends the test without a word.
-set -E
-trap 'echo "FAIL: \"$BASH_COMMAND\" exited $? (${BASH_SOURCE[0]##*/}:$LINENO)" >&2' ERR
-
 fail() {
+  FAILED=1
   echo "FAIL: $*"
   [ -f "$WORK/app.out" ] && sed 's/^/  app: /' "$WORK/app.out" | tail -20
   exit 1
@@ -320,9 +323,13 @@ pass_sensor_chooser() {
   }
   wait_for "$HANG_GUARD" chooser_or_loop || fail "neither the sensor profile chooser nor the frame loop showed"
   if [ -n "$line" ]; then
-    local win x y WIDTH HEIGHT
-    win="$(xdotool search --name '^Veltrin' 2>/dev/null | head -1)"
-    [ -n "$win" ] || fail "the sensor profile chooser has no window"
+    local win="" x y WIDTH HEIGHT
+    # The log line can come before the window has its caption on a loaded machine.
+    chooser_window() {
+      win="$(xdotool search --name '^Veltrin' 2>/dev/null | head -1 || true)"
+      [ -n "$win" ]
+    }
+    wait_for "$HANG_GUARD" chooser_window || fail "the sensor profile chooser has no window"
     eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
     if [[ "$line" == *"Use Last Settings"* ]]; then
       read -r x y <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
