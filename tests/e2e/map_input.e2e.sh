@@ -67,15 +67,19 @@ dots_at() {
 shot_failed() { cp "$WORK/shot.png" "$OUT/map_input_e2e_failed.png" 2>/dev/null || true; fail "$@"; }
 wait_for "$HANG_GUARD" dots_at 8.60 49.70 1 4 || shot_failed "the dots are not where the projection puts them:$MISSING"
 
-# A drag by (+100, +50) pixels. The pointer rests before it is let go, so no glide follows.
-# The drag starts the map's free mode, which ends 5 s after the last pointer event on the map
-# (the buttons hide, and the next click would fall on the map): while the screenshots are
-# compared, the pointer mover keeps it going, away from the dots (a tap would centre the map).
+# A drag by (+100, +50) pixels. The pointer rests before it is let go, so no glide follows:
+# the program draws the dragged map (a screenshot shows it) before the release is sent, since
+# a loaded machine's long frame would otherwise take the last moves and the release together,
+# as a flick. The drag starts the map's free mode, which ends 5 s after the last pointer event
+# on the map (the buttons hide, and the next click would fall on the map): while the
+# screenshots are compared, the pointer mover keeps it going, away from the dots (a tap would
+# centre the map).
 xdotool mousemove --window "$WIN" 640 375 mousedown 1
 for step in 1 2 3 4 5; do xdotool mousemove --window "$WIN" $((640 + 20 * step)) $((375 + 10 * step)); done
-xdotool sleep 0.3 mouseup 1
-start_pointer_mover 700 420
 read -r LON LAT <<<"$(moved_centre 8.60 49.70 100 50 1)"
+wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || { xdotool mouseup 1; shot_failed "the drag did not move the map as projected:$MISSING"; }
+xdotool mouseup 1
+start_pointer_mover 700 420
 wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || shot_failed "the drag did not pan as projected:$MISSING"
 cp "$WORK/shot.png" "$OUT/map_input_e2e_dragged.png"
 
