@@ -313,8 +313,17 @@ pass_sensor_chooser() {
     xdotool search --name '^Veltrin \[.*\] FPS:' >/dev/null 2>&1 && return 0
     grep -q 'Location dialog shown\|Data-package window shown' "$WORK/app.out" 2>/dev/null
   }
+  # The program's output reaches the file in blocks: a line read before its end has come
+  # would take "Sensor profile chooser shown, Use Last Settings offered" for the shorter line.
+  complete_output() {
+    if [ -s "$WORK/app.out" ] && [ -n "$(tail -c 1 "$WORK/app.out")" ]; then
+      sed '$d' "$WORK/app.out"
+    else
+      cat "$WORK/app.out" 2>/dev/null || true
+    fi
+  }
   chooser_or_loop() {
-    line="$(grep -m1 'Sensor profile chooser shown' "$WORK/app.out" 2>/dev/null || true)"
+    line="$(complete_output | grep -m1 'Sensor profile chooser shown' || true)"
     [ -n "$line" ] && return 0
     loop_or_location_dialog && return 0
     grep -q 'Preferences dialog shown' "$WORK/app.out" 2>/dev/null && return 0
