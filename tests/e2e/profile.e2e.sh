@@ -66,7 +66,15 @@ profile_drawn() {
   [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -ge 500 ] && [[ "$g" =~ ^[0-9]+$ ]] && [ "$g" -ge 2000 ]
 }
 wait_for "$HANG_GUARD" profile_drawn || fail "the profile shows nothing of the plan or no terrain"
-wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile.png"
+# A change of the plan after the load (its guidance computed) asks for the profile again, which
+# shows no terrain until the new answer: the profile is kept once it holds still with terrain.
+settled_with_terrain() {
+  wait_screen_settled "$PROFILE" "$OUT/profile_e2e_profile.png"
+  local g
+  g="$(ground_changed "$OUT/profile_e2e_profile.png")"
+  [[ "$g" =~ ^[0-9]+$ ]] && [ "$g" -ge 2000 ]
+}
+wait_for "$HANG_GUARD" settled_with_terrain || fail "the profile does not hold still with its terrain"
 grab_screen "$AREA" "$WORK/plan.png"
 cp "$WORK/plan.png" "$OUT/profile_e2e_plan.png"
 
