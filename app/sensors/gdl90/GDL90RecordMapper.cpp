@@ -441,6 +441,9 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
                                             : ISensor::GOOD;
   warnings[T::HEADING_DATA] = headingLevel;
   warnings[T::ATTITUDE_DATA] = attitudeValid ? headingLevel : ISensor::WRONG;
+  // Rewritten at every update with data: a silent link lets them go as every other reading,
+  // so no frozen attitude or track stands after "Connection lost.".
+  writtenAt[T::ATTITUDE_DATA] = writtenAt[T::HEADING_DATA] = updateTime;
 
   // 6. Extended heading.
   const bool trueLive = trueHeading.live(now), magneticLive = magneticHeading.live(now);

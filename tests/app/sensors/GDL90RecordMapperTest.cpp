@@ -449,9 +449,13 @@ TEST(GDL90RecordMapper, AValueGoesWithTheOnlyFrameKindThatCarriesIt) {
   EXPECT_TRUE(isPlaceholder(angle));
   EXPECT_EQ(m.warning(T::POSITION_DATA), ISensor::GOOD);
 
-  // Silence: the position, last written at 5 s, is gone 3.5 s later.
+  // Silence: the position, attitude and track, last written at 5 s, are gone 3.5 s later.
   m.expireReadings(8.4);
-  EXPECT_FALSE(isPlaceholder(rec<Position_Data>(m, T::POSITION_DATA)));
+  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA})
+    EXPECT_FALSE(isPlaceholder(*m.record(t))) << t;
   m.expireReadings(8.6);
-  EXPECT_TRUE(isPlaceholder(rec<Position_Data>(m, T::POSITION_DATA)));
+  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA}) {
+    EXPECT_TRUE(isPlaceholder(*m.record(t))) << t;
+    EXPECT_EQ(m.warning(t), ISensor::WRONG) << t;
+  }
 }
