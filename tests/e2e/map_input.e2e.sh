@@ -78,6 +78,12 @@ xdotool mousemove --window "$WIN" 640 375 mousedown 1
 for step in 1 2 3 4 5; do xdotool mousemove --window "$WIN" $((640 + 20 * step)) $((375 + 10 * step)); done
 read -r LON LAT <<<"$(moved_centre 8.60 49.70 100 50 1)"
 wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || { xdotool mouseup 1; shot_failed "the drag did not move the map as projected:$MISSING"; }
+# The map samples the pointer's speed at most every 10 ms, and moves that one frame takes
+# together share its time: the last speed sample may be the first of the five steps, and a
+# release would then glide on by the other four. One pixel out and back, taken in a frame of
+# its own (a screenshot follows it), makes the last sample the resting place.
+xdotool mousemove --window "$WIN" 741 425 mousemove --window "$WIN" 740 425
+program_shot "$WORK/rest.png" || { xdotool mouseup 1; fail "no screenshot while the drag rests"; }
 xdotool mouseup 1
 start_pointer_mover 700 420
 wait_for "$HANG_GUARD" dots_at "$LON" "$LAT" 1 4 || shot_failed "the drag did not pan as projected:$MISSING"
