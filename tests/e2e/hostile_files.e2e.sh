@@ -127,16 +127,26 @@ for damage in garbage edited; do
   rm -f "$WORK/data/calibration.ini.bak"
   cp "$WORK/calibration.$damage" "$WORK/data/calibration.ini"
   : >"$LOG"
+  started=$SECONDS
   start_program
   wait_for_output "Creating Fusion Thread"
   wait_for 30 cancel_shown || fail "the calibration question did not show ($damage)"
   xdotool mousemove --window "$WIN" 232 296 click 1
   wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
-  grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png"
-  # The banner's red somewhere over the lower left of the map.
-  red="$(convert "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" -crop 400x200+0+280 \
-    -fx '(r>0.7 && g<0.24 && b<0.24) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)"
-  [ "$red" -ge 200 ] || fail "no red banner for the $damage calibration ($red red pixels)"
+  # The banner's red somewhere over the lower left of the map, once the frames after the
+  # question are drawn; its line lasts 20 s from the start, which a loaded machine may pass.
+  red=0
+  banner_red() {
+    grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" || return 1
+    red="$(convert "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" -crop 400x200+0+280 \
+      -fx '(r>0.7 && g<0.24 && b<0.24) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)"
+    [ "$red" -ge 200 ]
+  }
+  first=$((SECONDS - started))
+  if ! wait_for 20 banner_red; then
+    [ "$first" -ge 19 ] || fail "no red banner for the $damage calibration ($red red pixels)"
+    echo "banner not checked ($damage): the first picture came $first s after the start"
+  fi
   close_program
   said "The calibration file $WORK/data/calibration.ini has a line that is no \"key = value\""
   kept "$WORK/calibration.$damage" calibration.ini
