@@ -82,18 +82,22 @@ cancel_shown() {
 wait_for "$HANG_GUARD" cancel_shown || fail "the calibration question did not show"
 xdotool mousemove --window "$WIN" 232 296 click 1
 wait_screen_change 800x480+0+0 "$WORK/screen.png" || fail "Cancel did not close the question"
-grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_banner.png"
 # The red banner above the 2D map's compass holds the calibration's and the aircraft's lines.
 # The banner is translucent: what it shows through (the 3D view's ground) tints it, so only its
-# red is checked. Each line lasts 20 s from when it was set, after the start: a start so slow
-# (a loaded machine) that the picture came later may have seen them go.
-read -r r g b <<<"$(pixel "$BIN_DIR/../tests/hostile_files_e2e_banner.png" 60 390)"
-if [ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ]; then
-  :
-elif [ $((SECONDS - started)) -ge 19 ]; then
-  echo "banner not checked: the picture came $((SECONDS - started)) s after the start"
-else
-  fail "no red banner after the damaged files ($r $g $b)"
+# red is checked, somewhere over the lower left of the map, once the frames after the question
+# are drawn. Each line lasts 20 s from when it was set, after the start: a start so slow (a
+# loaded machine) that the first picture came later may have seen them go.
+red=0
+banner_red() {
+  grab_screen 800x480+0+0 "$1" || return 1
+  red="$(convert "$1" -crop 400x200+0+280 \
+    -fx '(r>0.7 && g<0.24 && b<0.24) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)"
+  [ "$red" -ge 200 ]
+}
+first=$((SECONDS - started))
+if ! wait_for 20 banner_red "$BIN_DIR/../tests/hostile_files_e2e_banner.png"; then
+  [ "$first" -ge 19 ] || fail "no red banner after the damaged files ($red red pixels)"
+  echo "banner not checked: the first picture came $first s after the start"
 fi
 close_program
 said "$WORK/data/aircrafts.ini is damaged (no number of profiles in it); the default aircraft is used; the file is kept as $WORK/data/aircrafts.ini.bak"
@@ -133,17 +137,9 @@ for damage in garbage edited; do
   wait_for 30 cancel_shown || fail "the calibration question did not show ($damage)"
   xdotool mousemove --window "$WIN" 232 296 click 1
   wait_screen_change 800x480+0+0 "$WORK/screen.png" 10 || fail "Cancel did not close the question"
-  # The banner's red somewhere over the lower left of the map, once the frames after the
-  # question are drawn; its line lasts 20 s from the start, which a loaded machine may pass.
-  red=0
-  banner_red() {
-    grab_screen 800x480+0+0 "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" || return 1
-    red="$(convert "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png" -crop 400x200+0+280 \
-      -fx '(r>0.7 && g<0.24 && b<0.24) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)"
-    [ "$red" -ge 200 ]
-  }
+  # The banner's red as above; its line lasts 20 s from the start.
   first=$((SECONDS - started))
-  if ! wait_for 20 banner_red; then
+  if ! wait_for 20 banner_red "$BIN_DIR/../tests/hostile_files_e2e_calibration_$damage.png"; then
     [ "$first" -ge 19 ] || fail "no red banner for the $damage calibration ($red red pixels)"
     echo "banner not checked ($damage): the first picture came $first s after the start"
   fi
