@@ -52,11 +52,20 @@ resize_window() {
   processed() { [ "$(screen_changes)" -gt "$before" ]; }
   wait_for "$HANG_GUARD" processed || fail "the size change to $1 x $2 was not processed"
 }
+# A size change first draws black frames ("Please wait..."), which hold still for a while on a
+# loaded machine: the screen counts as drawn once it holds still and is no longer nearly black.
+wait_screen_drawn() {
+  drawn() {
+    wait_screen_settled "$1" "$2" &&
+      awk -v m="$(convert "$2" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.05) }'
+  }
+  wait_for "$HANG_GUARD" drawn "$1" "$2" || fail "nothing but black in $1 after the size change"
+}
 resize_window 1000 700
-wait_screen_settled 1000x700+0+0 "$WORK/dialog-small.png"
+wait_screen_drawn 1000x700+0+0 "$WORK/dialog-small.png"
 cp "$WORK/dialog-small.png" "$OUT/flight_plans_e2e_window_1000x700.png"
 resize_window 1280 800
-wait_screen_settled "$AREA" "$WORK/dialog-resized.png"
+wait_screen_drawn "$AREA" "$WORK/dialog-resized.png"
 cp "$WORK/dialog-resized.png" "$OUT/flight_plans_e2e_window_resized.png"
 xdotool key Return
 wait_screen_change "$AREA" "$WORK/dialog-resized.png" || fail "Return did not end the input after the size changes"
