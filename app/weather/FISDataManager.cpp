@@ -95,13 +95,18 @@ void FISDataManager::addReport(int chartIndex, const IChartElementReport& report
 void FISDataManager::update() {
   const double now = getSecs();
   switch (source->update()) {
-    case IFISDataSource::FAILED:
-      reportFailure(source->getLastErrorMessage());
+    case IFISDataSource::FAILED: {
+      const std::string problem = source->getLastErrorMessage();
+      reportFailure(problem);
       // The placeholders go, so a retry fetches these airports.
       forgetRequested();
       source->clear();
       requestInProgress = false;
+      // The waiting text would go on promising an answer: the dialog tells the failure, with
+      // whatever reports it still holds for the airports asked for.
+      buildText(problem);
       break;
+    }
     case IFISDataSource::READY:
       fileAnswer(now);
       break;

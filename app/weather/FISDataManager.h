@@ -196,6 +196,9 @@ class FISDataManager : public ISensorDataReceiver {
   void initScreenRelated();
   void removeDialog();
   void setText(const std::string& text);
+  // The dialog text of calcHTI; a non-empty `problem` (why the web request failed) comes first
+  // and stands for "No data found.".
+  void buildText(const std::string& problem);
   void messageBox(const std::string& text);
   // A web request that failed: told in a box over the open dialog, else in the banner and
   // the log, never in a box over the instruments.

@@ -331,6 +331,10 @@ void FISDataManager::handleRequestedIndices() {
 }
 
 void FISDataManager::calcHTI() {
+  buildText(std::string());
+}
+
+void FISDataManager::buildText(const std::string& problem) {
   std::string text = LIST_START;
   const bool withMetar = metar && metar->isChecked();
   const bool withTaf = taf && taf->isChecked();
@@ -339,6 +343,10 @@ void FISDataManager::calcHTI() {
   const units::UnitConverter& units = panelUnits(services);
   IChart* chart = env.chart ? env.chart() : nullptr;
   bool written = false, heading = false;
+  if (!problem.empty()) {
+    text += PLAIN_STYLE + textElement(escapeHTIText(problem) + "\n") + ELEMENT_END;
+    written = true;
+  }
   for (const RequestedIndex& requested : requestedIndices) {
     CachedFISData* record = getCachedFISData(requested.index);
     if (!record || !record->isAnyTranslatable()) continue;
@@ -354,7 +362,8 @@ void FISDataManager::calcHTI() {
     text += reports.empty() ? textElement("-") : reports;
     written = true;
   }
-  if (!heading) {
+  // A failure already says why nothing came.
+  if (!heading && problem.empty()) {
     // After any airport without a heading, the text needs its separator.
     if (written) text += SEPARATOR;
     text += textElement("No data found.");

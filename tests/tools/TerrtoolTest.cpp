@@ -112,6 +112,28 @@ TEST(Terrtool, RefusesOptionsThatWouldBeDropped) {
             0);
 }
 
+// The folder is made with its missing parents, as mkdir -p makes it; where a file stands in
+// the way, the tool says so and writes nothing.
+TEST(Terrtool, GenerateMakesTheFoldersOnTheWay) {
+  TempFolder folder;
+  writeFile(folder / "file", "not a folder");
+  const struct {
+    std::string terrain;
+    int status;
+    std::string says;
+  } cases[] = {
+      {folder / "a/b/terrain", 0, "27863.terr 10 E 48 N\n"},
+      {folder / "a/b/terrain/", 0, "27863.terr 10 E 48 N\n"},
+      {folder / "file/terrain", 1, "Cannot create the folder: " + folder / "file/terrain/\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool(folder, {"generate", c.terrain, "10", "47", "11", "48"});
+    EXPECT_EQ(run.status, c.status) << c.terrain << ": " << run.output;
+    EXPECT_EQ(run.output, c.says) << c.terrain;
+    EXPECT_EQ(exists(c.terrain + "/dirty.ini"), c.status == 0) << c.terrain;
+  }
+}
+
 TEST(Terrtool, RefusesSeaAndReportsDamagedFiles) {
   TempFolder folder;
   const std::string terrain = folder / "terrain";

@@ -1,15 +1,18 @@
 // terrtool: terrain folders from the command line.
 //   terrtool generate FOLDER WEST SOUTH EAST NORTH [--seed N] [--plane H | --ramp]
 //            [--cone LON LAT H [RADIUS_KM]]... [--voids]
-//       writes the 1° leaf files of the box (corners in whole degrees) and sets "dirty" in
-//       "dirty.ini"; cones stand on the plane or ramp (the higher surface wins), else on 0 m
+//       writes the 1° leaf files of the box (corners in whole degrees) into FOLDER, made with
+//       its missing parents, and sets "dirty" in "dirty.ini"; cones stand on the plane or ramp
+//       (the higher surface wins), else on 0 m
 //   terrtool info FILE              a node file's rectangle, corner samples, extremes and voids
 //   terrtool height FOLDER LON LAT [--density D] [--interpolate]
 //       the tree's height query (without --density from the finest level)
 //   terrtool rebuild FOLDER [--memory BYTES] [--cores N]
 //       recomputes the overview levels and clears "dirty" (Ctrl-C cancels)
-// Exit status 0 on success, 1 on bad input, a damaged file, a node file's place that holds no
-// regular file (a pipe is refused, never waited on) or a cancelled rebuild, 2 on usage.
+// Exit status 0 on success, 1 on bad input, a folder that cannot be made, a damaged file, a node
+// file's place that holds no regular file (a pipe is refused, never waited on) or a cancelled
+// rebuild, 2 on usage.
+#include "FileTree.h"
 #include "IniFile.h"
 #include "ITerrainRebuildProgress.h"
 #include "MMTerrainNode.h"
@@ -217,7 +220,11 @@ int generate(const std::vector<std::string>& args) {
       leaves.push_back({w, int(lat)});
     }
   }
-  ::mkdir(folder.c_str(), 0755);
+  // The folder may lie below folders yet to be made, as with mkdir -p.
+  if (!makePath(folder)) {
+    std::cerr << "Cannot create the folder: " << folder << "\n";
+    return 1;
+  }
   const SyntheticTerrain terrain(params);
   for (const Leaf& leaf : leaves) {
     const int id = terrain.writeLeaf(root.get(), folder, leaf.west, leaf.north);

@@ -4,34 +4,18 @@
 #include "CurlTestEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "RefusingTcpPort.h"
 #include "Timing.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 std::string text(const std::vector<unsigned char>& v) {
   return std::string(v.begin(), v.end());
-}
-
-// A loopback port on which nothing listens.
-int closedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
 }
 
 // Bounds that a loopback transfer meets easily, even on a loaded machine.
@@ -109,6 +93,7 @@ TEST(WebTransfer, ErrorStatusesAndFailedConnectionsAreFailuresWithoutBody) {
   LoopbackHttpServer server;
   server.route("/broken", {500, "<html>internal error</html>"});
   server.route("/moved", {301, "go elsewhere"});
+  RefusingTcpPort refusing;
   const struct {
     std::string url;
     long status;
@@ -118,7 +103,7 @@ TEST(WebTransfer, ErrorStatusesAndFailedConnectionsAreFailuresWithoutBody) {
       {server.url("/broken"), 500, CURLE_OK},
       // Redirects are not followed: an answer that is not the resource is not a success.
       {server.url("/moved"), 301, CURLE_OK},
-      {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", 0, CURLE_COULDNT_CONNECT},
+      {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", 0, CURLE_COULDNT_CONNECT},
       // Only http and https are allowed.
       {"file:///etc/hostname", 0, CURLE_UNSUPPORTED_PROTOCOL},
       {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/", 0, CURLE_UNSUPPORTED_PROTOCOL},

@@ -15,6 +15,7 @@
 #include "LoopbackTlsServer.h"
 #include "NullDevice.h"
 #include "PanelServicesTestContext.h"
+#include "RefusingTcpPort.h"
 #include "ReportText.h"
 #include "StringUtils.h"
 #include "TempFolder.h"
@@ -258,28 +259,75 @@ TEST_F(WeatherDialogGui, WithoutAWeatherServerTheWebRequestSaysSoAndAsksNobody) 
   EXPECT_EQ(http.requestCount(), 0);
 }
 
-TEST_F(WeatherDialogGui, AFailedRequestLeavesNoPlaceholderSoARetryFetches) {
-  http.route(weatherQuery(true, "EGLL%20KJFK"), weatherAnswer({}, 404));
-  ASSERT_TRUE(manager->OnShowWeatherDialog());
-  type("airportEdit", L"kjfk egll");
-  click("searchAirports");
-  answer();
-  EXPECT_EQ(takeMessages(),
-            std::vector<std::string>{"Connection error: Please check your internet connection.\nIn "
-                                     "case third party servers are down: Please try again later."});
-  EXPECT_EQ(manager->getCachedFISData(2), nullptr);
-  EXPECT_EQ(manager->getCachedFISData(3), nullptr);
-  EXPECT_EQ(manager->getDialogText(), FISDataManager::waitingText());  // as it was
+// However the web request fails, the dialog no longer shows it as running: it says why, beside
+// the reports it still holds; nothing of the failed airports stays cached, the pilot can ask
+// again, and a good answer then replaces the failure.
+TEST_F(WeatherDialogGui, AFailedRequestSaysWhyInTheDialogAndARetryReplacesIt) {
+  const std::string connection =
+      "Connection error: Please check your internet connection.\nIn case third party servers "
+      "are down: Please try again later.";
+  const std::string unusable =
+      "The weather server's answer could not be used: it was too large, too deeply nested or cut "
+      "short.\nPlease try again later.";
+  const std::string timeout = "Timeout: Complete result not received in acceptable time.";
+  const std::string kjfk = "METAR KJFK 151251Z 31012KT 10SM FEW250 04/M08 A3012";
+  const std::string egll = "EGLL 151250Z 24008KT CAVOK 12/05 Q1020";
+  RefusingTcpPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  const std::string refusingServer = "https://127.0.0.1:" + std::to_string(refusing.port());
+  LoopbackHttpServer::Response deep = weatherAnswer({});
+  deep.body.clear();
+  for (size_t i = 0; i <= FISWebSource::MAX_ANSWER_DEPTH; ++i) deep.body += "<a>";
+  LoopbackHttpServer::Response hang;
+  hang.hang = true;
+  const struct {
+    const char* what;
+    const std::string* server;  // null: the loopback weather server
+    LoopbackHttpServer::Response metars;
+    long totalTimeoutMs;  // 0: the download's own bound
+    const std::string& says;
+  } cases[] = {
+      {"refused connection", &refusingServer, {}, 0, connection},
+      {"error answer", nullptr, weatherAnswer({}, 500), 0, connection},
+      {"answer nested too deep", nullptr, deep, 0, unusable},
+      {"no answer in time", nullptr, hang, 2000, timeout},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferLimits limits = FISWebSource::weatherLimits();
+    if (c.totalTimeoutMs > 0) limits.totalTimeoutMs = c.totalTimeoutMs;
+    manager = makeManager(c.server, limits);
+    ASSERT_TRUE(manager->OnShowWeatherDialog());
+    check("decode", false);
+    // KJFK's METAR came over FIS-B; EGLL needs the web.
+    manager->addReport(2, *parseReportText(kjfk).report, getSecs());
+    http.route(weatherQuery(true, "EGLL"), c.metars);
+    type("airportEdit", L"kjfk egll");
+    click("searchAirports");
+    ASSERT_EQ(manager->getDialogText(), FISDataManager::waitingText());
+    answer();
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{c.says});
+    const std::string shown = manager->getDialogText();
+    EXPECT_EQ(shown.find("Checking weather"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+    EXPECT_NE(shown.find(raw(kjfk)), std::string::npos) << shown;
+    EXPECT_EQ(manager->getCachedFISData(3), nullptr);
 
-  http.route(weatherQuery(true, "EGLL%20KJFK"), weatherAnswer({}));
-  http.route(weatherQuery(false, "EGLL%20KJFK"), weatherAnswer({}));
-  click("searchAirports");
-  answer();
-  EXPECT_TRUE(takeMessages().empty());
-  EXPECT_EQ(http.requestCount(), 3);
-  // The server had nothing: both are cached empty, and there is nothing to show.
-  EXPECT_NE(manager->getCachedFISData(2), nullptr);
-  EXPECT_EQ(manager->getDialogText(), "\\R\\T\"No data found.\"\\n" + kClosing);
+    http.route(weatherQuery(true, "EGLL"), weatherAnswer({egll}));
+    http.route(weatherQuery(false, "EGLL"), weatherAnswer({}));
+    click("searchAirports");
+    ASSERT_TRUE(manager->isRequestInProgress());
+    EXPECT_EQ(manager->getDialogText(), FISDataManager::waitingText());
+    answer();
+    if (c.server) {
+      // Nobody answers there: the same failure again.
+      EXPECT_EQ(takeMessages(), std::vector<std::string>{c.says});
+      continue;
+    }
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(manager->getDialogText(), "\\R" + heading("KJFK", 2) + raw(kjfk) + "\\" +
+                                            heading("EGLL", 3) + raw(egll) + kClosing);
+  }
 }
 
 TEST_F(WeatherDialogGui, SwitchedOffReportsLeaveAMinusAndUnknownOrEmptyInputAsks) {
