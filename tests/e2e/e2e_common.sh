@@ -343,7 +343,8 @@ pass_sensor_chooser() {
     # Where to click follows the line as the file holds it now: a click that was not taken is
     # aimed anew, should the line read first have been short of its end.
     chooser_point() {
-    line="$(complete_output | grep -m1 'Sensor profile chooser shown' || echo "$line")"
+    # The newest such line: it is the chooser on the screen now.
+    line="$(complete_output | grep 'Sensor profile chooser shown' | tail -1 || true)"
     if [[ "$line" == *"Use Last Settings"* ]]; then
       read -r x y <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
         s = sqrt(W * H); m = int(s * 0.01 + 0.5); B = int(s * 0.049410625 + 0.5)
@@ -377,7 +378,10 @@ pass_sensor_chooser() {
       kill -0 "$APP_PID" 2>/dev/null || fail "the program ended in the sensor profile chooser"
     done
     wait_for "$HANG_GUARD" chosen || true
-    chosen || fail "the sensor profile chooser did not take the click at $x,$y"
+    if ! chosen; then
+      cp "$WORK/chooser.png" "$BIN_DIR/../tests/e2e_chooser_not_taken.png" 2>/dev/null || true
+      fail "the sensor profile chooser did not take the click at $x,$y (${WIDTH}x$HEIGHT, for \"$line\"; its lines: $(grep -c 'Sensor profile chooser shown' "$WORK/app.out"); the screen kept as tests/e2e_chooser_not_taken.png)"
+    fi
   fi
   [ "$only_chosen" = chosen ] && return 0
   loop_started() {
