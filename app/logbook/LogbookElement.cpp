@@ -341,6 +341,16 @@ void LogbookElement::placeRowScrollBar(bool overflows) {
   }
 }
 
+void LogbookElement::leaveModeChoice(const SEvent& event) {
+  if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != EMIE_MOUSE_MOVED ||
+      !modeChoice || Environment->getFocus() != modeChoice) {
+    return;
+  }
+  // With its list open the focus is on the list, not on the choice itself.
+  const core::position2di p(event.MouseInput.X, event.MouseInput.Y);
+  if (!modeChoice->getAbsoluteClippingRect().isPointInside(p)) Environment->setFocus(window);
+}
+
 bool LogbookElement::wheelOverList(const SEvent& event) {
   if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != EMIE_MOUSE_WHEEL ||
       !rowList) {
@@ -515,6 +525,7 @@ bool LogbookElement::OnEvent(const SEvent& event) {
   if (closing || (screenSizeChanged && onlyWindowLeft)) {
     remove();
   } else if (!wheelOverList(event)) {
+    leaveModeChoice(event);
     // The focus goes back to the window once a widget has done its work: the mode choice
     // would take the next wheel turn as a change of the mode, the table one over the list
     // as a sideways scroll. A box, chooser or help page that opened keeps it.

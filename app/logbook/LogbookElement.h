@@ -95,6 +95,9 @@ class LogbookElement : public irr::gui::IGUIElement {
   // A wheel turned over the list or its bar scrolls the list, also when the focus is on
   // another widget of the window; true when it did.
   bool wheelOverList(const irr::SEvent& event);
+  // The focused mode choice takes a wheel turn as a change of the mode wherever the pointer
+  // is: once the pointer has left it, the window takes the focus back.
+  void leaveModeChoice(const irr::SEvent& event);
   // A row element of the list: number and cells, filled by bindRow.
   IAggregatableGUIElement* makeRow();
   void bindRow(IAggregatableGUIElement* row, irr::u32 index);

@@ -730,6 +730,8 @@ TEST_F(LogbookWindow, TheWheelScrollsTheListWhicheverWidgetHadTheFocus) {
          w->getModeChoice()->setSelected(1);
          w->OnEvent(guiEvent(irr::gui::EGET_COMBO_BOX_CHANGED, w->getModeChoice()));
        }},
+      {"the mode choice, left as it was",
+       [this](LogbookElement* w) { screen.env->setFocus(w->getModeChoice()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focus);
@@ -739,7 +741,9 @@ TEST_F(LogbookWindow, TheWheelScrollsTheListWhicheverWidgetHadTheFocus) {
     drawFrame();
     const LogbookManager::Mode mode = manager->getLogMode();
     const int atEnd = firstShownRow(window);
+    // The pointer comes to the list, then the wheel turns.
     const irr::core::position2di over = window->getRowList()->getAbsoluteClippingRect().getCenter();
+    screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_MOVED, over.X, over.Y, false));
     screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_WHEEL, over.X, over.Y, false, 1.f));
     drawFrame();
     EXPECT_LT(firstShownRow(window), atEnd);
