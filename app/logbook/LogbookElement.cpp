@@ -12,12 +12,14 @@
 #include "ItemSelectElement.h"
 #include "LanguageManager.h"
 #include "ManualPage.h"
+#include "ScrollBar.h"
 #include "Skin.h"
 #include "StringUtils.h"
 
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <regex>
@@ -34,6 +36,10 @@ constexpr s32 ODD_ROW_STYLE = 6;
 constexpr s32 EVEN_ROW_STYLE = 7;
 
 constexpr f32 NUMBER_SPACE = 0.03f;
+// The list's scroll bar: drawn in the skin's colours of the current mode, as wide as this
+// share of the square root of the screen's area.
+constexpr s32 SCROLL_BAR_STYLE = 10;
+constexpr double SCROLL_BAR_WIDTH = 0.03;
 constexpr f32 ROW_SPACE = 0.125f;
 constexpr f32 COLUMN_GROUP_SPACE = 2.8f;
 
@@ -106,6 +112,9 @@ LogbookElement* LogbookElement::open(ICommonAppContext* context, LogbookManager*
   }
   element->recalculateGUI();
   bringToFrontRecursive(element);
+  // The wheel goes to the focused element first: left on the button that opened the window,
+  // it would never reach the list.
+  element->Environment->setFocus(element->window);
   return element;
 }
 
@@ -195,37 +204,11 @@ void LogbookElement::recalculateGUI() {
   f32 horizontal = 0.f;
   if (table) {
     horizontal = table->getScrollPosition();
+    if (rowBar) rowBar->unlinkScrollable();
     table->remove();
   }
   table = rowList = bottomRow = nullptr;
   helpButton = nullptr;
-
-  gui::IGUIEnvironment* env = Environment;
-  const video::SColor color = textColor();
-
-  table = addGroup(env, 1.f, true, true, false, BROWSER_STYLE, window, contentRect);
-  AggregateGUIElement* columns =
-      addGroup(env, COLUMN_GROUP_SPACE, false, false, false, INVISIBLE_STYLE, table);
-  table->addSubElement(columns);
-  AggregateGUIElement* header = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
-  columns->addSubElement(header);
-  rowList = addGroup(env, 0.8f, false, true, false, INVISIBLE_STYLE, columns);
-  rowList->setMultiSelectable(false);
-  columns->addSubElement(rowList);
-  bottomRow = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
-  columns->addSubElement(bottomRow);
-
-  header->addSubElement(
-      new EmptyGUIElement(env, NUMBER_SPACE, 1.f, false, false, -1, nullptr, header, {}));
-  for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
-    addText(env, LogbookManager::labels[c], color, true, fieldSpaces[c], header);
-  }
-
-  AggregatableGUIElementAdapter* help = addAggregatableButton(env, L"Help", NUMBER_SPACE, -1);
-  bottomRow->addSubElement(help);
-  helpButton = static_cast<gui::IGUIButton*>(getFirstGUIElementChild(help));
-  addText(env, L" Long tap on fields to edit. Scroll to view all fields.", color, true, 0.561f,
-          bottomRow);
 
   // One pass over the entries: the row keys and the sums. The rows themselves are made only
   // for what is in view.
@@ -248,6 +231,45 @@ void LogbookElement::recalculateGUI() {
   const std::string landingsSum = anyLandings ? std::to_string(landings) : "";
   // Beyond what a row index can count the rows are not shown (no logbook comes near it).
   const u32 rows = u32(std::min<size_t>(rowKeyEnds.size(), std::numeric_limits<s32>::max()));
+
+  gui::IGUIEnvironment* env = Environment;
+  const video::SColor color = textColor();
+
+  // A list longer than the view leaves room at the right for its scroll bar.
+  const bool overflows = double(rows) * ROW_SPACE > 1.0 + 1e-6;
+  core::rect<s32> tableRect = contentRect;
+  if (overflows) {
+    const s32 room = scrollBarWidth() + scrollBarWidth() / 4;
+    if (tableRect.getWidth() > 4 * room) tableRect.LowerRightCorner.X -= room;
+  }
+  numberSpace = numberColumnSpace(tableRect.getWidth(), rows);
+
+  table = addGroup(env, 1.f, true, true, false, BROWSER_STYLE, window, tableRect);
+  AggregateGUIElement* columns =
+      addGroup(env, COLUMN_GROUP_SPACE, false, false, false, INVISIBLE_STYLE, table);
+  table->addSubElement(columns);
+  AggregateGUIElement* header = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
+  columns->addSubElement(header);
+  rowList = addGroup(env, 0.8f, false, true, false, INVISIBLE_STYLE, columns);
+  rowList->setMultiSelectable(false);
+  columns->addSubElement(rowList);
+  bottomRow = addGroup(env, 0.1f, true, false, false, INVISIBLE_STYLE, columns);
+  columns->addSubElement(bottomRow);
+
+  // The spacer over the numbers and the Help button under them keep the columns of the
+  // header, the rows and the sums in line.
+  header->addSubElement(
+      new EmptyGUIElement(env, numberSpace, 1.f, false, false, -1, nullptr, header, {}));
+  for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
+    addText(env, LogbookManager::labels[c], color, true, fieldSpaces[c], header);
+  }
+
+  AggregatableGUIElementAdapter* help = addAggregatableButton(env, L"Help", numberSpace, -1);
+  bottomRow->addSubElement(help);
+  helpButton = static_cast<gui::IGUIButton*>(getFirstGUIElementChild(help));
+  addText(env, L" Long tap on fields to edit. Scroll to view all fields.", color, true, 0.561f,
+          bottomRow);
+
   rowList->setVirtualRows(
       rows, ROW_SPACE, [this] { return makeRow(); },
       [this](IAggregatableGUIElement* row, u32 index) { bindRow(row, index); });
@@ -262,8 +284,87 @@ void LogbookElement::recalculateGUI() {
 
   rowList->updateAbsolutePosition();
   table->updateAbsolutePosition();
+  placeRowScrollBar(overflows && tableRect != contentRect);
   rowList->setScrollPosition(1.f, true);
   table->setScrollPosition(horizontal, true);
+}
+
+s32 LogbookElement::scrollBarWidth() const {
+  const core::dimension2du s = Environment->getVideoDriver()->getScreenSize();
+  return std::max(8, s32(std::lround(SCROLL_BAR_WIDTH * std::sqrt(double(s.Width) * s.Height))));
+}
+
+f32 LogbookElement::numberColumnSpace(s32 tableWidth, size_t rows) const {
+  gui::IGUIFont* font = Environment->getSkin() ? Environment->getSkin()->getFont() : nullptr;
+  if (!font) return NUMBER_SPACE;
+  // Digits need not be equally wide: the widest one as often as the largest number has digits.
+  wchar_t widest = L'0';
+  u32 widestWidth = 0;
+  for (wchar_t digit = L'0'; digit <= L'9'; digit++) {
+    const wchar_t text[] = {digit, 0};
+    const u32 width = font->getDimension(text).Width;
+    if (width > widestWidth) {
+      widestWidth = width;
+      widest = digit;
+    }
+  }
+  const size_t digits = std::to_string(std::max<size_t>(rows, 1)).size();
+  const std::wstring text = L" #" + std::wstring(digits, widest) + L" ";
+  // Two pixels for the rounding of the layout.
+  const double needed = double(font->getDimension(text.c_str()).Width) + 2.0;
+  const double rowLength = double(COLUMN_GROUP_SPACE) * std::max(0, tableWidth - 1) - 1.0;
+  double fields = 0.0;
+  for (f32 space : fieldSpaces) fields += double(space);
+  // The number's share n of a row of n + fields: n / (n + fields) of its length is needed.
+  // A table too narrow for even the number keeps the usual share.
+  if (needed >= 0.5 * rowLength) return NUMBER_SPACE;
+  return f32(std::max(double(NUMBER_SPACE), fields * needed / (rowLength - needed)));
+}
+
+void LogbookElement::placeRowScrollBar(bool overflows) {
+  if (!rowBar) {
+    rowBar = new ScrollBar(Environment, 1.f, false, SCROLL_BAR_STYLE, nullptr, window,
+                           core::rect<s32>(0, 0, 0, 0));
+  }
+  // As high as the list and at the right edge of the table's area; the list's place inside
+  // the window does not change as the table scrolls sideways.
+  const core::position2di origin = window->getAbsolutePosition().UpperLeftCorner;
+  const core::rect<s32> list = rowList->getAbsolutePosition();
+  rowBar->setRelativePosition(core::rect<s32>(
+      contentRect.LowerRightCorner.X - scrollBarWidth(), list.UpperLeftCorner.Y - origin.Y,
+      contentRect.LowerRightCorner.X, list.LowerRightCorner.Y - origin.Y));
+  rowBar->setVisible(overflows);
+  if (overflows) {
+    rowBar->linkToScrollable(rowList);
+  } else {
+    rowBar->unlinkScrollable();
+  }
+}
+
+void LogbookElement::leaveModeChoice(const SEvent& event) {
+  if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != EMIE_MOUSE_MOVED ||
+      !modeChoice || Environment->getFocus() != modeChoice) {
+    return;
+  }
+  // With its list open the focus is on the list, not on the choice itself.
+  const core::position2di p(event.MouseInput.X, event.MouseInput.Y);
+  if (!modeChoice->getAbsoluteClippingRect().isPointInside(p)) Environment->setFocus(window);
+}
+
+bool LogbookElement::wheelOverList(const SEvent& event) {
+  if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != EMIE_MOUSE_WHEEL ||
+      !rowList) {
+    return false;
+  }
+  // Only where the list is what the pointer is on: not under a box, a dialog or another
+  // window in front.
+  const core::position2di p(event.MouseInput.X, event.MouseInput.Y);
+  gui::IGUIElement* hit = Environment->getRootGUIElement()->getElementFromPoint(p);
+  const bool onBar = hit && hit == rowBar && rowBar->isVisible();
+  if (!onBar && !(hit && (hit == rowList || rowList->isMyChild(hit)))) return false;
+  // The list's own wheel handling: a quarter of the view per notch, stopping at the ends.
+  rowList->OnEvent(event);
+  return true;
 }
 
 video::SColor LogbookElement::textColor() const {
@@ -275,7 +376,7 @@ IAggregatableGUIElement* LogbookElement::makeRow() {
   gui::IGUIEnvironment* env = Environment;
   const video::SColor color = textColor();
   AggregateGUIElement* row = addGroup(env, ROW_SPACE, true, false, true, ODD_ROW_STYLE, rowList);
-  addText(env, L"", color, false, NUMBER_SPACE, row);
+  addText(env, L"", color, false, numberSpace, row);
   for (int c = 0; c < LogbookManager::COLUMN_COUNT; c++) {
     BeautifulGUIText* cell = addText(env, L"", color, false, fieldSpaces[c], row);
     // The row the cell shows when the long tap fires: rows are reused as the list scrolls.
@@ -399,12 +500,13 @@ bool LogbookElement::OnEvent(const SEvent& event) {
   // Closing removes the element from the tree, which would free it mid-call.
   grab();
   bool closing = false;
+  bool acted = false;
   if (event.EventType == EET_GUI_EVENT) {
     const SEvent::SGUIEvent& g = event.GUIEvent;
     if (g.EventType == gui::EGET_BUTTON_CLICKED && g.Caller == closeButton && closeButton) {
       closing = true;
     } else if (g.EventType == gui::EGET_BUTTON_CLICKED) {
-      if (!onButton(g.Caller)) onEditButton(g.Caller);
+      acted = onButton(g.Caller) || onEditButton(g.Caller);
     } else if (g.EventType == gui::EGET_MESSAGEBOX_YES || g.EventType == gui::EGET_MESSAGEBOX_NO) {
       onAnswer(g);
     } else if (g.EventType == gui::EGET_COMBO_BOX_CHANGED && g.Caller == modeChoice) {
@@ -413,6 +515,7 @@ bool LogbookElement::OnEvent(const SEvent& event) {
         manager->setLogMode(LogbookManager::Mode(index));
       }
       updateStartStopButton();
+      acted = true;
     }
   }
   // A box, editor or chooser of the window hands its events up here before it is done with
@@ -421,7 +524,13 @@ bool LogbookElement::OnEvent(const SEvent& event) {
   bool consumed = true;
   if (closing || (screenSizeChanged && onlyWindowLeft)) {
     remove();
-  } else {
+  } else if (!wheelOverList(event)) {
+    leaveModeChoice(event);
+    // The focus goes back to the window once a widget has done its work: the mode choice
+    // would take the next wheel turn as a change of the mode, the table one over the list
+    // as a sideways scroll. A box, chooser or help page that opened keeps it.
+    gui::IGUIElement* focus = Environment->getFocus();
+    if (acted && onlyWindowLeft && focus && isMyChild(focus)) Environment->setFocus(window);
     consumed = IGUIElement::OnEvent(event);
   }
   drop();

@@ -13,6 +13,7 @@
 class AggregateGUIElement;
 class IAggregatableGUIElement;
 class BeautifulGUIText;
+class ScrollBar;
 class CMBox;
 class EditBoxDialog;
 class GUI;
@@ -26,7 +27,9 @@ class IGUIWindow;
 // The full-screen logbook window: one row per entry in key order, scrolled up and down
 // through the entries and sideways through the columns, with the sums under them. Only the
 // rows in view exist as elements, filled from the entries as the list scrolls, so a logbook of
-// any length opens at once and costs the window the same few elements; the logging
+// any length opens at once and costs the window the same few elements. A bar beside a list
+// longer than the view shows where the view is and moves it; the mouse wheel over the list
+// or the bar scrolls it, whichever widget of the window had the focus. The logging
 // mode with Start/Stop, Add, CSV export and import, help, and the editing of the entries: a
 // long tap on a cell edits that field, Delete, Delete all, Merge up and Merge down ask first.
 // Every change is saved at once. It is not modal: logging goes on behind it. It closes with
@@ -83,6 +86,18 @@ class LogbookElement : public irr::gui::IGUIElement {
   // The ids the definition lacks; empty when the window is complete.
   std::vector<std::string> bindDefinition();
   irr::video::SColor textColor() const;
+  // The number column's share of a row in a table this wide: its usual share, or more where
+  // the largest row number would not fit in it in the skin's font.
+  irr::f32 numberColumnSpace(irr::s32 tableWidth, size_t rows) const;
+  irr::s32 scrollBarWidth() const;
+  // Beside the list, as high as the list; linked to it while the rows overflow the view.
+  void placeRowScrollBar(bool overflows);
+  // A wheel turned over the list or its bar scrolls the list, also when the focus is on
+  // another widget of the window; true when it did.
+  bool wheelOverList(const irr::SEvent& event);
+  // The focused mode choice takes a wheel turn as a change of the mode wherever the pointer
+  // is: once the pointer has left it, the window takes the focus back.
+  void leaveModeChoice(const irr::SEvent& event);
   // A row element of the list: number and cells, filled by bindRow.
   IAggregatableGUIElement* makeRow();
   void bindRow(IAggregatableGUIElement* row, irr::u32 index);
@@ -122,6 +137,9 @@ class LogbookElement : public irr::gui::IGUIElement {
   AggregateGUIElement* table = nullptr;
   AggregateGUIElement* rowList = nullptr;
   AggregateGUIElement* bottomRow = nullptr;
+  ScrollBar* rowBar = nullptr;
+  // The number column's share of a row as of the last rebuild.
+  irr::f32 numberSpace = 0.03f;
   irr::gui::IGUIButton* helpButton = nullptr;
   EditBoxDialog* fieldEditor = nullptr;
   irr::core::dimension2du screenSize;

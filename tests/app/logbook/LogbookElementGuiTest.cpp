@@ -4,23 +4,31 @@
 #include "AggregateGUIElement.h"
 #include "BeautifulGUIText.h"
 #include "CMBox.h"
+#include "Drawer2D.h"
 #include "EditBoxDialog.h"
+#include "FlexibleFont.h"
+#include "FlexibleFontManager.h"
 #include "ItemSelectElement.h"
 #include "LogbookElement.h"
 #include "LogbookFlights.h"
 #include "LogbookManager.h"
 #include "ManualPage.h"
+#include "ScreenGeometry.h"
+#include "ScrollBar.h"
+#include "Skin.h"
 #include "StringUtils.h"
 #include "TempFolder.h"
 #include "TestAppContext.h"
 #include "Timing.h"
 #include "engine/NullDevice.h"
+#include "engine/TestFonts.h"
 #include "engine/UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -582,6 +590,222 @@ TEST_F(BrokenDefinition, WindowDoesNotOpenAndSaysWhyOnce) {
     EXPECT_NE(logged[0].find(c.missing), std::string::npos) << logged[0];
     EXPECT_TRUE(screen.env->getRootGUIElement()->getChildren().empty());
   }
+}
+
+// The window as the pilot sees it: the program's skin, and its font scaled for the screen as
+// the panel manager scales it.
+struct LogbookWindowAsShown : LogbookWindow {
+  Skin* skin = nullptr;
+  FlexibleFontManager* fonts = nullptr;
+  FlexibleFont* font = nullptr;
+
+  void SetUp() override {
+    LogbookWindow::SetUp();
+    skin = new Skin(
+        screen.env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC), screen.device, ctx.getDrawer(),
+        [](const std::string& name) { return std::string(VELTRIN_BIN_DIR) + "/" + name; },
+        Skin::DARK);
+    screen.env->setSkin(skin);
+    fonts = makeFontManager(screen.device);
+    font = loadGeneratedFont(fonts, "Roboto.fnt");
+    ASSERT_NE(font, nullptr) << "the generated font is missing: build the sdff_fonts target";
+    skin->setFont(font);
+  }
+  void TearDown() override {
+    // The windows go before the skin and the font they were laid out with.
+    screen.env->clear();
+    irr::gui::IGUISkin* replacement = screen.env->createSkin(irr::gui::EGST_WINDOWS_CLASSIC);
+    screen.env->setSkin(replacement);
+    replacement->drop();
+    if (skin) skin->drop();
+    delete fonts;
+    LogbookWindow::TearDown();
+  }
+  // Before the window opens.
+  void showOn(irr::core::dimension2du size) {
+    screen.device->getVideoDriver()->OnResize(size);
+    const ButtonSize b = recommendedButtonSize(size.Width, size.Height);
+    const float scale = font->calculateOptimalScale(
+        L"O_O_O_O_", irr::core::dimension2du(irr::u32(b.width), irr::u32(b.height)));
+    font->setDefaultScale(irr::core::vector2df(scale, scale));
+  }
+};
+
+// The window opened by a button that keeps the focus, as the menu's does.
+LogbookElement* openFromMenu(LogbookWindow& test) {
+  irr::gui::IGUIButton* menu =
+      test.screen.env->addButton(irr::core::recti(0, 0, 60, 30), nullptr, -1, L"Logbook");
+  click(test.screen.device, menu);
+  return test.openWindow();
+}
+
+// The first row the list shows, at least in part; -1 for none.
+int firstShownRow(LogbookElement* window) {
+  AggregateGUIElement* list = window->getRowList();
+  const irr::s32 top = list->getAbsoluteClippingRect().UpperLeftCorner.Y;
+  for (irr::u32 r = 0; r < list->getRowCount(); r++) {
+    IAggregatableGUIElement* row = list->getShownRow(r);
+    if (row && row->getAbsolutePosition().LowerRightCorner.Y > top) return int(r);
+  }
+  return -1;
+}
+
+ScrollBar* scrollBarOf(irr::gui::IGUIElement* start) {
+  for (irr::gui::IGUIElement* child : start->getChildren()) {
+    if (auto* bar = dynamic_cast<ScrollBar*>(child)) return bar;
+    if (ScrollBar* bar = scrollBarOf(child)) return bar;
+  }
+  return nullptr;
+}
+
+TEST_F(LogbookWindowAsShown, SixDigitRowNumbersAreWholeAndTheColumnsStayInLine) {
+  constexpr int FLIGHTS = 123456;
+  for (int i = 0; i < FLIGHTS; i++) ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+  for (const irr::core::dimension2du size :
+       {irr::core::dimension2du(1280, 800), irr::core::dimension2du(800, 480)}) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    showOn(size);
+    LogbookElement* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* last = static_cast<AggregateGUIElement*>(window->getRowList()->getShownRow(FLIGHTS - 1));
+    ASSERT_NE(last, nullptr);
+    irr::gui::IGUIElement* number = last->getSubElement(0);
+    EXPECT_EQ(textOf(number), L" #123456");
+    EXPECT_GE(number->getAbsolutePosition().getWidth(),
+              irr::s32(font->getDimension(number->getText()).Width));
+    // Title, cells and sums begin where their column does.
+    auto left = [](irr::gui::IGUIElement* e) { return e->getAbsolutePosition().UpperLeftCorner.X; };
+    AggregateGUIElement* header = static_cast<AggregateGUIElement*>(
+        *window->getRowList()->getParent()->getChildren().begin());
+    EXPECT_NEAR(left(header->getSubElement(1)), left(last->getSubElement(1)), 1);
+    EXPECT_NEAR(left(header->getSubElement(8)), left(window->getBottomRow()->getSubElement(3)), 1);
+    EXPECT_NEAR(left(last->getSubElement(8)), left(window->getBottomRow()->getSubElement(3)), 1);
+    window->remove();
+  }
+}
+
+TEST_F(LogbookWindow, TheWheelOverTheListScrollsItAFewRowsANotchToItsEnds) {
+  const struct {
+    int flights;
+    bool bar;
+    int afterNotchUp;  // the first row shown after one notch up from the end
+  } cases[] = {{0, false, -1}, {5, false, 0}, {8, false, 0}, {9, true, 0}, {100, true, 89}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flights) + " flights");
+    for (int i = int(manager->getEntries().size()); i < c.flights; i++) {
+      ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+    }
+    LogbookElement* window = openFromMenu(*this);
+    ASSERT_NE(window, nullptr);
+    ScrollBar* bar = scrollBarOf(window);
+    EXPECT_EQ(bar && bar->isVisible(), c.bar);
+    const int atEnd = firstShownRow(window);
+    const irr::core::position2di over = window->getRowList()->getAbsoluteClippingRect().getCenter();
+    auto wheel = [&](float notches) {
+      screen.device->postEventFromUser(
+          mouseEvent(irr::EMIE_MOUSE_WHEEL, over.X, over.Y, false, notches));
+      drawFrame();
+      return firstShownRow(window);
+    };
+    EXPECT_EQ(wheel(-1.f), atEnd) << "past the end";
+    EXPECT_EQ(wheel(1.f), c.afterNotchUp);
+    EXPECT_EQ(wheel(100.f), c.flights ? 0 : -1);
+    EXPECT_EQ(wheel(1.f), c.flights ? 0 : -1) << "past the start";
+    EXPECT_EQ(wheel(-100.f), atEnd);
+    window->remove();
+  }
+}
+
+TEST_F(LogbookWindow, TheWheelScrollsTheListWhicheverWidgetHadTheFocus) {
+  for (int i = 0; i < 100; i++) ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+  const struct {
+    const char* focus;
+    std::function<void(LogbookElement*)> take;
+  } cases[] = {
+      {"the menu's button", [](LogbookElement*) {}},
+      {"Add", [this](LogbookElement* w) { click(screen.device, button(w, L"Add")); }},
+      {"the mode choice, just changed",
+       [this](LogbookElement* w) {
+         screen.env->setFocus(w->getModeChoice());
+         w->getModeChoice()->setSelected(1);
+         w->OnEvent(guiEvent(irr::gui::EGET_COMBO_BOX_CHANGED, w->getModeChoice()));
+       }},
+      {"the mode choice, left as it was",
+       [this](LogbookElement* w) { screen.env->setFocus(w->getModeChoice()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    LogbookElement* window = openFromMenu(*this);
+    ASSERT_NE(window, nullptr);
+    c.take(window);
+    drawFrame();
+    const LogbookManager::Mode mode = manager->getLogMode();
+    const int atEnd = firstShownRow(window);
+    // The pointer comes to the list, then the wheel turns.
+    const irr::core::position2di over = window->getRowList()->getAbsoluteClippingRect().getCenter();
+    screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_MOVED, over.X, over.Y, false));
+    screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_WHEEL, over.X, over.Y, false, 1.f));
+    drawFrame();
+    EXPECT_LT(firstShownRow(window), atEnd);
+    EXPECT_EQ(manager->getLogMode(), mode) << "the wheel is no choice of the mode";
+    window->remove();
+  }
+}
+
+TEST_F(LogbookWindowAsShown, TheScrollBarFollowsTheListAndDraggingOrTappingItMovesTheList) {
+  constexpr int FLIGHTS = 200;
+  for (int i = 0; i < FLIGHTS; i++) ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+  showOn(irr::core::dimension2du(800, 480));
+  LogbookElement* window = openFromMenu(*this);
+  ASSERT_NE(window, nullptr);
+  ScrollBar* bar = scrollBarOf(window);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  // Beside the table, as high as the list.
+  const irr::core::recti track = bar->getAbsolutePosition();
+  const irr::core::recti list = window->getRowList()->getAbsoluteClippingRect();
+  EXPECT_GE(track.UpperLeftCorner.X,
+            window->getTable()->getAbsoluteClippingRect().LowerRightCorner.X);
+  EXPECT_EQ(track.UpperLeftCorner.Y, list.UpperLeftCorner.Y);
+  EXPECT_EQ(track.LowerRightCorner.Y, list.LowerRightCorner.Y);
+  EXPECT_EQ(bar->getPos(), 1.f);
+
+  // The list moves, the bar follows.
+  window->scrollToRow(0);
+  drawFrame();
+  EXPECT_EQ(bar->getPos(), 0.f);
+  const irr::core::position2di rowAt = list.getCenter();
+  screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_MOVED, rowAt.X, rowAt.Y, false));
+  screen.device->postEventFromUser(
+      mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, rowAt.X, rowAt.Y, true));
+  screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_MOVED, rowAt.X, rowAt.Y - 200, true));
+  drawFrame();
+  screen.device->postEventFromUser(
+      mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, rowAt.X, rowAt.Y - 200, false));
+  EXPECT_NEAR(bar->getPos(), window->getRowList()->getScrollPosition(), 1e-6);
+  EXPECT_GT(bar->getPos(), 0.f);
+
+  // Dragging the handle half its way down shows the middle of the logbook.
+  window->scrollToRow(0);
+  drawFrame();
+  const irr::core::position2di handle = bar->getHandleRect().getCenter();
+  const irr::s32 half = bar->getScrollSpace() / 2;
+  screen.device->postEventFromUser(mouseEvent(irr::EMIE_MOUSE_MOVED, handle.X, handle.Y, false));
+  screen.device->postEventFromUser(
+      mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, handle.X, handle.Y, true));
+  screen.device->postEventFromUser(
+      mouseEvent(irr::EMIE_MOUSE_MOVED, handle.X, handle.Y + half, true));
+  screen.device->postEventFromUser(
+      mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, handle.X, handle.Y + half, false));
+  drawFrame();
+  EXPECT_NEAR(window->getRowList()->getScrollPosition(), 0.5, 0.01);
+  EXPECT_NEAR(firstShownRow(window), FLIGHTS / 2 - 4, 2);
+
+  // A tap at the foot of the track shows the end.
+  clickAt(screen.device, irr::core::position2di(track.getCenter().X, track.LowerRightCorner.Y - 2));
+  drawFrame();
+  EXPECT_EQ(window->getRowList()->getScrollPosition(), 1.f);
+  EXPECT_NE(window->getRowList()->getShownRow(FLIGHTS - 1), nullptr);
 }
 
 }  // namespace
