@@ -149,11 +149,8 @@ void GDL90RecordMapper::clearReading(ISensorData::Type t) {
 
 void GDL90RecordMapper::expireReadings(double now) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-    // Traffic ages by target; the uplinks live one update; the acceleration is rewritten (as
-    // 1 g, flagged) whenever data arrives.
-    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA ||
-        t == ISensorData::ACCELERATION_DATA)
-      continue;
+    // Traffic ages by target; the uplinks live one update.
+    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA) continue;
     if (now - writtenAt[t] > READING_KEEP_SECS) clearReading(ISensorData::Type(t));
   }
 }
@@ -457,19 +454,16 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     mark(T::EXTENDED_HEADING_DATA);
   }
 
-  // 7. Acceleration.
+  // 7. Acceleration, only as the receiver measures it: without a measurement there is no
+  // reading, never a level 1 g that would show a centred slip ball and a load of 1.0.
   auto& acc = *static_cast<Acceleration_Data*>(records[T::ACCELERATION_DATA].get());
-  acc.x = 0;
-  acc.y = -9.81;
-  acc.z = 0;
-  acc.timeStamp = ms;
-  warnings[T::ACCELERATION_DATA] = ISensor::MAYBE_WRONG;
   if (tAcc && tAcc->isValidMsg()) {
     const double v[3] = {-tAcc->accY, tAcc->accZ, -tAcc->accX};
     for (int i = 0; i < 3; ++i) accelerationFilter[i].add(v[i], now);
     acc.x = accelerationFilter[0].value;
     acc.y = accelerationFilter[1].value;
     acc.z = accelerationFilter[2].value;
+    acc.timeStamp = ms;
     mark(T::ACCELERATION_DATA);
   } else if (sAhrs && sAhrs->gLoadValid && sAhrs->slipSkidValid) {
     // The record holds what an accelerometer measures, -9.81 m/s² along Y in level flight (as
@@ -477,7 +471,10 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     acc.x = sAhrs->slipSkid;
     acc.y = -sAhrs->gLoad;
     acc.z = 0;
+    acc.timeStamp = ms;
     mark(T::ACCELERATION_DATA);
+  } else {
+    age(T::ACCELERATION_DATA);
   }
 
   // 8. Turn rate.

@@ -9,6 +9,7 @@
 #include "SensorReading.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -130,6 +131,66 @@ TEST(GDL90RecordMapper, TheGLoadReadsAsTheGMeterShowsIt) {
     EXPECT_NEAR(std::fabs(fromTalos.x), 0.5, 1e-6) << "Talos: y is across the aircraft";
     EXPECT_NEAR(std::fabs(fromTalos.z), 0.25, 1e-6) << "Talos: x is along the aircraft";
   }
+}
+
+// The acceleration is only what the receiver measures: a receiver without an accelerometer
+// gives no reading, never a level 1 g that would show a centred slip ball as if measured; a
+// measured one goes when its messages stop, and 3.5 s into a silence as every other value.
+TEST(GDL90RecordMapper, TheAccelerationIsOnlyWhatTheReceiverMeasures) {
+  const auto measuring = [] {
+    auto a = ahrs(0, 0);
+    a->gLoad = 9.81;
+    a->slipSkid = 0.5;
+    a->gLoadValid = a->slipSkidValid = true;
+    return a;
+  };
+  const auto talosAcc = [] {
+    auto acc = std::make_unique<Valid<TalosAccMessage>>();
+    acc->timeStamp = 5.0;
+    acc->accZ = -9.81f;
+    return acc;
+  };
+  const auto update = [](GDL90RecordMapper& m, std::unique_ptr<IGDL90Message> message, double now) {
+    m.beginUpdate();
+    m.processMessage(std::move(message), now);
+    m.updateDataExceptTrafficAndUAT(now, uint32_t(now * 1000));
+    m.expireReadings(now);
+  };
+  const auto acceleration = [](GDL90RecordMapper& m) { return m.record(T::ACCELERATION_DATA); };
+  const struct {
+    const char* receiver;
+    GDL90Flavor flavor;
+    std::function<std::unique_ptr<IGDL90Message>()> message;
+    bool reading;
+  } cases[] = {
+      {"AHRS without G-load and slip", GDL90Flavor::Generic, [] { return ahrs(0, 0); }, false},
+      {"ownship reports only", GDL90Flavor::Generic,
+       [] { return std::unique_ptr<IGDL90Message>(std::make_unique<OwnShipGDL90Message>()); },
+       false},
+      {"AHRS with G-load and slip", GDL90Flavor::Generic, measuring, true},
+      {"Talos accelerometer", GDL90Flavor::Talos, talosAcc, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.receiver);
+    GDL90RecordMapper m(c.flavor);
+    update(m, c.message(), 10.0);
+    EXPECT_EQ(isReading(acceleration(m)), c.reading);
+    EXPECT_EQ(m.warning(T::ACCELERATION_DATA), c.reading ? ISensor::GOOD : ISensor::WRONG);
+    if (!c.reading) continue;
+    // The link falls silent: the reading stays through the freshness limit, then goes.
+    m.expireReadings(13.4);
+    EXPECT_TRUE(isReading(acceleration(m)));
+    m.expireReadings(13.6);
+    EXPECT_FALSE(isReading(acceleration(m))) << "3.5 s into a silence";
+    EXPECT_EQ(m.warning(T::ACCELERATION_DATA), ISensor::WRONG);
+  }
+
+  // The AHRS goes on without its G-load and slip: the measured acceleration goes at once.
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  update(m, measuring(), 10.0);
+  ASSERT_TRUE(isReading(acceleration(m)));
+  update(m, ahrs(0, 0), 10.2);
+  EXPECT_FALSE(isReading(acceleration(m)));
 }
 
 TEST(GDL90RecordMapper, WrappedBlendTakesTheShortWay) {
