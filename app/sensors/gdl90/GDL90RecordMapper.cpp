@@ -382,8 +382,6 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     pitch = (pitchTrim - fAhrs->pitch) / RAD2DEG;
     attitudeValid = fAhrs->rollValid && fAhrs->pitchValid;
   }
-  // Without a usable attitude the record shows level flight, flagged wrong.
-  if (!attitudeValid) roll = pitch = 0;
 
   // 4. Track and headings, each good only while the message that set it is fresh.
   bool trueSet = false, magneticSet = false;
@@ -424,23 +422,31 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     yawSource = 2;
     yaw = magneticHeading.value;
   }
-  auto& attitude = *static_cast<Attitude_Data*>(records[T::ATTITUDE_DATA].get());
-  attitude.m = createYawMatrix(yaw / RAD2DEG) * createPitchMatrix(pitch) * createRollMatrix(roll);
-  attitude.resetMode = Attitude_Data::NO_RESET;
-  attitude.timeStamp = ms;
-  updatedFlags[T::ATTITUDE_DATA] = true;
-  auto& heading = *static_cast<Heading_Data*>(records[T::HEADING_DATA].get());
-  heading.heading = yaw;
-  heading.timeStamp = ms;
-  updatedFlags[T::HEADING_DATA] = true;
+  // Only what the receiver sends: without roll and pitch there is no attitude, without a track
+  // or heading no heading, never a level attitude or a track of 0 that would stand on the
+  // instruments as measured. A silent link lets them go as every other reading.
   const int headingLevel = yawSource == 0 ? ISensor::WRONG
                            : yawSource == 2 ? ISensor::MAYBE_WRONG
                                             : ISensor::GOOD;
-  warnings[T::HEADING_DATA] = headingLevel;
-  warnings[T::ATTITUDE_DATA] = attitudeValid ? headingLevel : ISensor::WRONG;
-  // Rewritten at every update with data: a silent link lets them go as every other reading,
-  // so no frozen attitude or track stands after "Connection lost.".
-  writtenAt[T::ATTITUDE_DATA] = writtenAt[T::HEADING_DATA] = updateTime;
+  if (attitudeValid) {
+    auto& attitude = *static_cast<Attitude_Data*>(records[T::ATTITUDE_DATA].get());
+    attitude.m = createYawMatrix(yaw / RAD2DEG) * createPitchMatrix(pitch) * createRollMatrix(roll);
+    attitude.resetMode = Attitude_Data::NO_RESET;
+    attitude.timeStamp = ms;
+    mark(T::ATTITUDE_DATA);
+    warnings[T::ATTITUDE_DATA] = headingLevel;
+  } else {
+    age(T::ATTITUDE_DATA);
+  }
+  if (yawSource != 0) {
+    auto& heading = *static_cast<Heading_Data*>(records[T::HEADING_DATA].get());
+    heading.heading = yaw;
+    heading.timeStamp = ms;
+    mark(T::HEADING_DATA);
+    warnings[T::HEADING_DATA] = headingLevel;
+  } else {
+    age(T::HEADING_DATA);
+  }
 
   // 6. Extended heading.
   const bool trueLive = trueHeading.live(now), magneticLive = magneticHeading.live(now);

@@ -263,9 +263,10 @@ TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::WRONG);
   EXPECT_EQ(m.warning(T::EXTENDED_HEADING_DATA), ISensor::WRONG);
-  // Level attitude while none is known.
-  const Matrix3x3& att = rec<Attitude_Data>(m, T::ATTITUDE_DATA).m;
-  EXPECT_NEAR(att.getColumn(1).Y, 1.0, 1e-12);
+  // No reading while none is known: no level attitude and no track of 0 stand as measured.
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
+  EXPECT_TRUE(isPlaceholder(*m.record(T::HEADING_DATA)));
+  EXPECT_FALSE(m.updated(T::ATTITUDE_DATA) || m.updated(T::HEADING_DATA));
 
   // A magnetic heading alone is a fallback, never good.
   auto ff = std::make_unique<FFAHRSMessage>();
@@ -278,6 +279,13 @@ TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 270);
   EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::MAYBE_WRONG);
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::MAYBE_WRONG);
+
+  // The link falls silent: both go 3.5 s after they were last written.
+  m.expireReadings(15.4);
+  EXPECT_TRUE(isReading(m.record(T::ATTITUDE_DATA)) && isReading(m.record(T::HEADING_DATA)));
+  m.expireReadings(15.6);
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
+  EXPECT_TRUE(isPlaceholder(*m.record(T::HEADING_DATA)));
 }
 
 TEST(GDL90RecordMapper, OwnshipReportsAreIgnoredWithTalos) {
@@ -510,12 +518,14 @@ TEST(GDL90RecordMapper, AValueGoesWithTheOnlyFrameKindThatCarriesIt) {
   EXPECT_TRUE(isPlaceholder(angle));
   EXPECT_EQ(m.warning(T::POSITION_DATA), ISensor::GOOD);
 
-  // Silence: the position, attitude and track, last written at 5 s, are gone 3.5 s later.
+  // Silence: the position and track, last written at 5 s, are gone 3.5 s later (an attitude
+  // there never was: no AHRS).
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
   m.expireReadings(8.4);
-  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA})
+  for (T::Type t : {T::POSITION_DATA, T::HEADING_DATA})
     EXPECT_FALSE(isPlaceholder(*m.record(t))) << t;
   m.expireReadings(8.6);
-  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA}) {
+  for (T::Type t : {T::POSITION_DATA, T::HEADING_DATA}) {
     EXPECT_TRUE(isPlaceholder(*m.record(t))) << t;
     EXPECT_EQ(m.warning(t), ISensor::WRONG) << t;
   }
