@@ -359,11 +359,7 @@ void SensorManager::unload() {
   sensors.clear();
   typeMap.clear();
   // The next set-up's vertical speed starts afresh: none is shown before its first reading.
-  filterStarted = false;
-  filteredVerticalSpeed = 0.0;
-  hasLastPressureAltitude = false;
-  lastPressureTimestamp = 0;
-  lastVerticalSpeedTimestamp = 0;
+  forgetVerticalSpeed();
 }
 
 void SensorManager::addSensorConfigOverride(std::unique_ptr<IConfigOverride> profile) {

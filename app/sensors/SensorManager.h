@@ -198,7 +198,8 @@ class SensorManager {
   int getDefaultSensorsWarningLevel() const;
   // m/s
   double getFilteredVerticalSpeed() const;
-  // Whether a vertical speed reading has reached the filter since the sensors were loaded.
+  // Whether a vertical speed reading has reached the filter since the sensors were loaded or
+  // its source last held no reading.
   bool hasFilteredVerticalSpeed() const { return filterStarted; }
   // The outside static pressure record when it holds a usable reading, else the inside one
   // when it does; null when neither does. Borrowed from its sensor.
@@ -235,6 +236,8 @@ class SensorManager {
   void updateBattery(double now);
   void updateVerticalSpeed(double now);
   void feedVerticalSpeed(double value, double now);
+  // No vertical speed until the next reading, which then starts the filter anew.
+  void forgetVerticalSpeed();
   void updateTrafficWarning();
   double referencePressure() const;
   template <typename T>
@@ -263,7 +266,7 @@ class SensorManager {
   ISeekableSensor* primarySeekableSensor = nullptr;
   int primarySeekableTypes = -1;
 
-  // Vertical speed: filter state lives for the whole run, through reloads.
+  // Vertical speed: the filter and the last samples it was fed (see forgetVerticalSpeed).
   bool deriveVerticalSpeedFromPressure = false;
   double lastPressureAltitude = 0.0;
   bool hasLastPressureAltitude = false;

@@ -126,9 +126,24 @@ void SensorManager::feedVerticalSpeed(double value, double now) {
   lastFilterTime = now;
 }
 
+void SensorManager::forgetVerticalSpeed() {
+  filterStarted = false;
+  filteredVerticalSpeed = 0.0;
+  hasLastPressureAltitude = false;
+  lastPressureTimestamp = 0;
+  lastVerticalSpeedTimestamp = 0;
+}
+
 void SensorManager::updateVerticalSpeed(double now) {
+  // A source that holds no reading (never filled, or gone quiet and cleared by its sensor) ends
+  // the filtered rate: no frozen or decaying figure stands for it, and the next reading starts
+  // afresh rather than blending into what was measured before the gap.
   Pressure_Data* p = getMostSuitablePressureData();
   if (deriveVerticalSpeedFromPressure && p) {
+    if (!isReading(p)) {
+      forgetVerticalSpeed();
+      return;
+    }
     if (p->timeStamp == lastPressureTimestamp) return;
     const double altitude = calcAltitudeFromPressure(p->pressure, STANDARD_PRESSURE);
     if (hasLastPressureAltitude) {
@@ -142,7 +157,11 @@ void SensorManager::updateVerticalSpeed(double now) {
     return;
   }
   VerticalSpeed_Data* v = recordOf<VerticalSpeed_Data>(ISensorData::VERTICALSPEED_DATA);
-  if (!v || v->timeStamp == lastVerticalSpeedTimestamp) return;
+  if (!isReading(v)) {
+    forgetVerticalSpeed();
+    return;
+  }
+  if (v->timeStamp == lastVerticalSpeedTimestamp) return;
   lastVerticalSpeedTimestamp = v->timeStamp;
   feedVerticalSpeed(v->verticalSpeed, now);
 }

@@ -149,11 +149,8 @@ void GDL90RecordMapper::clearReading(ISensorData::Type t) {
 
 void GDL90RecordMapper::expireReadings(double now) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-    // Traffic ages by target; the uplinks live one update; the acceleration is rewritten (as
-    // 1 g, flagged) whenever data arrives.
-    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA ||
-        t == ISensorData::ACCELERATION_DATA)
-      continue;
+    // Traffic ages by target; the uplinks live one update.
+    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA) continue;
     if (now - writtenAt[t] > READING_KEEP_SECS) clearReading(ISensorData::Type(t));
   }
 }
@@ -385,8 +382,6 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     pitch = (pitchTrim - fAhrs->pitch) / RAD2DEG;
     attitudeValid = fAhrs->rollValid && fAhrs->pitchValid;
   }
-  // Without a usable attitude the record shows level flight, flagged wrong.
-  if (!attitudeValid) roll = pitch = 0;
 
   // 4. Track and headings, each good only while the message that set it is fresh.
   bool trueSet = false, magneticSet = false;
@@ -427,23 +422,31 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     yawSource = 2;
     yaw = magneticHeading.value;
   }
-  auto& attitude = *static_cast<Attitude_Data*>(records[T::ATTITUDE_DATA].get());
-  attitude.m = createYawMatrix(yaw / RAD2DEG) * createPitchMatrix(pitch) * createRollMatrix(roll);
-  attitude.resetMode = Attitude_Data::NO_RESET;
-  attitude.timeStamp = ms;
-  updatedFlags[T::ATTITUDE_DATA] = true;
-  auto& heading = *static_cast<Heading_Data*>(records[T::HEADING_DATA].get());
-  heading.heading = yaw;
-  heading.timeStamp = ms;
-  updatedFlags[T::HEADING_DATA] = true;
+  // Only what the receiver sends: without roll and pitch there is no attitude, without a track
+  // or heading no heading, never a level attitude or a track of 0 that would stand on the
+  // instruments as measured. A silent link lets them go as every other reading.
   const int headingLevel = yawSource == 0 ? ISensor::WRONG
                            : yawSource == 2 ? ISensor::MAYBE_WRONG
                                             : ISensor::GOOD;
-  warnings[T::HEADING_DATA] = headingLevel;
-  warnings[T::ATTITUDE_DATA] = attitudeValid ? headingLevel : ISensor::WRONG;
-  // Rewritten at every update with data: a silent link lets them go as every other reading,
-  // so no frozen attitude or track stands after "Connection lost.".
-  writtenAt[T::ATTITUDE_DATA] = writtenAt[T::HEADING_DATA] = updateTime;
+  if (attitudeValid) {
+    auto& attitude = *static_cast<Attitude_Data*>(records[T::ATTITUDE_DATA].get());
+    attitude.m = createYawMatrix(yaw / RAD2DEG) * createPitchMatrix(pitch) * createRollMatrix(roll);
+    attitude.resetMode = Attitude_Data::NO_RESET;
+    attitude.timeStamp = ms;
+    mark(T::ATTITUDE_DATA);
+    warnings[T::ATTITUDE_DATA] = headingLevel;
+  } else {
+    age(T::ATTITUDE_DATA);
+  }
+  if (yawSource != 0) {
+    auto& heading = *static_cast<Heading_Data*>(records[T::HEADING_DATA].get());
+    heading.heading = yaw;
+    heading.timeStamp = ms;
+    mark(T::HEADING_DATA);
+    warnings[T::HEADING_DATA] = headingLevel;
+  } else {
+    age(T::HEADING_DATA);
+  }
 
   // 6. Extended heading.
   const bool trueLive = trueHeading.live(now), magneticLive = magneticHeading.live(now);
@@ -457,19 +460,16 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     mark(T::EXTENDED_HEADING_DATA);
   }
 
-  // 7. Acceleration.
+  // 7. Acceleration, only as the receiver measures it: without a measurement there is no
+  // reading, never a level 1 g that would show a centred slip ball and a load of 1.0.
   auto& acc = *static_cast<Acceleration_Data*>(records[T::ACCELERATION_DATA].get());
-  acc.x = 0;
-  acc.y = -9.81;
-  acc.z = 0;
-  acc.timeStamp = ms;
-  warnings[T::ACCELERATION_DATA] = ISensor::MAYBE_WRONG;
   if (tAcc && tAcc->isValidMsg()) {
     const double v[3] = {-tAcc->accY, tAcc->accZ, -tAcc->accX};
     for (int i = 0; i < 3; ++i) accelerationFilter[i].add(v[i], now);
     acc.x = accelerationFilter[0].value;
     acc.y = accelerationFilter[1].value;
     acc.z = accelerationFilter[2].value;
+    acc.timeStamp = ms;
     mark(T::ACCELERATION_DATA);
   } else if (sAhrs && sAhrs->gLoadValid && sAhrs->slipSkidValid) {
     // The record holds what an accelerometer measures, -9.81 m/s² along Y in level flight (as
@@ -477,7 +477,10 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     acc.x = sAhrs->slipSkid;
     acc.y = -sAhrs->gLoad;
     acc.z = 0;
+    acc.timeStamp = ms;
     mark(T::ACCELERATION_DATA);
+  } else {
+    age(T::ACCELERATION_DATA);
   }
 
   // 8. Turn rate.

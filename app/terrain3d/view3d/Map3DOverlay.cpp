@@ -3,6 +3,7 @@
 #include "ButtonTexture.h"
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
+#include "Instrument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ const video::SColor kBearing(0xFFB400B4);
 const video::SColor kVSpeed(0xFFF6FCF3);
 const video::SColor kLocGs(0xE600E6E6);
 const video::SColor kSymbol(0xFFDCDCDC);
+// The flag of a value without a reading, as the dials draw it.
+const video::SColor kFlag(0xFFFF0000);
 
 }  // namespace
 
@@ -68,6 +71,13 @@ float Map3DOverlay::optimalScale(const std::wstring& text, const recti& box) con
   if (!res.flexibleFont || box.getWidth() <= 0 || box.getHeight() <= 0) return 0.f;
   return res.flexibleFont->calculateOptimalScale(
       text.c_str(), core::dimension2du(u32(box.getWidth()), u32(box.getHeight())), -1);
+}
+
+void Map3DOverlay::flag(const recti& box) {
+  if (!res.flexibleFont || box.getWidth() <= 0 || box.getHeight() <= 0) return;
+  res.flexibleFont->setDefaultScale(core::vector2df(optimalScale(NOT_AVAILABLE_TEXT, box)));
+  flexibleText(NOT_AVAILABLE_TEXT, box, kFlag, true, &panelRect);
+  setScale(1.0);
 }
 
 void Map3DOverlay::setScale(double factor) {
@@ -120,7 +130,7 @@ void Map3DOverlay::speedTape(const Records& r) {
   const core::dimension2di big = flexibleSize(st.valueText);
   const recti box = G::growBox(st.valueBox, big.Width, big.Height);
   frame(res.pfdLabel, box, st.tape, kBlack);
-  flexibleText(st.valueText, box, kWhite, true, &box);
+  flexibleText(st.valueText, box, st.hasValue ? kWhite : kFlag, true, &box);
 
   int y = st.tape.LowerRightCorner.Y;
   const auto infoBox = [&](const std::wstring& label, const std::wstring& value) {
@@ -140,6 +150,7 @@ void Map3DOverlay::speedTape(const Records& r) {
   if (st.trueAirspeedBox) infoBox(L"TAS " + r.speedUnit, st.trueAirspeedText);
 
   setScale(1.0);
+  if (!st.hasValue) return;  // the flag points at nothing on the tape
   res.drawer->setColor(kBlack);
   quad(res.pointer, G::valuePointer(box, st.innerRect.getWidth(), 0.25), true);
   res.drawer->setColor(kWhite);
@@ -169,6 +180,7 @@ void Map3DOverlay::bankDisplay(const Settings& s, const Records& r) {
                      core::vector2di(b.w16, b.hb), 0.f, pivot);
   res.drawer->setMaterialType(before);
   res.drawer->setColor(kWhite);
+  if (!r.hasAttitude) flag(b.flag);  // the level scale is no reading
 }
 
 void Map3DOverlay::trackBar(const Settings& s, const Records& r, const recti& panel) {
@@ -220,13 +232,15 @@ void Map3DOverlay::trackBar(const Settings& s, const Records& r, const recti& pa
   for (const auto& l : tb.majorTicks) line(l, kWhite);
   for (const auto& l : tb.minorTicks) line(l, kWhite);
   res.drawer->setColor(kWhite);
-  if (const auto heading = G::finite(r.track.heading)) {
-    const std::wstring text = std::to_wstring(G::roundLimited(*heading));
-    const G::HeadingBox hb = G::headingBox(tb, m.h, *heading, guiSize(text).Width);
+  {
+    const G::HeadingBox probe = G::headingBox(tb, m.h, r.track.heading, 0);
+    const G::HeadingBox hb = G::headingBox(tb, m.h, r.track.heading, guiSize(probe.text).Width);
     frame(res.pfdLabel2, hb.box, panelRect, kBlack);
-    res.drawer->setColor(kBlack);
-    quad(res.pointer, hb.pointer, true);
-    guiText(hb.text, hb.box, kWhite, &panelRect);
+    if (hb.hasValue) {
+      res.drawer->setColor(kBlack);
+      quad(res.pointer, hb.pointer, true);
+    }
+    guiText(hb.text, hb.box, hb.hasValue ? kWhite : kFlag, &panelRect);
     res.drawer->setColor(kWhite);
   }
   if (!s.portrait && tb.bar.UpperLeftCorner.X < s.screenWidth / 2 &&
@@ -259,11 +273,13 @@ void Map3DOverlay::altitudeTape(const Records& r) {
 
   setScale(0.4);
   flexibleText(L"MSL (100" + r.altitudeUnit + L")", at.titleBox, kBlack, true, &at.tape);
-  if (at.hasValue) {
-    setScale(1.4);
-    const core::dimension2di big = flexibleSize(at.large);
-    const recti box = G::growBox(at.valueBox, big.Width, big.Height);
-    frame(res.pfdLabel, box, panelRect, kBlack);
+  setScale(1.4);
+  const core::dimension2di big = flexibleSize(at.large);
+  const recti box = G::growBox(at.valueBox, big.Width, big.Height);
+  frame(res.pfdLabel, box, panelRect, kBlack);
+  if (!at.hasValue) {
+    flexibleText(at.large, box, kFlag, true, &box);  // the flag, with no pointer
+  } else {
     flexibleText(at.large, box, kWhite, at.small.empty(), &box);
     setScale(0.9);
     res.drawer->setColor(kBlack);
@@ -311,21 +327,22 @@ void Map3DOverlay::vSpeedTape(const Records& r) {
             kVSpeed, &vt.tape);
   }
   res.drawer->setColor(kWhite);
-  if (!vt.hasValue) return;
   setScale(1.4);
   const recti box = G::vSpeedBox(vt, flexibleSize(vt.valueText).Height);
   setScale(1.0);
   frame(res.pfdLabel, box, panelRect, kBlack);
-  res.drawer->setColor(kBlack);
-  quad(res.pointer,
-       G::Quad{{box.LowerRightCorner.X, box.UpperLeftCorner.Y},
-               {G::pixel(0.2 * vt.w), box.getHeight()},
-               0.f},
-       false);
-  res.drawer->setColor(kWhite);
+  if (vt.hasValue) {  // the flag points at nothing on the scale
+    res.drawer->setColor(kBlack);
+    quad(res.pointer,
+         G::Quad{{box.LowerRightCorner.X, box.UpperLeftCorner.Y},
+                 {G::pixel(0.2 * vt.w), box.getHeight()},
+                 0.f},
+         false);
+    res.drawer->setColor(kWhite);
+  }
   if (res.flexibleFont)
     res.flexibleFont->setDefaultScale(core::vector2df(optimalScale(vt.valueText, box)));
-  flexibleText(vt.valueText, box, kWhite, true, nullptr);
+  flexibleText(vt.valueText, box, vt.hasValue ? kWhite : kFlag, true, nullptr);
   setScale(1.0);
 }
 

@@ -72,6 +72,8 @@ class Map3DOverlay {
     double nmToDistanceUnit = 1.0;
     std::wstring distanceUnit = L"NM";
     float roll = 0.f;  // degrees, the attitude's indicated roll
+    // Without an attitude reading the roll is 0 and the bank display carries the flag "n/A".
+    bool hasAttitude = false;
     int aoaWarning = 0;
     std::optional<float> aoa, aoaMaximum;
     int headingWarning = 0;
@@ -122,6 +124,8 @@ class Map3DOverlay {
   float optimalScale(const std::wstring& text, const irr::core::recti& box) const;
   // The default scale found at the start times the factor.
   void setScale(double factor);
+  // The red flag "n/A" fitted into the box, in place of a figure without a reading.
+  void flag(const irr::core::recti& box);
 
   void speedTape(const Records& r);
   void angleOfAttack(const Records& r);

@@ -1,6 +1,7 @@
 #include "Map3DOverlayGeometry.h"
 
 #include "Geodesy.h"
+#include "Instrument.h"
 #include "Map3DViewArea.h"
 #include "MathUtils.h"
 #include "ScreenGeometry.h"
@@ -120,7 +121,7 @@ G::Quad G::valuePointer(const Rect& box, int innerWidth, double widthFactor) {
 // ---- Speed tape ---------------------------------------------------------------------------
 
 std::wstring G::trueAirspeedText(double knots, double knotsToUnit) {
-  if (!std::isfinite(knots) || knots < 0.0) return L"n/A";
+  if (!std::isfinite(knots) || knots < 0.0) return NOT_AVAILABLE_TEXT;
   if (knots < 15.0) return L"0";
   return decimal(roundLimited(knots * knotsToUnit));
 }
@@ -138,12 +139,13 @@ G::SpeedTape G::speedTape(const Metrics& m, const SpeedInput& in) {
   if (ih <= 0) return st;
   st.drawn = true;
 
-  // The source: a non-empty airspeed record, else the ground speed, else 0.
+  // The source: a non-empty airspeed record, else the ground speed, else none.
   std::optional<SpeedReading> as = in.airspeed, gs = in.groundSpeed;
   if (as && !std::isfinite(as->value)) as.reset();
   if (gs && !std::isfinite(gs->value)) gs.reset();
   double s0 = 0.0;
   st.titleWord = L"GS ";
+  st.hasValue = as || gs;
   if (as && (!gs || as->value != 0.0 || as->time != 0.0)) {
     s0 = as->value < 15.0 ? 0.0 : as->value;
     st.titleWord = L"IAS ";
@@ -160,10 +162,15 @@ G::SpeedTape G::speedTape(const Metrics& m, const SpeedInput& in) {
 
   st.titleBox = Rect(tape.UpperLeftCorner.X, tape.UpperLeftCorner.Y, tape.LowerRightCorner.X,
                      tape.UpperLeftCorner.Y + m.h / 2);
-  st.valueText = decimal(roundLimited(st.s));
   const int c = (iy0 + iy1) / 2;
   const int x75 = pixel(ix0 + 0.75 * iw);
   st.valueBox = Rect(tape.UpperLeftCorner.X, c - m.h / 2, x75, c + m.h / 2);
+  // Without a speed the tape is flagged: a scale around 0 would read as standing still.
+  if (!st.hasValue) {
+    st.valueText = NOT_AVAILABLE_TEXT;
+    return st;
+  }
+  st.valueText = decimal(roundLimited(st.s));
 
   if (in.speedRange <= 0) return st;  // a range of 0 has no scale
   st.k = double(ih) / in.speedRange;
@@ -268,6 +275,8 @@ G::Bank G::bank(const Metrics& m, float z, std::optional<double> lateralRatio) {
   b.w = b.box.getWidth();
   b.hb = b.box.getHeight();
   b.w16 = b.w / 16;
+  b.flag = Rect(b.c - b.w / 8, b.box.UpperLeftCorner.Y + b.hb / 2, b.c + b.w / 8,
+                b.box.UpperLeftCorner.Y + (3 * b.hb) / 4);
   if (const auto lambda = finite(lateralRatio)) {
     b.slipArrowX =
         b.c + sign(*lambda) * int(roundLimited((b.w * 2.5 / 5.0) *
@@ -427,9 +436,11 @@ G::Rect G::procedureBox(const Rect& panel, int yi, int tw, int h) {
   return Rect(cp - tw / 2, yi, cp + tw / 2, yi + h);
 }
 
-G::HeadingBox G::headingBox(const TrackBar& bar, int h, double heading, int tw) {
+G::HeadingBox G::headingBox(const TrackBar& bar, int h, std::optional<double> heading, int tw) {
   HeadingBox hb;
-  hb.text = decimal(roundLimited(heading));
+  heading = finite(heading);
+  hb.hasValue = heading.has_value();
+  hb.text = heading ? decimal(roundLimited(*heading)) : std::wstring(NOT_AVAILABLE_TEXT);
   hb.box = Rect(bar.cx - tw / 2, bar.innerRect.UpperLeftCorner.Y, bar.cx + tw / 2, bar.yt);
   hb.pointer = Quad{{bar.cx + tw / 2, bar.yt}, {pixel(0.5 * h), tw}, -90.f};
   return hb;
@@ -485,13 +496,16 @@ G::AltitudeTape G::altitudeTape(const Metrics& m, const AltitudeInput& in) {
   const int x0 = tape.UpperLeftCorner.X, y0 = tape.UpperLeftCorner.Y;
   at.titleBox = Rect(x0, y0, tape.LowerRightCorner.X, pixel(y0 + m.h / 2.5));
   const double f = std::isfinite(in.metresToUnit) ? in.metresToUnit : 1.0;
+  const int c = (iy0 + iy1) / 2;
+  at.valueBox = Rect(x0, c - m.h / 2, pixel(x0 + 0.75 * iw), c + m.h / 2);
   const auto indicated = finite(in.indicatedAltitude);
-  if (!indicated) return at;
+  if (!indicated) {
+    at.large = NOT_AVAILABLE_TEXT;  // the flag in the readout, and no scale
+    return at;
+  }
   at.hasValue = true;
   at.a = roundLimited(*indicated * f);
   splitAltitude(at.a, at.large, at.small);
-  const int c = (iy0 + iy1) / 2;
-  at.valueBox = Rect(x0, c - m.h / 2, pixel(x0 + 0.75 * iw), c + m.h / 2);
 
   if (in.altRange <= 0) return at;
   at.k = double(ih) / in.altRange;
@@ -609,7 +623,12 @@ G::VSpeedTape G::vSpeedTape(const Metrics& m, std::optional<double> metresPerSec
     vt.ticks.push_back(tick);
   }
   const auto mps = finite(metresPerSecond);
-  if (!mps) return vt;
+  if (!mps) {
+    // The flag stands in the middle of the tape, with no pointer to read a rate from.
+    vt.valueText = NOT_AVAILABLE_TEXT;
+    vt.yc = (y0 + y1) / 2;
+    return vt;
+  }
   vt.hasValue = true;
   vt.vs = roundLimited(*mps / METRES_PER_FOOT * 60.0);
   vt.valueText = vSpeedText(vt.vs, f, unitIsFeetPerMinute);

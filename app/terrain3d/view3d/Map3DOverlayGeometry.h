@@ -80,6 +80,9 @@ class Map3DOverlayGeometry {
   };
   struct SpeedTape {
     bool drawn = false;  // false when the inner height is not above 0
+    // False without an airspeed and a ground speed: the value box holds the flag "n/A" and
+    // the tape no scale, bands or lines.
+    bool hasValue = false;
     Rect tape, innerRect;
     double k = 0.0;          // pixels per speed unit; 0 without a scale
     double s = 0.0;          // the speed shown, in the speed unit
@@ -134,6 +137,7 @@ class Map3DOverlayGeometry {
     // Where the slip arrow stands; none without an acceleration reading, as a centred arrow
     // would tell of a coordinated flight that nothing measured.
     std::optional<int> slipArrowX;
+    Rect flag;  // below the scale's centre: the flag "n/A" without an attitude reading
   };
   static Bank bank(const Metrics& m, float z, std::optional<double> lateralRatio);
 
@@ -193,13 +197,15 @@ class Map3DOverlayGeometry {
   static std::wstring eteText(long long seconds);  // "" for unknown or a week or more
   static Rect procedureBox(const Rect& panel, int yi, int tw, int h);
 
-  // The current-heading box above the ticks and its pointer.
+  // The current-heading box above the ticks and its pointer; without a heading the box holds
+  // the flag "n/A" (hasValue false) and no pointer is drawn.
   struct HeadingBox {
+    bool hasValue = false;
     std::wstring text;
     Rect box;
     Quad pointer;
   };
-  static HeadingBox headingBox(const TrackBar& bar, int h, double heading, int tw);
+  static HeadingBox headingBox(const TrackBar& bar, int h, std::optional<double> heading, int tw);
 
   // --- Heading readout
   struct HeadingReadout {
@@ -231,8 +237,8 @@ class Map3DOverlayGeometry {
     bool drawn = false;
     Rect tape, innerRect;
     double k = 0.0;
-    bool hasValue = false;
-    long long a = 0;  // altitude in the unit
+    bool hasValue = false;  // without: large holds the flag "n/A", and there is no scale
+    long long a = 0;        // altitude in the unit
     std::vector<Line> majorTicks, minorTicks;
     std::vector<Label> labels;  // value: v div 100
     Rect titleBox;
@@ -264,8 +270,8 @@ class Map3DOverlayGeometry {
     Rect titleBox;
     int bottom = 0, u = 0, w = 0, xl = 0, xt = 0;
     std::vector<VSpeedTick> ticks;
-    bool hasValue = false;
-    long long vs = 0;  // feet per minute
+    bool hasValue = false;  // without: valueText is the flag "n/A", in the middle
+    long long vs = 0;       // feet per minute
     std::wstring valueText;
     int yc = 0;  // the value box's centre
   };

@@ -136,7 +136,8 @@ Map3DOverlay::Records Map3DOverlayInputs::read(PanelServices* services, const Fr
   const float roll =
       CalcIndicatedRoll(irr::core::vector3df(float(f.X), float(f.Y), float(f.Z)),
                         irr::core::vector3df(float(u.X), float(u.Y), float(u.Z)));
-  r.roll = std::isfinite(roll) ? roll : 0.f;
+  r.hasAttitude = frame.attitude && std::isfinite(roll);
+  r.roll = r.hasAttitude ? roll : 0.f;
 
   // Angle of attack and heading readout.
   r.aoaWarning = inputWarningOf(sensors, ISensorData::ANGLE_OF_ATTACK_DATA);

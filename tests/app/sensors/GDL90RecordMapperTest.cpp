@@ -9,6 +9,7 @@
 #include "SensorReading.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -132,6 +133,66 @@ TEST(GDL90RecordMapper, TheGLoadReadsAsTheGMeterShowsIt) {
   }
 }
 
+// The acceleration is only what the receiver measures: a receiver without an accelerometer
+// gives no reading, never a level 1 g that would show a centred slip ball as if measured; a
+// measured one goes when its messages stop, and 3.5 s into a silence as every other value.
+TEST(GDL90RecordMapper, TheAccelerationIsOnlyWhatTheReceiverMeasures) {
+  const auto measuring = [] {
+    auto a = ahrs(0, 0);
+    a->gLoad = 9.81;
+    a->slipSkid = 0.5;
+    a->gLoadValid = a->slipSkidValid = true;
+    return a;
+  };
+  const auto talosAcc = [] {
+    auto acc = std::make_unique<Valid<TalosAccMessage>>();
+    acc->timeStamp = 5.0;
+    acc->accZ = -9.81f;
+    return acc;
+  };
+  const auto update = [](GDL90RecordMapper& m, std::unique_ptr<IGDL90Message> message, double now) {
+    m.beginUpdate();
+    m.processMessage(std::move(message), now);
+    m.updateDataExceptTrafficAndUAT(now, uint32_t(now * 1000));
+    m.expireReadings(now);
+  };
+  const auto acceleration = [](GDL90RecordMapper& m) { return m.record(T::ACCELERATION_DATA); };
+  const struct {
+    const char* receiver;
+    GDL90Flavor flavor;
+    std::function<std::unique_ptr<IGDL90Message>()> message;
+    bool reading;
+  } cases[] = {
+      {"AHRS without G-load and slip", GDL90Flavor::Generic, [] { return ahrs(0, 0); }, false},
+      {"ownship reports only", GDL90Flavor::Generic,
+       [] { return std::unique_ptr<IGDL90Message>(std::make_unique<OwnShipGDL90Message>()); },
+       false},
+      {"AHRS with G-load and slip", GDL90Flavor::Generic, measuring, true},
+      {"Talos accelerometer", GDL90Flavor::Talos, talosAcc, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.receiver);
+    GDL90RecordMapper m(c.flavor);
+    update(m, c.message(), 10.0);
+    EXPECT_EQ(isReading(acceleration(m)), c.reading);
+    EXPECT_EQ(m.warning(T::ACCELERATION_DATA), c.reading ? ISensor::GOOD : ISensor::WRONG);
+    if (!c.reading) continue;
+    // The link falls silent: the reading stays through the freshness limit, then goes.
+    m.expireReadings(13.4);
+    EXPECT_TRUE(isReading(acceleration(m)));
+    m.expireReadings(13.6);
+    EXPECT_FALSE(isReading(acceleration(m))) << "3.5 s into a silence";
+    EXPECT_EQ(m.warning(T::ACCELERATION_DATA), ISensor::WRONG);
+  }
+
+  // The AHRS goes on without its G-load and slip: the measured acceleration goes at once.
+  GDL90RecordMapper m(GDL90Flavor::Generic);
+  update(m, measuring(), 10.0);
+  ASSERT_TRUE(isReading(acceleration(m)));
+  update(m, ahrs(0, 0), 10.2);
+  EXPECT_FALSE(isReading(acceleration(m)));
+}
+
 TEST(GDL90RecordMapper, WrappedBlendTakesTheShortWay) {
   const struct {
     double newer, previous, expected;
@@ -202,9 +263,10 @@ TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::WRONG);
   EXPECT_EQ(m.warning(T::EXTENDED_HEADING_DATA), ISensor::WRONG);
-  // Level attitude while none is known.
-  const Matrix3x3& att = rec<Attitude_Data>(m, T::ATTITUDE_DATA).m;
-  EXPECT_NEAR(att.getColumn(1).Y, 1.0, 1e-12);
+  // No reading while none is known: no level attitude and no track of 0 stand as measured.
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
+  EXPECT_TRUE(isPlaceholder(*m.record(T::HEADING_DATA)));
+  EXPECT_FALSE(m.updated(T::ATTITUDE_DATA) || m.updated(T::HEADING_DATA));
 
   // A magnetic heading alone is a fallback, never good.
   auto ff = std::make_unique<FFAHRSMessage>();
@@ -217,6 +279,13 @@ TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   EXPECT_DOUBLE_EQ(rec<Heading_Data>(m, T::HEADING_DATA).heading, 270);
   EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::MAYBE_WRONG);
   EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::MAYBE_WRONG);
+
+  // The link falls silent: both go 3.5 s after they were last written.
+  m.expireReadings(15.4);
+  EXPECT_TRUE(isReading(m.record(T::ATTITUDE_DATA)) && isReading(m.record(T::HEADING_DATA)));
+  m.expireReadings(15.6);
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
+  EXPECT_TRUE(isPlaceholder(*m.record(T::HEADING_DATA)));
 }
 
 TEST(GDL90RecordMapper, OwnshipReportsAreIgnoredWithTalos) {
@@ -449,12 +518,14 @@ TEST(GDL90RecordMapper, AValueGoesWithTheOnlyFrameKindThatCarriesIt) {
   EXPECT_TRUE(isPlaceholder(angle));
   EXPECT_EQ(m.warning(T::POSITION_DATA), ISensor::GOOD);
 
-  // Silence: the position, attitude and track, last written at 5 s, are gone 3.5 s later.
+  // Silence: the position and track, last written at 5 s, are gone 3.5 s later (an attitude
+  // there never was: no AHRS).
+  EXPECT_TRUE(isPlaceholder(*m.record(T::ATTITUDE_DATA)));
   m.expireReadings(8.4);
-  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA})
+  for (T::Type t : {T::POSITION_DATA, T::HEADING_DATA})
     EXPECT_FALSE(isPlaceholder(*m.record(t))) << t;
   m.expireReadings(8.6);
-  for (T::Type t : {T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA}) {
+  for (T::Type t : {T::POSITION_DATA, T::HEADING_DATA}) {
     EXPECT_TRUE(isPlaceholder(*m.record(t))) << t;
     EXPECT_EQ(m.warning(t), ISensor::WRONG) << t;
   }

@@ -243,6 +243,56 @@ TEST_F(SensorUpdateTest, VerticalSpeedFromStaticPressure)
     EXPECT_NEAR(manager->getFilteredVerticalSpeed(), climb / 0.5, 1e-9);
 }
 
+// A source that stops (its sensor clears the record to no reading) leaves no vertical speed, not
+// the last filtered one, frozen or decaying; its next reading starts the filter afresh.
+TEST_F(SensorUpdateTest, AVerticalSpeedEndsWithItsSourcesReadings) {
+  const struct {
+    const char* source;
+    int type;
+    const char* settings;
+  } cases[] = {
+      {"vertical speed record", 7, ""},
+      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    manager->unload();
+    load({c.type}, c.settings);
+    auto* vs = sensor->set(std::make_unique<VerticalSpeed_Data>());
+    auto* p = sensor->set(std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, false, 0));
+    // Two readings half a second apart, climbing (+1) or descending (-1): 2.5 m/s, or
+    // between 1000 and 999 hPa.
+    const auto readings = [&](uint32_t stamp, int sense) {
+      for (int i = 0; i < 2; ++i) {
+        advanceTestClock(0.5);
+        vs->verticalSpeed = 2.5 * sense;
+        vs->timeStamp = stamp + i;
+        p->pressure = sense > 0 ? 1000.0 - i : 999.0 + i;
+        p->timeStamp = stamp + 500 * i;
+        manager->Update();
+      }
+    };
+    readings(1000, +1);
+    ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
+    const double climb = manager->getFilteredVerticalSpeed();
+    EXPECT_GT(climb, 1.0);
+
+    // The link went quiet and its sensor cleared the records.
+    *vs = VerticalSpeed_Data();
+    *p = Pressure_Data(Pressure_Data::NO_READING, false, 0);
+    for (int frame = 0; frame < 3; ++frame) {
+      advanceTestClock(0.5);
+      manager->Update();
+      EXPECT_FALSE(manager->hasFilteredVerticalSpeed()) << "frame " << frame;
+    }
+
+    // Back again, descending: its own rate, nothing of the climb before the gap.
+    readings(5000, -1);
+    ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
+    EXPECT_NEAR(manager->getFilteredVerticalSpeed(), -climb, 1e-9);
+  }
+}
+
 TEST_F(SensorUpdateTest, OnlyAUsablePressureRecordDrivesTheAltimeter)
 {
     struct Case {

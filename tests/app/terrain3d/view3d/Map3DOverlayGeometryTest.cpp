@@ -70,7 +70,7 @@ TEST(Map3DOverlayGeometry, SpeedTapeTicksAndLabels) {
   EXPECT_EQ(st.valueBox, Rect(108, 390, 185, 410));
 
   // A speed of 0: no value below 0 gets a tick or a label.
-  const G::SpeedTape zero = G::speedTape(panel(), G::SpeedInput{});
+  const G::SpeedTape zero = G::speedTape(panel(), airspeed(0.0));
   for (const auto& l : zero.labels) EXPECT_GE(l.value, 0);
   EXPECT_EQ(zero.labels.front().value, 0);
 }
@@ -95,7 +95,7 @@ TEST(Map3DOverlayGeometry, SpeedTapeSourceAndBoxes) {
        L"8", false, false, L"n/A"},
       {"GS without its box, TAS n/A", std::nullopt, G::SpeedReading{80, 1}, true, -1, L"GS ", L"80",
        false, true, L"n/A"},
-      {"no record", std::nullopt, std::nullopt, false, -1, L"GS ", L"0", false, false, L"n/A"},
+      {"no record", std::nullopt, std::nullopt, false, -1, L"GS ", L"n/A", false, false, L"n/A"},
       {"TAS shown when available", G::SpeedReading{100, 1}, std::nullopt, false, 120.4, L"IAS ",
        L"100", false, true, L"120"},
       {"TAS below 15 kt", G::SpeedReading{100, 1}, std::nullopt, false, 10, L"IAS ", L"100", false,
@@ -119,6 +119,38 @@ TEST(Map3DOverlayGeometry, SpeedTapeSourceAndBoxes) {
   EXPECT_EQ(box.frame, Rect(108, 508, 216, 536));
   EXPECT_EQ(box.label, Rect(108, 508, 216, 516));
   EXPECT_EQ(box.value, Rect(108, 516, 216, 800));
+}
+
+// A tape whose value has no reading shows the flag "n/A" in its value box and no scale around a
+// made-up value: no speed of 0 with its ticks and bands, no altitude, no climb rate.
+TEST(Map3DOverlayGeometry, ATapeWithoutAReadingShowsTheFlagAndNoScale) {
+  const G::Metrics m = panel();
+  const G::SpeedTape st = G::speedTape(m, G::SpeedInput{});
+  const G::AltitudeTape at = G::altitudeTape(m, G::AltitudeInput{});
+  const G::VSpeedTape vt = G::vSpeedTape(m, std::nullopt, 1.0, true);
+  const struct {
+    const char* tape;
+    bool drawn;
+    std::wstring text;
+    size_t scale;  // ticks, labels, bands and lines that would place a value
+    Rect box;
+  } cases[] = {
+      {"speed", st.drawn, st.valueText,
+       st.majorTicks.size() + st.minorTicks.size() + st.labels.size() + st.bands.size() +
+           st.limitLines.size(),
+       st.valueBox},
+      {"altitude", at.drawn, at.large + at.small,
+       at.majorTicks.size() + at.minorTicks.size() + at.labels.size(), at.valueBox},
+      {"vertical speed", vt.drawn, vt.valueText, 0, G::vSpeedBox(vt, 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tape);
+    EXPECT_TRUE(c.drawn) << "the tape's frame stays";
+    EXPECT_EQ(c.text, L"n/A");
+    EXPECT_EQ(c.scale, 0u);
+    EXPECT_GT(c.box.getWidth(), 0);
+    EXPECT_NEAR(c.box.getCenter().Y, m.cy, 1) << "the flag in the tape's middle";
+  }
 }
 
 TEST(Map3DOverlayGeometry, SpeedBandsAndVneLine) {
@@ -469,7 +501,7 @@ TEST(Map3DOverlayGeometry, BadInputNeverGivesWildPositions) {
     speed.trueAirspeed = x;
     const G::SpeedTape st = G::speedTape(m, speed);
     if (!std::isfinite(x)) {
-      EXPECT_EQ(st.valueText, L"0") << x;
+      EXPECT_EQ(st.valueText, L"n/A") << x;
       EXPECT_EQ(st.titleWord, L"GS ") << "no record of either: " << x;
       EXPECT_FALSE(st.trueAirspeedBox) << x;
     }

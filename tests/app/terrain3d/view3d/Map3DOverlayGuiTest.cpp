@@ -76,6 +76,14 @@ struct Reading {
 };
 
 const Reading kReadings[] = {
+    {"attitude",
+     [](auto& c, double v, uint32_t s) {
+       // Level, or with an entry that is not a number.
+       auto attitude = std::make_unique<Attitude_Data>(Matrix3x3(v, 0, 0, 0, 1, 0, 0, 0, 1));
+       attitude->timeStamp = s;
+       c.set(std::move(attitude));
+     },
+     [](const Records& r) { return r.hasAttitude; }},
     {"airspeed",
      [](auto& c, double v, uint32_t s) { c.set(std::make_unique<AirSpeed_Data>(v, s)); },
      [](const Records& r) { return r.speed.airspeed.has_value(); }},
@@ -147,6 +155,29 @@ TEST(Map3DOverlayGui, AValueThatIsNotFiniteOrAPlaceholderIsNoRecord) {
     const std::string name = kind.name;
     if (name == "localizer" || name == "glideslope") continue;
     EXPECT_FALSE(kind.present(frameWith(&kind, 1.0, 0))) << kind.name << " placeholder";
+  }
+}
+
+// A value shown while its source lasted goes when the source stops (its sensor clears the record
+// to no reading), whatever the overlay derives from it: no figure stays frozen after the loss.
+TEST(Map3DOverlayGui, AReadingGoesWhenItsSourceStops) {
+  for (const Reading& kind : kReadings) {
+    const std::string name = kind.name;
+    if (name == "localizer" || name == "glideslope") continue;  // no stamp: present or not
+    NullScreen screen(1280, 800);
+    PanelServicesTestContext ctx(screen.device, kTypes);
+    setReadings(ctx);
+    ctx.sensors.manager->Update();
+    Map3D map(&ctx, Map3DSettings());
+    map.render(irr::core::rect<int>(0, 0, 1280, 800));
+    if (!kind.present(map.getOverlayRecords())) {
+      ADD_FAILURE() << kind.name << " not shown while its source lasts";
+      continue;
+    }
+    kind.set(ctx, 1.0, 0);
+    ctx.sensors.manager->Update();
+    map.render(irr::core::rect<int>(0, 0, 1280, 800));
+    EXPECT_FALSE(kind.present(map.getOverlayRecords())) << kind.name << " after its source stopped";
   }
 }
 

@@ -48,28 +48,19 @@ std::string media(const std::string& name) {
   return std::string(VELTRIN_BIN_DIR) + "/media/" + name;
 }
 
-TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
-  IrrlichtDevice* device = openTestWindow(1280, 800);
-  if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
-  video::IVideoDriver* driver = device->getVideoDriver();
-  FlexibleFontManager* fonts = makeFontManager(device);
-  Drawer2D::initStaticVars();
-  {
-    Drawer2D drawer(device);
-    FlexibleFont* font = loadGeneratedFont(fonts, "DejaVuSans.fnt");
-    ASSERT_NE(font, nullptr) << "the generated font is missing";
-    font->setDefaultScale(core::vector2df(0.5f, 0.5f));
+// The overlay's textures, frames and font as the program loads them; the program's skin draws
+// with the flexible font, so the GUI font is the same one.
+struct OverlayMedia {
+  OverlayMedia(video::IVideoDriver* driver, Drawer2D* drawer, FlexibleFont* font)
+      : pfdRect(driver, drawer, media("pfdRect.png"), 0.3f, 0.05f),
+        pfdLabel(driver, drawer, media("pfdLabel.png"), 0.3f, 0.05f),
+        pfdLabel2(driver, drawer, media("pfdLabel2.png"), 0.3f, 0.05f) {
     const auto tex = [&](const std::string& name) {
       video::ITexture* t = driver->getTexture(media(name).c_str());
       EXPECT_NE(t, nullptr) << name;
       return t;
     };
-    ButtonTexture pfdRect(driver, &drawer, media("pfdRect.png"), 0.3f, 0.05f);
-    ButtonTexture pfdLabel(driver, &drawer, media("pfdLabel.png"), 0.3f, 0.05f);
-    ButtonTexture pfdLabel2(driver, &drawer, media("pfdLabel2.png"), 0.3f, 0.05f);
-    Map3DOverlay::Resources res;
-    res.drawer = &drawer;
-    // The program's skin draws with the flexible font, so the GUI font is the same one.
+    res.drawer = drawer;
     res.font = font;
     res.flexibleFont = font;
     res.line = tex("roundline.png");
@@ -87,6 +78,37 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     res.pfdRect = &pfdRect;
     res.pfdLabel = &pfdLabel;
     res.pfdLabel2 = &pfdLabel2;
+  }
+  ButtonTexture pfdRect, pfdLabel, pfdLabel2;
+  Map3DOverlay::Resources res;
+};
+
+// What the overlay draws with in a test window: the 2D drawer, the generated font at half its
+// scale (null when it is missing) and the media; the fonts go last, after what uses them.
+struct OverlayKit {
+  explicit OverlayKit(IrrlichtDevice* device)
+      : fonts(makeFontManager(device)),
+        drawer((Drawer2D::initStaticVars(), device)),
+        font(loadGeneratedFont(fonts.get(), "DejaVuSans.fnt")),
+        media(device->getVideoDriver(), &drawer, font) {
+    if (font) font->setDefaultScale(core::vector2df(0.5f, 0.5f));
+  }
+  std::unique_ptr<FlexibleFontManager> fonts;
+  Drawer2D drawer;
+  FlexibleFont* font;
+  OverlayMedia media;
+};
+
+TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
+  IrrlichtDevice* device = openTestWindow(1280, 800);
+  if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  {
+    OverlayKit kit(device);
+    ASSERT_NE(kit.font, nullptr) << "the generated font is missing";
+    Drawer2D& drawer = kit.drawer;
+    FlexibleFont* font = kit.font;
+    const Map3DOverlay::Resources& res = kit.media.res;
 
     Map3DOverlay::Settings settings;
     settings.screenWidth = 1280;
@@ -105,6 +127,7 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     r.track.heading = 90.0;
     r.track.turnRate = 3.0;
     r.track.lateralRatio = 0.1;
+    r.hasAttitude = true;
     G::Procedure leg;
     leg.bearing = 100.0;
     leg.length = 9.96;
@@ -246,7 +269,80 @@ TEST(Map3DOverlayWindow, InstrumentsStandWhereTheGeometrySays) {
     EXPECT_EQ(countPixels(plain, panel, notBackground), 0);
     plain->drop();
   }
-  delete fonts;
+  device->drop();
+}
+
+// A value without a reading shows the dials' red flag "n/A" in its box, never a figure: the
+// speed (not a 0), the altitude, the vertical speed, the heading and the bank (not a level
+// scale); with readings no flag.
+TEST(Map3DOverlayWindow, AValueWithoutAReadingShowsTheRedFlag) {
+  IrrlichtDevice* device = openTestWindow(1280, 800);
+  if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  {
+    OverlayKit kit(device);
+    ASSERT_NE(kit.font, nullptr) << "the generated font is missing";
+    FlexibleFont* font = kit.font;
+    Map3DOverlay::Settings settings;
+    settings.screenWidth = 1280;
+    settings.screenHeight = 800;
+    settings.trueMagHeading = false;
+    const core::recti panel(0, 0, 1280, 800);
+    const G::Metrics m = G::metrics(panel, int(font->getDimension(L"O").Height),
+                                    settings.tapeWidthRatio, settings.pfdVertRatio);
+    // Where each value's box stands, with or without a value.
+    const G::SpeedTape st = G::speedTape(m, G::SpeedInput{});
+    const G::AltitudeTape at = G::altitudeTape(m, G::AltitudeInput{});
+    const G::VSpeedTape vt = G::vSpeedTape(m, std::nullopt, 1.0, true);
+    const G::TrackBar tb = G::trackBar(m, G::TrackInput{});
+    const G::HeadingBox hb = G::headingBox(tb, m.h, 90.0, int(font->getDimension(L"n/A").Width));
+    const G::Bank bank = G::bank(m, G::symbolSize(m, 800), std::nullopt);
+    const struct {
+      const char* value;
+      core::recti box;
+    } boxes[] = {
+        {"speed", st.valueBox},
+        {"altitude", at.valueBox},
+        {"vertical speed",
+         core::recti(vt.tape.UpperLeftCorner.X, vt.yc - m.h / 2,
+                     G::pixel(vt.tape.UpperLeftCorner.X + 0.8 * vt.w), vt.yc + m.h / 2)},
+        {"heading", hb.box},
+        {"bank", bank.flag},
+    };
+    const auto isRed = [](video::SColor p) {
+      return p.getRed() > 180 && p.getGreen() < 80 && p.getBlue() < 80;
+    };
+
+    Map3DOverlay::Records withReadings;
+    withReadings.speed.airspeed = G::SpeedReading{100.0, 1.0};
+    withReadings.altitude.indicatedAltitude = 1234.0 * 0.3048;
+    withReadings.verticalSpeed = 0.0;
+    withReadings.track.heading = 90.0;
+    withReadings.hasAttitude = true;
+    const struct {
+      const char* frame;
+      Map3DOverlay::Records records;
+      bool flagged;
+    } cases[] = {{"map3d_overlay_no_readings.png", Map3DOverlay::Records{}, true},
+                 {"map3d_overlay_readings.png", withReadings, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.frame);
+      Map3DOverlay overlay(kit.media.res);
+      driver->beginScene(true, true, video::SColor(0xFF203040));
+      overlay.draw(panel, settings, c.records);
+      video::IImage* frame = captureFrame(driver, c.frame);
+      driver->endScene();
+      ASSERT_NE(frame, nullptr);
+      for (const auto& b : boxes) {
+        const int red = countPixels(frame, b.box, isRed);
+        if (c.flagged)
+          EXPECT_GT(red, 15) << b.value << ": the red flag";
+        else
+          EXPECT_EQ(red, 0) << b.value << ": a reading, no flag";
+      }
+      frame->drop();
+    }
+  }
   device->drop();
 }
 
