@@ -282,7 +282,18 @@ pixel() {
 }
 
 # Waits until the program's output ($WORK/app.out) holds a line matching $1.
+# The program started as `( ... exec ./veltrin ...) >"$WORK/app.out" &` truncates app.out in its
+# own subshell, after the script has gone on: until that shell has become the program, app.out
+# may still hold the previous start's lines.
+output_is_current() {
+  [ "$(readlink "/proc/$APP_PID/exe" 2>/dev/null)" != "$(readlink "/proc/$$/exe")" ]
+}
+wait_for_current_output() {
+  wait_for "$HANG_GUARD" output_is_current || fail "the program was not started"
+}
+
 wait_for_output() {
+  wait_for_current_output
   output_holds() {
     grep -q "$1" "$WORK/app.out" 2>/dev/null && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before it wrote $1"
@@ -330,6 +341,7 @@ pass_sensor_chooser() {
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its sensors were set up"
     false
   }
+  wait_for_current_output
   wait_for "$HANG_GUARD" chooser_or_loop || fail "neither the sensor profile chooser nor the frame loop showed"
   if [ -n "$line" ]; then
     local win="" x y WIDTH HEIGHT
@@ -358,8 +370,8 @@ pass_sensor_chooser() {
     fi
     }
     chooser_point
-    # The line is written before the chooser's first frame: the click waits until the button
-    # is drawn (its area no longer black). A click is repeated only while the whole window
+    # The line is written once the chooser's first frame is drawn; the click still waits until
+    # the button's area is no longer black. A click is repeated only while the whole window
     # still shows the chooser unchanged, so a slow choice never gets a second click on the
     # screen that follows.
     chosen() { grep -q '^Sensor 0: ' "$WORK/app.out" 2>/dev/null; }

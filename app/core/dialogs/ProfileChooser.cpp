@@ -136,9 +136,7 @@ void ProfileChooser::build(IniFile* ini) {
     rows.push_back(row);
   }
   open = true;
-  // Scripts that drive the program know from it what they can press.
-  sensors.log(useLast->isVisible() ? "Sensor profile chooser shown, Use Last Settings offered"
-                                   : "Sensor profile chooser shown");
+  announce = true;
 }
 
 void ProfileChooser::close() {
@@ -217,6 +215,13 @@ void ProfileChooser::run(IniFile* ini) {
       build(ini);
     }
     drawSetupFrame(services);
+    if (announce) {
+      // Scripts that drive the program know from it what they can press, and that it is on
+      // the screen: a click on the frame before (the loading screen) would be lost.
+      announce = false;
+      sensors.log(useLast && useLast->isVisible() ? "Sensor profile chooser shown, Use Last Settings offered"
+                                                  : "Sensor profile chooser shown");
+    }
   }
   showState(device, L"Please wait...");
   close();

@@ -72,6 +72,8 @@ class ProfileChooser {
   irr::gui::IGUIElement* websiteBox = nullptr;
   IConfigOverride* websiteProfile = nullptr;
   bool open = false;
+  // The log line that tells scripts what they can press, due once the built chooser is drawn.
+  bool announce = false;
 };
 
 #endif
