@@ -83,17 +83,22 @@ ATT="$((W * 293 / 1000))x$((H * 4 / 10))+$((W * 414 / 1000))+$((H / 20))"
 TURN="$((W * 293 / 1000))x$((H * 3 / 10))+$((W * 121 / 1000))+$((H * 52 / 100))"
 INSTRUMENTS="ATT TURN"
 
-# The screen as $1 once both instruments look alike in two grabs 0.3 s apart (they have come
-# to rest; elsewhere the page has a running clock).
+# The screen as $1 once both instruments look alike in three grabs over a second (they have
+# come to rest; elsewhere the page has a running clock). A loaded machine can draw a frame in
+# more than 0.3 s, so two grabs that close may both show one frame of a needle still moving.
 settled() {
   grab_screen "$AREA" "$WORK/a.png"
   sleep 0.3
+  grab_screen "$AREA" "$WORK/b.png"
+  sleep 0.7
   grab_screen "$AREA" "$1"
-  local part
+  local part earlier
   for part in $INSTRUMENTS; do
-    crop "$WORK/a.png" "${!part}" "$WORK/c1.png"
     crop "$1" "${!part}" "$WORK/c2.png"
-    [ "$(diff_pixels "$WORK/c1.png" "$WORK/c2.png")" = 0 ] || return 1
+    for earlier in a b; do
+      crop "$WORK/$earlier.png" "${!part}" "$WORK/c1.png"
+      [ "$(diff_pixels "$WORK/c1.png" "$WORK/c2.png")" = 0 ] || return 1
+    done
   done
 }
 shot() { wait_for "$HANG_GUARD" settled "$1" || fail "the instruments do not come to rest for $1"; }
