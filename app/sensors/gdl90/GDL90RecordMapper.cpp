@@ -27,6 +27,15 @@ int32_t roundedOr(bool valid, double v) {
 
 double blend(double newer, double previous) { return 0.3 * newer + 0.7 * previous; }
 
+// The AHRS fields hold up to ±3,276.7°: beyond a bank of ±180° or a pitch of ±90° the value is
+// no attitude at all, and folded into a rotation it would show as a plausible one.
+bool aircraftAttitude(double rollDegrees, double pitchDegrees) {
+  return std::fabs(rollDegrees) <= 180.0 && std::fabs(pitchDegrees) <= 90.0;
+}
+
+// Likewise a heading beyond a full turn either way.
+bool compassHeading(double degrees) { return std::fabs(degrees) <= 360.0; }
+
 }  // namespace
 
 const double GDL90RecordMapper::packetTimeout[IGDL90Message::UNKNOWN] = {
@@ -376,11 +385,11 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   } else if (sAhrs) {
     roll = (rollTrim - sAhrs->roll) / RAD2DEG;
     pitch = (pitchTrim - sAhrs->pitch) / RAD2DEG;
-    attitudeValid = sAhrs->rollValid && sAhrs->pitchValid;
+    attitudeValid = sAhrs->rollValid && sAhrs->pitchValid && aircraftAttitude(sAhrs->roll, sAhrs->pitch);
   } else if (fAhrs) {
     roll = (rollTrim - fAhrs->roll) / RAD2DEG;
     pitch = (pitchTrim - fAhrs->pitch) / RAD2DEG;
-    attitudeValid = fAhrs->rollValid && fAhrs->pitchValid;
+    attitudeValid = fAhrs->rollValid && fAhrs->pitchValid && aircraftAttitude(fAhrs->roll, fAhrs->pitch);
   }
 
   // 4. Track and headings, each good only while the message that set it is fresh.
@@ -390,11 +399,11 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     trueHeading.set(tCompass->trueHeading, now, M::TALOS_COMPASS);
     magneticHeading.set(tCompass->heading, now, M::TALOS_COMPASS);
     trueSet = magneticSet = true;
-  } else if (sAhrs && sAhrs->headingValid) {
+  } else if (sAhrs && sAhrs->headingValid && compassHeading(sAhrs->heading)) {
     trueHeading.set(sAhrs->heading, now, M::STRATUX_AHRS);
     trueSet = true;
   }
-  if (fAhrs && fAhrs->headingValid) {
+  if (fAhrs && fAhrs->headingValid && compassHeading(fAhrs->heading)) {
     if (fAhrs->isTrueHeading && !trueSet) {
       trueHeading.set(fAhrs->heading, now, M::FFAHRS);
       trueSet = true;

@@ -248,6 +248,42 @@ TEST(GDL90RecordMapper, StratuxAhrsBankRightShowsRightWingDownAndScales) {
   EXPECT_NEAR(rec<Attitude_Data>(m, T::ATTITUDE_DATA).m.getColumn(0).Y, std::sin(2 / 57.29577950560105), 1e-9);
 }
 
+// The AHRS fields reach ±3,276.7°; an angle no aircraft can have would fold into a plausible
+// attitude or heading on the instruments.
+TEST(GDL90RecordMapper, AhrsAnglesNoAircraftHasAreNoReading) {
+  struct Case {
+    double roll, pitch, heading;
+    bool attitude, heading360;
+  };
+  for (const Case c : {Case{180, 90, 360, true, true}, Case{-180, -90, -360, true, true},
+                       Case{396, 0, 90, false, true}, Case{0, -90.1, 90, false, true},
+                       Case{-3276.7, 3276.7, 3276.7, false, false}, Case{10, 5, 360.1, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.roll << " " << c.pitch << " " << c.heading);
+    for (bool foreFlight : {false, true}) {
+      GDL90RecordMapper m(GDL90Flavor::Generic);
+      m.beginUpdate();
+      if (foreFlight) {
+        auto ff = std::make_unique<FFAHRSMessage>();
+        ff->roll = c.roll;
+        ff->pitch = c.pitch;
+        ff->rollValid = ff->pitchValid = true;
+        ff->heading = std::fabs(c.heading);
+        ff->headingValid = ff->isTrueHeading = true;
+        m.processMessage(std::move(ff), 10.0);
+      } else {
+        auto a = ahrs(c.roll, c.pitch);
+        a->heading = c.heading;
+        m.processMessage(std::move(a), 10.0);
+      }
+      m.updateDataExceptTrafficAndUAT(10.0, 1);
+      EXPECT_EQ(isReading(m.record(T::ATTITUDE_DATA)), c.attitude) << foreFlight;
+      EXPECT_EQ(isReading(m.record(T::HEADING_DATA)), c.heading360) << foreFlight;
+      if (!c.attitude) EXPECT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::WRONG) << foreFlight;
+      if (!c.heading360) EXPECT_EQ(m.warning(T::HEADING_DATA), ISensor::WRONG) << foreFlight;
+    }
+  }
+}
+
 TEST(GDL90RecordMapper, StaleHeadingAndAttitudeAreNeverGood) {
   GDL90RecordMapper m(GDL90Flavor::Generic);
   m.beginUpdate();
