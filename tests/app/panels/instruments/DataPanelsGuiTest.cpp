@@ -5,12 +5,16 @@
 #include "IniFile.h"
 #include "OneSegmentPanel.h"
 #include "PanelServicesTestContext.h"
+#include "StringUtils.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using irr::video::SColor;
 
@@ -27,7 +31,116 @@ struct DataPanels : ::testing::Test {
   }
 };
 
+// Keeps the texts drawn with it, each line 6 px a character and 12 px high.
+class RecordingFont : public irr::gui::IGUIFont {
+ public:
+  void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>&, SColor, bool, bool,
+            const irr::core::rect<irr::s32>*) override {
+    drawn.push_back(convertWStringToUtf8String(text.c_str()));
+  }
+  irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override {
+    irr::u32 widest = 0, current = 0, lines = 1;
+    for (const wchar_t* c = text; *c; ++c) {
+      current = *c == L'\n' ? 0 : current + 6;
+      if (*c == L'\n') ++lines;
+      widest = std::max(widest, current);
+    }
+    return {widest, lines * 12};
+  }
+  irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
+  void setKerningWidth(irr::s32) override {}
+  void setKerningHeight(irr::s32) override {}
+  irr::s32 getKerningWidth(const wchar_t*, const wchar_t*) const override { return 0; }
+  irr::s32 getKerningHeight() const override { return 0; }
+  void setInvisibleCharacters(const wchar_t*) override {}
+
+  std::vector<std::string> drawn;
+};
+
+// Ground speed (knots) and vertical speed (m/s) readings into the sensor manager; NAN drops
+// the reading.
+void feedSpeeds(PanelServicesTestContext& ctx, double groundSpeed, double verticalSpeed) {
+  if (std::isnan(groundSpeed)) {
+    ctx.sensors.sensor->clear(ISensorData::GROUNDSPEED_DATA);
+  } else {
+    ctx.set(std::make_unique<GroundSpeed_Data>(groundSpeed, 1));
+  }
+  if (std::isnan(verticalSpeed)) {
+    ctx.sensors.sensor->clear(ISensorData::VERTICALSPEED_DATA);
+  } else {
+    ctx.set(std::make_unique<VerticalSpeed_Data>(verticalSpeed, 1));
+  }
+  ctx.sensors.manager->Update();
+}
+
 }  // namespace
+
+TEST_F(DataPanels, TheGlideComputersAveragesShowOnlyWithAVerticalSpeedReading) {
+  PanelServicesTestContext fed{screen.device,
+                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
+  auto* font = new RecordingFont;
+  screen.env->getSkin()->setFont(font);
+  font->drop();
+  GliderPanel panel(&fed, SColor(0xFF000000), SColor(0xFFFFFFFF), GliderPanel::KM_M_MPERSEC, 60000);
+
+  struct Frame {
+    const char* what;
+    double verticalSpeed;  // m/s; NAN: no reading
+    const char* verticalSpeedCell;
+    const char* averageCell;
+    const char* averageRatioCell;
+  };
+  // Always at 36 kt (18.52 m/s).
+  const Frame frames[] = {
+      {"gliding", -0.5, "VSpeed: -0.5", "Av. VSpeed: -0.5", "average GR: 1 : 37"},
+      {"the vertical speed stops", NAN, "VSpeed: n/A", "Av. VSpeed: n/A", "average GR: n/A"},
+      {"a damaged vertical speed", HUGE_VAL, "VSpeed: n/A", "Av. VSpeed: n/A", "average GR: n/A"},
+  };
+  for (const Frame& f : frames) {
+    feedSpeeds(fed, 36.0, f.verticalSpeed);
+    font->drawn.clear();
+    panel.render(irr::core::recti(0, 0, 400, 270));
+    ASSERT_GE(font->drawn.size(), 4u);
+    EXPECT_EQ(font->drawn[0], f.verticalSpeedCell) << f.what;
+    EXPECT_EQ(font->drawn[1], f.averageCell) << f.what;
+    EXPECT_EQ(font->drawn[3], f.averageRatioCell) << f.what;
+  }
+}
+
+TEST_F(DataPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAfterALoss) {
+  PanelServicesTestContext fed{screen.device,
+                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
+  auto* font = new RecordingFont;
+  screen.env->getSkin()->setFont(font);
+  font->drop();
+  GlideInfoPanel panel(&fed, SColor(255, 0, 0, 128));
+
+  struct Frame {
+    const char* what;
+    double groundSpeed, verticalSpeed;  // knots, m/s; NAN: no reading
+    const char* measuredRatio;
+    const char* averageVerticalSpeed;
+  };
+  // 48.6 kt is 25 m/s; without a leg both glide heights are always "n/A".
+  const Frame frames[] = {
+      {"gliding", 48.6, -1.0, "+1:25", "-1.0"},
+      {"the feed stops", NAN, NAN, "n/A", "n/A"},
+      {"no vertical speed", 48.6, NAN, "n/A", "n/A"},
+      {"no ground speed", NAN, -1.0, "n/A", "n/A"},
+      {"a damaged vertical speed", 48.6, HUGE_VAL, "n/A", "n/A"},
+      {"the feed is back, climbing: no sample from before the loss counts", 48.6, 2.0, "-1:13",
+       "+2.0"},
+  };
+  for (const Frame& f : frames) {
+    feedSpeeds(fed, f.groundSpeed, f.verticalSpeed);
+    font->drawn.clear();
+    panel.render(irr::core::recti(0, 0, 400, 200));
+    const std::vector<std::string> shown{
+        "Glide Ratio / Glide Alt.:", "  Average\nVert. Speed:", f.measuredRatio, "n/A", "n/A",
+        f.averageVerticalSpeed};
+    EXPECT_EQ(font->drawn, shown) << f.what;
+  }
+}
 
 TEST_F(DataPanels, FactoriesReadColourKindAndUnitsFromTheSection) {
   OneSegmentPanelFactory one(&ctx);
