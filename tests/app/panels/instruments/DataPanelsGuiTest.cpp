@@ -6,6 +6,7 @@
 #include "OneSegmentPanel.h"
 #include "PanelServicesTestContext.h"
 #include "StringUtils.h"
+#include "engine/FixedWidthFont.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
 #include "records/GroundSpeed_Data.h"
@@ -31,56 +32,50 @@ struct DataPanels : ::testing::Test {
   }
 };
 
-// Keeps the texts drawn with it, each line 6 px a character and 12 px high.
-class RecordingFont : public irr::gui::IGUIFont {
+// Keeps the texts drawn with it, each character 6 px wide and each line 12 px high.
+class RecordingFont : public FixedWidthFont {
  public:
+  RecordingFont() : FixedWidthFont(6, 12) {}
   void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>&, SColor, bool, bool,
             const irr::core::rect<irr::s32>*) override {
     drawn.push_back(convertWStringToUtf8String(text.c_str()));
   }
-  irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override {
-    irr::u32 widest = 0, current = 0, lines = 1;
-    for (const wchar_t* c = text; *c; ++c) {
-      current = *c == L'\n' ? 0 : current + 6;
-      if (*c == L'\n') ++lines;
-      widest = std::max(widest, current);
-    }
-    return {widest, lines * 12};
-  }
-  irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
-  void setKerningWidth(irr::s32) override {}
-  void setKerningHeight(irr::s32) override {}
-  irr::s32 getKerningWidth(const wchar_t*, const wchar_t*) const override { return 0; }
-  irr::s32 getKerningHeight() const override { return 0; }
-  void setInvisibleCharacters(const wchar_t*) override {}
 
   std::vector<std::string> drawn;
 };
 
-// Ground speed (knots) and vertical speed (m/s) readings into the sensor manager; NAN drops
-// the reading.
-void feedSpeeds(PanelServicesTestContext& ctx, double groundSpeed, double verticalSpeed) {
-  if (std::isnan(groundSpeed)) {
-    ctx.sensors.sensor->clear(ISensorData::GROUNDSPEED_DATA);
-  } else {
-    ctx.set(std::make_unique<GroundSpeed_Data>(groundSpeed, 1));
+// Panels reading ground and vertical speed from the sensor manager, their texts recorded.
+struct SpeedPanels : DataPanels {
+  PanelServicesTestContext fed{screen.device,
+                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
+  RecordingFont* font = new RecordingFont;
+
+  SpeedPanels() {
+    screen.env->getSkin()->setFont(font);
+    font->drop();
   }
-  if (std::isnan(verticalSpeed)) {
-    ctx.sensors.sensor->clear(ISensorData::VERTICALSPEED_DATA);
-  } else {
-    ctx.set(std::make_unique<VerticalSpeed_Data>(verticalSpeed, 1));
+  // One frame of the panel with these readings (knots, m/s; NAN: none): the texts it drew.
+  std::vector<std::string> frame(IPanel& panel, double groundSpeed, double verticalSpeed) {
+    if (std::isnan(groundSpeed)) {
+      fed.sensors.sensor->clear(ISensorData::GROUNDSPEED_DATA);
+    } else {
+      fed.set(std::make_unique<GroundSpeed_Data>(groundSpeed, 1));
+    }
+    if (std::isnan(verticalSpeed)) {
+      fed.sensors.sensor->clear(ISensorData::VERTICALSPEED_DATA);
+    } else {
+      fed.set(std::make_unique<VerticalSpeed_Data>(verticalSpeed, 1));
+    }
+    fed.sensors.manager->Update();
+    font->drawn.clear();
+    panel.render(irr::core::recti(0, 0, 400, 270));
+    return font->drawn;
   }
-  ctx.sensors.manager->Update();
-}
+};
 
 }  // namespace
 
-TEST_F(DataPanels, TheGlideComputersAveragesShowOnlyWithAVerticalSpeedReading) {
-  PanelServicesTestContext fed{screen.device,
-                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
-  auto* font = new RecordingFont;
-  screen.env->getSkin()->setFont(font);
-  font->drop();
+TEST_F(SpeedPanels, TheGlideComputersAveragesShowOnlyWithAVerticalSpeedReading) {
   GliderPanel panel(&fed, SColor(0xFF000000), SColor(0xFFFFFFFF), GliderPanel::KM_M_MPERSEC, 60000);
 
   struct Frame {
@@ -97,22 +92,15 @@ TEST_F(DataPanels, TheGlideComputersAveragesShowOnlyWithAVerticalSpeedReading) {
       {"a damaged vertical speed", HUGE_VAL, "VSpeed: n/A", "Av. VSpeed: n/A", "average GR: n/A"},
   };
   for (const Frame& f : frames) {
-    feedSpeeds(fed, 36.0, f.verticalSpeed);
-    font->drawn.clear();
-    panel.render(irr::core::recti(0, 0, 400, 270));
-    ASSERT_GE(font->drawn.size(), 4u);
-    EXPECT_EQ(font->drawn[0], f.verticalSpeedCell) << f.what;
-    EXPECT_EQ(font->drawn[1], f.averageCell) << f.what;
-    EXPECT_EQ(font->drawn[3], f.averageRatioCell) << f.what;
+    const std::vector<std::string> drawn = frame(panel, 36.0, f.verticalSpeed);
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0], f.verticalSpeedCell) << f.what;
+    EXPECT_EQ(drawn[1], f.averageCell) << f.what;
+    EXPECT_EQ(drawn[3], f.averageRatioCell) << f.what;
   }
 }
 
-TEST_F(DataPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAfterALoss) {
-  PanelServicesTestContext fed{screen.device,
-                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
-  auto* font = new RecordingFont;
-  screen.env->getSkin()->setFont(font);
-  font->drop();
+TEST_F(SpeedPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAfterALoss) {
   GlideInfoPanel panel(&fed, SColor(255, 0, 0, 128));
 
   struct Frame {
@@ -132,13 +120,11 @@ TEST_F(DataPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAfte
        "+2.0"},
   };
   for (const Frame& f : frames) {
-    feedSpeeds(fed, f.groundSpeed, f.verticalSpeed);
-    font->drawn.clear();
-    panel.render(irr::core::recti(0, 0, 400, 200));
+    const std::vector<std::string> drawn = frame(panel, f.groundSpeed, f.verticalSpeed);
     const std::vector<std::string> shown{
         "Glide Ratio / Glide Alt.:", "  Average\nVert. Speed:", f.measuredRatio, "n/A", "n/A",
         f.averageVerticalSpeed};
-    EXPECT_EQ(font->drawn, shown) << f.what;
+    EXPECT_EQ(drawn, shown) << f.what;
   }
 }
 
