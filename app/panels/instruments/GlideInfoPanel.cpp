@@ -53,6 +53,22 @@ double TimeWeightedSeries::mean(double now, double window) {
   return integral / (now - start);
 }
 
+void GlideMeans::update(bool read, double groundSpeed, double verticalSpeed, double now,
+                        GlideInfoInputs& in) {
+  read = read && std::isfinite(groundSpeed) && std::isfinite(verticalSpeed);
+  if (!read || now - lastReading > MAX_GAP_SECS) {
+    groundSpeeds.clear();
+    verticalSpeeds.clear();
+  }
+  in.hasMeans = read;
+  if (!read) return;
+  lastReading = now;
+  groundSpeeds.add(groundSpeed, now);
+  verticalSpeeds.add(verticalSpeed, now);
+  in.meanGroundSpeed = groundSpeeds.mean(now, 30.0);
+  in.meanVerticalSpeed = verticalSpeeds.mean(now, 30.0);
+}
+
 double measuredGlideRatio(double meanGroundSpeed, double meanVerticalSpeed) {
   if (std::fabs(meanVerticalSpeed) < 0.0001) return 0.0;
   return -meanGroundSpeed / meanVerticalSpeed;
@@ -74,10 +90,10 @@ std::wstring glideAltitudeText(double metres, const units::UnitConverter& u) {
 
 GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConverter& u) {
   GlideInfoTexts t;
-  const double g = measuredGlideRatio(in.meanGroundSpeed, in.meanVerticalSpeed);
-  t.measuredRatio = g == 0.0 ? L"-"
-                             : sign(g) + L"1:" +
-                                   wholeNumberText(std::fabs(g) + 0.5);
+  const double g = in.hasMeans ? measuredGlideRatio(in.meanGroundSpeed, in.meanVerticalSpeed) : 0.0;
+  t.measuredRatio = !in.hasMeans ? L"n/A"
+                    : g == 0.0   ? L"-"
+                                 : sign(g) + L"1:" + wholeNumberText(std::fabs(g) + 0.5);
   // A height above the sea would read as height to spare over the target: without the target's
   // elevation there is none to show.
   const bool located = in.altitude != 0.0 && in.distance != 0.0 && in.hasTargetElevation;
@@ -87,6 +103,10 @@ GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConv
                            : glideAltitudeText(overTarget - in.distance / in.setRatio, u);
   t.measuredRatioAltitude =
       !located || g <= 0.0001 ? L"n/A" : glideAltitudeText(overTarget - in.distance / g, u);
+  if (!in.hasMeans) {
+    t.averageVerticalSpeed = L"n/A";
+    return t;
+  }
   const uint32_t vsUnit = u.getDefaultUnit(units::VERTICAL_SPEED);
   const double vs = std::fabs(in.meanVerticalSpeed);
   t.averageVerticalSpeed =
@@ -209,12 +229,8 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
     // Without a current aircraft there is no ratio to glide with.
     in.setRatio = current ? int(std::lround(current->inverseGlideRatio)) : 0;
   }
-  const bool both = gs && vs;
-  const double now = getSecs();
-  groundSpeeds.add(both ? gs->groundSpeed * 0.514444444 : 0.0, now);
-  verticalSpeeds.add(both ? vs->verticalSpeed : 0.0, now);
-  in.meanGroundSpeed = groundSpeeds.mean(now, 30.0);
-  in.meanVerticalSpeed = verticalSpeeds.mean(now, 30.0);
+  means.update(gs && vs, gs ? gs->groundSpeed * 0.514444444 : 0.0, vs ? vs->verticalSpeed : 0.0,
+               getSecs(), in);
 
   if (!drawOneSegmentBackground(background.get(), rect, colour)) {
     if (!errorLogged && services) services->writeLog("OneSegmentPanel::render error.\n");

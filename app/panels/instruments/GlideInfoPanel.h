@@ -31,6 +31,7 @@ class TimeWeightedSeries {
   // window. 0 without samples.
   double mean(double now, double window);
   std::size_t size() const { return samples.size(); }
+  void clear() { samples.clear(); }
 
  private:
   double minStep, maxAge;
@@ -44,7 +45,8 @@ struct GlideInfoInputs {
   double distance = 0.0;
   // The inverse glide ratio to glide with: the pilot's entry, else the aircraft's; below 1 none.
   int setRatio = 0;
-  // 30 s means, m/s.
+  // 30 s means, m/s; only while both speeds are read (see GlideMeans).
+  bool hasMeans = false;
   double meanGroundSpeed = 0.0;
   double meanVerticalSpeed = 0.0;
   // The ground elevation at the target, metres above mean sea level: the glide altitudes are
@@ -58,6 +60,24 @@ struct GlideInfoTexts {
   std::wstring measuredRatioAltitude;
   std::wstring averageVerticalSpeed;
 };
+// The 30-second means of ground and vertical speed behind the measured ratio and the average
+// vertical speed. A mean over readings that stopped would stand as a current one: without a
+// reading of both speeds there are no means, and the next readings start them afresh, as after a
+// frame gap longer than MAX_GAP_SECS (the panel was not drawn), which a mean would bridge with
+// values never read.
+class GlideMeans {
+ public:
+  static constexpr double MAX_GAP_SECS = 2.0;
+  // One frame at `now` (s): `read` whether both speeds have a reading, then ground speed and
+  // vertical speed in m/s. Sets the means of `in` and whether there are any.
+  void update(bool read, double groundSpeed, double verticalSpeed, double now, GlideInfoInputs& in);
+
+ private:
+  TimeWeightedSeries verticalSpeeds{0.1, 60.0};
+  TimeWeightedSeries groundSpeeds{0.1, 60.0};
+  double lastReading = 0.0;
+};
+
 // Positive while descending; 0 when the vertical speed is too small to give one.
 double measuredGlideRatio(double meanGroundSpeed, double meanVerticalSpeed);
 GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConverter& units);
@@ -101,8 +121,7 @@ class GlideInfoPanel : public IPanel {
   std::shared_ptr<ButtonTexture> background;
   irr::video::SColor colour, textColour;
   int enteredRatio = 0;
-  TimeWeightedSeries verticalSpeeds{0.1, 60.0};
-  TimeWeightedSeries groundSpeeds{0.1, 60.0};
+  GlideMeans means;
   FittedTextCache ratioLabel, speedLabel;
   bool errorLogged = false;
 };

@@ -92,7 +92,10 @@ GliderTable computeGliderTable(const GliderInputs& in) {
 
   t.cell[0][0] = L"VSpeed: " + (in.hasVerticalSpeed ? verticalSpeedText(in.verticalSpeed, in.units)
                                                     : std::wstring(NA));
-  t.cell[0][2] = L"Av. VSpeed: " + verticalSpeedText(in.averageVerticalSpeed, in.units);
+  // Without a reading the samples kept from before would stand as a current average.
+  t.cell[0][2] =
+      L"Av. VSpeed: " + (in.hasVerticalSpeed ? verticalSpeedText(in.averageVerticalSpeed, in.units)
+                                             : std::wstring(NA));
   t.cell[1][0] = glideRatioText(L"current GR: ", current);
   t.cell[1][2] = glideRatioText(L"average GR: ", average);
   t.cell[2][0] = L"MinSinkSpeed: " + aircraftSpeedText(in.aircraft, &Aircraft::Vbe, in.units);
@@ -159,10 +162,12 @@ bool GliderPanel::processEvent(irr::SEvent event) {
 
 namespace {
 
-// The record of the type when the default sensor offers the type and holds a reading of it.
-template <typename T>
-const T* usableRecord(SensorManager* sensors, ISensorData::Type type) {
-  return static_cast<const T*>(defaultReading(sensors, type));
+// The record of the type when the default sensor offers the type and holds a reading of it
+// that is a number: a damaged one would be shown, and its average the last good ones.
+template <typename T, typename V>
+const T* usableRecord(SensorManager* sensors, ISensorData::Type type, V T::*value) {
+  const auto* record = static_cast<const T*>(defaultReading(sensors, type));
+  return record && std::isfinite(record->*value) ? record : nullptr;
 }
 
 }  // namespace
@@ -173,16 +178,18 @@ void GliderPanel::render(irr::core::rect<int> rect) {
   in.units = units;
   readGliderLeg(services, in);
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
-  if (const auto* a = usableRecord<Altitude_Data>(sensors, ISensorData::ALTITUDE_DATA)) {
+  if (const auto* a = usableRecord(sensors, ISensorData::ALTITUDE_DATA, &Altitude_Data::altitude)) {
     in.hasAltitude = true;
     in.altitude = a->altitude;
   }
-  if (const auto* g = usableRecord<GroundSpeed_Data>(sensors, ISensorData::GROUNDSPEED_DATA)) {
+  if (const auto* g =
+          usableRecord(sensors, ISensorData::GROUNDSPEED_DATA, &GroundSpeed_Data::groundSpeed)) {
     in.hasGroundSpeed = true;
     in.groundSpeed = g->groundSpeed;
     in.averageGroundSpeed = groundSpeeds.update(g->groundSpeed, now);
   }
-  if (const auto* v = usableRecord<VerticalSpeed_Data>(sensors, ISensorData::VERTICALSPEED_DATA)) {
+  if (const auto* v = usableRecord(sensors, ISensorData::VERTICALSPEED_DATA,
+                                   &VerticalSpeed_Data::verticalSpeed)) {
     in.hasVerticalSpeed = true;
     in.verticalSpeed = v->verticalSpeed;
     in.averageVerticalSpeed = verticalSpeeds.update(v->verticalSpeed, now);

@@ -4,11 +4,11 @@
 #include "Map2DDrawing.h"
 #include "NullDevice.h"
 #include "TestAppContext.h"
+#include "engine/FixedWidthFont.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <cwchar>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ using irr::core::recti;
 using irr::core::vector2df;
 
 // A font of 10 x 20 pixels a character that records where it was asked to draw.
-class RecordingFont : public irr::gui::IGUIFont {
+class RecordingFont : public FixedWidthFont {
  public:
   struct Call {
     recti rect;
@@ -30,15 +30,6 @@ class RecordingFont : public irr::gui::IGUIFont {
             const recti* clip) override {
     calls.push_back({position, clip ? std::optional<recti>(*clip) : std::nullopt});
   }
-  irr::core::dimension2du getDimension(const wchar_t* text) const override {
-    return {irr::u32(10 * std::wcslen(text)), 20};
-  }
-  irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
-  void setKerningWidth(irr::s32) override {}
-  void setKerningHeight(irr::s32) override {}
-  irr::s32 getKerningWidth(const wchar_t*, const wchar_t*) const override { return 0; }
-  irr::s32 getKerningHeight() const override { return 0; }
-  void setInvisibleCharacters(const wchar_t*) override {}
 
   std::vector<Call> calls;
 };

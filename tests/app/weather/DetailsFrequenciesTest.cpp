@@ -1,42 +1,11 @@
 // The frequency list of the details panel: the text of each frequency, the entries listed by
 // name alone, the wrap of lines wider than nine tenths of the list, and the height returned.
 #include "DetailsFrequencies.h"
+#include "engine/FixedWidthFont.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cwchar>
 #include <string>
-
-namespace {
-
-// Every character 10 pixels wide and every line 20 pixels high, so widths read as character
-// counts.
-class FixedWidthFont : public irr::gui::IGUIFont {
- public:
-  void draw(const irr::core::stringw&, const irr::core::rect<irr::s32>&, irr::video::SColor, bool,
-            bool, const irr::core::rect<irr::s32>*) override {}
-  irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override {
-    irr::u32 widest = 0, current = 0, lines = 1;
-    for (const wchar_t* c = text; *c; ++c) {
-      if (*c == L'\n') {
-        ++lines;
-        current = 0;
-      } else {
-        widest = std::max(widest, current += 10);
-      }
-    }
-    return {widest, lines * 20};
-  }
-  irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
-  void setKerningWidth(irr::s32) override {}
-  void setKerningHeight(irr::s32) override {}
-  irr::s32 getKerningWidth(const wchar_t*, const wchar_t*) const override { return 0; }
-  irr::s32 getKerningHeight() const override { return 0; }
-  void setInvisibleCharacters(const wchar_t*) override {}
-};
-
-}  // namespace
 
 TEST(DetailsFrequencies, KilohertzPartsAlwaysHaveThreeDigits) {
   struct Case {

@@ -5,12 +5,17 @@
 #include "IniFile.h"
 #include "OneSegmentPanel.h"
 #include "PanelServicesTestContext.h"
+#include "StringUtils.h"
+#include "engine/FixedWidthFont.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
+#include "records/GroundSpeed_Data.h"
+#include "records/VerticalSpeed_Data.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using irr::video::SColor;
 
@@ -27,7 +32,101 @@ struct DataPanels : ::testing::Test {
   }
 };
 
+// Keeps the texts drawn with it, each character 6 px wide and each line 12 px high.
+class RecordingFont : public FixedWidthFont {
+ public:
+  RecordingFont() : FixedWidthFont(6, 12) {}
+  void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>&, SColor, bool, bool,
+            const irr::core::rect<irr::s32>*) override {
+    drawn.push_back(convertWStringToUtf8String(text.c_str()));
+  }
+
+  std::vector<std::string> drawn;
+};
+
+// Panels reading ground and vertical speed from the sensor manager, their texts recorded.
+struct SpeedPanels : DataPanels {
+  PanelServicesTestContext fed{screen.device,
+                               {ISensorData::GROUNDSPEED_DATA, ISensorData::VERTICALSPEED_DATA}};
+  RecordingFont* font = new RecordingFont;
+
+  SpeedPanels() {
+    screen.env->getSkin()->setFont(font);
+    font->drop();
+  }
+  // One frame of the panel with these readings (knots, m/s; NAN: none): the texts it drew.
+  std::vector<std::string> frame(IPanel& panel, double groundSpeed, double verticalSpeed) {
+    if (std::isnan(groundSpeed)) {
+      fed.sensors.sensor->clear(ISensorData::GROUNDSPEED_DATA);
+    } else {
+      fed.set(std::make_unique<GroundSpeed_Data>(groundSpeed, 1));
+    }
+    if (std::isnan(verticalSpeed)) {
+      fed.sensors.sensor->clear(ISensorData::VERTICALSPEED_DATA);
+    } else {
+      fed.set(std::make_unique<VerticalSpeed_Data>(verticalSpeed, 1));
+    }
+    fed.sensors.manager->Update();
+    font->drawn.clear();
+    panel.render(irr::core::recti(0, 0, 400, 270));
+    return font->drawn;
+  }
+};
+
 }  // namespace
+
+TEST_F(SpeedPanels, TheGlideComputersAveragesShowOnlyWithAVerticalSpeedReading) {
+  GliderPanel panel(&fed, SColor(0xFF000000), SColor(0xFFFFFFFF), GliderPanel::KM_M_MPERSEC, 60000);
+
+  struct Frame {
+    const char* what;
+    double verticalSpeed;  // m/s; NAN: no reading
+    const char* verticalSpeedCell;
+    const char* averageCell;
+    const char* averageRatioCell;
+  };
+  // Always at 36 kt (18.52 m/s).
+  const Frame frames[] = {
+      {"gliding", -0.5, "VSpeed: -0.5", "Av. VSpeed: -0.5", "average GR: 1 : 37"},
+      {"the vertical speed stops", NAN, "VSpeed: n/A", "Av. VSpeed: n/A", "average GR: n/A"},
+      {"a damaged vertical speed", HUGE_VAL, "VSpeed: n/A", "Av. VSpeed: n/A", "average GR: n/A"},
+  };
+  for (const Frame& f : frames) {
+    const std::vector<std::string> drawn = frame(panel, 36.0, f.verticalSpeed);
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0], f.verticalSpeedCell) << f.what;
+    EXPECT_EQ(drawn[1], f.averageCell) << f.what;
+    EXPECT_EQ(drawn[3], f.averageRatioCell) << f.what;
+  }
+}
+
+TEST_F(SpeedPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAfterALoss) {
+  GlideInfoPanel panel(&fed, SColor(255, 0, 0, 128));
+
+  struct Frame {
+    const char* what;
+    double groundSpeed, verticalSpeed;  // knots, m/s; NAN: no reading
+    const char* measuredRatio;
+    const char* averageVerticalSpeed;
+  };
+  // 48.6 kt is 25 m/s; without a leg both glide heights are always "n/A".
+  const Frame frames[] = {
+      {"gliding", 48.6, -1.0, "+1:25", "-1.0"},
+      {"the feed stops", NAN, NAN, "n/A", "n/A"},
+      {"no vertical speed", 48.6, NAN, "n/A", "n/A"},
+      {"no ground speed", NAN, -1.0, "n/A", "n/A"},
+      {"a damaged vertical speed", 48.6, HUGE_VAL, "n/A", "n/A"},
+      {"the feed is back, climbing: no sample from before the loss counts", 48.6, 2.0, "-1:13",
+       "+2.0"},
+  };
+  for (const Frame& f : frames) {
+    const std::vector<std::string> drawn = frame(panel, f.groundSpeed, f.verticalSpeed);
+    const std::vector<std::string> shown{
+        "Glide Ratio / Glide Alt.:", "  Average\nVert. Speed:", f.measuredRatio, "n/A", "n/A",
+        f.averageVerticalSpeed};
+    EXPECT_EQ(drawn, shown) << f.what;
+  }
+}
 
 TEST_F(DataPanels, FactoriesReadColourKindAndUnitsFromTheSection) {
   OneSegmentPanelFactory one(&ctx);

@@ -77,7 +77,9 @@ TEST(GliderTable, UnusableRatiosAndMissingInputsShowPlaceholders) {
       {"no vertical speed", [](GliderInputs& in) { in.hasVerticalSpeed = false; in.averageVerticalSpeed = 0; },
        0, 0, "VSpeed: n/A"},
       {"no vertical speed: average", [](GliderInputs& in) { in.hasVerticalSpeed = false; in.averageVerticalSpeed = 0; },
-       0, 2, "Av. VSpeed: 0"},
+       0, 2, "Av. VSpeed: n/A"},
+      {"no vertical speed: average of earlier samples", [](GliderInputs& in) { in.hasVerticalSpeed = false; },
+       0, 2, "Av. VSpeed: n/A"},
       {"no vertical speed: ratio", [](GliderInputs& in) { in.hasVerticalSpeed = false; }, 1, 2, "average GR: n/A"},
       {"no vertical speed: best glide", [](GliderInputs& in) { in.hasVerticalSpeed = false; }, 5, 3, "n/A"},
       {"best glide speed", [](GliderInputs& in) { (void)in; }, 2, 2, "BestGlideSpeed: 60"},
@@ -91,7 +93,7 @@ TEST(GliderTable, UnusableRatiosAndMissingInputsShowPlaceholders) {
       {"feet per minute", [](GliderInputs& in) { (void)in; }, 0, 0, "VSpeed: -98"},
       {"metric average without samples",
        [](GliderInputs& in) { in.units = GliderPanel::KM_M_MPERSEC; in.hasVerticalSpeed = false; in.averageVerticalSpeed = 0; },
-       0, 2, "Av. VSpeed: 0.0"},
+       0, 2, "Av. VSpeed: n/A"},
   };
   for (const Case& c : cases) {
     GliderInputs in = finalGlide(GliderPanel::NM_FEET_FEETPERMIN, &glider);
