@@ -410,6 +410,9 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
       const bool ok = setupOk && performMultiBlocking(multiHandle);
       bool keep = false;
       bool retry = false;
+      // A run's end is told only once its batch is put away: a caller that sees the final state
+      // finds no part file of it left.
+      bool failed = false, cancelled = false;
       {
         std::lock_guard<std::mutex> l(mutex);
         if (ok && state == OSMTileUpdater::WRITE_ERROR) {
@@ -418,16 +421,16 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
           goOn = false;
         } else if (ok && cancelRequested) {
           done += uint32_t(count);
-          state = std::max(state, int(OSMTileUpdater::IDLE));
+          cancelled = true;
           goOn = false;
         } else if (ok) {
           done += uint32_t(count);
           keep = true;
         } else if (attempt == kTries - 1) {
-          state = OSMTileUpdater::DOWNLOAD_ERROR;
+          failed = true;
           goOn = false;
         } else if (cancelRequested) {
-          state = std::max(state, int(OSMTileUpdater::IDLE));
+          cancelled = true;
           goOn = false;
         } else if (state == OSMTileUpdater::WRITE_ERROR) {
           goOn = false;
@@ -436,6 +439,10 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
         }
       }
       release(keep);
+      if (failed || cancelled) {
+        std::lock_guard<std::mutex> l(mutex);
+        state = failed ? int(OSMTileUpdater::DOWNLOAD_ERROR) : std::max(state, int(OSMTileUpdater::IDLE));
+      }
       if (keep) {
         // A tile that could not be finished stops the run after its batch.
         std::lock_guard<std::mutex> l(mutex);
