@@ -237,6 +237,9 @@ class OSMTileUpdaterPrivate {
   int state = OSMTileUpdater::IDLE;
   // The worker's multi handle while transfers may run, so a cancel can wake it (under the mutex).
   CURLM* multi = nullptr;
+  // A tile of the batch could not be written (under the mutex). The state says so only once the
+  // batch is put away: "write error" is a run's end.
+  bool writeFailed = false;
   std::function<void(const TileUpdateProgress&)> observer;
 
  private:
@@ -336,6 +339,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
   {
     std::lock_guard<std::mutex> l(mutex);
     multi = multiHandle;
+    writeFailed = false;
   }
   auto release = [&](bool keep) {
     for (Slot& slot : slots) {
@@ -360,7 +364,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
       if (!slot.writer.finish()) {
         std::fprintf(stderr, "Error writing file %s\n", slot.writer.target().c_str());
         std::lock_guard<std::mutex> l(mutex);
-        state = OSMTileUpdater::WRITE_ERROR;
+        writeFailed = true;
       } else if (!slot.writer.commit(false)) {
         std::fprintf(stderr, "Error renaming to %s\n", slot.writer.target().c_str());
       }
@@ -390,7 +394,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
           std::fprintf(stderr, "ERROR: Unable to write %s: %s\n", tilePath(tileFolder, tile).c_str(),
                        std::strerror(errno));
           std::lock_guard<std::mutex> l(mutex);
-          state = OSMTileUpdater::WRITE_ERROR;
+          writeFailed = true;
         }
         const std::string url = baseUrl + tileFileName(tile);
         CURL* h = slot.handle;
@@ -415,7 +419,7 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
       bool failed = false, cancelled = false;
       {
         std::lock_guard<std::mutex> l(mutex);
-        if (ok && state == OSMTileUpdater::WRITE_ERROR) {
+        if (ok && writeFailed) {
           std::fprintf(stderr, "Error writing file\n");
           done += uint32_t(count);
           goOn = false;
@@ -432,21 +436,25 @@ bool OSMTileUpdaterPrivate::download(const std::vector<OSMTileIndex>& tiles) {
         } else if (cancelRequested) {
           cancelled = true;
           goOn = false;
-        } else if (state == OSMTileUpdater::WRITE_ERROR) {
+        } else if (writeFailed) {
           goOn = false;
         } else {
           retry = true;
         }
       }
       release(keep);
-      if (failed || cancelled) {
+      {
         std::lock_guard<std::mutex> l(mutex);
-        state = failed ? int(OSMTileUpdater::DOWNLOAD_ERROR) : std::max(state, int(OSMTileUpdater::IDLE));
-      }
-      if (keep) {
-        // A tile that could not be finished stops the run after its batch.
-        std::lock_guard<std::mutex> l(mutex);
-        if (state == OSMTileUpdater::WRITE_ERROR) goOn = false;
+        // A tile that could not be written or finished stops the run after its batch; a batch
+        // that failed its last try is a download error whatever else went wrong.
+        if (failed) {
+          state = OSMTileUpdater::DOWNLOAD_ERROR;
+        } else if (writeFailed) {
+          state = OSMTileUpdater::WRITE_ERROR;
+          goOn = false;
+        } else if (cancelled) {
+          state = std::max(state, int(OSMTileUpdater::IDLE));
+        }
       }
       if (!retry) break;
     }
@@ -471,7 +479,7 @@ size_t OSMTileUpdaterPrivate::write_callback(char* data, size_t size, size_t cou
   if (!slot->open || !slot->writer.write(data, bytes)) {
     // The transfer runs on; the batch is not put in place.
     std::lock_guard<std::mutex> l(slot->owner->mutex);
-    slot->owner->state = OSMTileUpdater::WRITE_ERROR;
+    slot->owner->writeFailed = true;
   }
   return bytes;
 }

@@ -249,6 +249,20 @@ TEST_F(TileUpdaterTest, ATrickleIsCutByTheLowSpeedOrTheTotalLimitAndLeavesNoPart
   }
 }
 
+// A tile that cannot be written ends the run with a write error, told only once the batch's
+// other transfer has ended and its part file is gone.
+TEST_F(TileUpdaterTest, AWriteErrorEndsTheRunOnlyOnceTheBatchIsPutAway) {
+  serve(2);
+  // A file where the folder of tile 10/1 would be made.
+  write(tiles() + "/10/1", "in the way");
+  LoopbackHttpServer::Response slow{200, tilePng(std::string(600, 'x'))};
+  slow.trickleBytesPerSecond = 1000;
+  http.route(tileRoute("10/0/1.png"), slow);
+  EXPECT_EQ(run(), OSMTileUpdater::WRITE_ERROR);
+  EXPECT_EQ(namesIn(tiles() + "/10/0"), std::vector<std::string>{}) << "no part file";
+  EXPECT_EQ(flag(), "1");
+}
+
 TEST_F(TileUpdaterTest, AListThatCannotBeReadStopsTheRunBeforeAnyDelete) {
   write(tiles() + "/3/1/1.png", "keep me");
   list("a.tl", {"10/0/1.png"});
