@@ -352,11 +352,6 @@ pass_sensor_chooser() {
     }
     wait_for "$HANG_GUARD" chooser_window || fail "the sensor profile chooser has no window"
     eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
-    # Where to click follows the line as the file holds it now: a click that was not taken is
-    # aimed anew, should the line read first have been short of its end.
-    chooser_point() {
-    # The newest such line: it is the chooser on the screen now.
-    line="$(complete_output | grep 'Sensor profile chooser shown' | tail -1 || true)"
     if [[ "$line" == *"Use Last Settings"* ]]; then
       read -r x y <<<"$(awk -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
         s = sqrt(W * H); m = int(s * 0.01 + 0.5); B = int(s * 0.049410625 + 0.5)
@@ -368,8 +363,6 @@ pass_sensor_chooser() {
         cell = int((W - 2 * m) / c); r = int(p / c); col = p % c
         print int(m + (col + 0.5) * 0.98 * (W - 2 * m) / c), int(2 * m + B + 0.1 * cell + r * 1.1 * cell + 0.25 * cell) }')"
     fi
-    }
-    chooser_point
     # The line is written once the chooser's first frame is drawn; the click still waits until
     # the button's area is no longer black. A click is repeated only while the whole window
     # still shows the chooser unchanged, so a slow choice never gets a second click on the
@@ -382,7 +375,6 @@ pass_sensor_chooser() {
     local end=$((SECONDS + HANG_GUARD))
     while [ "$SECONDS" -le "$end" ]; do
       wait_screen_settled "$whole" "$WORK/chooser.png"
-      chooser_point
       xdotool mousemove --window "$win" "$x" "$y" click 1 2>/dev/null || true
       # Taken when the sensors are built or the window shows anything else.
       click_taken() { chosen || "$SCREEN_PROBE" differs "$whole" "$WORK/chooser.png" 2>/dev/null; }
