@@ -23,6 +23,7 @@
 #include "TextFitting.h"
 #include "Timing.h"
 #include "UnitConverter.h"
+#include "UnitFactors.h"
 #include "records/VerticalSpeed_Data.h"
 
 #include <algorithm>
@@ -229,7 +230,7 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
     // Without a current aircraft there is no ratio to glide with.
     in.setRatio = current ? int(std::lround(current->inverseGlideRatio)) : 0;
   }
-  means.update(gs && vs, gs ? gs->groundSpeed * 0.514444444 : 0.0, vs ? vs->verticalSpeed : 0.0,
+  means.update(gs && vs, gs ? gs->groundSpeed * MPS_PER_KNOT : 0.0, vs ? vs->verticalSpeed : 0.0,
                getSecs(), in);
 
   if (!drawOneSegmentBackground(background.get(), rect, colour)) {

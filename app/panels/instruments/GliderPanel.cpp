@@ -19,6 +19,7 @@
 #include "SensorManager.h"
 #include "StringUtils.h"
 #include "Timing.h"
+#include "UnitFactors.h"
 #include "records/VerticalSpeed_Data.h"
 
 #include <cmath>
@@ -32,8 +33,9 @@ const double NO_RATIO = 10000.0;
 const wchar_t NA[] = L"n/A";
 
 std::wstring verticalSpeedText(double vs, GliderPanel::UNITS units) {
-  return units == GliderPanel::KM_M_MPERSEC ? roundToString<wchar_t>(vs, 1)
-                                            : roundToString<wchar_t>(vs / 0.3048 * 60.0, 0);
+  return units == GliderPanel::KM_M_MPERSEC
+             ? roundToString<wchar_t>(vs, 1)
+             : roundToString<wchar_t>(vs / METRES_PER_FOOT * 60.0, 0);
 }
 
 std::wstring glideRatioText(const std::wstring& prefix, double sink) {
@@ -46,8 +48,9 @@ std::wstring aircraftSpeedText(const Aircraft* aircraft, int32_t Aircraft::*spee
                                GliderPanel::UNITS units) {
   if (!aircraft || aircraft->*speed <= 0) return NA;
   const int32_t knots = aircraft->*speed;
-  return units == GliderPanel::KM_M_MPERSEC ? std::to_wstring(std::llround(knots * 1852.0 / 1000.0))
-                                            : std::to_wstring(knots);
+  return units == GliderPanel::KM_M_MPERSEC
+             ? std::to_wstring(std::llround(knots * METRES_PER_NM / 1000.0))
+             : std::to_wstring(knots);
 }
 
 }  // namespace
@@ -69,14 +72,14 @@ double GliderPanel::SlidingMean::update(double value, uint32_t nowMs) {
 
 double gliderSinkRatio(double verticalSpeed, double groundSpeedKnots) {
   if (groundSpeedKnots < 5.0) return NO_RATIO;
-  return -verticalSpeed / (groundSpeedKnots * 1852.0 / 3600.0);
+  return -verticalSpeed / (groundSpeedKnots * METRES_PER_NM / 3600.0);
 }
 
 std::wstring calcAltAboveString(bool valid, GliderPanel::UNITS units, double altitude) {
   // Also a height no glide gives (beyond 1e9 m, or not a number) is no height to show.
   if (!(altitude >= -999000.0 && altitude < 1e9) || !valid) return NA;
   int value = int(altitude);
-  if (units != GliderPanel::KM_M_MPERSEC) value = int(value / 0.3048);
+  if (units != GliderPanel::KM_M_MPERSEC) value = int(value / METRES_PER_FOOT);
   return convertToWString<int>(value);
 }
 
@@ -116,7 +119,7 @@ GliderTable computeGliderTable(const GliderInputs& in) {
         t.cell[5 + r][1 + c] = NA;
         continue;
       }
-      const double above = in.altitude - in.distanceNM * 1852.0 * s - in.elevation;
+      const double above = in.altitude - in.distanceNM * METRES_PER_NM * s - in.elevation;
       t.cell[5 + r][1 + c] = calcAltAboveString(valid, in.units, above);
     }
   }

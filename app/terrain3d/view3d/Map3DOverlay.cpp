@@ -233,8 +233,8 @@ void Map3DOverlay::trackBar(const Settings& s, const Records& r, const recti& pa
   for (const auto& l : tb.minorTicks) line(l, kWhite);
   res.drawer->setColor(kWhite);
   {
-    const G::HeadingBox probe = G::headingBox(tb, m.h, r.track.heading, 0);
-    const G::HeadingBox hb = G::headingBox(tb, m.h, r.track.heading, guiSize(probe.text).Width);
+    const int textWidth = guiSize(G::headingText(r.track.heading)).Width;
+    const G::HeadingBox hb = G::headingBox(tb, m.h, r.track.heading, textWidth);
     frame(res.pfdLabel2, hb.box, panelRect, kBlack);
     if (hb.hasValue) {
       res.drawer->setColor(kBlack);

@@ -436,11 +436,15 @@ G::Rect G::procedureBox(const Rect& panel, int yi, int tw, int h) {
   return Rect(cp - tw / 2, yi, cp + tw / 2, yi + h);
 }
 
+std::wstring G::headingText(std::optional<double> heading) {
+  heading = finite(heading);
+  return heading ? decimal(roundLimited(*heading)) : std::wstring(NOT_AVAILABLE_TEXT);
+}
+
 G::HeadingBox G::headingBox(const TrackBar& bar, int h, std::optional<double> heading, int tw) {
   HeadingBox hb;
-  heading = finite(heading);
-  hb.hasValue = heading.has_value();
-  hb.text = heading ? decimal(roundLimited(*heading)) : std::wstring(NOT_AVAILABLE_TEXT);
+  hb.hasValue = finite(heading).has_value();
+  hb.text = headingText(heading);
   hb.box = Rect(bar.cx - tw / 2, bar.innerRect.UpperLeftCorner.Y, bar.cx + tw / 2, bar.yt);
   hb.pointer = Quad{{bar.cx + tw / 2, bar.yt}, {pixel(0.5 * h), tw}, -90.f};
   return hb;

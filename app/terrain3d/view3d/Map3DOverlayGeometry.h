@@ -205,7 +205,10 @@ class Map3DOverlayGeometry {
     Rect box;
     Quad pointer;
   };
+  // tw: the width of headingText(heading) as drawn.
   static HeadingBox headingBox(const TrackBar& bar, int h, std::optional<double> heading, int tw);
+  // The box's text: the rounded heading, or the flag "n/A" without one.
+  static std::wstring headingText(std::optional<double> heading);
 
   // --- Heading readout
   struct HeadingReadout {
