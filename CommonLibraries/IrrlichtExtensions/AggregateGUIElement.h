@@ -92,8 +92,6 @@ class AggregateGUIElement : public IAggregatableGUIElement, public IScrollable {
   irr::s32 getRowIndex(const irr::gui::IGUIElement* element) const;
   // Scrolls as little as brings the whole row into view.
   void scrollToRow(irr::u32 index);
-  // Selects row index (reported to the parent like a tap), or nothing with -1.
-  void selectRow(irr::s32 index);
 
   void setMultiSelectable(bool on) { multiSelect = on; }
   bool getMultiSelectable() const { return multiSelect; }
