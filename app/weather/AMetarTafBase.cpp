@@ -1,6 +1,7 @@
 #include "AMetarTafBase.h"
 
 #include "MetarTafParsers.h"
+#include "StringUtils.h"
 
 #include <cstring>
 
@@ -64,20 +65,11 @@ bool isOlderReport(const IChartElementReport& report, const IChartElementReport&
   return gap < 0;
 }
 
-std::string joinTokens(const std::vector<std::string>& line) {
-  std::string text;
-  for (size_t t = 0; t < line.size(); ++t) {
-    if (t > 0) text += ' ';
-    text += line[t];
-  }
-  return text;
-}
-
 std::string joinReportLines(const ReportLines& lines) {
   std::string text;
   for (size_t l = 0; l < lines.size(); ++l) {
     if (l > 0) text += '\n';
-    text += joinTokens(lines[l]);
+    text += joinSeparatedString(lines[l], ' ');
   }
   return text;
 }

@@ -65,9 +65,7 @@ bool isRemarkMarker(const std::string& token);
 // indicatesNewLine holds opens a new line; a list without tokens gives no lines.
 ReportLines makeReportLines(const std::vector<std::string>& tokens);
 
-// The tokens of a line joined by single spaces.
-std::string joinTokens(const std::vector<std::string>& line);
-// The lines joined by a line feed, each by joinTokens; empty for no lines.
+// The lines joined by a line feed, the tokens of each by single spaces; empty for no lines.
 std::string joinReportLines(const ReportLines& lines);
 
 // Cuts a report text at every blank, tab, carriage return and line feed; runs of them give

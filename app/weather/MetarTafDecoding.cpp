@@ -156,7 +156,7 @@ std::vector<AMetarTafBase::DecodedLine> decodeLines(const ReportLines& lines) {
   std::vector<AMetarTafBase::DecodedLine> decoded;
   bool inRemarks = false;
   for (const auto& line : lines) {
-    decoded.push_back({joinTokens(line), std::string()});
+    decoded.push_back({joinSeparatedString(line, ' '), std::string()});
     decodeLine(line, decoded.back().sentences, inRemarks);
   }
   return decoded;
