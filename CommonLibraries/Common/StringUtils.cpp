@@ -301,6 +301,15 @@ std::vector<std::string> parseSeparatedString(const std::string& s, char separat
   return pieces;
 }
 
+std::string joinSeparatedString(const std::vector<std::string>& pieces, char separator) {
+  std::string joined;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += pieces[i];
+  }
+  return joined;
+}
+
 bool isStringPrefixEqual(const std::string& str, const std::string& prefix) {
   return str.size() >= prefix.size() && str.compare(0, prefix.size(), prefix) == 0;
 }

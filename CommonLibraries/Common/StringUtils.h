@@ -126,6 +126,8 @@ std::string convertStringToUpper(const std::string& s);
 // Splits at each separator. Every piece ended by a separator is kept, empty or not; the
 // piece after the last separator only when it is not empty ("a,,b," -> a, "", b).
 std::vector<std::string> parseSeparatedString(const std::string& s, char separator);
+// The pieces with one separator between each two; empty for no pieces.
+std::string joinSeparatedString(const std::vector<std::string>& pieces, char separator);
 
 // True when str begins with prefix byte for byte.
 bool isStringPrefixEqual(const std::string& str, const std::string& prefix);

@@ -1,6 +1,7 @@
 #include "AMetarTafBase.h"
 
 #include "MetarTafParsers.h"
+#include "StringUtils.h"
 
 #include <cstring>
 
@@ -35,15 +36,7 @@ std::string AMetarTafBase::getIdentifier() const {
 }
 
 std::string AMetarTafBase::tokenToString() const {
-  std::string text;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    if (l > 0) text += '\n';
-    for (size_t t = 0; t < lines[l].size(); ++t) {
-      if (t > 0) text += ' ';
-      text += lines[l][t];
-    }
-  }
-  return text;
+  return joinReportLines(lines);
 }
 
 bool AMetarTafBase::getIssueMinute(int& minuteOfMonth) const {
@@ -70,6 +63,15 @@ bool isOlderReport(const IChartElementReport& report, const IChartElementReport&
   if (gap > HALF_MONTH) return true;    // `than` is of the next month
   if (gap < -HALF_MONTH) return false;  // `report` is of the next month
   return gap < 0;
+}
+
+std::string joinReportLines(const ReportLines& lines) {
+  std::string text;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (l > 0) text += '\n';
+    text += joinSeparatedString(lines[l], ' ');
+  }
+  return text;
 }
 
 bool indicatesNewLine(const std::string& token) {

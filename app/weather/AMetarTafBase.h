@@ -65,6 +65,9 @@ bool isRemarkMarker(const std::string& token);
 // indicatesNewLine holds opens a new line; a list without tokens gives no lines.
 ReportLines makeReportLines(const std::vector<std::string>& tokens);
 
+// The lines joined by a line feed, the tokens of each by single spaces; empty for no lines.
+std::string joinReportLines(const ReportLines& lines);
+
 // Cuts a report text at every blank, tab, carriage return and line feed; runs of them give
 // no empty tokens.
 std::vector<std::string> splitReportTokens(const std::string& text);

@@ -69,15 +69,6 @@ std::string shownSentences(const std::string& sentences) {
   return (end == std::string::npos ? std::string() : sentences.substr(0, end + 1)) + kCutEnd + "\n";
 }
 
-std::string joinLine(const std::vector<std::string>& line) {
-  std::string text;
-  for (size_t t = 0; t < line.size(); ++t) {
-    if (t > 0) text += ' ';
-    text += line[t];
-  }
-  return text;
-}
-
 // The sentences of one line, one per recognised group. Stops at the remark marker and tells
 // the caller, so the lines after it give no sentences either.
 void decodeLine(const std::vector<std::string>& line, std::string& out, bool& inRemarks) {
@@ -165,7 +156,7 @@ std::vector<AMetarTafBase::DecodedLine> decodeLines(const ReportLines& lines) {
   std::vector<AMetarTafBase::DecodedLine> decoded;
   bool inRemarks = false;
   for (const auto& line : lines) {
-    decoded.push_back({joinLine(line), std::string()});
+    decoded.push_back({joinSeparatedString(line, ' '), std::string()});
     decodeLine(line, decoded.back().sentences, inRemarks);
   }
   return decoded;
@@ -184,7 +175,7 @@ std::string AMetarTafBase::calcHTITranslation(bool raw) const {
   // Report text comes from outside: escaped, so it can never end its element or open another.
   if (raw) {
     std::string text = cut ? std::string(kCutMark) + "\n" : std::string();
-    for (size_t l = 0; l < shown.size(); ++l) text += (l > 0 ? "\n" : "") + joinLine(shown[l]);
+    text += joinReportLines(shown);
     if (cut) text += kCutEnd;
     return kTextStart + escapeHTIText(text + "\n") + kTextEnd;
   }

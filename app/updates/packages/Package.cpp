@@ -8,12 +8,7 @@
 std::vector<std::string> splitPackageList(const std::string& value) { return parseSeparatedString(value, '$'); }
 
 std::string joinPackageList(const std::vector<std::string>& entries) {
-  std::string out;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out += '$';
-    out += entries[i];
-  }
-  return out;
+  return joinSeparatedString(entries, '$');
 }
 
 uint64_t readUnsignedPrefix(const std::string& value, uint64_t max) {
