@@ -285,6 +285,14 @@ G::Bank G::bank(const Metrics& m, float z, std::optional<double> lateralRatio) {
   return b;
 }
 
+G::Rect G::attitudeFlag(const Metrics& m) {
+  const int halfWidth = std::max(0, pixel((m.W - 4.0 * m.r * m.W) / 4.0));
+  const int halfHeight = (3 * m.h) / 2;
+  const int cx = m.px + m.W / 2;
+  const int cy = pixel(m.cy + m.t / 4.0);
+  return Rect(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight);
+}
+
 // ---- Track bar ----------------------------------------------------------------------------
 
 int G::trackOffset(const TrackBar& bar, double heading, double value) {

@@ -140,6 +140,10 @@ class Map3DOverlayGeometry {
     Rect flag;  // below the scale's centre: the flag "n/A" without an attitude reading
   };
   static Bank bank(const Metrics& m, float z, std::optional<double> lateralRatio);
+  // The attitude-failure flag's box: half the width between the tapes' columns, three text
+  // lines high, centred across and a quarter tape below the middle, clear of the centre where
+  // the chase view's model stands and above the track bar.
+  static Rect attitudeFlag(const Metrics& m);
 
   // --- Track bar
   struct Procedure {
