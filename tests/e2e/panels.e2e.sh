@@ -64,14 +64,18 @@ fi
 # Page 0: the left half is the 3D view, its sky blue above the horizon away from the warning
 # lamp, left of the flight-data overlay and its pitch ladder; the right half is the 2D map, in its dark style's background colour (81,137,73) away
 # from the own ship in its middle and its compass, lock and zoom widget at the edges.
+# No sensor gives an attitude: the pilot view is dimmed (the sky a dark blue) and crossed out
+# in red from corner to corner (640 x 750).
 sky() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
-  [ "$b" -ge $((r + 60)) ]
+  [ "$b" -ge $((r + 25)) ]
 }
 wait_page_drawn "$WORK/page0.png"
 cp "$WORK/page0.png" "$OUT/panels-page0.png"
 sky "$WORK/page0.png" 45 150 || fail "page 0 shows no 3D view at the left ($(pixel "$WORK/page0.png" 45 150))"
+[ "$(count_pixels "$WORK/page0.png" 24x24+88+105 'r > 0.6 && g < 0.3 && b < 0.3')" -ge 10 ] ||
+  fail "page 0's pilot view without an attitude is not crossed out in red"
 [ "$(pixel "$WORK/page0.png" 850 520)" = "81 137 73" ] || fail "page 0 shows no 2D map at the right"
 # Nothing is drawn into the bottom bar but its buttons.
 [ "$(pixel "$WORK/page0.png" 100 790)" != "200 200 200" ] || fail "a panel reaches into the bottom bar"

@@ -389,7 +389,10 @@ void Map3D::placeCamera(const FrameInputs& in, float cameraAltitude) {
                            userPitch + dragPitch, cameraAltitude);
     camera->setPosition(pose.position);
     if (ownShipNode) {
-      if (in.hasAttitude) ownShipNode->setRotation(rotationDegrees(in.attitude));
+      // Without an attitude the model points along the heading, wings level, rather than
+      // keeping the bank of the last reading; the overlay flags the attitude as missing.
+      ownShipNode->setRotation(rotationDegrees(
+          in.hasAttitude ? in.attitude : createYawMatrix(heading / RAD2DEG)));
       ownShipNode->setPosition(pose.target);
     }
     camera->setRotation(vector3df(0, 0, 0));
@@ -662,6 +665,7 @@ void Map3D::loadOverlayResources() {
   res.band = texture("media/pfdSpeedBar.png");
   res.pointer = texture("media/pfd_ptr.png");
   res.whiteAA = texture("media/whiteAA.png");
+  res.white = whiteTexture;
   for (size_t i = 0; i < res.aoa.size(); ++i)
     res.aoa[i] = texture("media/aoa" + std::to_string(i) + ".png");
   res.aoaPointer = texture("media/aoaPointer.png");

@@ -22,6 +22,8 @@ const video::SColor kLocGs(0xE600E6E6);
 const video::SColor kSymbol(0xFFDCDCDC);
 // The flag of a value without a reading, as the dials draw it.
 const video::SColor kFlag(0xFFFF0000);
+// Over a scene that shows no measured attitude: the terrain stays faintly seen.
+const video::SColor kDimmed(0xB4000000);
 
 }  // namespace
 
@@ -73,10 +75,10 @@ float Map3DOverlay::optimalScale(const std::wstring& text, const recti& box) con
       text.c_str(), core::dimension2du(u32(box.getWidth()), u32(box.getHeight())), -1);
 }
 
-void Map3DOverlay::flag(const recti& box) {
+void Map3DOverlay::flag(const recti& box, const std::wstring& text) {
   if (!res.flexibleFont || box.getWidth() <= 0 || box.getHeight() <= 0) return;
-  res.flexibleFont->setDefaultScale(core::vector2df(optimalScale(NOT_AVAILABLE_TEXT, box)));
-  flexibleText(NOT_AVAILABLE_TEXT, box, kFlag, true, &panelRect);
+  res.flexibleFont->setDefaultScale(core::vector2df(optimalScale(text, box)));
+  flexibleText(text, box, kFlag, true, &panelRect);
   setScale(1.0);
 }
 
@@ -102,6 +104,7 @@ void Map3DOverlay::draw(const recti& panel, const Settings& s, const Records& r)
   if (s.vSpeedBar) vSpeedTape(r);
   if (s.speedBar) angleOfAttack(r);
   if (s.trueMagHeading) headingReadout(r);
+  if (!r.hasAttitude) attitudeFlag();
   setScale(1.0);
   res.drawer->setColor(kWhite);
   res.drawer->setTextureWrap(video::ETC_REPEAT, video::ETC_REPEAT);
@@ -180,7 +183,7 @@ void Map3DOverlay::bankDisplay(const Settings& s, const Records& r) {
                      core::vector2di(b.w16, b.hb), 0.f, pivot);
   res.drawer->setMaterialType(before);
   res.drawer->setColor(kWhite);
-  if (!r.hasAttitude) flag(b.flag);  // the level scale is no reading
+  if (!r.hasAttitude) flag(b.flag, NOT_AVAILABLE_TEXT);  // the level scale is no reading
 }
 
 void Map3DOverlay::trackBar(const Settings& s, const Records& r, const recti& panel) {
@@ -363,7 +366,10 @@ void Map3DOverlay::drawPilotView(const recti& panel, const Settings& s, const Vi
   if (!res.drawer) return;
   panelRect = panel;
   m = G::metrics(panel, guiSize(L"O").Height, s.tapeWidthRatio, s.pfdVertRatio);
-  if (view.camera && view.collision && view.driver) horizonAndLadder(s, view);
+  if (!r.hasAttitude)
+    unmeasuredScene();
+  else if (view.camera && view.collision && view.driver)
+    horizonAndLadder(s, view);
   const int thickness =
       std::max(4, G::pixel(0.00948684 * std::sqrt(double(s.screenWidth) * s.screenHeight)));
   const auto bar = [&](const std::optional<G::Line>& l) {
@@ -377,9 +383,33 @@ void Map3DOverlay::drawPilotView(const recti& panel, const Settings& s, const Vi
     bar(G::glideslopeBar(m.W, m.H, r.glideslope->first, r.glideslope->second, thickness));
   const int z = G::pixel(G::symbolSize(m, s.screenHeight));
   res.drawer->setColor(kSymbol);
-  if (res.horizon)
+  if (res.horizon && r.hasAttitude)
     res.drawer->draw(res.horizon, core::vector2di(m.W / 2, m.H / 2), core::vector2di(z, z), 0.f,
                      core::vector2df(0.5f, 0.5f));
+  res.drawer->setColor(kWhite);
+}
+
+void Map3DOverlay::attitudeFlag() {
+  const recti box = G::attitudeFlag(m);
+  frame(res.pfdLabel, box, panelRect, kBlack);
+  flag(G::inner(box), std::wstring(L"ATTITUDE ") + NOT_AVAILABLE_TEXT);
+}
+
+void Map3DOverlay::unmeasuredScene() {
+  if (res.white) {
+    // Blended by the colour's alpha: the alpha-channel material takes the texture's alone.
+    const video::E_MATERIAL_TYPE before = res.drawer->getMaterialType();
+    res.drawer->setMaterialType(video::EMT_TRANSPARENT_VERTEX_ALPHA);
+    res.drawer->setColor(kDimmed);
+    res.drawer->draw(res.white, recti(0, 0, m.W, m.H));
+    res.drawer->setMaterialType(before);
+  }
+  if (res.whiteAA) {
+    const int thickness = std::max(3, G::pixel(0.006 * std::min(m.W, m.H)));
+    res.drawer->setColor(kFlag);
+    res.drawer->drawLine(res.whiteAA, {0, 0}, {m.W, m.H}, thickness, 0.5f);
+    res.drawer->drawLine(res.whiteAA, {0, m.H}, {m.W, 0}, thickness, 0.5f);
+  }
   res.drawer->setColor(kWhite);
 }
 

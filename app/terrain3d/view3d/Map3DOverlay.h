@@ -17,7 +17,9 @@ class FlexibleFont;
 // Draws the 3D view's flight-data overlay over the panel with the 2D drawer: the speed tape
 // with its boxes, the angle-of-attack gauge, the bank display, the track bar, the altitude and
 // vertical-speed tapes and the heading readout; and, for the pilot view, the horizon, the
-// pitch ladder, the localizer and glideslope bars and the centre symbol. Where things go is
+// pitch ladder, the localizer and glideslope bars and the centre symbol. Without an attitude
+// reading the flag "ATTITUDE n/A" stands over the view, and the pilot view's scene is dimmed
+// and struck through instead of showing its horizon. Where things go is
 // Map3DOverlayGeometry's; this class only draws. Leaves the drawer white with repeat wrap and the
 // flexible font at the scale it found. Main thread only.
 class Map3DOverlay {
@@ -33,6 +35,7 @@ class Map3DOverlay {
     irr::video::ITexture* band = nullptr;        // "media/pfdSpeedBar.png"
     irr::video::ITexture* pointer = nullptr;     // "media/pfd_ptr.png"
     irr::video::ITexture* whiteAA = nullptr;     // "media/whiteAA.png"
+    irr::video::ITexture* white = nullptr;       // "media/white.png"
     std::array<irr::video::ITexture*, 7> aoa{};  // "media/aoa0.png" ... "aoa6.png"
     irr::video::ITexture* aoaPointer = nullptr;
     float aoaAspect = 1.f, aoaPointerAspect = 1.f;
@@ -104,7 +107,9 @@ class Map3DOverlay {
   };
   // The pilot view's symbology, drawn with the scene before the overlay and with the driver's
   // viewport on the panel (coordinates relative to its corner): horizon line, pitch ladder
-  // (without a camera neither), localizer and glideslope bars and the centre symbol.
+  // (without a camera neither), localizer and glideslope bars and the centre symbol. Without
+  // an attitude reading the camera shows a level scene that nothing measured: it is dimmed
+  // and crossed out in red, with no horizon, ladder or centre symbol over it.
   void drawPilotView(const irr::core::recti& panel, const Settings& settings, const View& view,
                      const Records& records);
 
@@ -124,8 +129,9 @@ class Map3DOverlay {
   float optimalScale(const std::wstring& text, const irr::core::recti& box) const;
   // The default scale found at the start times the factor.
   void setScale(double factor);
-  // The red flag "n/A" fitted into the box, in place of a figure without a reading.
-  void flag(const irr::core::recti& box);
+  // The red flag text (the dials' "n/A") fitted into the box, in place of a figure without a
+  // reading.
+  void flag(const irr::core::recti& box, const std::wstring& text);
 
   void speedTape(const Records& r);
   void angleOfAttack(const Records& r);
@@ -135,6 +141,8 @@ class Map3DOverlay {
   void vSpeedTape(const Records& r);
   void headingReadout(const Records& r);
   void horizonAndLadder(const Settings& s, const View& view);
+  void attitudeFlag();
+  void unmeasuredScene();
 
   Resources res;
   G::Metrics m;

@@ -285,6 +285,17 @@ G::Bank G::bank(const Metrics& m, float z, std::optional<double> lateralRatio) {
   return b;
 }
 
+G::Rect G::attitudeFlag(const Metrics& m) {
+  const int halfWidth = std::max(0, pixel((m.W - 4.0 * m.r * m.W) * 0.45));
+  const int height = (3 * m.h) / 2;
+  const int cx = m.px + m.W / 2;
+  const TrackBar tb = trackBar(m, TrackInput{});  // the bar's place depends on no reading
+  int bottom = (tb.drawn ? tb.bar.UpperLeftCorner.Y : pixel(m.cy + m.t / 2)) - m.h / 4;
+  // No room between the centre and the bar: above the centre.
+  if (bottom - height < m.cy + m.h / 2) bottom = m.cy - m.h / 2;
+  return Rect(cx - halfWidth, bottom - height, cx + halfWidth, bottom);
+}
+
 // ---- Track bar ----------------------------------------------------------------------------
 
 int G::trackOffset(const TrackBar& bar, double heading, double value) {

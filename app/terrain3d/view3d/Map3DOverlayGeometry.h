@@ -140,6 +140,10 @@ class Map3DOverlayGeometry {
     Rect flag;  // below the scale's centre: the flag "n/A" without an attitude reading
   };
   static Bank bank(const Metrics& m, float z, std::optional<double> lateralRatio);
+  // The attitude-failure flag's box: nine tenths of the width between the tapes' columns, one
+  // and a half text lines high, centred across, just above the track bar and clear of the
+  // centre (where the chase view's model stands); above the centre where no room is left.
+  static Rect attitudeFlag(const Metrics& m);
 
   // --- Track bar
   struct Procedure {

@@ -2,9 +2,11 @@
 // The 3D view on a real OpenGL window over the terrain service on a cone written by terrtool,
 // with the aircraft's attitude, position and altitude from a scripted sensor.
 #include "ChartServices.h"
+#include "Geodesy.h"
 #include "IChartElementRenderer.h"
 #include "IrrCompat.h"
 #include "Map3D.h"
+#include "Map3DOverlayGeometry.h"
 #include "Map3DSettings.h"
 #include "Map3DTestContext.h"
 #include "MaterialManager.h"
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 using irr::core::recti;
@@ -191,6 +194,118 @@ TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
         countPixels(img, recti(220, 100, 420, 300), [](SColor c) { return !isBackground(c); }),
         500);
     img->drop();
+  }
+  device->drop();
+}
+
+// Without an attitude reading the pilot view's camera shows a level scene that nothing
+// measured: it is dimmed and crossed out in red under the flag "ATTITUDE n/A", with no horizon
+// line; the first reading brings the clear view back. The chase view keeps its scene, flags the
+// missing attitude and turns the model wings level along the heading instead of keeping the
+// last bank. A panel away from the window's corner, south of the equator and west of Greenwich.
+TEST(Map3DWindow, WithoutAnAttitudeThePilotViewIsFlaggedNotLevel) {
+  irr::IrrlichtDevice* device = openTestWindow(800, 480);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    ctx.set(std::make_unique<Position_Data>(-70.6, -33.4, 1));
+    ctx.set(std::make_unique<Altitude_Data>(1500.0, 1));
+    ctx.set(std::make_unique<Heading_Data>(200.0, 1));
+    // The sky box alone gives the scene its level horizon; the overlay's instruments are off
+    // but the flag, which no setting hides.
+    Map3DSettings settings;
+    settings.useSkyBox = true;
+    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+    settings.renderTrackBar = settings.renderBank = settings.renderTrueMagHeading = false;
+    Map3D map(&ctx, settings);
+    map.setChaseDistance(0.0);  // the model 40 m ahead, clear of the sky at the top
+    const recti panel(120, 40, 760, 440);
+    irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(font, nullptr);
+    const Map3DOverlayGeometry::Metrics m =
+        Map3DOverlayGeometry::metrics(panel, int(font->getDimension(L"O").Height),
+                                      settings.tapeWidthRatio, settings.pfdVertRatio);
+    const recti flagBox = Map3DOverlayGeometry::attitudeFlag(m);
+    const int w = panel.getWidth(), h = panel.getHeight();
+    const irr::core::vector2di corner = panel.UpperLeftCorner;
+    // The red cross's arm near the panel's upper left corner; the sky at the top middle, clear
+    // of the cross; the horizon's row left of the middle.
+    const recti crossArm(corner.X + w / 8 - 12, corner.Y + h / 8 - 12, corner.X + w / 8 + 12,
+                         corner.Y + h / 8 + 12);
+    const recti sky(corner.X + 2 * w / 5, corner.Y + 4, corner.X + 3 * w / 5, corner.Y + h / 7);
+    const recti horizonRow(corner.X + 10, corner.Y + h / 2 - 8, corner.X + w / 4,
+                           corner.Y + h / 2 + 8);
+    const auto isRed = [](SColor c) {
+      return c.getRed() > 180 && c.getGreen() < 80 && c.getBlue() < 80;
+    };
+    const auto isSymbol = [](SColor c) { return colourNear(c, SColor(0xFFDCDCDC), 24); };
+    const auto brightness = [](irr::video::IImage* img, const recti& area) {
+      double sum = 0.0;
+      for (int y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+        for (int x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x) {
+          const SColor c = img->getPixel(irr::u32(x), irr::u32(y));
+          sum += c.getRed() + c.getGreen() + c.getBlue();
+        }
+      return sum / (3.0 * area.getArea());
+    };
+
+    const Matrix3x3 level;
+    const Matrix3x3 bank33 = createRollMatrix(33.0 / RAD2DEG);
+    std::optional<double> clearSky;
+    const struct {
+      const char* png;
+      int viewMode;
+      std::optional<Matrix3x3> attitude;  // none: a placeholder, as after the feed fell silent
+      bool flagged;
+    } steps[] = {
+        {"map3d_pilot_attitude.png", Map3D::PILOT, level, false},
+        {"map3d_pilot_no_attitude.png", Map3D::PILOT, std::nullopt, true},
+        {"map3d_pilot_attitude_back.png", Map3D::PILOT, level, false},
+        {"map3d_chase_bank.png", Map3D::CHASE, bank33, false},
+        {"map3d_chase_no_attitude.png", Map3D::CHASE, std::nullopt, true},
+    };
+    uint32_t stamp = 1;
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.png);
+      auto record = attitudeReading(step.attitude.value_or(level));
+      record->timeStamp = step.attitude ? ++stamp : 0;
+      ctx.set(std::move(record));
+      ctx.sensors.manager->Update();
+      map.setViewMode(step.viewMode);
+      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
+                         1.f, 0);
+      map.render(panel);
+      irr::video::IImage* img = captureFrame(driver, step.png);
+      driver->endScene();
+      ASSERT_NE(img, nullptr);
+      const bool pilot = step.viewMode != Map3D::CHASE;
+      const bool dimmed = pilot && step.flagged;
+      const double skyBrightness = brightness(img, sky);
+      if (!clearSky) clearSky = skyBrightness;
+      if (step.flagged)
+        EXPECT_GT(countPixels(img, flagBox, isRed), 100) << "the flag";
+      else
+        EXPECT_EQ(countPixels(img, panel, isRed), 0) << "no flag, no cross";
+      EXPECT_EQ(countPixels(img, crossArm, isRed) > 20, dimmed) << "the red cross";
+      EXPECT_EQ(skyBrightness < 0.5 * *clearSky, dimmed)
+          << "the sky's brightness " << skyBrightness << " of " << *clearSky;
+      if (pilot) {
+        EXPECT_EQ(countPixels(img, horizonRow, isSymbol) > 50, !step.flagged) << "horizon line";
+      }
+      img->drop();
+    }
+    // The model wings level along the heading 200°, not in the last reading's bank.
+    irr::scene::IMeshSceneNode* model = map.getOwnShipNode();
+    if (model) {
+      irr::core::matrix4 turn;
+      turn.setRotationDegrees(model->getRotation());
+      irr::core::vector3df up(0, 1, 0), forward(0, 0, 1);
+      turn.rotateVect(up);
+      turn.rotateVect(forward);
+      EXPECT_NEAR(up.Y, 1.f, 1e-3f) << "wings level";
+      EXPECT_NEAR(std::atan2(forward.X, forward.Z) * RAD2DEG, 200.0 - 360.0, 0.1);
+    }
   }
   device->drop();
 }
