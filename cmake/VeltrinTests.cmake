@@ -278,7 +278,8 @@ function(veltrin_add_tests)
     set(_e2e_timeout 2700)
   endif()
   add_test(NAME docs.readme_length COMMAND bash "${CMAKE_SOURCE_DIR}/tests/docs/readme_length.sh"
-                                             "${CMAKE_SOURCE_DIR}/README.md")
+                                             "${CMAKE_SOURCE_DIR}/README.md"
+                                             "${CMAKE_SOURCE_DIR}/docs/development.md")
   set_tests_properties(docs.readme_length PROPERTIES LABELS unit)
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})

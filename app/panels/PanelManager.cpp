@@ -476,9 +476,20 @@ std::vector<int> PanelManager::settings_readCurrentPagePanels(IniFile* ini, int 
   const bool portrait = isPortrait();
   for (int i = 0; i < panelCount; ++i) {
     const std::string section = sectionName(i);
+    // A number the file holds no section for is no panel (older layouts skip some): listed, it
+    // was a nameless row on page 0 whose removal took nothing off the screen.
+    if (!ini->isSectionAvailable(section)) continue;
     if (readPage(ini, section) != page) continue;
     if ((readInt(ini, section, "Portrait") != 0) != portrait) continue;
-    editorPagePanels.push_back(convertUtf8ToWString(ini->get(section, "FactoryName", "")));
+    std::string name = ini->get(section, "FactoryName", "");
+    if (name.empty()) {
+      const int index =
+          ini->isAvailable(section, "FactoryIndex") ? readInt(ini, section, "FactoryIndex") : -1;
+      name = index >= 0 && index < int(panelFactories.size())
+                 ? panelFactories[std::size_t(index)]->getName()
+                 : "(unknown kind)";
+    }
+    editorPagePanels.push_back(convertUtf8ToWString(name));
     result.push_back(i);
   }
   return result;
@@ -505,7 +516,9 @@ bool PanelManager::cleanPage(IniFile* ini, int page) {
   const int panelCount = readPanelCount(ini);
   if (panelCount <= 0) return true;
   for (int i = 0; i < panelCount; ++i) {
-    if (readPage(ini, sectionName(i)) == page) return false;
+    // A missing section holds no panel, though its page reads as 0.
+    if (ini->isSectionAvailable(sectionName(i)) && readPage(ini, sectionName(i)) == page)
+      return false;
   }
   for (int i = 0; i < panelCount; ++i) {
     const int p = readPage(ini, sectionName(i));

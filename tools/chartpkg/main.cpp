@@ -13,6 +13,7 @@
 //       a package of N random waypoints over 8-12 E, 48-50 N and N/100 airspaces, for benchmarks
 // Exit status 0 on success, 1 on bad input or a damaged package (a line names the file; build
 // then writes nothing), 2 on usage.
+#include "AirportElement.h"
 #include "AreaLeaf.h"
 #include "AreaStaticData.h"
 #include "AreaTree.h"
@@ -22,6 +23,8 @@
 #include "FileUtils.h"
 #include "IChartElement.h"
 #include "IniFile.h"
+#include "POIElement.h"
+#include "StringUtils.h"
 #include "SubChart.h"
 #include "SyntheticChart.h"
 #include "Trie.h"
@@ -186,6 +189,36 @@ bool readDescription(const std::string& path, PackageDescription& description) {
   return false;
 }
 
+// The key of a form that holds the element's height, what to write there and how to say it is
+// unknown (empty where it must be known). Read without it, the height would be 0 ft: a field
+// at sea level under the glide computation, an obstacle's top no aircraft comes near.
+struct HeightKey {
+  const char* key;
+  const char* what;
+  std::string unknown;
+};
+
+const HeightKey* heightKeyOf(const IChartElement& element) {
+  static const HeightKey airport{"Ele", "the field's elevation in feet",
+                                 "Ele=" + std::to_string(AirportElement::kUnknownElevation)};
+  static const HeightKey obstacle{
+      "MSL", "the top's altitude in feet above mean sea level (its ground elevation plus AGL)", ""};
+  static const HeightKey summit{"Alt", "the summit's altitude in feet",
+                                "Alt=" + std::to_string(POIElement::kNoAltitude)};
+  switch (element.getType()) {
+    case IChartElement::AIRPORT:
+      return &airport;
+    case IChartElement::OBSTRUCTION:
+      return &obstacle;
+    case IChartElement::POI: {
+      const int kind = static_cast<const POIElement&>(element).kind;
+      return kind == POIElement::PEAK || kind == POIElement::VOLCANO ? &summit : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 // The element of one description file, or null after a line naming the file.
 std::unique_ptr<IChartElement> readElement(const std::string& path, const FactoryTable& factories) {
   IniFile ini;
@@ -206,6 +239,13 @@ std::unique_ptr<IChartElement> readElement(const std::string& path, const Factor
   std::unique_ptr<IChartElement> element(factory->Create(nullptr));
   if (!element || !element->setFromIni(&ini)) {
     std::cerr << path << ": refused as " << type << " (a count beyond its limit)\n";
+    return nullptr;
+  }
+  const HeightKey* height = heightKeyOf(*element);
+  if (height && stripSpaces(ini.get("", height->key)).empty()) {
+    std::cerr << path << ": no \"" << height->key << "\": write " << height->what;
+    if (!height->unknown.empty()) std::cerr << ", or " << height->unknown << " where it is unknown";
+    std::cerr << "\n";
     return nullptr;
   }
   return element;

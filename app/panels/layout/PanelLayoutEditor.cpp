@@ -272,7 +272,8 @@ void PanelLayoutEditor::addPanel(int row) {
   }
   copy.set(section, "FactoryName", factory->getName());
   copy.set(section, "FactoryIndex", std::to_string(row));
-  copy.set(section, "Page", "0");
+  // On the page shown: the pilot chose it before choosing the kind.
+  copy.set(section, "Page", std::to_string(page));
   copy.set(section, "Portrait", manager.isPortrait() ? "1" : "0");
   copy.set(section, "ViewPortSX", "0.0");
   copy.set(section, "ViewPortSY", "0.0");
@@ -280,7 +281,7 @@ void PanelLayoutEditor::addPanel(int row) {
   copy.set(section, "ViewPortTY", "0.5");
   copy.set("", "PanelCount", std::to_string(n + 1));
   pageCount = manager.calcPageCountFromIni(&copy);
-  showPage(0);
+  showPage(page);
   selectSection(n);
 }
 

@@ -155,6 +155,21 @@ TEST_F(PanelManagerTest, PagePanelsAreThoseOfTheCurrentOrientation) {
   EXPECT_TRUE(manager->getEditorPagePanels().empty());
 }
 
+TEST_F(PanelManagerTest, PagePanelsAreTheSectionsThereAndEachHasAName) {
+  // P1 is missing; P2 names no kind but has one, P3 has neither.
+  ini.setFromString("PanelCount=4\n[P0]\nFactoryName=A\n[P2]\nFactoryIndex=1\n"
+                    "[P3]\nFactoryIndex=7\n");
+  EXPECT_EQ(manager->settings_readCurrentPagePanels(&ini, 0), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(manager->getEditorPagePanels(),
+            (std::vector<std::wstring>{L"A", L"2D-Map", L"(unknown kind)"}));
+  ini.set("P0", "Page", "1");
+  EXPECT_FALSE(manager->cleanPage(&ini, 0)) << "P2 and P3 hold page 0";
+  ini.set("P2", "Page", "1");
+  ini.set("P3", "Page", "1");
+  EXPECT_TRUE(manager->cleanPage(&ini, 0)) << "a missing section holds no page";
+  EXPECT_EQ(ini.get("P0", "Page"), "0");
+}
+
 TEST_F(PanelManagerTest, RectanglesRoundTripThroughTheFreeAreaInBothOrientations) {
   for (const auto& size : {std::make_pair(1280u, 800u), std::make_pair(480u, 800u)}) {
     SCOPED_TRACE(size.first);

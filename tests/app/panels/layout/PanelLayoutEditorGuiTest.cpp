@@ -1,6 +1,7 @@
 // The layout editor on the engine's null device, run modally: each frame's call of the
 // context's per-frame service runs one step of a script, which posts input as the device
 // reports it, clicks the editor's buttons and looks at the working copy.
+#include "GlideInfoPanel.h"
 #include "IPanelFactory.h"
 #include "IniFile.h"
 #include "PanelKindStandIn.h"
@@ -9,6 +10,7 @@
 #include "TestMenu.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
 #include "engine/UserInput.h"
@@ -43,6 +45,22 @@ class RecordingKind : public IPanelFactory {
   std::vector<std::string> loaded, setups;
   std::vector<irr::core::rect<int>> previews;
 };
+
+// The glide information kind with its settings accepted at once: its panels put a ratio button
+// ("1:40") into the GUI, as in flight.
+class GlideInfoKind : public GlideInfoPanelFactory {
+ public:
+  using GlideInfoPanelFactory::GlideInfoPanelFactory;
+  bool setup(IniFile*, std::string) override { return true; }
+};
+
+int ratioButtons(irr::gui::IGUIEnvironment* env) {
+  int count = 0;
+  for (irr::gui::IGUIElement* button :
+       elementsOfType(env->getRootGUIElement(), irr::gui::EGUIET_BUTTON))
+    count += std::wstring(button->getText()) == L"1:40";
+  return count;
+}
 
 // Three landscape panels on page 0 (P0 at the left half, P1 the right half, P2 the lower
 // right quarter), one on page 1, one on page 3, one portrait panel on page 0. The free area is
@@ -120,6 +138,12 @@ class PanelLayoutEditorTest : public ::testing::Test {
   std::wstring pageLabel() const { return ui().pageLabel->getText(); }
   std::string key(const std::string& section, const std::string& name) const {
     return editor().getCopy().get(section, name);
+  }
+  std::vector<std::wstring> listed() const {
+    std::vector<std::wstring> rows;
+    for (irr::u32 k = 0; k < ui().pagePanels->getItemCount(); ++k)
+      rows.emplace_back(ui().pagePanels->getListItem(k));
+    return rows;
   }
   void click(irr::gui::IGUIButton* button) { context->queueClick(button); }
   void select(int row) { ui().pagePanels->setSelected(row); }
@@ -223,7 +247,7 @@ TEST_F(PanelLayoutEditorTest, RemoveRenumbersTheLaterSectionsAndDropsAnEmptiedPa
   EXPECT_EQ(manager->getPageCount(), 2) << "the screen is built from the saved layout";
 }
 
-TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage0AndSelectsIt) {
+TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage3AndSelectsIt) {
   then([this] {
     click(ui().previousPage);
     ui().available->setSelected(0);
@@ -241,20 +265,80 @@ TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage0AndSelectsIt) {
   });
   then([this] {
     EXPECT_EQ(key("", "PanelCount"), "7");
-    EXPECT_EQ(pageLabel(), L"Page:0");
-    EXPECT_EQ(editor().getSections(), (std::vector<int>{0, 1, 2, 6}));
-    EXPECT_EQ(ui().pagePanels->getSelected(), 3);
+    EXPECT_EQ(pageLabel(), L"Page:3");
+    EXPECT_EQ(editor().getSections(), (std::vector<int>{4, 6}));
+    EXPECT_EQ(ui().pagePanels->getSelected(), 1);
+    EXPECT_EQ(key("P6", "Page"), "3");
     EXPECT_EQ(key("P6", "kindSetting"), "set");
     EXPECT_EQ(key("P6", "FactoryName"), "Recorder");
     EXPECT_EQ(key("P6", "FactoryIndex"), "0");
     EXPECT_EQ(key("P6", "Portrait"), "0");
     EXPECT_EQ(key("P6", "ViewPortTX"), "0.5");
-    const PanelManager::FractionRect r = editor().getRects()[3];
+    const PanelManager::FractionRect r = editor().getRects()[1];
     EXPECT_DOUBLE_EQ(r.right, 0.5);
     EXPECT_DOUBLE_EQ(r.bottom, 0.5 * 760 / 800) << "the upper left quarter of the free area";
     EXPECT_EQ(backButton, ui().cancel);
   });
   EXPECT_FALSE(manager->selectPanelSettings());
+}
+
+TEST_F(PanelLayoutEditorTest, APanelAddedOnPage7StaysThereAndLeavesNothingBehindWhenRemoved) {
+  // A checklist on page 7 in both orientations; no section P2, as in layouts that skip numbers.
+  writeLayout("PanelCount=5\n"
+              "[P0]\nFactoryIndex=1\nFactoryName=A\nPage=0\n"
+              "[P1]\nFactoryIndex=1\nFactoryName=CheckList\nPage=7\n"
+              "[P3]\nFactoryIndex=1\nFactoryName=CheckList\nPage=7\nPortrait=1\n"
+              "[P4]\nFactoryIndex=1\nFactoryName=B\nPage=3\n");
+  manager->addPanelFactory(new GlideInfoKind(context.get()));
+  IniFile layout(configPath());
+  manager->unload(false);
+  manager->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+  then([this] {
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"A"})) << "the missing P2 is no row";
+    EXPECT_EQ(editor().getSections(), (std::vector<int>{0}));
+    click(ui().previousPage);
+  });
+  then([this] {
+    EXPECT_EQ(pageLabel(), L"Page:7");
+    select(0);
+    click(ui().remove);
+  });
+  then([this] {
+    EXPECT_EQ(pageLabel(), L"Page:7") << "the upright checklist keeps the page";
+    ui().available->setSelected(2);
+    click(ui().add);
+  });
+  then([this] {
+    EXPECT_EQ(pageLabel(), L"Page:7");
+    EXPECT_EQ(editor().getSections(), (std::vector<int>{4}));
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"GlideInfoPanel"}));
+    EXPECT_EQ(ui().pagePanels->getSelected(), 0);
+    click(ui().ok);
+  });
+  ASSERT_TRUE(manager->selectPanelSettings());
+  EXPECT_EQ(IniFile(configPath()).get("P4", "Page"), "7");
+  auto glidePanels = [this] {
+    std::vector<int> pages;
+    for (IPanel* panel : manager->getPanels())
+      if (panel->getName() == "GlideInfo") pages.push_back(manager->getPanelPage(panel));
+    return pages;
+  };
+  EXPECT_EQ(glidePanels(), std::vector<int>{7});
+  EXPECT_EQ(ratioButtons(screen->env), 1);
+
+  then([this] { click(ui().previousPage); });
+  then([this] {
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"GlideInfoPanel"}));
+    select(0);
+    click(ui().remove);
+  });
+  then([this] { click(ui().ok); });
+  ASSERT_TRUE(manager->selectPanelSettings());
+  const IniFile saved(configPath());
+  EXPECT_EQ(saved.get("", "PanelCount"), "4");
+  EXPECT_FALSE(saved.isSectionAvailable("P4"));
+  EXPECT_TRUE(glidePanels().empty());
+  EXPECT_EQ(ratioButtons(screen->env), 0);
 }
 
 TEST_F(PanelLayoutEditorTest, PageDownAndUpShiftPages) {
