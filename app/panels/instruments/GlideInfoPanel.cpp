@@ -91,6 +91,7 @@ std::wstring glideAltitudeText(double metres, const units::UnitConverter& u) {
 
 GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConverter& u) {
   GlideInfoTexts t;
+  t.setRatio = in.setRatio < 1 ? L"n/A" : L"1:" + std::to_wstring(in.setRatio);
   const double g = in.hasMeans ? measuredGlideRatio(in.meanGroundSpeed, in.meanVerticalSpeed) : 0.0;
   t.measuredRatio = !in.hasMeans ? L"n/A"
                     : g == 0.0   ? L"-"
@@ -128,7 +129,7 @@ GlideInfoPanel::GlideInfoPanel(ICommonAppContext* context, SColor colour)
       textColour(invertedColour(colour)) {
   auto* skin = dynamic_cast<Skin*>(env->getSkin());
   ratioButton = env->addButton(irr::core::rect<irr::s32>(0, 0, 10, 10), env->getRootGUIElement(),
-                               skin ? skin->getButtonStyle("yellowVis") : -1, L"1:40");
+                               skin ? skin->getButtonStyle("yellowVis") : -1, L"");
   ratioButton->setVisible(false);
   background = acquireOneSegmentBackground(context);
 
@@ -270,6 +271,8 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
   const irr::core::rect<int> line = at(0.6625, 0.05, 0.6625, 0.95);
   context->getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner,
                                                              line.LowerRightCorner, textColour);
+  // The button reads the ratio the glide altitude is computed with.
+  if (texts.setRatio != ratioButton->getText()) ratioButton->setText(texts.setRatio.c_str());
   ratioButton->setRelativePosition(at(0.05, 0.35, 0.35, 0.65));
   ratioButton->setVisible(true);
 }

@@ -55,6 +55,8 @@ struct GlideInfoInputs {
   double targetElevation = 0.0;
 };
 struct GlideInfoTexts {
+  // The ratio glided with, as its button reads: "1:9", "n/A" without one.
+  std::wstring setRatio;
   std::wstring measuredRatio;
   std::wstring setRatioAltitude;
   std::wstring measuredRatioAltitude;

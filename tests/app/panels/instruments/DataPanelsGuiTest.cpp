@@ -128,6 +128,31 @@ TEST_F(SpeedPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAft
   }
 }
 
+TEST_F(SpeedPanels, TheRatioButtonReadsTheRatioTheGlideAltitudeIsComputedWith) {
+  GlideInfoPanel panel(&fed, SColor(255, 0, 0, 128));
+  struct Step {
+    const char* what;
+    double aircraftRatio;  // 0: no new aircraft
+    const wchar_t* entered;  // null: nothing entered
+    const wchar_t* button;
+  };
+  const Step steps[] = {
+      {"no aircraft, nothing entered", 0, nullptr, L"n/A"},
+      {"the aircraft's", 9, nullptr, L"1:9"},
+      {"the pilot's entry", 0, L"40", L"1:40"},
+      {"0 entered: the aircraft's again", 0, L"0", L"1:9"},
+  };
+  for (const Step& s : steps) {
+    if (s.aircraftRatio > 0) fed.addAircraft(s.aircraftRatio, 50, 60);
+    if (s.entered) {
+      panel.getEditBox()->setText(s.entered);
+      panel.processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, panel.getOkButton()));
+    }
+    frame(panel, 48.6, -1.0);
+    EXPECT_STREQ(panel.getRatioButton()->getText(), s.button) << s.what;
+  }
+}
+
 TEST_F(DataPanels, FactoriesReadColourKindAndUnitsFromTheSection) {
   OneSegmentPanelFactory one(&ctx);
   IniFile ini = section("Color.R = 300\nColor.G = 16\nType = ETA\n");
