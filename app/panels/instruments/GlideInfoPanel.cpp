@@ -57,10 +57,7 @@ double TimeWeightedSeries::mean(double now, double window) {
 void GlideMeans::update(bool read, double groundSpeed, double verticalSpeed, double now,
                         GlideInfoInputs& in) {
   read = read && std::isfinite(groundSpeed) && std::isfinite(verticalSpeed);
-  if (!read || now - lastReading > MAX_GAP_SECS) {
-    groundSpeeds.clear();
-    verticalSpeeds.clear();
-  }
+  if (!read || now - lastReading > MAX_GAP_SECS) restart();
   in.hasMeans = read;
   if (!read) return;
   lastReading = now;
@@ -68,6 +65,11 @@ void GlideMeans::update(bool read, double groundSpeed, double verticalSpeed, dou
   verticalSpeeds.add(verticalSpeed, now);
   in.meanGroundSpeed = groundSpeeds.mean(now, 30.0);
   in.meanVerticalSpeed = verticalSpeeds.mean(now, 30.0);
+}
+
+void GlideMeans::restart() {
+  groundSpeeds.clear();
+  verticalSpeeds.clear();
 }
 
 double measuredGlideRatio(double meanGroundSpeed, double meanVerticalSpeed) {
@@ -231,8 +233,13 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
     // Without a current aircraft there is no ratio to glide with.
     in.setRatio = current ? int(std::lround(current->inverseGlideRatio)) : 0;
   }
+  // The means follow the data: held while a recording pauses, afresh after it jumps.
+  if (sensors && sensors->getDataJumps() != dataJumps) {
+    dataJumps = sensors->getDataJumps();
+    means.restart();
+  }
   means.update(gs && vs, gs ? gs->groundSpeed * MPS_PER_KNOT : 0.0, vs ? vs->verticalSpeed : 0.0,
-               getSecs(), in);
+               sensors ? sensors->getDataSecs() : getSecs(), in);
 
   if (!drawOneSegmentBackground(background.get(), rect, colour)) {
     if (!errorLogged && services) services->writeLog("OneSegmentPanel::render error.\n");
