@@ -86,6 +86,8 @@ LogFileSensor::LogFileSensor(SensorManager* m, std::string path, WarningLevel le
 LogFileSensor::~LogFileSensor() = default;
 
 void LogFileSensor::jumped() {
+  // A recording of one instant has nowhere to jump to: its one group stays.
+  if (lastTime() == 0) return;
   // A value from before the jump would stand as one of the new time until its type comes again.
   lastReceived.fill(-std::numeric_limits<double>::infinity());
   reread = true;

@@ -373,6 +373,9 @@ TEST(SensorLogFile, RecordingOfOneInstantPlaysItsGroupOnce) {
   EXPECT_EQ(play(s, 10, 20.0), std::vector<int>{3});  // the whole group, then nothing
   s.setPlayPosition(0.5f);
   EXPECT_FLOAT_EQ(s.getPlayPosition(), 0.0f);
+  s.Update();
+  EXPECT_EQ(p.manager.getDataJumps(), 0u) << "nowhere to jump to";
+  ASSERT_NE(s.getData(T::HEADING_DATA), nullptr) << "the one group stays";
   clearTestClock();
 }
 
