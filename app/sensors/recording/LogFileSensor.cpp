@@ -129,25 +129,23 @@ bool LogFileSensor::Update() {
   const uint32_t clock = uint32_t(getMilliSecs());
   const SensorManager::PLAYBACK_STATE state =
       manager ? manager->getPlaybackState() : SensorManager::PLAYBACK_PLAYING;
+  const uint32_t previous = playTime;
   if (state == SensorManager::PLAYBACK_PLAYING) {
     const uint32_t elapsed = clock - lastWallTime;
     const float speed = manager ? manager->getPlaybackSpeed() : 1.0f;
     const float step = float(elapsed) * (std::isfinite(speed) && speed > 0 ? speed : 0.0f);
-    const uint32_t previous = playTime;
     playTime += step >= 4294967295.0f ? 0xFFFFFFFFu - playTime : uint32_t(step);
     fold(playTime);
-    // Back to the start of a looped recording (at its end without a loop it stays there).
-    if (playTime < previous) jumped();
   } else {
-    if (state == SensorManager::PLAYBACK_STOPPED && playTime != 0) {
-      playTime = 0;
-      jumped();
-    }
+    if (state == SensorManager::PLAYBACK_STOPPED) playTime = 0;
     for (double& t : lastReceived) {
       if (now - t < FRESH_SECS) t = now;
     }
   }
   lastWallTime = clock;
+  // Play time only goes back by a jump: a loop to the start or a stop (at the end of a recording
+  // that does not loop it stays there).
+  if (playTime < previous) jumped();
   // A recording of one instant plays its first group only.
   if (lastTime() == 0) return false;
 
