@@ -246,6 +246,18 @@ void SensorManager::showPlaybackGUI() {
   if (env.showPlaybackGUI) env.showPlaybackGUI();
 }
 
+void SensorManager::advanceDataClock(double now) {
+  // The playback state outlives a recording: it holds only while one is loaded.
+  const bool held = primarySeekableSensor && playbackState != PLAYBACK_PLAYING;
+  if (!held && lastClockSecs >= 0.0 && now > lastClockSecs) dataSecs += now - lastClockSecs;
+  lastClockSecs = now;
+}
+
+void SensorManager::tellPlaybackJump() {
+  ++dataJumps;
+  forgetVerticalSpeed();
+}
+
 void SensorManager::setActiveRadioManager(IRadioManager* radioManager) {
   activeRadioManager = radioManager;
 }

@@ -152,6 +152,15 @@ class SensorManager {
   void setPlaybackLoop(bool loop);
   // The main menu's playback window, once there is a main menu.
   void showPlaybackGUI();
+  // The clock of the data shown, in seconds: the program's clock as of the last update, held
+  // while a recording is paused or stopped. Averages over time take it, so that they stay as
+  // they are while nothing new comes and go on from there when the recording plays on.
+  double getDataSecs() const { return dataSecs; }
+  // Counts the jumps of a recording (a seek, a loop back to its start, a stop): data from
+  // before a jump belong to another time, and averages over time start afresh when it changes.
+  uint32_t getDataJumps() const { return dataJumps; }
+  // A seekable sensor tells its jumps; the filtered vertical speed starts afresh too.
+  void tellPlaybackJump();
 
   void setActiveRadioManager(IRadioManager* radioManager);
   IRadioManager* getActiveRadioManager() const;
@@ -231,6 +240,7 @@ class SensorManager {
 
  private:
   void runDevice() const;
+  void advanceDataClock(double now);
   // The profile chooser of the environment.
   void chooseSensorConfigOverride(IniFile* ini);
   void updateBattery(double now);
@@ -265,6 +275,9 @@ class SensorManager {
   SampleList<double, double> fillList;
   ISeekableSensor* primarySeekableSensor = nullptr;
   int primarySeekableTypes = -1;
+  double dataSecs = 0.0;
+  double lastClockSecs = -1.0;
+  uint32_t dataJumps = 0;
 
   // Vertical speed: the filter and the last samples it was fed (see forgetVerticalSpeed).
   bool deriveVerticalSpeedFromPressure = false;

@@ -61,7 +61,8 @@ void SensorManager::Update() {
     warningLevel = std::max(warningLevel, int(getDefaultSensor(type)->getWarning(type)));
   }
 
-  updateVerticalSpeed(now);
+  advanceDataClock(now);
+  updateVerticalSpeed(dataSecs);
   updateTrafficWarning();
 
   // A receiver may unregister itself while it is told.

@@ -73,6 +73,7 @@ std::string shownSentences(const std::string& sentences) {
 // the caller, so the lines after it give no sentences either.
 void decodeLine(const std::vector<std::string>& line, std::string& out, bool& inRemarks) {
   int visibility = -1;
+  VisibilityBound bound = VisibilityBound::EXACT;
   double gust = -1;
   Ceiling::Type cloudType = Ceiling::NONE;
   bool isCB = false;
@@ -145,8 +146,13 @@ void decodeLine(const std::vector<std::string>& line, std::string& out, bool& in
       }
       out += "\n";
       phenomena.clear();
-    } else if (i + 1 < line.size() && parseVisibility(visibility, token, line[i + 1])) {
-      out += "Visibility " + roundToString<char>(visibility / 1852.0, 2) + "NM (" +
+    } else if (i + 1 < line.size() && parseVisibility(visibility, token, line[i + 1], &bound)) {
+      // "P6SM" is no visibility of 6 SM: it says more than that.
+      out += std::string("Visibility ") +
+             (bound == VisibilityBound::MORE_THAN   ? "more than "
+              : bound == VisibilityBound::LESS_THAN ? "less than "
+                                                    : "") +
+             roundToString<char>(visibility / 1852.0, 2) + "NM (" +
              roundToString<char>(visibility / 1000.0, 1) + "km)\n";
     }
   }

@@ -123,13 +123,17 @@ double mileFactor(const std::string& token) {
   return 0;
 }
 
-// A visibility group with its own unit: [P]number or fraction + SM/NM.
-bool parseMileVisibility(int& visibility, const std::string& token) {
+// A visibility group with its own unit: [P|M]number or fraction + SM/NM; the bound of P or M.
+bool parseMileVisibility(int& visibility, const std::string& token, VisibilityBound& bound) {
   if (token.size() < 3) return false;
   const double factor = mileFactor(token);
   if (factor == 0) return false;
   std::string body = token.substr(0, token.size() - 2);
-  if (!body.empty() && body[0] == 'P') body.erase(0, 1);
+  bound = VisibilityBound::EXACT;
+  if (!body.empty() && (body[0] == 'P' || body[0] == 'M')) {
+    bound = body[0] == 'P' ? VisibilityBound::MORE_THAN : VisibilityBound::LESS_THAN;
+    body.erase(0, 1);
+  }
   double value = 0;
   if (readNumber(body, value)) return toVisibility(value * factor, visibility);
   const size_t slash = body.find('/');
@@ -386,15 +390,24 @@ bool parsePhenomena(std::vector<Phenomena::Data>& list, const std::string& token
   return true;
 }
 
-bool parseVisibility(int& visibility, const std::string& token, const std::string& next) {
+bool parseVisibility(int& visibility, const std::string& token, const std::string& next,
+                     VisibilityBound* bound) {
   if (visibility >= 0) return false;
+  VisibilityBound tokenBound = VisibilityBound::EXACT;
+  if (bound) *bound = tokenBound;
   double value = 0;
-  if (!readNumber(token, value)) return parseMileVisibility(visibility, token);
+  if (!readNumber(token, value)) {
+    if (!parseMileVisibility(visibility, token, tokenBound)) return false;
+    if (bound) *bound = tokenBound;
+    return true;
+  }
   // A whole number before a fraction of miles ("1 1/2SM") counts in that unit; any other
   // number is metres.
   const double factor = mileFactor(next);
   int fraction = -1;
-  if (factor != 0 && parseMileVisibility(fraction, next)) {
+  VisibilityBound fractionBound = VisibilityBound::EXACT;
+  if (factor != 0 && parseMileVisibility(fraction, next, fractionBound) &&
+      fractionBound == VisibilityBound::EXACT) {
     int whole = 0;
     if (!toVisibility(value * factor, whole)) return false;
     return toVisibility(static_cast<double>(whole) + fraction, visibility);

@@ -64,9 +64,15 @@ bool parseIssueTime(int& day, int& hour, int& minute, const std::string& token);
 // token order, and only when the whole token is read.
 bool parsePhenomena(std::vector<Phenomena::Data>& list, const std::string& token);
 
+// What a visibility group says of the true visibility: that it is the value, or more ("P") or
+// less ("M") than it.
+enum class VisibilityBound { EXACT, MORE_THAN, LESS_THAN };
+
 // Visibility in metres (0 ... 99999). Only when `visibility` is still negative (the first
-// group of a line counts). A number in metres, [P]number or a fraction + SM or NM, or a
-// whole number followed by a fraction of statute or nautical miles in `next`.
-bool parseVisibility(int& visibility, const std::string& token, const std::string& next);
+// group of a line counts). A number in metres, [P|M]number or a fraction + SM or NM, or a
+// whole number followed by a fraction of statute or nautical miles in `next`. `bound` (may be
+// null) gets the group's bound.
+bool parseVisibility(int& visibility, const std::string& token, const std::string& next,
+                     VisibilityBound* bound = nullptr);
 
 #endif

@@ -57,10 +57,7 @@ double TimeWeightedSeries::mean(double now, double window) {
 void GlideMeans::update(bool read, double groundSpeed, double verticalSpeed, double now,
                         GlideInfoInputs& in) {
   read = read && std::isfinite(groundSpeed) && std::isfinite(verticalSpeed);
-  if (!read || now - lastReading > MAX_GAP_SECS) {
-    groundSpeeds.clear();
-    verticalSpeeds.clear();
-  }
+  if (!read || now - lastReading > MAX_GAP_SECS) restart();
   in.hasMeans = read;
   if (!read) return;
   lastReading = now;
@@ -68,6 +65,11 @@ void GlideMeans::update(bool read, double groundSpeed, double verticalSpeed, dou
   verticalSpeeds.add(verticalSpeed, now);
   in.meanGroundSpeed = groundSpeeds.mean(now, 30.0);
   in.meanVerticalSpeed = verticalSpeeds.mean(now, 30.0);
+}
+
+void GlideMeans::restart() {
+  groundSpeeds.clear();
+  verticalSpeeds.clear();
 }
 
 double measuredGlideRatio(double meanGroundSpeed, double meanVerticalSpeed) {
@@ -91,6 +93,7 @@ std::wstring glideAltitudeText(double metres, const units::UnitConverter& u) {
 
 GlideInfoTexts computeGlideInfo(const GlideInfoInputs& in, const units::UnitConverter& u) {
   GlideInfoTexts t;
+  t.setRatio = in.setRatio < 1 ? L"n/A" : L"1:" + std::to_wstring(in.setRatio);
   const double g = in.hasMeans ? measuredGlideRatio(in.meanGroundSpeed, in.meanVerticalSpeed) : 0.0;
   t.measuredRatio = !in.hasMeans ? L"n/A"
                     : g == 0.0   ? L"-"
@@ -128,7 +131,7 @@ GlideInfoPanel::GlideInfoPanel(ICommonAppContext* context, SColor colour)
       textColour(invertedColour(colour)) {
   auto* skin = dynamic_cast<Skin*>(env->getSkin());
   ratioButton = env->addButton(irr::core::rect<irr::s32>(0, 0, 10, 10), env->getRootGUIElement(),
-                               skin ? skin->getButtonStyle("yellowVis") : -1, L"1:40");
+                               skin ? skin->getButtonStyle("yellowVis") : -1, L"");
   ratioButton->setVisible(false);
   background = acquireOneSegmentBackground(context);
 
@@ -230,8 +233,13 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
     // Without a current aircraft there is no ratio to glide with.
     in.setRatio = current ? int(std::lround(current->inverseGlideRatio)) : 0;
   }
+  // The means follow the data: held while a recording pauses, afresh after it jumps.
+  if (sensors && sensors->getDataJumps() != dataJumps) {
+    dataJumps = sensors->getDataJumps();
+    means.restart();
+  }
   means.update(gs && vs, gs ? gs->groundSpeed * MPS_PER_KNOT : 0.0, vs ? vs->verticalSpeed : 0.0,
-               getSecs(), in);
+               sensors ? sensors->getDataSecs() : getSecs(), in);
 
   if (!drawOneSegmentBackground(background.get(), rect, colour)) {
     if (!errorLogged && services) services->writeLog("OneSegmentPanel::render error.\n");
@@ -270,6 +278,8 @@ void GlideInfoPanel::render(irr::core::rect<int> rect) {
   const irr::core::rect<int> line = at(0.6625, 0.05, 0.6625, 0.95);
   context->getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner,
                                                              line.LowerRightCorner, textColour);
+  // The button reads the ratio the glide altitude is computed with.
+  if (texts.setRatio != ratioButton->getText()) ratioButton->setText(texts.setRatio.c_str());
   ratioButton->setRelativePosition(at(0.05, 0.35, 0.35, 0.65));
   ratioButton->setVisible(true);
 }

@@ -55,6 +55,8 @@ struct GlideInfoInputs {
   double targetElevation = 0.0;
 };
 struct GlideInfoTexts {
+  // The ratio glided with, as its button reads: "1:9", "n/A" without one.
+  std::wstring setRatio;
   std::wstring measuredRatio;
   std::wstring setRatioAltitude;
   std::wstring measuredRatioAltitude;
@@ -71,6 +73,8 @@ class GlideMeans {
   // One frame at `now` (s): `read` whether both speeds have a reading, then ground speed and
   // vertical speed in m/s. Sets the means of `in` and whether there are any.
   void update(bool read, double groundSpeed, double verticalSpeed, double now, GlideInfoInputs& in);
+  // Drops the samples: the next readings start the means afresh.
+  void restart();
 
  private:
   TimeWeightedSeries verticalSpeeds{0.1, 60.0};
@@ -122,6 +126,8 @@ class GlideInfoPanel : public IPanel {
   irr::video::SColor colour, textColour;
   int enteredRatio = 0;
   GlideMeans means;
+  // The sensors' count of recording jumps the means were started after.
+  uint32_t dataJumps = 0;
   FittedTextCache ratioLabel, speedLabel;
   bool errorLogged = false;
 };

@@ -176,11 +176,18 @@ const T* usableRecord(SensorManager* sensors, ISensorData::Type type, V T::*valu
 }  // namespace
 
 void GliderPanel::render(irr::core::rect<int> rect) {
-  const uint32_t now = uint32_t(getMilliSecs());
   GliderInputs in;
   in.units = units;
   readGliderLeg(services, in);
   SensorManager* sensors = services ? services->getSensorManager() : nullptr;
+  // The averages follow the data: held while a recording pauses, afresh after it jumps.
+  const double seconds = sensors ? sensors->getDataSecs() : getSecs();
+  const uint32_t now = uint32_t(uint64_t(seconds * 1000.0));
+  if (sensors && sensors->getDataJumps() != dataJumps) {
+    dataJumps = sensors->getDataJumps();
+    groundSpeeds.clear();
+    verticalSpeeds.clear();
+  }
   if (const auto* a = usableRecord(sensors, ISensorData::ALTITUDE_DATA, &Altitude_Data::altitude)) {
     in.hasAltitude = true;
     in.altitude = a->altitude;

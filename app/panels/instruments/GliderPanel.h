@@ -32,6 +32,7 @@ class GliderPanel : public IPanel {
     // sample is older than 999 ms, and returns the mean of the list.
     double update(double value, uint32_t nowMs);
     std::size_t size() const { return samples.size(); }
+    void clear() { samples.clear(); }
 
    private:
     int32_t spanMs;
@@ -62,6 +63,8 @@ class GliderPanel : public IPanel {
   int averageTimeSpan;
   SlidingMean verticalSpeeds;
   SlidingMean groundSpeeds;
+  // The sensors' count of recording jumps the averages were started after.
+  uint32_t dataJumps = 0;
 };
 
 // What the glide computer reads in one frame.

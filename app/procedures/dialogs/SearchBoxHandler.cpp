@@ -357,36 +357,34 @@ void SearchBoxHandler::calculateDestination(IChartElement* given, int givenIndex
     if (given && candidate == givenIndex) resultList->setSelected(int(row));
   }
   if (!results.empty() && resultList->getSelected() < 0) resultList->setSelected(0);
-  if (resultList->getSelected() >= 0) calculateProcedures();
+  // Also without a row: the figures of the element found before would stand for the text typed.
+  calculateProcedures();
 }
 
 void SearchBoxHandler::calculateProcedures() {
-  if (!procedureList) return;
   const std::optional<ChartPosition> position = currentPosition();
   const bool checked = positionBox && positionBox->isChecked();
   offers.clear();
-  procedureList->clear();
+  if (procedureList) procedureList->clear();
 
   IChartElement* target = nullptr;
   int targetIndex = 0;
-  if (checked) {
-    if (info) info->setText(NO_DISTANCE);
-  } else {
+  if (!checked) {
     const int selected = getSelectedChartElement();
-    if (selected == NO_ELEMENT) return;
     IChart* database = chart();
-    target = database ? database->getChartElement(selected) : nullptr;
-    // The row's element left the database (a package update): nothing to measure or offer.
-    if (!target) {
-      if (info) info->setText(NO_DISTANCE);
-      return;
-    }
+    // A row whose element left the database (a package update) has nothing to measure or offer.
+    target = database && selected != NO_ELEMENT ? database->getChartElement(selected) : nullptr;
     targetIndex = selected;
-    if (hasUnknownElevation(target)) {
-      procedureList->addItem(convertUtf8ToWString(NO_ELEVATION).c_str());
-      return;
-    }
-    if (info) info->setText(distanceBearingText(position, target->getPosition()).c_str());
+  }
+  // The figures belong to the row chosen, and to nothing while none is.
+  if (info) {
+    info->setText(target ? distanceBearingText(position, target->getPosition()).c_str()
+                         : NO_DISTANCE);
+  }
+  if (!procedureList || (!checked && !target)) return;
+  if (target && hasUnknownElevation(target)) {
+    procedureList->addItem(convertUtf8ToWString(NO_ELEVATION).c_str());
+    return;
   }
 
   std::vector<IndicatedProcedure> combined;

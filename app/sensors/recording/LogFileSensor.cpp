@@ -85,6 +85,15 @@ LogFileSensor::LogFileSensor(SensorManager* m, std::string path, WarningLevel le
 
 LogFileSensor::~LogFileSensor() = default;
 
+void LogFileSensor::jumped() {
+  // A recording of one instant has nowhere to jump to: its one group stays.
+  if (lastTime() == 0) return;
+  // A value from before the jump would stand as one of the new time until its type comes again.
+  lastReceived.fill(-std::numeric_limits<double>::infinity());
+  reread = true;
+  if (manager) manager->tellPlaybackJump();
+}
+
 void LogFileSensor::giveUp(const std::string& why) {
   broken = true;
   if (manager) manager->log("LogFile: " + fileName + ": " + why + "; playback ends.");
@@ -120,6 +129,7 @@ bool LogFileSensor::Update() {
   const uint32_t clock = uint32_t(getMilliSecs());
   const SensorManager::PLAYBACK_STATE state =
       manager ? manager->getPlaybackState() : SensorManager::PLAYBACK_PLAYING;
+  const uint32_t previous = playTime;
   if (state == SensorManager::PLAYBACK_PLAYING) {
     const uint32_t elapsed = clock - lastWallTime;
     const float speed = manager ? manager->getPlaybackSpeed() : 1.0f;
@@ -133,6 +143,9 @@ bool LogFileSensor::Update() {
     }
   }
   lastWallTime = clock;
+  // Play time only goes back by a jump: a loop to the start or a stop (at the end of a recording
+  // that does not loop it stays there).
+  if (playTime < previous) jumped();
   // A recording of one instant plays its first group only.
   if (lastTime() == 0) return false;
 
@@ -145,7 +158,7 @@ bool LogFileSensor::Update() {
   // gap to the next one; a play time that reached the next record's time reads it (else the
   // last record would never play where playback stops at the end).
   const bool reachedNext = next != c && playTime >= t[size_t(next)];
-  if (away <= gap && !reachedNext) return false;
+  if (away <= gap && !reachedNext && !reread) return false;
   currentRecord = findRecord(t, playTime, c);
   return readSample();
 }
@@ -213,7 +226,9 @@ bool LogFileSensor::readRecord(int number) {
 
 bool LogFileSensor::readSample() {
   const int n = getRecordCount();
-  if (n == 0 || broken || !stream.is_open() || currentRecord == lastRecord) return false;
+  if (n == 0 || broken || !stream.is_open() || (currentRecord == lastRecord && !reread))
+    return false;
+  reread = false;
   const std::vector<uint32_t>& t = index.times;
   // Attitude resets are never skipped: a jump over one lands on it.
   if (!index.resets.empty() && lastRecord >= 0) {
@@ -277,6 +292,7 @@ void LogFileSensor::setPlayPosition(float fraction) {
   const float target = f * float(lastTime());
   playTime = target >= 4294967295.0f ? 0xFFFFFFFFu : uint32_t(target);
   fold(playTime);
+  jumped();
 }
 
 // ---- The factory

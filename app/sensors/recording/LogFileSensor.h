@@ -57,6 +57,9 @@ class LogFileSensor : public ISeekableSensor {
   uint32_t lastTime() const;
   void fold(uint32_t& time) const;
   void giveUp(const std::string& why);
+  // The play time jumped (a seek, a loop, a stop): the records read so far belong to another
+  // time and the manager hears of it.
+  void jumped();
 
   SensorManager* manager;
   std::string fileName;
@@ -80,6 +83,8 @@ class LogFileSensor : public ISeekableSensor {
   double now = 0.0;
   bool messageShown = false;
   bool playedOnce = false;
+  // Set by a jump: the group at the new play time is read even where it is the one read last.
+  bool reread = false;
 };
 
 // "LogFile": plays a recording of the Logs folder. Keys "fileName" (a bare name ending in

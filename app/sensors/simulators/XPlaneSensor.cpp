@@ -127,13 +127,12 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
   gps->hdop = 1.0;
   gps->vdop = 1.0;
   gps->status = 1;
-  gps->day = 1;
-  gps->month = 1;
-  gps->year = 2099;
-  // No time until the simulator sent one: the UTC field falls back to the system clock.
+  // No time until the simulator sent one: the UTC field falls back to the system clock. The
+  // simulator never sends a date: whoever needs one takes the system clock's, as for the time.
   gps->timeAvailable = 0;
+  gps->dateAvailable = 0;
   gps->positionAvailable = gps->altitudeAvailable = 1;
-  gps->dilutionOfPrecisionAvailable = gps->dateAvailable = gps->speedAvailable = 1;
+  gps->dilutionOfPrecisionAvailable = gps->speedAvailable = 1;
   gps->groundTrackAvailable = 1;
   gps->magneticVariationAvailable = 0;
   rec<Pressure_Data>(ISensorData::OUTSIDE_PRESSURE_DATA)->inside = false;

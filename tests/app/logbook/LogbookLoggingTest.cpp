@@ -10,8 +10,10 @@
 #include "records/GPS_Data.h"
 #include "records/GroundSpeed_Data.h"
 #include "records/Position_Data.h"
+#include "simulators/XPlaneSensor.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -338,6 +340,28 @@ TEST_F(AutomaticLogging, AReceiversPlaceholderIsNoGroundSpeed) {
   book->setLogMode(LogbookManager::AUTO);
   sensors->manager->Update();
   EXPECT_FALSE(book->isLogging()) << "no take-off from one either";
+}
+
+TEST_F(AutomaticLogging, AnEntryAddedWithXPlaneConnectedIsDatedToday) {
+  // X-Plane sends its time of day (group 1: 13:30 UTC) but never a date.
+  XPlaneSensor xplane(nullptr, ISensor::GOOD, 0);
+  std::string datagram = std::string("DATA") + '\0' + std::string(36, '\0');
+  const int32_t group = 1;
+  const float hours = 13.5f;
+  std::memcpy(&datagram[5], &group, 4);
+  std::memcpy(&datagram[5 + 4 + 5 * 4], &hours, 4);
+  ASSERT_TRUE(xplane.handleDatagram(datagram.data(), int(datagram.size()), 1, 0.0));
+  sensors->sensor->set(
+      std::make_unique<GPS_Data>(*static_cast<GPS_Data*>(xplane.getData(ISensorData::GPS_DATA))));
+  sensors->manager->Update();
+
+  // The logbook window's Add.
+  book->stopLogging(true);
+  book->startLogging(false);
+  book->stopLogging(false);
+  const LogbookManager::Entry& entry = only();
+  EXPECT_EQ(entry[LogbookManager::DATE_COLUMN], "2021-06-03");
+  EXPECT_EQ(entry[LogbookManager::DEPARTURE_TIME_COLUMN], "10:00:00") << "date and time of one clock";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -198,6 +199,46 @@ TEST(SensorLogFile, PlaybackControls) {
   clearTestClock();
 }
 
+TEST(SensorLogFile, AJumpIsToldAndLeavesNoValueOfTheTimeBeforeIt) {
+  TempFolder dir;
+  setTestClock(1000.0);
+  Recording rec;
+  rec.record(dir / "r.dat", 101, 100.0);  // headings 0 .. 100, 100 ms apart
+  Playback p;
+  LogFileSensor s(&p.manager, dir / "r.dat", ISensor::GOOD);
+  s.Update();
+  const auto heading = [&] {
+    const auto* h = static_cast<Heading_Data*>(s.getData(T::HEADING_DATA));
+    return h ? int(h->heading) : -1;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    uint32_t jumps;
+    int before, after;  // the heading before and after the next update; -1: none
+  };
+  const Step steps[] = {
+      {"a seek", [&] { s.setPlayPosition(0.5f); }, 1, -1, 50},
+      {"a seek to where it is", [&] { s.setPlayPosition(0.5f); }, 2, -1, 50},
+      {"playing on", [] { advanceTestClock(0.1); }, 2, 50, 51},
+      {"near the end", [&] { s.setPlayPosition(0.995f); }, 3, -1, 100},
+      {"looping back to the start (50 ms)", [] { advanceTestClock(0.1); }, 4, 100, 1},
+      {"paused", [&] { p.manager.setPlaybackState(SensorManager::PLAYBACK_PAUSED); }, 4, 1, 1},
+      {"paused on", [] { advanceTestClock(1.0); }, 4, 1, 1},
+      {"a seek while paused", [&] { s.setPlayPosition(0.2f); }, 5, -1, 20},
+      {"stopped", [&] { p.manager.setPlaybackState(SensorManager::PLAYBACK_STOPPED); }, 6, 20, 0},
+      {"stopped on", [] { advanceTestClock(1.0); }, 6, 0, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(heading(), step.before) << step.what;
+    s.Update();
+    EXPECT_EQ(p.manager.getDataJumps(), step.jumps) << step.what;
+    EXPECT_EQ(heading(), step.after) << step.what;
+  }
+  clearTestClock();
+}
+
 TEST(SensorLogFile, SeekOverAnAttitudeResetLandsOnIt) {
   TempFolder dir;
   setTestClock(1000.0);
@@ -332,6 +373,9 @@ TEST(SensorLogFile, RecordingOfOneInstantPlaysItsGroupOnce) {
   EXPECT_EQ(play(s, 10, 20.0), std::vector<int>{3});  // the whole group, then nothing
   s.setPlayPosition(0.5f);
   EXPECT_FLOAT_EQ(s.getPlayPosition(), 0.0f);
+  s.Update();
+  EXPECT_EQ(p.manager.getDataJumps(), 0u) << "nowhere to jump to";
+  ASSERT_NE(s.getData(T::HEADING_DATA), nullptr) << "the one group stays";
   clearTestClock();
 }
 

@@ -1,6 +1,7 @@
 #include "AirData.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
+#include "ScriptedSensor.h"
 #include "Timing.h"
 #include "UnitConverter.h"
 
@@ -241,6 +242,40 @@ TEST_F(SensorUpdateTest, VerticalSpeedFromStaticPressure)
     p->timeStamp = 1200;
     manager->Update();
     EXPECT_NEAR(manager->getFilteredVerticalSpeed(), climb / 0.5, 1e-9);
+}
+
+// A jump of a recording restarts the filter: the readings after it are of another time. A pause
+// holds the filter's clock: playing on, it goes on from where it was, not from a gap.
+TEST_F(SensorUpdateTest, AFilteredVerticalSpeedStartsAfreshAfterARecordingJumpsAndWaitsOutAPause) {
+  load({7});
+  auto* vs = sensor->set(std::make_unique<VerticalSpeed_Data>());
+  SeekableStandIn recording;
+  manager->registerSeekableSensor(&recording);
+  uint32_t stamp = 1;
+  const auto reading = [&](double metresPerSecond) {
+    advanceTestClock(0.5);
+    vs->verticalSpeed = metresPerSecond;
+    vs->timeStamp = ++stamp;
+    manager->Update();
+  };
+  reading(2.5);
+  reading(2.5);
+  EXPECT_DOUBLE_EQ(manager->getFilteredVerticalSpeed(), 2.5);
+
+  manager->tellPlaybackJump();
+  EXPECT_FALSE(manager->hasFilteredVerticalSpeed());
+  reading(-2.5);
+  EXPECT_DOUBLE_EQ(manager->getFilteredVerticalSpeed(), -2.5) << "nothing of the climb before";
+
+  manager->setPlaybackState(SensorManager::PLAYBACK_PAUSED);
+  for (int i = 0; i < 120; ++i) {
+    advanceTestClock(0.5);
+    manager->Update();
+  }
+  manager->setPlaybackState(SensorManager::PLAYBACK_PLAYING);
+  reading(2.5);
+  const double f = std::exp(-0.34657359027997264 * 0.5);  // half a second of data, not a minute
+  EXPECT_NEAR(manager->getFilteredVerticalSpeed(), -2.5 * f + 2.5 * (1.0 - f), 1e-12);
 }
 
 // A source that stops (its sensor clears the record to no reading) leaves no vertical speed, not

@@ -226,7 +226,8 @@ TEST(MetarTafParsers, Visibility) {
       {"1", "3/4SM", true, 2816},
       {"5NM", "", true, 9260},
       {"1", "9999", true, 1},  // a number after a number brings no unit
-      {"M1/4SM", "", false, 0},
+      {"M1/4SM", "", true, 402},
+      {"1", "M1/4SM", true, 1},  // a bound belongs to a group of its own
       {"5KM", "", false, 0},
       {"1/0SM", "", false, 0},  // no division by zero
       {"", "FEW020", false, 0},  // a cleaned "=" is no visibility of 0 m
@@ -247,4 +248,22 @@ TEST(MetarTafParsers, Visibility) {
   int visibility = 9999;  // only the first visibility group counts
   EXPECT_FALSE(parseVisibility(visibility, "4000", "BKN010"));
   EXPECT_EQ(visibility, 9999);
+}
+
+TEST(MetarTafParsers, VisibilityKeepsItsBound) {
+  struct Case {
+    std::string token, next;
+    VisibilityBound bound;
+  };
+  const Case cases[] = {
+      {"P6SM", "", VisibilityBound::MORE_THAN},  {"M1/4SM", "", VisibilityBound::LESS_THAN},
+      {"P5NM", "", VisibilityBound::MORE_THAN},  {"10SM", "", VisibilityBound::EXACT},
+      {"1", "1/2SM", VisibilityBound::EXACT},    {"9999", "FEW020", VisibilityBound::EXACT},
+  };
+  for (const auto& c : cases) {
+    int visibility = -1;
+    VisibilityBound bound = VisibilityBound(-1);
+    EXPECT_TRUE(parseVisibility(visibility, c.token, c.next, &bound)) << c.token;
+    EXPECT_EQ(bound, c.bound) << c.token;
+  }
 }

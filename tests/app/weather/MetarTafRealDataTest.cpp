@@ -159,14 +159,15 @@ TEST_F(MetarTafRealData, FiveReportsSentenceBySentence) {
        {"TAF.AMD KSFO 240309Z 2403/2506 VRB04KT P6SM SKC", "FM240800 08004KT P6SM FEW200",
         "FM242300 34004KT P6SM SKC", "FM250300 VRB04KT P6SM SKC"},
        {"Issue time: 03:09 of day 24 of this month\nValid from 3 UTC of day 24 to 6 UTC of day "
-        "25 of this month\nWind variable at 4kt (7km/h)\nVisibility 5.21NM (9.7km)\n"
+        "25 of this month\nWind variable at 4kt (7km/h)\nVisibility more than 5.21NM (9.7km)\n"
         "No significant clouds\n",
         "Valid from 8:00 UTC of day 24 of this month\nWind from 80" + deg +
-            " at 4kt (7km/h)\nVisibility 5.21NM (9.7km)\nClouds few at 20000feet (6096m) AGL\n",
+            " at 4kt (7km/h)\nVisibility more than 5.21NM (9.7km)\nClouds few at 20000feet "
+            "(6096m) AGL\n",
         "Valid from 23:00 UTC of day 24 of this month\nWind from 340" + deg +
-            " at 4kt (7km/h)\nVisibility 5.21NM (9.7km)\nNo significant clouds\n",
+            " at 4kt (7km/h)\nVisibility more than 5.21NM (9.7km)\nNo significant clouds\n",
         "Valid from 3:00 UTC of day 25 of this month\nWind variable at 4kt (7km/h)\n"
-        "Visibility 5.21NM (9.7km)\nNo significant clouds\n"}},
+        "Visibility more than 5.21NM (9.7km)\nNo significant clouds\n"}},
       // A military TAF: its icing and turbulence groups (532009 ...) and the altimeter in
       // inches (QNH3023INS) give no sentence.
       {"TAF KNLC 2323/2423 VRB05KT 4800 HZ SCT015 532009 532909 533802 QNH3023INS",

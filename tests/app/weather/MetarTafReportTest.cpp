@@ -174,6 +174,8 @@ TEST(MetarTafReport, SentencesOfSingleGroups) {
       {"X 9999 PROB40 4000 BKN010", "Visibility 5.40NM (10.0km)\n40% probability:\n"
                                     "Clouds broken at 1000feet (305m) AGL\n"},
       {"X 1 1/2SM BR", "Visibility 1.30NM (2.4km)\nmist\n"},
+      {"X M1/4SM FG", "Visibility less than 0.22NM (0.4km)\nfog\n"},
+      {"X P6SM SKC", "Visibility more than 5.21NM (9.7km)\nNo significant clouds\n"},
       {"BECMG 1220/1222 4000", "Becoming:\nValid from 20 to 22 UTC at day 12 of this month\n"},
       {"X CAVOK TCU CB OVC100CB", "Clouds and visibility ok\nTowering cumulus clouds\n"
                                   "Cumulonimbus clouds\nCumulonimbus clouds overcast at 10000feet "

@@ -132,6 +132,11 @@ TEST(SkyCondition, WeatherGroupsSetTheirSymbols) {
       {"METAR KXAA 121753Z 27005KT 1 1/2SM HZ FEW040 12/08 A2992", 0,
        "cover 1 ceiling 4000 wind 270/5.0 reduced"},
       {"METAR XXAA 121720Z 27005KT 9999 FU FEW040 12/08 Q1013", 0, "cover 1 ceiling 4000 wind 270/5.0 reduced"},
+      // Less than a quarter of a mile, and more than six miles.
+      {"METAR KXAA 121753Z 27005KT M1/4SM BR VV001 12/12 A2992", 0,
+       "cover 0 ceiling 1000000000 wind 270/5.0 reduced"},
+      {"METAR KXAA 121753Z 27005KT P6SM FEW040 12/08 A2992", 0,
+       "cover 1 ceiling 4000 wind 270/5.0"},
   };
   checkCases(std::begin(cases), std::end(cases));
 }

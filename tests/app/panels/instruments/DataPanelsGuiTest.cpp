@@ -6,6 +6,7 @@
 #include "OneSegmentPanel.h"
 #include "PanelServicesTestContext.h"
 #include "StringUtils.h"
+#include "Timing.h"
 #include "engine/FixedWidthFont.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
@@ -125,6 +126,73 @@ TEST_F(SpeedPanels, TheGlideMeansShowOnlyWhileBothSpeedsAreReadAndStartAfreshAft
         "Glide Ratio / Glide Alt.:", "  Average\nVert. Speed:", f.measuredRatio, "n/A", "n/A",
         f.averageVerticalSpeed};
     EXPECT_EQ(drawn, shown) << f.what;
+  }
+}
+
+// A recording played back: its jumps start both panels' averages afresh, and while it is paused
+// they stay as they are (its records stand still, the program's clock goes on) and then go on.
+TEST_F(SpeedPanels, AveragesStartAfreshAfterARecordingJumpsAndHoldWhileItIsPaused) {
+  setTestClock(100.0);
+  SeekableStandIn recording;
+  SensorManager& sensors = *fed.sensors.manager;
+  sensors.registerSeekableSensor(&recording);
+  GliderPanel glider(&fed, SColor(0xFF000000), SColor(0xFFFFFFFF), GliderPanel::KM_M_MPERSEC, 60000);
+  GlideInfoPanel info(&fed, SColor(255, 0, 0, 128));
+
+  enum Event { NONE, JUMP, PAUSE, PLAY };
+  struct Frame {
+    const char* what;
+    Event event;
+    double verticalSpeed;  // m/s, at 48.6 kt
+    const char* gliderAverage;  // one sample a second over 60 s
+    const char* infoAverage;    // time-weighted over 30 s
+  };
+  const Frame frames[] = {
+      {"descending", NONE, -1.0, "Av. VSpeed: -1.0", "-1.0"},
+      {"descending on", NONE, -1.0, "Av. VSpeed: -1.0", "-1.0"},
+      {"a jump into a climb", JUMP, 2.0, "Av. VSpeed: 2.0", "+2.0"},
+      {"level", NONE, 0.0, "Av. VSpeed: 1.0", "+2.0"},
+      {"paused", PAUSE, 0.0, "Av. VSpeed: 1.0", "+2.0"},
+      {"paused on", NONE, 0.0, "Av. VSpeed: 1.0", "+2.0"},
+      {"playing on: a second of data later", PLAY, 0.0, "Av. VSpeed: 0.7", "+1.9"},
+  };
+  for (const Frame& f : frames) {
+    advanceTestClock(1.0);
+    if (f.event == JUMP) sensors.tellPlaybackJump();
+    if (f.event == PAUSE) sensors.setPlaybackState(SensorManager::PLAYBACK_PAUSED);
+    if (f.event == PLAY) sensors.setPlaybackState(SensorManager::PLAYBACK_PLAYING);
+    const std::vector<std::string> gliderTexts = frame(glider, 48.6, f.verticalSpeed);
+    const std::vector<std::string> infoTexts = frame(info, 48.6, f.verticalSpeed);
+    ASSERT_GE(gliderTexts.size(), 2u);
+    ASSERT_EQ(infoTexts.size(), 6u);
+    EXPECT_EQ(gliderTexts[1], f.gliderAverage) << f.what;
+    EXPECT_EQ(infoTexts[5], f.infoAverage) << f.what;
+  }
+  clearTestClock();
+}
+
+TEST_F(SpeedPanels, TheRatioButtonReadsTheRatioTheGlideAltitudeIsComputedWith) {
+  GlideInfoPanel panel(&fed, SColor(255, 0, 0, 128));
+  struct Step {
+    const char* what;
+    double aircraftRatio;  // 0: no new aircraft
+    const wchar_t* entered;  // null: nothing entered
+    const wchar_t* button;
+  };
+  const Step steps[] = {
+      {"no aircraft, nothing entered", 0, nullptr, L"n/A"},
+      {"the aircraft's", 9, nullptr, L"1:9"},
+      {"the pilot's entry", 0, L"40", L"1:40"},
+      {"0 entered: the aircraft's again", 0, L"0", L"1:9"},
+  };
+  for (const Step& s : steps) {
+    if (s.aircraftRatio > 0) fed.addAircraft(s.aircraftRatio, 50, 60);
+    if (s.entered) {
+      panel.getEditBox()->setText(s.entered);
+      panel.processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, panel.getOkButton()));
+    }
+    frame(panel, 48.6, -1.0);
+    EXPECT_STREQ(panel.getRatioButton()->getText(), s.button) << s.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "NullProcedureFactory.h"
 #include "PanelServicesTestContext.h"
 #include "ProcedureManager.h"
+#include "StringUtils.h"
 #include "engine/NullDevice.h"
 #include "engine/UserInput.h"
 #include "records/Position_Data.h"
@@ -207,6 +208,38 @@ TEST_F(Search, AnAirportIsOfferedItsApproachesInByteOrderAndDirectLastRememberin
   handler.processEvent(guiEvent(irr::gui::EGET_CHECKBOX_CHANGED, position));
   EXPECT_TRUE(edit->isEnabled() && list->isEnabled() && afterCurrent->isEnabled());
   EXPECT_EQ(env->getFocus(), edit);
+}
+
+TEST_F(Search, DistanceAndBearingBelongToTheRowChosenAndAreNotAvailableWithoutOne) {
+  SearchBoxHandler handler(&ctx);
+  bindAll(handler, element(field), field, false);
+  struct Step {
+    const wchar_t* typed;  // null: the row below is chosen instead
+    int row;
+    const wchar_t* info;
+  };
+  // From 49 N 9 E (spherical, as the test above): EDRW 7.2 NM at 33 degrees, EDUE 13.2 NM at 63,
+  // GHI 15.8 NM at 90.
+  const Step steps[] = {
+      {L"zz", -1, L"Distance [NM]: n/A\nBearing [\u00b0]: n/A"},
+      {L"edue", 0, L"Distance [NM]: 13.2\nBearing [\u00b0]: 63"},  // elevation unknown, yet there
+      {L"ed", 0, L"Distance [NM]: 7.2\nBearing [\u00b0]: 33"},
+      {nullptr, 1, L"Distance [NM]: 13.2\nBearing [\u00b0]: 63"},
+      {nullptr, -1, L"Distance [NM]: n/A\nBearing [\u00b0]: n/A"},
+      {L"ghi", 0, L"Distance [NM]: 15.8\nBearing [\u00b0]: 90"},
+      {L"xyz", -1, L"Distance [NM]: n/A\nBearing [\u00b0]: n/A"},
+  };
+  for (const Step& s : steps) {
+    if (s.typed) {
+      type(handler, s.typed);
+    } else {
+      list->setSelected(s.row);
+      handler.processEvent(guiEvent(irr::gui::EGET_LISTBOX_CHANGED, list));
+    }
+    EXPECT_EQ(list->getSelected(), s.row);
+    EXPECT_STREQ(info->getText(), s.info)
+        << (s.typed ? convertWStringToUtf8String(s.typed) : "row " + std::to_string(s.row));
+  }
 }
 
 TEST_F(Search, TheDirectButtonsInsertOneLegAndNearestListsTheAirports) {
