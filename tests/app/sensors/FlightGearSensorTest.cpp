@@ -2,6 +2,7 @@
 // types of the shipped protocol file (media/FlightGear/Veltrin.xml).
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "WaitUntil.h"
@@ -187,5 +188,45 @@ TEST(FlightGearSensor, TheGMeterReadsTheLoadFactorFlownInTheSimulator) {
     EXPECT_NEAR(-acc->y / 9.81, c.g, 1e-3);
     EXPECT_NEAR(acc->x, 0.0, 1e-12) << "nothing across the aircraft";
   }
+  clearTestClock();
+}
+
+// The simulator stops over Patagonia (south of the equator, west of Greenwich): a second after
+// its last record no kind of value is a reading any more, and they come back with its next.
+TEST(FlightGearSensor, ASilentSimulatorLeavesNoValue) {
+  setTestClock(50.0);
+  Link l;
+  std::vector<double> values = flight(0.3);
+  values[12] = -41.1;  // latitude
+  values[13] = -71.3;  // longitude
+  const std::string record = pack(values);
+  const auto readings = [&] {
+    int n = 0;
+    for (T t : FlightGearSensor::supportedTypes()) n += readingOf(&l.sensor, t) != nullptr;
+    return n;
+  };
+  const int kinds = int(FlightGearSensor::supportedTypes().size());
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  EXPECT_EQ(readings(), kinds);
+  advanceTestClock(0.6);
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  advanceTestClock(0.6);
+  EXPECT_FALSE(l.sensor.Update());
+  EXPECT_EQ(readings(), kinds);
+
+  advanceTestClock(0.45);
+  EXPECT_FALSE(l.sensor.Update());
+  for (T t : FlightGearSensor::supportedTypes()) {
+    SCOPED_TRACE(int(t));
+    EXPECT_EQ(readingOf(&l.sensor, t), nullptr);
+    EXPECT_EQ(l.sensor.getWarning(t), ISensor::WRONG);
+  }
+
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  EXPECT_EQ(readings(), kinds);
+  EXPECT_DOUBLE_EQ(static_cast<Position_Data*>(l.sensor.getData(T::POSITION_DATA))->latitude, -41.1);
   clearTestClock();
 }

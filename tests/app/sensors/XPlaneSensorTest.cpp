@@ -10,6 +10,7 @@
 #include "Timing.h"
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
 #include "simulators/XPlaneSensor.h"
 #include "UnitConverter.h"
 
@@ -314,4 +315,51 @@ TEST(XPlaneSensor, AnHourThatIsNoTimeSetsNone) {
     ASSERT_TRUE(s.handleDatagram(bad.data(), int(bad.size()), 2, 0.0));
     EXPECT_EQ(gps->timeAvailable, 0);
   }
+}
+
+// The simulator stops over Chile (south of the equator, west of Greenwich): a second after its
+// last datagram no kind of value is a reading any more (dials and fields show "n/A", the
+// deviation bars go), and they come back with its next datagram. Each kind stays a reading
+// while it is renewed, whenever it was first sent.
+TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
+  setTestClock(100.0);
+  Link l;
+  const std::string all = datagramOf({{1, {0, 0, 0, 0, 0, 22.5f}},
+                                      {3, {95, 0, 0, 80}},
+                                      {6, {29.92f, 0, 15}},
+                                      {16, {0, 0, 0.05f}},
+                                      {17, {2, -3, 20}},
+                                      {18, {0, 0, 0, 0, 0, 0, 0, 1}},
+                                      {20, {-33.4f, -70.6f, 1969}},
+                                      {21, {0, 0, 0, 0, 500}},
+                                      {99, {0, 0, 0, 0, 0, 0.5f, -0.5f}}});
+  std::vector<T> kinds;
+  for (T t : XPlaneSensor::supportedTypes())
+    if (t != T::TRAFFIC_DATA) kinds.push_back(t);  // leaves by its own time, tested above
+  const auto readings = [&] {
+    int n = 0;
+    for (T t : kinds) n += readingOf(l.sensor.get(), t) != nullptr;
+    return n;
+  };
+  ASSERT_TRUE(l.send(all));
+  EXPECT_EQ(readings(), int(kinds.size()));
+  advanceTestClock(0.6);
+  ASSERT_TRUE(l.send(all));
+  advanceTestClock(0.6);
+  EXPECT_FALSE(l.sensor->Update());
+  EXPECT_EQ(readings(), int(kinds.size()));
+
+  advanceTestClock(0.45);
+  EXPECT_FALSE(l.sensor->Update());
+  for (T t : kinds) {
+    SCOPED_TRACE(int(t));
+    EXPECT_EQ(readingOf(l.sensor.get(), t), nullptr);
+    EXPECT_EQ(l.sensor->getWarning(t), ISensor::WRONG);
+  }
+
+  ASSERT_TRUE(l.send(all));
+  EXPECT_EQ(readings(), int(kinds.size()));
+  EXPECT_EQ(l.get<GPS_Data>(T::GPS_DATA)->satellites, 99);  // the simulated fix again
+  EXPECT_FLOAT_EQ(float(l.get<Position_Data>(T::POSITION_DATA)->latitude), -33.4f);
+  clearTestClock();
 }
