@@ -262,7 +262,6 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       acc->x = std::tan(double(v[7]) / RAD2DEG) * -9.81;
       acc->y = -9.81;
       acc->z = 0.0;
-      acc->timeStamp = t;
       mark(T::ACCELERATION_DATA);
       break;
     }

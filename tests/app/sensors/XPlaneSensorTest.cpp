@@ -329,13 +329,14 @@ TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
                                       {6, {29.92f, 0, 15}},
                                       {16, {0, 0, 0.05f}},
                                       {17, {2, -3, 20}},
-                                      {18, {0, 0, 0, 0, 0, 0, 0, 1}},
                                       {20, {-33.4f, -70.6f, 1969}},
                                       {21, {0, 0, 0, 0, 500}},
                                       {99, {0, 0, 0, 0, 0, 0.5f, -0.5f}}});
+  // Traffic leaves by its own time (tested above); the acceleration is no reading from the
+  // simulator (its vertical part would be a constant 1 g).
   std::vector<T> kinds;
   for (T t : XPlaneSensor::supportedTypes())
-    if (t != T::TRAFFIC_DATA) kinds.push_back(t);  // leaves by its own time, tested above
+    if (t != T::TRAFFIC_DATA && t != T::ACCELERATION_DATA) kinds.push_back(t);
   const auto readings = [&] {
     int n = 0;
     for (T t : kinds) n += readingOf(l.sensor.get(), t) != nullptr;
