@@ -5,6 +5,7 @@
 #include "serial/ComGPSReceiver.h"
 #include "IniFile.h"
 #include "PtyPair.h"
+#include "SensorReading.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -142,4 +143,28 @@ TEST_F(ComGPSReceiverTest, WarningTableBySpeedAndTurnRateAcrossNorth) {
   ASSERT_TRUE(l.send(fixSentences("120003", 3, 1, 12)));
   EXPECT_EQ(l.sensor->getWarning(T::ALTITUDE_DATA), ISensor::WRONG);
   EXPECT_EQ(l.sensor->getWarning(T::POSITION_DATA), ISensor::MAYBE_WRONG);
+}
+
+// The receiver falls silent (its cable pulled): once the time-out has passed without a fix no
+// record is a reading any more, and the next fix brings them back.
+TEST_F(ComGPSReceiverTest, ASilentReceiverLeavesNoValue) {
+  Line l;
+  const auto readings = [&] {
+    size_t n = 0;
+    for (T::Type t : l.sensor->getSupportedDataTypes()) n += readingOf(l.sensor.get(), t) != nullptr;
+    return n;
+  };
+  const size_t kinds = l.sensor->getSupportedDataTypes().size();
+  ASSERT_TRUE(l.send(fixSentences("120000", 8, 359, 12)));
+  advanceTestClock(1.0);
+  ASSERT_TRUE(l.send(fixSentences("120001", 8, 1, 12)));
+  EXPECT_EQ(readings(), kinds);
+  advanceTestClock(1.0);
+  l.sensor->Update();
+  EXPECT_EQ(readings(), kinds);
+  advanceTestClock(0.15);
+  l.sensor->Update();
+  EXPECT_EQ(readings(), 0u);
+  ASSERT_TRUE(l.send(fixSentences("120003", 8, 1, 12)));
+  EXPECT_EQ(readings(), kinds);
 }

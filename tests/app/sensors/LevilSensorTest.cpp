@@ -6,6 +6,7 @@
 #include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"
+#include "SensorReading.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -81,6 +82,28 @@ TEST_F(LevilSensorTest, TheRpylExampleAndWhatChangesNothing) {
   advanceTestClock(1.1);
   EXPECT_EQ(u.sensor->getWarning(T::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(u.sensor->getSensorDetails(), "Error: Device not connected.");
+}
+
+// The unit falls silent: once the time-out has passed without a sentence no record is a reading
+// any more (the horizon shows "n/A"), and the next sentence brings them back.
+TEST_F(LevilSensorTest, ASilentUnitLeavesNoValue) {
+  Unit u;
+  const auto readings = [&] {
+    size_t n = 0;
+    for (T::Type t : u.sensor->getSupportedDataTypes()) n += readingOf(u.sensor.get(), t) != nullptr;
+    return n;
+  };
+  const size_t kinds = u.sensor->getSupportedDataTypes().size();
+  ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
+  EXPECT_EQ(readings(), kinds);
+  advanceTestClock(1.0);
+  u.sensor->Update();
+  EXPECT_EQ(readings(), kinds);
+  advanceTestClock(0.15);
+  u.sensor->Update();
+  EXPECT_EQ(readings(), 0u);
+  ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
+  EXPECT_EQ(readings(), kinds);
 }
 
 TEST(LevilSensor, FactoryAndAMissingPort) {
