@@ -33,7 +33,6 @@ class ReadingExpiry {
   void clear(ISensorData::Type type);
   // Clears every watched record whose reading is stale at `now`; returns the types cleared.
   Types expire(double now);
-  double getStaleSecs() const { return staleSecs; }
 
  private:
   static constexpr double NO_READING = -1e300;
