@@ -5,7 +5,7 @@
 #include "serial/ComGPSReceiver.h"
 #include "IniFile.h"
 #include "PtyPair.h"
-#include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -149,22 +149,11 @@ TEST_F(ComGPSReceiverTest, WarningTableBySpeedAndTurnRateAcrossNorth) {
 // record is a reading any more, and the next fix brings them back.
 TEST_F(ComGPSReceiverTest, ASilentReceiverLeavesNoValue) {
   Line l;
-  const auto readings = [&] {
-    size_t n = 0;
-    for (T::Type t : l.sensor->getSupportedDataTypes()) n += readingOf(l.sensor.get(), t) != nullptr;
-    return n;
-  };
-  const size_t kinds = l.sensor->getSupportedDataTypes().size();
+  const std::vector<T::Type> types = l.sensor->getSupportedDataTypes();
   ASSERT_TRUE(l.send(fixSentences("120000", 8, 359, 12)));
   advanceTestClock(1.0);
   ASSERT_TRUE(l.send(fixSentences("120001", 8, 1, 12)));
-  EXPECT_EQ(readings(), kinds);
-  advanceTestClock(1.0);
-  l.sensor->Update();
-  EXPECT_EQ(readings(), kinds);
-  advanceTestClock(0.15);
-  l.sensor->Update();
-  EXPECT_EQ(readings(), 0u);
+  expectReadingsLastFor(l.sensor.get(), types, 1.1);
   ASSERT_TRUE(l.send(fixSentences("120003", 8, 1, 12)));
-  EXPECT_EQ(readings(), kinds);
+  EXPECT_EQ(readingCount(l.sensor.get(), types), types.size());
 }

@@ -3,6 +3,7 @@
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "WaitUntil.h"
@@ -200,33 +201,19 @@ TEST(FlightGearSensor, ASilentSimulatorLeavesNoValue) {
   values[12] = -41.1;  // latitude
   values[13] = -71.3;  // longitude
   const std::string record = pack(values);
-  const auto readings = [&] {
-    int n = 0;
-    for (T t : FlightGearSensor::supportedTypes()) n += readingOf(&l.sensor, t) != nullptr;
-    return n;
-  };
-  const int kinds = int(FlightGearSensor::supportedTypes().size());
+  const std::vector<T> types = FlightGearSensor::supportedTypes();
   l.send(record);
   ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
-  EXPECT_EQ(readings(), kinds);
+  EXPECT_EQ(readingCount(&l.sensor, types), types.size());
   advanceTestClock(0.6);
   l.send(record);
   ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
-  advanceTestClock(0.6);
-  EXPECT_FALSE(l.sensor.Update());
-  EXPECT_EQ(readings(), kinds);
-
-  advanceTestClock(0.45);
-  EXPECT_FALSE(l.sensor.Update());
-  for (T t : FlightGearSensor::supportedTypes()) {
-    SCOPED_TRACE(int(t));
-    EXPECT_EQ(readingOf(&l.sensor, t), nullptr);
-    EXPECT_EQ(l.sensor.getWarning(t), ISensor::WRONG);
-  }
+  expectReadingsLastFor(&l.sensor, types, FlightGearSensor::STALE_SECS);
+  for (T t : types) EXPECT_EQ(l.sensor.getWarning(t), ISensor::WRONG) << int(t);
 
   l.send(record);
   ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
-  EXPECT_EQ(readings(), kinds);
+  EXPECT_EQ(readingCount(&l.sensor, types), types.size());
   EXPECT_DOUBLE_EQ(static_cast<Position_Data*>(l.sensor.getData(T::POSITION_DATA))->latitude, -41.1);
   clearTestClock();
 }

@@ -6,7 +6,7 @@
 #include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"
-#include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -88,22 +88,11 @@ TEST_F(LevilSensorTest, TheRpylExampleAndWhatChangesNothing) {
 // any more (the horizon shows "n/A"), and the next sentence brings them back.
 TEST_F(LevilSensorTest, ASilentUnitLeavesNoValue) {
   Unit u;
-  const auto readings = [&] {
-    size_t n = 0;
-    for (T::Type t : u.sensor->getSupportedDataTypes()) n += readingOf(u.sensor.get(), t) != nullptr;
-    return n;
-  };
-  const size_t kinds = u.sensor->getSupportedDataTypes().size();
+  const std::vector<T::Type> types = u.sensor->getSupportedDataTypes();
   ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
-  EXPECT_EQ(readings(), kinds);
-  advanceTestClock(1.0);
-  u.sensor->Update();
-  EXPECT_EQ(readings(), kinds);
-  advanceTestClock(0.15);
-  u.sensor->Update();
-  EXPECT_EQ(readings(), 0u);
+  expectReadingsLastFor(u.sensor.get(), types, 1.1);
   ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
-  EXPECT_EQ(readings(), kinds);
+  EXPECT_EQ(readingCount(u.sensor.get(), types), types.size());
 }
 
 TEST(LevilSensor, FactoryAndAMissingPort) {

@@ -562,11 +562,7 @@ TEST(UDPForwarding, ASilentSenderLeavesNoValue) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) all.push_back(ISensorData::Type(t));
   auto sensor = boundSensor(all);
   DatagramSender sender(boundPort(*sensor));
-  const auto readings = [&] {
-    size_t n = 0;
-    for (auto t : kinds) n += readingOf(sensor.get(), t) != nullptr;
-    return n;
-  };
+  const auto readings = [&] { return readingCount(sensor.get(), kinds); };
   const auto& targets = static_cast<Traffic_Data*>(sensor->getData(ISensorData::TRAFFIC_DATA))->targets;
 
   sender.send(records);
@@ -575,17 +571,8 @@ TEST(UDPForwarding, ASilentSenderLeavesNoValue) {
   advanceTestClock(0.3);
   sender.send(records);
   ASSERT_TRUE(updateUntil(*sensor, [&] { return sensor->lastTimeUpdated(ISensorData::HEADING_DATA); }));
-  advanceTestClock(0.3);
-  sensor->Update();
-  EXPECT_EQ(readings(), kinds.size());
-
-  advanceTestClock(0.25);
-  sensor->Update();
-  for (auto t : kinds) {
-    SCOPED_TRACE(int(t));
-    EXPECT_EQ(readingOf(sensor.get(), t), nullptr);
-    EXPECT_EQ(sensor->getWarning(t), ISensor::WRONG);
-  }
+  expectReadingsLastFor(sensor.get(), kinds, 0.5);
+  for (auto t : kinds) EXPECT_EQ(sensor->getWarning(t), ISensor::WRONG) << int(t);
   EXPECT_TRUE(targets.empty());
 
   sender.send(records);

@@ -11,6 +11,7 @@
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "simulators/XPlaneSensor.h"
 #include "UnitConverter.h"
 
@@ -337,29 +338,15 @@ TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
   std::vector<T> kinds;
   for (T t : XPlaneSensor::supportedTypes())
     if (t != T::TRAFFIC_DATA && t != T::ACCELERATION_DATA) kinds.push_back(t);
-  const auto readings = [&] {
-    int n = 0;
-    for (T t : kinds) n += readingOf(l.sensor.get(), t) != nullptr;
-    return n;
-  };
   ASSERT_TRUE(l.send(all));
-  EXPECT_EQ(readings(), int(kinds.size()));
+  EXPECT_EQ(readingCount(l.sensor.get(), kinds), kinds.size());
   advanceTestClock(0.6);
   ASSERT_TRUE(l.send(all));
-  advanceTestClock(0.6);
-  EXPECT_FALSE(l.sensor->Update());
-  EXPECT_EQ(readings(), int(kinds.size()));
-
-  advanceTestClock(0.45);
-  EXPECT_FALSE(l.sensor->Update());
-  for (T t : kinds) {
-    SCOPED_TRACE(int(t));
-    EXPECT_EQ(readingOf(l.sensor.get(), t), nullptr);
-    EXPECT_EQ(l.sensor->getWarning(t), ISensor::WRONG);
-  }
+  expectReadingsLastFor(l.sensor.get(), kinds, XPlaneSensor::STALE_MS / 1000.0);
+  for (T t : kinds) EXPECT_EQ(l.sensor->getWarning(t), ISensor::WRONG) << int(t);
 
   ASSERT_TRUE(l.send(all));
-  EXPECT_EQ(readings(), int(kinds.size()));
+  EXPECT_EQ(readingCount(l.sensor.get(), kinds), kinds.size());
   EXPECT_EQ(l.get<GPS_Data>(T::GPS_DATA)->satellites, 99);  // the simulated fix again
   EXPECT_FLOAT_EQ(float(l.get<Position_Data>(T::POSITION_DATA)->latitude), -33.4f);
   clearTestClock();
