@@ -140,18 +140,27 @@ void SensorFusionClient::applyStatus(const std::vector<uint8_t>& frame) {
   }
 }
 
-bool SensorFusionClient::applyRecord(const std::vector<uint8_t>& frame) {
+bool SensorFusionClient::applyRecord(const std::vector<uint8_t>& frame, double now) {
   if (frame.size() < RECORD_PAYLOAD_AT + FUSION_TRAILER) return false;
   receivedData = true;
   const uint8_t type = frame[5];
   if (!ISensorData::isValidType(type) || env.sensors == nullptr) return false;
+  const auto t = ISensorData::Type(type);
   const int length = int(frame.size() - RECORD_PAYLOAD_AT - FUSION_TRAILER);
   std::unique_ptr<ISensorData>& record = records[type];
-  if (record) return record->deserialize(frame.data() + RECORD_PAYLOAD_AT, length);
-  std::unique_ptr<ISensorData> fresh = env.sensors->createSensorData(ISensorData::Type(type));
-  if (!fresh || !fresh->deserialize(frame.data() + RECORD_PAYLOAD_AT, length)) return false;
+  if (record) {
+    if (!record->deserialize(frame.data() + RECORD_PAYLOAD_AT, length)) return false;
+    expiry.renew(t, now);
+    return true;
+  }
+  std::unique_ptr<ISensorData> fresh = env.sensors->createSensorData(t);
+  std::unique_ptr<ISensorData> blank = env.sensors->createSensorData(t);
+  if (!fresh || !blank || !fresh->deserialize(frame.data() + RECORD_PAYLOAD_AT, length))
+    return false;
   record = std::move(fresh);
-  supportedTypes.push_back(ISensorData::Type(type));
+  expiry.watch(*record, *blank);
+  expiry.renew(t, now);
+  supportedTypes.push_back(t);
   return true;
 }
 
@@ -181,6 +190,7 @@ bool SensorFusionClient::Update(std::string& message, int& durationMs, bool& isW
   durationMs = 0;
   isWarning = false;
   const double now = getSecs();
+  expiry.expire(now);
   if (!link->receive(now)) return false;
 
   bool updated = false;
@@ -195,7 +205,7 @@ bool SensorFusionClient::Update(std::string& message, int& durationMs, bool& isW
     for (const std::vector<uint8_t>& frame : frames) {
       switch (frame[4]) {
         case 0: applyStatus(frame); break;
-        case 1: updated = applyRecord(frame) || updated; break;
+        case 1: updated = applyRecord(frame, now) || updated; break;
         case 2: applyDetails(frame); break;
         case 3: applyMessage(frame, message, durationMs, isWarning); break;
         default: break;

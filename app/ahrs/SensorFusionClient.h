@@ -2,6 +2,7 @@
 #define SENSORFUSIONCLIENT_H_INCLUDED
 
 #include "ISensorFusion.h"
+#include "ReadingExpiry.h"
 #include "SensorBoxLink.h"
 
 #include <array>
@@ -16,7 +17,8 @@ class SensorManager;
 // The flight state from the external sensor box (the Varnexo): finds the box (optional UDP
 // discovery), keeps its command link (start, stop, fallback speed, calibration commands),
 // turns its measurement datagrams into records and reports connection changes and the box's
-// messages on the banner.
+// messages on the banner. A kind of record the box stopped sending is no reading after
+// SILENCE_SECONDS.
 class SensorFusionClient : public ISensorFusion {
  public:
   struct Environment {
@@ -68,7 +70,7 @@ class SensorFusionClient : public ISensorFusion {
  private:
   std::string discover(const std::string& address, int32_t port, double seconds);
   void applyStatus(const std::vector<uint8_t>& frame);
-  bool applyRecord(const std::vector<uint8_t>& frame);
+  bool applyRecord(const std::vector<uint8_t>& frame, double now);
   void applyDetails(const std::vector<uint8_t>& frame);
   void applyMessage(const std::vector<uint8_t>& frame, std::string& message, int& durationMs,
                     bool& isWarning);
@@ -80,6 +82,7 @@ class SensorFusionClient : public ISensorFusion {
   bool disconnected = false;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<ISensor::WarningLevel, ISensorData::TYPE_COUNT> warnings;
+  ReadingExpiry expiry{SILENCE_SECONDS};
   std::vector<ISensorData::Type> supportedTypes;
   std::string details = "Details not received yet.\n";
   unsigned calibrationVersion = 0;

@@ -10,6 +10,7 @@
 #include "records/GroundSpeed_Data.h"
 #include "records/Heading_Data.h"
 #include "ISensor.h"
+#include "records/LocGs_Data.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
 #include "records/Temperature_Data.h"
@@ -57,6 +58,11 @@ bool isPlaceholder(const ISensorData& record) {
       return unstamped<AngleOfAttack_Data>(record);
     case ISensorData::EXTENDED_HEADING_DATA:
       return unstamped<ExtendedHeading_Data>(record);
+    case ISensorData::LOCALIZER_DATA:
+    case ISensorData::GLIDESLOPE_DATA: {
+      const auto* signal = dynamic_cast<const LocGs_Data*>(&record);
+      return signal && signal->amplitude90Hz == 0.0f && signal->amplitude150Hz == 0.0f;
+    }
     default:
       return false;
   }

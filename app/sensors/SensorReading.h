@@ -6,8 +6,9 @@
 // receiver with the default of a type its stream has not carried yet. Such a placeholder looks
 // like a value but is none, and must never be shown as one. Every source stamps what it fills
 // with its clock and never with 0 (readingStamp), so the stamp 0 is the one mark of a
-// placeholder. Kinds without a stamp (raw samples, traffic, localizer and glideslope, UAT frames)
-// count as readings whenever they are there.
+// placeholder. A localizer or glideslope record without either modulation is no signal, the
+// placeholder of its kind. Other kinds without a stamp (raw samples, traffic, UAT frames) count
+// as readings whenever they are there.
 
 #include "ISensor.h"
 #include "records/ISensorData.h"

@@ -13,7 +13,8 @@
 # in the UDP turn as udp-page<N>.png, the dial page of each link level and turning
 # (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png), the GDL90
 # calibration that F9 opens and Cancel ends (gdl90-calibration.png) and the lost GDL90 link's
-# banner (gdl90-lost.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
+# banner (gdl90-lost.png) and the dial page once the X-Plane datagrams stopped, its altimeter
+# flagged n/A (xplane-silent-page5.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
 # the program directory.
 set -euo pipefail
 
@@ -217,6 +218,15 @@ done
 cp "$WORK/again0.png" "$WORK/box.png"
 read -r r g b <<<"$(at box 560 437)"
 near "$(at page0 560 437)" "$r $g $b" || fail "the X-Plane link's box came again"
-close_program
+# Once the simulator stops, no value it sent stays: on the dial page the altimeter, which read
+# the turn's 3500 ft, shows its red "n/A" flag (a second later; the check waits).
 stop_sender
+for page in 1 2 3 4 5; do
+  next_page "$prev" "$WORK/silent$page.png"
+  prev="$WORK/silent$page.png"
+done
+silent_flag_shows() { grab_screen "$AREA" "$WORK/silent.png" && altimeter_flag silent; }
+wait_for "$HANG_GUARD" silent_flag_shows || fail "the altimeter kept a value once the X-Plane datagrams stopped"
+cp "$WORK/silent.png" "$OUT/xplane-silent-page5.png"
+close_program
 echo "sensor_links: the instruments follow forwarded records, GDL90 frames and X-Plane datagrams; PNGs of the nine pages"

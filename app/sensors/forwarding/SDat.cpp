@@ -50,10 +50,14 @@ void writeSDatRecord(char* out, int type, int warningLevel, uint8_t sequenceNumb
 }
 
 SDatReceiver::SDatReceiver(int timeoutMs, std::function<void(const std::string&)> logFn)
-    : timeout(timeoutMs), log(std::move(logFn)), lastReceiveTime(getMilliSecs()) {
+    : timeout(timeoutMs),
+      log(std::move(logFn)),
+      expiry(timeoutMs > 0 ? timeoutMs / 1000.0 : 0.0),
+      lastReceiveTime(getMilliSecs()) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     records[size_t(t)] = createSensorDataFactory(t)->Create();
     scratch[size_t(t)] = createSensorDataFactory(t)->Create();
+    expiry.watch(*records[size_t(t)]);
   }
 }
 
@@ -65,7 +69,10 @@ void SDatReceiver::report(const std::string& line) {
   }
 }
 
-void SDatReceiver::startFrame() { updated.fill(false); }
+void SDatReceiver::startFrame() {
+  updated.fill(false);
+  expiry.expire(getSecs());
+}
 
 bool SDatReceiver::scanDatagram(const char* data, int length) {
   if (data == nullptr || length <= 4) {
@@ -162,8 +169,7 @@ int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
   records[size_t(t)]->deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE);
   warnings[size_t(t)] = int8_t(rec[13]);
   updated[size_t(t)] = true;
-  received[size_t(t)] = true;
-  typeReceiveTime[size_t(t)] = getMilliSecs();
+  expiry.renew(ISensorData::Type(t), getSecs());
   return size;
 }
 
@@ -197,12 +203,7 @@ ISensorData* SDatReceiver::getData(ISensorData::Type type) const {
 }
 
 ISensor::WarningLevel SDatReceiver::getWarning(ISensorData::Type type) const {
-  if (!ISensorData::isValidType(type) || !received[size_t(type)]) {
-    return ISensor::WRONG;
-  }
-  const uint64_t now = getMilliSecs();
-  const uint64_t t = typeReceiveTime[size_t(type)];
-  if (now >= t && now - t >= uint64_t(timeout < 0 ? 0 : timeout)) {
+  if (!expiry.isFresh(type, getSecs())) {
     return ISensor::WRONG;
   }
   const int w = warnings[size_t(type)];

@@ -8,6 +8,7 @@
 
 #include "DiagnosticLimiter.h"
 #include "ISensor.h"
+#include "ReadingExpiry.h"
 #include "records/ISensorData.h"
 
 #include <array>
@@ -33,7 +34,8 @@ void writeSDatRecord(char* out, int type, int warningLevel, uint8_t sequenceNumb
 // and time-out state; no socket, so tests and the fuzzer feed it bytes directly.
 class SDatReceiver {
  public:
-  // timeoutMs: silence after which a type is WRONG and the sequence reference is forgotten.
+  // timeoutMs: silence after which a type is no reading (WRONG) and the sequence reference is
+  // forgotten.
   explicit SDatReceiver(int timeoutMs, std::function<void(const std::string&)> log = nullptr);
 
   // Scans one datagram; true when it held at least one "SDat" magic. Never reads outside
@@ -43,7 +45,8 @@ class SDatReceiver {
   // record, and every record in it is whole, has a sound checksum, a known type and a payload
   // whose values are in range. Changes no record and writes nothing.
   bool isSound(const char* data, int length);
-  // Clears the per-frame updated flags.
+  // Clears the per-frame updated flags, and each type not received within the time-out back to
+  // no reading.
   void startFrame();
 
   bool lastTimeUpdated(ISensorData::Type type) const;
@@ -83,8 +86,7 @@ class SDatReceiver {
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> scratch;
   std::array<bool, ISensorData::TYPE_COUNT> updated{};
   std::array<int, ISensorData::TYPE_COUNT> warnings{};
-  std::array<bool, ISensorData::TYPE_COUNT> received{};
-  std::array<uint64_t, ISensorData::TYPE_COUNT> typeReceiveTime{};
+  ReadingExpiry expiry;
   uint64_t lastReceiveTime;
   // The sequence reference; none after construction and after a time-out.
   bool hasReference = false;

@@ -100,7 +100,11 @@ std::unique_ptr<ISensorData> GDL90RecordMapper::noReading(ISensorData::Type t) {
 GDL90RecordMapper::GDL90RecordMapper(GDL90Flavor flavor) : flavor(flavor) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) records[t] = noReading(ISensorData::Type(t));
   warnings.fill(ISensor::WRONG);
-  writtenAt.fill(NAN);
+  // Traffic ages by target; the uplinks live one update.
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+    if (records[t] && t != ISensorData::TRAFFIC_DATA && t != ISensorData::UAT_UPLINK_DATA)
+      expiry.watch(*records[t]);
+  }
 }
 
 uint32_t GDL90RecordMapper::trafficKey(unsigned addressType, uint32_t address) {
@@ -132,7 +136,7 @@ ISensor::WarningLevel GDL90RecordMapper::warning(ISensorData::Type type) const {
 void GDL90RecordMapper::mark(ISensorData::Type t) {
   updatedFlags[t] = true;
   warnings[t] = ISensor::GOOD;
-  writtenAt[t] = updateTime;
+  expiry.renew(t, updateTime);
 }
 
 void GDL90RecordMapper::age(ISensorData::Type t) {
@@ -147,21 +151,13 @@ void GDL90RecordMapper::age(ISensorData::Type t) {
 
 void GDL90RecordMapper::clearReading(ISensorData::Type t) {
   warnings[t] = ISensor::WRONG;
-  if (std::isnan(writtenAt[t])) return;  // holds no reading
-  writtenAt[t] = NAN;
-  // In place: readers hold the record between updates.
-  const std::unique_ptr<ISensorData> empty = noReading(t);
-  int length = 0;
-  const uint8_t* payload = empty->serialize(&length);
-  records[t]->deserialize(payload, length);
+  expiry.clear(t);
 }
 
 void GDL90RecordMapper::expireReadings(double now) {
-  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-    // Traffic ages by target; the uplinks live one update.
-    if (t == ISensorData::TRAFFIC_DATA || t == ISensorData::UAT_UPLINK_DATA) continue;
-    if (now - writtenAt[t] > READING_KEEP_SECS) clearReading(ISensorData::Type(t));
-  }
+  const ReadingExpiry::Types cleared = expiry.expire(now);
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+    if (cleared[size_t(t)]) warnings[t] = ISensor::WRONG;
 }
 
 void GDL90RecordMapper::beginUpdate() {

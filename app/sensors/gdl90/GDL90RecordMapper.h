@@ -3,6 +3,7 @@
 
 #include "gdl90/IGDL90Message.h"
 #include "ISensor.h"
+#include "ReadingExpiry.h"
 #include "records/factories/SensorDataFactories.h"
 
 #include <array>
@@ -99,8 +100,8 @@ class GDL90RecordMapper {
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<bool, ISensorData::TYPE_COUNT> updatedFlags{};
   std::array<int, ISensorData::TYPE_COUNT> warnings;
-  // Seconds clock of the update that last wrote each record; NaN while it holds no reading.
-  std::array<double, ISensorData::TYPE_COUNT> writtenAt;
+  // When each record was last written; a record not written for READING_KEEP_SECS is cleared.
+  ReadingExpiry expiry{READING_KEEP_SECS};
   double updateTime = 0.0;
   std::array<std::unique_ptr<IGDL90Message>, IGDL90Message::UNKNOWN> latest;
   std::array<double, IGDL90Message::UNKNOWN> latestTimes{};

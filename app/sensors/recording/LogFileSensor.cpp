@@ -136,8 +136,14 @@ bool LogFileSensor::Update() {
     const float step = float(elapsed) * (std::isfinite(speed) && speed > 0 ? speed : 0.0f);
     playTime += step >= 4294967295.0f ? 0xFFFFFFFFu - playTime : uint32_t(step);
     fold(playTime);
-  } else {
-    if (state == SensorManager::PLAYBACK_STOPPED) playTime = 0;
+  } else if (state == SensorManager::PLAYBACK_STOPPED) {
+    playTime = 0;
+  }
+  // Paused, stopped or at the end of a recording that does not loop, the picture stands still:
+  // that is no silence of the source, so what is shown stays (a kind the recording had already
+  // stopped stays gone).
+  const bool loop = manager ? manager->getPlaybackLoop() : true;
+  if (state != SensorManager::PLAYBACK_PLAYING || (!loop && playTime >= lastTime())) {
     for (double& t : lastReceived) {
       if (now - t < FRESH_SECS) t = now;
     }

@@ -24,8 +24,10 @@ ComGPSReceiver::ComGPSReceiver(std::string device, int bufferSize, int timeoutMs
       timeoutMs(timeoutMs),
       baudRate(baudRate),
       altitudeSeries(series(window, minimumStep, false)),
-      trackSeries(series(window, minimumStep, true)) {
+      trackSeries(series(window, minimumStep, true)),
+      expiry(timeoutMs > 0 ? timeoutMs / 1000.0 : 0.0) {
   portOpen = serialPort.open(baudRate, this->device, false, false);
+  for (ISensorData::Type t : supportedTypes()) expiry.watch(*getData(t));
 }
 
 ComGPSReceiver::~ComGPSReceiver() { serialPort.close(); }
@@ -57,6 +59,7 @@ ISensorData* ComGPSReceiver::getData(ISensorData::Type type) {
 
 bool ComGPSReceiver::Update() {
   updated = false;
+  expiry.expire(getSecs());
   if (!portOpen) return false;
   const int32_t n = serialPort.recv(receiveBuffer.data(), uint32_t(receiveBuffer.size()));
   for (int32_t i = 0; i < n; ++i) {
@@ -79,6 +82,7 @@ bool ComGPSReceiver::Update() {
     turnRate = TurnRate_Data(turn->getLastValue(), uint32_t(1000 * turn->getLastTime()));
     verticalSpeed = VerticalSpeed_Data(climb->getLastValue(), uint32_t(1000 * climb->getLastTime()));
     updated = true;
+    for (ISensorData::Type t : supportedTypes()) expiry.renew(t, getSecs());
   }
   return updated;
 }

@@ -5,6 +5,7 @@
 #include "ISensorFactory.h"
 #include "serial/NMEA_Parser.h"
 #include "RS232.h"
+#include "ReadingExpiry.h"
 #include "records/samples/SampleList.h"
 #include "records/factories/SensorDataFactories.h"
 #include "SensorGUIHooks.h"
@@ -14,7 +15,8 @@
 #include <vector>
 
 // A GNSS receiver writing NMEA 0183 on a serial line: the fix, and altitude, track, position
-// and ground speed from it, with turn rate and vertical speed from their time series.
+// and ground speed from it, with turn rate and vertical speed from their time series. Its
+// records are no reading once no fix came for the time-out.
 class ComGPSReceiver : public ISensor {
  public:
   ComGPSReceiver(std::string device, int bufferSize, int timeoutMs, int baudRate, double window,
@@ -52,6 +54,7 @@ class ComGPSReceiver : public ISensor {
   bool updated = false;
   std::unique_ptr<SampleList<double, double>> altitudeSeries;
   std::unique_ptr<SampleList<double, double>> trackSeries;
+  ReadingExpiry expiry;
 };
 
 // "GPSReceiver (RS232)". Not offered in the sensor list; complete for a later registration.

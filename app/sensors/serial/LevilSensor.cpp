@@ -68,8 +68,10 @@ LevilSensor::LevilSensor(std::string device, int bufferSize, int timeoutMs, int 
       receiveBuffer(size_t(SerialSensorSettings::clampedBuffer(bufferSize))),
       lastDataMs(uint32_t(getMilliSecs())),
       timeoutMs(timeoutMs),
-      baudRate(baudRate) {
+      baudRate(baudRate),
+      expiry(timeoutMs > 0 ? timeoutMs / 1000.0 : 0.0) {
   portOpen = serialPort.open(baudRate, this->device, false, false);
+  for (ISensorData::Type t : supportedTypes()) expiry.watch(*getData(t));
 }
 
 LevilSensor::~LevilSensor() { serialPort.close(); }
@@ -97,6 +99,7 @@ ISensorData* LevilSensor::getData(ISensorData::Type type) {
 
 bool LevilSensor::Update() {
   updated = false;
+  expiry.expire(getSecs());
   if (!portOpen) return false;
   const int32_t n = serialPort.recv(receiveBuffer.data(), uint32_t(receiveBuffer.size()));
   if (n <= 0) return false;
@@ -123,6 +126,7 @@ void LevilSensor::apply() {
   acceleration.timeStamp = t;
   turnRate = TurnRate_Data(v[4] / 10, t);
   updated = true;
+  for (ISensorData::Type type : supportedTypes()) expiry.renew(type, getSecs());
 }
 
 bool LevilSensor::isConnected() const {

@@ -4,6 +4,7 @@
 #include "ISensor.h"
 #include "ISensorFactory.h"
 #include "RS232.h"
+#include "ReadingExpiry.h"
 #include "records/factories/SensorDataFactories.h"
 #include "SensorGUIHooks.h"
 #include "serial/SerialSensorSettings.h"
@@ -36,7 +37,8 @@ class LevilOutputParser {
 };
 
 // A Levil attitude and heading unit on a serial line, read from its "$RPYL" sentences. Its
-// data integrity cannot be judged: never better than MAYBE_WRONG.
+// data integrity cannot be judged: never better than MAYBE_WRONG. Its records are no reading
+// once no sentence came for the time-out.
 class LevilSensor : public ISensor {
  public:
   LevilSensor(std::string device, int bufferSize, int timeoutMs, int baudRate);
@@ -71,6 +73,7 @@ class LevilSensor : public ISensor {
   int baudRate;
   bool updated = false;
   LevilOutputParser parser;
+  ReadingExpiry expiry;
 };
 
 // "3rd party LevilSensor (RS232)". Not offered in the sensor list; complete for a later

@@ -110,6 +110,7 @@ FlightGearSensor::FlightGearSensor(SensorManager* m, int port,
       }) {
   pressure.inside = false;
   temperature.inside = false;
+  for (ISensorData::Type t : supportedTypes()) expiry.watch(*getData(t));
 }
 
 bool FlightGearSensor::Update() {
@@ -124,13 +125,13 @@ bool FlightGearSensor::Update() {
   const uint32_t clock = readingStamp(getMilliSecs());
   const double seconds = getSecs();
   socket.receive([&](const FlightGearData& d) { apply(d, clock, seconds); });
+  expiry.expire(seconds);
   return received;
 }
 
 void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double seconds) {
   data = d;
   received = true;
-  lastReceiveTime = clock;
   acceleration.x = -d.acc[1];
   acceleration.y = -d.acc[2];
   acceleration.z = d.acc[0];
@@ -193,6 +194,8 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   turnRate.timeStamp = clock;
   verticalSpeed.verticalSpeed = d.verticalSpeed;
   verticalSpeed.timeStamp = clock;
+  static const std::vector<ISensorData::Type> types = supportedTypes();
+  for (ISensorData::Type t : types) expiry.renew(t, seconds);
 }
 
 ISensorData* FlightGearSensor::getData(ISensorData::Type type) {
@@ -214,7 +217,7 @@ ISensorData* FlightGearSensor::getData(ISensorData::Type type) {
 }
 
 bool FlightGearSensor::isConnected() const {
-  return TimeDiff(uint32_t(getMilliSecs()), lastReceiveTime) < 1000;
+  return expiry.isFresh(ISensorData::GPS_DATA, getSecs());
 }
 
 ISensor::WarningLevel FlightGearSensor::getWarning(ISensorData::Type) {

@@ -13,6 +13,7 @@
 #include "NoSetupGUISensorFactory.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
+#include "ReadingExpiry.h"
 #include "simulators/SimulatorSupport.h"
 #include "SingleSenderFilter.h"
 #include "records/Temperature_Data.h"
@@ -64,9 +65,12 @@ class FlightGearSocket {
   SingleSenderFilter senders;
 };
 
-// The FlightGear flight simulator's records (UDP port 6789) as twelve sensor records.
+// The FlightGear flight simulator's records (UDP port 6789) as twelve sensor records, no
+// reading once the simulator stopped sending for a second.
 class FlightGearSensor : public ISensor {
  public:
+  static constexpr double STALE_SECS = 1.0;
+
   FlightGearSensor(SensorManager* manager, int port,
                    std::function<void(const std::wstring&)> messageBox = nullptr);
 
@@ -103,12 +107,12 @@ class FlightGearSensor : public ISensor {
   TurnRate_Data turnRate;
   VerticalSpeed_Data verticalSpeed;
   bool received = false;
-  uint32_t lastReceiveTime = 0;
   bool hasHeadingSample = false;
   double lastHeading = 0.0;
   double lastHeadingTime = 0.0;
   GaussianMean turnRateSeries{1.0, false, 3000};
   bool messageShown = false;
+  ReadingExpiry expiry{STALE_SECS};
 };
 
 // "FlightGear Flight Simulator": no settings.

@@ -105,8 +105,6 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
       messageBox(std::move(box)),
       receiveBuffer(RECEIVE_BUFFER_SIZE),
       trafficTracks(8, GaussianMean(2.0, true)) {
-  // Nothing was sent yet: every kind of value turns WRONG a second after construction.
-  writtenAt.fill(readingStamp(getMilliSecs()));
   // Simulators often run on another computer: all interfaces.
   socket = CreateIpv4UDPSocket(true);
   if (socket != nullptr && BindSocket(socket, port) != 0 && manager) {
@@ -137,6 +135,9 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
   gps->magneticVariationAvailable = 0;
   rec<Pressure_Data>(ISensorData::OUTSIDE_PRESSURE_DATA)->inside = false;
   rec<Temperature_Data>(ISensorData::OUTSIDE_TEMPERATURE_DATA)->inside = false;
+  // Traffic leaves by its own, longer time.
+  for (ISensorData::Type t : supportedTypes())
+    if (t != ISensorData::TRAFFIC_DATA) expiry.watch(*records[size_t(t)]);
 }
 
 XPlaneSensor::~XPlaneSensor() {
@@ -163,12 +164,13 @@ bool XPlaneSensor::Update() {
     rec<Traffic_Data>(ISensorData::TRAFFIC_DATA)->deleteTraffic();
     updated[ISensorData::TRAFFIC_DATA] = true;
   }
+  expiry.expire(s);
   return got > 0;
 }
 
 bool XPlaneSensor::handleDatagram(const char* data, int length, uint32_t t, double s) {
   if (data == nullptr || length <= HEADER || (length - HEADER) % ROW != 0) return false;
-  stamp = t;
+  sampleSecs = s;
   bool traffic = false;
   for (int at = HEADER; at + ROW <= length; at += ROW) {
     int32_t group;
@@ -368,8 +370,7 @@ std::vector<ISensorData::Type> XPlaneSensor::getSupportedDataTypes() { return su
 
 ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type type) {
   if (!ISensorData::isValidType(type)) return WRONG;
-  if (TimeDiff(uint32_t(getMilliSecs()), writtenAt[size_t(type)]) >= int32_t(STALE_MS))
-    return WRONG;
+  if (!expiry.isFresh(type, getSecs())) return WRONG;
   if (unsound[size_t(type)]) return WRONG;
   return rangeCheckedLevel(records[size_t(type)].get(), warningLevel);
 }

@@ -3,6 +3,7 @@
 
 #include "ISensor.h"
 #include "NoSetupGUISensorFactory.h"
+#include "ReadingExpiry.h"
 #include "simulators/SimulatorSupport.h"
 #include "SingleSenderFilter.h"
 #include "records/traffic/Traffic_Data.h"
@@ -36,12 +37,13 @@ class XPlanePositionStack {
 
 // The X-Plane flight simulator's "DATA" output (UDP port 49000, any interface): position,
 // altitude, speeds, attitude, heading, turn rate, air data, up to eight traffic targets,
-// localizer and glideslope. Follows one sender at a time. Each kind of value reads WRONG once
-// the simulator stopped sending it for a second, or when it is out of range.
+// localizer and glideslope. Follows one sender at a time. Each kind of value reads WRONG when
+// it is out of range, and is no reading once the simulator stopped sending it for a second
+// (traffic targets leave after Traffic_Data::KEEP_SECS).
 class XPlaneSensor : public ISensor {
  public:
   static constexpr int RECEIVE_BUFFER_SIZE = 65536;
-  // A kind of value the simulator stopped sending is flagged after this long.
+  // A kind of value the simulator stopped sending is no reading after this long.
   static constexpr uint32_t STALE_MS = 1000;
   // A target this close to the own aircraft's position is the own aircraft.
   static constexpr double OWN_AIRCRAFT_METRES = 10.0;
@@ -74,7 +76,7 @@ class XPlaneSensor : public ISensor {
   bool isOwnAircraft(const TrafficElement& target) const;
   void mark(ISensorData::Type type) {
     updated[size_t(type)] = true;
-    writtenAt[size_t(type)] = stamp;
+    expiry.renew(type, sampleSecs);
   }
   template <class R>
   R* rec(ISensorData::Type type) {
@@ -88,9 +90,9 @@ class XPlaneSensor : public ISensor {
   std::vector<char> receiveBuffer;
   std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
   std::array<bool, ISensorData::TYPE_COUNT> updated{};
-  // Millisecond stamp of the datagram in hand, and of the last one that wrote each type.
-  uint32_t stamp = 0;
-  std::array<uint32_t, ISensorData::TYPE_COUNT> writtenAt{};
+  // Seconds clock of the datagram in hand.
+  double sampleSecs = 0.0;
+  ReadingExpiry expiry{STALE_MS / 1000.0};
   // The last write of the type came from values its record cannot show as out of range (any
   // angles give a rotation matrix; a turn-rate sample that is no number is left out of the
   // mean).

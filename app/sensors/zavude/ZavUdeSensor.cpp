@@ -27,7 +27,8 @@ ZavUdeSensor::ZavUdeSensor(ZavUdeSensorFactory* creator)
     : threadState(new ZavUdeThreadState()),
       data(createZavUdeData()),
       factory(creator),
-      deadReckoning(getSecs()) {
+      deadReckoning(getSecs()),
+      blanks(createZavUdeData()) {
   const ZavUdeSensorFactory::Environment& env = factory->getEnvironment();
   threadState->targets = env.targets;
   threadState->connectTimeoutMs = env.connectTimeoutMs;
@@ -65,10 +66,13 @@ bool ZavUdeSensor::Update() {
   bool newGPS = false;
   bool result = false;
   double seaLevelPressure = 0;
+  ReadingExpiry::Types taken;
   {
     std::lock_guard<std::mutex> lock(threadState->mutex);
     connected = threadState->connected;
     newGPS = threadState->sharedData.entries[ISensorData::GPS_DATA].changed;
+    for (size_t t = 0; t < taken.size(); ++t)
+      taken[t] = threadState->sharedData.entries[t].changed;
     result = data.takeChanged(threadState->sharedData);
     seaLevelPressure = threadState->seaLevelPressure;
     *threadState->procedureData = leg;
@@ -79,6 +83,11 @@ bool ZavUdeSensor::Update() {
   }
 
   const double now = getSecs();
+  for (size_t t = 0; t < taken.size(); ++t) {
+    if (!taken[t] || !data.entries[t].record || !blanks.entries[t].record) continue;
+    expiry.watch(*data.entries[t].record, *blanks.entries[t].record);
+    expiry.renew(ISensorData::Type(t), now);
+  }
   if (newGPS) {
     deadReckoning.addFix(data.get<GPS_Data>(ISensorData::GPS_DATA), now);
   } else {
@@ -93,9 +102,12 @@ bool ZavUdeSensor::Update() {
       auto& s = data.get<GroundSpeed_Data>(ISensorData::GROUNDSPEED_DATA);
       s.groundSpeed = groundSpeed;
       s.timeStamp = t;
+      expiry.renew(ISensorData::POSITION_DATA, now);
+      expiry.renew(ISensorData::GROUNDSPEED_DATA, now);
       result = true;
     }
   }
+  expiry.expire(now);
 
   if (manager != nullptr && wasConnected != connected) {
     if (connected) {

@@ -2,6 +2,7 @@
 #define ZAVUDESENSOR_H_INCLUDED
 
 #include "ISensor.h"
+#include "ReadingExpiry.h"
 #include "zavude/ZavUdeData.h"
 #include "zavude/ZavUdeDeadReckoning.h"
 
@@ -15,8 +16,13 @@ struct ZavUdeThreadState;
 // between fixes), and the active leg's guidance sent back while the pilot has enabled the
 // autopilot output (it starts disabled) and the guidance rests on a position at most
 // ProcedureData::MAX_AGE old; else the no-guidance sentence. A link thread owns the connection.
+// A kind of value the unit stopped sending (and dead reckoning no longer carries) is no reading
+// after STALE_SECS.
 class ZavUdeSensor : public ISensor {
  public:
+  // Leaves a 1 Hz receiver two missed fixes.
+  static constexpr double STALE_SECS = 3.5;
+
   static std::vector<ISensorData::Type> supportedTypes();
 
   explicit ZavUdeSensor(ZavUdeSensorFactory* factory);
@@ -45,6 +51,10 @@ class ZavUdeSensor : public ISensor {
   bool autopilotEnabled = false;
   ZavUdeSensorFactory* factory;
   ZavUdeDeadReckoning deadReckoning;
+  // Records move between the link thread and this sensor: each one taken over is watched with
+  // the no-reading state of its type.
+  ZavUdeData blanks;
+  ReadingExpiry expiry{STALE_SECS};
 };
 
 #endif

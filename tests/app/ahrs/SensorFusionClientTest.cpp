@@ -4,6 +4,9 @@
 #include "BoxTestSupport.h"
 #include "FakeSensorBox.h"
 #include "SensorBoxCommands.h"
+#include "SensorReading.h"
+#include "records/Attitude_Data.h"
+#include "records/Position_Data.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -227,6 +230,39 @@ TEST_F(SensorFusionClientTest, SilenceShowsTheRedBannerAndResumingResendsTheSpee
   ASSERT_EQ(banner.messages.size(), before + 1);
   EXPECT_EQ(banner.messages.back().level, 3);
   EXPECT_EQ(client->getWarning(ISensorData::TURNRATE_DATA), ISensor::WRONG);
+}
+
+// The box over the River Plate (south, west) stops a kind of record, then falls silent: each
+// kind is no reading two seconds after its last frame (the horizon and the fields show "n/A"),
+// the others stay while they come, and all come back with the box's next frames.
+TEST_F(SensorFusionClientTest, ASilentBoxLeavesNoValue) {
+  connect();
+  openSocket();
+  Attitude_Data attitude;
+  attitude.timeStamp = 1234;
+  Position_Data position(-58.4, -34.6, 99);
+  const auto reading = [&](ISensorData::Type t) { return isReading(client->getData(t)); };
+  send(FakeSensorBox::recordFrame(attitude));
+  send(FakeSensorBox::recordFrame(position));
+  ASSERT_TRUE(update());
+  EXPECT_TRUE(reading(ISensorData::POSITION_DATA));
+  advanceTestClock(1.0);
+  send(FakeSensorBox::recordFrame(attitude));
+  ASSERT_TRUE(update());
+  advanceTestClock(1.05);
+  update();
+  EXPECT_FALSE(reading(ISensorData::POSITION_DATA));
+  EXPECT_TRUE(reading(ISensorData::ATTITUDE_DATA));
+  advanceTestClock(1.0);
+  update();
+  EXPECT_FALSE(reading(ISensorData::ATTITUDE_DATA));
+
+  send(FakeSensorBox::recordFrame(attitude));
+  send(FakeSensorBox::recordFrame(position));
+  ASSERT_TRUE(update());
+  EXPECT_TRUE(reading(ISensorData::ATTITUDE_DATA));
+  EXPECT_DOUBLE_EQ(static_cast<Position_Data*>(client->getData(ISensorData::POSITION_DATA))->latitude,
+                   -34.6);
 }
 
 }  // namespace

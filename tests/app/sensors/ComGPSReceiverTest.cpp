@@ -5,6 +5,7 @@
 #include "serial/ComGPSReceiver.h"
 #include "IniFile.h"
 #include "PtyPair.h"
+#include "SensorTestSupport.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -142,4 +143,17 @@ TEST_F(ComGPSReceiverTest, WarningTableBySpeedAndTurnRateAcrossNorth) {
   ASSERT_TRUE(l.send(fixSentences("120003", 3, 1, 12)));
   EXPECT_EQ(l.sensor->getWarning(T::ALTITUDE_DATA), ISensor::WRONG);
   EXPECT_EQ(l.sensor->getWarning(T::POSITION_DATA), ISensor::MAYBE_WRONG);
+}
+
+// The receiver falls silent (its cable pulled): once the time-out has passed without a fix no
+// record is a reading any more, and the next fix brings them back.
+TEST_F(ComGPSReceiverTest, ASilentReceiverLeavesNoValue) {
+  Line l;
+  const std::vector<T::Type> types = l.sensor->getSupportedDataTypes();
+  ASSERT_TRUE(l.send(fixSentences("120000", 8, 359, 12)));
+  advanceTestClock(1.0);
+  ASSERT_TRUE(l.send(fixSentences("120001", 8, 1, 12)));
+  expectReadingsLastFor(l.sensor.get(), types, 1.1);
+  ASSERT_TRUE(l.send(fixSentences("120003", 8, 1, 12)));
+  EXPECT_EQ(readingCount(l.sensor.get(), types), types.size());
 }

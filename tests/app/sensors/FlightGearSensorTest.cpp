@@ -2,6 +2,8 @@
 // types of the shipped protocol file (media/FlightGear/Veltrin.xml).
 #include "Matrix3x3.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 #include "WaitUntil.h"
@@ -187,5 +189,31 @@ TEST(FlightGearSensor, TheGMeterReadsTheLoadFactorFlownInTheSimulator) {
     EXPECT_NEAR(-acc->y / 9.81, c.g, 1e-3);
     EXPECT_NEAR(acc->x, 0.0, 1e-12) << "nothing across the aircraft";
   }
+  clearTestClock();
+}
+
+// The simulator stops over Patagonia (south of the equator, west of Greenwich): a second after
+// its last record no kind of value is a reading any more, and they come back with its next.
+TEST(FlightGearSensor, ASilentSimulatorLeavesNoValue) {
+  setTestClock(50.0);
+  Link l;
+  std::vector<double> values = flight(0.3);
+  values[12] = -41.1;  // latitude
+  values[13] = -71.3;  // longitude
+  const std::string record = pack(values);
+  const std::vector<T> types = FlightGearSensor::supportedTypes();
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  EXPECT_EQ(readingCount(&l.sensor, types), types.size());
+  advanceTestClock(0.6);
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  expectReadingsLastFor(&l.sensor, types, FlightGearSensor::STALE_SECS);
+  for (T t : types) EXPECT_EQ(l.sensor.getWarning(t), ISensor::WRONG) << int(t);
+
+  l.send(record);
+  ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
+  EXPECT_EQ(readingCount(&l.sensor, types), types.size());
+  EXPECT_DOUBLE_EQ(static_cast<Position_Data*>(l.sensor.getData(T::POSITION_DATA))->latitude, -41.1);
   clearTestClock();
 }

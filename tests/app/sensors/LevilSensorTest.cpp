@@ -6,6 +6,7 @@
 #include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"
+#include "SensorTestSupport.h"
 #include "Timing.h"
 #include "WaitUntil.h"
 
@@ -81,6 +82,17 @@ TEST_F(LevilSensorTest, TheRpylExampleAndWhatChangesNothing) {
   advanceTestClock(1.1);
   EXPECT_EQ(u.sensor->getWarning(T::HEADING_DATA), ISensor::WRONG);
   EXPECT_EQ(u.sensor->getSensorDetails(), "Error: Device not connected.");
+}
+
+// The unit falls silent: once the time-out has passed without a sentence no record is a reading
+// any more (the horizon shows "n/A"), and the next sentence brings them back.
+TEST_F(LevilSensorTest, ASilentUnitLeavesNoValue) {
+  Unit u;
+  const std::vector<T::Type> types = u.sensor->getSupportedDataTypes();
+  ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
+  expectReadingsLastFor(u.sensor.get(), types, 1.1);
+  ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
+  EXPECT_EQ(readingCount(u.sensor.get(), types), types.size());
 }
 
 TEST(LevilSensor, FactoryAndAMissingPort) {

@@ -150,6 +150,25 @@ TEST(SensorLogFile, RoundTripPublishesEveryRecordOnceInOrder) {
   clearTestClock();
 }
 
+// At the end of a recording that does not loop the last picture stands, as while paused: its
+// values stay readings, however long it stands.
+TEST(SensorLogFile, TheEndOfARecordingHoldsItsLastValues) {
+  TempFolder dir;
+  setTestClock(1000.0);
+  Recording rec;
+  rec.record(dir / "r.dat", 20, 50.0);
+  Playback p;
+  LogFileSensor s(&p.manager, dir / "r.dat", ISensor::GOOD);
+  p.manager.setPlaybackLoop(false);
+  play(s, 60, 20.0);
+  ASSERT_EQ(s.getPlayTime(), 19u * 50);
+  play(s, 20, 1000.0);
+  const auto* heading = static_cast<Heading_Data*>(s.getData(T::HEADING_DATA));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->heading, 19.0);
+  clearTestClock();
+}
+
 TEST(SensorLogFile, PlaybackControls) {
   TempFolder dir;
   setTestClock(1000.0);

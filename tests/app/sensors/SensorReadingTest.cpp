@@ -19,9 +19,9 @@ TEST(SensorReading, TheNullSensorHoldsOnlyPlaceholdersOfTheStampedKinds) {
   SensorManager manager{SensorManager::Environment()};
   registerRecordFactories(manager);
   NullSensor null(&manager);
-  // Raw samples, traffic, localizer, glideslope and UAT frames carry no stamp: they count as
-  // readings whenever they are there.
-  const std::set<int> unstamped = {14, 15, 16, 17, 18};
+  // Raw samples, traffic and UAT frames carry no stamp: they count as readings whenever they
+  // are there. A localizer or glideslope without either modulation is no signal.
+  const std::set<int> unstamped = {14, 15, 18};
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     const bool stamped = unstamped.count(t) == 0;
     EXPECT_EQ(isPlaceholder(*null.getData(T(t))), stamped) << t;

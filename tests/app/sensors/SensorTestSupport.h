@@ -4,13 +4,39 @@
 // Hex forms of payloads for the record tests: expected bytes are written as Python's
 // struct.pack('<...').hex() gives them.
 
+#include "ISensor.h"
 #include "records/ISensorData.h"
 #include "records/factories/SensorDataFactories.h"
+#include "SensorReading.h"
+#include "Timing.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// How many of the types the sensor holds a reading of.
+inline size_t readingCount(ISensor* sensor, const std::vector<ISensorData::Type>& types) {
+  size_t n = 0;
+  for (ISensorData::Type t : types) n += readingOf(sensor, t) != nullptr;
+  return n;
+}
+
+// The sensor's readings of the types, renewed last at the test clock's now, stay until shortly
+// before staleSecs have passed and are all gone shortly after (the sensor updated meanwhile
+// without data).
+inline void expectReadingsLastFor(ISensor* sensor, const std::vector<ISensorData::Type>& types,
+                                  double staleSecs) {
+  EXPECT_EQ(readingCount(sensor, types), types.size()) << "before";
+  advanceTestClock(staleSecs - 0.1);
+  sensor->Update();
+  EXPECT_EQ(readingCount(sensor, types), types.size()) << "0.1 s before the stale time";
+  advanceTestClock(0.2);
+  sensor->Update();
+  EXPECT_EQ(readingCount(sensor, types), 0u) << "0.1 s after the stale time";
+}
 
 inline std::string hexOf(const uint8_t* bytes, int length) {
   static const char digits[] = "0123456789abcdef";

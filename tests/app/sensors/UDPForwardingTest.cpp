@@ -2,6 +2,7 @@
 // datagrams, the receiver's checks against hostile lengths and sequence numbers, and two
 // instances exchanging records over loopback. Time is the test clock.
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
 #include "SensorTestSupport.h"
 #include "SocketLayer.h"
 #include "Timing.h"
@@ -464,7 +465,9 @@ TEST(UDPForwarding, TheRealSenderKeepsTheLinkUnderAFlood) {
   ASSERT_TRUE(updateUntil(*sensor, [&] {
     return sensor->getSenders().getSenderPort() == trafficFlooder.port();
   }));
-  EXPECT_EQ(headingOf(*sensor), 30.0);
+  // The silent sender's heading is no reading now; the absurd one's never became one.
+  EXPECT_FALSE(isReading(sensor->getData(ISensorData::HEADING_DATA)));
+  EXPECT_FALSE(std::isnan(headingOf(*sensor)));
   EXPECT_GT(sensor->getSenders().getRefusedCount(), 0u);
   clearTestClock();
 }
@@ -536,4 +539,44 @@ TEST(UDPForwarding, OnlyAForwarderJustSetUpShowsTheNetworkSetUpFirst) {
     }
     EXPECT_EQ(states, c.states) << "answer " << c.answer;
   }
+}
+
+// The sending instance falls silent: once the time-out (500 ms) has passed, each kind of value
+// it forwarded is no reading (the localizer's bar goes too) and its traffic leaves the map; its
+// next datagram brings them back. A kind stays a reading while it is renewed.
+TEST(UDPForwarding, ASilentSenderLeavesNoValue) {
+  setTestClock(100.0);
+  std::vector<ISensorData::Type> kinds;
+  std::string records;
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+    auto example = makeExample(t);
+    if (!example->isInRange()) continue;  // refused anyway
+    const std::vector<uint8_t> payload = payloadOf(*example);
+    records += datagram(t, int(payload.size()), 0, payload);
+    if (isPlaceholder(*example) || t == ISensorData::RAW_DATA || t == ISensorData::TRAFFIC_DATA ||
+        t == ISensorData::UAT_UPLINK_DATA)
+      continue;  // no reading to lose, or one without a value of its own on screen
+    kinds.push_back(ISensorData::Type(t));
+  }
+  std::vector<ISensorData::Type> all;
+  for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) all.push_back(ISensorData::Type(t));
+  auto sensor = boundSensor(all);
+  DatagramSender sender(boundPort(*sensor));
+  const auto readings = [&] { return readingCount(sensor.get(), kinds); };
+  const auto& targets = static_cast<Traffic_Data*>(sensor->getData(ISensorData::TRAFFIC_DATA))->targets;
+
+  sender.send(records);
+  ASSERT_TRUE(updateUntil(*sensor, [&] { return readings() == kinds.size(); }));
+  EXPECT_EQ(targets.size(), 2u);
+  advanceTestClock(0.3);
+  sender.send(records);
+  ASSERT_TRUE(updateUntil(*sensor, [&] { return sensor->lastTimeUpdated(ISensorData::HEADING_DATA); }));
+  expectReadingsLastFor(sensor.get(), kinds, 0.5);
+  for (auto t : kinds) EXPECT_EQ(sensor->getWarning(t), ISensor::WRONG) << int(t);
+  EXPECT_TRUE(targets.empty());
+
+  sender.send(records);
+  ASSERT_TRUE(updateUntil(*sensor, [&] { return readings() == kinds.size(); }));
+  EXPECT_EQ(targets.size(), 2u);
+  clearTestClock();
 }

@@ -10,6 +10,8 @@
 #include "Timing.h"
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
+#include "SensorReading.h"
+#include "SensorTestSupport.h"
 #include "simulators/XPlaneSensor.h"
 #include "UnitConverter.h"
 
@@ -314,4 +316,38 @@ TEST(XPlaneSensor, AnHourThatIsNoTimeSetsNone) {
     ASSERT_TRUE(s.handleDatagram(bad.data(), int(bad.size()), 2, 0.0));
     EXPECT_EQ(gps->timeAvailable, 0);
   }
+}
+
+// The simulator stops over Chile (south of the equator, west of Greenwich): a second after its
+// last datagram no kind of value is a reading any more (dials and fields show "n/A", the
+// deviation bars go), and they come back with its next datagram. Each kind stays a reading
+// while it is renewed, whenever it was first sent.
+TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
+  setTestClock(100.0);
+  Link l;
+  const std::string all = datagramOf({{1, {0, 0, 0, 0, 0, 22.5f}},
+                                      {3, {95, 0, 0, 80}},
+                                      {6, {29.92f, 0, 15}},
+                                      {16, {0, 0, 0.05f}},
+                                      {17, {2, -3, 20}},
+                                      {20, {-33.4f, -70.6f, 1969}},
+                                      {21, {0, 0, 0, 0, 500}},
+                                      {99, {0, 0, 0, 0, 0, 0.5f, -0.5f}}});
+  // Traffic leaves by its own time (tested above); the acceleration is no reading from the
+  // simulator (its vertical part would be a constant 1 g).
+  std::vector<T> kinds;
+  for (T t : XPlaneSensor::supportedTypes())
+    if (t != T::TRAFFIC_DATA && t != T::ACCELERATION_DATA) kinds.push_back(t);
+  ASSERT_TRUE(l.send(all));
+  EXPECT_EQ(readingCount(l.sensor.get(), kinds), kinds.size());
+  advanceTestClock(0.6);
+  ASSERT_TRUE(l.send(all));
+  expectReadingsLastFor(l.sensor.get(), kinds, XPlaneSensor::STALE_MS / 1000.0);
+  for (T t : kinds) EXPECT_EQ(l.sensor->getWarning(t), ISensor::WRONG) << int(t);
+
+  ASSERT_TRUE(l.send(all));
+  EXPECT_EQ(readingCount(l.sensor.get(), kinds), kinds.size());
+  EXPECT_EQ(l.get<GPS_Data>(T::GPS_DATA)->satellites, 99);  // the simulated fix again
+  EXPECT_FLOAT_EQ(float(l.get<Position_Data>(T::POSITION_DATA)->latitude), -33.4f);
+  clearTestClock();
 }

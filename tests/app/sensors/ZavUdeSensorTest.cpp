@@ -11,6 +11,7 @@
 #include "records/Pressure_Data.h"
 #include "records/ProcedureData.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "Timing.h"
 #include "records/VerticalSpeed_Data.h"
 #include "WaitUntil.h"
@@ -424,4 +425,20 @@ TEST_F(ZavUdeTest, DeadReckoningCarriesThePositionOnForTenSecondsAfterThreeGoodF
   EXPECT_NEAR(p.longitude, start.longitude, 1e-9);
   EXPECT_NEAR(p.latitude, start.latitude, 1e-9);
   EXPECT_EQ(sensor->getWarning(T::POSITION_DATA), ISensor::MAYBE_WRONG);
+}
+
+// The unit falls silent over the Andes (south of the equator, west of Greenwich): what it sent
+// stays a reading for STALE_SECS, then no kind of value is one any more.
+TEST_F(ZavUdeTest, ASilentUnitLeavesNoValue) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  unitSends(fixSentences(-32.9, -68.8), T::GPS_DATA);
+  unitSends(sentence("PFBX,5,-10,90,2,1000,500,1013,95,0.1"), T::HEADING_DATA);
+  for (T::Type t : {T::GPS_DATA, T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA, T::AIRSPEED_DATA})
+    EXPECT_NE(readingOf(sensor.get(), t), nullptr) << t;
+  advanceTestClock(ZavUdeSensor::STALE_SECS - 0.1);
+  sensor->Update();
+  EXPECT_NE(readingOf(sensor.get(), T::ATTITUDE_DATA), nullptr);
+  advanceTestClock(0.2);
+  sensor->Update();
+  for (T::Type t : ZavUdeSensor::supportedTypes()) EXPECT_EQ(readingOf(sensor.get(), t), nullptr) << t;
 }
