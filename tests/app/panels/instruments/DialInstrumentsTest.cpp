@@ -124,6 +124,17 @@ TEST(SpeedIndicator, DialAngleOfTheDefaultScale) {
   EXPECT_EQ(SpeedIndicator::alpha(-5, 0, 100, 1), 0) << "a minimum below 1 divides by nothing";
 }
 
+// Past either end of its scale the needle stays at that end: 9999 kt came round the dial to
+// about 100 kt, a plausible reading.
+TEST(SpeedIndicator, NeedlePinsAtTheEndsOfItsScale) {
+  for (double fallOff : {1.0, 0.5, 2.0}) {
+    for (double speed : {210.5, 399.0, 9999.0, 1e30})
+      EXPECT_EQ(SpeedIndicator::alpha(speed, 50, 210, fallOff), 340) << speed << " " << fallOff;
+    for (double speed : {-0.5, -9.0, -1e30})
+      EXPECT_EQ(SpeedIndicator::alpha(speed, 50, 210, fallOff), 0) << speed << " " << fallOff;
+  }
+}
+
 TEST(SpeedIndicator, ScaleEndsAreTheNextTensAboveTheConvertedSpeed) {
   const double kmh = SpeedIndicator::knotsFactor(units::KM_PER_HOUR);
   EXPECT_DOUBLE_EQ(kmh, 1.852);
