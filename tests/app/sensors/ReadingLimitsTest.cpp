@@ -12,12 +12,14 @@
 #include "gdl90/TalosMessages.h"
 #include "records/GPS_Data.h"
 #include "serial/LevilSensor.h"
+#include "simulators/FlightGearSensor.h"
 #include "simulators/XPlaneSensor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -286,6 +288,53 @@ TEST(ReadingLimits, LevilValuesNoAircraftHasAreNoReading) {
     spoiled[c.field] = c.value;
     send(spoiled);
     EXPECT_FALSE(isReading(sensor->getData(c.type)));
+  }
+  clearTestClock();
+}
+
+TEST(ReadingLimits, FlightGearValuesNoAircraftHasAreNoReading) {
+  setTestClock(50.0);
+  const auto cruise = [] {
+    FlightGearData d;
+    d.rotation[0] = 0.05;  // pitch, rad
+    d.rotation[1] = 3.5;   // heading
+    d.rotation[2] = -0.1;  // roll
+    d.acc[0] = -9.81;
+    d.groundTrack = 200;
+    d.groundSpeed = 102;
+    d.altitude = 1400;
+    d.latitude = -33.9;
+    d.longitude = -70.6;
+    d.verticalSpeed = -1.0;
+    d.temperature = 15;
+    d.pressure = 850;
+    d.kias = 95;
+    return d;
+  };
+  const struct {
+    const char* what;
+    std::function<void(FlightGearData&)> spoil;
+    T::Type type;
+  } cases[] = {
+      {"pitch 3 rad", [](FlightGearData& d) { d.rotation[0] = 3.0; }, T::ATTITUDE_DATA},
+      {"roll 1e30", [](FlightGearData& d) { d.rotation[2] = 1e30; }, T::ATTITUDE_DATA},
+      {"heading NaN", [](FlightGearData& d) { d.rotation[1] = NaN; }, T::ATTITUDE_DATA},
+      {"heading 1e30", [](FlightGearData& d) { d.rotation[1] = 1e30; }, T::TURNRATE_DATA},
+      {"400.5 kt", [](FlightGearData& d) { d.kias = 400.5; }, T::AIRSPEED_DATA},
+      {"20,000.5 m", [](FlightGearData& d) { d.altitude = 20000.5; }, T::ALTITUDE_DATA},
+      {"100.5 m/s", [](FlightGearData& d) { d.verticalSpeed = 100.5; }, T::VERTICALSPEED_DATA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightGearSensor sensor(nullptr, freeUdpPort());
+    sensor.apply(cruise(), 1000, 50.0);
+    sensor.apply(cruise(), 1500, 50.5);
+    ASSERT_TRUE(isReading(sensor.getData(c.type)));
+    FlightGearData bad = cruise();
+    c.spoil(bad);
+    sensor.apply(bad, 2000, 51.0);
+    EXPECT_FALSE(isReading(sensor.getData(c.type)));
+    EXPECT_TRUE(isReading(sensor.getData(T::GPS_DATA))) << "the fix keeps what it still holds";
   }
   clearTestClock();
 }
