@@ -75,7 +75,7 @@ SpeedIndicator::Reading SpeedIndicator::choose(const AirSpeed_Data* air,
   if (isReading(air)) return {air->airSpeed, false, true};
   // Without a reading the needle rests at the scale's start under the flag.
   if (air && !ground) return {0.0, false, false};
-  return {ground ? ground->groundSpeed : 0.0, true, isReading(ground)};
+  return {ground && ground->isInRange() ? ground->groundSpeed : 0.0, true, isReading(ground)};
 }
 
 SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int scaleMax, int Vs,

@@ -133,6 +133,14 @@ TEST(SpeedIndicator, NeedlePinsAtTheEndsOfItsScale) {
     for (double speed : {-0.5, -9.0, -1e30})
       EXPECT_EQ(SpeedIndicator::alpha(speed, 50, 210, fallOff), 0) << speed << " " << fallOff;
   }
+  // A speed no aircraft flies is no reading: the needle rests at the start under the flag.
+  const AirSpeed_Data tooFast(9999.0, 7);
+  const GroundSpeed_Data noSpeed(1e30, 9);
+  for (const GroundSpeed_Data* ground : {static_cast<const GroundSpeed_Data*>(nullptr), &noSpeed}) {
+    const SpeedIndicator::Reading r = SpeedIndicator::choose(&tooFast, ground);
+    EXPECT_EQ(r.knots, 0.0);
+    EXPECT_FALSE(r.known);
+  }
 }
 
 TEST(SpeedIndicator, ScaleEndsAreTheNextTensAboveTheConvertedSpeed) {
