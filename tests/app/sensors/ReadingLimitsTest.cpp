@@ -2,18 +2,16 @@
 // a receiver's marker or a value just past its limit. Each is no reading (the instruments show
 // their flag, never a number), where the same frame with a plausible value is one.
 #include "FreeUdpPort.h"
-#include "IniFile.h"
-#include "PtyPair.h"
+#include "LevilUnit.h"
 #include "SensorReading.h"
 #include "Timing.h"
-#include "WaitUntil.h"
 #include "gdl90/GDL90Messages.h"
 #include "gdl90/GDL90RecordMapper.h"
 #include "gdl90/TalosMessages.h"
 #include "records/GPS_Data.h"
-#include "serial/LevilSensor.h"
 #include "simulators/FlightGearSensor.h"
 #include "simulators/XPlaneSensor.h"
+#include "XPlaneDatagram.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +28,6 @@ using T = ISensorData;
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float INF = std::numeric_limits<float>::infinity();
 constexpr double DEG = 57.29577951308232;
-
-// One row of a simulator datagram: the group and its eight floats.
-struct Row {
-  int32_t group;
-  std::vector<float> v;
-};
-
-std::string datagramOf(const std::vector<Row>& rows) {
-  std::string d = std::string("DATA") + '\0';
-  for (const Row& r : rows) {
-    char row[36] = {};
-    std::memcpy(row, &r.group, 4);
-    for (size_t i = 0; i < r.v.size() && i < 8; ++i) std::memcpy(row + 4 + 4 * i, &r.v[i], 4);
-    d.append(row, 36);
-  }
-  return d;
-}
 
 // A GDL90 message body (after the flag and before the CRC) of the given length.
 struct Body {
@@ -109,7 +90,7 @@ std::unique_ptr<M> decoded(const Body& body) {
 TEST(ReadingLimits, XPlaneValuesNoAircraftHasAreNoReading) {
   setTestClock(100.0);
   // Cruise west of Greenwich and south of the equator.
-  const std::vector<Row> cruise = {
+  const std::vector<XPlaneRow> cruise = {
       {3, {95, 0, 0, 102}},                  // 95 kt indicated, 102 kt over ground
       {6, {29.92f, 0, 15}},                  // inHg, -, °C
       {16, {0, 0, 0.05f}},                   // yaw rate, rad/s
@@ -141,13 +122,13 @@ TEST(ReadingLimits, XPlaneValuesNoAircraftHasAreNoReading) {
     SCOPED_TRACE(testing::Message() << "group " << c.group << " field " << c.field << " = "
                                     << c.value);
     XPlaneSensor sensor(nullptr, ISensor::GOOD, freeUdpPort(), nullptr);
-    const std::string good = datagramOf(cruise);
+    const std::string good = xplaneDatagram(cruise);
     ASSERT_TRUE(sensor.handleDatagram(good.data(), int(good.size()), 1000, 100.0));
     ASSERT_TRUE(isReading(sensor.getData(c.type)));
-    std::vector<Row> spoiled = cruise;
-    for (Row& r : spoiled)
+    std::vector<XPlaneRow> spoiled = cruise;
+    for (XPlaneRow& r : spoiled)
       if (r.group == c.group) r.v[size_t(c.field)] = c.value;
-    const std::string bad = datagramOf(spoiled);
+    const std::string bad = xplaneDatagram(spoiled);
     ASSERT_TRUE(sensor.handleDatagram(bad.data(), int(bad.size()), 1100, 100.1));
     EXPECT_FALSE(isReading(sensor.getData(c.type)));
     // The fix keeps what it still holds: a spoiled field is marked unavailable, not the fix lost.
@@ -263,31 +244,18 @@ TEST(ReadingLimits, LevilValuesNoAircraftHasAreNoReading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "field " << c.field << " = " << c.value);
-    PtyPair pty;
-    IniFile ini;
-    ini.set("S1", "device", pty.name);
-    ini.set("S1", "bufferSize", "256");
-    ini.set("S1", "timeoutMs", "1100");
-    ini.set("S1", "baudRate", "4800");
-    LevilSensorFactory factory;
-    factory.loadSetupFromIni(&ini, "S1");
-    std::unique_ptr<ISensor> sensor = factory.Create();
+    LevilUnit unit;
     const auto send = [&](const std::vector<std::string>& fields) {
       std::string line = "$RPYL";
       for (const std::string& f : fields) line += "," + f;
-      ASSERT_TRUE(pty.sendToSlave(line + ",0,0\n"));
-      bool applied = false;
-      waitUntil([&] {
-        applied = sensor->Update() || applied;
-        return applied && pty.pending() == 0;
-      }, 10.0);
+      ASSERT_TRUE(unit.send(line + ",0,0\n"));
     };
     send(cruise);
-    ASSERT_TRUE(isReading(sensor->getData(c.type)));
+    ASSERT_TRUE(isReading(unit.sensor->getData(c.type)));
     std::vector<std::string> spoiled = cruise;
     spoiled[c.field] = c.value;
     send(spoiled);
-    EXPECT_FALSE(isReading(sensor->getData(c.type)));
+    EXPECT_FALSE(isReading(unit.sensor->getData(c.type)));
   }
   clearTestClock();
 }
