@@ -12,6 +12,7 @@
 #include "MathUtils.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
+#include "records/ReadingLimits.h"
 #include "SensorReading.h"
 #include "StringUtils.h"
 #include "records/Temperature_Data.h"
@@ -40,8 +41,9 @@ T* SensorManager::recordOf(ISensorData::Type type) const {
 
 bool SensorManager::isUsablePressure(double hPa) {
   // The barometric formulas need a real reading: 0 (no sensor) gives 44330 m, -300 (no
-  // reading) NaN.
-  return std::isfinite(hPa) && hPa >= 100.0;
+  // reading) NaN, and a value no aircraft meets must reach neither the vertical speed nor the
+  // sea-level pressure of the traffic warning.
+  return limits::PRESSURE_HPA.holds(hPa);
 }
 
 void SensorManager::Update() {
@@ -171,7 +173,7 @@ double SensorManager::referencePressure() const {
   if (forceAltimeterFallback) return fallbackSeaLevelPressure;
   Altitude_Data* altitude = recordOf<Altitude_Data>(ISensorData::ALTITUDE_DATA);
   Pressure_Data* p = getMostSuitablePressureData();
-  if (altitude && p) return calcSeaLevelPressure(altitude->altitude, p->pressure);
+  if (isReading(altitude) && p) return calcSeaLevelPressure(altitude->altitude, p->pressure);
   return fallbackSeaLevelPressure;
 }
 
@@ -190,7 +192,8 @@ void SensorManager::updateTrafficWarning() {
   TrafficWarningInput input;
   if (env.currentAircraft) input.aircraft = env.currentAircraft();
   input.referencePressure = referencePressure();
-  input.ownAltitude = getIndicatedAltitude();
+  // Without an altitude reading no target's difference is known (NaN counts as unknown).
+  input.ownAltitude = hasIndicatedAltitude() ? getIndicatedAltitude() : NAN;
   input.ownPosition = ChartPosition(position->longitude, position->latitude);
   ExtendedHeading_Data* extended = recordOf<ExtendedHeading_Data>(ISensorData::EXTENDED_HEADING_DATA);
   Heading_Data* heading = recordOf<Heading_Data>(ISensorData::HEADING_DATA);
@@ -286,6 +289,8 @@ double SensorManager::getTrueAirspeed() const {
   Temperature_Data* temperature =
       recordOf<Temperature_Data>(ISensorData::OUTSIDE_TEMPERATURE_DATA);
   if (!p || !airspeed || !temperature) return -1.0;
+  // A value no aircraft has gives no true airspeed either.
+  if (!airspeed->isInRange() || !temperature->isInRange()) return -1.0;
   if (!(temperature->temperature > -280.0) || !std::isfinite(temperature->temperature)) return -1.0;
   if (!(airspeed->airSpeed >= 0.0) || !std::isfinite(airspeed->airSpeed)) return -1.0;
   return calcTrueAirspeedFromIndicated(airspeed->airSpeed, p->pressure, temperature->temperature);

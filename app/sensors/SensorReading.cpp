@@ -69,7 +69,10 @@ bool isPlaceholder(const ISensorData& record) {
 }
 
 bool isReading(const ISensorData* record) {
-  return record && !isPlaceholder(*record);
+  // A value no aircraft has is no reading either, whatever level its sensor reports. Traffic is
+  // judged target by target: one damaged report must not hide the others.
+  if (!record || isPlaceholder(*record)) return false;
+  return record->getType() == ISensorData::TRAFFIC_DATA || record->isInRange();
 }
 
 ISensorData* readingOf(ISensor* sensor, ISensorData::Type type) {

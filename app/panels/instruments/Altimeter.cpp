@@ -36,7 +36,10 @@ void Altimeter::render(irr::core::rect<int> rect) {
   const double factor =
       units ? units::UnitConverter::lengthFactors[units->getDefaultUnit(units::ALTITUDE)][units::METER]
             : 1.0;
-  const double altitude = sensors ? sensors->getIndicatedAltitude() * factor : 0.0;
+  // Without a reading the hands rest at 0 under the flag: a value no aircraft has would set them
+  // anywhere, at a plausible altitude as likely as not.
+  const bool known = sensors && sensors->hasIndicatedAltitude();
+  const double altitude = known ? sensors->getIndicatedAltitude() * factor : 0.0;
   const std::wstring setting = sensors ? sensors->getAltimeterSetting() : std::wstring();
   const AltimeterHands hands = altimeterHands(altitude);
 
@@ -61,7 +64,7 @@ void Altimeter::render(irr::core::rect<int> rect) {
   middleLayer.draw(middleHand, dial.centre, dial.face, -hands.middle, middle);
   shortRangeLayer.draw(shortRangeHand, dial.centre, dial.face, -hands.shortRange, middle);
   bezelLayer.draw(bezel, irr::core::vector2di(0, 0), irr::core::vector2di(dial.w, dial.h));
-  if (!sensors || !sensors->hasIndicatedAltitude()) drawNotAvailableFlag(context, dial.square);
+  if (!known) drawNotAvailableFlag(context, dial.square);
 }
 
 bool Altimeter::processEvent(irr::SEvent event) {

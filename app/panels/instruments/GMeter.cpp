@@ -11,7 +11,8 @@
 double gMeterLoadFactor(ISensor* sensor) {
   auto* record = sensor ? static_cast<Acceleration_Data*>(sensor->getData(ISensorData::ACCELERATION_DATA))
                         : nullptr;
-  return record ? -record->y / 9.81 : 0.0;
+  // A load no aircraft has (or none at all) leaves the needle at rest under the flag.
+  return record && record->isInRange() ? -record->y / 9.81 : 0.0;
 }
 
 double gMeterNeedleAngle(double g) {

@@ -10,7 +10,8 @@
 
 class ISensor;
 
-// The load factor of the sensor's acceleration record (-Y / 9.81); 0 without a record.
+// The load factor of the sensor's acceleration record (-Y / 9.81); 0 without a record or with
+// one out of its range.
 double gMeterLoadFactor(ISensor* sensor);
 // The needle's angle in degrees counter-clockwise from up: 0 g at 9 o'clock, 27 degrees per
 // g clockwise up to 5 g, beyond that ever slower towards 180 degrees of deflection.

@@ -20,7 +20,7 @@ ISensorData* defaultReading(SensorManager* sensors, ISensorData::Type type) {
 }
 
 double currentTurnRate(SensorManager* sensors) {
-  auto* record = static_cast<TurnRate_Data*>(defaultRecord(sensors, ISensorData::TURNRATE_DATA));
+  auto* record = static_cast<TurnRate_Data*>(defaultReading(sensors, ISensorData::TURNRATE_DATA));
   return record ? record->turnRate : 0.0;
 }
 

@@ -16,7 +16,7 @@ ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type);
 // The same record only when it holds a reading (see SensorReading.h); null otherwise.
 ISensorData* defaultReading(SensorManager* sensors, ISensorData::Type type);
 
-// Degrees per second, positive to the right; 0 without a record.
+// Degrees per second, positive to the right; 0 without a reading.
 double currentTurnRate(SensorManager* sensors);
 
 // The sideways share of the acceleration, X / |(X, Y, Z)|; X itself when the vector has length

@@ -60,8 +60,10 @@ int SpeedIndicator::scaleEnd(int knots, double factor) {
 
 double SpeedIndicator::alpha(double speed, int scaleMin, int scaleMax, double fallOff) {
   if (scaleMin >= scaleMax) return 340.0;
-  if (speed < scaleMin) return scaleMin < 1 ? 0.0 : 20.0 * speed / scaleMin;
-  return 20.0 + 320.0 * std::pow((speed - scaleMin) / double(scaleMax - scaleMin), fallOff);
+  // Past either end of the scale the needle stays there: beyond 340° it would come round to
+  // a plausible speed again.
+  if (speed < scaleMin) return scaleMin < 1 ? 0.0 : std::max(0.0, 20.0 * speed / scaleMin);
+  return std::min(340.0, 20.0 + 320.0 * std::pow((speed - scaleMin) / double(scaleMax - scaleMin), fallOff));
 }
 
 double SpeedIndicator::alpha(double speed) const {
@@ -71,8 +73,9 @@ double SpeedIndicator::alpha(double speed) const {
 SpeedIndicator::Reading SpeedIndicator::choose(const AirSpeed_Data* air,
                                                const GroundSpeed_Data* ground) {
   if (isReading(air)) return {air->airSpeed, false, true};
-  if (air && !ground) return {air->airSpeed, false, false};
-  return {ground ? ground->groundSpeed : 0.0, true, isReading(ground)};
+  // Without a reading the needle rests at the scale's start under the flag.
+  if (air && !ground) return {0.0, false, false};
+  return {ground && ground->isInRange() ? ground->groundSpeed : 0.0, true, isReading(ground)};
 }
 
 SpeedIndicator::SpeedIndicator(ICommonAppContext* context, int scaleMin, int scaleMax, int Vs,

@@ -8,6 +8,7 @@
 #include "MathUtils.h"
 #include "Matrix3x3.h"
 #include "gdl90/TalosMessages.h"
+#include "records/ReadingLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,7 @@ int32_t roundedOr(bool valid, double v) {
 
 double blend(double newer, double previous) { return 0.3 * newer + 0.7 * previous; }
 
-// The AHRS fields hold up to ±3,276.7°: beyond a bank of ±180° or a pitch of ±90° the value is
-// no attitude at all, and folded into a rotation it would show as a plausible one.
-bool aircraftAttitude(double rollDegrees, double pitchDegrees) {
-  return std::fabs(rollDegrees) <= 180.0 && std::fabs(pitchDegrees) <= 90.0;
-}
-
-// Likewise a heading beyond a full turn either way.
+// The AHRS fields hold up to ±3,276.7°: a heading beyond a full turn either way is none.
 bool compassHeading(double degrees) { return std::fabs(degrees) <= 360.0; }
 
 }  // namespace
@@ -186,7 +181,12 @@ void GDL90RecordMapper::processMessage(std::unique_ptr<IGDL90Message> message, d
     updatedFlags[ISensorData::UAT_UPLINK_DATA] = true;
     return;
   }
-  if (!message->isValidMsg()) return;
+  if (!message->isValidMsg()) {
+    // A device that marks its values invalid (or sends ones no aircraft has) measures nothing
+    // now: its last message of the kind no longer stands for it.
+    if (message->isTimeStampAvail()) latest[type].reset();
+    return;
+  }
   if (!message->isTimeStampAvail()) {
     latest[type] = std::move(message);
     latestTimes[type] = now;
@@ -381,11 +381,13 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   } else if (sAhrs) {
     roll = (rollTrim - sAhrs->roll) / RAD2DEG;
     pitch = (pitchTrim - sAhrs->pitch) / RAD2DEG;
-    attitudeValid = sAhrs->rollValid && sAhrs->pitchValid && aircraftAttitude(sAhrs->roll, sAhrs->pitch);
+    attitudeValid =
+        sAhrs->rollValid && sAhrs->pitchValid && limits::attitudeHolds(sAhrs->roll, sAhrs->pitch);
   } else if (fAhrs) {
     roll = (rollTrim - fAhrs->roll) / RAD2DEG;
     pitch = (pitchTrim - fAhrs->pitch) / RAD2DEG;
-    attitudeValid = fAhrs->rollValid && fAhrs->pitchValid && aircraftAttitude(fAhrs->roll, fAhrs->pitch);
+    attitudeValid =
+        fAhrs->rollValid && fAhrs->pitchValid && limits::attitudeHolds(fAhrs->roll, fAhrs->pitch);
   }
 
   // 4. Track and headings, each good only while the message that set it is fresh.
@@ -570,7 +572,9 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
       vs.verticalSpeed = sAhrs->verticalSpeed;
       vsSet = true;
     }
-    if (sAhrs->pressureAltitudeValid) {
+    // The field reaches about -5,000 ft below its marker: no aircraft's pressure altitude, and
+    // as a pressure it would shift every traffic altitude by thousands of feet.
+    if (sAhrs->pressureAltitudeValid && limits::ALTITUDE_M.holds(sAhrs->pressureAltitude)) {
       inside.pressure = calcPressureFromAltitude(sAhrs->pressureAltitude, 1013.25);
       insideSet = true;
     }

@@ -2,6 +2,8 @@
 
 #include "Geodesy.h"
 #include "RateLimitedLog.h"
+#include "UnitFactors.h"
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 #include <cmath>
@@ -47,8 +49,8 @@ void TalosPressureMessage::readFromRaw(const uint8_t* message, size_t length) {
   staticPressure = m.f32(17);
   pitotPressure = m.f32(21);
   airspeed = m.f32(25);
-  valid = valid && staticPressure > -0.0001 && staticPressure < 10000.0f && airspeed > -0.0001 &&
-          airspeed < 1000.0f;
+  valid = valid && limits::PRESSURE_HPA.holds(staticPressure) &&
+          limits::AIRSPEED_KT.holds(airspeed / MPS_PER_KNOT);
 }
 
 std::string TalosPressureMessage::printText() const {
@@ -62,7 +64,7 @@ void TalosTemperatureMessage::readFromRaw(const uint8_t* message, size_t length)
   const GDL90Bytes m(message, length);
   readHeader(m);
   temperature = m.f32(17);
-  valid = valid && inside(temperature, -273.15f, 1000.0f);
+  valid = valid && limits::TEMPERATURE_C.holds(temperature);
 }
 
 std::string TalosTemperatureMessage::printText() const {
@@ -87,8 +89,9 @@ void TalosGPSMessage::readFromRaw(const uint8_t* message, size_t length) {
   groundspeed = m.f32(29);
   groundtrack = m.f32(33);
   valid = valid && latitude > -90.0001 && latitude < 90.0001 && longitude > -360.0001 &&
-          longitude < 360.0001 && inside(altitude, -10000.0f, 100000.0f) &&
-          inside(groundspeed, -10.0f, 1000.0f) && groundtrack > -360.0001 && groundtrack < 360.0001;
+          longitude < 360.0001 && limits::ALTITUDE_M.holds(altitude) &&
+          limits::GROUND_SPEED_KT.holds(groundspeed / MPS_PER_KNOT) && groundtrack > -360.0001 &&
+          groundtrack < 360.0001;
 }
 
 std::string TalosGPSMessage::printText() const {
@@ -166,7 +169,11 @@ void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
   qy = m.f32(41);
   qz = m.f32(45);
   qw = m.f32(49);
-  if (usableAngle(roll) && usableAngle(pitch) && usableAngle(yaw)) return;
+  // Within a turn, the fields may still hold a pitch beyond the vertical (3 rad is 172°): no
+  // aircraft's attitude, and as a rotation an upside-down horizon.
+  if (usableAngle(roll) && usableAngle(pitch) && usableAngle(yaw) &&
+      limits::attitudeHolds(roll * RAD2DEG, pitch * RAD2DEG))
+    return;
   valid = false;
   talosLog().write(printfText("Bad angles: roll: %f pitch: %f yaw: %f", roll * RAD2DEG,
                               pitch * RAD2DEG, yaw * RAD2DEG));

@@ -1,5 +1,6 @@
 #include "records/Acceleration_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void Acceleration_Data::write(ByteWriter& out) const {
@@ -24,6 +25,5 @@ std::string Acceleration_Data::printText() const {
 }
 
 bool Acceleration_Data::isInRange() const {
-  // 100 g.
-  return sensordata::within(irr::core::vector3d<double>(x, y, z), 981.0);
+  return sensordata::within(irr::core::vector3d<double>(x, y, z), limits::ACCELERATION_MPS2);
 }

@@ -1,5 +1,6 @@
 #include "records/AirSpeed_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void AirSpeed_Data::write(ByteWriter& out) const {
@@ -16,4 +17,4 @@ std::string AirSpeed_Data::printText() const {
   return sensordata::printfText("AirSpeed: %f Knots    timeStamp: %i\n", airSpeed, int(timeStamp));
 }
 
-bool AirSpeed_Data::isInRange() const { return sensordata::within(airSpeed, -100, 5000); }
+bool AirSpeed_Data::isInRange() const { return limits::AIRSPEED_KT.holds(airSpeed); }

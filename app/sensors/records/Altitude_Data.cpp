@@ -1,5 +1,6 @@
 #include "records/Altitude_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void Altitude_Data::write(ByteWriter& out) const {
@@ -18,4 +19,4 @@ std::string Altitude_Data::printText() const {
   return s.str();
 }
 
-bool Altitude_Data::isInRange() const { return sensordata::within(altitude, -2000, 100000); }
+bool Altitude_Data::isInRange() const { return limits::ALTITUDE_M.holds(altitude); }

@@ -1,6 +1,10 @@
 #include "records/Attitude_Data.h"
 
+#include "Geodesy.h"
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
+
+#include <cmath>
 
 void Attitude_Data::write(ByteWriter& out) const {
   sensordata::writeMatrix(out, m);
@@ -31,4 +35,13 @@ std::string Attitude_Data::printText() const {
 bool Attitude_Data::isInRange() const {
   // A rotation's entries lie within -1 .. 1; a little drift of an estimator is allowed.
   return sensordata::within(m, 1.1);
+}
+
+Matrix3x3 Attitude_Data::fromAngles(double headingDeg, double pitchDeg, double rollDeg) {
+  if (!limits::HEADING_DEG.holds(headingDeg) || !limits::attitudeHolds(rollDeg, pitchDeg)) {
+    const double n = NAN;
+    return Matrix3x3(n, n, n, n, n, n, n, n, n);
+  }
+  return createYawMatrix(headingDeg / RAD2DEG) * createPitchMatrix(pitchDeg / RAD2DEG) *
+         createRollMatrix(rollDeg / RAD2DEG);
 }

@@ -24,6 +24,10 @@ class Attitude_Data : public AFixedSizeSensorData<80> {
 
   Type getType() const override { return ATTITUDE_DATA; }
   bool isInRange() const override;
+  // The rotation of a heading, pitch and roll in degrees, in the record's sense (positive pitch
+  // lowers the nose, positive roll lifts the right wing). Angles no aircraft has give a matrix
+  // of NaN: out of range, so no reading, where the rotation would show a plausible attitude.
+  static Matrix3x3 fromAngles(double headingDeg, double pitchDeg, double rollDeg);
   std::string printText() const override;
 
  protected:

@@ -1,5 +1,6 @@
 #include "records/GPS_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 #include "StringUtils.h"
 
@@ -134,11 +135,11 @@ std::string GPS_Data::printText() const { return toString() + "\n"; }
 bool GPS_Data::isInRange() const {
   using sensordata::within;
   // A field counts only where its flag says it was filled; the others keep their markers.
-  const bool position = !positionAvailable || (within(latitude, -90, 90) && within(longitude, -360, 360));
-  const bool height = !altitudeAvailable || within(altitude, -2000, 100000);
+  const bool position = !positionAvailable || (limits::LATITUDE_DEG.holds(latitude) && limits::LONGITUDE_DEG.holds(longitude));
+  const bool height = !altitudeAvailable || limits::ALTITUDE_M.holds(altitude);
   const bool dop = !dilutionOfPrecisionAvailable ||
                    (within(pdop, -1, 1000) && within(hdop, -1, 1000) && within(vdop, -1, 1000));
-  const bool speed = !speedAvailable || within(groundSpeed, -1, 5000);
+  const bool speed = !speedAvailable || limits::GROUND_SPEED_KT.holds(groundSpeed);
   const bool track = !groundTrackAvailable || sensordata::withinAngle(groundTrack);
   const bool variation = !magneticVariationAvailable || within(magneticVariation, -180, 180) ||
                          magneticVariation == NO_MAGNETIC_VARIATION;

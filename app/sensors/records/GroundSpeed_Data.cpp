@@ -1,5 +1,6 @@
 #include "records/GroundSpeed_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void GroundSpeed_Data::write(ByteWriter& out) const {
@@ -18,4 +19,4 @@ std::string GroundSpeed_Data::printText() const {
   return s.str();
 }
 
-bool GroundSpeed_Data::isInRange() const { return sensordata::within(groundSpeed, -100, 5000); }
+bool GroundSpeed_Data::isInRange() const { return limits::GROUND_SPEED_KT.holds(groundSpeed); }

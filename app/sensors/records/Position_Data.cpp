@@ -1,5 +1,6 @@
 #include "records/Position_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void Position_Data::write(ByteWriter& out) const {
@@ -22,5 +23,5 @@ std::string Position_Data::printText() const {
 }
 
 bool Position_Data::isInRange() const {
-  return sensordata::within(latitude, -90, 90) && sensordata::within(longitude, -360, 360);
+  return limits::LATITUDE_DEG.holds(latitude) && limits::LONGITUDE_DEG.holds(longitude);
 }

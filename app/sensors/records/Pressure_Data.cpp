@@ -1,5 +1,6 @@
 #include "records/Pressure_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void Pressure_Data::write(ByteWriter& out) const {
@@ -18,5 +19,6 @@ std::string Pressure_Data::printText() const {
 }
 
 bool Pressure_Data::isInRange() const {
-  return pressure == NO_READING || sensordata::within(pressure, 0, 2000);
+  // 0 is the factories' mark of a sensor without a barometer, -300 of no reading yet.
+  return pressure == NO_READING || pressure == 0.0 || limits::PRESSURE_HPA.holds(pressure);
 }

@@ -10,6 +10,7 @@
 
 #include "ByteStream.h"
 #include "Matrix3x3.h"
+#include "records/ReadingLimits.h"
 
 namespace sensordata {
 
@@ -26,9 +27,7 @@ std::ostringstream textStream();
 // Whether x is a number within lo .. hi (NaN is not).
 inline bool within(double x, double lo, double hi) { return x >= lo && x <= hi; }
 // Whether x is an angle in degrees as a source may send it (-360 .. 720, a turn either way).
-inline bool withinAngle(double degrees) {
-  return within(degrees, -360, 720);
-}
+inline bool withinAngle(double degrees) { return limits::HEADING_DEG.holds(degrees); }
 // Whether every component is a number within -bound .. bound.
 bool within(const irr::core::vector3d<double>& v, double bound);
 bool within(const Matrix3x3& m, double bound);

@@ -1,5 +1,6 @@
 #include "records/Temperature_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void Temperature_Data::write(ByteWriter& out) const {
@@ -18,5 +19,5 @@ std::string Temperature_Data::printText() const {
 }
 
 bool Temperature_Data::isInRange() const {
-  return temperature == NO_READING || sensordata::within(temperature, -273.15, 1000);
+  return temperature == NO_READING || limits::TEMPERATURE_C.holds(temperature);
 }

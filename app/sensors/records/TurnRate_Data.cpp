@@ -1,5 +1,6 @@
 #include "records/TurnRate_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void TurnRate_Data::write(ByteWriter& out) const {
@@ -16,4 +17,4 @@ std::string TurnRate_Data::printText() const {
   return sensordata::printfText("TurnRate: %f \u00b0/s    timeStamp: %i\n", turnRate, int(timeStamp));
 }
 
-bool TurnRate_Data::isInRange() const { return sensordata::within(turnRate, -3600, 3600); }
+bool TurnRate_Data::isInRange() const { return limits::TURN_RATE_DPS.holds(turnRate); }

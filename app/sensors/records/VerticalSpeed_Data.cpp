@@ -1,5 +1,6 @@
 #include "records/VerticalSpeed_Data.h"
 
+#include "records/ReadingLimits.h"
 #include "records/SensorDataCodec.h"
 
 void VerticalSpeed_Data::write(ByteWriter& out) const {
@@ -16,4 +17,4 @@ std::string VerticalSpeed_Data::printText() const {
   return sensordata::printfText("Vertical Speed: %f m/s    timeStamp: %i\n", verticalSpeed, int(timeStamp));
 }
 
-bool VerticalSpeed_Data::isInRange() const { return sensordata::within(verticalSpeed, -500, 500); }
+bool VerticalSpeed_Data::isInRange() const { return limits::VERTICAL_SPEED_MPS.holds(verticalSpeed); }

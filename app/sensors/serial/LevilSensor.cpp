@@ -2,6 +2,7 @@
 
 #include "Geodesy.h"
 #include "Matrix3x3.h"
+#include "records/ReadingLimits.h"
 #include "SensorReading.h"
 #include "Timing.h"
 
@@ -18,6 +19,14 @@ V readValue(const std::string& text) {
   V v = 0;
   if (!(in >> v)) v = 0;
   return v;
+}
+
+// A field that is no number ("nan", empty, garbage) is no value: NaN, which every range check
+// refuses, never a 0 that would stand as a level attitude or a zero rate.
+double readNumber(const std::string& text) {
+  std::istringstream in(text);
+  double v = 0;
+  return in >> v ? v : NAN;
 }
 
 }  // namespace
@@ -113,16 +122,22 @@ void LevilSensor::apply() {
   if (parser.getName() != "$RPYL" || parser.getValueCount() != 8) return;
   if (readValue<int>(parser.getValue(6)) != 0) return;
   double v[6];
-  for (int i = 0; i < 6; ++i) v[i] = readValue<double>(parser.getValue(i));
+  for (int i = 0; i < 6; ++i) v[i] = readNumber(parser.getValue(i));
   const double roll = -v[0] / 10, pitch = -v[1] / 10, headingDeg = v[2] / 10, a = v[3] / 10 / RAD2DEG;
   const double g = v[5] * 0.00981;
+  // Each record takes what it got, values out of its range included: those stand as no reading.
   const uint32_t t = lastDataMs;
-  attitude.m = createYawMatrix(headingDeg / RAD2DEG) * createPitchMatrix(pitch / RAD2DEG) *
-               createRollMatrix(roll / RAD2DEG);
+  attitude.m = Attitude_Data::fromAngles(headingDeg, pitch, roll);
   attitude.resetMode = Attitude_Data::NO_RESET;
   attitude.timeStamp = t;
   heading = Heading_Data(headingDeg, t);
-  acceleration = Acceleration_Data(g * std::sin(a), -g * std::cos(a), 0);
+  // The slip angle goes through sin and cos: beyond a quarter turn (or 1e30) any number would
+  // come out, as would a load no aircraft has scaled by a plausible one.
+  if (std::fabs(v[3] / 10) < 90.0 && limits::LOAD_FACTOR_G.holds(g / limits::GRAVITY_MPS2)) {
+    acceleration = Acceleration_Data(g * std::sin(a), -g * std::cos(a), 0);
+  } else {
+    acceleration = Acceleration_Data(NAN, NAN, NAN);
+  }
   acceleration.timeStamp = t;
   turnRate = TurnRate_Data(v[4] / 10, t);
   updated = true;

@@ -2,6 +2,7 @@
 
 #include "Geodesy.h"
 #include "Matrix3x3.h"
+#include "records/ReadingLimits.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 #include "SocketLayer.h"
@@ -140,8 +141,8 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   airSpeed.timeStamp = clock;
   altitude.altitude = d.altitude;
   altitude.timeStamp = clock;
-  attitude.m = createYawMatrix(d.rotation[1]) * createPitchMatrix(-d.rotation[0]) *
-               createRollMatrix(-d.rotation[2]);
+  attitude.m = Attitude_Data::fromAngles(d.rotation[1] * RAD2DEG, -d.rotation[0] * RAD2DEG,
+                                         -d.rotation[2] * RAD2DEG);
   attitude.resetMode = Attitude_Data::NO_RESET;
   attitude.timeStamp = clock;
   gps.hour = d.utcHour;
@@ -161,9 +162,13 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   gps.year = d.year;
   gps.groundSpeed = d.groundSpeed;
   gps.groundTrack = d.groundTrack;
-  gps.timeAvailable = gps.positionAvailable = gps.altitudeAvailable = 1;
-  gps.dilutionOfPrecisionAvailable = gps.dateAvailable = gps.speedAvailable = 1;
-  gps.groundTrackAvailable = 1;
+  // A field no aircraft has is marked unavailable; the rest of the fix stays.
+  gps.timeAvailable = gps.dilutionOfPrecisionAvailable = gps.dateAvailable = 1;
+  gps.positionAvailable =
+      limits::LATITUDE_DEG.holds(d.latitude) && limits::LONGITUDE_DEG.holds(d.longitude);
+  gps.altitudeAvailable = limits::ALTITUDE_M.holds(d.altitude);
+  gps.speedAvailable = limits::GROUND_SPEED_KT.holds(d.groundSpeed);
+  gps.groundTrackAvailable = limits::HEADING_DEG.holds(d.groundTrack);
   gps.magneticVariationAvailable = 0;
   gps.timeStamp = clock;
   groundSpeed.groundSpeed = d.groundSpeed;
@@ -180,17 +185,18 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   // The turn rate: the heading's wrapped difference quotients, Gaussian-weighted.
   const double h = heading.heading;
   if (!hasHeadingSample || seconds - lastHeadingTime >= MIN_HEADING_STEP) {
-    if (hasHeadingSample && std::isfinite(h)) {
+    if (hasHeadingSample && limits::HEADING_DEG.holds(h)) {
       double diff = std::fmod(h - lastHeading, 360.0);
       if (diff > 180.0) diff -= 360.0;
       if (diff < -180.0) diff += 360.0;
       turnRateSeries.add(diff / (seconds - lastHeadingTime), (seconds + lastHeadingTime) / 2);
     }
-    hasHeadingSample = std::isfinite(h);
+    hasHeadingSample = limits::HEADING_DEG.holds(h);
     lastHeading = h;
     lastHeadingTime = seconds;
   }
-  turnRate.turnRate = turnRateSeries.mean();
+  // Without a heading an aircraft can have there is no rate now, not the last one frozen.
+  turnRate.turnRate = limits::HEADING_DEG.holds(h) ? turnRateSeries.mean() : NAN;
   turnRate.timeStamp = clock;
   verticalSpeed.verticalSpeed = d.verticalSpeed;
   verticalSpeed.timeStamp = clock;

@@ -15,6 +15,7 @@
 #include "Matrix3x3.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
+#include "records/ReadingLimits.h"
 #include "records/factories/SensorDataFactories.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
@@ -214,6 +215,8 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       rec<AirSpeed_Data>(T::AIRSPEED_DATA)->airSpeed = v[0];
       rec<AirSpeed_Data>(T::AIRSPEED_DATA)->timeStamp = t;
       gps->groundSpeed = v[3];
+      // A field the simulator fills with 1e30 (or NaN) is no speed, and the rest of the fix stays.
+      gps->speedAvailable = limits::GROUND_SPEED_KT.holds(v[3]);
       gps->timeStamp = t;
       rec<GroundSpeed_Data>(T::GROUNDSPEED_DATA)->groundSpeed = v[3];
       rec<GroundSpeed_Data>(T::GROUNDSPEED_DATA)->timeStamp = t;
@@ -233,21 +236,25 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
         mark(type);
       }
       break;
-    case 16:
-      turnRateSamples.add(double(v[2]) * RAD2DEG, s);
-      rec<TurnRate_Data>(T::TURNRATE_DATA)->turnRate = turnRateSamples.mean();
+    case 16: {
+      // A rate no aircraft turns at stays out of the mean and stands as no reading.
+      const double rate = double(v[2]) * RAD2DEG;
+      if (limits::TURN_RATE_DPS.holds(rate)) turnRateSamples.add(rate, s);
+      rec<TurnRate_Data>(T::TURNRATE_DATA)->turnRate =
+          limits::TURN_RATE_DPS.holds(rate) ? turnRateSamples.mean() : rate;
       rec<TurnRate_Data>(T::TURNRATE_DATA)->timeStamp = t;
       unsound[T::TURNRATE_DATA] = !std::isfinite(v[2]);
       mark(T::TURNRATE_DATA);
       break;
+    }
     case 17: {
       gps->groundTrack = v[2];
+      gps->groundTrackAvailable = limits::HEADING_DEG.holds(v[2]);
       gps->timeStamp = t;
       rec<Heading_Data>(T::HEADING_DATA)->heading = v[2];
       rec<Heading_Data>(T::HEADING_DATA)->timeStamp = t;
       Attitude_Data* a = rec<Attitude_Data>(T::ATTITUDE_DATA);
-      a->m = createYawMatrix(double(v[2]) / RAD2DEG) * createPitchMatrix(-double(v[0]) / RAD2DEG) *
-             createRollMatrix(-double(v[1]) / RAD2DEG);
+      a->m = Attitude_Data::fromAngles(v[2], -double(v[0]), -double(v[1]));
       a->timeStamp = t;
       unsound[T::ATTITUDE_DATA] = !(sensordata::withinAngle(v[0]) &&
                                     sensordata::withinAngle(v[1]) && sensordata::withinAngle(v[2]));
@@ -258,7 +265,8 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
     }
     case 18: {
       Acceleration_Data* acc = rec<Acceleration_Data>(T::ACCELERATION_DATA);
-      acc->x = std::tan(double(v[7]) / RAD2DEG) * -9.81;
+      // Beyond a quarter turn (or 1e30) the tangent is any number: no slip at all.
+      acc->x = std::fabs(double(v[7])) < 90.0 ? std::tan(double(v[7]) / RAD2DEG) * -9.81 : NAN;
       acc->y = -9.81;
       acc->z = 0.0;
       mark(T::ACCELERATION_DATA);
@@ -268,6 +276,9 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       gps->latitude = v[0];
       gps->longitude = v[1];
       gps->altitude = double(v[2]) * 0.3048;
+      gps->positionAvailable =
+          limits::LATITUDE_DEG.holds(v[0]) && limits::LONGITUDE_DEG.holds(v[1]);
+      gps->altitudeAvailable = limits::ALTITUDE_M.holds(gps->altitude);
       gps->timeStamp = t;
       Position_Data* p = rec<Position_Data>(T::POSITION_DATA);
       p->longitude = v[1];
@@ -275,7 +286,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       p->timeStamp = t;
       rec<Altitude_Data>(T::ALTITUDE_DATA)->altitude = gps->altitude;
       rec<Altitude_Data>(T::ALTITUDE_DATA)->timeStamp = t;
-      own.known = true;
+      own.known = gps->positionAvailable && gps->altitudeAvailable;
       own.latitude = v[0];
       own.longitude = v[1];
       own.altitudeFeet = v[2];

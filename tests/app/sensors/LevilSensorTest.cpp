@@ -2,7 +2,7 @@
 // reader's rules, and the warnings over the data time-out.
 #include <gtest/gtest.h>
 
-#include "IniFile.h"
+#include "LevilUnit.h"
 #include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"
@@ -14,32 +14,6 @@ namespace {
 
 using T = ISensorData;
 
-struct Unit {
-  PtyPair pty;
-  std::unique_ptr<ISensor> sensor;
-  Unit() {
-    IniFile ini;
-    ini.set("S1", "device", pty.name);
-    ini.set("S1", "bufferSize", "256");
-    ini.set("S1", "timeoutMs", "1100");
-    ini.set("S1", "baudRate", "4800");
-    LevilSensorFactory factory;
-    factory.loadSetupFromIni(&ini, "S1");
-    sensor = factory.Create();
-  }
-  // Sends the text and updates until the unit has read all of it; whether a sentence applied.
-  bool send(const std::string& text) {
-    EXPECT_TRUE(pty.sendToSlave(text));
-    bool applied = false;
-    waitUntil([&] {
-      applied = sensor->Update() || applied;
-      return pty.pending() == 0;
-    }, 10.0);
-    return applied;
-  }
-  double heading() { return static_cast<Heading_Data*>(sensor->getData(T::HEADING_DATA))->heading; }
-};
-
 class LevilSensorTest : public ::testing::Test {
  protected:
   void SetUp() override { setTestClock(20.0); }
@@ -49,7 +23,7 @@ class LevilSensorTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LevilSensorTest, TheRpylExampleAndWhatChangesNothing) {
-  Unit u;
+  LevilUnit u;
   EXPECT_EQ(u.sensor->getName(), "LevilSensor at: " + u.pty.name);
   ASSERT_TRUE(u.send("noise before$RPYL,-50,20,900,0,30,1000,0,0\n"));
   const double r = 1 / 57.29577950560105;

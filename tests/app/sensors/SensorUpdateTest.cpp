@@ -1,4 +1,6 @@
 #include "AirData.h"
+#include "records/Position_Data.h"
+#include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
 #include "ScriptedSensor.h"
@@ -218,8 +220,9 @@ TEST_F(SensorUpdateTest, VerticalSpeedIsFilteredFromItsRecords)
     advanceTestClock(0.5);
     vs->verticalSpeed = std::nan("");
     vs->timeStamp = 3;
-    manager->Update();  // not a number: dropped
-    EXPECT_NEAR(manager->getFilteredVerticalSpeed(), 1.59, 0.005);
+    manager->Update();  // not a number: no reading, and the filter starts afresh after it
+    EXPECT_FALSE(manager->hasFilteredVerticalSpeed());
+    EXPECT_EQ(manager->getFilteredVerticalSpeed(), 0.0);
 }
 
 TEST_F(SensorUpdateTest, VerticalSpeedFromStaticPressure)
@@ -326,6 +329,97 @@ TEST_F(SensorUpdateTest, AVerticalSpeedEndsWithItsSourcesReadings) {
     ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
     EXPECT_NEAR(manager->getFilteredVerticalSpeed(), -climb, 1e-9);
   }
+}
+
+// A value no aircraft has (1e30 from a simulator, NaN, just past its limit) is no reading: it
+// never enters the filter, the tape shows no rate while it lasts, and the next good readings
+// give their own rate at once rather than settling for seconds from a poisoned filter.
+TEST_F(SensorUpdateTest, AValueNoAircraftHasNeverEntersTheVerticalSpeedFilter) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* source;
+    int type;
+    const char* settings;
+    std::vector<double> bad;  // m/s, or hPa
+  } cases[] = {
+      {"vertical speed record", 7, "", {1e30, -1e30, nan, inf, 100.5, -100.5}},
+      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n", {1e30, nan, 1200.5, 99.5}},
+  };
+  for (const auto& c : cases) {
+    for (double bad : c.bad) {
+      SCOPED_TRACE(std::string(c.source) + " " + std::to_string(bad));
+      manager->unload();
+      load({c.type}, c.settings);
+      auto* vs = sensor->set(std::make_unique<VerticalSpeed_Data>());
+      auto* p = sensor->set(std::make_unique<Pressure_Data>(Pressure_Data::NO_READING, false, 0));
+      uint32_t stamp = 1000;
+      const auto frame = [&](double rate, double hPa) {
+        advanceTestClock(0.5);
+        stamp += 500;
+        vs->verticalSpeed = rate;
+        vs->timeStamp = p->timeStamp = stamp;
+        p->pressure = hPa;
+        manager->Update();
+      };
+      // Climbing 2.5 m/s, or from 1000 to 999 hPa.
+      frame(2.5, 1000.0);
+      frame(2.5, 999.0);
+      ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
+      const double climb = manager->getFilteredVerticalSpeed();
+      for (int i = 0; i < 3; ++i) {
+        frame(c.type == 7 ? bad : 2.5, c.type == 7 ? 999.0 : bad);
+        EXPECT_FALSE(manager->hasFilteredVerticalSpeed()) << "frame " << i;
+      }
+      // Descending as fast as it climbed: that rate alone.
+      frame(-2.5, 999.0);
+      frame(-2.5, 1000.0);
+      ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
+      EXPECT_NEAR(manager->getFilteredVerticalSpeed(), -climb, 1e-9);
+    }
+  }
+}
+
+// Traffic 500 ft above, 0.3 NM off, south of the equator and west of Greenwich. An own
+// altitude no aircraft has gives no difference (never hides the target behind one), and a
+// pressure past its limit (a receiver's -5,000 ft) never shifts the targets' altitudes.
+TEST_F(SensorUpdateTest, TrafficDifferenceOnlyFromReadingsAnAircraftCanHave) {
+  const double own = 1371.6;  // 4,500 ft
+  const double standardPressure = calcPressureFromAltitude(own, 1013.25);
+  const struct {
+    double altitude, pressure;
+    bool difference;
+  } cases[] = {
+      {own, standardPressure, true}, {own, 1200.5, true},      {own, 99.5, true},
+      {1e30, standardPressure, false}, {std::nan(""), standardPressure, false},
+      {20000.5, standardPressure, false}, {-1000.5, standardPressure, false},
+  };
+  std::wstring good;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.altitude) + " m, " + std::to_string(c.pressure) + " hPa");
+    manager->unload();
+    banner.shown.clear();
+    load({4, 5, 10, 15}, "enableTrafficWarnings = 1\ntrafficWarningAlitude = 10000\n");
+    sensor->set(std::make_unique<Position_Data>(-58.4, -34.6, 7));
+    sensor->set(std::make_unique<Altitude_Data>(c.altitude, 7));
+    sensor->set(std::make_unique<Pressure_Data>(c.pressure, true, 7));
+    auto traffic = std::make_unique<Traffic_Data>();
+    TrafficElement& target = traffic->targets[0xA1B2C3];
+    target.latitude = -34.6 + 0.3 / 60.0;
+    target.longitude = -58.4;
+    target.altitude = 5000;  // feet, pressure altitude
+    target.track = 90;
+    sensor->set(std::move(traffic));
+    manager->Update();
+    ASSERT_EQ(banner.shown.size(), 1u) << "the target is always reported";
+    const std::wstring text = banner.shown.begin()->second.text;
+    if (good.empty()) good = text;
+    if (c.difference) {
+      EXPECT_EQ(text, good);
+    } else {
+      EXPECT_NE(text.find(L"<0.5NM ADS-B 1x"), std::wstring::npos) << text;
+    }
+  }
+  EXPECT_NE(good.find(L"<0.5NM +"), std::wstring::npos) << good;
 }
 
 TEST_F(SensorUpdateTest, OnlyAUsablePressureRecordDrivesTheAltimeter)

@@ -14,6 +14,7 @@
 #include "SensorTestSupport.h"
 #include "simulators/XPlaneSensor.h"
 #include "UnitConverter.h"
+#include "XPlaneDatagram.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,6 @@
 namespace {
 
 using T = ISensorData::Type;
-
-struct Row {
-  int32_t group;
-  std::vector<float> v;
-};
-
-std::string datagramOf(const std::vector<Row>& rows) {
-  std::string d = std::string("DATA") + '\0';
-  for (const Row& r : rows) {
-    char row[36] = {};
-    std::memcpy(row, &r.group, 4);
-    for (size_t i = 0; i < r.v.size() && i < 8; ++i) std::memcpy(row + 4 + 4 * i, &r.v[i], 4);
-    d.append(row, 36);
-  }
-  return d;
-}
 
 // A simulator on loopback and the sensor listening on a free port.
 struct Link {
@@ -71,7 +56,7 @@ struct Link {
 TEST(XPlaneSensor, GroupsBecomeRecords) {
   setTestClock(100.0);
   Link l;
-  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{20, {47.5f, 11.25f, 1000}}})));
   EXPECT_EQ(l.boxes, 1);
   EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->longitude, 11.25);
   EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 47.5);
@@ -81,7 +66,7 @@ TEST(XPlaneSensor, GroupsBecomeRecords) {
   EXPECT_FALSE(l.sensor->lastTimeUpdated(T::HEADING_DATA));
 
   // Rows cut short or overlong: dropped whole, yet the datagram counts as received.
-  const std::string d41 = datagramOf({{20, {1, 2, 3}}});
+  const std::string d41 = xplaneDatagram({{20, {1, 2, 3}}});
   for (size_t len : {d41.size() - 1, d41.size() + 1}) {
     std::string d = d41;
     d.resize(len, '\0');
@@ -89,7 +74,7 @@ TEST(XPlaneSensor, GroupsBecomeRecords) {
     EXPECT_FALSE(l.sensor->lastTimeUpdated(T::POSITION_DATA));
   }
 
-  ASSERT_TRUE(l.send(datagramOf({{1, {0, 0, 0, 0, 0, 13.5f}}, {6, {29.92f, 0, 15.0f}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{1, {0, 0, 0, 0, 0, 13.5f}}, {6, {29.92f, 0, 15.0f}}})));
   const GPS_Data* gps = l.get<GPS_Data>(T::GPS_DATA);
   EXPECT_EQ(gps->hour * 10000 + gps->minute * 100 + gps->second, 133000);
   EXPECT_EQ(gps->millisecond, 0);
@@ -98,9 +83,9 @@ TEST(XPlaneSensor, GroupsBecomeRecords) {
   EXPECT_EQ(l.boxes, 1);  // once per sensor
 
   // A datagram longer than the simulator's old 512-byte limit: 17 rows, 617 bytes.
-  std::vector<Row> many(17, Row{99, {0, 0, 0, 0, 0, 0, 0, 0}});
-  many.back() = Row{21, {0, 0, 0, 0, 3.5f}};
-  ASSERT_TRUE(l.send(datagramOf(many)));
+  std::vector<XPlaneRow> many(17, XPlaneRow{99, {0, 0, 0, 0, 0, 0, 0, 0}});
+  many.back() = XPlaneRow{21, {0, 0, 0, 0, 3.5f}};
+  ASSERT_TRUE(l.send(xplaneDatagram(many)));
   EXPECT_TRUE(l.sensor->lastTimeUpdated(T::VERTICALSPEED_DATA));
 
   EXPECT_EQ(l.sensor->getWarning(T::GPS_DATA), ISensor::GOOD);
@@ -119,7 +104,7 @@ TEST(XPlaneSensor, LocalizerAndGlideslope) {
   XPlaneSensor s(nullptr, ISensor::GOOD, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dots);
-    const std::string d = datagramOf({{99, {0, 0, 0, 0, 0, c.dots, c.dots}}});
+    const std::string d = xplaneDatagram({{99, {0, 0, 0, 0, 0, c.dots, c.dots}}});
     ASSERT_TRUE(s.handleDatagram(d.data(), int(d.size()), 0, 0.0));
     for (T t : {T::LOCALIZER_DATA, T::GLIDESLOPE_DATA}) {
       EXPECT_FLOAT_EQ(static_cast<LocGs_Data*>(s.getData(t))->amplitude90Hz, c.a90);
@@ -132,24 +117,24 @@ TEST(XPlaneSensor, TrafficTargetsAndTracks) {
   setTestClock(100.0);
   Link l;
   auto targets = [&] { return l.get<Traffic_Data>(T::TRAFFIC_DATA)->targets; };
-  ASSERT_TRUE(l.send(datagramOf({{22, {47.0f, 47.1f}}, {24, {-0.5f, 2.5f}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{22, {47.0f, 47.1f}}, {24, {-0.5f, 2.5f}}})));
   ASSERT_EQ(targets().size(), 2u);
   EXPECT_DOUBLE_EQ(targets()[1].latitude, double(47.1f));
   EXPECT_EQ(targets()[1].icaoAddress, 1);
   EXPECT_EQ(targets()[0].altitude, -1);
   EXPECT_EQ(targets()[1].altitude, 3);
-  ASSERT_TRUE(l.send(datagramOf({{23, {11.0f, 11.0f, 12.0f}}})));  // three: made anew
+  ASSERT_TRUE(l.send(xplaneDatagram({{23, {11.0f, 11.0f, 12.0f}}})));  // three: made anew
   ASSERT_EQ(targets().size(), 3u);
   EXPECT_EQ(targets()[0].latitude, TrafficElement::NO_POSITION);
 
   // One target flies north, weaving a little either side of 0 degrees: its track stays near
   // north (a plain mean of 359 and 1 would give 180).
-  l.send(datagramOf({{22, {47.0f}}, {23, {11.0f}}}));
+  l.send(xplaneDatagram({{22, {47.0f}}, {23, {11.0f}}}));
   EXPECT_EQ(targets()[0].track, -360.0f);  // one position: no track yet
   for (int i = 1; i <= 20; ++i) {
     advanceTestClock(0.1);
     const float lon = 11.0f + (i % 2 ? 0.0001f : -0.0001f);
-    ASSERT_TRUE(l.send(datagramOf({{22, {47.0f + 0.01f * float(i)}}, {23, {lon}}})));
+    ASSERT_TRUE(l.send(xplaneDatagram({{22, {47.0f + 0.01f * float(i)}}, {23, {lon}}})));
   }
   const float track = targets()[0].track;
   EXPECT_TRUE(track < 5.0f || track > 355.0f) << track;
@@ -159,10 +144,10 @@ TEST(XPlaneSensor, TrafficTargetsAndTracks) {
 TEST(XPlaneSensor, FollowsOneSimulator) {
   setTestClock(100.0);
   Link l;
-  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{20, {47.5f, 11.25f, 1000}}})));
   ASocket* other = CreateIpv4UDPSocket(false);
   SetUDPSocketTarget(other, "127.0.0.1", l.port);
-  const std::string elsewhere = datagramOf({{20, {10.0f, 10.0f, 0}}});
+  const std::string elsewhere = xplaneDatagram({{20, {10.0f, 10.0f, 0}}});
   hlp_send(other, elsewhere.data(), int(elsewhere.size()));
   EXPECT_FALSE(l.sensor->Update());
   EXPECT_DOUBLE_EQ(l.get<Position_Data>(T::POSITION_DATA)->latitude, 47.5);
@@ -220,7 +205,7 @@ TEST(XPlaneSensor, TheOwnAircraftIsNoTrafficAndASilentSimulatorWarnsOfNone) {
   SetUDPSocketTarget(sim, "127.0.0.1", port);
 
   const float lat = 47.5f, lon = 11.25f;
-  const std::string frame = datagramOf({{20, {lat, lon, 1000.0f}},
+  const std::string frame = xplaneDatagram({{20, {lat, lon, 1000.0f}},
                                         {22, {lat, lat}},
                                         {23, {lon, lon}},
                                         {24, {1000.0f, 1000.0f + 100.0f / 0.3048f}}});
@@ -258,7 +243,7 @@ TEST(XPlaneSensor, ValuesNoAircraftHasAreFlagged) {
   setTestClock(100.0);
   struct Case {
     const char* what;
-    Row sound, absurd;
+    XPlaneRow sound, absurd;
     T type;
   };
   const Case cases[] = {
@@ -278,22 +263,22 @@ TEST(XPlaneSensor, ValuesNoAircraftHasAreFlagged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Link l;
-    ASSERT_TRUE(l.send(datagramOf({c.sound})));
+    ASSERT_TRUE(l.send(xplaneDatagram({c.sound})));
     EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::GOOD);
     advanceTestClock(0.1);
-    ASSERT_TRUE(l.send(datagramOf({c.absurd})));
+    ASSERT_TRUE(l.send(xplaneDatagram({c.absurd})));
     EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::WRONG);
     if (c.type != T::TURNRATE_DATA) {  // the turn rate is a mean over two seconds
       advanceTestClock(0.1);
-      ASSERT_TRUE(l.send(datagramOf({c.sound})));
+      ASSERT_TRUE(l.send(xplaneDatagram({c.sound})));
       EXPECT_EQ(l.sensor->getWarning(c.type), ISensor::GOOD);
     }
   }
 
   Link l;
-  ASSERT_TRUE(l.send(datagramOf({{17, {5, 10, 90}}, {20, {47.5f, 11.25f, 1000}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{17, {5, 10, 90}}, {20, {47.5f, 11.25f, 1000}}})));
   advanceTestClock(0.6);
-  ASSERT_TRUE(l.send(datagramOf({{20, {47.5f, 11.25f, 1000}}})));
+  ASSERT_TRUE(l.send(xplaneDatagram({{20, {47.5f, 11.25f, 1000}}})));
   advanceTestClock(0.6);
   EXPECT_EQ(l.sensor->getWarning(T::POSITION_DATA), ISensor::GOOD);
   EXPECT_EQ(l.sensor->getWarning(T::HEADING_DATA), ISensor::WRONG);
@@ -308,11 +293,11 @@ TEST(XPlaneSensor, AnHourThatIsNoTimeSetsNone) {
   EXPECT_EQ(gps->timeAvailable, 0);
   for (float hour : {NAN, -1.0f, 24.0f, 1e10f, INFINITY}) {
     SCOPED_TRACE(hour);
-    const std::string good = datagramOf({{1, {0, 0, 0, 0, 0, 13.5f}}});
+    const std::string good = xplaneDatagram({{1, {0, 0, 0, 0, 0, 13.5f}}});
     ASSERT_TRUE(s.handleDatagram(good.data(), int(good.size()), 1, 0.0));
     EXPECT_EQ(gps->timeAvailable, 1);
     EXPECT_EQ(gps->hour * 10000 + gps->minute * 100 + gps->second, 133000);
-    const std::string bad = datagramOf({{1, {0, 0, 0, 0, 0, hour}}});
+    const std::string bad = xplaneDatagram({{1, {0, 0, 0, 0, 0, hour}}});
     ASSERT_TRUE(s.handleDatagram(bad.data(), int(bad.size()), 2, 0.0));
     EXPECT_EQ(gps->timeAvailable, 0);
   }

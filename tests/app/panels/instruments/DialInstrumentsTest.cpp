@@ -124,6 +124,25 @@ TEST(SpeedIndicator, DialAngleOfTheDefaultScale) {
   EXPECT_EQ(SpeedIndicator::alpha(-5, 0, 100, 1), 0) << "a minimum below 1 divides by nothing";
 }
 
+// Past either end of its scale the needle stays at that end: 9999 kt came round the dial to
+// about 100 kt, a plausible reading.
+TEST(SpeedIndicator, NeedlePinsAtTheEndsOfItsScale) {
+  for (double fallOff : {1.0, 0.5, 2.0}) {
+    for (double speed : {210.5, 399.0, 9999.0, 1e30})
+      EXPECT_EQ(SpeedIndicator::alpha(speed, 50, 210, fallOff), 340) << speed << " " << fallOff;
+    for (double speed : {-0.5, -9.0, -1e30})
+      EXPECT_EQ(SpeedIndicator::alpha(speed, 50, 210, fallOff), 0) << speed << " " << fallOff;
+  }
+  // A speed no aircraft flies is no reading: the needle rests at the start under the flag.
+  const AirSpeed_Data tooFast(9999.0, 7);
+  const GroundSpeed_Data noSpeed(1e30, 9);
+  for (const GroundSpeed_Data* ground : {static_cast<const GroundSpeed_Data*>(nullptr), &noSpeed}) {
+    const SpeedIndicator::Reading r = SpeedIndicator::choose(&tooFast, ground);
+    EXPECT_EQ(r.knots, 0.0);
+    EXPECT_FALSE(r.known);
+  }
+}
+
 TEST(SpeedIndicator, ScaleEndsAreTheNextTensAboveTheConvertedSpeed) {
   const double kmh = SpeedIndicator::knotsFactor(units::KM_PER_HOUR);
   EXPECT_DOUBLE_EQ(kmh, 1.852);

@@ -129,6 +129,18 @@ TEST(GMeter, NeedleAnglesAndText) {
   EXPECT_EQ(gMeterText(2.26), L"2.3");
 }
 
+// A load no aircraft has leaves the needle at rest under the flag, never a NaN rotation or a
+// needle pinned as if measured.
+TEST(GMeter, LoadNoAircraftHasLeavesTheNeedleAtRest) {
+  ScriptedSensor sensor({ISensorData::ACCELERATION_DATA});
+  for (double y : {std::nan(""), -1e30, HUGE_VAL, -15.01 * 9.81, 15.01 * 9.81}) {
+    sensor.set(std::make_unique<Acceleration_Data>(0.0, y, 0.0));
+    EXPECT_EQ(gMeterLoadFactor(&sensor), 0.0) << y;
+  }
+  sensor.set(std::make_unique<Acceleration_Data>(0.0, -14.9 * 9.81, 0.0));
+  EXPECT_DOUBLE_EQ(gMeterLoadFactor(&sensor), 14.9) << "the aerobatic limits and beyond";
+}
+
 TEST(BatteryPanel, BarColourRunsFromRedThroughYellowToGreen) {
   struct Case {
     double fill;

@@ -7,6 +7,7 @@
 #include "Altimeter.h"
 #include "records/Altitude_Data.h"
 #include "AttitudeIndicator.h"
+#include "records/Attitude_Data.h"
 #include "Compass.h"
 #include "GMeter.h"
 #include "records/GroundSpeed_Data.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -85,6 +87,23 @@ class NotAvailableWindowTest : public ::testing::Test {
     context->set(std::make_unique<AirSpeed_Data>(105.0, 1));
     context->set(std::make_unique<Pressure_Data>(900.0, true, 1));
     for (T t : types) context->sensors.sensor->warnings[t] = ISensor::WRONG;
+  }
+  // A sensor that reports every record good, each holding a value no aircraft has: a
+  // simulator's 1e30, NaN, a speed past 400 kt, a pitch past the vertical.
+  void beyondLimits() {
+    const std::vector<T> types = {T::ATTITUDE_DATA, T::HEADING_DATA,     T::ACCELERATION_DATA,
+                                  T::ALTITUDE_DATA, T::GROUNDSPEED_DATA, T::VERTICALSPEED_DATA,
+                                  T::TURNRATE_DATA, T::AIRSPEED_DATA,    T::INSIDE_PRESSURE_DATA};
+    context = std::make_unique<PanelServicesTestContext>(device, types, "DejaVuSans.fnt");
+    context->set(filled(std::make_unique<Attitude_Data>(Attitude_Data::fromAngles(90, 95, 0))));
+    context->set(std::make_unique<Heading_Data>(1e30, 1));
+    context->set(filled(std::make_unique<Acceleration_Data>(0.0, std::nan(""), 0.0)));
+    context->set(std::make_unique<Altitude_Data>(1e30, 1));
+    context->set(std::make_unique<GroundSpeed_Data>(9999.0, 1));
+    context->set(std::make_unique<VerticalSpeed_Data>(1e30, 1));
+    context->set(std::make_unique<TurnRate_Data>(std::nan(""), 1));
+    context->set(std::make_unique<AirSpeed_Data>(9999.0, 1));
+    context->set(std::make_unique<Pressure_Data>(1e30, true, 1));
   }
 
  protected:
@@ -176,6 +195,21 @@ TEST_F(NotAvailableWindowTest, EveryDialFlagsAPlaceholderButShowsAWrongReading) 
       EXPECT_EQ(countPixels(img, recti(0, 0, 800, d.rect.UpperLeftCorner.Y), isRed), 0);
       img->drop();
     }
+  }
+}
+
+// A value no aircraft has is no reading, whatever level its sensor reports: the flag, never a
+// number or a needle at a plausible place.
+TEST_F(NotAvailableWindowTest, EveryDialFlagsAValueNoAircraftHas) {
+  beyondLimits();
+  for (const Dial& d : dials()) {
+    SCOPED_TRACE(d.name);
+    std::unique_ptr<IPanel> panel = d.make(context.get());
+    irr::video::IImage* img =
+        frame({{panel.get(), d.rect}}, std::string("na_") + d.name + "_beyond.png");
+    ASSERT_NE(img, nullptr);
+    EXPECT_GT(countPixels(img, d.flag, isRed), 40);
+    img->drop();
   }
 }
 
