@@ -12,7 +12,6 @@
 #include "StringUtils.h"
 
 #include <cmath>
-#include <cstdio>
 
 using irr::core::recti;
 
@@ -38,10 +37,7 @@ recti Map2DLongPress::windowArea(int W, int H, bool portrait) {
 }
 
 std::wstring Map2DLongPress::positionTitle(const ChartPosition& position) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.5f\xc2\xb0" "E %.5f\xc2\xb0" "N", position.longitude,
-                position.latitude);
-  return convertUtf8ToWString(text);
+  return positionToString(position.longitude, position.latitude, 5);
 }
 
 void Map2DLongPress::removeLongTapWin() {

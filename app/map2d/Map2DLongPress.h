@@ -78,7 +78,7 @@ class Map2DLongPress {
 
   // The window before squaring, for a screen W x H: the middle band across the longer side.
   static irr::core::recti windowArea(int screenWidth, int screenHeight, bool portrait);
-  // The title of the position row: "11.58670°E 48.13740°N".
+  // The title of the position row: "106.31699°W 39.22202°N".
   static std::wstring positionTitle(const ChartPosition& position);
 
   irr::gui::IGUIWindow* longTapWindow = nullptr;

@@ -548,3 +548,52 @@ TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPat
   EXPECT_EQ(plan().size(), 3u);
   EXPECT_EQ(menu.longTapWindow, nullptr);
 }
+
+TEST_F(Map2DPlan, ATapNearALegsEndChangesNoLegAndSelectsAsATapElsewhere) {
+  struct Clock {
+    Clock() { setTestClock(1000.0); }
+    ~Clock() { clearTestClock(); }
+  } clock;
+  ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
+  leg("B", 900.f, 400.f, 600.f, 400.f);
+  manager.setCurrentProcedure(0);
+  const ChartPosition target = a->getLocationPosition();
+  const auto press = [&](int x, int y) {
+    map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y, true));
+  };
+  const auto release = [&](int x, int y) {
+    map->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, x, y, false));
+  };
+  // 17 px from A's end, held still or wobbling within the tap distance, in the follow mode
+  // and in the free mode with the home mode track-up.
+  struct Case {
+    int mode, home;
+    int wobble;
+  };
+  const Case cases[] = {{2, 2, 0}, {0, 3, 0}, {0, 2, 5}};
+  for (const Case& c : cases) {
+    map->view.viewMode = c.mode;
+    map->homeViewMode = c.home;
+    map->controls.reTap = true;
+    map->controls.centringGlide = false;
+    press(612, 412);
+    ASSERT_TRUE(map->isProcedureDragged()) << c.mode;
+    if (c.wobble) map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 612 + c.wobble, 412, true));
+    release(612 + c.wobble, 412);
+    EXPECT_FALSE(map->isProcedureDragged());
+    EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"})) << c.mode;
+    EXPECT_EQ(manager.getCurrentProcedure(), a);
+    EXPECT_EQ(a->getLocationType(), 1);
+    EXPECT_EQ(a->getLocationPosition(), target) << "the autopilot's target stays";
+    // As a tap anywhere: the free mode with its buttons; in it, the map glides to the tap.
+    EXPECT_EQ(map->view.viewMode, 0) << c.mode;
+    EXPECT_EQ(map->homeViewMode, c.home);
+    EXPECT_EQ(map->controls.centringGlide, c.mode == 0);
+  }
+  // Beyond the tap distance it is a drag: the leg's end moves to the release.
+  press(612, 412);
+  map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 612, 440, true));
+  release(612, 440);
+  EXPECT_NEAR(a->getLocationPosition().latitude, at(612.f, 440.f).latitude, 1e-6);
+  EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"}));
+}
