@@ -125,8 +125,9 @@ void Map2DLongPress::askForDirect(const ChartPosition& position) {
                    longTapItems.back(), k % 2 == 0 ? 7 : 6, proc2Normal);
     rows += (k ? " | " : "") + convertWStringToUtf8String(title);
   }
-  if (services.log) services.log("Long-press window shown: " + std::to_string(n) +
-                                 " elements: " + rows + "\n");
+  if (services.log)
+    services.log("Long-press window shown: " + std::to_string(n) + " elements: " + rows +
+                 " (pressed at " + convertWStringToUtf8String(positionTitle(position)) + ")\n");
 }
 
 void Map2DLongPress::addLongTapItem(AggregateGUIElement* list, float recommendedSpace,

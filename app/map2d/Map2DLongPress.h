@@ -55,7 +55,8 @@ class Map2DLongPress {
     std::function<void(int elementIndex)> showDetails;
     // Holds (true) and releases screen-size changes around a modal procedure choice.
     std::function<void(bool)> holdResizes;
-    // The program's log: an opened window names its element rows there, in their order.
+    // The program's log: an opened window names its element rows there, in their order,
+    // and the pressed position.
     std::function<void(const std::string&)> log;
   };
 
