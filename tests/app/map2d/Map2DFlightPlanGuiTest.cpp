@@ -209,6 +209,12 @@ class FakeDirectFactory : public IProcedureFactory {
   void renderPreview(IndicatedProcedure*, irr::core::rect<irr::s32>) override {}
 };
 
+// The test clock for a test's lifetime.
+struct TestClock {
+  TestClock() { setTestClock(1000.0); }
+  ~TestClock() { clearTestClock(); }
+};
+
 // The stand-in renderer, except that it hides its elements while `hidden` is set.
 class HidingRenderer : public DotRenderer {
  public:
@@ -248,6 +254,13 @@ struct Map2DPlan : Map2DFlightPlan {
     l->setCourseList(course);
     manager.addProcedure(l);
     return l;
+  }
+  // A, active, to (600, 400) from (600, 100); then B on to (900, 400).
+  ScriptedLeg* legsAThenB() {
+    ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
+    leg("B", 900.f, 400.f, 600.f, 400.f);
+    manager.setCurrentProcedure(0);
+    return a;
   }
   std::vector<std::string> plan() const {
     std::vector<std::string> names;
@@ -523,13 +536,8 @@ TEST_F(Map2DPlan, ALegThePlanLosesDuringItsDragIsNeverTouched) {
 }
 
 TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPath) {
-  struct Clock {
-    Clock() { setTestClock(1000.0); }
-    ~Clock() { clearTestClock(); }
-  } clock;
-  ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
-  leg("B", 900.f, 400.f, 600.f, 400.f);
-  manager.setCurrentProcedure(0);
+  const TestClock clock;
+  ScriptedLeg* a = legsAThenB();
   // The input hands a press on A's handle, the move and the release to the plan on the map.
   map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 600, 405, true));
   EXPECT_TRUE(map->isProcedureDragged());
@@ -550,13 +558,8 @@ TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPat
 }
 
 TEST_F(Map2DPlan, ATapNearALegsEndChangesNoLegAndSelectsAsATapElsewhere) {
-  struct Clock {
-    Clock() { setTestClock(1000.0); }
-    ~Clock() { clearTestClock(); }
-  } clock;
-  ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
-  leg("B", 900.f, 400.f, 600.f, 400.f);
-  manager.setCurrentProcedure(0);
+  const TestClock clock;
+  ScriptedLeg* a = legsAThenB();
   const ChartPosition target = a->getLocationPosition();
   const auto press = [&](int x, int y) {
     map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y, true));
