@@ -4,10 +4,10 @@
 # GDL90 receiver fed right over it. On page 0, whose map is the right half of the screen, a tap
 # on the airport selects it and shows "Info", which opens its details; a long press lists it
 # in the long-press window, whose position row reads the pressed place with W and S. The same
-# long press on page 3, where the map fills the window; then the program at 800 x 480, page 0
-# again. The long-press window names its rows and the pressed place in the log, which is what
-# the test reads. The program's own screenshots are kept as map_press_e2e_*.png beside the
-# tests. $1 is the program directory.
+# long press on page 3, where the map fills the window; then the program at 800 x 480 and in
+# portrait at 480 x 800, page 0 again. The long-press window names its rows and the pressed
+# place in the log, which is what the test reads. The program's own screenshots are kept as
+# map_press_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
@@ -96,5 +96,18 @@ stop_pointer_mover
 long_press 600 225 "at 800 x 480"
 program_shot "$OUT/map_press_e2e_small.png" || true
 close_program
+
+# Portrait 480 x 800, page 0: the map in the lower half, (0, 400) to (480, 770).
+AREA=480x800+0+0
+(cd "$WORK" && exec ./veltrin 480 800) >"$WORK/app.out" 2>&1 &
+APP_PID=$!
+find_window '^Veltrin \[.*\] FPS:'
+wait_page_drawn "$WORK/page.png"
+label_drawn 288 568 "in portrait"
+tap_shows_info 240 585 425 480 "in portrait"
+stop_pointer_mover
+long_press 240 585 "in portrait"
+program_shot "$OUT/map_press_e2e_portrait.png" || true
+close_program
 stop_sender
-echo "map_press e2e: a tap on SAXP shows Info and its details, a long press lists it with the place in W and S, on page 0 and page 3 and at 800 x 480 OK"
+echo "map_press e2e: a tap on SAXP shows Info and its details, a long press lists it with the place in W and S, on page 0 and page 3, at 800 x 480 and in portrait OK"
