@@ -84,30 +84,24 @@ to_page 3
 long_press 640 375 "on page 3"
 close_program
 
-# 800 x 480, page 0: the map in the right half, (400, 0) to (800, 450).
-AREA=800x480+0+0
-(cd "$WORK" && exec ./veltrin 800 480) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-wait_page_drawn "$WORK/page.png"
-label_drawn 650 210 "at 800 x 480"
-tap_shows_info 600 225 740 100 "at 800 x 480"
-stop_pointer_mover
-long_press 600 225 "at 800 x 480"
-program_shot "$OUT/map_press_e2e_small.png" || true
-close_program
-
-# Portrait 480 x 800, page 0: the map in the lower half, (0, 400) to (480, 770).
-AREA=480x800+0+0
-(cd "$WORK" && exec ./veltrin 480 800) >"$WORK/app.out" 2>&1 &
-APP_PID=$!
-find_window '^Veltrin \[.*\] FPS:'
-wait_page_drawn "$WORK/page.png"
-label_drawn 288 568 "in portrait"
-tap_shows_info 240 585 425 480 "in portrait"
-stop_pointer_mover
-long_press 240 585 "in portrait"
-program_shot "$OUT/map_press_e2e_portrait.png" || true
-close_program
+# page0_at <width> <height> <shot name> <airport x y> <label x y> <Info x y>: the program
+# started again at that size, page 0: the tap shows Info, the long press lists the airport.
+page0_at() {
+  AREA="$1x$2+0+0"
+  (cd "$WORK" && exec ./veltrin "$1" "$2") >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  find_window '^Veltrin \[.*\] FPS:'
+  wait_page_drawn "$WORK/page.png"
+  label_drawn "$6" "$7" "at $1 x $2"
+  tap_shows_info "$4" "$5" "$8" "$9" "at $1 x $2"
+  stop_pointer_mover
+  long_press "$4" "$5" "at $1 x $2"
+  program_shot "$OUT/map_press_e2e_$3.png" || true
+  close_program
+}
+# 800 x 480: the map in the right half, (400, 0) to (800, 450).
+page0_at 800 480 small 600 225 650 210 740 100
+# Portrait 480 x 800: the map in the lower half, (0, 400) to (480, 770).
+page0_at 480 800 portrait 240 585 288 568 425 480
 stop_sender
 echo "map_press e2e: a tap on SAXP shows Info and its details, a long press lists it with the place in W and S, on page 0 and page 3, at 800 x 480 and in portrait OK"
