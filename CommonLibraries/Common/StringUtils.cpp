@@ -114,6 +114,30 @@ std::string LatLongToString(double latlong) {
   return degrees + "  " + convertToString<double>((latlong - whole) * 60.0) + "'";
 }
 
+namespace {
+
+std::wstring coordinateToString(double value, int digits, wchar_t negative, wchar_t positive) {
+  if (!std::isfinite(value)) return L"n/A";
+  const std::wstring magnitude = roundToString<wchar_t>(std::fabs(value), digits);
+  // "-0.00000" would carry a hemisphere of its own.
+  const bool zero = magnitude.find_first_not_of(L"0.") == std::wstring::npos;
+  return magnitude + L"\u00b0" + (value < 0.0 && !zero ? negative : positive);
+}
+
+}  // namespace
+
+std::wstring positionToString(double longitude, double latitude, int digits,
+                              const std::wstring& separator) {
+  // Longitudes east of 180 come from a map panned over the date line.
+  if (std::isfinite(longitude) && std::fabs(longitude) > 180.0) {
+    longitude = std::fmod(longitude, 360.0);
+    if (longitude > 180.0) longitude -= 360.0;
+    if (longitude < -180.0) longitude += 360.0;
+  }
+  return coordinateToString(longitude, digits, L'W', L'E') + separator +
+         coordinateToString(latitude, digits, L'S', L'N');
+}
+
 template std::string convertToString<int>(int);
 template std::string convertToString<unsigned int>(unsigned int);
 template std::string convertToString<long>(long);

@@ -62,6 +62,14 @@ std::basic_string<Char> roundToString(double value, int digits);
 // as the number itself ("nan", "inf"), so it never looks like a position.
 std::string LatLongToString(double latlong);
 
+// A position as the pilot reads it: decimal degrees, longitude first, each with its
+// hemisphere letter instead of a sign ((-106.31699, -39.22202), 5 ->
+// "106.31699°W 39.22202°S"); the separator stands between the two. A longitude is wrapped
+// into -180 ... 180; a value that rounds to zero counts as east or north; a value that is not
+// finite is written "n/A".
+std::wstring positionToString(double longitude, double latitude, int digits,
+                              const std::wstring& separator = L" ");
+
 // ---- Paths ---------------------------------------------------------------------------
 
 // Position of the last '/' or backslash, -1 when there is none.

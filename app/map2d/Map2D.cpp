@@ -1056,6 +1056,7 @@ void Map2D::determineDragPosAndSnap() { procedures->determineDragPosAndSnap(); }
 bool Map2D::beginProcedureDrag(const vector2df& point) {
   if (!procedures->beginProcedureDrag(point)) return false;
   // The map follows the aircraft north-up while a leg is held, and returns there afterwards.
+  homeViewModeBeforeDrag = homeViewMode;
   homeViewMode = 2;
   return true;
 }
@@ -1066,7 +1067,10 @@ void Map2D::endProcedureDrag(const vector2df& point, bool insidePanel) {
   procedures->endProcedureDrag(point, insidePanel);
 }
 
-void Map2D::cancelProcedureDrag() { procedures->cancelProcedureDrag(); }
+void Map2D::cancelProcedureDrag() {
+  if (procedures->isDragging()) homeViewMode = homeViewModeBeforeDrag;
+  procedures->cancelProcedureDrag();
+}
 
 bool Map2D::isProcedureDragged() const { return procedures->isDragging(); }
 

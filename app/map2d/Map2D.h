@@ -209,6 +209,18 @@ class Map2D : public IPanel {
   irr::core::vector2d<int> panelOrigin() const {
     return {view.panelOrigin[0], view.panelOrigin[1]};
   }
+  // A tap in screen pixels in the panel's pixels, where calcScreenCoordinates puts the
+  // symbols: true and `at` set when it lies strictly inside the panel, wherever the panel
+  // stands on the screen.
+  bool tapInPanel(const irr::core::vector2d<irr::s32>& tap,
+                  irr::core::vector2d<irr::s32>& at) const {
+    // In 64 bits: a tap far off the screen must not overflow the difference.
+    const long long x = (long long)tap.X - view.panelOrigin[0];
+    const long long y = (long long)tap.Y - view.panelOrigin[1];
+    if (!(x > 0 && x < view.panelWidth && y > 0 && y < view.panelHeight)) return false;
+    at = irr::core::vector2d<irr::s32>(irr::s32(x), irr::s32(y));
+    return true;
+  }
   ICommonAppContext* getContext() const { return context; }
   Drawer2D* getDrawer() const { return drawer; }
 
@@ -232,6 +244,8 @@ class Map2D : public IPanel {
   // The on-map controls' rectangles, the glides and the selection's entry (frame and input).
   Map2DControlState controls;
   int homeViewMode = 2;
+  // The home mode before the held leg: a drag given up leaves it as it was.
+  int homeViewModeBeforeDrag = 2;
   unsigned lastInteractionTime = 0;
   bool pointerDown = false;
   int selectionCycle = 0;

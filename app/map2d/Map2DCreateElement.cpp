@@ -35,8 +35,7 @@ Map2DCreateElement::Map2DCreateElement(Map2D& map) : map(map) {
 }
 
 std::wstring Map2DCreateElement::positionText(const ChartPosition& p) {
-  return L"Position:\n" + roundToString<wchar_t>(p.longitude, 4) + L"\u00b0 E\n" +
-         roundToString<wchar_t>(p.latitude, 4) + L"\u00b0 N";
+  return L"Position:\n" + positionToString(p.longitude, p.latitude, 4, L"\n");
 }
 
 ChartPosition Map2DCreateElement::chosenPosition() const {

@@ -25,7 +25,7 @@ class Map2DCreateElement {
   bool isCreateButton(const irr::gui::IGUIElement* e) const { return e && e == createButton; }
   bool isCloseButton(const irr::gui::IGUIElement* e) const { return e && e == closeButton; }
 
-  // "Position:\n<lon>° E\n<lat>° N" with four decimals.
+  // "Position:\n<lon>°E\n<lat>°N" with four decimals, W and S for west and south.
   static std::wstring positionText(const ChartPosition& position);
 
   ChartPosition markedPosition;

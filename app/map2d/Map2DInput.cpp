@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kLongPressSeconds = 1.0;
 constexpr double kTapSeconds = 1.0;
+// A pointer that moved at most this share of the panel height since its press taps.
+constexpr double kTapShare = 0.015;
 // After a pan the map glides on for at most a second (Map2DOverlays::glide); the terrain images
 // it asks for until then are served at once.
 constexpr double kPanSettleSeconds = 1.0;
@@ -46,6 +48,21 @@ bool Map2DInput::legDragged() const {
 
 void Map2DInput::cancelLegDrag() {
   if (legs.cancelProcedureDrag) legs.cancelProcedureDrag();
+}
+
+bool Map2DInput::withinTap(double moveX, double moveY) const {
+  return std::hypot(moveX, moveY) <= kTapShare * map.view.panelHeight;
+}
+
+void Map2DInput::legPressAsTap(const irr::SEvent::SMouseInput& release) {
+  cancelLegDrag();
+  irr::SEvent::SMouseInput press = release;
+  press.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+  press.ButtonStates = irr::EMBSM_LEFT;
+  replayingTap = true;
+  onMouse(press);
+  onMouse(release);
+  replayingTap = false;
 }
 
 void Map2DInput::setEarliestRestart() {
@@ -239,8 +256,13 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
   // 6. A press may grab a leg of the flight plan.
   bool grabbed = false;
   if (pressed && (view.viewMode == 0 || view.viewMode == 2) && !controls.inertialGlide &&
-      !(panels && panels->isAccidentalChangeLocked()) && legs.beginProcedureDrag)
+      !(panels && panels->isAccidentalChangeLocked()) && legs.beginProcedureDrag && !replayingTap)
     grabbed = legs.beginProcedureDrag(vector2df(float(dx), float(dy)));
+  if (grabbed) {
+    legPressPoint[0] = dx;
+    legPressPoint[1] = dy;
+    legDragMoved = false;
+  }
   // 7. A press that grabbed nothing starts the pointer's own bookkeeping.
   if (pressed && !grabbed) {
     // A drag whose release never came ends without a change.
@@ -277,7 +299,7 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     if (w > 0 && h > 0) {
       if (released) {
         const double moveX = dx - pressPoint[0], moveY = dy - pressPoint[1];
-        const bool tap = std::hypot(moveX, moveY) <= 0.015 * h && now() - pressTime < kTapSeconds;
+        const bool tap = withinTap(moveX, moveY) && now() - pressTime < kTapSeconds;
         if (tap) {
           if (!controls.inertialGlide && controls.reTap) {
             controls.centringFrom[0] = view.panOffset[0];
@@ -334,8 +356,14 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
       map.selectionCycle = 0;
   } else if (view.viewMode == 2 && dragging) {
     const vector2df point{float(dx), float(dy)};
+    legDragMoved =
+        legDragMoved || !withinTap(dx - legPressPoint[0], dy - legPressPoint[1]);
     if (moved) {
       if (legs.moveProcedureDrag) legs.moveProcedureDrag(point);
+    } else if (released && !legDragMoved) {
+      // A tap on a leg never changes the plan.
+      legPressAsTap(mouse);
+      return;
     } else if (released) {
       // The legs drop it: outside the panel the plan stays as it was.
       if (legs.endProcedureDrag)

@@ -71,6 +71,10 @@ class Map2DInput {
   // re-tap and long-press flags and the controls' rectangles are the map's controls.
   int pressPoint[2] = {0, 0};
   double pressTime = 0.0;
+  // A press that grabbed a leg: where, and whether the pointer has left the tap distance
+  // since. Only then is it a drag that may change the flight plan.
+  int legPressPoint[2] = {0, 0};
+  bool legDragMoved = false;
 
   // --- Long press (screen pixels, seconds)
   int longPressPos[2] = {0, 0};
@@ -87,6 +91,11 @@ class Map2DInput {
   bool onGUI(const irr::SEvent& event);
   bool legDragged() const;
   void cancelLegDrag();
+  // A movement of the pointer since its press small enough for a tap.
+  bool withinTap(double moveX, double moveY) const;
+  // A press on a leg released as a tap: the leg stays, the press and release act as on the
+  // map elsewhere.
+  void legPressAsTap(const irr::SEvent::SMouseInput& release);
   void centre();
   void directTo();
   void setEarliestRestart();
@@ -95,6 +104,8 @@ class Map2DInput {
 
   Map2D& map;
   Map2DControlState& controls;
+  // Set while a tap on a leg is handed to the map: its press grabs no leg again.
+  bool replayingTap = false;
 };
 
 #endif

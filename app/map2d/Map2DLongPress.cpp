@@ -12,7 +12,6 @@
 #include "StringUtils.h"
 
 #include <cmath>
-#include <cstdio>
 
 using irr::core::recti;
 
@@ -38,10 +37,7 @@ recti Map2DLongPress::windowArea(int W, int H, bool portrait) {
 }
 
 std::wstring Map2DLongPress::positionTitle(const ChartPosition& position) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.5f\xc2\xb0" "E %.5f\xc2\xb0" "N", position.longitude,
-                position.latitude);
-  return convertUtf8ToWString(text);
+  return positionToString(position.longitude, position.latitude, 5);
 }
 
 void Map2DLongPress::removeLongTapWin() {
@@ -129,8 +125,9 @@ void Map2DLongPress::askForDirect(const ChartPosition& position) {
                    longTapItems.back(), k % 2 == 0 ? 7 : 6, proc2Normal);
     rows += (k ? " | " : "") + convertWStringToUtf8String(title);
   }
-  if (services.log) services.log("Long-press window shown: " + std::to_string(n) +
-                                 " elements: " + rows + "\n");
+  if (services.log)
+    services.log("Long-press window shown: " + std::to_string(n) + " elements: " + rows +
+                 " (pressed at " + convertWStringToUtf8String(positionTitle(position)) + ")\n");
 }
 
 void Map2DLongPress::addLongTapItem(AggregateGUIElement* list, float recommendedSpace,

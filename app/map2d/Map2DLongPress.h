@@ -55,7 +55,8 @@ class Map2DLongPress {
     std::function<void(int elementIndex)> showDetails;
     // Holds (true) and releases screen-size changes around a modal procedure choice.
     std::function<void(bool)> holdResizes;
-    // The program's log: an opened window names its element rows there, in their order.
+    // The program's log: an opened window names its element rows there, in their order,
+    // and the pressed position.
     std::function<void(const std::string&)> log;
   };
 
@@ -78,7 +79,7 @@ class Map2DLongPress {
 
   // The window before squaring, for a screen W x H: the middle band across the longer side.
   static irr::core::recti windowArea(int screenWidth, int screenHeight, bool portrait);
-  // The title of the position row: "11.58670°E 48.13740°N".
+  // The title of the position row: "106.31699°W 39.22202°N".
   static std::wstring positionTitle(const ChartPosition& position);
 
   irr::gui::IGUIWindow* longTapWindow = nullptr;

@@ -343,6 +343,8 @@ bool GroundGeometryRenderer::isMouseOver2D(Map2D* map, IChartElement* element, i
   if (!ground || !map) return false;
   if (!(map->currentDegAreaOverScreenArea() <= kMaxTapZoom)) return false;
   if (ground->points.empty() || ground->points.size() > kMaxTapPoints) return false;
+  irr::core::vector2d<irr::s32> at;
+  if (!map->tapInPanel(mouse, at)) return false;
   const vector2df nw = map->calcScreenCoordinatesf32(ground->northWest, false);
   const vector2df se = map->calcScreenCoordinatesf32(ground->southEast, false);
   if (!isFinite(nw) || !isFinite(se)) return false;
@@ -360,11 +362,11 @@ bool GroundGeometryRenderer::isMouseOver2D(Map2D* map, IChartElement* element, i
       const irr::core::line2df segment(std::round(hitPoints[i - 1].X),
                                        std::round(hitPoints[i - 1].Y),
                                        std::round(hitPoints[i].X), std::round(hitPoints[i].Y));
-      if (map->isMouseOverLine(segment, mouse)) return true;
+      if (map->isMouseOverLine(segment, at)) return true;
     }
     return false;
   }
-  const vector2df tap(irr::f32(mouse.X), irr::f32(mouse.Y));
+  const vector2df tap(irr::f32(at.X), irr::f32(at.Y));
   if (tap.X < nw.X || tap.X > se.X || tap.Y < nw.Y || tap.Y > se.Y) return false;
   return isInsidePolygon(hitPoints, tap, nw, se, 3);
 }

@@ -95,10 +95,8 @@ bool MarkRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int index,
                                  const irr::core::vector2d<irr::s32>& mouse) {
   (void)index;
   if (!element || !marksShown(map)) return false;
-  // Taps come in screen pixels; the map's positions are the panel's.
-  const irr::core::vector2di tap = mouse - map->panelOrigin();
-  if (tap.X <= 0 || tap.X >= map->panelWidth() || tap.Y <= 0 || tap.Y >= map->panelHeight())
-    return false;
+  irr::core::vector2di tap;
+  if (!map->tapInPanel(mouse, tap)) return false;
   const irr::core::vector2di centre = map->calcScreenCoordinates(element->getPosition(), false);
   const int h = map->symbolSize() / 2;
   // In 64 bits: a centre far off the panel must not overflow the difference.

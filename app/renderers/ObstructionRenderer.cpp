@@ -382,10 +382,8 @@ bool ObstructionRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int 
   const ObstructionElement* obstacle = obstacleOf(element);
   if (!obstacle || !isShown2D(stateOf(map), obstacle->altitudeMSL)) return false;
   const irr::core::vector2di centre = map->calcScreenCoordinates(obstacle->getPosition(), false);
-  // The tap comes in screen pixels, the symbol in the panel's.
-  const irr::core::vector2di at = mouse - map->panelOrigin();
-  if (!(at.X > 0 && at.X < map->panelWidth() && at.Y > 0 && at.Y < map->panelHeight()))
-    return false;
+  irr::core::vector2di at;
+  if (!map->tapInPanel(mouse, at)) return false;
   const double s = 0.6 * map->symbolSize();
   return centre.X - s / 2 <= at.X && at.X <= centre.X + s / 2 && centre.Y - s <= at.Y &&
          at.Y <= centre.Y;

@@ -242,10 +242,8 @@ bool POIRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int index,
   if (!poi || !map ||
       !isShown(poi->kind, map->displaySettings, map->currentDegAreaOverScreenArea()))
     return false;
-  // Taps come in screen pixels; the map's positions are the panel's.
-  const irr::core::vector2di tap = mouse - map->panelOrigin();
-  if (tap.X <= 0 || tap.X >= map->panelWidth() || tap.Y <= 0 || tap.Y >= map->panelHeight())
-    return false;
+  irr::core::vector2di tap;
+  if (!map->tapInPanel(mouse, tap)) return false;
   const irr::core::vector2di centre = map->calcScreenCoordinates(poi->getPosition(), false);
   const double h = 0.4 * double(map->symbolSize());
   return centre.X - h <= tap.X && tap.X <= centre.X + h && centre.Y - h <= tap.Y &&

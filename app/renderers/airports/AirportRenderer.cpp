@@ -186,13 +186,12 @@ bool AirportRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int inde
   AirportElement* airport = airportOf(element);
   if (!map || !airport) return false;
   if (!shallDrawAirport(env.isProcedureTarget(index), map, airport, index)) return false;
-  if (mouse.X <= 0 || mouse.X >= map->panelWidth() || mouse.Y <= 0 ||
-      mouse.Y >= map->panelHeight())
-    return false;
+  vector2d<irr::s32> at;
+  if (!map->tapInPanel(mouse, at)) return false;
   const vector2d<irr::s32> c = map->calcScreenCoordinates(airport->position, false);
   const double h =
       (map->currentDegAreaOverScreenArea() > 15.0 ? 0.65 : 1.3) * map->symbolSize() * 0.5;
-  return c.X - h <= mouse.X && mouse.X <= c.X + h && c.Y - h <= mouse.Y && mouse.Y <= c.Y + h;
+  return c.X - h <= at.X && at.X <= c.X + h && c.Y - h <= at.Y && at.Y <= c.Y + h;
 }
 
 bool AirportRenderer::isDiagramMode(const AirportElement* airport, Map2D* map, bool rtt,

@@ -38,11 +38,9 @@ bool NavaidRules::isWaypointShown3D(bool isTarget, const Usage& usage, const Map
 
 bool NavaidRules::isTapOnSymbol(const Map2D& map, const ChartPosition& position,
                                 const irr::core::vector2d<irr::s32>& mouse) {
-  // The tap comes in screen pixels, the symbol's centre in the panel's.
-  const irr::core::vector2d<int> origin = map.panelOrigin();
-  const long x = long(mouse.X) - origin.X, y = long(mouse.Y) - origin.Y;
-  if (!(x > 0 && x < map.panelWidth() && y > 0 && y < map.panelHeight())) return false;
+  irr::core::vector2d<irr::s32> at;
+  if (!map.tapInPanel(mouse, at)) return false;
   const irr::core::vector2d<irr::s32> centre = map.calcScreenCoordinates(position, false);
   const long h = map.symbolSize() / 2;
-  return std::labs(x - centre.X) <= h && std::labs(y - centre.Y) <= h;
+  return std::labs(long(at.X) - centre.X) <= h && std::labs(long(at.Y) - centre.Y) <= h;
 }

@@ -110,6 +110,26 @@ TEST(StringUtils, LatLongToString) {
   EXPECT_EQ(LatLongToString(1e300), "1e+300  0'");
 }
 
+TEST(StringUtils, PositionsCarryTheirHemispheresAsLetters) {
+  struct Case {
+    double longitude, latitude;
+    int digits;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {-106.316994, 39.222018, 5, L"106.31699\u00b0W 39.22202\u00b0N"},
+      {151.2093, -33.8688, 4, L"151.2093\u00b0E 33.8688\u00b0S"},
+      {-58.3816, -34.6037, 2, L"58.38\u00b0W 34.60\u00b0S"},
+      // Rounded to zero, no hemisphere of its own; past the date line, wrapped.
+      {-0.000001, -0.000001, 5, L"0.00000\u00b0E 0.00000\u00b0N"},
+      {190.5, 10.0, 1, L"169.5\u00b0W 10.0\u00b0N"},
+      {std::nan(""), INFINITY, 2, L"n/A n/A"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(positionToString(c.longitude, c.latitude, c.digits), c.text) << c.longitude;
+  EXPECT_EQ(positionToString(-11.5, 47.5, 1, L"\n"), L"11.5\u00b0W\n47.5\u00b0N");
+}
+
 TEST(StringUtils, PathHelpers) {
   struct Case {
     const char* path;

@@ -209,6 +209,12 @@ class FakeDirectFactory : public IProcedureFactory {
   void renderPreview(IndicatedProcedure*, irr::core::rect<irr::s32>) override {}
 };
 
+// The test clock for a test's lifetime.
+struct TestClock {
+  TestClock() { setTestClock(1000.0); }
+  ~TestClock() { clearTestClock(); }
+};
+
 // The stand-in renderer, except that it hides its elements while `hidden` is set.
 class HidingRenderer : public DotRenderer {
  public:
@@ -248,6 +254,13 @@ struct Map2DPlan : Map2DFlightPlan {
     l->setCourseList(course);
     manager.addProcedure(l);
     return l;
+  }
+  // A, active, to (600, 400) from (600, 100); then B on to (900, 400).
+  ScriptedLeg* legsAThenB() {
+    ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
+    leg("B", 900.f, 400.f, 600.f, 400.f);
+    manager.setCurrentProcedure(0);
+    return a;
   }
   std::vector<std::string> plan() const {
     std::vector<std::string> names;
@@ -523,13 +536,8 @@ TEST_F(Map2DPlan, ALegThePlanLosesDuringItsDragIsNeverTouched) {
 }
 
 TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPath) {
-  struct Clock {
-    Clock() { setTestClock(1000.0); }
-    ~Clock() { clearTestClock(); }
-  } clock;
-  ScriptedLeg* a = leg("A", 600.f, 400.f, 600.f, 100.f);
-  leg("B", 900.f, 400.f, 600.f, 400.f);
-  manager.setCurrentProcedure(0);
+  const TestClock clock;
+  ScriptedLeg* a = legsAThenB();
   // The input hands a press on A's handle, the move and the release to the plan on the map.
   map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, 600, 405, true));
   EXPECT_TRUE(map->isProcedureDragged());
@@ -547,4 +555,48 @@ TEST_F(Map2DPlan, ThePointerDragsALegAndALongPressOpensTheWindowInTheProgramsPat
   click(*map, menu.longTapItems.at(0).insertButton);
   EXPECT_EQ(plan().size(), 3u);
   EXPECT_EQ(menu.longTapWindow, nullptr);
+}
+
+TEST_F(Map2DPlan, ATapNearALegsEndChangesNoLegAndSelectsAsATapElsewhere) {
+  const TestClock clock;
+  ScriptedLeg* a = legsAThenB();
+  const ChartPosition target = a->getLocationPosition();
+  const auto press = [&](int x, int y) {
+    map->processEvent(mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y, true));
+  };
+  const auto release = [&](int x, int y) {
+    map->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, x, y, false));
+  };
+  // 17 px from A's end, held still or wobbling within the tap distance, in the follow mode
+  // and in the free mode with the home mode track-up.
+  struct Case {
+    int mode, home;
+    int wobble;
+  };
+  const Case cases[] = {{2, 2, 0}, {0, 3, 0}, {0, 2, 5}};
+  for (const Case& c : cases) {
+    map->view.viewMode = c.mode;
+    map->homeViewMode = c.home;
+    map->controls.reTap = true;
+    map->controls.centringGlide = false;
+    press(612, 412);
+    ASSERT_TRUE(map->isProcedureDragged()) << c.mode;
+    if (c.wobble) map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 612 + c.wobble, 412, true));
+    release(612 + c.wobble, 412);
+    EXPECT_FALSE(map->isProcedureDragged());
+    EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"})) << c.mode;
+    EXPECT_EQ(manager.getCurrentProcedure(), a);
+    EXPECT_EQ(a->getLocationType(), 1);
+    EXPECT_EQ(a->getLocationPosition(), target) << "the autopilot's target stays";
+    // As a tap anywhere: the free mode with its buttons; in it, the map glides to the tap.
+    EXPECT_EQ(map->view.viewMode, 0) << c.mode;
+    EXPECT_EQ(map->homeViewMode, c.home);
+    EXPECT_EQ(map->controls.centringGlide, c.mode == 0);
+  }
+  // Beyond the tap distance it is a drag: the leg's end moves to the release.
+  press(612, 412);
+  map->processEvent(mouseEvent(irr::EMIE_MOUSE_MOVED, 612, 440, true));
+  release(612, 440);
+  EXPECT_NEAR(a->getLocationPosition().latitude, at(612.f, 440.f).latitude, 1e-6);
+  EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"}));
 }

@@ -570,14 +570,14 @@ TEST_F(Map2DInputTest, CreateOpensTheFactoryEditorAtTheChosenPositionOrNotAtAll)
   ASSERT_TRUE(map->createWindow->isVisible());
   EXPECT_NEAR(create.markedPosition.longitude, 12.0, 1e-6);
   EXPECT_EQ(std::wstring(create.position->getText()),
-            L"Position:\n12.0000\u00b0 E\n47.2500\u00b0 N");
+            L"Position:\n12.0000\u00b0E\n47.2500\u00b0N");
   // The two check boxes act as a pair; the text follows the choice.
   checkBoxChanged(create.aircraft, true);
   EXPECT_FALSE(create.marked->isChecked());
   checkBoxChanged(create.marked, false);
   EXPECT_TRUE(create.aircraft->isChecked());
   EXPECT_EQ(std::wstring(create.position->getText()),
-            L"Position:\n11.5000\u00b0 E\n47.2500\u00b0 N");
+            L"Position:\n11.5000\u00b0E\n47.2500\u00b0N");
   // The waypoint is the first type; no selected type creates nothing and keeps the window.
   map->createTypes->setSelected(-1);
   click(create.createButton);

@@ -62,5 +62,5 @@ TEST(Map2DLongPress, TheWindowTakesTheMiddleOfTheLongerSide) {
   EXPECT_EQ(Map2DLongPress::windowArea(600, 1024, true), irr::core::recti(0, 192, 600, 832));
   EXPECT_EQ(Map2DLongPress::windowArea(1280, 800, false), irr::core::recti(240, 0, 1040, 800));
   EXPECT_EQ(Map2DLongPress::positionTitle({11.5867, 48.1374}), L"11.58670\u00b0E 48.13740\u00b0N");
-  EXPECT_EQ(Map2DLongPress::positionTitle({-0.5, -33.25}), L"-0.50000\u00b0E -33.25000\u00b0N");
+  EXPECT_EQ(Map2DLongPress::positionTitle({-0.5, -33.25}), L"0.50000\u00b0W 33.25000\u00b0S");
 }

@@ -150,6 +150,19 @@ TEST_F(GroundGeometryGui, TapOnlyZoomedInAndOnModestOutlines) {
   EXPECT_FALSE(tap(taxiway, 575, 511));
 }
 
+TEST_F(GroundGeometryGui, TapsInScreenPixelsHitOnAPanelAwayFromTheCorner) {
+  // The right half of the start page, below a band.
+  map->render(irr::core::recti(640, 100, 1280, 800));
+  zoom(0.005);
+  // Points in the panel's pixels; the taps in the screen's.
+  GroundGeometryElement apron = element(4, kArea, {{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+  GroundGeometryElement taxiway = element(1, kLine, {{100, 300}, {300, 300}});
+  EXPECT_TRUE(tap(apron, 640 + 150, 100 + 150));
+  EXPECT_TRUE(tap(taxiway, 640 + 200, 100 + 302));
+  EXPECT_FALSE(tap(apron, 150, 150)) << "the panel's pixel is another place on the screen";
+  EXPECT_FALSE(tap(taxiway, 200, 302));
+}
+
 TEST_F(GroundGeometryGui, BadOutlinesNeitherFaultNorHit) {
   // Empty, one and two points.
   for (size_t n : {0u, 1u, 2u}) {
