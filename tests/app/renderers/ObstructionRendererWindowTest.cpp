@@ -68,7 +68,11 @@ class ObstructionRendererWindow : public ::testing::Test {
     device = openTestWindow(kWidth, kHeight);
     if (!device) GTEST_SKIP() << "no X display with OpenGL";
     setTestClock(1000.0);
-    ctx = std::make_unique<RendererTestContext>(device);
+    // The attitude is served too: the 3D view flags and dims a view without one.
+    ctx = std::make_unique<RendererTestContext>(
+        device, std::vector<ISensorData::Type>{ISensorData::POSITION_DATA, ISensorData::HEADING_DATA,
+                                               ISensorData::ALTITUDE_DATA, ISensorData::GROUNDSPEED_DATA,
+                                               ISensorData::ATTITUDE_DATA});
     ctx->set(std::make_unique<Position_Data>(kHere.longitude, kHere.latitude, 1));
     ctx->set(std::make_unique<Altitude_Data>(kAltitude, 1));
     ctx->set(std::make_unique<Heading_Data>(0.0, 1));

@@ -37,7 +37,7 @@ TEST(OffsetPanelTapGui, TheTapTheLongPressAndEveryHitTestFindTheElementsWherever
   NullScreen screen{1280, 800};
   RendererTestContext ctx{screen.device};
   const std::vector<std::string> elements = {
-      "Type=AIRPORT\nIdent=SAXP\nName=Palomar\nRunCnt=1\n" + at() +
+      "Type=AIRPORT\nIdent=SAXP\nName=Palomar\nEle=59\nRunCnt=1\n" + at() +
           "[Run0]\nType=SOLID\nLen=1200\nWidth=30\nDir=90\n",
       "Type=VOR\nIdent=XPA\nName=Palomar\nVORType=VORDME\nMHZ=114\nKHZ=0\nhighAltUsage=1\n"
       "lowAltUsage=1\n" + at(),

@@ -61,7 +61,7 @@ TEST_F(LevilSensorTest, TheRpylExampleAndWhatChangesNothing) {
 // The unit falls silent: once the time-out has passed without a sentence no record is a reading
 // any more (the horizon shows "n/A"), and the next sentence brings them back.
 TEST_F(LevilSensorTest, ASilentUnitLeavesNoValue) {
-  Unit u;
+  LevilUnit u;
   const std::vector<T::Type> types = u.sensor->getSupportedDataTypes();
   ASSERT_TRUE(u.send("$RPYL,-50,20,900,0,30,1000,0,0\n"));
   expectReadingsLastFor(u.sensor.get(), types, 1.1);

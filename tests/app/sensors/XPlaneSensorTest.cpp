@@ -310,14 +310,14 @@ TEST(XPlaneSensor, AnHourThatIsNoTimeSetsNone) {
 TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
   setTestClock(100.0);
   Link l;
-  const std::string all = datagramOf({{1, {0, 0, 0, 0, 0, 22.5f}},
-                                      {3, {95, 0, 0, 80}},
-                                      {6, {29.92f, 0, 15}},
-                                      {16, {0, 0, 0.05f}},
-                                      {17, {2, -3, 20}},
-                                      {20, {-33.4f, -70.6f, 1969}},
-                                      {21, {0, 0, 0, 0, 500}},
-                                      {99, {0, 0, 0, 0, 0, 0.5f, -0.5f}}});
+  const std::string all = xplaneDatagram({{1, {0, 0, 0, 0, 0, 22.5f}},
+                                          {3, {95, 0, 0, 80}},
+                                          {6, {29.92f, 0, 15}},
+                                          {16, {0, 0, 0.05f}},
+                                          {17, {2, -3, 20}},
+                                          {20, {-33.4f, -70.6f, 1969}},
+                                          {21, {0, 0, 0, 0, 2.5f}},
+                                          {99, {0, 0, 0, 0, 0, 0.5f, -0.5f}}});
   // Traffic leaves by its own time (tested above); the acceleration is no reading from the
   // simulator (its vertical part would be a constant 1 g).
   std::vector<T> kinds;

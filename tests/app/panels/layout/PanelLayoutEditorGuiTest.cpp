@@ -54,11 +54,15 @@ class GlideInfoKind : public GlideInfoPanelFactory {
   bool setup(IniFile*, std::string) override { return true; }
 };
 
+// The glide information panel's ratio button stands on the root; it reads the ratio in use
+// ("1:40"), "n/A" without one, and nothing before the panel is first drawn.
 int ratioButtons(irr::gui::IGUIEnvironment* env) {
   int count = 0;
-  for (irr::gui::IGUIElement* button :
-       elementsOfType(env->getRootGUIElement(), irr::gui::EGUIET_BUTTON))
-    count += std::wstring(button->getText()) == L"1:40";
+  for (irr::gui::IGUIElement* child : env->getRootGUIElement()->getChildren()) {
+    if (child->getType() != irr::gui::EGUIET_BUTTON) continue;
+    const std::wstring text = child->getText();
+    count += text.empty() || text == L"n/A" || text.rfind(L"1:", 0) == 0;
+  }
   return count;
 }
 
