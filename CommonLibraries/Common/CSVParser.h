@@ -11,6 +11,8 @@
 class CSVParser {
 public:
   explicit CSVParser(char delimeter);
+  // Without a header line: every line is a data line of `slots` field slots.
+  CSVParser(char delimeter, size_t slots);
 
   // Returns true when this byte (a line feed) completed a data line; its fields are
   // then in getCurrentCSVLine(). Fields beyond the last slot are dropped.
@@ -26,6 +28,9 @@ public:
   // How many fields the completed line had, including those dropped for want of a
   // slot; more than getCurrentCSVLine().size() means the line was cut.
   int getCurrentFieldCount() const;
+
+  // Whether a field dropped for want of a slot held text (empty ones lose nothing).
+  bool droppedText() const { return lastDroppedText; }
 
   // Whether the bytes so far end inside a quoted field (a text cut short there).
   bool isInsideQuotes() const { return state == 2 || state == 4; }
@@ -48,6 +53,10 @@ private:
   bool atLineStart;   // the next byte begins a data line
   bool lineHasData;   // the current data line holds more than carriage returns
   int lastFieldCount;
+  size_t usedSlots;   // slots the last data line wrote: only these need clearing
+  bool droppedTextInLine;
+  bool lastDroppedText;
+  bool hasHeader;
 };
 
 #endif
