@@ -6,7 +6,8 @@
 
 // Turns a stream of bytes into lines of fields, one byte per call. The first line is a
 // header that only fixes the number of field slots (its fields plus one) and is never
-// returned. Fields may be quoted; inside quotes the delimiter and line ends are text and
+// returned; a parser made with a number of slots reads every line as data. A line costs its
+// own length, however many slots there are. Fields may be quoted; inside quotes the delimiter and line ends are text and
 // a doubled quote is one quote. Carriage returns outside quotes are dropped.
 class CSVParser {
 public:
