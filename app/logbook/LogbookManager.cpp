@@ -241,7 +241,10 @@ std::string TimeSum::text() const {
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
-  if (fileExists(path) && importCSVFromFile(path, false)) {
+  readingOwnFile = true;
+  const bool read = fileExists(path) && importCSVFromFile(path, false);
+  readingOwnFile = false;
+  if (read) {
     backupBeforeSave = lastImportLost;
   } else if (fileExists(path)) {
     // Nothing of a file that could not be read may be overwritten by the next save.
@@ -508,6 +511,9 @@ bool LogbookManager::refuseImport(const std::string& source, const std::string& 
 
 void LogbookManager::reportImport(const std::string& source, size_t merged, size_t wide,
                                   bool otherHeader) const {
+  // The logbook's own file is kept whole before the save that would drop what was not read.
+  const std::wstring keptNote =
+      readingOwnFile ? L" The file is kept as a backup at the next save." : L"";
   if (merged > 0) {
     // The first row of a key is kept; the pilot learns that others were there.
     logLine("Logbook: " + std::to_string(merged) + " rows of " + source +
@@ -520,14 +526,16 @@ void LogbookManager::reportImport(const std::string& source, size_t merged, size
     logLine("Logbook: " + std::to_string(wide) + " rows of " + source + " had more than " +
             std::to_string(COLUMN_COUNT) + " columns; the columns beyond are not read");
     banner(L"Logbook: " + std::to_wstring(wide) + L" rows had more than " +
-               std::to_wstring(COLUMN_COUNT) + L" columns; the columns beyond are not read.",
+               std::to_wstring(COLUMN_COUNT) + L" columns; the columns beyond are not read." +
+               keptNote,
            YELLOW);
   }
   if (otherHeader) {
     logLine("Logbook: the first line of " + source +
             " is not the logbook's header; the rows are read by the logbook's own columns");
     banner(L"Logbook: the first line is not the logbook's header; the rows are read by the "
-           L"logbook's own columns.",
+           L"logbook's own columns." +
+               keptNote,
            YELLOW);
   }
 }

@@ -231,6 +231,8 @@ class LogbookManager {
 
   // Whether the last import merged rows, dropped columns or passed over a foreign header.
   bool lastImportLost = false;
+  // Set while the constructor reads the logbook's own file.
+  bool readingOwnFile = false;
   // Why the last import was refused, for the banner ("it is larger than 64 MiB").
   std::string lastImportRefusal;
 
