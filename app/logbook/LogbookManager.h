@@ -65,9 +65,10 @@ class LogbookManager {
   static constexpr double AIRPORT_RADIUS_NM = 6.0;
   // Larger files are refused by the import.
   static constexpr size_t MAX_IMPORT_BYTES = size_t(64) << 20;
-  // A text of more flights is refused by the import: a flight an hour, day and night, for over
-  // two hundred years; it bounds the memory a file of short lines could take.
-  static constexpr size_t MAX_ENTRIES = 2000000;
+  // A text of more flights is refused by the import: more than a file within MAX_IMPORT_BYTES
+  // holds of real flights (about 130 bytes each); it bounds the memory a file of short lines
+  // could take (about 450 bytes a flight).
+  static constexpr size_t MAX_ENTRIES = 1000000;
 
   // What the logbook needs of the program; every hook may be unset (then: nothing, none, or the
   // stated default), so the store works alone in tests.
