@@ -34,6 +34,7 @@ void CSVParser::clear() {
   ss.clear();
   atLineStart = true;
   lineHasData = false;
+  droppedTextInLine = false;
 }
 
 void CSVParser::store() {

@@ -104,11 +104,15 @@ constexpr size_t MAX_SMALL_FILE_BYTES = IniFile::kMaxFileBytes;
 std::string keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
 {
     std::string old;
-    unsigned oldMode = 0600;
-    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES, &oldMode) || old == replacement)
+    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES) || old == replacement)
         return std::string();
-    const std::string backup = freeBackupPath(path);
-    if (backup.empty() || !saveFileAtomically(backup, old, mode >= 0 ? mode : int(oldMode))) {
+    // With the original's mode, the same file kept again (a choice not made this time) keeps
+    // its one copy.
+    std::string backup;
+    const bool kept = mode < 0 ? keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup)
+                               : !(backup = freeBackupPath(path)).empty() &&
+                                     saveFileAtomically(backup, old, mode);
+    if (!kept) {
         std::cerr << "Could not keep a copy of " << path << " before replacing it" << std::endl;
         return std::string();
     }
@@ -448,11 +452,14 @@ bool SystemManager::askAgainForStorageLocations(const std::string& problem)
     std::string text;
     std::string backup;
     bool moved = false;
-    if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES))
+    if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES)) {
         backup = keepBackup(path, std::string());
-    else if (!(moved = !(backup = freeBackupPath(path)).empty() &&
-                       std::rename(path.c_str(), backup.c_str()) == 0))
-        std::cerr << "Could not keep " << path << " as a backup" << std::endl;
+    } else {
+        backup = freeBackupPath(path);
+        moved = !backup.empty() && std::rename(path.c_str(), backup.c_str()) == 0;
+        if (!moved)
+            std::cerr << "Could not keep " << path << " as a backup" << std::endl;
+    }
     const std::wstring kept = backup.empty() ? L"data/data.ini.bak"
                                              : L"data/" + convertUtf8ToWString(fileNameOf(backup));
     const std::wstring notice =
