@@ -1,5 +1,7 @@
 #include "CSVParser.h"
 
+#include <algorithm>
+
 namespace {
 
 // More slots than any real table has; a header of nothing but delimiters must not make
@@ -9,7 +11,13 @@ constexpr int kMaxSlots = 65536;
 }  // namespace
 
 CSVParser::CSVParser(char delimeter)
-    : state(0), tokenCount(0), curIdx(0), delimeter(delimeter), atLineStart(true), lineHasData(false), lastFieldCount(0) {}
+    : state(0), tokenCount(0), curIdx(0), delimeter(delimeter), atLineStart(true), lineHasData(false), lastFieldCount(0),
+      usedSlots(0), droppedTextInLine(false), lastDroppedText(false), hasHeader(true) {}
+
+CSVParser::CSVParser(char delimeter, size_t slots)
+    : state(1), tokenCount(0), curIdx(0), cline(std::min(slots, size_t(kMaxSlots))), delimeter(delimeter),
+      atLineStart(true), lineHasData(false), lastFieldCount(0), usedSlots(0), droppedTextInLine(false),
+      lastDroppedText(false), hasHeader(false) {}
 
 const std::vector<std::string>& CSVParser::getCurrentCSVLine() const {
   return cline;
@@ -20,16 +28,22 @@ int CSVParser::getCurrentFieldCount() const {
 }
 
 void CSVParser::clear() {
-  state = 0;
+  state = hasHeader ? 0 : 1;
   tokenCount = 0;
   curIdx = 0;
   ss.clear();
   atLineStart = true;
   lineHasData = false;
+  droppedTextInLine = false;
 }
 
 void CSVParser::store() {
-  if (curIdx >= 0 && size_t(curIdx) < cline.size()) cline[size_t(curIdx)] = ss;
+  if (curIdx >= 0 && size_t(curIdx) < cline.size()) {
+    cline[size_t(curIdx)] = ss;
+    usedSlots = std::max(usedSlots, size_t(curIdx) + 1);
+  } else if (!ss.empty()) {
+    droppedTextInLine = true;
+  }
   ss.clear();
 }
 
@@ -40,6 +54,7 @@ void CSVParser::countHeaderField() {
 void CSVParser::endHeader() {
   tokenCount += 2;
   cline.assign(size_t(tokenCount), std::string());
+  usedSlots = 0;
   curIdx = 0;
   ss.clear();
   lineHasData = false;
@@ -50,6 +65,8 @@ void CSVParser::endHeader() {
 bool CSVParser::endDataLine() {
   store();
   lastFieldCount = curIdx + 1;
+  lastDroppedText = droppedTextInLine;
+  droppedTextInLine = false;
   curIdx = 0;
   lineHasData = false;
   atLineStart = true;
@@ -89,8 +106,10 @@ bool CSVParser::parse(char c) {
 
   if (atLineStart) {
     // A new data line: no value of the previous line may show through in a slot
-    // this line does not reach.
-    for (auto& slot : cline) slot.clear();
+    // this line does not reach. Only the slots written are cleared: a wide header must not
+    // make every line cost its width.
+    for (size_t i = 0; i < usedSlots && i < cline.size(); ++i) cline[i].clear();
+    usedSlots = 0;
     atLineStart = false;
   }
   if (!(state == 1 && c == '\r')) lineHasData = true;

@@ -175,6 +175,11 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void syncDirectory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -206,13 +211,47 @@ bool isSafePathComponent(const std::string& name) {
   return true;
 }
 
-bool keepAsBackup(const std::string& path, size_t maxBytes) {
-  const std::string backup = path + ".bak";
+static std::string numberedBackupName(const std::string& path, int n) {
+  return n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
+}
+
+std::string freeBackupPath(const std::string& path) {
+  struct stat st;
+  for (int n = 0; n <= MAX_BACKUPS; ++n) {
+    std::string name = numberedBackupName(path, n);
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
+  return std::string();
+}
+
+bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept) {
+  if (kept) kept->clear();
   std::string bytes;
   unsigned mode = 0600;
-  if (readWholeFileCapped(path, bytes, maxBytes, &mode))
-    return saveFileAtomically(backup, bytes, int(mode));
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return std::rename(path.c_str(), backup.c_str()) == 0;
+  std::string backup;
+  bool done = false;
+  if (readWholeFileCapped(path, bytes, maxBytes, &mode)) {
+    // A file set aside again unchanged (it is read at every start until it is replaced) keeps
+    // its one backup instead of a new copy each time.
+    struct stat st;
+    for (int n = 0; n <= MAX_BACKUPS; ++n) {
+      const std::string name = numberedBackupName(path, n);
+      if (::lstat(name.c_str(), &st) != 0) break;
+      std::string old;
+      if (S_ISREG(st.st_mode) && size_t(st.st_size) == bytes.size() &&
+          readWholeFileCapped(name, old, maxBytes) && old == bytes) {
+        if (kept) *kept = name;
+        return true;
+      }
+    }
+    backup = freeBackupPath(path);
+    done = !backup.empty() && saveFileAtomically(backup, bytes, int(mode));
+  } else {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    backup = freeBackupPath(path);
+    done = !backup.empty() && std::rename(path.c_str(), backup.c_str()) == 0;
+  }
+  if (done && kept) *kept = backup;
+  return done;
 }

@@ -57,11 +57,18 @@ class AtomicFileWriter {
   bool m_ok = false;
 };
 
-// Keeps the file `path`, which could not be used, as "<path>.bak" before anything replaces it: a
-// copy when it is a regular file of at most `maxBytes` that can be read, else the file itself is
-// renamed. False when neither worked or `path` is no regular file (a folder is never moved); the
-// caller must then not write over `path`.
-bool keepAsBackup(const std::string& path, size_t maxBytes);
+// The name a file set aside as a backup gets: "<path>.bak", else the first free one of
+// "<path>.1.bak", "<path>.2.bak", ... up to MAX_BACKUPS, so a backup never replaces an earlier
+// one. Empty when every name is taken.
+constexpr int MAX_BACKUPS = 999;
+std::string freeBackupPath(const std::string& path);
+
+// Keeps the file `path`, which could not be used, under freeBackupPath(path) before anything
+// replaces it: a copy when it is a regular file of at most `maxBytes` that can be read, else the
+// file itself is renamed. `kept` receives the backup's path. False when neither worked, no name
+// was free or `path` is no regular file (a folder is never moved); the caller must then not
+// write over `path`.
+bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept = nullptr);
 
 // The absolute path with every link and "." or ".." resolved; empty when it does not exist.
 std::string realPathOf(const std::string& path);
@@ -82,6 +89,8 @@ bool writeAllBytes(int fd, const void* data, size_t size);
 
 // The folder part of a path: "." when it names no folder, "/" for a file in the root.
 std::string directoryOf(const std::string& path);
+// The last component of the path: what follows its last "/", the whole path without one.
+std::string fileNameOf(const std::string& path);
 
 // Makes a finished rename in the folder durable. A failure here can no longer undo the
 // rename, so it is not reported.

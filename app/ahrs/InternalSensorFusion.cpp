@@ -258,8 +258,9 @@ void InternalSensorFusion::loadCalibration() {
     // again only by a deliberate calibration.
     ini = IniFile();
     calibrationDamaged = true;
-    calibrationWritable = keepAsBackup(calibrationFile, IniFile::kMaxFileBytes);
-    const std::string kept = calibrationWritable ? "it is kept as " + calibrationFile + ".bak"
+    std::string backup;
+    calibrationWritable = keepAsBackup(calibrationFile, IniFile::kMaxFileBytes, &backup);
+    const std::string kept = calibrationWritable ? "it is kept as " + backup
                                                  : "it is left as it is and not written";
     const std::string line = "The calibration file " + calibrationFile + " " + problem +
                              "; the sensors run uncalibrated until the next calibration; " + kept +
@@ -268,9 +269,10 @@ void InternalSensorFusion::loadCalibration() {
     if (env.showBanner)
       env.showBanner(L"The calibration file data/calibration.ini could not be read; please "
                      L"calibrate again. " +
-                     std::wstring(calibrationWritable ? L"The old file is kept as "
-                                                        L"data/calibration.ini.bak."
-                                                      : L"The old file is left as it is."));
+                     (calibrationWritable
+                          ? L"The old file is kept as data/" +
+                                convertUtf8ToWString(fileNameOf(backup)) + L"."
+                          : std::wstring(L"The old file is left as it is.")));
   }
   V bias(fileNumber(ini.get("", "GyroBias.X")), fileNumber(ini.get("", "GyroBias.Y")),
          fileNumber(ini.get("", "GyroBias.Z")));

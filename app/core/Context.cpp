@@ -51,6 +51,7 @@
 #include "SensorRegistration.h"
 #include "Skin.h"
 #include "startup/StandardSettings.h"
+#include "FileUtils.h"
 #include "StringUtils.h"
 #include "startup/SystemManager.h"
 #include "TerrainManager.h"
@@ -598,7 +599,7 @@ void Context::openCheckedSettings(IniFile& settings) {
 
   // Settings of another format are not migrated: the default file takes their place, and the
   // old one stays beside it as "config.ini.bak".
-  systemManager->writeStandardConfig();
+  const std::string backup = systemManager->writeStandardConfig();
   settings = IniFile(path);
   if (!isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) {
     // The default could not be written: run on it from memory rather than read a format this
@@ -609,11 +610,12 @@ void Context::openCheckedSettings(IniFile& settings) {
     settings.setFromString(standardConfigINI);
   }
   if (damaged) {
-    updateMessage = copied ? L"The settings file data/config.ini was damaged and the default "
-                             L"settings were restored; the damaged file is kept as "
-                             L"data/config.ini.bak."
-                           : L"The settings file data/config.ini could not be read and the "
-                             L"default settings are used.";
+    updateMessage = copied && !backup.empty()
+                        ? L"The settings file data/config.ini was damaged and the default "
+                          L"settings were restored; the damaged file is kept as data/" +
+                              convertUtf8ToWString(fileNameOf(backup)) + L"."
+                        : L"The settings file data/config.ini could not be read and the "
+                          L"default settings are used.";
     return;
   }
   updateMessage = L"Veltrin has been updated to version " +

@@ -200,10 +200,13 @@ void LogbookElement::updateStartStopButton() {
   startStopButton->setText(manager->isLogging() ? L"Stop" : L"Start");
 }
 
-void LogbookElement::recalculateGUI() {
+void LogbookElement::recalculateGUI(bool keepListPlace) {
   f32 horizontal = 0.f;
+  // How far the list was scrolled, in pixels: the same offset shows the same rows again.
+  s32 listPixels = -1;
   if (table) {
     horizontal = table->getScrollPosition();
+    if (keepListPlace && rowList) listPixels = -rowList->getScrollPixels();
     if (rowBar) rowBar->unlinkScrollable();
     table->remove();
   }
@@ -285,7 +288,9 @@ void LogbookElement::recalculateGUI() {
   rowList->updateAbsolutePosition();
   table->updateAbsolutePosition();
   placeRowScrollBar(overflows && tableRect != contentRect);
-  rowList->setScrollPosition(1.f, true);
+  const s32 listRange = rowList->getMaxScrollPosition();
+  rowList->setScrollPosition(
+      listPixels < 0 ? 1.f : listRange > 0 ? f32(double(listPixels) / listRange) : 0.f, true);
   table->setScrollPosition(horizontal, true);
 }
 
@@ -423,10 +428,10 @@ void LogbookElement::scrollToRow(size_t row) {
   if (rowList && row < rowKeyEnds.size()) rowList->scrollToRow(u32(row));
 }
 
-void LogbookElement::afterChange() {
+void LogbookElement::afterChange(bool keepListPlace) {
   manager->save();
   updateStartStopButton();
-  recalculateGUI();
+  recalculateGUI(keepListPlace);
 }
 
 void LogbookElement::tell(const std::wstring& text) const {

@@ -49,8 +49,9 @@ class LogbookElement : public irr::gui::IGUIElement {
   ~LogbookElement() override;
 
   // Rebuilds the table from the manager's entries; the horizontal scroll position stays, the
-  // list shows its end.
-  void recalculateGUI();
+  // list shows its end, or with keepListPlace stays scrolled as it was (after a merge or a
+  // delete the pilot goes on where he was).
+  void recalculateGUI(bool keepListPlace = false);
   // Start/Stop shows only in MANUAL mode and reads "Stop" while a flight is being logged.
   void updateStartStopButton();
   // Merges the entries of rows first and second (row indices, first above).
@@ -116,7 +117,7 @@ class LogbookElement : public irr::gui::IGUIElement {
   // The answer of one of the window's questions; false for other boxes.
   bool onAnswer(const irr::SEvent::SGUIEvent& event);
   // Saves, then shows the entries and the logging state as they are now.
-  void afterChange();
+  void afterChange(bool keepListPlace = false);
 
   ICommonAppContext* context;
   LogbookManager* manager;

@@ -152,7 +152,7 @@ bool LogbookElement::onAnswer(const SEvent::SGUIEvent& event) {
     deleteBox = nullptr;
     if (yes && selected) {
       manager->eraseEntry(getRowKey(size_t(selectedIndex)));
-      afterChange();
+      afterChange(true);
     }
   } else if (event.Caller == deleteAllBox) {
     deleteAllBox = nullptr;
@@ -175,7 +175,7 @@ bool LogbookElement::onAnswer(const SEvent::SGUIEvent& event) {
 void LogbookElement::merge(int first, int second) {
   if (first < 0 || second <= first || size_t(second) >= getRowCount()) return;
   if (manager->merge(getRowKey(size_t(first)), getRowKey(size_t(second)))) {
-    afterChange();
+    afterChange(true);
     return;
   }
   inform(L"Error while merging #" + std::to_wstring(first + 1) + L" with #" +

@@ -9,8 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <utility>
@@ -65,6 +68,46 @@ bool isUtf8Text(const std::string& text) {
   return true;
 }
 
+// A title as a reader sees it: white space runs as one space, none at the ends, ASCII letters
+// in lower case.
+std::string normalTitle(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out.push_back(' ');
+    space = false;
+    out.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  }
+  return out;
+}
+
+bool isOwnHeader(const std::vector<std::string>& fields) {
+  for (size_t c = 0; c < fields.size(); ++c) {
+    if (normalTitle(fields[c]) != normalTitle(convertWStringToUtf8String(LogbookManager::labels[c])))
+      return false;
+  }
+  return true;
+}
+
+// A first line of titles: no digit anywhere. A flight has one in its date or times.
+bool isTitleLine(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields) {
+    if (field.find_first_of("0123456789") != std::string::npos) return false;
+  }
+  return true;
+}
+
+bool isBlankLine(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields) {
+    if (!field.empty()) return false;
+  }
+  return true;
+}
+
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -76,6 +119,19 @@ std::string joinNonEmpty(const std::string& a, const std::string& b, const char*
   return a + separator + b;
 }
 
+// Landings merged by adding: empty (none) or at most this many, digits only.
+constexpr long long MAX_ADDED_LANDINGS = 1000000;
+
+bool readLandingCount(const std::string& text, long long* count) {
+  *count = 0;
+  if (text.size() > 7) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    *count = *count * 10 + (c - '0');
+  }
+  return *count <= MAX_ADDED_LANDINGS;
+}
+
 std::string combine(int type, const std::string& first, const std::string& second) {
   switch (type) {
     case LogbookManager::TEXT:
@@ -85,8 +141,11 @@ std::string combine(int type, const std::string& first, const std::string& secon
     case LogbookManager::TIME:
       return addTimeFields(first, second);
     case LogbookManager::INTEGER: {
-      const long long sum = convertStringTo<long long>(first) + convertStringTo<long long>(second);
-      return std::to_string(sum);
+      // Only counts a pilot can have are added; anything else (a sign, a huge number, text)
+      // stays as it was written, both values kept, rather than a sum that overflows.
+      long long a = 0, b = 0;
+      if (readLandingCount(first, &a) && readLandingCount(second, &b)) return std::to_string(a + b);
+      return joinNonEmpty(first, second, " + ");
     }
     case LogbookManager::DECIMAL: {
       std::ostringstream out;
@@ -182,17 +241,25 @@ std::string TimeSum::text() const {
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
-  if (fileExists(path) && importCSVFromFile(path, false)) {
+  readingOwnFile = true;
+  const bool read = fileExists(path) && importCSVFromFile(path, false);
+  readingOwnFile = false;
+  if (read) {
     backupBeforeSave = lastImportLost;
   } else if (fileExists(path)) {
     // Nothing of a file that could not be read may be overwritten by the next save.
-    if (keepAsBackup(path, MAX_IMPORT_BYTES)) {
-      logLine("Logbook: " + path + " could not be read; it is kept as " + path + ".bak");
-      banner(L"The logbook could not be read. It is kept as data/logbook.csv.bak.", YELLOW);
+    const std::wstring why = convertUtf8ToWString(lastImportRefusal);
+    std::string kept;
+    if (keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+      logLine("Logbook: " + path + " could not be read (" + lastImportRefusal + "); it is kept as " + kept);
+      banner(L"The logbook could not be read (" + why + L"). It is kept as data/" +
+                 convertUtf8ToWString(fileNameOf(kept)) + L".",
+             YELLOW);
     } else {
       keepUnreadableFile = true;
-      logLine("Logbook: " + path + " could not be read or kept; the logbook is not saved");
-      banner(L"The logbook could not be read. Changes are not saved.", RED);
+      logLine("Logbook: " + path + " could not be read (" + lastImportRefusal +
+              ") or kept; the logbook is not saved");
+      banner(L"The logbook could not be read (" + why + L"). Changes are not saved.", RED);
     }
   }
   config = std::make_unique<IniFile>(resolve(CONFIG_FILE));
@@ -352,12 +419,16 @@ bool LogbookManager::exportCSVToFile(const std::string& path) const {
 bool LogbookManager::save() {
   const std::string path = resolve(LOGBOOK_FILE);
   if (backupBeforeSave && !keepUnreadableFile) {
-    if (keepAsBackup(path, MAX_IMPORT_BYTES)) {
-      logLine("Logbook: " + path + " is kept as it was read as " + path + ".bak");
+    std::string kept;
+    if (keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+      logLine("Logbook: " + path + " is kept as it was read as " + kept);
+      banner(L"Logbook: the file as it was read is kept as data/" +
+                 convertUtf8ToWString(fileNameOf(kept)) + L".",
+             YELLOW);
       backupBeforeSave = false;
     } else {
       // The rows it holds beyond ours would be lost for good.
-      logLine("Logbook: " + path + " could not be kept as " + path + ".bak");
+      logLine("Logbook: " + path + " could not be kept as a backup");
     }
   }
   if (!keepUnreadableFile && !backupBeforeSave && exportCSVToFile(path)) return true;
@@ -371,38 +442,78 @@ bool LogbookManager::importCSV(const std::string& text, bool merge) {
 }
 
 bool LogbookManager::importText(const std::string& text, bool merge, const std::string& source) {
+  lastImportRefusal.clear();
   // The whole text is checked before anything changes: a binary or cut file is refused.
-  if (!isUtf8Text(text)) {
-    logLine("Logbook: import refused, the file is no UTF-8 text");
-    return false;
-  }
-  std::vector<Entry> lines;
-  CSVParser parser(',');
-  size_t cut = 0;
+  if (!isUtf8Text(text)) return refuseImport(source, "it is no UTF-8 text");
+  // Read into a store of its own: a row joins it at once (a row of an earlier key is counted,
+  // not kept), so memory follows the flights kept, whatever the shape of the file.
+  std::map<std::string, Entry> read;
+  CSVParser parser(',', COLUMN_COUNT);
+  size_t merged = 0, wide = 0;
+  bool firstLine = true, otherHeader = false, tooMany = false;
   auto take = [&] {
     const std::vector<std::string>& fields = parser.getCurrentCSVLine();
+    // Blank lines (and lines of nothing but commas) hold no flight.
+    if (isBlankLine(fields) && !parser.droppedText()) return;
+    if (firstLine) {
+      firstLine = false;
+      if (isOwnHeader(fields) && !parser.droppedText()) return;
+      // A header of other titles: its rows are read by the logbook's own columns; the file
+      // is kept as it was before it is written over.
+      if (isTitleLine(fields)) {
+        otherHeader = true;
+        return;
+      }
+    }
+    if (parser.droppedText()) ++wide;
     Entry entry;
-    size_t used = fields.size();
-    while (used > 0 && fields[used - 1].empty()) --used;
-    if (used > entry.size()) ++cut;
-    for (size_t c = 0; c < entry.size() && c < fields.size(); ++c) entry[c] = fields[c];
-    lines.push_back(std::move(entry));
+    std::copy(fields.begin(), fields.begin() + COLUMN_COUNT, entry.begin());
+    std::string key = getKeyFromEntry(entry);
+    if (read.count(key)) {
+      ++merged;
+    } else if (read.size() >= MAX_ENTRIES) {
+      tooMany = true;
+    } else {
+      read.emplace(std::move(key), std::move(entry));
+    }
   };
-  for (char c : text) {
-    if (parser.parse(c)) take();
+  try {
+    for (size_t i = 0; i < text.size() && !tooMany; ++i) {
+      if (parser.parse(text[i])) take();
+    }
+    if (!tooMany && parser.isInsideQuotes())
+      return refuseImport(source, "it ends inside a quoted field");
+    if (!tooMany && parser.finish()) take();
+  } catch (const std::bad_alloc&) {
+    return refuseImport(source, "it is too large to be held");
   }
-  if (parser.isInsideQuotes()) {
-    logLine("Logbook: import refused, the file ends inside a quoted field");
-    return false;
-  }
-  if (parser.finish()) take();
+  if (tooMany)
+    return refuseImport(source, "it holds more than " + std::to_string(MAX_ENTRIES) + " flights");
 
   endLogging(true);
-  if (!merge) entries.clear();
-  size_t merged = 0;
-  for (const Entry& entry : lines) {
-    if (!addEntry(entry)) ++merged;
+  if (merge) {
+    for (auto& item : read) {
+      if (!entries.emplace(item.first, std::move(item.second)).second) ++merged;
+    }
+  } else {
+    entries.swap(read);
   }
+  reportImport(source, merged, wide, otherHeader);
+  lastImportLost = merged > 0 || wide > 0 || otherHeader;
+  return true;
+}
+
+bool LogbookManager::refuseImport(const std::string& source, const std::string& why) {
+  lastImportRefusal = why;
+  logLine("Logbook: import of " + source + " refused, " + why);
+  return false;
+}
+
+void LogbookManager::reportImport(const std::string& source, size_t merged, size_t wide,
+                                  bool otherHeader) const {
+  // The logbook's own file is kept whole before the save that would drop what was not read.
+  const std::wstring keptNote =
+      readingOwnFile ? L" The file is kept as a backup at the next save." : L"";
   if (merged > 0) {
     // The first row of a key is kept; the pilot learns that others were there.
     logLine("Logbook: " + std::to_string(merged) + " rows of " + source +
@@ -411,21 +522,31 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
                L" rows with the date and departure time of another row were merged into it.",
            YELLOW);
   }
-  if (cut > 0) {
-    logLine("Logbook: " + std::to_string(cut) + " rows of " + source + " had more than " +
-            std::to_string(COLUMN_COUNT) + " columns; the columns beyond are dropped");
-    banner(L"Logbook: " + std::to_wstring(cut) + L" rows had more columns than the logbook keeps; those are dropped.",
+  if (wide > 0) {
+    logLine("Logbook: " + std::to_string(wide) + " rows of " + source + " had more than " +
+            std::to_string(COLUMN_COUNT) + " columns; the columns beyond are not read");
+    banner(L"Logbook: " + std::to_wstring(wide) + L" rows had more than " +
+               std::to_wstring(COLUMN_COUNT) + L" columns; the columns beyond are not read." +
+               keptNote,
            YELLOW);
   }
-  lastImportLost = merged > 0 || cut > 0;
-  return true;
+  if (otherHeader) {
+    logLine("Logbook: the first line of " + source +
+            " is not the logbook's header; the rows are read by the logbook's own columns");
+    banner(L"Logbook: the first line is not the logbook's header; the rows are read by the "
+           L"logbook's own columns." +
+               keptNote,
+           YELLOW);
+  }
 }
 
 bool LogbookManager::importCSVFromFile(const std::string& path, bool merge) {
   std::string text;
   if (!readWholeFileCapped(path, text, MAX_IMPORT_BYTES)) {
-    logLine("Logbook: " + path + " could not be read or is larger than 64 MiB");
-    return false;
+    struct stat st {};
+    const bool large = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                       uint64_t(st.st_size) > MAX_IMPORT_BYTES;
+    return refuseImport(path, large ? "it is larger than 64 MiB" : "it cannot be read");
   }
   return importText(text, merge, path);
 }

@@ -65,6 +65,10 @@ class LogbookManager {
   static constexpr double AIRPORT_RADIUS_NM = 6.0;
   // Larger files are refused by the import.
   static constexpr size_t MAX_IMPORT_BYTES = size_t(64) << 20;
+  // A text of more flights is refused by the import: more than a file within MAX_IMPORT_BYTES
+  // holds of real flights (about 130 bytes each); it bounds the memory a file of short lines
+  // could take (about 450 bytes a flight).
+  static constexpr size_t MAX_ENTRIES = 1000000;
 
   // What the logbook needs of the program; every hook may be unset (then: nothing, none, or the
   // stated default), so the store works alone in tests.
@@ -134,8 +138,9 @@ class LogbookManager {
 
   // Merges the entry under key1 (the first) with the one under key2 (the second) into one under
   // key1 by the merge rules; false, with nothing changed, when either is missing, the keys are
-  // equal or a MERGE_EQUAL column differs. A running logging of either entry ends first. Does
-  // not save.
+  // equal or a MERGE_EQUAL column differs. Landings are added where both are empty or whole
+  // numbers up to a million; otherwise both texts are kept, joined by " + ". A running logging
+  // of either entry ends first. Does not save.
   bool merge(const std::string& key1, const std::string& key2);
 
   // Sets Total Time and Total Time (decimal) from the departure and arrival times (a flight
@@ -148,14 +153,18 @@ class LogbookManager {
   // Writes exportCSV() atomically; false (the old file untouched) when it cannot be written.
   bool exportCSVToFile(const std::string& path) const;
   // Writes "data/logbook.csv"; a failure shows the red banner "Logbook could not be saved."
-  // and is returned (the entries stay in memory).
+  // and is returned (the entries stay in memory). A file read at start with rows or fields not
+  // taken as they stood is first kept as a backup (never over an earlier one), with a banner.
   bool save();
   // Ends a logging, then replaces the entries by those of the text (merge false) or adds the
-  // new ones (merge true); a key already present keeps its entry. The header is never an entry.
-  // Rows merged into an earlier one of the same key, and columns beyond the eleventh, are
-  // counted in one log line and a banner each.
-  // A text that is no UTF-8 (a binary file) or ends inside a quoted field (a cut file) is
-  // refused: false, nothing changed. Does not save.
+  // new ones (merge true); a key already present keeps its entry. Blank lines are passed over.
+  // Rows are read by the logbook's eleven columns. A first line of the logbook's titles is the
+  // header and never an entry; a first line without a digit is a header of other titles and
+  // passed over; any other first line is a flight. Rows merged into an earlier one of the same
+  // key, rows with text beyond the eleventh column and a foreign header are counted in one log
+  // line and a banner each. A text that is no UTF-8 (a binary file), ends inside a quoted field
+  // (a cut file) or holds more than MAX_ENTRIES flights is refused: false, nothing changed.
+  // Does not save.
   bool importCSV(const std::string& text, bool merge);
   // importCSV of the file's bytes; false, with nothing changed (a logging not ended), when the
   // file cannot be read or is larger than MAX_IMPORT_BYTES.
@@ -221,11 +230,19 @@ class LogbookManager {
   // as it was read as a backup before writing over it.
   bool backupBeforeSave = false;
 
-  // Whether the last import merged rows or dropped columns.
+  // Whether the last import merged rows, dropped columns or passed over a foreign header.
   bool lastImportLost = false;
+  // Set while the constructor reads the logbook's own file.
+  bool readingOwnFile = false;
+  // Why the last import was refused, for the banner ("it is larger than 64 MiB").
+  std::string lastImportRefusal;
 
   // importCSV, naming `source` in its messages.
   bool importText(const std::string& text, bool merge, const std::string& source);
+  // Logs the refusal and keeps its reason; false.
+  bool refuseImport(const std::string& source, const std::string& why);
+  // The log line and banner of each kind of row not taken as it stood.
+  void reportImport(const std::string& source, size_t merged, size_t wide, bool otherHeader) const;
 };
 
 // Time texts "HH:MM:SS" (hours not limited to 24).

@@ -17,6 +17,7 @@
 #include "ProcedureWindow.h"
 #include "RouteCorridor.h"
 #include "SearchBoxHandler.h"
+#include "StringUtils.h"
 #include "Timing.h"
 #include "UnitFactors.h"
 #include "WaypointElement.h"
@@ -83,19 +84,19 @@ ProcedureManager::ProcedureManager(ICommonAppContext* context)
     // The next save would drop them: the file is kept as it is first.
     savedPlansDamaged = true;
     log(path + ": " + std::to_string(stray) + " keys stand outside any flight plan and are not read; the file is kept as " +
-        path + ".bak before plans are saved again");
+        "a backup before plans are saved again");
     message(&damagedPlansKey, L"Saved flight plans: " + std::to_wstring(stray) +
                              L" lines of data/fpl.ini belong to no plan and are not read; the file is "
-                             L"kept as data/fpl.ini.bak when plans are saved.",
+                             L"kept as a backup (data/fpl.ini.bak or the next free number) when plans are saved.",
             20000);
     return;
   }
   // The pilot's plans may still be in there: nothing is written over it without a copy.
   savedPlansDamaged = true;
-  log(path + " holds no flight plan that can be read; it is kept as " + path +
-      ".bak before plans are saved again");
+  log(path + " holds no flight plan that can be read; it is kept as a backup before plans are "
+      "saved again");
   message(&damagedPlansKey, L"The saved flight plans in data/fpl.ini could not be read; the file is kept "
-                       L"as data/fpl.ini.bak when plans are saved.",
+                       L"as a backup (data/fpl.ini.bak or the next free number) when plans are saved.",
           20000);
 }
 
@@ -537,13 +538,17 @@ bool ProcedureManager::saveFlightPlans() {
   if (savedPlansDamaged && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
     savedPlansDamaged = false;
   if (savedPlansDamaged) {
-    if (!keepAsBackup(path, IniFile::kMaxFileBytes)) {
-      log(path + " could not be kept as " + path + ".bak; the flight plans are not saved");
+    std::string kept;
+    if (!keepAsBackup(path, IniFile::kMaxFileBytes, &kept)) {
+      log(path + " could not be kept as a backup; the flight plans are not saved");
       message(&saveFailedKey, L"The flight plans could not be saved to data/fpl.ini.", 20000);
       return false;
     }
     savedPlansDamaged = false;
-    log(path + " is kept as " + path + ".bak");
+    log(path + " is kept as " + kept);
+    message(&damagedPlansKey, L"The old file data/fpl.ini is kept as data/" +
+                                  convertUtf8ToWString(fileNameOf(kept)) + L".",
+            20000);
   }
   if (savedFlightPlans.save(path)) {
     removeMessage(&saveFailedKey);

@@ -56,9 +56,10 @@ RateMeManager::RateMeManager(const std::string& configPath, uint32_t minDaysSinc
   if (!problem.empty()) {
     // Counting starts again; the damaged file stays beside as ".bak" for whoever wants it.
     *ini = IniFile();
-    writable = keepAsBackup(configPath, IniFile::kMaxFileBytes);
+    std::string kept;
+    writable = keepAsBackup(configPath, IniFile::kMaxFileBytes, &kept);
     const std::string line = configPath + " " + problem + "; " +
-                             (writable ? "it is kept as " + configPath + ".bak and rebuilt"
+                             (writable ? "it is kept as " + kept + " and rebuilt"
                                        : "it is left as it is and not written");
     if (log) log(line);
   }

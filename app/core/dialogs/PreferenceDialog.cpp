@@ -10,7 +10,9 @@
 #include "GUIUtils.h"
 #include "IMultiEventReceiver.h"
 #include "IPanel.h"
+#include "FileUtils.h"
 #include "IniFile.h"
+#include "StringUtils.h"
 #include "IrrCompat.h"
 #include "IMenu.h"
 #include "PanelManager.h"
@@ -309,11 +311,18 @@ char damagedPreferencesKey = 0;
 bool reportPreferencesDamage(Context& context, const std::string& path) {
   const std::string damage = preferencesDamage(path);
   if (damage.empty()) return false;
-  // The pilot's choice is lost: the dialog asks again, and the log and the banner say why.
-  context.writeLog(path + " " + damage + "; the preferences are asked again\n");
+  // The pilot's choice is asked again and the log and the banner say why; the file is kept
+  // beside before the new choice is written over it.
+  std::string kept;
+  const bool keptAside = keepAsBackup(path, IniFile::kMaxFileBytes, &kept);
+  context.writeLog(path + " " + damage + "; the preferences are asked again" +
+                   (keptAside ? "; the file is kept as " + kept : std::string()) + "\n");
   if (PanelManager* panels = context.getPanelManager())
     panels->setMessage(&damagedPreferencesKey,
-                       L"The preferences in data/preferences.ini could not be read; please choose them again.",
+                       L"The preferences in data/preferences.ini could not be read; please choose them again." +
+                           (keptAside ? L" The file is kept as data/" +
+                                            convertUtf8ToWString(fileNameOf(kept)) + L"."
+                                      : std::wstring()),
                        PanelManager::MC_RED, 20000);
   return true;
 }

@@ -81,8 +81,9 @@ class PreferenceDialog {
 // from inside its loop) returns at once: the showing dialog applies the choice.
 void startPreferenceDialog(Context* context, bool atStartUp, bool reapply);
 
-// Whether the preferences file at `path` is damaged; a damaged one is named in the log with
-// what is wrong, and a red banner tells the pilot that the choice is asked again.
+// Whether the preferences file at `path` is damaged; a damaged one is kept as a backup
+// (keepAsBackup) and named in the log with what is wrong, and a red banner tells the pilot that
+// the choice is asked again and where the file is kept.
 bool reportPreferencesDamage(Context& context, const std::string& path);
 
 #endif

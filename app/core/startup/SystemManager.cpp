@@ -97,17 +97,26 @@ bool pathExists(const std::string& path)
 // Settings files and the deferred-delete list are small; anything larger is not read.
 constexpr size_t MAX_SMALL_FILE_BYTES = IniFile::kMaxFileBytes;
 
-// Before a default replaces a settings file, a different file that was there is kept beside it as
-// "<file>.bak", so a user's settings are never lost without a trace. `mode`, when not negative,
-// is the permission of the copy; otherwise it keeps the original's.
-void keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
+// Before a default replaces a settings file, a different file that was there is kept beside it
+// (freeBackupPath: an earlier backup is never replaced), so a user's settings are never lost
+// without a trace. `mode`, when not negative, is the permission of the copy; otherwise it keeps
+// the original's. Returns the backup's path, empty when none was made.
+std::string keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
 {
     std::string old;
-    unsigned oldMode = 0600;
-    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES, &oldMode) || old == replacement)
-        return;
-    if (!saveFileAtomically(path + ".bak", old, mode >= 0 ? mode : int(oldMode)))
+    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES) || old == replacement)
+        return std::string();
+    // With the original's mode, the same file kept again (a choice not made this time) keeps
+    // its one copy.
+    std::string backup;
+    const bool kept = mode < 0 ? keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup)
+                               : !(backup = freeBackupPath(path)).empty() &&
+                                     saveFileAtomically(backup, old, mode);
+    if (!kept) {
         std::cerr << "Could not keep a copy of " << path << " before replacing it" << std::endl;
+        return std::string();
+    }
+    return backup;
 }
 
 void replaceKeepingBackup(const std::string& path, const std::string& content, int mode = -1)
@@ -440,16 +449,22 @@ bool SystemManager::askAgainForStorageLocations(const std::string& problem)
         return true; // nobody to ask: the locations stay as the file gives them
     // Nothing of the damaged file is lost: it stays beside as "data.ini.bak". A file that cannot
     // even be read is moved there whole, so the new choice can take its place.
-    const std::string backup = path + ".bak";
     std::string text;
+    std::string backup;
     bool moved = false;
-    if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES))
-        keepBackup(path, std::string());
-    else if (!(moved = std::rename(path.c_str(), backup.c_str()) == 0))
-        std::cerr << "Could not keep " << path << " as " << backup << std::endl;
+    if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES)) {
+        backup = keepBackup(path, std::string());
+    } else {
+        backup = freeBackupPath(path);
+        moved = !backup.empty() && std::rename(path.c_str(), backup.c_str()) == 0;
+        if (!moved)
+            std::cerr << "Could not keep " << path << " as a backup" << std::endl;
+    }
+    const std::wstring kept = backup.empty() ? L"data/data.ini.bak"
+                                             : L"data/" + convertUtf8ToWString(fileNameOf(backup));
     const std::wstring notice =
         L"The storage settings in data/data.ini could not be used: " + convertUtf8ToWString(problem) +
-        L". They are kept as data/data.ini.bak.\nPlease choose the storage locations again.";
+        L". They are kept as " + kept + L".\nPlease choose the storage locations again.";
     const bool chosen = runLocationDialog(notice);
     // Without a choice everything stays as it was, so the next start asks again.
     if (!chosen && moved)
@@ -667,15 +682,16 @@ bool SystemManager::writeFirstStartFiles()
     return true;
 }
 
-void SystemManager::writeStandardConfig()
+std::string SystemManager::writeStandardConfig()
 {
     IniFile ini;
     ini.setFromString(standardConfigINI);
     ini.set("", "major", std::to_string(CONFIG_MAJOR));
     ini.set("", "minor", std::to_string(CONFIG_MINOR));
     const std::string path = m_appHome + "data/config.ini";
-    keepBackup(path, ini.toString());
+    const std::string backup = keepBackup(path, ini.toString());
     ini.save(path);
+    return backup;
 }
 
 std::array<std::string, 4> SystemManager::readStoragePaths() const

@@ -109,8 +109,9 @@ public:
 
     // --- Default files
     // Replaces "data/config.ini" by the default configuration. A different file that was there is
-    // kept as "data/config.ini.bak".
-    void writeStandardConfig();
+    // kept as "data/config.ini.bak" (or the next free backup name); its path is returned, empty
+    // when none was kept.
+    std::string writeStandardConfig();
 
     // --- The machine
     // Total RAM in bytes; 262144 when it cannot be asked.

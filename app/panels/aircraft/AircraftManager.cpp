@@ -103,14 +103,16 @@ void AircraftManager::readFile(const std::string& defaultText) {
   // written over it without that copy.
   *settings = IniFile();
   settings->setFromString(defaultText);
-  writable = keepAsBackup(filePath, IniFile::kMaxFileBytes);
+  std::string kept;
+  writable = keepAsBackup(filePath, IniFile::kMaxFileBytes, &kept);
   log(filePath + " " + problem + "; the default aircraft is used; " +
-      (writable ? "the file is kept as " + filePath + ".bak"
+      (writable ? "the file is kept as " + kept
                 : "it is left as it is and not written"));
   if (host.panels)
     host.panels->setMessage(
         this, std::wstring(L"The aircraft profiles in data/aircrafts.ini could not be read; ") +
-                  (writable ? L"the file is kept as data/aircrafts.ini.bak." : L"the file is left as it is."),
+                  (writable ? L"the file is kept as data/" + convertUtf8ToWString(fileNameOf(kept)) + L"."
+                            : std::wstring(L"the file is left as it is.")),
         PanelManager::MC_RED, 20000);
 }
 

@@ -57,6 +57,33 @@ TEST(CSVParser, LinesAndFields) {
   for (const auto& c : cases) EXPECT_EQ(parseAll(c.text), c.expected) << c.name;
 }
 
+TEST(CSVParser, WithoutAHeaderEveryLineIsDataAndDroppedTextIsTold) {
+  const struct {
+    const char* name;
+    std::string text;
+    Rows expected;
+    std::vector<bool> dropped;
+  } cases[] = {
+      {"first line is data", "a,b\n1\n", {{"a", "b"}, {"1", ""}}, {false, false}},
+      {"text beyond the slots", "1,2,3\n", {{"1", "2"}}, {true}},
+      {"empty fields beyond, then text", "1,2,,,x\n1,2,,\"\"\n", {{"1", "2"}, {"1", "2"}},
+       {true, false}},
+      {"a blank line", "\n\r\n", {{"", ""}, {"", ""}}, {false, false}},
+  };
+  for (const auto& c : cases) {
+    CSVParser p(',', 2);
+    Rows rows;
+    std::vector<bool> dropped;
+    for (char ch : c.text) {
+      if (!p.parse(ch)) continue;
+      rows.push_back(p.getCurrentCSVLine());
+      dropped.push_back(p.droppedText());
+    }
+    EXPECT_EQ(rows, c.expected) << c.name;
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+  }
+}
+
 TEST(CSVParser, TooManyFieldsAreDroppedAndReported) {
   CSVParser p(',');
   const Rows rows = parseAll(p, "a,b,c\n1,2,3,4,5\n");

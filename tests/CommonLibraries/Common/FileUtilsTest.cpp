@@ -154,10 +154,38 @@ TEST(KeepAsBackup, CopiesAReadableFileMovesAnUnreadableOneAndNeverAFolder) {
   EXPECT_FALSE(exists(folder + ".bak"));
   const std::string blocked = t / "blocked.ini";
   writeFile(blocked, std::string(101, 'c'));
-  ASSERT_EQ(::mkdir((blocked + ".bak").c_str(), 0700), 0);
+  for (int n = 0; n <= MAX_BACKUPS; ++n) {
+    const std::string name = n == 0 ? blocked + ".bak" : blocked + "." + std::to_string(n) + ".bak";
+    ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+  }
   writeFile(blocked + ".bak/x", "x");
   EXPECT_FALSE(keepAsBackup(blocked, 100));
   EXPECT_EQ(readFile(blocked), std::string(101, 'c'));
+}
+
+TEST(KeepAsBackup, AnEarlierBackupIsNeverReplacedAndTheSameFileIsKeptOnce) {
+  TempFolder t;
+  const std::string f = t / "logbook.csv";
+  struct Step {
+    std::string content;
+    size_t cap;
+    const char* kept;  // the backup's name
+  };
+  // A readable file, another one, the second again unchanged, one too large to copy.
+  const std::vector<Step> steps = {{"first", 100, "logbook.csv.bak"},
+                                   {"second", 100, "logbook.csv.1.bak"},
+                                   {"second", 100, "logbook.csv.1.bak"},
+                                   {std::string(101, 'x'), 100, "logbook.csv.2.bak"}};
+  for (const Step& step : steps) {
+    writeFile(f, step.content);
+    std::string kept;
+    ASSERT_TRUE(keepAsBackup(f, step.cap, &kept));
+    EXPECT_EQ(kept, t / step.kept);
+    EXPECT_EQ(readFile(kept), step.content);
+  }
+  EXPECT_EQ(readFile(f + ".bak"), "first");
+  EXPECT_EQ(readFile(f + ".1.bak"), "second");
+  EXPECT_FALSE(exists(f + ".3.bak"));
 }
 
 TEST(IsSafePathComponent, OnlyOneHarmlessComponentPasses) {

@@ -229,9 +229,12 @@ TEST(PreferenceDialogWindow, ADamagedFileGetsARedBannerAndAGoodOneNone) {
     const PanelManager::MessageContent& banner = messages.begin()->second;
     EXPECT_EQ(banner.level, PanelManager::MC_RED);
     EXPECT_NE(banner.text.find(L"data/preferences.ini"), std::wstring::npos);
-    // Found again (a later layout load) it stays one banner.
+    EXPECT_NE(banner.text.find(L"kept as data/preferences.ini.bak"), std::wstring::npos);
+    EXPECT_EQ(readFile(path + ".bak"), std::string("\x89\x01\0garbage\xff", 12));
+    // Found again (a later layout load) it stays one banner and one backup.
     EXPECT_TRUE(reportPreferencesDamage(context, path));
     EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(exists(path + ".1.bak"));
   }
   device->closeDevice();
   device->run();

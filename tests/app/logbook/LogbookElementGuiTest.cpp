@@ -565,6 +565,25 @@ TEST_F(LogbookWindow, ALongLogbookOpensWithTheRowsInViewAndEditsKeepEveryOtherRo
                 std::stoi(before.at(second)[LogbookManager::LANDINGS_COLUMN]));
 }
 
+TEST_F(LogbookWindow, AfterAMergeOrADeleteTheListStaysWhereThePilotWas) {
+  constexpr int FLIGHTS = 2000;
+  for (int i = 0; i < FLIGHTS; i++) ASSERT_TRUE(manager->addEntry(loggedFlight(i)));
+  LogbookElement* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  for (const char* action : {"Merge down", "Delete"}) {
+    SCOPED_TRACE(action);
+    select(window, 900);
+    const irr::s32 scrolled = window->getRowList()->getScrollPixels();
+    const std::string below = window->getRowKey(902);
+    press(window, convertUtf8ToWString(action));
+    answer(window, true);
+    drawFrame();
+    EXPECT_EQ(window->getRowKey(901), below) << "one row fewer";
+    EXPECT_NEAR(window->getRowList()->getScrollPixels(), scrolled, 1);
+    EXPECT_NE(window->getRowList()->getShownRow(900), nullptr);
+  }
+}
+
 // A program directory whose window definition lacks an id (or is missing).
 struct BrokenDefinition : LogbookWindow {};
 

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -43,5 +45,43 @@ void BM_LogbookImportTenThousandFlights(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_LogbookImportTenThousandFlights)->Unit(benchmark::kMillisecond);
+
+// Files of hostile shapes, as the program meets them at start or in the window's import: time
+// in proportion to the bytes and memory in proportion to the flights kept, whatever the shape.
+// 0: the header and 32 MiB of line feeds; 1: a header of 65,535 commas over 300,000 lines of
+// "x"; 2: 64 MiB of short lines each its own key (refused beyond MAX_ENTRIES flights).
+std::string hostileShape(int64_t shape) {
+  if (shape == 0) return std::string("\"Date\"\r\n") + std::string(size_t(32) << 20, '\n');
+  if (shape == 1) {
+    std::string text(65535, ',');
+    text += '\n';
+    for (int i = 0; i < 300000; ++i) text += "x\n";
+    return text;
+  }
+  std::string text;
+  text.reserve(LogbookManager::MAX_IMPORT_BYTES);
+  for (int i = 0; text.size() + 12 < LogbookManager::MAX_IMPORT_BYTES; ++i) text += std::to_string(i) + "\n";
+  return text;
+}
+
+void BM_LogbookImportHostileShape(benchmark::State& state) {
+  const std::string text = hostileShape(state.range(0));
+  LogbookManager::Environment env;
+  env.getPath = [](const std::string& rel) { return "/nonexistent/" + rel; };
+  LogbookManager book(env);
+  bool read = false;
+  for (auto _ : state) {
+    read = book.importCSV(text, false);
+    benchmark::DoNotOptimize(book.getEntries().size());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["read"] = read ? 1 : 0;
+  state.counters["entries"] = double(book.getEntries().size());
+  state.counters["fileMiB"] = double(text.size()) / (1 << 20);
+  state.counters["peakRssMiB"] = double(usage.ru_maxrss) / 1024;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LogbookImportHostileShape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -145,6 +145,92 @@ TEST_F(Logbook, RowsAreNeverDroppedWithoutAWordAndTheFileReadIsKeptBeforeTheFirs
   EXPECT_FALSE(exists(logbookFile() + ".bak"));
 }
 
+// The CSV rows of the flights as the program writes them.
+std::string csvRows(const std::vector<Entry>& flights) {
+  std::string text;
+  for (const Entry& e : flights) {
+    for (size_t c = 0; c < e.size(); ++c) {
+      std::string quoted;
+      for (char ch : e[c]) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      text += (c ? ",\"" : "\"") + quoted + "\"";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string repeated(const std::string& line, size_t times) {
+  std::string text;
+  text.reserve(line.size() * times);
+  for (size_t i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// Files of shapes other than the program writes, each opened, one flight added and saved: every
+// flight of the file is in the saved logbook with all its fields, and a file of which anything
+// was not read as it stood is kept whole beside it first.
+TEST_F(Logbook, EveryShapeOfFileKeepsItsFlightsThroughAnAddAndASave) {
+  const std::vector<Entry> flights = {
+      {"2020-01-02", "C172", "LV-ABC", "SAEZ\nEzeiza", "13:05:00", "SADF\nSan Fernando",
+       "14:10:00", "01:05:00", "1.1", "2", "west and south"},
+      {"2020-01-03", "PA-28", "N123AB", "KBOS", "09:00:00", "KJFK", "10:30:00", "01:30:00", "1.5",
+       "1", "a \"line\",\nbreak"}};
+  struct Case {
+    const char* what;
+    std::string text;
+    bool keptBeside;
+  };
+  const std::vector<Case> cases = {
+      {"a blank line before the header", "\r\n" + HEADER + csvRows(flights), false},
+      {"a header of five titles",
+       "Date,Aircraft Model,Registration,Departure Place,Departure Time\r\n" + csvRows(flights),
+       true},
+      {"no header", csvRows(flights), false},
+      {"a wide row with an empty twelfth field",
+       HEADER + csvRows(flights) + "2020-01-04,ASK 21,D-1234,,,,,,,,,,thirteenth\r\n", true},
+      {"32 MiB of line feeds",
+       HEADER + csvRows({flights[0]}) + std::string(size_t(32) << 20, '\n') + csvRows({flights[1]}),
+       false},
+      {"a header of 65,535 commas over 300,000 lines of x",
+       std::string(65535, ',') + "\n" + repeated("x\n", 300000) + csvRows(flights), true},
+  };
+  const Entry added = flight("2021-06-03", "10:00:00", "11:00:00");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder / "data");
+    std::filesystem::create_directories(folder / "data");
+    banners.clear();
+    log.clear();
+    writeFile(logbookFile(), c.text);
+    {
+      auto book = open();
+      ASSERT_TRUE(book->addEntry(added));
+      ASSERT_TRUE(book->save());
+    }
+    const auto saved = open();
+    for (const Entry& e : flights) {
+      const auto it = saved->getEntries().find(LogbookManager::getKeyFromEntry(e));
+      ASSERT_NE(it, saved->getEntries().end()) << e[0];
+      EXPECT_EQ(it->second, e);
+    }
+    EXPECT_EQ(saved->getEntries().count(LogbookManager::getKeyFromEntry(added)), 1u);
+    if (!c.keptBeside) {
+      EXPECT_FALSE(exists(logbookFile() + ".bak"));
+      continue;
+    }
+    EXPECT_EQ(readFile(logbookFile() + ".bak"), c.text);
+    if (c.text.find("thirteenth") != std::string::npos) {
+      // Counted as wide, whatever its twelfth field holds.
+      EXPECT_NE(std::find(log.begin(), log.end(),
+                          "Logbook: 1 rows of " + logbookFile() +
+                              " had more than 11 columns; the columns beyond are not read"),
+                log.end());
+    }
+    ASSERT_FALSE(banners.empty());
+    EXPECT_NE(banners.back().text.find(L"kept as data/logbook.csv.bak"), std::wstring::npos);
+  }
+}
+
 // The RFC 4180 cases of the shared csv-spectrum set, each read as logbook text: the fields of
 // every row of the expected JSON land in the first columns, in header order.
 std::vector<std::vector<std::string>> jsonRows(const std::string& json) {
@@ -263,6 +349,59 @@ TEST_F(Logbook, TheLogbookFileIsLoadedAtStartAndAnUnreadableOneIsKeptAsBackup) {
   book->addEntry(flight("2021-06-04", "10:00:00", "11:00:00"));
   EXPECT_TRUE(book->save());
   EXPECT_EQ(readFile(logbookFile() + ".bak"), broken) << "nothing of it is overwritten";
+}
+
+TEST_F(Logbook, AFileSetAsideNeverReplacesAnEarlierBackupAndTheBannerSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: a sparse file of 65 MiB
+    std::wstring why, kept;
+  };
+  const std::vector<Case> cases = {
+      {"too large", "", L"larger than 64 MiB", L"data/logbook.csv.bak"},
+      {"cut", HEADER + "\"2021-06-03\",\"cut", L"ends inside a quoted field",
+       L"data/logbook.csv.1.bak"},
+      {"binary", std::string("\x7f" "ELF\0\x01", 6), L"no UTF-8 text", L"data/logbook.csv.2.bak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(logbookFile(), c.bytes);
+    if (c.bytes.empty()) std::filesystem::resize_file(logbookFile(), size_t(65) << 20);
+    banners.clear();
+    auto book = open();
+    EXPECT_TRUE(book->getEntries().empty());
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_NE(banners[0].text.find(c.why), std::wstring::npos);
+    EXPECT_NE(banners[0].text.find(L"kept as " + c.kept), std::wstring::npos);
+    book->addEntry(flight("2021-06-04", "10:00:00", "11:00:00"));
+    ASSERT_TRUE(book->save());
+  }
+  EXPECT_EQ(std::filesystem::file_size(logbookFile() + ".bak"), size_t(65) << 20);
+  EXPECT_EQ(readFile(logbookFile() + ".1.bak"), cases[1].bytes);
+  EXPECT_EQ(readFile(logbookFile() + ".2.bak"), cases[2].bytes);
+}
+
+TEST_F(Logbook, MergedLandingsAreAddedOnlyAsCountsAndOtherwiseKeptAsWritten) {
+  const struct {
+    const char *first, *second, *merged;
+  } cases[] = {{"3", "4", "7"},
+               {"", "2", "2"},
+               {"1000000", "1000000", "2000000"},
+               {"9223372036854775807", "9223372036854775807",
+                "9223372036854775807 + 9223372036854775807"},
+               {"-9223372036854775808", "-1", "-9223372036854775808 + -1"},
+               {"two", "1", "two + 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto book = open();
+    const Entry a = flight("2019-11-30", "10:00:00", "10:45:00", c.first);
+    const Entry b = flight("2019-11-30", "11:30:00", "12:00:00", c.second);
+    book->addEntry(a);
+    book->addEntry(b);
+    ASSERT_TRUE(book->merge(LogbookManager::getKeyFromEntry(a), LogbookManager::getKeyFromEntry(b)));
+    EXPECT_EQ(book->getEntries().at(LogbookManager::getKeyFromEntry(a))[LogbookManager::LANDINGS_COLUMN],
+              c.merged);
+  }
 }
 
 TEST_F(Logbook, AFailedSaveShowsTheRedBannerAndKeepsTheEntries) {
