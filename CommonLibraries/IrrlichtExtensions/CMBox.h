@@ -45,6 +45,9 @@ class CMBox : public irr::gui::IGUIElement {
   irr::gui::IGUIButton* getPositiveButton() const { return pos; }
   irr::gui::IGUIButton* getNegativeButton() const { return neg; }
 
+  // Closes the box as the back key does: with the negative answer where it has one.
+  void cancel() { defaultClose(); }
+
  private:
   void OnPositive();
   void OnNegative();

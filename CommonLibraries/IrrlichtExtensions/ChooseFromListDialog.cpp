@@ -41,20 +41,24 @@ bool OutsideCancelWindow::OnEvent(const SEvent& event) {
   if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP &&
       !win->getAbsolutePosition().isPointInside(
           core::position2di(event.MouseInput.X, event.MouseInput.Y))) {
-    grab();
-    if (Parent) {
-      SEvent cancel;
-      cancel.EventType = EET_GUI_EVENT;
-      cancel.GUIEvent.Caller = this;
-      cancel.GUIEvent.Element = nullptr;
-      cancel.GUIEvent.EventType = EGET_MESSAGEBOX_NO;
-      Parent->OnEvent(cancel);
-    }
-    remove();
-    drop();
+    cancel();
     return true;
   }
   return IGUIElement::OnEvent(event);
+}
+
+void OutsideCancelWindow::cancel() {
+  grab();
+  if (Parent) {
+    SEvent answer;
+    answer.EventType = EET_GUI_EVENT;
+    answer.GUIEvent.Caller = this;
+    answer.GUIEvent.Element = nullptr;
+    answer.GUIEvent.EventType = EGET_MESSAGEBOX_NO;
+    Parent->OnEvent(answer);
+  }
+  remove();
+  drop();
 }
 
 IGUIButton* OutsideCancelWindow::getCloseButton() const {

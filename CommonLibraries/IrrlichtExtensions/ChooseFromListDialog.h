@@ -41,6 +41,9 @@ class OutsideCancelWindow : public irr::gui::IGUIWindow {
 
   irr::gui::IGUIWindow* getWrappedWindow() const { return win; }
 
+  // Cancels the dialog as a release outside it does; the wrapper is gone afterwards.
+  void cancel();
+
  private:
   irr::gui::IGUIWindow* win;
 };

@@ -10,6 +10,7 @@
 #include "IChartElementFactory.h"
 #include "IChartElementRenderer.h"
 #include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "Instrument.h"
 #include "Map2DDrawing.h"
@@ -1074,7 +1075,12 @@ void Map2D::cancelProcedureDrag() {
 
 bool Map2D::isProcedureDragged() const { return procedures->isDragging(); }
 
-void Map2D::askForDirect(const ChartPosition& position) { longPress->askForDirect(position); }
+void Map2D::askForDirect(const ChartPosition& position) {
+  longPress->askForDirect(position);
+  // The back key and Escape close it as its Close does.
+  if (IMultiEventReceiver* events = context ? context->getEventReceiver() : nullptr)
+    events->setCloseButton(longPress->longTapWindow, longPress->longTapCloseButton);
+}
 
 void Map2D::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event) {
   longPress->processLangTapGUIEvents(event);

@@ -5,6 +5,7 @@
 #include "CHyperTextElement.h"
 #include "Compass.h"
 #include "ExtendedChart.h"
+#include "FindGUIElement.h"
 #include "FlexibleFont.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
@@ -631,6 +632,7 @@ bool PanelManager::isIrrelevantAirspace(const std::string& name) const {
 void PanelManager::Render() {
   if (ITerrainManager* terrain = getTerrainManager()) terrain->Update();
   renderPanels();
+  if (bannerVisible && bannerUnderGUI) drawBanner();
   // Also before the first layout and under the manual: weather keeps arriving.
   if (weather) weather->update();
 }
@@ -1110,8 +1112,9 @@ void PanelManager::setMessage(std::wstring text, irr::video::SColor background,
       v = u - th;
     }
   }
-  bannerRect = irr::core::rect<int>(x - 5, v - 5, x + tw + 10, u + 5);
-  bannerTextRect = irr::core::rect<int>(x, v, x + tw, u);
+  bannerRect = bannerBaseRect = irr::core::rect<int>(x - 5, v - 5, x + tw + 10, u + 5);
+  bannerTextRect = bannerBaseTextRect = irr::core::rect<int>(x, v, x + tw, u);
+  bannerUnderGUI = false;
   bannerStart = unsigned(getMilliSecs());
   bannerDuration = durationMs;
   bannerBackground = background;
@@ -1156,10 +1159,53 @@ void PanelManager::composeAndDrawBanner() {
     hideBanner();
     return;
   }
-  const irr::video::SColor fill = bannerBackground;
-  const irr::u32 alpha = fill.getAlpha();
+  bannerFill = bannerBackground;
   const float f = float(bannerDuration - elapsed) / 1000.f;
-  if (f <= 1.f) bannerBackground.setAlpha(irr::u32(float(alpha) * f + 0.5f));
+  if (f <= 1.f) bannerBackground.setAlpha(irr::u32(float(bannerFill.getAlpha()) * f + 0.5f));
+  placeBannerClearOfWindowInFront();
+  // Under the GUI it is drawn with the panels, at the next frame.
+  if (!bannerUnderGUI) drawBanner();
+}
+
+void PanelManager::placeBannerClearOfWindowInFront() {
+  std::vector<irr::core::rect<int>> buttons;
+  if (irr::gui::IGUIElement* front = findFrontWindow(guienv->getRootGUIElement())) {
+    for (irr::gui::IGUIElement* button : findGUIElementsOfType(front, irr::gui::EGUIET_BUTTON)) {
+      const irr::core::rect<int> shown = button->getAbsoluteClippingRect();
+      if (shown.isValid() && shown.getArea() > 0 && compat::isTrulyVisible(button))
+        buttons.push_back(shown);
+    }
+  }
+  const auto clear = [&](int dy) {
+    irr::core::rect<int> r = bannerBaseRect;
+    r += irr::core::vector2d<int>(0, dy);
+    if (r.UpperLeftCorner.Y < getTopBarBottom() || r.LowerRightCorner.Y > getBottomBarTop()) return false;
+    for (const irr::core::rect<int>& b : buttons)
+      if (r.isRectCollided(b)) return false;
+    return true;
+  };
+  // Nearest first: just above or just below one of the buttons.
+  std::vector<int> shifts{0};
+  for (const irr::core::rect<int>& b : buttons) {
+    shifts.push_back(b.UpperLeftCorner.Y - 2 - bannerBaseRect.LowerRightCorner.Y);
+    shifts.push_back(b.LowerRightCorner.Y + 2 - bannerBaseRect.UpperLeftCorner.Y);
+  }
+  std::stable_sort(shifts.begin(), shifts.end(),
+                   [](int a, int b) { return std::abs(a) < std::abs(b); });
+  const auto found = std::find_if(shifts.begin(), shifts.end(), clear);
+  const int dy = found == shifts.end() ? 0 : *found;
+  bannerUnderGUI = found == shifts.end();
+  const irr::core::rect<int> before = bannerRect;
+  bannerRect = bannerBaseRect;
+  bannerRect += irr::core::vector2d<int>(0, dy);
+  bannerTextRect = bannerBaseTextRect;
+  bannerTextRect += irr::core::vector2d<int>(0, dy);
+  if (bannerRect != before && env.setNoMouseEventBox) env.setNoMouseEventBox(&bannerRect);
+}
+
+void PanelManager::drawBanner() {
+  const irr::video::SColor fill = bannerFill;
+  const irr::u32 alpha = fill.getAlpha();
   driver->draw2DRectangle(fill, bannerRect);
   driver->draw2DRectangleOutline(
       irr::core::rect<int>(bannerRect.UpperLeftCorner.X + 2, bannerRect.UpperLeftCorner.Y + 2,

@@ -304,6 +304,9 @@ class PanelManager {
   const irr::core::rect<int>& getBannerTextRect() const { return bannerTextRect; }
   const std::wstring& getBannerText() const { return bannerText; }
   irr::video::SColor getBannerBackground() const { return bannerBackground; }
+  // The banner would hide a button of the window in front wherever it stood between the bars:
+  // it is drawn under the GUI.
+  bool isBannerUnderGUI() const { return bannerUnderGUI; }
 
   // --- Render targets and meshes
   irr::video::ITexture* requestRTT(void* owner, int key, int size);
@@ -324,6 +327,10 @@ class PanelManager {
   void buildLayoutEditorWindow();
   void renderPanels();
   void composeAndDrawBanner();
+  // Moves the banner from where setMessage put it to the nearest place between the bars where
+  // it hides no button of the window in front; with none, it goes under the GUI.
+  void placeBannerClearOfWindowInFront();
+  void drawBanner();
   void hideBanner();
   void deleteAllMessages();
   void pumpWindowEvents();
@@ -417,9 +424,15 @@ class PanelManager {
   std::wstring bannerText;
   irr::core::rect<int> bannerRect;
   irr::core::rect<int> bannerTextRect;
+  // Where setMessage put the banner, before it stood clear of the window in front.
+  irr::core::rect<int> bannerBaseRect;
+  irr::core::rect<int> bannerBaseTextRect;
+  bool bannerUnderGUI = false;
   unsigned bannerStart = 0;
   int bannerDuration = 0;
   irr::video::SColor bannerBackground;
+  // The colour of this frame's banner (bannerBackground fades on towards the next).
+  irr::video::SColor bannerFill;
   irr::video::SColor bannerTextColour;
 
   // Render targets

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Keys inside the data-package window stay there, in the real program (`veltrin 1280 800`):
-# F10 and the menu's download button open the window; Escape (the menu's Setup), F1 (a new leg)
-# and F10 (the menu) each click a button of the menu hidden behind it, which the program
-# ignores (and logs). The screen shows the window alone after each key, and its own Close takes
-# it away: the instrument screen is back and F10 opens the menu again. PNGs of every step are
+# F10 and the menu's download button open the window; F1 (a new leg) and F10 (the menu) each
+# click a button of the menu hidden behind it, which the program ignores (and logs). The screen
+# shows the window alone after each key, and Escape, as the back key, takes it away by its own
+# Close: the instrument screen is back and F10 opens the menu again. PNGs of every step are
 # kept in the working directory (modal_keys_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the
 # program directory.
 set -euo pipefail
@@ -11,9 +11,6 @@ set -euo pipefail
 
 OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
-# The data-package window's definition lies in (10, 10)-(1260, 780); Close at 0.77-1.00 x
-# 0.87-0.99 of it.
-CLOSE="1116 726"
 
 copy_program
 start_xvfb
@@ -34,7 +31,7 @@ wait_screen_settled "$AREA" "$OUT/modal_keys_e2e_window.png"
 
 ignored_clicks() { grep -c 'A click on a button behind the modal window is ignored' "$WORK/app.out" || true; }
 at_least_ignored() { [ "$(ignored_clicks)" -ge "$1" ]; }
-for key in Escape F1 F10; do
+for key in F1 F10; do
   before="$(ignored_clicks)"
   xdotool key --window "$WIN" "$key"
   # The key's shortcut clicked its button, and the click was ignored.
@@ -45,9 +42,9 @@ for key in Escape F1 F10; do
     fail "$key changed the screen ($differing pixels): another window shows over the data-package window"
 done
 
-# Its own Close ends the window; the program goes on.
-click_at $CLOSE
-wait_screen_change "$AREA" "$OUT/modal_keys_e2e_window.png" || fail "Close did not close the data-package window"
+# Escape ends the window as its own Close does; the program goes on.
+xdotool key --window "$WIN" Escape
+wait_screen_change "$AREA" "$OUT/modal_keys_e2e_window.png" || fail "Escape did not close the data-package window"
 wait_screen_settled "$AREA" "$OUT/modal_keys_e2e_closed.png"
 screen_after "$OUT/modal_keys_e2e_menu.png" xdotool key --window "$WIN" F10
 close_program

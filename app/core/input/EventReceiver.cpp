@@ -1,5 +1,7 @@
 #include "input/EventReceiver.h"
 
+#include "CMBox.h"
+#include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "FindGUIElement.h"
 #include "IrrCompat.h"
@@ -104,6 +106,17 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
       if (context->shortcutManager) context->shortcutManager->OnEvent(event);
       return true;
     }
+    // Escape is the back key where a dialog is in front, and Setup elsewhere.
+    if (key == irr::KEY_ESCAPE) {
+      if (event.KeyInput.PressedDown && !escapeCloses) escapeCloses = bool(closerOfWindowInFront());
+      if (escapeCloses) {
+        if (!event.KeyInput.PressedDown) {
+          escapeCloses = false;
+          if (const std::function<void()> close = closerOfWindowInFront()) close();
+        }
+        return true;
+      }
+    }
   }
 
   if (compat::isTouch(event)) return handleTouch(event);
@@ -206,30 +219,75 @@ bool EventReceiver::handleBackKey() {
     gui->removeFocus(focus);
     return true;
   }
-  if (backButton) {
-    irr::gui::IGUIButton* button = backButton;
-    // Cleared first: the posted click comes straight back through OnEvent.
-    backButton = nullptr;
-    // The search compares pointers only: a button that was already deleted is never touched.
-    if (findGUIElement(gui->getRootGUIElement(), button) && compat::isTrulyVisible(button)) {
-      irr::SEvent click;
-      std::memset(&click, 0, sizeof(click));
-      click.EventType = irr::EET_GUI_EVENT;
-      click.GUIEvent.Caller = button;
-      click.GUIEvent.Element = nullptr;
-      click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-      // The click travels as a finger's does: to the button's parent and up to the GUI root,
-      // which hands what no element took back to this receiver. A dialog that handles its own
-      // buttons (and may remove itself and the button) sees it; the engine gives a click
-      // posted from outside to no element.
-      button->grab();
-      if (irr::gui::IGUIElement* parent = button->getParent()) parent->OnEvent(click);
-      button->drop();
-      return true;
-    }
+  if (const std::function<void()> close = closerOfWindowInFront()) {
+    close();
+    return true;
   }
+  // The search compares pointers only: a button that was already deleted is never touched.
+  if (backButton && !(findGUIElement(gui->getRootGUIElement(), backButton) &&
+                      compat::isTrulyVisible(backButton)))
+    backButton = nullptr;
   if (focus) gui->removeFocus(focus);
   return false;
+}
+
+std::function<void()> EventReceiver::closerOfWindowInFront() {
+  irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  if (!gui) return {};
+  irr::gui::IGUIElement* root = gui->getRootGUIElement();
+  // Pointers are compared before anything is touched: a window or button that went is forgotten.
+  closeButtons.erase(std::remove_if(closeButtons.begin(), closeButtons.end(),
+                                    [root](const CloseButton& c) {
+                                      return topLevelAncestor(root, c.button) != c.window;
+                                    }),
+                     closeButtons.end());
+  irr::gui::IGUIElement* backTop = backButton ? topLevelAncestor(root, backButton) : nullptr;
+  const irr::core::list<irr::gui::IGUIElement*>& children = root->getChildren();
+  // The root lists its children back to front: the front-most shown one decides.
+  for (auto it = children.getLast(); it != children.end(); --it) {
+    irr::gui::IGUIElement* child = *it;
+    if (!child->isVisible()) continue;
+    if (auto* chooser = dynamic_cast<OutsideCancelWindow*>(child)) return [chooser] { chooser->cancel(); };
+    if (auto* box = dynamic_cast<CMBox*>(child)) return [box] { box->cancel(); };
+    if (child == backTop && compat::isTrulyVisible(backButton)) {
+      return [this] {
+        irr::gui::IGUIButton* button = backButton;
+        // One click per setting: cleared first, as the click comes straight back through OnEvent.
+        backButton = nullptr;
+        clickAsTapped(button);
+      };
+    }
+    for (const CloseButton& c : closeButtons) {
+      if (c.window != child || !compat::isTrulyVisible(c.button)) continue;
+      irr::gui::IGUIButton* button = c.button;
+      return [this, button] { clickAsTapped(button); };
+    }
+    if (isShownWindow(child)) return {};
+  }
+  return {};
+}
+
+void EventReceiver::clickAsTapped(irr::gui::IGUIButton* button) {
+  irr::SEvent click;
+  std::memset(&click, 0, sizeof(click));
+  click.EventType = irr::EET_GUI_EVENT;
+  click.GUIEvent.Caller = button;
+  click.GUIEvent.Element = nullptr;
+  click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+  // The click travels as a finger's does: to the button's parent and up to the GUI root,
+  // which hands what no element took back to this receiver. A dialog that handles its own
+  // buttons (and may remove itself and the button) sees it; the engine gives a click
+  // posted from outside to no element.
+  button->grab();
+  if (irr::gui::IGUIElement* parent = button->getParent()) parent->OnEvent(click);
+  button->drop();
+}
+
+void EventReceiver::setCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* button) {
+  closeButtons.erase(std::remove_if(closeButtons.begin(), closeButtons.end(),
+                                    [window](const CloseButton& c) { return c.window == window; }),
+                     closeButtons.end());
+  if (window && button) closeButtons.push_back({window, button});
 }
 
 void EventReceiver::enqueue(const irr::SEvent& event) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class EventReceiver : public IMultiEventReceiver {
   void setBackButton(irr::gui::IGUIButton* button);
   irr::gui::IGUIButton* getBackButton() const;
 
+  void setCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* button) override;
   void setModalWindow(irr::gui::IGUIElement* window) override { modalWindow = window; }
   irr::gui::IGUIElement* getModalWindow() const override { return modalWindow; }
 
@@ -75,6 +77,12 @@ class EventReceiver : public IMultiEventReceiver {
   bool handleTouch(const irr::SEvent& event);
   // True when the back key was used up.
   bool handleBackKey();
+  // How the dialog in front closes by key: a chooser or a message box cancelled, a window's
+  // close button or the back button clicked. Empty when the window in front has no such way
+  // out (the menu's windows close in the menu) or none shows.
+  std::function<void()> closerOfWindowInFront();
+  // Posts a click on the button as a finger's tap reaches it.
+  void clickAsTapped(irr::gui::IGUIButton* button);
   void enqueue(const irr::SEvent& event);
   bool inNoMouseBox(irr::s32 x, irr::s32 y) const;
   // Whether the GUI element at the point lies in a window (a dialog).
@@ -95,6 +103,14 @@ class EventReceiver : public IMultiEventReceiver {
   irr::core::rect<irr::s32> noMouseBox;
   std::vector<irr::IEventReceiver*> subReceivers;
   irr::gui::IGUIButton* backButton = nullptr;
+  struct CloseButton {
+    irr::gui::IGUIElement* window;
+    irr::gui::IGUIButton* button;
+  };
+  std::vector<CloseButton> closeButtons;
+  // Escape was pressed while a dialog was in front: its release closes that dialog, and
+  // neither reaches the shortcuts (Escape's own opens Setup).
+  bool escapeCloses = false;
   // Compared, never used: it may be gone while its loop ends.
   irr::gui::IGUIElement* modalWindow = nullptr;
   TouchMouseTranslator touchTranslator;

@@ -4,6 +4,7 @@
 #include "CMBox.h"
 #include "ChooseFromListDialog.h"
 #include "Context.h"
+#include "FindGUIElement.h"
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "IMultiEventReceiver.h"
@@ -589,13 +590,19 @@ bool Menu::onMouse(const irr::SEvent::SMouseInput& mouse) {
 
 bool Menu::onBackKey(const irr::SEvent::SKeyInput& key) {
   if (key.Key != compat::KEY_BROWSER_BACK || key.PressedDown) return true;
-  if (!anyMenuWindowVisible() && !env->getFocus()) {
-    exitBox = question(L"Do you wish to exit Veltrin?", L"Yes", L"No");
-  } else {
+  if (anyMenuWindowVisible() || env->getFocus()) {
     hideMenuWindows();
     env->setFocus(nullptr);
+  } else if (!windowInFront()) {
+    exitBox = question(L"Do you wish to exit Veltrin?", L"Yes", L"No");
   }
   return false;
+}
+
+irr::gui::IGUIElement* Menu::windowInFront() const {
+  irr::gui::IGUIElement* front = findFrontWindow(env->getRootGUIElement());
+  const bool own = std::find(menuWindows.begin(), menuWindows.end(), front) != menuWindows.end();
+  return own ? nullptr : front;
 }
 
 bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
@@ -682,6 +689,12 @@ void Menu::toggleFlightPlan() {
 
 bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (!caller) return true;
+  if ((caller == setupButton || caller == manualButton) && windowInFront()) {
+    // Escape's click: a chooser opened over another window would hide it and take its taps.
+    handled = true;
+    ctx->writeLog("Menu: no chooser opens over the window in front.\n");
+    return true;
+  }
   if (caller == setupButton) {
     handled = true;
     hideAllPanelGUI();

@@ -183,6 +183,9 @@ class Menu : public IMenu, public MenuHost {
   // window (a dialog or message box opened over them) rather than to one of them.
   bool isOnWindowInFront(irr::s32 x, irr::s32 y) const;
   bool onBackKey(const irr::SEvent::SKeyInput& key);
+  // The shown window in front of the others when it is none of the menu's (a dialog, a
+  // chooser, a message box); null otherwise.
+  irr::gui::IGUIElement* windowInFront() const;
   bool onAnswer(const irr::SEvent::SGUIEvent& gui, bool yes, bool& handled);
 
   bool anyMenuWindowVisible() const;

@@ -329,6 +329,8 @@ void AircraftManager::setSetupVisible() {
   window->setVisible(true);
   guienv->getRootGUIElement()->bringToFront(window);
   guienv->setFocus(window);
+  // The back key and Escape close it from the start, before any other event re-arms them.
+  if (const auto& setBack = host.panels->getEnvironment().setBackButton) setBack(cancelButton);
   if (currentIndex >= 0 && currentIndex < irr::s32(aircraftList->getItemCount()))
     aircraftList->setSelected(currentIndex);
 }

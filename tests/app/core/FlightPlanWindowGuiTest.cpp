@@ -293,7 +293,8 @@ TEST_F(FlightPlanAndElementWindows, TheBackKeyClosesTheSavedPlansDialogAndHandsT
     EXPECT_TRUE(flightPlan->getWindow()->isVisible());
     EXPECT_EQ(receiver->getBackButton(), before);
 
-    // Closed, the key presses the button it had before, and then nothing.
+    // Closed, the key presses the button it had before (its window in front), and then nothing.
+    env->getRootGUIElement()->bringToFront(other);
     backKey();
     EXPECT_EQ(queued(), std::vector<std::string>{"click Before"});
     backKey();

@@ -1,10 +1,15 @@
 // The main menu of a started program on the null device: its bar, the main menu window, how
 // it takes mouse, back-key and answer events, and the choosers it opens.
 #include "../sensors/SensorManagerTestSupport.h"
+#include "CMBox.h"
+#include "ChooseFromListDialog.h"
 #include "Context.h"
+#include "FindGUIElement.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
+#include "Map2D.h"
+#include "Map2DLongPress.h"
 #include "NullDevice.h"
 #include "PanelManager.h"
 #include "ProcedureManager.h"
@@ -99,6 +104,28 @@ class MenuTest : public testing::Test {
     return false;
   }
   irr::gui::IGUIEnvironment* gui() { return device->getGUIEnvironment(); }
+  // The main loop: every queued event to the panels (the menu first) and the aircraft window.
+  void mainLoop() {
+    while (context->eventReceiver->isEventAvailable()) {
+      const irr::SEvent event = context->eventReceiver->popEvent();
+      context->panelManager->processEvent(event);
+      context->aircraftManager->processEvent(event);
+    }
+  }
+  // A key pressed and released, as the window reports it, and the main loop after it.
+  void key(irr::EKEY_CODE code) {
+    device->postEventFromUser(keyEvent(code, true));
+    device->postEventFromUser(keyEvent(code, false));
+    mainLoop();
+  }
+  // The Setup and Help choosers shown.
+  int shownChoosers() {
+    int n = 0;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      n += child->isVisible() && dynamic_cast<OutsideCancelWindow*>(child) ? 1 : 0;
+    return n;
+  }
+  irr::gui::IGUIElement* frontWindow() { return findFrontWindow(gui()->getRootGUIElement()); }
 
   static irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
     irr::SEvent event{};
@@ -495,8 +522,8 @@ TEST_F(MenuTest, ATerrainRebuildHidesTheMenuWindows) {
 }
 
 // The new-leg dialog runs its own loop over the whole screen: the menu's shortcuts behind it
-// (Escape for Setup, F1 for a new leg, F5 for the flight plan, F10 for the menu) open nothing
-// over it, and its own Cancel ends it.
+// (F1 for a new leg, F5 for the flight plan, F10 for the menu) open nothing over it, and its
+// own Cancel ends it. (Escape is its Cancel.)
 TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
   irr::gui::IGUIElement* root = gui()->getRootGUIElement();
   // The windows shown, front last.
@@ -518,7 +545,7 @@ TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
     dialog = w ? w->getWindow() : nullptr;
     EXPECT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{dialog});
   });
-  for (irr::EKEY_CODE key : {irr::KEY_ESCAPE, irr::KEY_F1, irr::KEY_F5, irr::KEY_F10}) {
+  for (irr::EKEY_CODE key : {irr::KEY_F1, irr::KEY_F5, irr::KEY_F10}) {
     steps.push_back([this, key] {
       device->postEventFromUser(keyEvent(key, true));
       device->postEventFromUser(keyEvent(key, false));
@@ -551,4 +578,140 @@ TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
   EXPECT_TRUE(steps.empty());
   EXPECT_LT(idle, 200) << "Cancel ended the dialog";
   EXPECT_FALSE(context->procedureManager->isProcedureWindowVisible());
+}
+
+// The back key and Escape close the window in front as its own way out does, and open nothing
+// over it: the Setup and Help choosers, a message box, the 2D map's long-press window (which
+// stays open beside the others), and the new-leg dialog in its own loop. With nothing in front
+// Escape opens Setup again.
+TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
+  Menu* m = menu();
+  Map2D* map = nullptr;
+  for (IPanel* panel : context->panelManager->getPanels())
+    if (auto* found = dynamic_cast<Map2D*>(panel)) map = found;
+  ASSERT_NE(map, nullptr);
+  // The map's page, where its window's Close reaches it.
+  for (int turn = 0; turn < 10 && context->panelManager->getCurrentPage() !=
+                                      context->panelManager->getPanelPage(map); ++turn)
+    context->panelManager->nextPage();
+  const auto shownBoxes = [this] {
+    int n = 0;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      n += child->isVisible() && dynamic_cast<CMBox*>(child) ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+  } cases[] = {
+      {"Setup", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bsetup")); },
+       [&] { return m->getSetupChooser() != nullptr; }},
+      {"Help", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bmanual")); },
+       [&] { return m->getHelpChooser() != nullptr; }},
+      {"message box", [&] { new CMBox(device, L"Note", 0.75f, 0.75f, L"OK", nullptr); },
+       [&] { return shownBoxes() > 0; }},
+      // South of the equator, west of Greenwich.
+      {"long press", [&] { map->askForDirect(ChartPosition(-70.65, -33.45)); },
+       [&] { return map->getLongPress().longTapWindow != nullptr; }},
+  };
+  for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
+    SCOPED_TRACE(code == irr::KEY_ESCAPE ? "Escape" : "back key");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.open();
+      ASSERT_TRUE(c.isOpen());
+      key(code);
+      EXPECT_FALSE(c.isOpen());
+      EXPECT_EQ(frontWindow(), nullptr) << "nothing opened over it";
+      EXPECT_EQ(m->getExitBox(), nullptr);
+      EXPECT_EQ(shownChoosers(), 0);
+    }
+  }
+  // A window that stays open beside others: what opened over it is closed first.
+  map->askForDirect(ChartPosition(-70.65, -33.45));
+  press(MenuLayout::MENU);
+  key(compat::KEY_BROWSER_BACK);
+  EXPECT_FALSE(m->getMenuWindow()->isVisible());
+  EXPECT_NE(map->getLongPress().longTapWindow, nullptr);
+  key(compat::KEY_BROWSER_BACK);
+  EXPECT_EQ(map->getLongPress().longTapWindow, nullptr);
+  key(irr::KEY_ESCAPE);
+  EXPECT_NE(m->getSetupChooser(), nullptr) << "nothing in front: Escape is Setup";
+  key(irr::KEY_ESCAPE);
+
+  // The new-leg dialog's loop: the key every other frame, as the loop may take a frame to end
+  // (the back key first leaves the search field it may have put the focus into).
+  for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
+    SCOPED_TRACE(code == irr::KEY_ESCAPE ? "Escape" : "back key");
+    const int allowed = code == irr::KEY_ESCAPE ? 1 : 2;
+    int frames = 0, sent = 0;
+    context->frameSleep = [&](irr::u32 ms) {
+      advanceTestClock(ms / 1000.0);
+      if (++frames == 50) return device->closeDevice();  // fails instead of hanging
+      if (frames % 2 == 0 || sent == allowed) return;
+      ++sent;
+      device->postEventFromUser(keyEvent(code, true));
+      device->postEventFromUser(keyEvent(code, false));
+    };
+    press(MenuLayout::NEW_PROC);
+    context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+    EXPECT_LT(frames, 50) << "the key ended the dialog";
+    EXPECT_FALSE(context->procedureManager->isProcedureWindowVisible());
+    mainLoop();
+    EXPECT_EQ(frontWindow(), nullptr) << "nothing opened over it";
+    EXPECT_EQ(m->getExitBox(), nullptr);
+  }
+}
+
+// At 480 x 800: F10, Escape three times and the back key ("No" where it asks to exit) leave no
+// chooser behind, and the next Escape's chooser opens what each of its items names, in front.
+TEST_F(MenuTest, AfterRepeatedEscapeTheSetupChooserOpensWhatEachItemNames) {
+  stop();
+  start(480, 800);
+  // The preferences dialog runs its own loop: its frames count, and its OK ends it.
+  int preferences = 0;
+  writeFile(home + "data/preferences.ini", "remember = 1\nsettings = 0\nstyle = 0\n");
+  context->frameSleep = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    if (irr::gui::IGUIButton* ok = shownButton(gui()->getRootGUIElement(), L"OK")) {
+      ++preferences;
+      if (preferences == 100) return device->closeDevice();  // fails instead of hanging
+      device->postEventFromUser(guiEvent(ok, irr::gui::EGET_BUTTON_CLICKED));
+    }
+  };
+  const struct {
+    size_t entry;
+    std::function<bool()> opened;
+  } cases[] = {
+      {0, [&] { return preferences > 0 && frontWindow() == nullptr; }},   // "Preferences"
+      {1, [&] { return frontWindow() != nullptr; }},                      // "Aircraft Setup"
+      {5, [&] { return frontWindow() != nullptr; }},                      // "Edit Charts"
+      {6, [&] { return frontWindow() != nullptr; }},                      // "Forwarding"
+      {7, [&] { return frontWindow() == menu()->getRestoreBox(); }},      // "Restore Default Config"
+      {8, [&] { return frontWindow() == menu()->getExitBox(); }},         // "Exit"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    preferences = 0;
+    key(irr::KEY_F10);
+    for (int i = 0; i < 3; ++i) key(irr::KEY_ESCAPE);
+    key(compat::KEY_BROWSER_BACK);
+    if (irr::gui::IGUIElement* box = menu()->getExitBox()) {
+      click(device, static_cast<CMBox*>(box)->getNegativeButton());
+      mainLoop();
+    }
+    key(irr::KEY_ESCAPE);
+    ASSERT_EQ(shownChoosers(), 1);
+    ASSERT_GT(menu()->getSetupChooserButtons().size(), c.entry);
+    press(menu()->getSetupChooserButtons()[c.entry]);
+    mainLoop();
+    EXPECT_EQ(shownChoosers(), 0) << "no chooser stays over what opened";
+    EXPECT_TRUE(c.opened());
+    // What opened closes by the back key.
+    if (frontWindow()) key(compat::KEY_BROWSER_BACK);
+    EXPECT_EQ(frontWindow(), nullptr);
+    EXPECT_FALSE(context->shallExit());
+  }
+  context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
 }

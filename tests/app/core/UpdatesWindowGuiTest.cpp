@@ -266,10 +266,11 @@ TEST_F(UpdatesWindowTest, EveryKeyInsideTheWindowLeavesItTheOnlyWindow) {
   };
   std::vector<int> opened;  // the keys after which another window showed
   // Tab would walk the focus to the window's own buttons, which the next keys may press; the
-  // back key is the window's own Close.
+  // back key and Escape are the window's own Close.
   std::vector<EKEY_CODE> keys;
   for (int key = 1; key < KEY_KEY_CODES_COUNT; ++key)
-    if (key != KEY_TAB && key != compat::KEY_BROWSER_BACK) keys.push_back(EKEY_CODE(key));
+    if (key != KEY_TAB && key != compat::KEY_BROWSER_BACK && key != KEY_ESCAPE)
+      keys.push_back(EKEY_CODE(key));
   then([&] { return windowShown() && list("UpAvailList")->getItemCount() == 3; },
        [&] { EXPECT_EQ(shownWindows(), std::vector<gui::IGUIElement*>{manager().getWindow()}); });
   for (EKEY_CODE key : keys) {

@@ -462,6 +462,49 @@ TEST_F(PanelManagerTest, BannerPlacement) {
       << "one button height higher in portrait";
 }
 
+// A banner never hides a button of the window in front: it moves to the nearest clear place
+// between the bars, or goes under the GUI where there is none. Buttons of a window behind
+// another do not move it.
+TEST_F(PanelManagerTest, TheBannerHidesNoButtonOfTheWindowInFront) {
+  load("PanelCount=0\n");
+  irr::gui::IGUIEnvironment* gui = screen->device->getGUIEnvironment();
+  int owner = 0;
+  manager->setMessage(&owner, std::wstring(L"Traffic"), PanelManager::MC_RED, -1);
+  manager->RenderAfterGUI();
+  const irr::core::rect<int> base = manager->getBannerRect();
+  ASSERT_EQ(base.LowerRightCorner.Y, 760);
+  const struct {
+    const char* name;
+    irr::core::rect<int> window, button;  // the button inside the window
+    bool behind;                          // another window lies in front of it
+    int bottom;                           // the banner's
+    bool under;
+  } cases[] = {
+      {"a button where the banner stands", {200, 150, 900, 760}, {50, 560, 650, 610}, false, 708, false},
+      {"a button clear of it", {200, 150, 900, 760}, {50, 500, 650, 550}, false, 760, false},
+      {"buttons from bar to bar", {0, 0, 1280, 760}, {0, 0, 1280, 760}, false, 760, true},
+      {"a window behind another", {200, 150, 900, 760}, {50, 560, 650, 610}, true, 760, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    irr::gui::IGUIWindow* window = gui->addWindow(c.window);
+    irr::gui::IGUIButton* button = gui->addButton(c.button, window, -1, L"Exit");
+    irr::gui::IGUIWindow* front = c.behind ? gui->addWindow({1000, 100, 1200, 200}) : nullptr;
+    manager->RenderAfterGUI();
+    const irr::core::rect<int> banner = manager->getBannerRect();
+    EXPECT_EQ(banner.getHeight(), base.getHeight());
+    EXPECT_EQ(manager->isBannerUnderGUI(), c.under);
+    if (!c.under && !c.behind) EXPECT_FALSE(banner.isRectCollided(button->getAbsolutePosition()));
+    if (!c.under) EXPECT_EQ(banner.LowerRightCorner.Y, c.bottom);
+    EXPECT_EQ(manager->getBannerTextRect().LowerRightCorner.Y, banner.LowerRightCorner.Y - 5);
+    if (front) front->remove();
+    window->remove();
+  }
+  manager->RenderAfterGUI();
+  EXPECT_EQ(manager->getBannerRect(), base) << "back in its place once the window went";
+  EXPECT_FALSE(manager->isBannerUnderGUI());
+}
+
 // --- Dispatch
 
 TEST_F(PanelManagerTest, BannerTapsHideItAndDeleteEveryMessage) {
