@@ -923,8 +923,9 @@ start_passing_chooser() {
 # Whether the program's output holds $1 at least $2 times.
 said_times() { [ "$(grep -c "$1" "$WORK/app.out" || true)" -ge "$2" ]; }
 # The "No data installed" banner (light grey, translucent) lies centred above the compass of
-# the first page's map at 1280 x 800; nothing else there is drawn in its grey. Counts its
-# pixels in the program's screenshot $1.
+# the first page's map at 1280 x 800; nothing else there is drawn in its grey (over the pilot
+# view, dimmed while no attitude is measured, it reads darker). Counts its pixels in the
+# program's screenshot $1.
 banner_pixels() {
-  count_pixels "$1" 680x190+300+560 'max(r, max(g, b)) - min(r, min(g, b)) < 0.04 && r > 0.68 && r < 0.8'
+  count_pixels "$1" 680x190+300+560 'max(r, max(g, b)) - min(r, min(g, b)) < 0.04 && r > 0.6 && r < 0.8'
 }

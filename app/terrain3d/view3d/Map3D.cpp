@@ -665,7 +665,6 @@ void Map3D::loadOverlayResources() {
   res.band = texture("media/pfdSpeedBar.png");
   res.pointer = texture("media/pfd_ptr.png");
   res.whiteAA = texture("media/whiteAA.png");
-  res.white = whiteTexture;
   for (size_t i = 0; i < res.aoa.size(); ++i)
     res.aoa[i] = texture("media/aoa" + std::to_string(i) + ".png");
   res.aoaPointer = texture("media/aoaPointer.png");

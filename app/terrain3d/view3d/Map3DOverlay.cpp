@@ -367,7 +367,7 @@ void Map3DOverlay::drawPilotView(const recti& panel, const Settings& s, const Vi
   panelRect = panel;
   m = G::metrics(panel, guiSize(L"O").Height, s.tapeWidthRatio, s.pfdVertRatio);
   if (!r.hasAttitude)
-    unmeasuredScene();
+    unmeasuredScene(view.driver);
   else if (view.camera && view.collision && view.driver)
     horizonAndLadder(s, view);
   const int thickness =
@@ -395,14 +395,16 @@ void Map3DOverlay::attitudeFlag() {
   flag(G::inner(box), std::wstring(L"ATTITUDE ") + NOT_AVAILABLE_TEXT);
 }
 
-void Map3DOverlay::unmeasuredScene() {
-  if (res.white) {
-    // Blended by the colour's alpha: the alpha-channel material takes the texture's alone.
-    const video::E_MATERIAL_TYPE before = res.drawer->getMaterialType();
-    res.drawer->setMaterialType(video::EMT_TRANSPARENT_VERTEX_ALPHA);
-    res.drawer->setColor(kDimmed);
-    res.drawer->draw(res.white, recti(0, 0, m.W, m.H));
-    res.drawer->setMaterialType(before);
+void Map3DOverlay::unmeasuredScene(irr::video::IVideoDriver* driver) {
+  // The driver's own translucent rectangle: the 2D drawer's vertex-alpha material left a state
+  // behind in which later 2D drawing (the banner among it) did not show. The driver draws in
+  // window coordinates across the whole window.
+  if (driver) {
+    const recti viewPort = driver->getViewPort();
+    const core::dimension2du size = driver->getCurrentRenderTargetSize();
+    driver->setViewPort(recti(0, 0, s32(size.Width), s32(size.Height)));
+    driver->draw2DRectangle(kDimmed, panelRect);
+    driver->setViewPort(viewPort);
   }
   if (res.whiteAA) {
     const int thickness = std::max(3, G::pixel(0.006 * std::min(m.W, m.H)));

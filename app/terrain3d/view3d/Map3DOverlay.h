@@ -35,7 +35,6 @@ class Map3DOverlay {
     irr::video::ITexture* band = nullptr;        // "media/pfdSpeedBar.png"
     irr::video::ITexture* pointer = nullptr;     // "media/pfd_ptr.png"
     irr::video::ITexture* whiteAA = nullptr;     // "media/whiteAA.png"
-    irr::video::ITexture* white = nullptr;       // "media/white.png"
     std::array<irr::video::ITexture*, 7> aoa{};  // "media/aoa0.png" ... "aoa6.png"
     irr::video::ITexture* aoaPointer = nullptr;
     float aoaAspect = 1.f, aoaPointerAspect = 1.f;
@@ -142,7 +141,7 @@ class Map3DOverlay {
   void headingReadout(const Records& r);
   void horizonAndLadder(const Settings& s, const View& view);
   void attitudeFlag();
-  void unmeasuredScene();
+  void unmeasuredScene(irr::video::IVideoDriver* driver);
 
   Resources res;
   G::Metrics m;

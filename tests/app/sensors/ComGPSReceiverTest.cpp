@@ -4,10 +4,9 @@
 
 #include "serial/ComGPSReceiver.h"
 #include "IniFile.h"
-#include "PtyPair.h"
 #include "SensorTestSupport.h"
+#include "SerialUnit.h"
 #include "Timing.h"
-#include "WaitUntil.h"
 
 #include <cstdio>
 #include <fstream>
@@ -35,31 +34,7 @@ std::string fixSentences(const char* time, int satellites, double track, double 
   return sentence(gga) + sentence(gsa + ",1.5,0.9,1.2") + sentence(rmc);
 }
 
-struct Line {
-  PtyPair pty;
-  std::unique_ptr<ComGPSReceiver> sensor;
-  Line() {
-    IniFile ini;
-    ini.set("S1", "device", pty.name);
-    ini.set("S1", "bufferSize", "256");
-    ini.set("S1", "timeoutMs", "1100");
-    ini.set("S1", "baudRate", "4800");
-    ComGPSReceiverFactory factory;
-    factory.loadSetupFromIni(&ini, "S1");
-    sensor.reset(static_cast<ComGPSReceiver*>(factory.Create().release()));
-  }
-  // Sends the text and updates until the receiver has read all of it; whether a sentence of
-  // it was accepted.
-  bool send(const std::string& text) {
-    EXPECT_TRUE(pty.sendToSlave(text));
-    bool any = false;
-    waitUntil([&] {
-      any = sensor->Update() || any;
-      return pty.pending() == 0;
-    }, 10.0);
-    return any;
-  }
-};
+using Line = SerialUnit<ComGPSReceiverFactory, ComGPSReceiver>;
 
 class ComGPSReceiverTest : public ::testing::Test {
  protected:

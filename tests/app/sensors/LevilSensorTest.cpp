@@ -2,7 +2,7 @@
 // reader's rules, and the warnings over the data time-out.
 #include <gtest/gtest.h>
 
-#include "LevilUnit.h"
+#include "SerialUnit.h"
 #include "serial/LevilSensor.h"
 #include "Matrix3x3.h"
 #include "PtyPair.h"

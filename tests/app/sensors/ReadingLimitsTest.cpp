@@ -2,7 +2,7 @@
 // a receiver's marker or a value just past its limit. Each is no reading (the instruments show
 // their flag, never a number), where the same frame with a plausible value is one.
 #include "FreeUdpPort.h"
-#include "LevilUnit.h"
+#include "SerialUnit.h"
 #include "SensorReading.h"
 #include "Timing.h"
 #include "gdl90/GDL90Messages.h"
