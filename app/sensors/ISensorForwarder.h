@@ -11,6 +11,9 @@ class ISensorForwarder {
   // Called once per frame for each configured sensor (not the null sensor) whose Update gave
   // true; reads its records through lastTimeUpdated and getData.
   virtual void forward(ISensor* sensor) = 0;
+  // Called once per frame for each configured sensor (not the null sensor) whose Update gave
+  // false: a forwarder whose receivers time out may repeat the readings it holds.
+  virtual void forwardUnchanged(ISensor* /*sensor*/) {}
   virtual void setForwardPeriod(int milliseconds) = 0;
   virtual std::string getName() = 0;
   virtual void setPause(bool pause) = 0;

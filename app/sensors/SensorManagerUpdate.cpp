@@ -53,8 +53,15 @@ void SensorManager::Update() {
 
   for (size_t i = 0; i < sensors.size(); ++i) {
     ISensor* sensor = sensors[i].get();
-    if (!sensor->Update() || i == 0) continue;
-    for (auto& entry : forwarders) entry.first->forward(sensor);
+    const bool updated = sensor->Update();
+    if (i == 0) continue;
+    for (auto& entry : forwarders) {
+      if (updated) {
+        entry.first->forward(sensor);
+      } else {
+        entry.first->forwardUnchanged(sensor);
+      }
+    }
   }
 
   warningLevel = 0;

@@ -4,6 +4,7 @@
 #include "ISensor.h"
 #include "forwarding/SDat.h"
 #include "SensorManager.h"
+#include "SensorReading.h"
 #include "SocketLayer.h"
 #include "Timing.h"
 
@@ -67,9 +68,13 @@ void UDPForwarder::setupSocket() {
   }
 }
 
-void UDPForwarder::forward(ISensor* sensor) {
+void UDPForwarder::forward(ISensor* sensor) { step(sensor, true); }
+
+void UDPForwarder::forwardUnchanged(ISensor* sensor) { step(sensor, false); }
+
+void UDPForwarder::step(ISensor* sensor, bool updated) {
   if (link.step(network, [this](const std::string& l) { log(l); }, [this] { setupSocket(); })) {
-    send(sensor);
+    send(sensor, updated);
   }
 }
 
@@ -78,9 +83,19 @@ void UDPForwarder::flush(int& fill) {
   fill = 0;
 }
 
-void UDPForwarder::send(ISensor* sensor) {
+void UDPForwarder::send(ISensor* sensor, bool updated) {
   if (socket == nullptr || paused || sensor == nullptr) {
     return;
+  }
+  auto it = sensorTypes.find(sensor);
+  if (it == sensorTypes.end()) {
+    return;
+  }
+  // A kind renewed in a frame between two sends goes with the next one.
+  if (updated) {
+    for (ISensorData::Type type : it->second) {
+      if (sensor->lastTimeUpdated(type)) unsent.set(size_t(type));
+    }
   }
   const uint64_t nowMs = getMilliSecs();
   const uint32_t now = uint32_t(nowMs);
@@ -89,15 +104,18 @@ void UDPForwarder::send(ISensor* sensor) {
     return;
   }
   last = now;
-  auto it = sensorTypes.find(sensor);
-  if (it == sensorTypes.end()) {
-    return;
-  }
   const uint8_t seq = sequenceNumber(nowMs, forwardPeriod);
   int fill = 0;
   for (ISensorData::Type type : it->second) {
-    ISensorData* record = sensor->lastTimeUpdated(type) ? sensor->getData(type) : nullptr;
+    ISensorData* record = sensor->getData(type);
     if (record == nullptr) continue;
+    // The next chance to send comes a period later at the earliest: repeat a reading now if
+    // waiting for it could leave the kind unsent for longer than REPEAT_MS. No reading is not
+    // repeated, so the receiver's time-out takes the kind as it should.
+    const uint64_t sent = sentAt[size_t(type)];
+    const bool due = nowMs < sent || nowMs - sent + uint64_t(forwardPeriod) >= uint64_t(REPEAT_MS);
+    if (!unsent.test(size_t(type)) && !(due && isReading(record))) continue;
+    unsent.reset(size_t(type));
     int n = 0;
     const uint8_t* payload = record->serialize(&n);
     if (payload == nullptr || n < 0) continue;
@@ -110,6 +128,7 @@ void UDPForwarder::send(ISensor* sensor) {
     }
     writeSDatRecord(sendBuffer.data() + fill, type, int(sensor->getWarning(type)), seq, payload, n);
     fill += int(size);
+    sentAt[size_t(type)] = nowMs;
   }
   flush(fill);
 }

@@ -5,6 +5,8 @@
 #include "ISensorForwarder.h"
 #include "SensorSettingsDialog.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,11 +15,16 @@
 class ASocket;
 class SensorManager;
 
-// Sends the fresh records of its sensors as "SDat" records in UDP datagrams, at most once per
-// forward period and sensor, by default as IPv4 broadcast. Main thread.
+// Sends the records of its sensors as "SDat" records in UDP datagrams, at most once per forward
+// period and sensor, by default as IPv4 broadcast: each kind renewed since its last send, and
+// each kind still a reading that was not sent for a while, so that the receiver's time-out
+// takes only what its source lost. Main thread.
 class UDPForwarder : public ISensorForwarder {
  public:
   static constexpr int DEFAULT_FORWARD_PERIOD = 37;
+  // The longest a kind that is a reading goes unsent: half the receiver's default time-out
+  // (500 ms), so one lost datagram does not make it expire there.
+  static constexpr int REPEAT_MS = 250;
 
   // setupFirst: the network set-up dialog comes before the socket (a forwarder the user just
   // added); a restored one opens its socket at once.
@@ -27,6 +34,7 @@ class UDPForwarder : public ISensorForwarder {
   ~UDPForwarder() override;
 
   void forward(ISensor* sensor) override;
+  void forwardUnchanged(ISensor* sensor) override;
   // Periods below 1 ms are taken as 1: the sequence number divides by it.
   void setForwardPeriod(int ms) override;
   std::string getName() override { return "UDPForwarder"; }
@@ -42,7 +50,8 @@ class UDPForwarder : public ISensorForwarder {
 
  private:
   void log(const std::string& line) const;
-  void send(ISensor* sensor);
+  void step(ISensor* sensor, bool updated);
+  void send(ISensor* sensor, bool updated);
   void flush(int& fill);
 
   SensorManager* manager;
@@ -57,6 +66,9 @@ class UDPForwarder : public ISensorForwarder {
   bool paused = false;
   std::map<ISensor*, std::vector<ISensorData::Type>> sensorTypes;
   std::map<ISensor*, uint32_t> lastForwardTime;
+  // Per kind: renewed at its source since it was last sent; when it was last sent (ms clock).
+  std::bitset<ISensorData::TYPE_COUNT> unsent;
+  std::array<uint64_t, ISensorData::TYPE_COUNT> sentAt{};
   std::vector<char> sendBuffer;
   NetworkLinkState link;
 };

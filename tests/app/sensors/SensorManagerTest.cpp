@@ -161,8 +161,10 @@ TEST_F(SensorManagerTest, UpdatePollsEverySensorAndForwardsOnlyNewData)
     gamma->lastCreated->hasNewData = true;
     journal.clear();
     manager->Update();
+    // A sensor without news is offered too, so a forwarder can keep its readings alive.
     EXPECT_EQ(journal, (Journal{"update Alpha@S1", "forward Alpha@S1 to F", "update Beta@S2",
-                                "update Gamma@S3", "forward Gamma@S3 to F"}));
+                                "unchanged Beta@S2 to F", "update Gamma@S3",
+                                "forward Gamma@S3 to F"}));
 }
 
 TEST_F(SensorManagerTest, WarningLevelIsTheWorstOfPositionAttitudeHeadingAndAltitude)

@@ -129,6 +129,10 @@ public:
     {
         journal->push_back("forward " + sensor->getName() + " to " + name);
     }
+    void forwardUnchanged(ISensor* sensor) override
+    {
+        journal->push_back("unchanged " + sensor->getName() + " to " + name);
+    }
     void setForwardPeriod(int) override {}
     std::string getName() override { return name; }
     void setPause(bool pause) override { journal->push_back((pause ? "pause " : "resume ") + name); }

@@ -25,6 +25,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <cstring>
 
 namespace {
@@ -578,5 +580,100 @@ TEST(UDPForwarding, ASilentSenderLeavesNoValue) {
   sender.send(records);
   ASSERT_TRUE(updateUntil(*sensor, [&] { return readings() == kinds.size(); }));
   EXPECT_EQ(targets.size(), 2u);
+  clearTestClock();
+}
+
+// A source at 60 frames a second whose heading is renewed once a second and whose altitude was
+// renewed once and stays valid: for 2 s the receiving instance shows both as readings, a renewed
+// heading within two forward periods, and each kind goes out at least every 250 ms. Then the
+// source loses its altitude without a renewal: it is not sent any more, and the receiver shows
+// it as no reading within its time-out while the heading stays.
+TEST(UDPForwarding, AHealthySourceNeverExpiresAtTheReceiverAndALostKindDoes) {
+  // Renews only the kinds in `renewed`; records the kinds the forwarder writes, as it asks each
+  // one's warning level while it writes it.
+  struct SlowSource : FakeSensor {
+    SlowSource()
+        : FakeSensor("slow", {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA}, nullptr) {}
+    bool lastTimeUpdated(ISensorData::Type t) override { return renewed.count(t) > 0; }
+    WarningLevel getWarning(ISensorData::Type t) override {
+      written.push_back(t);
+      return FakeSensor::getWarning(t);
+    }
+    std::set<ISensorData::Type> renewed;
+    std::vector<ISensorData::Type> written;
+  };
+  setTestClock(3600.007);
+  const std::vector<ISensorData::Type> kinds = {ISensorData::HEADING_DATA,
+                                                ISensorData::ALTITUDE_DATA};
+  auto sensor = boundSensor(kinds);
+  SlowSource source;
+  UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", boundPort(*sensor),
+                         allTypesOf(source));
+  forwarder.forward(&source);  // makes the socket
+  std::map<ISensorData::Type, uint64_t> lastWritten;
+  std::map<ISensorData::Type, uint64_t> longestGap;
+  // One frame as the sensor manager runs it; a datagram that went out has been read after it.
+  const auto frame = [&](int n) {
+    advanceTestClock(0.016);
+    source.written.clear();
+    if (source.renewed.empty()) {
+      forwarder.forwardUnchanged(&source);
+    } else {
+      forwarder.forward(&source);
+    }
+    source.renewed.clear();
+    const uint64_t now = getMilliSecs();
+    for (auto t : source.written) {
+      if (lastWritten.count(t)) longestGap[t] = std::max(longestGap[t], now - lastWritten[t]);
+      lastWritten[t] = now;
+    }
+    if (source.written.empty()) {
+      sensor->Update();
+      return;
+    }
+    // The clock moved since the last frame: a receive at this time is this frame's datagram.
+    EXPECT_TRUE(updateUntil(*sensor, [&] {
+      return sensor->getReceiver().getMillisSinceReceive() == 0;
+    })) << "frame " << n;
+  };
+
+  source.set(std::make_unique<Altitude_Data>(812.0, 5));
+  double heading = 271.5;
+  source.set(std::make_unique<Heading_Data>(heading, 1));
+  source.renewed = {ISensorData::HEADING_DATA, ISensorData::ALTITUDE_DATA};
+  uint64_t renewedAt = getMilliSecs();
+  int frames = 0;
+  for (; frames < 125; ++frames) {  // 2 s
+    SCOPED_TRACE(frames);
+    // About once a second, in the frame after the heading went out: no repeat is due at the
+    // next send, only the renewal.
+    if (getMilliSecs() - renewedAt >= 950 &&
+        lastWritten[ISensorData::HEADING_DATA] == getMilliSecs()) {
+      renewedAt = getMilliSecs() + 16;  // the time of the frame it comes in
+      heading -= 93.25;
+      source.set(std::make_unique<Heading_Data>(heading, uint32_t(frames)));
+      source.renewed.insert(ISensorData::HEADING_DATA);
+    }
+    frame(frames);
+    // A renewal goes out with the next send, not only when a repeat comes due.
+    if (getMilliSecs() - renewedAt > 2 * UDPForwarder::DEFAULT_FORWARD_PERIOD) {
+      EXPECT_DOUBLE_EQ(headingOf(*sensor), heading);
+    }
+    EXPECT_EQ(readingCount(sensor.get(), kinds), kinds.size());
+  }
+  EXPECT_DOUBLE_EQ(heading, 271.5 - 2 * 93.25);
+  for (auto t : kinds) EXPECT_LE(longestGap[t], uint64_t(UDPForwarder::REPEAT_MS)) << int(t);
+
+  source.set(std::make_unique<Altitude_Data>());  // lost, unannounced
+  const uint64_t lostAt = getMilliSecs();
+  bool altitudeSent = false;
+  while (getMilliSecs() - lostAt < 520) {
+    frame(frames++);
+    altitudeSent = altitudeSent || std::count(source.written.begin(), source.written.end(),
+                                              ISensorData::ALTITUDE_DATA) > 0;
+  }
+  EXPECT_FALSE(altitudeSent);
+  EXPECT_EQ(readingOf(sensor.get(), ISensorData::ALTITUDE_DATA), nullptr);
+  EXPECT_NE(readingOf(sensor.get(), ISensorData::HEADING_DATA), nullptr);
   clearTestClock();
 }
