@@ -8,6 +8,7 @@
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "ItemSelectElement.h"
 #include "LanguageManager.h"
@@ -112,6 +113,9 @@ LogbookElement* LogbookElement::open(ICommonAppContext* context, LogbookManager*
   }
   element->recalculateGUI();
   bringToFrontRecursive(element);
+  // The back key and Escape close it as its Close does; the receiver forgets it once it goes.
+  if (IMultiEventReceiver* events = context->getEventReceiver())
+    events->setCloseButton(element, element->closeButton);
   // The wheel goes to the focused element first: left on the button that opened the window,
   // it would never reach the list.
   element->Environment->setFocus(element->window);

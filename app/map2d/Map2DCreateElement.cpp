@@ -2,6 +2,8 @@
 
 #include "IChart.h"
 #include "IChartElementFactory.h"
+#include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
 #include "Map2D.h"
 #include "StringUtils.h"
 
@@ -54,6 +56,10 @@ void Map2DCreateElement::open() {
   map.createWindow->setVisible(true);
   map.createWindow->setRelativePosition(map.createWindowRect);
   if (IGUIElement* parent = map.createWindow->getParent()) parent->bringToFront(map.createWindow);
+  // The back key and Escape close it as its Close does.
+  ICommonAppContext* context = map.getContext();
+  if (IMultiEventReceiver* events = context ? context->getEventReceiver() : nullptr)
+    events->setCloseButton(map.createWindow, closeButton);
   if (aircraft) aircraft->setChecked(false);
   if (marked) marked->setChecked(true);
   showPosition();

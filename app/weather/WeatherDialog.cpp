@@ -10,6 +10,7 @@
 #include "HyperTextUtils.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"
+#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "PanelServices.h"
 #include "ProcedureManager.h"
@@ -160,6 +161,9 @@ bool FISDataManager::OnShowWeatherDialog() {
   irr::gui::IGUIEnvironment* guienv = env.context->getIrrlichtDevice()->getGUIEnvironment();
   guienv->getRootGUIElement()->bringToFront(window);
   guienv->setFocus(window);
+  // The back key and Escape close it as its Close does (which also brings the menu back).
+  if (IMultiEventReceiver* events = env.context->getEventReceiver())
+    events->setCloseButton(window, static_cast<irr::gui::IGUIButton*>(close));
   hypertext->setFlexibleFont(env.font ? env.font() : nullptr);
   return true;
 }

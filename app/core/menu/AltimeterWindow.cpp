@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "ElementBinder.h"
 #include "GUI.h"
+#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "MenuWindowSupport.h"
 #include "PanelManager.h"
@@ -99,6 +100,9 @@ void AltimeterWindow::show() {
   host.hideWindowsButRadiosAndPlayback();
   window->setVisible(true);
   if (gui::IGUIElement* parent = window->getParent()) parent->bringToFront(window);
+  // The back key and Escape close it as its OK does: the setting takes effect as it is made.
+  if (IMultiEventReceiver* events = ctx->getEventReceiver())
+    events->setCloseButton(window, qnhOkButton);
   const core::recti place = window->getAbsolutePosition();
   if (panels) panels->updateNonMessageYArea(place.UpperLeftCorner.Y, place.LowerRightCorner.Y);
   updateFallbackIndication(0.0);

@@ -748,7 +748,14 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
     }
     if (syncManager) {
       syncManager->setVisible(!syncManager->isVisible());
-      if (syncManager->isVisible()) bringToFrontRecursive(syncManager);
+      if (syncManager->isVisible()) {
+        bringToFrontRecursive(syncManager);
+        // The back key and Escape close it as its Cancel does.
+        irr::gui::IGUIElement* cancel = syncManager->getElementById("bcancel");
+        IMultiEventReceiver* events = ctx->getEventReceiver();
+        if (events && cancel && cancel->getType() == irr::gui::EGUIET_BUTTON)
+          events->setCloseButton(syncManager, static_cast<irr::gui::IGUIButton*>(cancel));
+      }
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "ITerrainManager.h"
 #include "IniFile.h"
 #include "IrrCompat.h"
+#include "LogbookElement.h"
 #include "Map2D.h"
 #include "Map2DLongPress.h"
 #include "NullDevice.h"
@@ -18,6 +19,7 @@
 #include "TempFolder.h"
 #include "Timing.h"
 #include "UserInput.h"
+#include "WeatherServices.h"
 #include "GuiSearch.h"
 #include "dialogs/WifiControl.h"
 #include "input/EventReceiver.h"
@@ -581,9 +583,10 @@ TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
 }
 
 // The back key and Escape close the window in front as its own way out does, and open nothing
-// over it: the Setup and Help choosers, a message box, the 2D map's long-press window (which
-// stays open beside the others), and the new-leg dialog in its own loop. With nothing in front
-// Escape opens Setup again.
+// over it: the Setup and Help choosers, a message box, the 2D map's long-press, options and
+// create windows (the long-press one stays open beside the others), the logbook, the sync and
+// weather windows, the altimeter setting, and the new-leg dialog in its own loop. With nothing
+// in front Escape opens Setup again.
 TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   Menu* m = menu();
   Map2D* map = nullptr;
@@ -594,6 +597,16 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   for (int turn = 0; turn < 10 && context->panelManager->getCurrentPage() !=
                                       context->panelManager->getPanelPage(map); ++turn)
     context->panelManager->nextPage();
+  const auto mapButton = [&](Map2D::Button which) {
+    map->processEvent(guiEvent(map->buttons[which], irr::gui::EGET_BUTTON_CLICKED));
+  };
+  // The logbook is a full-screen element around its window.
+  const auto shownLogbooks = [this] {
+    int n = 0;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      n += child->isVisible() && dynamic_cast<LogbookElement*>(child) ? 1 : 0;
+    return n;
+  };
   const auto shownBoxes = [this] {
     int n = 0;
     for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
@@ -614,6 +627,18 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       // South of the equator, west of Greenwich.
       {"long press", [&] { map->askForDirect(ChartPosition(-70.65, -33.45)); },
        [&] { return map->getLongPress().longTapWindow != nullptr; }},
+      {"map options", [&] { mapButton(Map2D::BTN_OPTIONS); },
+       [&] { return map->optionsWindow->isVisible(); }},
+      {"map create", [&] { mapButton(Map2D::BTN_CREATE); },
+       [&] { return map->createWindow->isVisible(); }},
+      {"logbook", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("blogbook")); },
+       [&] { return shownLogbooks() > 0; }},
+      {"sync", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bsync")); },
+       [&] { return m->getSyncManager() && m->getSyncManager()->isVisible(); }},
+      {"weather", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bweather")); },
+       [&] { return getFISDataManager(context->panelManager)->isDialogVisible(); }},
+      {"altimeter setting", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bqnh")); },
+       [&] { return frontWindow() != nullptr; }},
   };
   for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
     SCOPED_TRACE(code == irr::KEY_ESCAPE ? "Escape" : "back key");
@@ -622,7 +647,8 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       c.open();
       ASSERT_TRUE(c.isOpen());
       key(code);
-      EXPECT_FALSE(c.isOpen());
+      // One left open would cover every row after it.
+      ASSERT_FALSE(c.isOpen());
       EXPECT_EQ(frontWindow(), nullptr) << "nothing opened over it";
       EXPECT_EQ(m->getExitBox(), nullptr);
       EXPECT_EQ(shownChoosers(), 0);
