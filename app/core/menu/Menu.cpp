@@ -689,6 +689,15 @@ void Menu::toggleFlightPlan() {
 
 bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (!caller) return true;
+  irr::gui::IGUIElement* front = findFrontWindow(env->getRootGUIElement());
+  if ((caller == setupButton || caller == manualButton) && front && front != menuWindow &&
+      std::find(menuWindows.begin(), menuWindows.end(), front) != menuWindows.end()) {
+    // Escape's click over one of the menu's own windows (flight plan, forwarding, own chart
+    // elements, radios): it closes that window, as the back key does, and opens nothing.
+    handled = true;
+    hideMenuWindows();
+    return true;
+  }
   if ((caller == setupButton || caller == manualButton) && windowInFront()) {
     // Escape's click: a chooser opened over another window would hide it and take its taps.
     handled = true;

@@ -607,6 +607,17 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       n += child->isVisible() && dynamic_cast<LogbookElement*>(child) ? 1 : 0;
     return n;
   };
+  const auto ownWindowShown = [m] {
+    for (irr::gui::IGUIElement* w : m->getMenuWindows())
+      if (w != m->getMenuWindow() && w->isVisible()) return true;
+    return false;
+  };
+  const auto setupItem = [&](size_t entry) {
+    key(irr::KEY_ESCAPE);
+    ASSERT_GT(m->getSetupChooserButtons().size(), entry);
+    press(m->getSetupChooserButtons()[entry]);
+    mainLoop();
+  };
   const auto shownBoxes = [this] {
     int n = 0;
     for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
@@ -639,6 +650,10 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
        [&] { return getFISDataManager(context->panelManager)->isDialogVisible(); }},
       {"altimeter setting", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bqnh")); },
        [&] { return frontWindow() != nullptr; }},
+      // The menu's own windows: Escape closes them as the back key does, not for Setup.
+      {"flight plan", [&] { key(irr::KEY_F5); }, ownWindowShown},
+      {"edit charts", [&] { setupItem(5); }, ownWindowShown},
+      {"forwarding", [&] { setupItem(6); }, ownWindowShown},
   };
   for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
     SCOPED_TRACE(code == irr::KEY_ESCAPE ? "Escape" : "back key");
