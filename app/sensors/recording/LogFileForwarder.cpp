@@ -40,16 +40,28 @@ LogFileForwarder::~LogFileForwarder() {
   std::printf("Complete\n");
 }
 
-void LogFileForwarder::forward(ISensor* sensor) {
-  if (sensor == nullptr) return;
+void LogFileForwarder::forward(ISensor* sensor) { step(sensor, true); }
+
+void LogFileForwarder::forwardUnchanged(ISensor* sensor) { step(sensor, false); }
+
+void LogFileForwarder::step(ISensor* sensor, bool updated) {
+  if (sensor == nullptr || paused || failed) return;
+  auto it = sensorTypes.find(sensor);
+  if (it == sensorTypes.end()) return;
+  // A kind renewed in a frame between two writes goes with the next one: a record skipped for
+  // the period would be missing from the recording for good.
+  if (updated) {
+    for (ISensorData::Type type : it->second) {
+      if (sensor->lastTimeUpdated(type)) unwritten.set(size_t(type));
+    }
+  }
   const uint32_t now = uint32_t(getMilliSecs());
   uint32_t& last = lastForwardTime[sensor];
-  if (TimeDiff(now, last) <= forwardPeriod || paused) return;
+  if (TimeDiff(now, last) <= forwardPeriod) return;
   last = now;
-  auto it = sensorTypes.find(sensor);
-  if (it == sensorTypes.end() || failed) return;
   for (ISensorData::Type type : it->second) {
-    if (!sensor->lastTimeUpdated(type)) continue;
+    if (!unwritten.test(size_t(type))) continue;
+    unwritten.reset(size_t(type));
     forward(type, sensor->getData(type));
   }
 }

@@ -5,6 +5,7 @@
 #include "ISensorForwarder.h"
 #include "ISensorForwarderFactory.h"
 
+#include <bitset>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -15,8 +16,8 @@
 class ISensor;
 class SensorManager;
 
-// Records the fresh records of its sensors into a sensor log file, at most once per forward
-// period and sensor; the index is appended when it ends. Main thread.
+// Records what its sensors renewed since the last write into a sensor log file, at most once per
+// forward period and sensor; the index is appended when it ends. Main thread.
 class LogFileForwarder : public ISensorForwarder {
  public:
   static constexpr int DEFAULT_FORWARD_PERIOD = 20;
@@ -25,6 +26,7 @@ class LogFileForwarder : public ISensorForwarder {
   ~LogFileForwarder() override;
 
   void forward(ISensor* sensor) override;
+  void forwardUnchanged(ISensor* sensor) override;
   // Appends one record with the current clock, without period or pause.
   void forward(ISensorData::Type type, ISensorData* data);
   void setForwardPeriod(int ms) override { forwardPeriod = ms; }
@@ -40,6 +42,10 @@ class LogFileForwarder : public ISensorForwarder {
   bool paused = false;
   std::map<ISensor*, std::vector<ISensorData::Type>> sensorTypes;
   std::map<ISensor*, uint32_t> lastForwardTime;
+  // Kinds renewed since their last write.
+  std::bitset<ISensorData::TYPE_COUNT> unwritten;
+
+  void step(ISensor* sensor, bool updated);
 };
 
 // "LogFile": a recording of the sensors chosen now for each type into "Logs/<name>.dat".

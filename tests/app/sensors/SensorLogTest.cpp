@@ -150,6 +150,33 @@ TEST(SensorLogFile, RoundTripPublishesEveryRecordOnceInOrder) {
   clearTestClock();
 }
 
+// A record renewed in a frame between two writes is written with the next one, also when the
+// sensor has nothing new by then: frames 8 ms apart against the 20 ms period.
+TEST(SensorLogFile, ARecordBetweenTwoWritesIsNotLost) {
+  TempFolder dir;
+  setTestClock(1000.0);
+  FakeSensor source("src", {T::HEADING_DATA}, nullptr);
+  Heading_Data* heading = source.set(std::make_unique<Heading_Data>(0.0, 0));
+  {
+    source.hasNewData = true;
+    LogFileForwarder f(dir / "r.dat", {{T::HEADING_DATA, &source}});
+    for (int i = 1; i <= 6; ++i) {
+      advanceTestClock(0.008);
+      source.hasNewData = i == 1 || i == 4;  // both inside a period after a write
+      heading->heading = source.hasNewData ? i : heading->heading;
+      if (source.hasNewData)
+        f.forward(&source);
+      else
+        f.forwardUnchanged(&source);
+    }
+  }
+  Playback p;
+  LogFileSensor s(&p.manager, dir / "r.dat", ISensor::GOOD);
+  p.manager.setPlaybackLoop(false);
+  EXPECT_EQ(testing::PrintToString(play(s, 40, 5.0)), testing::PrintToString(std::vector<int>{0, 1, 4}));
+  clearTestClock();
+}
+
 // At the end of a recording that does not loop the last picture stands, as while paused: its
 // values stay readings, however long it stands.
 TEST(SensorLogFile, TheEndOfARecordingHoldsItsLastValues) {
