@@ -2,6 +2,7 @@
 
 #include "CMBox.h"
 #include "ChooseFromListDialog.h"
+#include "EditBoxDialog.h"
 #include "Context.h"
 #include "FindGUIElement.h"
 #include "IrrCompat.h"
@@ -249,6 +250,12 @@ std::function<void()> EventReceiver::closerOfWindowInFront() {
     if (!child->isVisible()) continue;
     if (auto* chooser = dynamic_cast<OutsideCancelWindow*>(child)) return [chooser] { chooser->cancel(); };
     if (auto* box = dynamic_cast<CMBox*>(child)) return [box] { box->cancel(); };
+    // A text entry (a name, a password, the feedback form) ends by its negative button.
+    if (auto* entry = dynamic_cast<EditBoxDialog*>(child)) {
+      irr::gui::IGUIButton* no = entry->getNegativeButton();
+      if (no && compat::isTrulyVisible(no)) return [this, no] { clickAsTapped(no); };
+      return {};
+    }
     if (child == backTop && compat::isTrulyVisible(backButton)) {
       return [this] {
         irr::gui::IGUIButton* button = backButton;

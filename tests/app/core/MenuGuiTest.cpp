@@ -20,6 +20,7 @@
 #include "Timing.h"
 #include "UserInput.h"
 #include "WeatherServices.h"
+#include "EditBoxDialog.h"
 #include "GuiSearch.h"
 #include "dialogs/WifiControl.h"
 #include "input/EventReceiver.h"
@@ -607,6 +608,12 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       n += child->isVisible() && dynamic_cast<LogbookElement*>(child) ? 1 : 0;
     return n;
   };
+  const auto shownEntries = [this] {
+    int n = 0;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      n += child->isVisible() && dynamic_cast<EditBoxDialog*>(child) ? 1 : 0;
+    return n;
+  };
   const auto ownWindowShown = [m] {
     for (irr::gui::IGUIElement* w : m->getMenuWindows())
       if (w != m->getMenuWindow() && w->isVisible()) return true;
@@ -650,6 +657,14 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
        [&] { return getFISDataManager(context->panelManager)->isDialogVisible(); }},
       {"altimeter setting", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bqnh")); },
        [&] { return frontWindow() != nullptr; }},
+      // A text entry, its edit box left (the first back press only leaves it).
+      {"text entry",
+       [&] {
+         new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name", L"OK",
+                           L"Cancel", L"", true, false, 0);
+         gui()->setFocus(nullptr);
+       },
+       [&] { return shownEntries() > 0; }},
       // The menu's own windows: Escape closes them as the back key does, not for Setup.
       {"flight plan", [&] { key(irr::KEY_F5); }, ownWindowShown},
       {"edit charts", [&] { setupItem(5); }, ownWindowShown},
