@@ -25,7 +25,7 @@ const ElementFormField airportFields[] = {
     {"Ident", "Identifier: ", "XXXX", VT::STRING},
     {"Name", "Name: ", "Airport", VT::STRING},
     {"Rem", "Remarks: ", "-", VT::STRING},
-    {"Ele", "Elevation: ", "0", VT::INT},
+    {"Ele", "Elevation (empty if unknown): ", "", VT::INT},
     {"Fuel", "Fuel: ", "100LL, JETA1", VT::STRING},
     {"Clsd", "Closed", "0", VT::BOOLEAN},
     {"Heli", "Heliport", "0", VT::BOOLEAN},

@@ -181,7 +181,9 @@ bool AirportElement::setFromIni(const IniFile* ini) {
   runways.assign(size_t(count), Runway());
   for (int i = 0; ok && i < count; ++i)
     ok = runways[size_t(i)].setFromIni("Run" + std::to_string(i), *ini);
-  elevation = getIniClamped<int32_t>(*ini, "", "Ele");
+  // A form without an elevation is a field of unknown height, never one at sea level: the glide
+  // computation would show height to spare over it. "Ele=0" is a field at sea level.
+  if (!isBlank(ini->get("", "Ele"))) elevation = getIniClamped<int32_t>(*ini, "", "Ele");
   fuel = ini->get("", "Fuel");
   ok = ok && getIniElementCount(*ini, "", "FreqCnt", kMaxIniElementCount, count);
   for (int n = 0; ok && n < count; ++n) {

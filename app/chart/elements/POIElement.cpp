@@ -74,7 +74,11 @@ bool POIElement::setFromIni(const IniFile* ini) {
   name = ini->get("", "name");
   longitude = getIniDouble(*ini, "", "Long");
   latitude = getIniDouble(*ini, "", "Lat");
-  altitude = clampToInt16(convertStringTo<long>(ini->get("", "Alt")));
+  // Without "Alt" the point has no altitude; a town would otherwise be labelled 0 ft.
+  const std::string& alt = ini->get("", "Alt");
+  altitude = alt.find_first_not_of(" \t\r") == std::string::npos
+                 ? kNoAltitude
+                 : clampToInt16(convertStringTo<long>(alt));
   return true;
 }
 

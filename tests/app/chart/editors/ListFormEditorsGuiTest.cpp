@@ -121,7 +121,8 @@ TEST_F(ListFormEditorsGui, EachKindConfirmedAsOfferedStoresItsDefaultsAndLoadsBa
   const Case cases[] = {
       {IChartElement::AIRPORT,
        3,
-       {"/Type=AIRPORT", "/Long=8", "/Lat=49", "/Ident=XXXX", "/Fuel=100LL, JETA1", "/RunCnt=1",
+       {"/Type=AIRPORT", "/Long=8", "/Lat=49", "/Ident=XXXX", "/Ele=", "/Fuel=100LL, JETA1",
+        "/RunCnt=1",
         "/FreqCnt=1", "/TPAlt=1000", "Run0/Type=SOLID", "Run0/Dir=180", "Run0/TP0=1",
         "Run0/TP1=1", "Run0/Name0=", "Run0/App0Cnt=", "Freq0/Count=1", "Freq0/MHZ0="},
        1},
@@ -155,6 +156,8 @@ TEST_F(ListFormEditorsGui, EachKindConfirmedAsOfferedStoresItsDefaultsAndLoadsBa
       EXPECT_EQ(airport->runways[0].direction, 180);
       // The default form's frequency row is left empty: no frequency of 0.000 is made of it.
       EXPECT_EQ(airport->frequencies.size(), 0u);
+      // The elevation left empty is unknown, not a field at sea level.
+      EXPECT_EQ(airport->elevation, AirportElement::kUnknownElevation);
     } else {
       EXPECT_EQ(element->getAreaDefiningPointCount(), c.points);
     }

@@ -101,10 +101,44 @@ TEST(AirportIni, ReadsTheRunwayKeysAsTheFormHasThem) {
   EXPECT_EQ(runway.elevation[1], 12);
   EXPECT_TRUE(a.runways[1].glideSlopeStored[0]);
   EXPECT_EQ(a.runways[1].glideSlope[0], 0.f);  // beyond any float
-  // The form has no defaults of its own.
-  EXPECT_EQ(a.elevation, 0);
+  // The form has no defaults of its own but the unknown elevation.
+  EXPECT_EQ(a.elevation, AirportElement::kUnknownElevation);
   EXPECT_EQ(a.trafficPatternAltitude, 0);
   EXPECT_EQ(a.ident, "");
+}
+
+TEST(AirportIni, AFormWithoutElevationIsAFieldOfUnknownHeightAndStaysOne) {
+  const int32_t unknown = AirportElement::kUnknownElevation;
+  struct Case {
+    const char* text;  // an outlanding field south and west of Greenwich
+    int32_t elevation;
+  };
+  const Case cases[] = {
+      {"Long=-68.25\nLat=-34.5\nName=Field\n", unknown},
+      {"Long=-68.25\nLat=-34.5\nEle=\n", unknown},
+      {"Long=-68.25\nLat=-34.5\nEle= \t\n", unknown},
+      {"Long=-68.25\nLat=-34.5\nEle=0\n", 0},
+      {"Long=-68.25\nLat=-34.5\nEle=1234\n", 1234},
+      {"Long=-68.25\nLat=-34.5\nEle=-6000\n", unknown},
+      {"Long=-68.25\nLat=-34.5\nEle=-20\n", -20},
+  };
+  for (const Case& c : cases) {
+    const IniFile ini = iniOf(c.text);
+    AirportElement a;
+    a.elevation = 500;  // what an earlier form left
+    ASSERT_TRUE(a.setFromIni(&ini)) << c.text;
+    EXPECT_EQ(a.elevation, c.elevation) << c.text;
+    // Written back and read again, the elevation (unknown too) is the same.
+    IniFile written;
+    a.writeToIni(&written);
+    EXPECT_EQ(written.get("", "Ele"), std::to_string(c.elevation)) << c.text;
+    AirportElement again;
+    ASSERT_TRUE(again.setFromIni(&written));
+    EXPECT_EQ(again.elevation, c.elevation) << c.text;
+    IniFile rewritten;
+    again.writeToIni(&rewritten);
+    EXPECT_EQ(rewritten.toString(), written.toString()) << c.text;
+  }
 }
 
 TEST(AirportIni, CountsBelowZeroReadAsNoneAndAboveTheLimitAsNoAirport) {

@@ -84,9 +84,16 @@ TEST(POIElement, IniFormUsesLowerCaseKeysAndNoTypeKey) {
   EXPECT_EQ(read.getPosition(), ChartPosition(11.5, 47.0));
   EXPECT_EQ(read.altitude, 9718);
 
-  // "Alt" reads like stream extraction into an int16.
-  for (const auto& c : std::vector<std::pair<const char*, int16_t>>{
-           {nullptr, 0}, {"40000", 32767}, {"-40000", -32768}, {" 12abc", 12}, {"abc", 0}}) {
+  // "Alt" reads like stream extraction into an int16; without one the point has no altitude.
+  for (const auto& c : std::vector<std::pair<const char*, int16_t>>{{nullptr, POIElement::kNoAltitude},
+                                                                    {"", POIElement::kNoAltitude},
+                                                                    {" \t", POIElement::kNoAltitude},
+                                                                    {"0", 0},
+                                                                    {"1234", 1234},
+                                                                    {"40000", 32767},
+                                                                    {"-40000", -32768},
+                                                                    {" 12abc", 12},
+                                                                    {"abc", 0}}) {
     IniFile alt;
     if (c.first) alt.set("", "Alt", c.first);
     alt.set("", "type", "Peak");
