@@ -190,8 +190,8 @@ bool readDescription(const std::string& path, PackageDescription& description) {
 }
 
 // The key of a form that holds the element's height, what to write there and how to say it is
-// unknown (empty where it must be known). Read without it, the height would be 0 ft: a field
-// at sea level under the glide computation, an obstacle's top no aircraft comes near.
+// unknown (empty where it must be known). A package says so explicitly: read without it, an
+// obstacle's top would be 0 ft, one no aircraft comes near.
 struct HeightKey {
   const char* key;
   const char* what;

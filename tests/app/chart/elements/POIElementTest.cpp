@@ -85,9 +85,10 @@ TEST(POIElement, IniFormUsesLowerCaseKeysAndNoTypeKey) {
   EXPECT_EQ(read.altitude, 9718);
 
   // "Alt" reads like stream extraction into an int16; without one the point has no altitude.
-  for (const auto& c : std::vector<std::pair<const char*, int16_t>>{{nullptr, POIElement::kNoAltitude},
-                                                                    {"", POIElement::kNoAltitude},
-                                                                    {" \t", POIElement::kNoAltitude},
+  const int16_t none = POIElement::kNoAltitude;
+  for (const auto& c : std::vector<std::pair<const char*, int16_t>>{{nullptr, none},
+                                                                    {"", none},
+                                                                    {" \t", none},
                                                                     {"0", 0},
                                                                     {"1234", 1234},
                                                                     {"40000", 32767},
