@@ -121,13 +121,16 @@ class MenuTest : public testing::Test {
     device->postEventFromUser(keyEvent(code, false));
     mainLoop();
   }
-  // The Setup and Help choosers shown.
-  int shownChoosers() {
+  // How many children of the GUI root of kind T are shown.
+  template <class T>
+  int shown() {
     int n = 0;
     for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
-      n += child->isVisible() && dynamic_cast<OutsideCancelWindow*>(child) ? 1 : 0;
+      n += child->isVisible() && dynamic_cast<T*>(child) ? 1 : 0;
     return n;
   }
+  // The Setup and Help choosers shown.
+  int shownChoosers() { return shown<OutsideCancelWindow>(); }
   irr::gui::IGUIElement* frontWindow() { return findFrontWindow(gui()->getRootGUIElement()); }
 
   static irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
@@ -602,18 +605,8 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
     map->processEvent(guiEvent(map->buttons[which], irr::gui::EGET_BUTTON_CLICKED));
   };
   // The logbook is a full-screen element around its window.
-  const auto shownLogbooks = [this] {
-    int n = 0;
-    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
-      n += child->isVisible() && dynamic_cast<LogbookElement*>(child) ? 1 : 0;
-    return n;
-  };
-  const auto shownEntries = [this] {
-    int n = 0;
-    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
-      n += child->isVisible() && dynamic_cast<EditBoxDialog*>(child) ? 1 : 0;
-    return n;
-  };
+  const auto shownLogbooks = [this] { return shown<LogbookElement>(); };
+  const auto shownEntries = [this] { return shown<EditBoxDialog>(); };
   const auto ownWindowShown = [m] {
     for (irr::gui::IGUIElement* w : m->getMenuWindows())
       if (w != m->getMenuWindow() && w->isVisible()) return true;
@@ -625,12 +618,7 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
     press(m->getSetupChooserButtons()[entry]);
     mainLoop();
   };
-  const auto shownBoxes = [this] {
-    int n = 0;
-    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
-      n += child->isVisible() && dynamic_cast<CMBox*>(child) ? 1 : 0;
-    return n;
-  };
+  const auto shownBoxes = [this] { return shown<CMBox>(); };
   const struct {
     const char* name;
     std::function<void()> open;
