@@ -1168,8 +1168,10 @@ void PanelManager::composeAndDrawBanner() {
 }
 
 void PanelManager::placeBannerClearOfWindowInFront() {
+  irr::gui::IGUIElement* front = findFrontWindow(guienv->getRootGUIElement());
+  if (!front && !bannerUnderGUI && bannerRect == bannerBaseRect) return;  // most frames
   std::vector<irr::core::rect<int>> buttons;
-  if (irr::gui::IGUIElement* front = findFrontWindow(guienv->getRootGUIElement())) {
+  if (front) {
     for (irr::gui::IGUIElement* button : findGUIElementsOfType(front, irr::gui::EGUIET_BUTTON)) {
       const irr::core::rect<int> shown = button->getAbsoluteClippingRect();
       if (shown.isValid() && shown.getArea() > 0 && compat::isTrulyVisible(button))

@@ -10,8 +10,19 @@ void ReadingExpiry::watch(ISensorData& record, ISensorData& blank) {
   w.blank.assign(bytes, bytes + (length > 0 ? length : 0));
 }
 
+void ReadingExpiry::follow(ISensorData& record) {
+  const int type = record.getType();
+  if (ISensorData::isValidType(type) && watched[size_t(type)].record)
+    watched[size_t(type)].record = &record;
+}
+
 void ReadingExpiry::renew(ISensorData::Type type, double now) {
   if (ISensorData::isValidType(type)) renewedAt[size_t(type)] = now;
+}
+
+void ReadingExpiry::renewWatched(double now) {
+  for (size_t t = 0; t < watched.size(); ++t)
+    if (watched[t].record) renewedAt[t] = now;
 }
 
 bool ReadingExpiry::isFresh(ISensorData::Type type, double now) const {

@@ -25,8 +25,13 @@ class ReadingExpiry {
   void watch(ISensorData& record) { watch(record, record); }
   // The same with the no-reading state taken from another record of the same type.
   void watch(ISensorData& record, ISensorData& blank);
+  // A watched type's record is now this one (records that move between owners); its
+  // no-reading state stays the one given to watch.
+  void follow(ISensorData& record);
   // The record of the type was written with a value at `now`.
   void renew(ISensorData::Type type, double now);
+  // Every watched type was written at `now` (a message that carries them all).
+  void renewWatched(double now);
   // Whether the type was renewed less than the stale time before `now`.
   bool isFresh(ISensorData::Type type, double now) const;
   // Back to no reading at once (a watched record is cleared).

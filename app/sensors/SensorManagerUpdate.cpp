@@ -296,10 +296,11 @@ double SensorManager::getTrueAirspeed() const {
   Temperature_Data* temperature =
       recordOf<Temperature_Data>(ISensorData::OUTSIDE_TEMPERATURE_DATA);
   if (!p || !airspeed || !temperature) return -1.0;
-  // A value no aircraft has gives no true airspeed either.
-  if (!airspeed->isInRange() || !temperature->isInRange()) return -1.0;
-  if (!(temperature->temperature > -280.0) || !std::isfinite(temperature->temperature)) return -1.0;
-  if (!(airspeed->airSpeed >= 0.0) || !std::isfinite(airspeed->airSpeed)) return -1.0;
+  // A value no aircraft has (NaN included) gives no true airspeed either; nor does pitot noise
+  // below zero or a probe without a reading.
+  if (!airspeed->isInRange() || !temperature->isInRange() || airspeed->airSpeed < 0.0 ||
+      temperature->temperature == Temperature_Data::NO_READING)
+    return -1.0;
   return calcTrueAirspeedFromIndicated(airspeed->airSpeed, p->pressure, temperature->temperature);
 }
 

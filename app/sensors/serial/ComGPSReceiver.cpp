@@ -82,7 +82,7 @@ bool ComGPSReceiver::Update() {
     turnRate = TurnRate_Data(turn->getLastValue(), uint32_t(1000 * turn->getLastTime()));
     verticalSpeed = VerticalSpeed_Data(climb->getLastValue(), uint32_t(1000 * climb->getLastTime()));
     updated = true;
-    for (ISensorData::Type t : supportedTypes()) expiry.renew(t, getSecs());
+    expiry.renewWatched(getSecs());
   }
   return updated;
 }

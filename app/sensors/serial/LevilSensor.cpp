@@ -141,7 +141,7 @@ void LevilSensor::apply() {
   acceleration.timeStamp = t;
   turnRate = TurnRate_Data(v[4] / 10, t);
   updated = true;
-  for (ISensorData::Type type : supportedTypes()) expiry.renew(type, getSecs());
+  expiry.renewWatched(getSecs());
 }
 
 bool LevilSensor::isConnected() const {

@@ -200,8 +200,7 @@ void FlightGearSensor::apply(const FlightGearData& d, uint32_t clock, double sec
   turnRate.timeStamp = clock;
   verticalSpeed.verticalSpeed = d.verticalSpeed;
   verticalSpeed.timeStamp = clock;
-  static const std::vector<ISensorData::Type> types = supportedTypes();
-  for (ISensorData::Type t : types) expiry.renew(t, seconds);
+  expiry.renewWatched(seconds);
 }
 
 ISensorData* FlightGearSensor::getData(ISensorData::Type type) {

@@ -27,8 +27,13 @@ ZavUdeSensor::ZavUdeSensor(ZavUdeSensorFactory* creator)
     : threadState(new ZavUdeThreadState()),
       data(createZavUdeData()),
       factory(creator),
-      deadReckoning(getSecs()),
-      blanks(createZavUdeData()) {
+      deadReckoning(getSecs()) {
+  // Each kind's no-reading state is that of a fresh record.
+  const ZavUdeData blanks = createZavUdeData();
+  for (size_t t = 0; t < data.entries.size(); ++t) {
+    if (data.entries[t].record && blanks.entries[t].record)
+      expiry.watch(*data.entries[t].record, *blanks.entries[t].record);
+  }
   const ZavUdeSensorFactory::Environment& env = factory->getEnvironment();
   threadState->targets = env.targets;
   threadState->connectTimeoutMs = env.connectTimeoutMs;
@@ -84,8 +89,8 @@ bool ZavUdeSensor::Update() {
 
   const double now = getSecs();
   for (size_t t = 0; t < taken.size(); ++t) {
-    if (!taken[t] || !data.entries[t].record || !blanks.entries[t].record) continue;
-    expiry.watch(*data.entries[t].record, *blanks.entries[t].record);
+    if (!taken[t] || !data.entries[t].record) continue;
+    expiry.follow(*data.entries[t].record);
     expiry.renew(ISensorData::Type(t), now);
   }
   if (newGPS) {

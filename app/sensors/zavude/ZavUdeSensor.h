@@ -51,9 +51,7 @@ class ZavUdeSensor : public ISensor {
   bool autopilotEnabled = false;
   ZavUdeSensorFactory* factory;
   ZavUdeDeadReckoning deadReckoning;
-  // Records move between the link thread and this sensor: each one taken over is watched with
-  // the no-reading state of its type.
-  ZavUdeData blanks;
+  // Records move between the link thread and this sensor: the expiry follows each one taken over.
   ReadingExpiry expiry{STALE_SECS};
 };
 
