@@ -162,4 +162,4 @@ page0_at 800 480 small 600 225 650 210 740 100
 # Portrait 480 x 800: the map in the lower half, (0, 400) to (480, 770).
 page0_at 480 800 portrait 240 585 288 568 425 480
 stop_sender
-echo "map_press e2e: a tap on SAXP shows Info and its details, a long press lists it with the place in W and S, on page 0 and page 3, at 800 x 480 and in portrait OK"
+echo "map_press e2e: a tap on SAXP shows Info and its details, a long press lists it with the place in W and S, on page 0 and page 3, at 800 x 480 and in portrait; a long press on the plan's destination lists it, a drag moves the leg's end OK"
