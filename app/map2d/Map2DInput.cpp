@@ -358,6 +358,8 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
     const vector2df point{float(dx), float(dy)};
     legDragMoved =
         legDragMoved || !withinTap(dx - legPressPoint[0], dy - legPressPoint[1]);
+    // Beyond the tap distance the press is a drag of the leg, never a long press.
+    if (legDragMoved) controls.longPressPending = false;
     if (moved) {
       if (legs.moveProcedureDrag) legs.moveProcedureDrag(point);
     } else if (released && !legDragMoved) {
@@ -370,13 +372,15 @@ void Map2DInput::onMouse(const irr::SEvent::SMouseInput& mouse) {
         legs.endProcedureDrag(point, dx >= 0 && dx <= w && dy >= 0 && dy <= h);
       else
         cancelLegDrag();
-    } else {
+    } else if (!pressed) {
+      // The press itself goes on to the long press below.
       return;
     }
   }
 
-  // 12. Long press.
-  if (pressed && tapAllowed && !grabbed) {
+  // 12. Long press, on a leg too: until the pointer leaves the tap distance its press is one
+  // as anywhere on the map.
+  if (pressed && tapAllowed) {
     controls.longPressPending = true;
     longPressPos[0] = x;
     longPressPos[1] = y;

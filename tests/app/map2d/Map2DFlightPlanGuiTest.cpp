@@ -600,3 +600,74 @@ TEST_F(Map2DPlan, ATapNearALegsEndChangesNoLegAndSelectsAsATapElsewhere) {
   EXPECT_NEAR(a->getLocationPosition().latitude, at(612.f, 440.f).latitude, 1e-6);
   EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"}));
 }
+
+TEST_F(Map2DPlan, ALongPressOnALegsEndListsThePointAndADragStillMovesIt) {
+  const TestClock clock;
+  struct Place {
+    ChartPosition here;
+    recti panel;
+    vector2df end;  // A's end, panel pixels
+  };
+  // North and east on a map of the whole screen; west and south on the start page's right
+  // half and on a panel inset on both axes.
+  const ChartPosition southWest(-58.4521, -34.6017);
+  const Place places[] = {{kHere, recti(0, 0, 1280, 800), {760.f, 460.f}},
+                          {southWest, recti(640, 0, 1280, 750), {440.f, 435.f}},
+                          {southWest, recti(130, 70, 930, 550), {480.f, 320.f}}};
+  for (const Place& place : places) {
+    const irr::core::vector2di origin = place.panel.UpperLeftCorner;
+    SCOPED_TRACE(testing::Message() << "panel at " << origin.X << "," << origin.Y);
+    ctx.set(std::make_unique<Position_Data>(place.here.longitude, place.here.latitude, 1));
+    map.reset(static_cast<Map2D*>(factory.Create()));
+    map->render(place.panel);
+    manager.deleteAllProcedures();
+    const vector2df end = place.end;
+    // The destination is a waypoint at A's end; B goes on from it.
+    const ChartPosition destination = at(end.X, end.Y);
+    const int index = ctx.addChartElement(
+        "Type = WAYPOINT\npub = 1\nIdent = DEST\nLong = " + std::to_string(destination.longitude) +
+        "\nLat = " + std::to_string(destination.latitude) + "\n");
+    ASSERT_NE(index, 0);
+    ScriptedLeg* a = leg("A", end.X, end.Y, end.X, end.Y - 200.f);
+    leg("B", end.X + 100.f, end.Y, end.X, end.Y);
+    manager.setCurrentProcedure(0);
+    const ChartPosition target = a->getLocationPosition();
+    const auto mouse = [&](irr::EMOUSE_INPUT_EVENT kind, float x, float y, bool down) {
+      map->processEvent(mouseEvent(kind, origin.X + int(x), origin.Y + int(y), down));
+    };
+
+    // Held on the end, wobbling within the tap distance, for more than the long-press time:
+    // the window lists the pressed point and the destination under it; the plan stays.
+    mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, end.X, end.Y, true);
+    ASSERT_TRUE(map->isProcedureDragged());
+    mouse(irr::EMIE_MOUSE_MOVED, end.X + 4.f, end.Y, true);
+    advanceTestClock(1.01);
+    map->render(place.panel);
+    Map2DLongPress& menu = map->getLongPress();
+    ASSERT_NE(menu.longTapWindow, nullptr);
+    ASSERT_EQ(menu.longTapItems.size(), 2u);
+    EXPECT_NEAR(menu.longTapItems[0].position.latitude, destination.latitude, 1e-6);
+    EXPECT_NEAR(menu.longTapItems[0].position.longitude, destination.longitude, 1e-6);
+    EXPECT_EQ(menu.longTapItems[1].elementIndex, index);
+    EXPECT_FALSE(map->isProcedureDragged());
+    mouse(irr::EMIE_LMOUSE_LEFT_UP, end.X + 4.f, end.Y, false);
+    EXPECT_NE(menu.longTapWindow, nullptr) << "the release leaves the window open";
+    EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(a->getLocationPosition(), target);
+    map->removeLongTapWin();
+
+    // Moved beyond the tap distance and held as long, the press drags the end: no window, and
+    // the release moves it.
+    mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, end.X, end.Y, true);
+    mouse(irr::EMIE_MOUSE_MOVED, end.X, end.Y + 60.f, true);
+    advanceTestClock(1.01);
+    map->render(place.panel);
+    EXPECT_EQ(menu.longTapWindow, nullptr);
+    EXPECT_TRUE(map->isProcedureDragged());
+    mouse(irr::EMIE_LMOUSE_LEFT_UP, end.X, end.Y + 60.f, false);
+    EXPECT_FALSE(map->isProcedureDragged());
+    EXPECT_EQ(plan(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NEAR(a->getLocationPosition().latitude, at(end.X, end.Y + 60.f).latitude, 1e-6);
+    EXPECT_NEAR(a->getLocationPosition().longitude, at(end.X, end.Y + 60.f).longitude, 1e-6);
+  }
+}

@@ -362,10 +362,12 @@ TEST_F(Map2DInputTest, ALegIsGrabbedMovedAndDroppedInsideOrOutsideOrDroppedByASe
   for (const Case& c : cases) {
     calls.clear();
     press(300, 300);
-    // A grabbed leg is no start of a long press, nor of the free mode.
-    EXPECT_FALSE(map->controls.longPressPending);
+    // A grabbed leg starts no free mode; held still, its press may still become a long press,
+    // which the move beyond the tap distance ends.
+    EXPECT_TRUE(map->controls.longPressPending);
     EXPECT_EQ(map->view.viewMode, 2);
     move(c.releaseX, 600);
+    EXPECT_FALSE(map->controls.longPressPending);
     if (c.secondFinger) {
       touch(compat::ETIE_PRESSED_DOWN, 0, 600, 600);
       touch(compat::ETIE_PRESSED_DOWN, 1, 700, 600);
