@@ -1,6 +1,7 @@
 // The editors of the kinds with lists: an airport with its runways and frequencies, an airspace
 // and a ground geometry with their vertices. Each list entry is a numbered section of the same
 // ini image, which is what the elements read back.
+#include "AirportElement.h"
 #include "AirspaceElement.h"
 #include "ChartElementFactories.h"
 #include "ChartIni.h"
@@ -12,6 +13,7 @@
 #include "StringUtils.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace {
@@ -25,7 +27,7 @@ const ElementFormField airportFields[] = {
     {"Ident", "Identifier: ", "XXXX", VT::STRING},
     {"Name", "Name: ", "Airport", VT::STRING},
     {"Rem", "Remarks: ", "-", VT::STRING},
-    {"Ele", "Elevation (empty if unknown): ", "", VT::INT},
+    {"Ele", "Elevation: ", "0", VT::INT},
     {"Fuel", "Fuel: ", "100LL, JETA1", VT::STRING},
     {"Clsd", "Closed", "0", VT::BOOLEAN},
     {"Heli", "Heliport", "0", VT::BOOLEAN},
@@ -117,6 +119,24 @@ void storeLineWidth(IniFile& ini) {
           convertToString<unsigned long long>((kept & ~uint64_t(0xFFFF)) | decimetres));
 }
 
+// The airport's elevation row (outlanding fields use the same form). The element's unknown
+// elevation, -6000, is no height to offer: such a field shows the row empty. A row left without
+// a number (empty, or a lone minus sign) is stored as that unknown elevation, which chart
+// packages write too, never as an empty key or as 0 ft, a field at sea level.
+namespace {
+
+void showUnknownElevationEmpty(IniFile& ini, bool isNew) {
+  if (!isNew && ini.get("", "Ele") == std::to_string(AirportElement::kUnknownElevation))
+    ini.set("", "Ele", "");
+}
+
+void storeElevationWithoutNumberAsUnknown(IniFile& ini) {
+  if (ini.get("", "Ele").find_first_of("0123456789") == std::string::npos)
+    ini.set("", "Ele", std::to_string(AirportElement::kUnknownElevation));
+}
+
+}  // namespace
+
 std::vector<ElementEditSequence::List> airportEditLists() {
   ElementEditSequence::List runways = list(1, "RunCnt", "Run", kMaxIniElementCount);
   // From the second runway on, the approach counts get a value; the first runway's section
@@ -150,7 +170,9 @@ ElementEditorForms AirportFactory::buildEditor(bool) {
   editor.forms.push_back(makeElementForm(context, runwayFields));
   editor.forms.push_back(makeElementForm(context, frequencyFields));
   editor.usesPosition = true;
+  editor.presetKeys = showUnknownElevationEmpty;
   editor.lists = airportEditLists();
+  editor.beforeStore = storeElevationWithoutNumberAsUnknown;
   return editor;
 }
 

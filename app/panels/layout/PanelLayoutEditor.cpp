@@ -272,8 +272,9 @@ void PanelLayoutEditor::addPanel(int row) {
   }
   copy.set(section, "FactoryName", factory->getName());
   copy.set(section, "FactoryIndex", std::to_string(row));
-  // On the page shown: the pilot chose it before choosing the kind.
-  copy.set(section, "Page", std::to_string(page));
+  // Always on page 0, which is then shown with the new row selected: the pilot sees where it
+  // went and takes it to its page with PageUp.
+  copy.set(section, "Page", "0");
   copy.set(section, "Portrait", manager.isPortrait() ? "1" : "0");
   copy.set(section, "ViewPortSX", "0.0");
   copy.set(section, "ViewPortSY", "0.0");
@@ -281,7 +282,7 @@ void PanelLayoutEditor::addPanel(int row) {
   copy.set(section, "ViewPortTY", "0.5");
   copy.set("", "PanelCount", std::to_string(n + 1));
   pageCount = manager.calcPageCountFromIni(&copy);
-  showPage(page);
+  showPage(0);
   selectSection(n);
 }
 

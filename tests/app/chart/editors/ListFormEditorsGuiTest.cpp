@@ -8,10 +8,13 @@
 #include "GroundGeometryElement.h"
 #include "GuiSearch.h"
 #include "IChart.h"
+#include "RunProgram.h"
 #include "StringUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +57,14 @@ class ListFormEditorsGui : public ::testing::Test {
     return steps;
   }
   irr::gui::IGUIElement* root() const { return screen.env->getRootGUIElement(); }
+  // Whether a shown element under start (a row's label too) reads this text.
+  static bool shownText(irr::gui::IGUIElement* start, const std::wstring& text) {
+    if (isShown(start) && start->getText() == text) return true;
+    for (irr::gui::IGUIElement* child : start->getChildren()) {
+      if (shownText(child, text)) return true;
+    }
+    return false;
+  }
   void press(const wchar_t* button) {
     irr::gui::IGUIButton* shown = shownButton(root(), button);
     ASSERT_NE(shown, nullptr) << "no shown button " << convertWStringToUtf8String(button);
@@ -121,7 +132,7 @@ TEST_F(ListFormEditorsGui, EachKindConfirmedAsOfferedStoresItsDefaultsAndLoadsBa
   const Case cases[] = {
       {IChartElement::AIRPORT,
        3,
-       {"/Type=AIRPORT", "/Long=8", "/Lat=49", "/Ident=XXXX", "/Ele=", "/Fuel=100LL, JETA1",
+       {"/Type=AIRPORT", "/Long=8", "/Lat=49", "/Ident=XXXX", "/Ele=0", "/Fuel=100LL, JETA1",
         "/RunCnt=1", "/FreqCnt=1", "/TPAlt=1000", "Run0/Type=SOLID", "Run0/Dir=180", "Run0/TP0=1",
         "Run0/TP1=1", "Run0/Name0=", "Run0/App0Cnt=", "Freq0/Count=1", "Freq0/MHZ0="},
        1},
@@ -155,8 +166,7 @@ TEST_F(ListFormEditorsGui, EachKindConfirmedAsOfferedStoresItsDefaultsAndLoadsBa
       EXPECT_EQ(airport->runways[0].direction, 180);
       // The default form's frequency row is left empty: no frequency of 0.000 is made of it.
       EXPECT_EQ(airport->frequencies.size(), 0u);
-      // The elevation left empty is unknown, not a field at sea level.
-      EXPECT_EQ(airport->elevation, AirportElement::kUnknownElevation);
+      EXPECT_EQ(airport->elevation, 0);
     } else {
       EXPECT_EQ(element->getAreaDefiningPointCount(), c.points);
     }
@@ -208,6 +218,75 @@ TEST_F(ListFormEditorsGui, EditingAnAirportShowsItsEntriesKeepsDroppedOnesAndTak
   ASSERT_NE(airport, nullptr);
   EXPECT_EQ(airport->runways.size(), 1u);
   EXPECT_EQ(airport->frequencies.size(), 1u);
+}
+
+// The elevation row offers 0 ft under "Elevation: " and takes whole feet. A field of unknown
+// elevation shows no number when edited again, and a row left without one is stored as the
+// unknown elevation that chartpkg takes, never as an empty key it refuses.
+TEST_F(ListFormEditorsGui, TheElevationRowOffersZeroAndStoresWhatChartpkgTakes) {
+  const std::string chartpkg = VELTRIN_BIN_DIR "/../tools/bin/chartpkg";
+  const int32_t unknown = AirportElement::kUnknownElevation;
+  struct Case {
+    const char* name;
+    const char* existing;  // the stored form edited, or null for a new airport
+    const wchar_t* typed;  // into the elevation row, or null to leave it
+    const char* shown;     // in the row when the form opens
+    const char* stored;    // "Ele" of the stored form
+    int32_t elevation;     // of the element read back
+  };
+  const std::string field = "Type=AIRPORT\nIdent=XXOL\nName=Outlanding\nLong=-68.25\nLat=-34.5\n"
+                            "Gldr=1\nRunCnt=0\nFreqCnt=0\n";
+  const std::string noEle = field, emptyEle = field + "Ele=\n", known = field + "Ele=1234\n";
+  const Case cases[] = {
+      {"new, as offered", nullptr, nullptr, "0", "0", 0},
+      {"new, at 850 ft", nullptr, L"850", "0", "850", 850},
+      {"new, row emptied", nullptr, L"", "0", "-6000", unknown},
+      {"new, a minus only", nullptr, L"-", "0", "-6000", unknown},
+      {"new, 12.5 is no whole number", nullptr, L"12.5", "0", "0", 0},
+      {"stored without Ele", noEle.c_str(), nullptr, "", "-6000", unknown},
+      {"stored with Ele empty", emptyEle.c_str(), nullptr, "", "-6000", unknown},
+      {"stored unknown, now 850 ft", noEle.c_str(), L"850", "", "850", 850},
+      {"stored at 1234 ft", known.c_str(), nullptr, "1234", "1234", 1234},
+      {"stored at 1234 ft, now sea level", known.c_str(), L"0", "1234", "0", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart.reset();
+    std::filesystem::remove_all(temp / "customElements");
+    if (c.existing) writeFile(file(-1), c.existing);
+    open();
+    std::string shown;
+    bool labelled = false;
+    // A new airport brings a runway and a frequency form; the stored ones have none.
+    std::map<int, std::function<void()>> steps = okInFrames(c.existing ? 1 : 3);
+    steps[1] = [&] {
+      labelled = shownText(root(), L"Elevation: ");
+      const std::vector<irr::gui::IGUIElement*> boxes = shownBoxes();
+      ASSERT_GT(boxes.size(), 5u);
+      shown = convertWStringToUtf8String(boxes[5]->getText());
+      if (c.typed) {
+        // Typed as the engine reports it: the form takes whole numbers only.
+        boxes[5]->setText(c.typed);
+        context.queue.events.push_back(guiEvent(irr::gui::EGET_EDITBOX_CHANGED, boxes[5]));
+      }
+      press(L"Ok");
+    };
+    edit(IChartElement::AIRPORT, !c.existing, -1, nullptr, steps);
+    EXPECT_TRUE(labelled);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(stored(file(-1), {"/Ele"}), std::vector<std::string>{std::string("/Ele=") + c.stored});
+    auto* airport = static_cast<AirportElement*>(chart->getChartElement(-1));
+    ASSERT_NE(airport, nullptr);
+    EXPECT_EQ(airport->elevation, c.elevation);
+    // Each stored form is a description of the package below.
+    writeFile(temp / ("package/" + std::to_string(++n) + ".ini"), readFile(file(-1)));
+  }
+  // chartpkg builds them all: it refuses the whole folder for one form without a height.
+  writeFile(temp / "package/package.ini", "Vendor=Me\nAreaName=Own\nChartVersion=1\nLocation=own\n");
+  const ToolRun run = runCaptured({chartpkg, "build", temp / "package", temp / "built"},
+                                  temp / "chartpkg.txt");
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(ListFormEditorsGui, CancelInALaterListFormStoresNothing) {

@@ -251,7 +251,7 @@ TEST_F(PanelLayoutEditorTest, RemoveRenumbersTheLaterSectionsAndDropsAnEmptiedPa
   EXPECT_EQ(manager->getPageCount(), 2) << "the screen is built from the saved layout";
 }
 
-TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage3AndSelectsIt) {
+TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage0AndSelectsIt) {
   then([this] {
     click(ui().previousPage);
     ui().available->setSelected(0);
@@ -269,16 +269,17 @@ TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage3AndSelectsIt) {
   });
   then([this] {
     EXPECT_EQ(key("", "PanelCount"), "7");
-    EXPECT_EQ(pageLabel(), L"Page:3");
-    EXPECT_EQ(editor().getSections(), (std::vector<int>{4, 6}));
-    EXPECT_EQ(ui().pagePanels->getSelected(), 1);
-    EXPECT_EQ(key("P6", "Page"), "3");
+    EXPECT_EQ(pageLabel(), L"Page:0");
+    EXPECT_EQ(editor().getSections(), (std::vector<int>{0, 1, 2, 6}));
+    EXPECT_EQ(ui().pagePanels->getSelected(), 3);
+    EXPECT_EQ(key("P6", "Page"), "0");
     EXPECT_EQ(key("P6", "kindSetting"), "set");
     EXPECT_EQ(key("P6", "FactoryName"), "Recorder");
     EXPECT_EQ(key("P6", "FactoryIndex"), "0");
     EXPECT_EQ(key("P6", "Portrait"), "0");
     EXPECT_EQ(key("P6", "ViewPortTX"), "0.5");
-    const PanelManager::FractionRect r = editor().getRects()[1];
+    ASSERT_EQ(editor().getRects().size(), 4u);
+    const PanelManager::FractionRect r = editor().getRects()[3];
     EXPECT_DOUBLE_EQ(r.right, 0.5);
     EXPECT_DOUBLE_EQ(r.bottom, 0.5 * 760 / 800) << "the upper left quarter of the free area";
     EXPECT_EQ(backButton, ui().cancel);
@@ -286,7 +287,7 @@ TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage3AndSelectsIt) {
   EXPECT_FALSE(manager->selectPanelSettings());
 }
 
-TEST_F(PanelLayoutEditorTest, APanelAddedOnPage7StaysThereAndLeavesNothingBehindWhenRemoved) {
+TEST_F(PanelLayoutEditorTest, APanelAddedOnPage7LandsOnPage0AndPageUpTakesItOn) {
   // A checklist on page 7 in both orientations; no section P2, as in layouts that skip numbers.
   writeLayout("PanelCount=5\n"
               "[P0]\nFactoryIndex=1\nFactoryName=A\nPage=0\n"
@@ -313,24 +314,32 @@ TEST_F(PanelLayoutEditorTest, APanelAddedOnPage7StaysThereAndLeavesNothingBehind
     click(ui().add);
   });
   then([this] {
-    EXPECT_EQ(pageLabel(), L"Page:7");
-    EXPECT_EQ(editor().getSections(), (std::vector<int>{4}));
+    EXPECT_EQ(key("P4", "Page"), "0");
+    EXPECT_EQ(pageLabel(), L"Page:0") << "the editor shows where the new panel went";
+    EXPECT_EQ(editor().getSections(), (std::vector<int>{0, 4}));
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"A", L"GlideInfoPanel"}));
+    EXPECT_EQ(ui().pagePanels->getSelected(), 1);
+    click(ui().pageUp);
+  });
+  then([this] {
+    EXPECT_EQ(key("P4", "Page"), "1");
+    EXPECT_EQ(pageLabel(), L"Page:1");
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"GlideInfoPanel"}));
     EXPECT_EQ(ui().pagePanels->getSelected(), 0);
     click(ui().ok);
   });
   ASSERT_TRUE(manager->selectPanelSettings());
-  EXPECT_EQ(IniFile(configPath()).get("P4", "Page"), "7");
+  EXPECT_EQ(IniFile(configPath()).get("P4", "Page"), "1");
   auto glidePanels = [this] {
     std::vector<int> pages;
     for (IPanel* panel : manager->getPanels())
       if (panel->getName() == "GlideInfo") pages.push_back(manager->getPanelPage(panel));
     return pages;
   };
-  EXPECT_EQ(glidePanels(), std::vector<int>{7});
+  EXPECT_EQ(glidePanels(), std::vector<int>{1});
   EXPECT_EQ(ratioButtons(screen->env), 1);
 
-  then([this] { click(ui().previousPage); });
+  then([this] { click(ui().nextPage); });
   then([this] {
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"GlideInfoPanel"}));
     select(0);
