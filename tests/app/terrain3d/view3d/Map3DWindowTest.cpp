@@ -56,6 +56,13 @@ bool isWarning(SColor c) {
   return c.getRed() > 170 && c.getBlue() < 70 && c.getRed() > c.getBlue() + 120;
 }
 
+// 1000 m over 47.5 N 11.5 E, heading north; no terrain lies there.
+void placeWithoutTerrain(Map3DTestContext& ctx) {
+  ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
+  ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
+  ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+}
+
 }  // namespace
 
 TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
@@ -205,9 +212,7 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
   {
     Map3DTestContext ctx(device);
-    ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
-    ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
-    ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+    placeWithoutTerrain(ctx);
     // No terrain: the symbology alone over the background.
     Map3DSettings settings;
     settings.background = SColor(255, 0, 0, 0);
@@ -253,9 +258,7 @@ TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
   {
     Map3DTestContext ctx(device);
-    ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
-    ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
-    ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+    placeWithoutTerrain(ctx);
     ctx.set(attitudeReading(Matrix3x3()));
     ctx.sensors.manager->Update();
     Map3DSettings settings;
