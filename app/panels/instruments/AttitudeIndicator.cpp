@@ -7,6 +7,7 @@
 #include "SensorReading.h"
 
 #include <cmath>
+#include <cstdint>
 
 Attitude indicatedAttitude(ISensor* sensor) {
   Attitude a;
@@ -27,12 +28,21 @@ irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, co
   return irr::core::vector2di(int(centre.X - s * k * lh), int(centre.Y - c * k * lh));
 }
 
+DiscView discView(const Attitude& a) {
+  constexpr double LADDER_HALF_SPAN = 45.0;
+  const double pitch = Latitudinize(a.pitch);
+  if (pitch > LADDER_HALF_SPAN) return DiscView::SKY;
+  if (pitch < -LADDER_HALF_SPAN) return DiscView::GROUND;
+  return DiscView::HORIZON;
+}
+
 AttitudeIndicator::AttitudeIndicator(ICommonAppContext* context)
     : InstrumentBase(context),
       discLayer(driver, drawer, pool()),
       ladderLayer(driver, drawer, pool()),
       ringLayer(driver, drawer, pool()),
-      plateLayer(driver, drawer, pool()) {
+      plateLayer(driver, drawer, pool()),
+      uniformDiscLayer(driver, drawer, pool()) {
   plateTexture = loadMediaTexture(context, "media/gauge_back_back.png");
   plateAlphaTexture = loadMediaTexture(context, "media/gauge_back_alpha.png");
   discTexture = loadMediaTexture(context, "media/horizonbg_back.png");
@@ -57,7 +67,24 @@ void AttitudeIndicator::render(irr::core::rect<int> rect) {
     const irr::core::vector2di ladder(int(0.76 * dial.face.X), int(0.76 * dial.face.Y));
     const irr::core::vector2df middle(0.5f, 0.5f);
     const float roll = float(a.roll);
-    discLayer.draw(discTexture, dial.centre, dial.face, roll, middle);
+    const DiscView view = discView(a);
+    if (view == DiscView::HORIZON || !discTexture) {
+      discLayer.draw(discTexture, dial.centre, dial.face, roll, middle);
+    } else {
+      // A part of the disc's own sky or ground, well clear of its horizon line and its round
+      // edge, stretched over the whole face; the plate covers the square's corners.
+      const float v0 = view == DiscView::SKY ? 0.1f : 0.6f, v1 = v0 + 0.3f;
+      const irr::core::vector2df part[4] = {{0.3f, v0}, {0.7f, v0}, {0.3f, v1}, {0.7f, v1}};
+      uniformDiscLayer.draw(
+          dial.centre, dial.face, 0.f, middle, std::uint64_t(view),
+          [&](const irr::core::vector2df& p, const irr::core::vector2df& s, irr::f32 r,
+              const irr::core::vector2df& o) {
+            drawer->setTextureCoordinates(part);
+            drawer->draw(discTexture, p, s, r, o);
+            drawer->setTextureCoordinates();
+          },
+          true);
+    }
     ladderLayer.draw(ladderTexture, ladderCentre(dial.centre, ladder.Y, a), ladder, roll, middle);
     ringLayer.draw(ringTexture, dial.centre, dial.face, roll, middle);
     const irr::core::vector2di whole(dial.w, dial.h);

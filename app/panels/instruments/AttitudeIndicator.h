@@ -21,6 +21,13 @@ Attitude indicatedAttitude(ISensor* sensor);
 // Where the pitch ladder's centre lies for a dial centred at centre with a ladder lh high:
 // nose up moves it down along the rolled vertical axis, by lh at 90 degrees.
 irr::core::vector2di ladderCentre(const irr::core::vector2di& centre, int lh, const Attitude& a);
+// What the disc behind the pitch ladder shows. The ladder spans 45 degrees either side of its
+// horizon, so past 45 degrees of pitch its end has passed the dial's centre and the disc shows
+// through around the nose: all sky in a steeper climb, all ground in a steeper dive (upright
+// or inverted, the nose points where the pitch says), its own horizon otherwise, where the
+// ladder hides it.
+enum class DiscView { HORIZON, SKY, GROUND };
+DiscView discView(const Attitude& a);
 
 // The attitude dial: a sky and ground disc, a pitch ladder and a roll ring, turned by the
 // roll, under a fixed plate and aircraft symbol. A layout panel, and the panel manager's
@@ -55,6 +62,8 @@ class AttitudeIndicator : public IPanel, private InstrumentBase {
   // At their size on the screen: the turned disc, ladder and ring, and over them the tinted
   // plate with its shading and the aircraft symbol.
   DialLayer discLayer, ladderLayer, ringLayer, plateLayer;
+  // The disc all sky or all ground, past the ladder's ends.
+  DialLayer uniformDiscLayer;
   DialStyle style;
   ISensor* ownSensor = nullptr;
 };

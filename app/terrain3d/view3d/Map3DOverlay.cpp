@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace irr;
 using core::recti;
@@ -425,10 +426,19 @@ void Map3DOverlay::horizonAndLadder(const Settings& s, const View& view) {
   if (forward.getLength() > 0) forward.normalize();
   const Matrix3x3 M(core::vector3d<double>(0, 1, 0), forward);
   const core::vector3df eye = view.camera->getAbsolutePosition();
-  const auto project = [&](const core::vector3d<double>& d) {
+  core::vector3df look = view.camera->getTarget() - eye;
+  look.normalize();
+  // Only directions within 89 degrees of the line of sight: no field of view shows more, and
+  // the engine's projection of one at right angles to it (nose 60 degrees up, the rung 30
+  // degrees down) or behind it gives a point anywhere on the screen, where a rung was drawn
+  // with a wrong value. The horizon is then off the screen as well.
+  const auto project = [&](const core::vector3d<double>& d) -> std::optional<core::vector2df> {
     const core::vector3d<double> p = M * d;
-    const core::vector2di q = view.collision->getScreenCoordinatesFrom3DPosition(
-        eye + core::vector3df(float(p.X), float(p.Y), float(p.Z)), view.camera, true);
+    const core::vector3df w(float(p.X), float(p.Y), float(p.Z));
+    const float length = w.getLength();
+    if (!(length > 0.f) || w.dotProduct(look) < 0.0174524f * length) return std::nullopt;
+    const core::vector2di q =
+        view.collision->getScreenCoordinatesFrom3DPosition(eye + w, view.camera, true);
     return core::vector2df(float(q.X), float(q.Y));
   };
   const int thickness = std::max(2, G::pixel(0.004 * m.H));
@@ -438,9 +448,11 @@ void Map3DOverlay::horizonAndLadder(const Settings& s, const View& view) {
                          core::vector2di(G::pixel(seg.second.X), G::pixel(seg.second.Y)), thickness,
                          0.5f);
   };
-  if (const auto horizon = G::stretch(project(dL), project(dR),
-                                      2.0 * std::sqrt(double(m.W) * m.W + double(m.H) * m.H)))
-    draw(*horizon);
+  const auto left = project(dL), right = project(dR);
+  if (left && right)
+    if (const auto horizon =
+            G::stretch(*left, *right, 2.0 * std::sqrt(double(m.W) * m.W + double(m.H) * m.H)))
+      draw(*horizon);
 
   const double S = G::symbolSize(m, s.screenHeight);
   const auto inside = [&](const core::vector2df& p) {
@@ -450,9 +462,9 @@ void Map3DOverlay::horizonAndLadder(const Settings& s, const View& view) {
     if (i == 0) continue;
     const double pitch = 5.0 * i;
     const Matrix3x3 T = createPitchMatrix(pitch / 57.29577950560105).getTranspose();
-    const core::vector2df a = project(T * dL), b = project(T * dR);
-    if (!inside(a) && !inside(b)) continue;
-    const auto rung = G::stretch(a, b, i % 2 == 0 ? S * 0.5 : S * 0.25);
+    const auto a = project(T * dL), b = project(T * dR);
+    if (!a || !b || (!inside(*a) && !inside(*b))) continue;
+    const auto rung = G::stretch(*a, *b, i % 2 == 0 ? S * 0.5 : S * 0.25);
     if (!rung) continue;
     if (i % 2 == 0 && res.font) {
       const std::wstring text =

@@ -133,6 +133,70 @@ TEST_F(InstrumentsWindowTest, AttitudeIndicatorShowsPitchAndRoll) {
   EXPECT_TRUE(colourNear(at({300, 120}), skin->getBackgroundColor(), 2));
 }
 
+// Past the ends of the pitch ladder (about 45 degrees) the window still shows what lies
+// ahead of the nose: sky in a climb, ground in a dive, whatever the bank, upright or inverted
+// (the nose 60 degrees up with a bank of 120 still points at the sky). A level horizon through
+// the middle would tell a pilot in a steep dive that the aircraft flies level.
+TEST_F(InstrumentsWindowTest, AttitudeIndicatorPastTheLadderShowsWhatLiesAheadOfTheNose) {
+  AttitudeIndicator attitude(context.get());
+  // Eight points around the middle of a dial, clear of the aircraft symbol: none shows the far
+  // side of the horizon; a ladder mark may cover a few, the others show the near side.
+  const auto ahead = [&](const vector2di& centre, double radius, double pitch) {
+    const auto near = pitch > 0 ? isSky : isGround, far = pitch > 0 ? isGround : isSky;
+    int seen = 0;
+    for (int i = 0; i < 8; ++i) {
+      const vector2di p(int(std::lround(centre.X + radius * std::sin(i * 45 * DEG))),
+                        int(std::lround(centre.Y - radius * std::cos(i * 45 * DEG))));
+      const SColor c = at(p);
+      EXPECT_FALSE(far(c)) << "point " << i << " " << rgbText(c);
+      seen += near(c) ? 1 : 0;
+    }
+    EXPECT_GE(seen, 4);
+  };
+  struct Case {
+    const char* name;
+    double pitch, roll;
+  } cases[] = {
+      {"climb_60", 60, 0},           {"climb_80", 80, 0},
+      {"dive_60", -60, 0},           {"climb_60_bank_120", 60, 120},
+      {"dive_60_bank_120", -60, 120}, {"climb_89_8_bank_179_8", 89.8, 179.8},
+      {"climb_90", 90, 0},           {"dive_90", -90, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context->set(attitudeRecord(c.pitch, c.roll));
+    const std::string png = std::string("attitude_") + c.name + ".png";
+    ASSERT_NE(frame(png.c_str(), [&] { attitude.render(PANEL); }), nullptr);
+    ahead(CENTRE, 14, c.pitch);
+  }
+
+  // Pitches from 20 to 90 degrees, a column each, at four banks, a row each: climbs in one
+  // frame, dives in the other, on dials of 100 pixels.
+  const double pitches[] = {20, 45, 50, 60, 75, 89.8};
+  const double banks[] = {0, -45, 120, 179.8};
+  for (const double sign : {1.0, -1.0}) {
+    const auto dial = [](int column, int row) {
+      return recti(5 + 105 * column, 100 * row, 105 + 105 * column, 100 + 100 * row);
+    };
+    const char* png = sign > 0 ? "attitude_steep_climbs.png" : "attitude_steep_dives.png";
+    ASSERT_NE(frame(png,
+                    [&] {
+                      for (int row = 0; row < 4; ++row)
+                        for (int column = 0; column < 6; ++column) {
+                          context->set(attitudeRecord(sign * pitches[column], banks[row]));
+                          attitude.render(dial(column, row));
+                        }
+                    }),
+              nullptr);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 6; ++column) {
+        SCOPED_TRACE("pitch " + std::to_string(sign * pitches[column]) + ", bank " +
+                     std::to_string(banks[row]));
+        ahead(dial(column, row).getCenter(), 6, sign * pitches[column]);
+      }
+  }
+}
+
 TEST_F(InstrumentsWindowTest, CompassCardBugAndLegPointer) {
   Compass compass(context.get());
   auto red = [&](double ccw) { return isRed(at(onDial(41, ccw))); };

@@ -56,6 +56,13 @@ bool isWarning(SColor c) {
   return c.getRed() > 170 && c.getBlue() < 70 && c.getRed() > c.getBlue() + 120;
 }
 
+// 1000 m over 47.5 N 11.5 E, heading north; no terrain lies there.
+void placeWithoutTerrain(Map3DTestContext& ctx) {
+  ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
+  ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
+  ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+}
+
 }  // namespace
 
 TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
@@ -148,6 +155,38 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
     near->drop();
     high->drop();
 
+    // Steep attitudes, upright and inverted, 60 m above the summit: the camera looks where the
+    // nose points, into the empty sky in a climb, at the ground in a dive, whatever the bank.
+    ctx.set(std::make_unique<Altitude_Data>(2060.0, 3));
+    // Above and below the centre symbol, whose outline is dark.
+    const recti aboveNose(260, 110, 380, 180), belowNose(260, 220, 380, 290);
+    const struct {
+      const char* png;
+      double pitch, roll;
+    } steep[] = {
+        {"map3d_pilot_climb_60.png", 60, 0},
+        {"map3d_pilot_climb_80.png", 80, 0},
+        {"map3d_pilot_dive_60.png", -60, 0},
+        {"map3d_pilot_climb_60_bank_120.png", 60, 120},
+        {"map3d_pilot_dive_60_bank_120.png", -60, 120},
+        {"map3d_pilot_climb_89_8_bank_179_8.png", 89.8, 179.8},
+        {"map3d_pilot_dive_89_8_bank_179_8.png", -89.8, 179.8},
+    };
+    for (const auto& c : steep) {
+      SCOPED_TRACE(c.png);
+      ctx.set(attitudeRecord(c.pitch, c.roll));
+      irr::video::IImage* img = frame(c.png);
+      ASSERT_NE(img, nullptr);
+      for (const recti& r : {aboveNose, belowNose}) {
+        const int sky = countPixels(img, r, isBackground);
+        if (c.pitch > 0)
+          EXPECT_GT(sky, r.getArea() * 3 / 4) << "sky around the nose";
+        else
+          EXPECT_EQ(sky, 0) << "ground around the nose";
+      }
+      img->drop();
+    }
+
     // A NaN attitude counts as no record: the chase view, with the model where it exists.
     Matrix3x3 broken = attitude;
     broken.e11 = std::nan("");
@@ -164,14 +203,62 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
   device->drop();
 }
 
+// The pilot view's pitch ladder holds only rungs in sight of the nose. A rung at right angles
+// to the line of sight (nose 30 degrees up, the 60 degrees down rung) was drawn at the edge of
+// the view with its value, next to the rungs of 10 and 15 degrees: a nose 0.1 degree higher or
+// lower, where that rung lies just out of sight, drew about 300 pixels of symbology fewer.
+TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    placeWithoutTerrain(ctx);
+    // No terrain: the symbology alone over the background.
+    Map3DSettings settings;
+    settings.background = SColor(255, 0, 0, 0);
+    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+    settings.renderTrackBar = settings.renderBank = settings.renderTrueMagHeading = false;
+    Map3D map(&ctx, settings);
+    map.setViewMode(Map3D::PILOT);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    const recti rect(0, 0, 640, 400);
+    const auto symbology = [&](double pitch, double roll, const std::string& png) {
+      ctx.set(attitudeRecord(pitch, roll));
+      ctx.sensors.manager->Update();
+      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
+                         1.f, 0);
+      map.render(rect);
+      irr::video::IImage* img = captureFrame(driver, png.c_str());
+      driver->endScene();
+      if (!img) return -1;
+      const int n = countPixels(img, rect, [](SColor c) { return !isBackground(c); });
+      img->drop();
+      return n;
+    };
+    const struct {
+      double pitch, roll;
+    } cases[] = {{30, 90}, {-30, 60}, {-60, -90}, {60, 120}};
+    for (const auto& c : cases) {
+      const std::string name = "map3d_ladder_" + std::to_string(int(c.pitch)) + "_bank_" +
+                               std::to_string(int(c.roll));
+      SCOPED_TRACE(name);
+      const int exact = symbology(c.pitch, c.roll, name + ".png");
+      const int above = symbology(c.pitch + 0.1, c.roll, name + "_plus_0_1.png");
+      const int below = symbology(c.pitch - 0.1, c.roll, name + "_minus_0_1.png");
+      ASSERT_GT(exact, 0);
+      EXPECT_LT(std::abs(exact - above), 100) << exact << " against " << above;
+      EXPECT_LT(std::abs(exact - below), 100) << exact << " against " << below;
+    }
+  }
+  device->drop();
+}
+
 TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
   {
     Map3DTestContext ctx(device);
-    ctx.set(std::make_unique<Position_Data>(11.5, 47.5, 1));
-    ctx.set(std::make_unique<Altitude_Data>(1000.0, 1));
-    ctx.set(std::make_unique<Heading_Data>(0.0, 1));
+    placeWithoutTerrain(ctx);
     ctx.set(attitudeReading(Matrix3x3()));
     ctx.sensors.manager->Update();
     Map3DSettings settings;
