@@ -257,8 +257,10 @@ void GDL90RecordMapper::storeTalos(std::unique_ptr<IGDL90Message> m, double now)
   const double prevAge = now - latestTimes[type];
   // A device time that does not advance is nothing new (repeated, out of order, or a device
   // whose clock froze, which must not renew its last values for ever). One that went back is a
-  // restarted device only once what came before has gone stale.
+  // restarted device only once what came before has gone stale; one that is no number never
+  // advances.
   const double stamp = m->getTimeStampIfAvail(), last = lastDeviceTimes[type];
+  if (std::isnan(stamp)) return;
   if (!std::isnan(last) && !(stamp > last) &&
       (stamp == last || now - latestTimes[type] < packetTimeout[type]))
     return;

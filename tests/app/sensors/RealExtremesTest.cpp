@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -69,49 +70,65 @@ const char* const NAMES[EXTREME_COUNT] = {
 const double DEAD_SEA_HPA = 1065.0;
 const double WAVE_HPA = 31.0;
 
-// The records each extreme must leave readings; empty: the source cannot carry it.
-using Case = std::pair<Extreme, std::vector<T::Type>>;
-
-// Every case of a source in turn; `reads` sets the source up with the extreme and tells for a
-// type whether it is a reading and not WRONG.
-void expectAllRead(const char* source, const std::vector<Case>& cases,
-                   const std::function<void(Extreme, const std::function<void(T::Type, bool, int)>&)>& run) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(source) + ": " + NAMES[c.first]);
-    run(c.first, [&](T::Type type, bool reading, int level) {
-      for (T::Type t : c.second) {
-        if (t != type) continue;
-        EXPECT_TRUE(reading) << "type " << t;
-        EXPECT_NE(level, ISensor::WRONG) << "type " << t;
-      }
-    });
+// The records an extreme stands in, wherever a source fills them.
+std::vector<T::Type> recordsOf(Extreme e) {
+  switch (e) {
+    case DEAD_SEA:
+    case WAVE_RECORD:
+      return {T::ALTITUDE_DATA, T::GPS_DATA, T::POSITION_DATA, T::OUTSIDE_PRESSURE_DATA,
+              T::INSIDE_PRESSURE_DATA};
+    case AT_REST: return {T::AIRSPEED_DATA, T::GROUNDSPEED_DATA, T::GPS_DATA};
+    case GLIDER_150_KT: return {T::AIRSPEED_DATA};
+    case HEADING_359_9:
+    case HEADING_0:
+      return {T::HEADING_DATA, T::ATTITUDE_DATA, T::GPS_DATA, T::EXTENDED_HEADING_DATA,
+              T::TURNRATE_DATA};
+    case SINK_4000_FPM: return {T::VERTICALSPEED_DATA};
+    case PITCH_60:
+    case BANK_120: return {T::ATTITUDE_DATA};
+    case SPIN_400_DPS: return {T::TURNRATE_DATA};
+    case MINUS_5_G:
+    case PLUS_9_G: return {T::ACCELERATION_DATA};
+    default: return {T::POSITION_DATA, T::GPS_DATA};
   }
 }
 
-std::vector<T::Type> all(std::initializer_list<T::Type> types) { return types; }
+// Every extreme a source carries in turn: `run` sets the source up with it and hands each of
+// its records to the check, which expects a reading not reported WRONG in every record the
+// extreme stands in that the source has, but those it does not fill.
+using Check = std::function<void(T::Type, bool reading, int level)>;
+void expectAllRead(const char* source, const std::vector<Extreme>& carried,
+                   const std::vector<T::Type>& notFilled,
+                   const std::function<void(Extreme, const Check&)>& run) {
+  for (Extreme e : carried) {
+    SCOPED_TRACE(std::string(source) + ": " + NAMES[e]);
+    std::vector<T::Type> expected;
+    for (T::Type t : recordsOf(e))
+      if (std::find(notFilled.begin(), notFilled.end(), t) == notFilled.end()) expected.push_back(t);
+    size_t checked = 0;
+    run(e, [&](T::Type type, bool reading, int level) {
+      if (std::find(expected.begin(), expected.end(), type) == expected.end()) return;
+      ++checked;
+      EXPECT_TRUE(reading) << "type " << type;
+      EXPECT_NE(level, ISensor::WRONG) << "type " << type;
+    });
+    EXPECT_GT(checked, 0u) << "the source has none of the records";
+  }
+}
+
+std::vector<Extreme> allBut(std::initializer_list<Extreme> left) {
+  std::vector<Extreme> out;
+  for (int e = 0; e < EXTREME_COUNT; ++e)
+    if (std::find(left.begin(), left.end(), Extreme(e)) == left.end()) out.push_back(Extreme(e));
+  return out;
+}
 
 }  // namespace
 
 TEST(RealExtremes, XPlane) {
   setTestClock(100.0);
-  const std::vector<Case> cases = {
-      {DEAD_SEA, all({T::ALTITUDE_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {WAVE_RECORD, all({T::ALTITUDE_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {AT_REST, all({T::AIRSPEED_DATA, T::GROUNDSPEED_DATA, T::GPS_DATA})},
-      {GLIDER_150_KT, all({T::AIRSPEED_DATA})},
-      {HEADING_359_9, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::GPS_DATA})},
-      {HEADING_0, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::GPS_DATA})},
-      {SINK_4000_FPM, all({T::VERTICALSPEED_DATA})},
-      {PITCH_60, all({T::ATTITUDE_DATA})},
-      {BANK_120, all({T::ATTITUDE_DATA})},
-      {SPIN_400_DPS, all({T::TURNRATE_DATA})},
-      {NORTH_89_9, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EAST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {WEST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EQUATOR, all({T::POSITION_DATA, T::GPS_DATA})},
-      {GREENWICH, all({T::POSITION_DATA, T::GPS_DATA})},
-  };
-  expectAllRead("X-Plane", cases, [](Extreme e, const auto& check) {
+  // No load factor: the simulator sends none.
+  expectAllRead("X-Plane", allBut({MINUS_5_G, PLUS_9_G}), {}, [](Extreme e, const Check& check) {
     XPlaneSensor s(nullptr, ISensor::GOOD, 0);
     float airspeed = 95, groundSpeed = 102, pitch = 2, roll = -5, heading = 200;
     float lat = 47.5f, lon = 8.5f, feet = 4500, vs = -1, hPa = 850, yawRate = 0.05f;
@@ -148,26 +165,7 @@ TEST(RealExtremes, XPlane) {
 
 TEST(RealExtremes, FlightGear) {
   setTestClock(50.0);
-  const std::vector<Case> cases = {
-      {DEAD_SEA, all({T::ALTITUDE_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {WAVE_RECORD, all({T::ALTITUDE_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {AT_REST, all({T::AIRSPEED_DATA, T::GROUNDSPEED_DATA, T::GPS_DATA})},
-      {GLIDER_150_KT, all({T::AIRSPEED_DATA})},
-      {HEADING_359_9, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::GPS_DATA, T::TURNRATE_DATA})},
-      {HEADING_0, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::GPS_DATA, T::TURNRATE_DATA})},
-      {SINK_4000_FPM, all({T::VERTICALSPEED_DATA})},
-      {PITCH_60, all({T::ATTITUDE_DATA})},
-      {BANK_120, all({T::ATTITUDE_DATA})},
-      {SPIN_400_DPS, all({T::TURNRATE_DATA})},
-      {MINUS_5_G, all({T::ACCELERATION_DATA})},
-      {PLUS_9_G, all({T::ACCELERATION_DATA})},
-      {NORTH_89_9, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EAST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {WEST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EQUATOR, all({T::POSITION_DATA, T::GPS_DATA})},
-      {GREENWICH, all({T::POSITION_DATA, T::GPS_DATA})},
-  };
-  expectAllRead("FlightGear", cases, [](Extreme e, const auto& check) {
+  expectAllRead("FlightGear", allBut({}), {}, [](Extreme e, const Check& check) {
     FlightGearSensor sensor(nullptr, freeUdpPort());
     FlightGearData d;
     d.rotation[0] = 0.05;  // pitch, rad
@@ -215,26 +213,10 @@ TEST(RealExtremes, FlightGear) {
 
 // A Stratux or ForeFlight receiver: AHRS and ownship reports decoded from their bytes.
 TEST(RealExtremes, Gdl90Stratux) {
-  const std::vector<Case> cases = {
-      {DEAD_SEA, all({T::ALTITUDE_DATA, T::INSIDE_PRESSURE_DATA})},
-      {WAVE_RECORD, {}},  // the AHRS field ends at 60,534 ft: see 30,000 ft below
-      {AT_REST, all({T::AIRSPEED_DATA, T::GROUNDSPEED_DATA})},
-      {GLIDER_150_KT, all({T::AIRSPEED_DATA})},
-      {HEADING_359_9, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::EXTENDED_HEADING_DATA})},
-      {HEADING_0, all({T::HEADING_DATA, T::ATTITUDE_DATA, T::EXTENDED_HEADING_DATA})},
-      {SINK_4000_FPM, all({T::VERTICALSPEED_DATA})},
-      {PITCH_60, all({T::ATTITUDE_DATA})},
-      {BANK_120, all({T::ATTITUDE_DATA})},
-      {SPIN_400_DPS, all({T::TURNRATE_DATA})},
-      {MINUS_5_G, all({T::ACCELERATION_DATA})},
-      {PLUS_9_G, all({T::ACCELERATION_DATA})},
-      {NORTH_89_9, all({T::POSITION_DATA})},
-      {EAST_179_99, all({T::POSITION_DATA})},
-      {WEST_179_99, all({T::POSITION_DATA})},
-      {EQUATOR, all({T::POSITION_DATA})},
-      {GREENWICH, all({T::POSITION_DATA})},
-  };
-  expectAllRead("Stratux", cases, [](Extreme e, const auto& check) {
+  // The AHRS field ends at 60,534 ft (a wave flight's pressure altitude: below); no fix record
+  // without a Levil status, no static pressure outside.
+  expectAllRead("Stratux", allBut({WAVE_RECORD}), {T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA},
+                [](Extreme e, const Check& check) {
     GDL90RecordMapper m(GDL90Flavor::Generic);
     m.altitudeInterpretation = GDL90RecordMapper::MSL;
     Body ahrs = stratuxAhrs();
@@ -291,26 +273,9 @@ TEST(RealExtremes, AStratuxPressureAltitudeOfAWaveFlight) {
 }
 
 TEST(RealExtremes, Talos) {
-  const std::vector<Case> cases = {
-      {DEAD_SEA, all({T::POSITION_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {WAVE_RECORD, all({T::POSITION_DATA, T::GPS_DATA, T::OUTSIDE_PRESSURE_DATA})},
-      {AT_REST, all({T::AIRSPEED_DATA, T::GROUNDSPEED_DATA, T::GPS_DATA})},
-      {GLIDER_150_KT, all({T::AIRSPEED_DATA})},
-      {HEADING_359_9, all({T::HEADING_DATA, T::EXTENDED_HEADING_DATA, T::ATTITUDE_DATA})},
-      {HEADING_0, all({T::HEADING_DATA, T::EXTENDED_HEADING_DATA, T::ATTITUDE_DATA})},
-      {SINK_4000_FPM, all({T::VERTICALSPEED_DATA})},
-      {PITCH_60, all({T::ATTITUDE_DATA})},
-      {BANK_120, all({T::ATTITUDE_DATA})},
-      {SPIN_400_DPS, all({T::TURNRATE_DATA})},
-      {MINUS_5_G, all({T::ACCELERATION_DATA})},
-      {PLUS_9_G, all({T::ACCELERATION_DATA})},
-      {NORTH_89_9, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EAST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {WEST_179_99, all({T::POSITION_DATA, T::GPS_DATA})},
-      {EQUATOR, all({T::POSITION_DATA, T::GPS_DATA})},
-      {GREENWICH, all({T::POSITION_DATA, T::GPS_DATA})},
-  };
-  expectAllRead("Talos", cases, [](Extreme e, const auto& check) {
+  // The fix's height is the only altitude; the pressure is outside.
+  expectAllRead("Talos", allBut({}), {T::ALTITUDE_DATA, T::INSIDE_PRESSURE_DATA},
+                [](Extreme e, const Check& check) {
     GDL90RecordMapper m(GDL90Flavor::Talos);
     float roll = 0, pitch = 0, yaw = 1, heading = 123, gyroZ = 0, accZ = -9.81f;
     float hPa = 850, airspeed = 50, lat = 47.5f, lon = 8.5f, altitude = 1500, gs = 40, track = 123;
@@ -360,16 +325,8 @@ TEST(RealExtremes, Talos) {
 // °/s), load (thousandths of g).
 TEST(RealExtremes, Levil) {
   setTestClock(20.0);
-  const std::vector<Case> cases = {
-      {HEADING_359_9, all({T::HEADING_DATA, T::ATTITUDE_DATA})},
-      {HEADING_0, all({T::HEADING_DATA, T::ATTITUDE_DATA})},
-      {PITCH_60, all({T::ATTITUDE_DATA})},
-      {BANK_120, all({T::ATTITUDE_DATA})},
-      {SPIN_400_DPS, all({T::TURNRATE_DATA})},
-      {MINUS_5_G, all({T::ACCELERATION_DATA})},
-      {PLUS_9_G, all({T::ACCELERATION_DATA})},
-  };
-  expectAllRead("Levil", cases, [](Extreme e, const auto& check) {
+  expectAllRead("Levil", {HEADING_359_9, HEADING_0, PITCH_60, BANK_120, SPIN_400_DPS, MINUS_5_G, PLUS_9_G},
+                {}, [](Extreme e, const Check& check) {
     std::vector<std::string> f = {"-50", "20", "900", "0", "30", "1000"};
     switch (e) {
       case HEADING_359_9: f[2] = "3599"; break;
