@@ -116,6 +116,19 @@ void expectAllRead(const char* source, const std::vector<Extreme>& carried,
   }
 }
 
+// The place of an extreme of place; any other keeps the cruise's latitude and longitude.
+template <class F>
+void placeOf(Extreme e, F& latitude, F& longitude) {
+  switch (e) {
+    case NORTH_89_9: latitude = F(89.9); break;
+    case EAST_179_99: longitude = F(179.99); break;
+    case WEST_179_99: longitude = F(-179.99); break;
+    case EQUATOR: latitude = 0; break;
+    case GREENWICH: longitude = 0; break;
+    default: break;
+  }
+}
+
 std::vector<Extreme> allBut(std::initializer_list<Extreme> left) {
   std::vector<Extreme> out;
   for (int e = 0; e < EXTREME_COUNT; ++e)
@@ -143,13 +156,9 @@ TEST(RealExtremes, XPlane) {
       case PITCH_60: pitch = 60; break;
       case BANK_120: roll = 120; break;
       case SPIN_400_DPS: yawRate = float(400 / DEG); break;
-      case NORTH_89_9: lat = 89.9f; break;
-      case EAST_179_99: lon = 179.99f; break;
-      case WEST_179_99: lon = -179.99f; break;
-      case EQUATOR: lat = 0; break;
-      case GREENWICH: lon = 0; break;
       default: break;
     }
+    placeOf(e, lat, lon);
     const std::string d = xplaneDatagram({{3, {airspeed, 0, 0, groundSpeed}},
                                           {6, {float(hPa / 33.86383613011467), 0, 15}},
                                           {16, {0, 0, yawRate}},
@@ -195,13 +204,9 @@ TEST(RealExtremes, FlightGear) {
       case SPIN_400_DPS: turn = 400; break;
       case MINUS_5_G: d.acc[2] = -5 * 9.81; break;
       case PLUS_9_G: d.acc[2] = 9 * 9.81; break;
-      case NORTH_89_9: d.latitude = 89.9; break;
-      case EAST_179_99: d.longitude = 179.99; break;
-      case WEST_179_99: d.longitude = -179.99; break;
-      case EQUATOR: d.latitude = 0; break;
-      case GREENWICH: d.longitude = 0; break;
       default: break;
     }
+    placeOf(e, d.latitude, d.longitude);
     sensor.apply(d, 1000, 50.0);
     d.rotation[1] = std::fmod(d.rotation[1] + turn * 0.1 / DEG, 360 / DEG);
     sensor.apply(d, 1100, 50.1);
@@ -234,13 +239,9 @@ TEST(RealExtremes, Gdl90Stratux) {
       case SPIN_400_DPS: ahrs.s16(12, 4000); break;
       case MINUS_5_G: ahrs.s16(14, -50); break;
       case PLUS_9_G: ahrs.s16(14, 90); break;
-      case NORTH_89_9: lat = 89.9; break;
-      case EAST_179_99: lon = 179.99; break;
-      case WEST_179_99: lon = -179.99; break;
-      case EQUATOR: lat = 0; break;
-      case GREENWICH: lon = 0; break;
       default: break;
     }
+    placeOf(e, lat, lon);
     Body own = ownshipReport(lat, lon, vertical);
     own.b[14] = uint8_t(speed >> 4);
     own.b[15] = uint8_t((speed & 0x0F) << 4 | (own.b[15] & 0x0F));
@@ -293,13 +294,9 @@ TEST(RealExtremes, Talos) {
       case SPIN_400_DPS: gyroZ = float(400 / DEG); break;
       case MINUS_5_G: accZ = float(5 * 9.81); break;
       case PLUS_9_G: accZ = float(-9 * 9.81); break;
-      case NORTH_89_9: lat = 89.9f; break;
-      case EAST_179_99: lon = 179.99f; break;
-      case WEST_179_99: lon = -179.99f; break;
-      case EQUATOR: lat = 0; break;
-      case GREENWICH: lon = 0; break;
       default: break;
     }
+    placeOf(e, lat, lon);
     const double p0 = hPa;
     const double p1 = calcPressureFromAltitude(calcAltitudeFromPressure(p0, 1013.25) + climb, 1013.25);
     for (int i = 0; i < 2; ++i) {
