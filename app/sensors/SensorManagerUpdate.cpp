@@ -30,6 +30,8 @@ constexpr double STANDARD_PRESSURE = 1013.25;
 constexpr int LEVEL_RED = 3;
 constexpr int NO_TIME_LIMIT = -1;
 constexpr int TRAFFIC_MESSAGE_MS = 5000;
+// The shortest time a rate is taken over from two pressures.
+constexpr double MIN_PRESSURE_RATE_MS = 100.0;
 
 }  // namespace
 
@@ -158,8 +160,17 @@ void SensorManager::updateVerticalSpeed(double now) {
     const double altitude = calcAltitudeFromPressure(p->pressure, STANDARD_PRESSURE);
     if (hasLastPressureAltitude) {
       const double dtMs = double(TimeDiff(p->timeStamp, lastPressureTimestamp));
-      if (dtMs > 0) feedVerticalSpeed((altitude - lastPressureAltitude) / (dtMs / 1000.0), now);
-      lastVerticalSpeedTimestamp = (p->timeStamp >> 1) + (lastPressureTimestamp >> 1);
+      // Over a shorter time a sensor's noise alone would read as a rate no aircraft has.
+      if (dtMs > 0 && dtMs < MIN_PRESSURE_RATE_MS) return;
+      const double rate = (altitude - lastPressureAltitude) / (dtMs / 1000.0);
+      if (dtMs > 0 && !limits::VERTICAL_SPEED_MPS.holds(rate)) {
+        // A step no aircraft can make (a damaged or switched source) is no climb: the filter
+        // starts again from this pressure rather than carry the step for many seconds.
+        forgetVerticalSpeed();
+      } else {
+        if (dtMs > 0) feedVerticalSpeed(rate, now);
+        lastVerticalSpeedTimestamp = (p->timeStamp >> 1) + (lastPressureTimestamp >> 1);
+      }
     }
     lastPressureAltitude = altitude;
     hasLastPressureAltitude = true;
@@ -322,7 +333,7 @@ void SensorManager::getUTCTime(int& hours, int& minutes, int& seconds) const {
 
 void SensorManager::setFallbackSeaLevelPressure(double hPa) {
   // A setting no formula can use would turn every altitude into NaN.
-  if (!isUsablePressure(hPa) || hPa > 2000.0) return;
+  if (!(hPa >= 100.0 && hPa <= 2000.0)) return;
   fallbackSeaLevelPressure = hPa;
 }
 

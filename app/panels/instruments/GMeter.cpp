@@ -2,6 +2,7 @@
 
 #include "records/Acceleration_Data.h"
 #include "Drawer2D.h"
+#include "records/ReadingLimits.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 
@@ -12,7 +13,7 @@ double gMeterLoadFactor(ISensor* sensor) {
   auto* record = sensor ? static_cast<Acceleration_Data*>(sensor->getData(ISensorData::ACCELERATION_DATA))
                         : nullptr;
   // A load no aircraft has (or none at all) leaves the needle at rest under the flag.
-  return record && record->isInRange() ? -record->y / 9.81 : 0.0;
+  return record && record->isInRange() ? -record->y / limits::GRAVITY_MPS2 : 0.0;
 }
 
 double gMeterNeedleAngle(double g) {

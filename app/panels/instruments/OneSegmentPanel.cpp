@@ -56,9 +56,12 @@ std::wstring clockText(long long h, long long m, long long s) {
   return twoDigits(h) + L":" + twoDigits(m) + L":" + twoDigits(s);
 }
 
+// A track, heading or bearing as a compass shows it: 0 .. 359, whatever turn a source sent.
 std::wstring wholeDegrees(double degrees) {
   if (!std::isfinite(degrees)) return NOT_AVAILABLE;
-  return wholeNumberText(degrees + 0.5) + L"\u00B0";
+  double whole = std::fmod(std::floor(degrees + 0.5), 360.0);
+  if (whole < 0.0) whole += 360.0;
+  return wholeNumberText(whole) + L"\u00B0";
 }
 
 double metresInAltitudeUnit(double metres, const units::UnitConverter& u) {

@@ -134,9 +134,10 @@ void StratuxAHRSMessage::readFromRaw(const uint8_t* message, size_t length) {
   yawRate = scaledUnlessMarker(m, 12, 0x7FFF, 0.1, yawRateValid);
   gLoad = scaledUnlessMarker(m, 14, 0x7FFF, 0.981, gLoadValid);
   indicatedAirspeed = scaledUnlessMarker(m, 16, 0x7FFF, 1.0, indicatedAirspeedValid);
-  // The device sends feet + 5000.5.
-  pressureAltitude = scaledUnlessMarker(m, 18, 0xFFFF, FEET, pressureAltitudeValid);
-  if (pressureAltitudeValid) pressureAltitude -= 1524.1524;
+  // The device sends feet + 5000.5, unsigned: -5,000 up to 60,534 ft (wave flights of gliders
+  // reach above the 27,767 ft a signed field would stop at).
+  pressureAltitudeValid = m.u16(18) != 0xFFFF;
+  pressureAltitude = pressureAltitudeValid ? m.u16(18) * FEET - 1524.1524 : 0.0;
   verticalSpeed = scaledUnlessMarker(m, 20, 0x7FFF, 0.00508, verticalSpeedValid);
 }
 

@@ -28,8 +28,8 @@ int32_t roundedOr(bool valid, double v) {
 
 double blend(double newer, double previous) { return 0.3 * newer + 0.7 * previous; }
 
-// The AHRS fields hold up to ±3,276.7°: a heading beyond a full turn either way is none.
-bool compassHeading(double degrees) { return std::fabs(degrees) <= 360.0; }
+// The AHRS fields hold up to ±3,276.7°: only a heading a source may send is one.
+bool compassHeading(double degrees) { return limits::HEADING_DEG.holds(degrees); }
 
 }  // namespace
 
@@ -95,6 +95,7 @@ std::unique_ptr<ISensorData> GDL90RecordMapper::noReading(ISensorData::Type t) {
 GDL90RecordMapper::GDL90RecordMapper(GDL90Flavor flavor) : flavor(flavor) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) records[t] = noReading(ISensorData::Type(t));
   warnings.fill(ISensor::WRONG);
+  lastDeviceTimes.fill(NAN);
   // Traffic ages by target; the uplinks live one update.
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     if (records[t] && t != ISensorData::TRAFFIC_DATA && t != ISensorData::UAT_UPLINK_DATA)
@@ -183,8 +184,14 @@ void GDL90RecordMapper::processMessage(std::unique_ptr<IGDL90Message> message, d
   }
   if (!message->isValidMsg()) {
     // A device that marks its values invalid (or sends ones no aircraft has) measures nothing
-    // now: its last message of the kind no longer stands for it.
-    if (message->isTimeStampAvail()) latest[type].reset();
+    // now: its last message of the kind no longer stands for it, nor does a track or heading
+    // taken from it.
+    if (message->isTimeStampAvail()) {
+      latest[type].reset();
+      markedInvalid[type] = true;
+      for (ExpiringAngle* angle : {&groundTrack, &trueHeading, &magneticHeading})
+        angle->endIfFrom(type);
+    }
     return;
   }
   if (!message->isTimeStampAvail()) {
@@ -248,12 +255,20 @@ void GDL90RecordMapper::storeTalos(std::unique_ptr<IGDL90Message> m, double now)
   const IGDL90Message::Type type = m->getType();
   const IGDL90Message* prev = latest[type].get();
   const double prevAge = now - latestTimes[type];
+  // A device time that does not advance is nothing new (repeated, out of order, or a device
+  // whose clock froze, which must not renew its last values for ever). One that went back is a
+  // restarted device only once what came before has gone stale; one that is no number never
+  // advances.
+  const double stamp = m->getTimeStampIfAvail(), last = lastDeviceTimes[type];
+  if (std::isnan(stamp)) return;
+  if (!std::isnan(last) && !(stamp > last) &&
+      (stamp == last || now - latestTimes[type] < packetTimeout[type]))
+    return;
+  lastDeviceTimes[type] = stamp;
+  markedInvalid[type] = false;
   // A stored message past its freshness limit is replaced, never blended: nothing stale is
   // carried into a new value.
   if (prev && prevAge < packetTimeout[type]) {
-    if (prevAge < packetTimeout[type] / 2 &&
-        !(m->getTimeStampIfAvail() > prev->getTimeStampIfAvail()))
-      return;  // out of order or repeated
     switch (type) {
       case IGDL90Message::TALOS_PRESSURE: {
         auto* n = static_cast<TalosPressureMessage*>(m.get());
@@ -515,9 +530,14 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   } else {
     turnSet = false;
   }
+  // A rate the device marks invalid ends at once, unless the heading still gives one.
+  const bool turnMarkedInvalid =
+      markedInvalid[M::TALOS_GYRO] || (sAhrs && !sAhrs->yawRateValid);
   if (turnSet) {
     turn.timeStamp = ms;
     mark(T::TURNRATE_DATA);
+  } else if (turnMarkedInvalid && yawSource == 0) {
+    clearReading(T::TURNRATE_DATA);
   } else {
     age(T::TURNRATE_DATA);
   }
@@ -572,8 +592,8 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
       vs.verticalSpeed = sAhrs->verticalSpeed;
       vsSet = true;
     }
-    // The field reaches about -5,000 ft below its marker: no aircraft's pressure altitude, and
-    // as a pressure it would shift every traffic altitude by thousands of feet.
+    // The field starts at -5,000 ft: below the altitude bound it is no aircraft's pressure
+    // altitude, and as a pressure it would shift every traffic altitude by thousands of feet.
     if (sAhrs->pressureAltitudeValid && limits::ALTITUDE_M.holds(sAhrs->pressureAltitude)) {
       inside.pressure = calcPressureFromAltitude(sAhrs->pressureAltitude, 1013.25);
       insideSet = true;
@@ -656,8 +676,10 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
     positionSet = groundSpeedSet = true;
   }
   if (own) {
-    if (!positionSet && own->posAvail && std::fabs(own->longitude) > 1e-8 &&
-        std::fabs(own->latitude) > 1e-8) {
+    // Only both exactly 0 is the report of no position: the equator and the Greenwich
+    // meridian are places like any other.
+    if (!positionSet && own->posAvail && (own->longitude != 0.0 || own->latitude != 0.0) &&
+        limits::LATITUDE_DEG.holds(own->latitude) && limits::LONGITUDE_DEG.holds(own->longitude)) {
       position.longitude = Angle0to360(own->longitude);
       position.latitude = own->latitude;
       positionSet = true;
@@ -706,7 +728,15 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   };
   finish(positionSet, T::POSITION_DATA, position.timeStamp);
   finish(groundSpeedSet, T::GROUNDSPEED_DATA, groundSpeed.timeStamp);
-  finish(vsSet, T::VERTICALSPEED_DATA, vs.timeStamp);
+  // A vertical speed the device marks invalid ends at once, not at its stale time.
+  const bool vsMarkedInvalid = markedInvalid[M::TALOS_PRESSURE] ||
+                               (sAhrs && !sAhrs->verticalSpeedValid) ||
+                               (own && !own->verticalSpeedAvailable);
+  if (!vsSet && vsMarkedInvalid) {
+    clearReading(T::VERTICALSPEED_DATA);
+  } else {
+    finish(vsSet, T::VERTICALSPEED_DATA, vs.timeStamp);
+  }
   finish(insideSet, T::INSIDE_PRESSURE_DATA, inside.timeStamp);
   finish(outsideSet, T::OUTSIDE_PRESSURE_DATA, outside.timeStamp);
 }

@@ -80,9 +80,15 @@ class GDL90RecordMapper {
   struct ExpiringAngle {
     double value = NAN;
     double until = -1.0;
-    void set(double v, double now, IGDL90Message::Type source) {
+    IGDL90Message::Type source = IGDL90Message::UNKNOWN;
+    void set(double v, double now, IGDL90Message::Type from) {
       value = v;
-      until = now + packetTimeout[source];
+      until = now + packetTimeout[from];
+      source = from;
+    }
+    // A message of the source's kind marked invalid ends the angle at once.
+    void endIfFrom(IGDL90Message::Type from) {
+      if (source == from) value = NAN;
     }
     bool live(double now) const { return !std::isnan(value) && now < until; }
   };
@@ -105,6 +111,11 @@ class GDL90RecordMapper {
   double updateTime = 0.0;
   std::array<std::unique_ptr<IGDL90Message>, IGDL90Message::UNKNOWN> latest;
   std::array<double, IGDL90Message::UNKNOWN> latestTimes{};
+  // The device time of the last message of each time-stamped kind (NaN: none yet), kept
+  // across invalid messages: a time that does not advance brings nothing new.
+  std::array<double, IGDL90Message::UNKNOWN> lastDeviceTimes;
+  // The last message of the kind marked its values invalid (no valid one since).
+  std::array<bool, IGDL90Message::UNKNOWN> markedInvalid{};
   std::map<uint32_t, double> trafficLastSeen;
 
   GDL90ExpFilter headingRateFilter{0.7675283643313485};

@@ -12,19 +12,10 @@ using sensordata::printfText;
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
-
-bool inside(float v, float low, float high) {
-  return v > low && v < high;
-}
-
 // Angles of exactly zero are valid (a level, north-pointing device sends them); NaN and
 // infinity are not.
-bool usableAngle(float radians) {
-  return std::fabs(double(radians)) < TWO_PI;
-}
-bool usableHeading(float degrees) {
-  return std::fabs(double(degrees)) < 360.0;
+bool usableHeading(double degrees) {
+  return limits::HEADING_DEG.holds(degrees);
 }
 
 RateLimitedLog& talosLog() {
@@ -88,10 +79,9 @@ void TalosGPSMessage::readFromRaw(const uint8_t* message, size_t length) {
   altitude = m.f32(25);
   groundspeed = m.f32(29);
   groundtrack = m.f32(33);
-  valid = valid && latitude > -90.0001 && latitude < 90.0001 && longitude > -360.0001 &&
-          longitude < 360.0001 && limits::ALTITUDE_M.holds(altitude) &&
-          limits::GROUND_SPEED_KT.holds(groundspeed / MPS_PER_KNOT) && groundtrack > -360.0001 &&
-          groundtrack < 360.0001;
+  valid = valid && limits::LATITUDE_DEG.holds(latitude) && limits::LONGITUDE_DEG.holds(longitude) &&
+          limits::ALTITUDE_M.holds(altitude) &&
+          limits::GROUND_SPEED_KT.holds(groundspeed / MPS_PER_KNOT) && usableHeading(groundtrack);
 }
 
 std::string TalosGPSMessage::printText() const {
@@ -111,9 +101,9 @@ void TalosGyroMessage::readFromRaw(const uint8_t* message, size_t length) {
   gyroX = m.f32(17);
   gyroY = m.f32(21);
   gyroZ = m.f32(25);
-  const float limit = 6.2832856f;
-  valid = valid && inside(gyroX, -limit, limit) && inside(gyroY, -limit, limit) &&
-          inside(gyroZ, -limit, limit);
+  // rad/s: a spin turns faster than once a second.
+  auto rate = [](float radians) { return limits::TURN_RATE_DPS.holds(radians * RAD2DEG); };
+  valid = valid && rate(gyroX) && rate(gyroY) && rate(gyroZ);
 }
 
 std::string TalosGyroMessage::printText() const {
@@ -128,9 +118,10 @@ void TalosAccMessage::readFromRaw(const uint8_t* message, size_t length) {
   accX = m.f32(17);
   accY = m.f32(21);
   accZ = m.f32(25);
-  const float limit = 98.1f;
-  valid = valid && inside(accX, -limit, limit) && inside(accY, -limit, limit) &&
-          inside(accZ, -limit, limit);
+  auto load = [](float mps2) {
+    return std::fabs(double(mps2)) <= limits::ACCELERATION_MPS2;
+  };
+  valid = valid && load(accX) && load(accY) && load(accZ);
 }
 
 std::string TalosAccMessage::printText() const {
@@ -145,9 +136,8 @@ void TalosAoAMessage::readFromRaw(const uint8_t* message, size_t length) {
   AoA = m.f32(17);
   cleanAoA = m.f32(41);
   dirtyAoA = m.f32(45);
-  const float limit = 360.0001f;
-  valid = valid && inside(AoA, -limit, limit) && inside(cleanAoA, -limit, limit) &&
-          inside(dirtyAoA, -limit, limit);
+  const limits::Range& r = limits::ANGLE_OF_ATTACK;
+  valid = valid && r.holds(AoA) && r.holds(cleanAoA) && r.holds(dirtyAoA);
 }
 
 std::string TalosAoAMessage::printText() const {
@@ -171,8 +161,7 @@ void TalosAttitudeMessage::readFromRaw(const uint8_t* message, size_t length) {
   qw = m.f32(49);
   // Within a turn, the fields may still hold a pitch beyond the vertical (3 rad is 172°): no
   // aircraft's attitude, and as a rotation an upside-down horizon.
-  if (usableAngle(roll) && usableAngle(pitch) && usableAngle(yaw) &&
-      limits::attitudeHolds(roll * RAD2DEG, pitch * RAD2DEG))
+  if (usableHeading(yaw * RAD2DEG) && limits::attitudeHolds(roll * RAD2DEG, pitch * RAD2DEG))
     return;
   valid = false;
   talosLog().write(printfText("Bad angles: roll: %f pitch: %f yaw: %f", roll * RAD2DEG,

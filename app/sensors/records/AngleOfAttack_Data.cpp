@@ -1,5 +1,7 @@
 #include "records/AngleOfAttack_Data.h"
 
+#include "records/ReadingLimits.h"
+
 #include "records/SensorDataCodec.h"
 
 void AngleOfAttack_Data::write(ByteWriter& out) const {
@@ -25,5 +27,5 @@ std::string AngleOfAttack_Data::printText() const {
 }
 
 bool AngleOfAttack_Data::isInRange() const {
-  return sensordata::within(angle, -360, 360) && sensordata::within(maxAngle, -360, 360);
+  return limits::ANGLE_OF_ATTACK.holds(angle) && limits::ANGLE_OF_ATTACK.holds(maxAngle);
 }

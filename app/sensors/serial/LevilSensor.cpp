@@ -124,16 +124,16 @@ void LevilSensor::apply() {
   double v[6];
   for (int i = 0; i < 6; ++i) v[i] = readNumber(parser.getValue(i));
   const double roll = -v[0] / 10, pitch = -v[1] / 10, headingDeg = v[2] / 10, a = v[3] / 10 / RAD2DEG;
-  const double g = v[5] * 0.00981;
+  const double g = v[5] / 1000 * limits::GRAVITY_MPS2;
   // Each record takes what it got, values out of its range included: those stand as no reading.
   const uint32_t t = lastDataMs;
   attitude.m = Attitude_Data::fromAngles(headingDeg, pitch, roll);
   attitude.resetMode = Attitude_Data::NO_RESET;
   attitude.timeStamp = t;
   heading = Heading_Data(headingDeg, t);
-  // The slip angle goes through sin and cos: beyond a quarter turn (or 1e30) any number would
-  // come out, as would a load no aircraft has scaled by a plausible one.
-  if (std::fabs(v[3] / 10) < 90.0 && limits::LOAD_FACTOR_G.holds(g / limits::GRAVITY_MPS2)) {
+  // The slip angle goes through sin and cos: beyond its bound (or 1e30) any number would come
+  // out, as would a load no aircraft has scaled by a plausible one.
+  if (limits::SLIP_DEG.holds(v[3] / 10) && limits::LOAD_FACTOR_G.holds(g / limits::GRAVITY_MPS2)) {
     acceleration = Acceleration_Data(g * std::sin(a), -g * std::cos(a), 0);
   } else {
     acceleration = Acceleration_Data(NAN, NAN, NAN);

@@ -225,8 +225,13 @@ bool FlightGearSensor::isConnected() const {
   return expiry.isFresh(ISensorData::GPS_DATA, getSecs());
 }
 
-ISensor::WarningLevel FlightGearSensor::getWarning(ISensorData::Type) {
-  return isConnected() ? GOOD : WRONG;
+ISensor::WarningLevel FlightGearSensor::getWarning(ISensorData::Type type) {
+  ISensorData* record = getData(type);
+  if (!record || !isConnected()) return WRONG;
+  // A fix whose position is no number or past its limit is no fix, whatever else it holds.
+  if (type == ISensorData::GPS_DATA && !gps.positionAvailable) return WRONG;
+  // So is any value the simulator sent as NaN, infinity, 1e30 or past its limit.
+  return rangeCheckedLevel(record, GOOD);
 }
 
 std::string FlightGearSensor::getSensorDetails() {

@@ -22,6 +22,7 @@
 #include "SocketLayer.h"
 #include "records/Temperature_Data.h"
 #include "Timing.h"
+#include "UnitFactors.h"
 #include "records/traffic/Traffic_Data.h"
 #include "records/TurnRate_Data.h"
 #include "records/VerticalSpeed_Data.h"
@@ -35,7 +36,13 @@ constexpr double INHG_TO_HPA = 33.86383613011467;
 constexpr int HEADER = 5;
 constexpr int ROW = 36;
 
-void setLocGs(LocGs_Data* r, float d) {
+// A deviation in dots; a value that is none (NaN, infinity, the simulator's 1e30) leaves no
+// signal, never a needle pinned at full scale. False then.
+bool setLocGs(LocGs_Data* r, float d) {
+  if (!limits::DEVIATION_DOTS.holds(d)) {
+    r->amplitude90Hz = r->amplitude150Hz = 0.0f;
+    return false;
+  }
   const float x = (d + 2.5f) / 5.0f;
   if (x < 0) {
     r->amplitude90Hz = 0.0f;
@@ -47,6 +54,7 @@ void setLocGs(LocGs_Data* r, float d) {
     r->amplitude90Hz = float(double(x) / 0.8064516129032259);
     r->amplitude150Hz = 1.0f - x;
   }
+  return true;
 }
 
 // Sizes the record for the group's leading non-zero values; new targets when the count changed.
@@ -130,9 +138,11 @@ XPlaneSensor::XPlaneSensor(SensorManager* m, WarningLevel level, int port,
   // simulator never sends a date: whoever needs one takes the system clock's, as for the time.
   gps->timeAvailable = 0;
   gps->dateAvailable = 0;
-  gps->positionAvailable = gps->altitudeAvailable = 1;
-  gps->dilutionOfPrecisionAvailable = gps->speedAvailable = 1;
-  gps->groundTrackAvailable = 1;
+  // A position, speed or track only once the simulator sent it (rows 20, 3 and 17): the rows
+  // that renew the fix without a position must not offer the record's blank (-1, -1).
+  gps->positionAvailable = gps->altitudeAvailable = 0;
+  gps->speedAvailable = gps->groundTrackAvailable = 0;
+  gps->dilutionOfPrecisionAvailable = 1;
   gps->magneticVariationAvailable = 0;
   rec<Pressure_Data>(ISensorData::OUTSIDE_PRESSURE_DATA)->inside = false;
   rec<Temperature_Data>(ISensorData::OUTSIDE_TEMPERATURE_DATA)->inside = false;
@@ -166,6 +176,11 @@ bool XPlaneSensor::Update() {
     updated[ISensorData::TRAFFIC_DATA] = true;
   }
   expiry.expire(s);
+  // The position rows stopped while others go on: the fix keeps no position of the past.
+  if (!expiry.isFresh(ISensorData::POSITION_DATA, s)) {
+    GPS_Data* gps = rec<GPS_Data>(ISensorData::GPS_DATA);
+    gps->positionAvailable = gps->altitudeAvailable = 0;
+  }
   return got > 0;
 }
 
@@ -265,9 +280,11 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
     }
     case 18: {
       Acceleration_Data* acc = rec<Acceleration_Data>(T::ACCELERATION_DATA);
-      // Beyond a quarter turn (or 1e30) the tangent is any number: no slip at all.
-      acc->x = std::fabs(double(v[7])) < 90.0 ? std::tan(double(v[7]) / RAD2DEG) * -9.81 : NAN;
-      acc->y = -9.81;
+      // Beyond the slip bound (or 1e30) the tangent is any number: no slip at all.
+      acc->x = limits::SLIP_DEG.holds(v[7])
+                   ? std::tan(double(v[7]) / RAD2DEG) * -limits::GRAVITY_MPS2
+                   : NAN;
+      acc->y = -limits::GRAVITY_MPS2;
       acc->z = 0.0;
       mark(T::ACCELERATION_DATA);
       break;
@@ -275,7 +292,7 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
     case 20: {
       gps->latitude = v[0];
       gps->longitude = v[1];
-      gps->altitude = double(v[2]) * 0.3048;
+      gps->altitude = double(v[2]) * METRES_PER_FOOT;
       gps->positionAvailable =
           limits::LATITUDE_DEG.holds(v[0]) && limits::LONGITUDE_DEG.holds(v[1]);
       gps->altitudeAvailable = limits::ALTITUDE_M.holds(gps->altitude);
@@ -306,8 +323,8 @@ void XPlaneSensor::handleGroup(int group, const float* v, uint32_t t, double s) 
       handleTraffic(group, v, s);
       break;
     case 99:
-      setLocGs(rec<LocGs_Data>(T::LOCALIZER_DATA), v[5]);
-      setLocGs(rec<LocGs_Data>(T::GLIDESLOPE_DATA), v[6]);
+      unsound[T::LOCALIZER_DATA] = !setLocGs(rec<LocGs_Data>(T::LOCALIZER_DATA), v[5]);
+      unsound[T::GLIDESLOPE_DATA] = !setLocGs(rec<LocGs_Data>(T::GLIDESLOPE_DATA), v[6]);
       mark(T::LOCALIZER_DATA);
       mark(T::GLIDESLOPE_DATA);
       break;
@@ -323,8 +340,8 @@ void XPlaneSensor::handleTraffic(int group, const float* v, double s) {
     TrafficElement& target = simulated.targets[uint32_t(i)];
     if (group == 24) {
       const double alt = std::round(double(v[i]));
-      target.altitude = std::isfinite(alt) && std::fabs(alt) < 2e9 ? int32_t(alt)
-                                                                    : TrafficElement::invalidInt;
+      target.altitude = limits::ALTITUDE_M.holds(alt * METRES_PER_FOOT) ? int32_t(alt)
+                                                             : TrafficElement::invalidInt;
       continue;
     }
     if (group == 22) {

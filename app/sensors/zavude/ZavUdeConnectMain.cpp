@@ -13,6 +13,7 @@
 #include "serial/NMEA_Parser.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
+#include "records/ReadingLimits.h"
 #include "SensorReading.h"
 #include "SocketFunctions.h"
 #include "SocketLayer.h"
@@ -158,8 +159,8 @@ class Link {
     const double published = Angle0to360(Angle180(h - headingAtFix) + trackAtFix);
 
     auto& acc = own.get<Acceleration_Data>(ISensorData::ACCELERATION_DATA);
-    acc.x = 9.81 * vendor.lateralAcceleration;
-    acc.y = -9.81;
+    acc.x = limits::GRAVITY_MPS2 * vendor.lateralAcceleration;
+    acc.y = -limits::GRAVITY_MPS2;
     acc.z = 0;
     acc.timeStamp = t;
     auto& air = own.get<AirSpeed_Data>(ISensorData::AIRSPEED_DATA);

@@ -375,13 +375,13 @@ TEST(GDL90Parser, TalosValidity) {
   };
   const std::vector<Case> cases{
       {"level attitude", talos(0x47, 53, {{17, 0.f}, {21, 0.f}, {25, 0.f}}), true, ""},
-      {"attitude at 2 pi", talos(0x47, 53, {{25, 6.2831855f}}), false,
-       "Bad angles: roll: 0.000000 pitch: 0.000000 yaw: 360.000010\n"},
+      {"attitude beyond the vertical", talos(0x47, 53, {{21, 1.6f}}), false,
+       "Bad angles: roll: 0.000000 pitch: 91.673249 yaw: 0.000000\n"},
       {"attitude infinite", talos(0x47, 53, {{17, inf}}), false,
        "Bad angles: roll: inf pitch: 0.000000 yaw: 0.000000\n"},
       {"north compass", talos(0x48, 78, {{17, 0.f}, {21, 0.f}}), true, ""},
-      {"compass 360", talos(0x48, 78, {{17, 360.f}}), false,
-       "Invalid heading: 360.000000 trueHeading: 0.000000\n"},
+      {"compass 720.5", talos(0x48, 78, {{17, 720.5f}}), false,
+       "Invalid heading: 720.500000 trueHeading: 0.000000\n"},
       {"compass NaN", talos(0x48, 78, {{21, nan}}), false,
        "Invalid heading: 0.000000 trueHeading: nan\n"},
       {"temperature", talos(0x41, 21, {{17, 15.f}}), true, ""},
@@ -389,12 +389,12 @@ TEST(GDL90Parser, TalosValidity) {
       {"pressure", talos(0x3D, 35, {{17, 1013.f}, {25, 30.f}}), true, ""},
       {"pressure NaN", talos(0x3D, 35, {{17, nan}}), false, ""},
       {"gyro", talos(0x3E, 29, {{17, 6.28f}}), true, ""},
-      {"gyro too fast", talos(0x3E, 29, {{21, -6.3f}}), false, ""},
+      {"gyro too fast", talos(0x3E, 29, {{21, -12.6f}}), false, ""},
       {"GPS", talos(0x42, 37, {{17, 47.f}, {21, 8.f}, {25, 500.f}}), true, ""},
       {"GPS latitude 91", talos(0x42, 37, {{17, 91.f}}), false, ""},
       {"AoA", talos(0x53, 49, {{17, 5.f}, {41, 3.f}, {45, 7.f}}), true, ""},
       {"accelerometer", talos(0x3F, 29, {{25, 9.81f}}), true, ""},
-      {"accelerometer overrange", talos(0x3F, 29, {{25, 99.f}}), false, ""},
+      {"accelerometer overrange", talos(0x3F, 29, {{25, 148.f}}), false, ""},
   };
   setTestClock(1000.0);
   for (const auto& c : cases) {

@@ -78,11 +78,14 @@ TEST(GDL90RecordMapper, TalosCompassBlendsAcrossNorthAndDropsOldOrRepeatedStamps
   ASSERT_NE(stored, nullptr);
   EXPECT_NEAR(stored->heading, 356.0, 1e-4);
 
-  // The same device stamp within half the limit (1.5 s) is a repeat; later it is blended.
+  // The same device stamp is a repeat, however late (a frozen clock); a later one is blended.
   m.processMessage(compass(10.1, 20, 20), 101.0);
   stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.0));
   EXPECT_NEAR(stored->heading, 356.0, 1e-4);
   m.processMessage(compass(10.1, 20, 20), 101.7);
+  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.7));
+  EXPECT_NEAR(stored->heading, 356.0, 1e-4);
+  m.processMessage(compass(10.2, 20, 20), 101.7);
   stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.7));
   EXPECT_NEAR(stored->heading, Angle0to360(0.3 * 20 + 0.7 * -4), 1e-4);
 
@@ -257,7 +260,7 @@ TEST(GDL90RecordMapper, AhrsAnglesNoAircraftHasAreNoReading) {
   };
   for (const Case c : {Case{180, 90, 360, true, true}, Case{-180, -90, -360, true, true},
                        Case{396, 0, 90, false, true}, Case{0, -90.1, 90, false, true},
-                       Case{-3276.7, 3276.7, 3276.7, false, false}, Case{10, 5, 360.1, true, false}}) {
+                       Case{-3276.7, 3276.7, 3276.7, false, false}, Case{10, 5, 720.1, true, false}}) {
     SCOPED_TRACE(testing::Message() << c.roll << " " << c.pitch << " " << c.heading);
     for (bool foreFlight : {false, true}) {
       GDL90RecordMapper m(GDL90Flavor::Generic);

@@ -377,11 +377,13 @@ TEST_F(GDL90SensorTest, AbsurdReportsNeitherTakeTheLinkNorCountAsGood) {
   ASSERT_TRUE(rig.updateUntil([&] { return rig.targetCount() == 1; }));
   EXPECT_EQ(rig.gdl().getSenders()->getSenderPort(), GetSocketPort(device.s));
   EXPECT_EQ(rig.sensor->getWarning(T::TRAFFIC_DATA), ISensor::GOOD);
-  // Its own position beyond the pole.
-  a.latitude = 100;
+  // Its own position, then one beyond the pole: no position at once.
   device.send(trafficReport(a, 0x0A));
   const auto* position = static_cast<Position_Data*>(rig.sensor->getData(T::POSITION_DATA));
-  ASSERT_TRUE(rig.updateUntil([&] { return position->latitude > 90; }));
+  ASSERT_TRUE(rig.updateUntil([&] { return isReading(position); }));
+  a.latitude = 100;
+  device.send(trafficReport(a, 0x0A));
+  ASSERT_TRUE(rig.updateUntil([&] { return isPlaceholder(*position); }));
   EXPECT_EQ(rig.sensor->getWarning(T::POSITION_DATA), ISensor::WRONG);
   EXPECT_EQ(rig.sensor->getWarning(T::TRAFFIC_DATA), ISensor::GOOD);
 }

@@ -4,11 +4,13 @@
 #include "FreeUdpPort.h"
 #include "SerialUnit.h"
 #include "SensorReading.h"
+#include "SourceBytes.h"
 #include "Timing.h"
 #include "gdl90/GDL90Messages.h"
 #include "gdl90/GDL90RecordMapper.h"
 #include "gdl90/TalosMessages.h"
 #include "records/GPS_Data.h"
+#include "records/ReadingLimits.h"
 #include "simulators/FlightGearSensor.h"
 #include "simulators/XPlaneSensor.h"
 #include "XPlaneDatagram.h"
@@ -28,62 +30,6 @@ using T = ISensorData;
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float INF = std::numeric_limits<float>::infinity();
 constexpr double DEG = 57.29577951308232;
-
-// A GDL90 message body (after the flag and before the CRC) of the given length.
-struct Body {
-  std::vector<uint8_t> b;
-  explicit Body(size_t n) : b(n, 0) {}
-  Body& s16(size_t at, int v) {
-    b[at] = uint8_t((v >> 8) & 0xFF);
-    b[at + 1] = uint8_t(v & 0xFF);
-    return *this;
-  }
-  Body& f32(size_t at, float v) {
-    std::memcpy(&b[at], &v, 4);  // little-endian, as the Talos device sends them
-    return *this;
-  }
-  Body& f64(size_t at, double v) {
-    std::memcpy(&b[at], &v, 8);
-    return *this;
-  }
-};
-
-// A Stratux AHRS report in level cruise: 5° right bank, 2° nose up, heading 90, 3°/s, 1 g,
-// 95 kt, 4,500 ft, -500 ft/min.
-Body stratuxAhrs() {
-  Body m(24);
-  m.b[0] = 0x4C;
-  m.b[1] = 0x45;
-  m.b[2] = 0x01;
-  m.b[3] = 0x01;
-  m.s16(4, 50).s16(6, 20).s16(8, 900).s16(10, 0).s16(12, 30).s16(14, 10).s16(16, 95);
-  m.s16(18, 4500 + 5000).s16(20, -500);
-  return m;
-}
-
-// A ForeFlight AHRS report: 5° right bank, 2° nose up, true heading 90, 95 kt, no true airspeed.
-Body foreFlightAhrs() {
-  Body m(12);
-  m.b[0] = 0x65;
-  m.b[1] = 0x01;
-  m.s16(2, 50).s16(4, 20).s16(6, 900).s16(8, 95).s16(10, 0xFFFF);
-  return m;
-}
-
-// Talos messages: validity byte 1, the device clock at 9, the values from 17 on.
-Body talos(double clock) {
-  Body m(60);
-  m.b[1] = 1;
-  m.f64(9, clock);
-  return m;
-}
-
-template <class M>
-std::unique_ptr<M> decoded(const Body& body) {
-  auto m = std::make_unique<M>();
-  m->readFromRaw(body.b.data(), body.b.size());
-  return m;
-}
 
 }  // namespace
 
@@ -113,10 +59,10 @@ TEST(ReadingLimits, XPlaneValuesNoAircraftHasAreNoReading) {
       {17, 0, 1e30f, T::ATTITUDE_DATA},      {17, 0, 90.5f, T::ATTITUDE_DATA},
       {17, 1, -180.5f, T::ATTITUDE_DATA},    {17, 1, NaN, T::ATTITUDE_DATA},
       {17, 2, 1e30f, T::ATTITUDE_DATA},      {17, 2, 1e30f, T::HEADING_DATA},
-      {20, 2, 1e30f, T::ALTITUDE_DATA},      {20, 2, float(20000.5 / 0.3048), T::ALTITUDE_DATA},
+      {20, 2, 1e30f, T::ALTITUDE_DATA},      {20, 2, float((limits::ALTITUDE_M.high + 0.5) / 0.3048), T::ALTITUDE_DATA},
       {20, 2, INF, T::ALTITUDE_DATA},        {20, 0, -90.5f, T::POSITION_DATA},
       {21, 4, NaN, T::VERTICALSPEED_DATA},   {21, 4, 1e30f, T::VERTICALSPEED_DATA},
-      {21, 4, -100.5f, T::VERTICALSPEED_DATA},
+      {21, 4, float(limits::VERTICAL_SPEED_MPS.low - 0.5), T::VERTICALSPEED_DATA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "group " << c.group << " field " << c.field << " = "
@@ -149,9 +95,9 @@ TEST(ReadingLimits, GDL90AhrsValuesNoAircraftHasAreNoReading) {
       {"Stratux", 12, 32766, T::TURNRATE_DATA},        // 3,276.6 °/s
       {"Stratux", 12, -7205, T::TURNRATE_DATA},        // past 720 °/s
       {"Stratux", 14, 153, T::ACCELERATION_DATA},      // 15.0 g
-      {"Stratux", 18, 0xFFFE, T::INSIDE_PRESSURE_DATA}, // -5,002 ft
+      {"Stratux", 18, 0, T::INSIDE_PRESSURE_DATA},      // -5,000 ft
       {"Stratux", 18, 0xFFFF, T::INSIDE_PRESSURE_DATA}, // the marker
-      {"Stratux", 20, 20000, T::VERTICALSPEED_DATA},   // 20,000 ft/min
+      // The field's ±32,767 ft/min lie within the bound: only its marker is no rate.
       {"Stratux", 20, 0x7FFF, T::VERTICALSPEED_DATA},  // the marker
       {"Stratux", 6, 905, T::ATTITUDE_DATA},           // 90.5° nose up
       {"ForeFlight", 8, 401, T::AIRSPEED_DATA},
@@ -289,8 +235,8 @@ TEST(ReadingLimits, FlightGearValuesNoAircraftHasAreNoReading) {
       {"heading NaN", [](FlightGearData& d) { d.rotation[1] = NaN; }, T::ATTITUDE_DATA},
       {"heading 1e30", [](FlightGearData& d) { d.rotation[1] = 1e30; }, T::TURNRATE_DATA},
       {"400.5 kt", [](FlightGearData& d) { d.kias = 400.5; }, T::AIRSPEED_DATA},
-      {"20,000.5 m", [](FlightGearData& d) { d.altitude = 20000.5; }, T::ALTITUDE_DATA},
-      {"100.5 m/s", [](FlightGearData& d) { d.verticalSpeed = 100.5; }, T::VERTICALSPEED_DATA},
+      {"past the altitude bound", [](FlightGearData& d) { d.altitude = limits::ALTITUDE_M.high + 0.5; }, T::ALTITUDE_DATA},
+      {"past the vertical-speed bound", [](FlightGearData& d) { d.verticalSpeed = limits::VERTICAL_SPEED_MPS.high + 0.5; }, T::VERTICALSPEED_DATA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

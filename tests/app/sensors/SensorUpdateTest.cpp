@@ -1,5 +1,6 @@
 #include "AirData.h"
 #include "records/Position_Data.h"
+#include "records/ReadingLimits.h"
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
@@ -342,8 +343,8 @@ TEST_F(SensorUpdateTest, AValueNoAircraftHasNeverEntersTheVerticalSpeedFilter) {
     const char* settings;
     std::vector<double> bad;  // m/s, or hPa
   } cases[] = {
-      {"vertical speed record", 7, "", {1e30, -1e30, nan, inf, 100.5, -100.5}},
-      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n", {1e30, nan, 1200.5, 99.5}},
+      {"vertical speed record", 7, "", {1e30, -1e30, nan, inf, limits::VERTICAL_SPEED_MPS.high + 0.5, limits::VERTICAL_SPEED_MPS.low - 0.5}},
+      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n", {1e30, nan, 1200.5, limits::PRESSURE_HPA.low - 0.5}},
   };
   for (const auto& c : cases) {
     for (double bad : c.bad) {
@@ -389,9 +390,9 @@ TEST_F(SensorUpdateTest, TrafficDifferenceOnlyFromReadingsAnAircraftCanHave) {
     double altitude, pressure;
     bool difference;
   } cases[] = {
-      {own, standardPressure, true}, {own, 1200.5, true},      {own, 99.5, true},
+      {own, standardPressure, true}, {own, 1200.5, true},      {own, limits::PRESSURE_HPA.low - 0.5, true},
       {1e30, standardPressure, false}, {std::nan(""), standardPressure, false},
-      {20000.5, standardPressure, false}, {-1000.5, standardPressure, false},
+      {limits::ALTITUDE_M.high + 0.5, standardPressure, false}, {-1000.5, standardPressure, false},
   };
   std::wstring good;
   for (const auto& c : cases) {
@@ -433,7 +434,7 @@ TEST_F(SensorUpdateTest, OnlyAUsablePressureRecordDrivesTheAltimeter)
         {950.0, 800.0, 950.0},
         {-300.0, 800.0, 800.0},
         {0.0, 800.0, 800.0},
-        {std::nan(""), 99.9, 0.0},
+        {std::nan(""), limits::PRESSURE_HPA.low - 0.1, 0.0},
         {0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {

@@ -63,7 +63,7 @@ TEST(OneSegmentTexts, ValuesOfALegAndOfTheClock) {
       {OneSegmentPanel::ETA, legWithETE(1200), 23, 50, 0, "00:10:00"},
       {OneSegmentPanel::ETA, legWithETE(3725), 9, 5, 7, "10:07:12"},
       {OneSegmentPanel::UTC, ActiveLeg(), 7, 3, 9, "07:03:09"},
-      {OneSegmentPanel::BEARING, bearing, 0, 0, 0, "360\u00B0"},
+      {OneSegmentPanel::BEARING, bearing, 0, 0, 0, "0\u00B0"},
       {OneSegmentPanel::BEARING, justBelow, 0, 0, 0, "n/A"},
       {OneSegmentPanel::DISTANCE, distance, 0, 0, 0, "13"},
       // The null procedure: no leg.
@@ -104,7 +104,7 @@ TEST(OneSegmentTexts, SensorValuesInTheChosenUnits) {
   auto dated = gpsWith(5);
   dated->dateAvailable = 1;
   const Case cases[] = {
-      {OneSegmentPanel::HEADING, std::make_shared<Heading_Data>(359.6, 0), 0, "", "360\u00B0"},
+      {OneSegmentPanel::HEADING, std::make_shared<Heading_Data>(359.6, 0), 0, "", "0\u00B0"},
       {OneSegmentPanel::HEADING, nullptr, 0, "", "n/A"},
       // Heights above ground in tens of the unit.
       {OneSegmentPanel::ALTITUDE_AGL, std::make_shared<Altitude_Data>(500.0 + 1234 * ft, 0), 500.0,
