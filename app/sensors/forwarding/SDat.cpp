@@ -174,7 +174,11 @@ int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
     return size;
   }
   const int32_t t = readInt32(rec + 4);
-  records[size_t(t)]->deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE);
+  // The record takes what the trial made of the payload: read once, a damaged piece in it is
+  // reported once.
+  int n = 0;
+  const uint8_t* passed = scratch[size_t(t)]->serialize(&n);
+  records[size_t(t)]->deserialize(passed, n);
   warnings[size_t(t)] = int8_t(rec[13]);
   updated[size_t(t)] = true;
   expiry.renew(ISensorData::Type(t), getSecs());
