@@ -7,6 +7,12 @@ DiagnosticLimiter::DiagnosticLimiter(unsigned perInterval, double intervalSecs)
 
 bool DiagnosticLimiter::allow(uint64_t& suppressed) {
   const double now = getSecs();
+  const uint64_t line = getClockLine();
+  if (started && line != clockLine) {
+    started = false;
+    suppressedCount = 0;
+  }
+  clockLine = line;
   if (!started || now - windowStart >= intervalSecs || now < windowStart) {
     started = true;
     windowStart = now;

@@ -6,7 +6,9 @@
 
 // Keeps a diagnostic that outside input can trigger once per datagram or frame from flooding
 // the output: at most `perInterval` lines per interval get through, the rest are counted, and
-// the count goes out with the next line let through. Time comes from getSecs (test clock).
+// the count goes out with the next line let through. Time comes from getSecs (test clock); a
+// new time line of the test clock starts the limiter afresh, its window and count belonging to
+// the old one.
 class DiagnosticLimiter {
  public:
   explicit DiagnosticLimiter(unsigned perInterval = 5, double intervalSecs = 1.0);
@@ -24,6 +26,7 @@ class DiagnosticLimiter {
   double windowStart = 0.0;
   unsigned inWindow = 0;
   bool started = false;
+  uint64_t clockLine = 0;
   uint64_t suppressedCount = 0;
 };
 

@@ -20,6 +20,7 @@ const uint64_t offSeconds = initSecs();
 
 std::atomic<bool> testClockOn{false};
 std::atomic<double> testClockSecs{0.0};
+std::atomic<uint64_t> clockLine{0};
 
 }  // namespace
 
@@ -61,6 +62,7 @@ double blink() {
 void setTestClock(double secs) {
   testClockSecs.store(secs);
   testClockOn.store(true);
+  ++clockLine;
 }
 
 void advanceTestClock(double secs) {
@@ -71,4 +73,7 @@ void advanceTestClock(double secs) {
 
 void clearTestClock() {
   testClockOn.store(false);
+  ++clockLine;
 }
+
+uint64_t getClockLine() { return clockLine.load(); }

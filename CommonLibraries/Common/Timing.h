@@ -23,5 +23,8 @@ double blink();
 void setTestClock(double secs);
 void advanceTestClock(double secs);
 void clearTestClock();
+// Setting or clearing the test clock starts a new time line, on which times taken before mean
+// nothing; this counts them (0 until a test clock is first set).
+uint64_t getClockLine();
 
 #endif

@@ -247,8 +247,12 @@ void SensorManager::showPlaybackGUI() {
 }
 
 void SensorManager::advanceDataClock(double now) {
-  // The playback state outlives a recording: it holds only while one is loaded.
-  const bool held = primarySeekableSensor && playbackState != PLAYBACK_PLAYING;
+  // The playback state outlives a recording: it holds only while one is loaded. At the end of a
+  // recording that does not loop its time stands still too.
+  const bool held =
+      primarySeekableSensor &&
+      (playbackState != PLAYBACK_PLAYING ||
+       (!playbackLoop && primarySeekableSensor->getPlayPosition() >= 1.0f));
   if (!held && lastClockSecs >= 0.0 && now > lastClockSecs) dataSecs += now - lastClockSecs;
   lastClockSecs = now;
 }

@@ -89,3 +89,8 @@ uint32_t readingStamp(uint64_t milliseconds) {
   const auto stamp = uint32_t(milliseconds);
   return stamp == 0 ? 1u : stamp;
 }
+
+bool holdsState(ISensorData::Type type) {
+  return ISensorData::isValidType(type) && type != ISensorData::RAW_DATA &&
+         type != ISensorData::TRAFFIC_DATA && type != ISensorData::UAT_UPLINK_DATA;
+}

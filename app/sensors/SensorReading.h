@@ -27,5 +27,9 @@ ISensorData* readingOf(ISensor* sensor, ISensorData::Type type);
 ISensor::WarningLevel rangeCheckedLevel(const ISensorData* record, ISensor::WarningLevel level);
 // A clock time in milliseconds as the stamp of a reading: its low 32 bits, 0 taken as 1.
 uint32_t readingStamp(uint64_t milliseconds);
+// Whether the kind's record is a state that holds until it is renewed (a position, an attitude,
+// a pressure, ...). Raw samples, traffic reports and uplink frames are messages instead: each
+// says something once, and a reader takes every one it gets as new.
+bool holdsState(ISensorData::Type type);
 
 #endif

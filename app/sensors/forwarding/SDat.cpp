@@ -52,7 +52,7 @@ void writeSDatRecord(char* out, int type, int warningLevel, uint8_t sequenceNumb
 SDatReceiver::SDatReceiver(int timeoutMs, std::function<void(const std::string&)> logFn)
     : timeout(timeoutMs),
       log(std::move(logFn)),
-      expiry(timeoutMs > 0 ? timeoutMs / 1000.0 : 0.0),
+      expiry(KIND_STALE_SECS),
       lastReceiveTime(getMilliSecs()) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     records[size_t(t)] = createSensorDataFactory(t)->Create();
@@ -71,7 +71,15 @@ void SDatReceiver::report(const std::string& line) {
 
 void SDatReceiver::startFrame() {
   updated.fill(false);
-  expiry.expire(getSecs());
+  if (isSilent()) {
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) expiry.clear(ISensorData::Type(t));
+  } else {
+    expiry.expire(getSecs());
+  }
+}
+
+bool SDatReceiver::isSilent() const {
+  return getMillisSinceReceive() >= uint64_t(timeout < 0 ? 0 : timeout);
 }
 
 bool SDatReceiver::scanDatagram(const char* data, int length) {
@@ -79,7 +87,7 @@ bool SDatReceiver::scanDatagram(const char* data, int length) {
     return false;
   }
   // A silent sender's old numbers say nothing about the next one's.
-  if (getMillisSinceReceive() >= uint64_t(timeout < 0 ? 0 : timeout)) {
+  if (isSilent()) {
     hasReference = false;
     rejectCount = 0;
   }
@@ -166,7 +174,11 @@ int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
     return size;
   }
   const int32_t t = readInt32(rec + 4);
-  records[size_t(t)]->deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE);
+  // The record takes what the trial made of the payload: read once, a damaged piece in it is
+  // reported once.
+  int n = 0;
+  const uint8_t* passed = scratch[size_t(t)]->serialize(&n);
+  records[size_t(t)]->deserialize(passed, n);
   warnings[size_t(t)] = int8_t(rec[13]);
   updated[size_t(t)] = true;
   expiry.renew(ISensorData::Type(t), getSecs());
@@ -203,7 +215,7 @@ ISensorData* SDatReceiver::getData(ISensorData::Type type) const {
 }
 
 ISensor::WarningLevel SDatReceiver::getWarning(ISensorData::Type type) const {
-  if (!expiry.isFresh(type, getSecs())) {
+  if (isSilent() || !expiry.isFresh(type, getSecs())) {
     return ISensor::WRONG;
   }
   const int w = warnings[size_t(type)];

@@ -34,8 +34,13 @@ void writeSDatRecord(char* out, int type, int warningLevel, uint8_t sequenceNumb
 // and time-out state; no socket, so tests and the fuzzer feed it bytes directly.
 class SDatReceiver {
  public:
-  // timeoutMs: silence after which a type is no reading (WRONG) and the sequence reference is
-  // forgotten.
+  // A kind its sender stopped sending while the link lives on is no reading this long after its
+  // last record. A sender sends a kind only when its source renewed it (a GDL90 position once a
+  // second), so a kind's silence says little before then.
+  static constexpr double KIND_STALE_SECS = 5.0;
+
+  // timeoutMs: silence of the whole link after which every kind is no reading (WRONG) and the
+  // sequence reference is forgotten.
   explicit SDatReceiver(int timeoutMs, std::function<void(const std::string&)> log = nullptr);
 
   // Scans one datagram; true when it held at least one "SDat" magic. Never reads outside
@@ -45,17 +50,19 @@ class SDatReceiver {
   // record, and every record in it is whole, has a sound checksum, a known type and a payload
   // whose values are in range. Changes no record and writes nothing.
   bool isSound(const char* data, int length);
-  // Clears the per-frame updated flags, and each type not received within the time-out back to
-  // no reading.
+  // Clears the per-frame updated flags; every kind goes back to no reading once the link was
+  // silent for the time-out, and a kind not received for KIND_STALE_SECS.
   void startFrame();
 
   bool lastTimeUpdated(ISensorData::Type type) const;
   ISensorData* getData(ISensorData::Type type) const;
-  // WRONG for a type never received or not received within the time-out, else the level its
-  // sender gave.
+  // WRONG while the link is silent for the time-out and for a kind that is no reading, else
+  // the level its sender gave.
   ISensor::WarningLevel getWarning(ISensorData::Type type) const;
   // Milliseconds since the last magic was found (or since construction).
   uint64_t getMillisSinceReceive() const;
+  // Whether nothing came for the time-out.
+  bool isSilent() const;
   int getTimeout() const { return timeout; }
 
   uint8_t getLastSequenceNumber() const { return lastSequenceNumber; }

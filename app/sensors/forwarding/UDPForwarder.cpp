@@ -109,12 +109,12 @@ void UDPForwarder::send(ISensor* sensor, bool updated) {
   for (ISensorData::Type type : it->second) {
     ISensorData* record = sensor->getData(type);
     if (record == nullptr) continue;
-    // The next chance to send comes a period later at the earliest: repeat a reading now if
-    // waiting for it could leave the kind unsent for longer than REPEAT_MS. No reading is not
-    // repeated, so the receiver's time-out takes the kind as it should.
+    // The next chance to send comes a period later at the earliest: repeat a state that is a
+    // reading now if waiting could leave it unsent for longer than REPEAT_MS. No reading is not
+    // repeated, so the receiver's time-out takes the kind as it should; a message never is.
     const uint64_t sent = sentAt[size_t(type)];
     const bool due = nowMs < sent || nowMs - sent + uint64_t(forwardPeriod) >= uint64_t(REPEAT_MS);
-    if (!unsent.test(size_t(type)) && !(due && isReading(record))) continue;
+    if (!unsent.test(size_t(type)) && !(due && holdsState(type) && isReading(record))) continue;
     unsent.reset(size_t(type));
     int n = 0;
     const uint8_t* payload = record->serialize(&n);

@@ -17,13 +17,14 @@ class SensorManager;
 
 // Sends the records of its sensors as "SDat" records in UDP datagrams, at most once per forward
 // period and sensor, by default as IPv4 broadcast: each kind renewed since its last send, and
-// each kind still a reading that was not sent for a while, so that the receiver's time-out
-// takes only what its source lost. Main thread.
+// each kind holding a state that is still a reading and was not sent for a while, so that the
+// receiver's time-out takes only what its source lost. Messages (raw samples, traffic reports,
+// uplink frames) go out once: a receiver takes every record it gets as new. Main thread.
 class UDPForwarder : public ISensorForwarder {
  public:
   static constexpr int DEFAULT_FORWARD_PERIOD = 37;
-  // The longest a kind that is a reading goes unsent: half the receiver's default time-out
-  // (500 ms), so one lost datagram does not make it expire there.
+  // The longest a state that is a reading goes unsent: half the receiver's default time-out
+  // (500 ms), so one lost datagram does not end the link there.
   static constexpr int REPEAT_MS = 250;
 
   // setupFirst: the network set-up dialog comes before the socket (a forwarder the user just

@@ -78,7 +78,6 @@ ISensor::WarningLevel UDPSensor::getWarning(ISensorData::Type type) {
 
 std::string UDPSensor::getSensorDetails() {
   const uint64_t e = receiver.getMillisSinceReceive();
-  const bool timedOut = e >= uint64_t(receiver.getTimeout() < 0 ? 0 : receiver.getTimeout());
-  return (timedOut ? "Timeout: " : "Last Update: ") + std::to_string(e) + " ms, " +
+  return (receiver.isSilent() ? "Timeout: " : "Last Update: ") + std::to_string(e) + " ms, " +
          senders.describe();
 }

@@ -85,11 +85,11 @@ LogFileSensor::LogFileSensor(SensorManager* m, std::string path, WarningLevel le
 
 LogFileSensor::~LogFileSensor() = default;
 
-void LogFileSensor::jumped() {
+void LogFileSensor::jumped(bool keepShown) {
   // A recording of one instant has nowhere to jump to: its one group stays.
   if (lastTime() == 0) return;
   // A value from before the jump would stand as one of the new time until its type comes again.
-  lastReceived.fill(-std::numeric_limits<double>::infinity());
+  if (!keepShown) lastReceived.fill(-std::numeric_limits<double>::infinity());
   reread = true;
   if (manager) manager->tellPlaybackJump();
 }
@@ -139,19 +139,19 @@ bool LogFileSensor::Update() {
   } else if (state == SensorManager::PLAYBACK_STOPPED) {
     playTime = 0;
   }
-  // Paused, stopped or at the end of a recording that does not loop, the picture stands still:
-  // that is no silence of the source, so what is shown stays (a kind the recording had already
-  // stopped stays gone).
-  const bool loop = manager ? manager->getPlaybackLoop() : true;
-  if (state != SensorManager::PLAYBACK_PLAYING || (!loop && playTime >= lastTime())) {
+  // Paused or stopped, the picture stands still by the pilot's choice: what is shown stays (a
+  // kind the recording had already stopped stays gone). At the end of a recording that does not
+  // loop nothing is renewed any more: its values go as a silent source's do.
+  const bool stopped = state == SensorManager::PLAYBACK_STOPPED;
+  if (state != SensorManager::PLAYBACK_PLAYING) {
     for (double& t : lastReceived) {
       if (now - t < FRESH_SECS) t = now;
     }
   }
   lastWallTime = clock;
   // Play time only goes back by a jump: a loop to the start or a stop (at the end of a recording
-  // that does not loop it stays there).
-  if (playTime < previous) jumped();
+  // that does not loop it stays there). A stop keeps what it showed; its first group is read.
+  if (playTime < previous) jumped(stopped);
   // A recording of one instant plays its first group only.
   if (lastTime() == 0) return false;
 
@@ -298,7 +298,7 @@ void LogFileSensor::setPlayPosition(float fraction) {
   const float target = f * float(lastTime());
   playTime = target >= 4294967295.0f ? 0xFFFFFFFFu : uint32_t(target);
   fold(playTime);
-  jumped();
+  jumped(false);
 }
 
 // ---- The factory

@@ -57,9 +57,9 @@ class LogFileSensor : public ISeekableSensor {
   uint32_t lastTime() const;
   void fold(uint32_t& time) const;
   void giveUp(const std::string& why);
-  // The play time jumped (a seek, a loop, a stop): the records read so far belong to another
-  // time and the manager hears of it.
-  void jumped();
+  // The play time jumped (a seek, a loop, a stop): the manager hears of it, and the records
+  // read so far, belonging to another time, are no readings unless keepShown (a stop).
+  void jumped(bool keepShown);
 
   SensorManager* manager;
   std::string fileName;

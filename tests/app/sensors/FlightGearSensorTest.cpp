@@ -208,7 +208,7 @@ TEST(FlightGearSensor, ASilentSimulatorLeavesNoValue) {
   advanceTestClock(0.6);
   l.send(record);
   ASSERT_TRUE(waitUntil([&] { return l.sensor.Update(); }));
-  expectReadingsLastFor(&l.sensor, types, FlightGearSensor::STALE_SECS);
+  expectReadingsLastFor(&l.sensor, types, 1.0);
   for (T t : types) EXPECT_EQ(l.sensor.getWarning(t), ISensor::WRONG) << int(t);
 
   l.send(record);

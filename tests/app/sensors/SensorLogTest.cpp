@@ -177,22 +177,42 @@ TEST(SensorLogFile, ARecordBetweenTwoWritesIsNotLost) {
   clearTestClock();
 }
 
-// At the end of a recording that does not loop the last picture stands, as while paused: its
-// values stay readings, however long it stands.
-TEST(SensorLogFile, TheEndOfARecordingHoldsItsLastValues) {
+// Paused or stopped, playback keeps what it showed, also a kind the first group lacks (the
+// attitude comes only with record 10), however long it stands. At the end of a recording that
+// does not loop nothing is renewed: its values go 5 s after the last record was read.
+TEST(SensorLogFile, PauseAndStopKeepWhatWasShownAndTheEndLetsItGo) {
   TempFolder dir;
   setTestClock(1000.0);
   Recording rec;
-  rec.record(dir / "r.dat", 20, 50.0);
+  rec.record(dir / "r.dat", 20, 50.0, 10);  // headings 0 .. 19, 50 ms apart
   Playback p;
   LogFileSensor s(&p.manager, dir / "r.dat", ISensor::GOOD);
   p.manager.setPlaybackLoop(false);
-  play(s, 60, 20.0);
+  const auto shown = [&](T type) { return s.getData(type) != nullptr; };
+  play(s, 30, 20.0);  // to 580 ms, past the attitude
+  ASSERT_TRUE(shown(T::HEADING_DATA) && shown(T::ATTITUDE_DATA));
+  for (const auto state : {SensorManager::PLAYBACK_PAUSED, SensorManager::PLAYBACK_STOPPED}) {
+    p.manager.setPlaybackState(state);
+    play(s, 10, 1000.0);
+    EXPECT_TRUE(shown(T::HEADING_DATA)) << state;
+    EXPECT_TRUE(shown(T::ATTITUDE_DATA)) << state;
+    p.manager.setPlaybackState(SensorManager::PLAYBACK_PLAYING);
+  }
+  EXPECT_EQ(s.getPlayTime(), 0u) << "stopped at the start";
+
+  double lastRead = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    if (s.Update() && s.lastTimeUpdated(T::HEADING_DATA)) lastRead = getSecs();
+    advanceTestClock(0.020);
+  }
   ASSERT_EQ(s.getPlayTime(), 19u * 50);
-  play(s, 20, 1000.0);
-  const auto* heading = static_cast<Heading_Data*>(s.getData(T::HEADING_DATA));
-  ASSERT_NE(heading, nullptr);
-  EXPECT_EQ(heading->heading, 19.0);
+  setTestClock(lastRead + 4.9);
+  s.Update();
+  EXPECT_TRUE(shown(T::HEADING_DATA)) << "4.9 s after the last record";
+  setTestClock(lastRead + 5.1);
+  s.Update();
+  EXPECT_FALSE(shown(T::HEADING_DATA)) << "5.1 s after the last record";
+  EXPECT_FALSE(shown(T::ATTITUDE_DATA));
   clearTestClock();
 }
 

@@ -282,6 +282,38 @@ TEST_F(SensorUpdateTest, AFilteredVerticalSpeedStartsAfreshAfterARecordingJumpsA
   EXPECT_NEAR(manager->getFilteredVerticalSpeed(), -2.5 * f + 2.5 * (1.0 - f), 1e-12);
 }
 
+// The data clock, by which the averages run, stands still where a recording's time does: paused,
+// stopped, and at the end of one that does not loop. It runs while one plays, also at the end of
+// one that loops.
+TEST_F(SensorUpdateTest, TheDataClockStandsStillWhereARecordingsTimeDoes) {
+  load({7});
+  SeekableStandIn recording;
+  manager->registerSeekableSensor(&recording);
+  const struct {
+    const char* what;
+    SensorManager::PLAYBACK_STATE state;
+    bool loop;
+    float position;
+    double runs;  // seconds of data in a second
+  } cases[] = {
+      {"playing", SensorManager::PLAYBACK_PLAYING, false, 0.5f, 1.0},
+      {"paused", SensorManager::PLAYBACK_PAUSED, false, 0.5f, 0.0},
+      {"stopped", SensorManager::PLAYBACK_STOPPED, false, 0.0f, 0.0},
+      {"at the end, no loop", SensorManager::PLAYBACK_PLAYING, false, 1.0f, 0.0},
+      {"at the end of a loop", SensorManager::PLAYBACK_PLAYING, true, 1.0f, 1.0},
+  };
+  for (const auto& c : cases) {
+    manager->setPlaybackState(c.state);
+    manager->setPlaybackLoop(c.loop);
+    recording.position = c.position;
+    manager->Update();
+    const double before = manager->getDataSecs();
+    advanceTestClock(1.0);
+    manager->Update();
+    EXPECT_DOUBLE_EQ(manager->getDataSecs() - before, c.runs) << c.what;
+  }
+}
+
 // A source that stops (its sensor clears the record to no reading) leaves no vertical speed, not
 // the last filtered one, frozen or decaying; its next reading starts the filter afresh.
 TEST_F(SensorUpdateTest, AVerticalSpeedEndsWithItsSourcesReadings) {

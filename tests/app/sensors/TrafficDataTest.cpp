@@ -1,6 +1,7 @@
 // The traffic record: targets in address order, their 53-byte wire form, short pieces.
 #include <gtest/gtest.h>
 
+#include "RateLimitedLog.h"
 #include "SensorTestSupport.h"
 #include "records/traffic/Traffic_Data.h"
 
@@ -116,8 +117,9 @@ TEST(TrafficData, TargetPositionAndShortWireForm) {
 
   TrafficElement t = target(5, "KEEP");
   const uint8_t bytes[52] = {};
+  RateLimitedLog log(stdout);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(t.deserialize(0, bytes, 52), 52u);
+  EXPECT_EQ(t.deserialize(0, bytes, 52, log), 52u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Wrong traffic format.\n");
   EXPECT_EQ(t.name, "KEEP");
   EXPECT_EQ(t.icaoAddress, 5);

@@ -301,6 +301,46 @@ TEST(SDatReceiver, SequenceNumbersComparedModulo256) {
   clearTestClock();
 }
 
+// A sender that sends a kind only in the frames in which its source renewed it, as a GDL90 source
+// forwarded: the altitude eight times a second, the position once a second. The position is a
+// reading in every frame while it comes; once it stops, with the altitude going on, it is no
+// reading 5 s after its last record and not before.
+TEST(SDatReceiver, AKindRenewedOnceASecondStaysAReadingAndGoesFiveSecondsAfterItsLast) {
+  setTestClock(200.0);
+  SDatReceiver receiver(500);
+  const auto position = payloadOf(*makeExample(ISensorData::POSITION_DATA));
+  const auto altitude = payloadOf(*makeExample(ISensorData::ALTITUDE_DATA));
+  const auto record = [](int type, const std::vector<uint8_t>& payload) {
+    const uint8_t seq = UDPForwarder::sequenceNumber(getMilliSecs(), 37);
+    return datagram(type, int(payload.size()), seq, payload);
+  };
+  const auto reads = [&](ISensorData::Type t) {
+    return isReading(receiver.getData(t)) && receiver.getWarning(t) == ISensor::GOOD;
+  };
+  // One frame of 125 ms as the UDP sensor runs it: the frame starts, the datagram is read.
+  const auto frame = [&](bool withPosition) {
+    advanceTestClock(0.125);
+    receiver.startFrame();
+    std::string d = record(ISensorData::ALTITUDE_DATA, altitude);
+    if (withPosition) d += record(ISensorData::POSITION_DATA, position);
+    receiver.scanDatagram(d.data(), int(d.size()));
+  };
+  int missing = 0;
+  for (int f = 0; f <= 320; ++f) {  // 40 s, the last frame with a position
+    frame(f % 8 == 0);
+    missing += !reads(ISensorData::POSITION_DATA);
+  }
+  EXPECT_EQ(missing, 0) << "of 321 frames";
+  int held = 0;
+  for (int f = 0; f < 48; ++f) {
+    frame(false);
+    held += reads(ISensorData::POSITION_DATA);
+  }
+  EXPECT_EQ(held, 39) << "frames of 125 ms after the last position (4.875 s)";
+  EXPECT_TRUE(reads(ISensorData::ALTITUDE_DATA));
+  clearTestClock();
+}
+
 TEST(UDPForwarding, TwoInstancesExchangeRecordsAndWarnings) {
   setTestClock(100.0);
   // A free port for the receiving instance.
@@ -543,6 +583,58 @@ TEST(UDPForwarding, OnlyAForwarderJustSetUpShowsTheNetworkSetUpFirst) {
   }
 }
 
+// Raw samples, traffic reports and uplink frames are messages, each taken as new by a receiver:
+// renewed once at a source, each reaches the receiving instance once over 2 s without news,
+// while the heading, a state, is repeated.
+TEST(UDPForwarding, AMessageReachesTheReceiverOnceAndAStateIsRepeated) {
+  // Records the kinds the forwarder writes, as it asks each one's warning level.
+  struct Source : FakeSensor {
+    using FakeSensor::FakeSensor;
+    WarningLevel getWarning(ISensorData::Type t) override {
+      written = true;
+      return FakeSensor::getWarning(t);
+    }
+    bool written = false;
+  };
+  setTestClock(3600.007);
+  const std::vector<ISensorData::Type> kinds = {ISensorData::HEADING_DATA, ISensorData::RAW_DATA,
+                                                ISensorData::TRAFFIC_DATA,
+                                                ISensorData::UAT_UPLINK_DATA};
+  auto sensor = boundSensor(kinds);
+  Source source("src", kinds, nullptr);
+  for (auto t : kinds) {
+    source.records[t] = makeExample(t);
+    ASSERT_TRUE(isReading(source.getData(t))) << int(t);
+  }
+  UDPForwarder forwarder(nullptr, NetworkControl{}, false, false, "127.0.0.1", boundPort(*sensor),
+                         allTypesOf(source));
+  forwarder.forward(&source);  // makes the socket
+  std::map<ISensorData::Type, int> received;
+  source.hasNewData = true;
+  for (int frame = 0; frame < 125; ++frame) {  // 2 s at 60 frames a second
+    advanceTestClock(0.016);
+    source.written = false;
+    if (source.hasNewData) {
+      forwarder.forward(&source);
+    } else {
+      forwarder.forwardUnchanged(&source);
+    }
+    source.hasNewData = false;
+    // A datagram that went out has been read when the receive time is this frame's.
+    const bool read = updateUntil(*sensor, [&] {
+      for (auto t : kinds) received[t] += sensor->lastTimeUpdated(t);
+      return !source.written || sensor->getReceiver().getMillisSinceReceive() == 0;
+    });
+    ASSERT_TRUE(read) << "frame " << frame;
+  }
+  EXPECT_EQ(received[ISensorData::RAW_DATA], 1);
+  EXPECT_EQ(received[ISensorData::TRAFFIC_DATA], 1);
+  EXPECT_EQ(received[ISensorData::UAT_UPLINK_DATA], 1);
+  EXPECT_GE(received[ISensorData::HEADING_DATA], 8);
+  EXPECT_TRUE(isReading(sensor->getData(ISensorData::HEADING_DATA)));
+  clearTestClock();
+}
+
 // The sending instance falls silent: once the time-out (500 ms) has passed, each kind of value
 // it forwarded is no reading (the localizer's bar goes too) and its traffic leaves the map; its
 // next datagram brings them back. A kind stays a reading while it is renewed.
@@ -587,7 +679,7 @@ TEST(UDPForwarding, ASilentSenderLeavesNoValue) {
 // renewed once and stays valid: for 2 s the receiving instance shows both as readings, a renewed
 // heading within two forward periods, and each kind goes out at least every 250 ms. Then the
 // source loses its altitude without a renewal: it is not sent any more, and the receiver shows
-// it as no reading within its time-out while the heading stays.
+// it as no reading 5 s after its last record, while the heading stays.
 TEST(UDPForwarding, AHealthySourceNeverExpiresAtTheReceiverAndALostKindDoes) {
   // Renews only the kinds in `renewed`; records the kinds the forwarder writes, as it asks each
   // one's warning level while it writes it.
@@ -665,13 +757,20 @@ TEST(UDPForwarding, AHealthySourceNeverExpiresAtTheReceiverAndALostKindDoes) {
   for (auto t : kinds) EXPECT_LE(longestGap[t], uint64_t(UDPForwarder::REPEAT_MS)) << int(t);
 
   source.set(std::make_unique<Altitude_Data>());  // lost, unannounced
-  const uint64_t lostAt = getMilliSecs();
+  const uint64_t lastSent = lastWritten[ISensorData::ALTITUDE_DATA];
   bool altitudeSent = false;
-  while (getMilliSecs() - lostAt < 520) {
-    frame(frames++);
-    altitudeSent = altitudeSent || std::count(source.written.begin(), source.written.end(),
-                                              ISensorData::ALTITUDE_DATA) > 0;
-  }
+  bool held = true;
+  const auto framesUntil = [&](uint64_t ms) {
+    while (getMilliSecs() < ms) {
+      frame(frames++);
+      altitudeSent = altitudeSent || std::count(source.written.begin(), source.written.end(),
+                                                ISensorData::ALTITUDE_DATA) > 0;
+      held = held && readingOf(sensor.get(), ISensorData::ALTITUDE_DATA) != nullptr;
+    }
+  };
+  framesUntil(lastSent + 5000 - 20);
+  EXPECT_TRUE(held) << "until shortly before 5 s after its last record";
+  framesUntil(lastSent + 5000 + 20);
   EXPECT_FALSE(altitudeSent);
   EXPECT_EQ(readingOf(sensor.get(), ISensorData::ALTITUDE_DATA), nullptr);
   EXPECT_NE(readingOf(sensor.get(), ISensorData::HEADING_DATA), nullptr);

@@ -327,7 +327,7 @@ TEST(XPlaneSensor, ASilentSimulatorLeavesNoValue) {
   EXPECT_EQ(readingCount(l.sensor.get(), kinds), kinds.size());
   advanceTestClock(0.6);
   ASSERT_TRUE(l.send(all));
-  expectReadingsLastFor(l.sensor.get(), kinds, XPlaneSensor::STALE_MS / 1000.0);
+  expectReadingsLastFor(l.sensor.get(), kinds, 1.0);
   for (T t : kinds) EXPECT_EQ(l.sensor->getWarning(t), ISensor::WRONG) << int(t);
 
   ASSERT_TRUE(l.send(all));

@@ -428,14 +428,14 @@ TEST_F(ZavUdeTest, DeadReckoningCarriesThePositionOnForTenSecondsAfterThreeGoodF
 }
 
 // The unit falls silent over the Andes (south of the equator, west of Greenwich): what it sent
-// stays a reading for STALE_SECS, then no kind of value is one any more.
+// stays a reading for 3.5 s, then no kind of value is one any more.
 TEST_F(ZavUdeTest, ASilentUnitLeavesNoValue) {
   ASSERT_NO_FATAL_FAILURE(connect());
   unitSends(fixSentences(-32.9, -68.8), T::GPS_DATA);
   unitSends(sentence("PFBX,5,-10,90,2,1000,500,1013,95,0.1"), T::HEADING_DATA);
   for (T::Type t : {T::GPS_DATA, T::POSITION_DATA, T::ATTITUDE_DATA, T::HEADING_DATA, T::AIRSPEED_DATA})
     EXPECT_NE(readingOf(sensor.get(), t), nullptr) << t;
-  advanceTestClock(ZavUdeSensor::STALE_SECS - 0.1);
+  advanceTestClock(3.5 - 0.1);
   sensor->Update();
   EXPECT_NE(readingOf(sensor.get(), T::ATTITUDE_DATA), nullptr);
   advanceTestClock(0.2);

@@ -8,15 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-RateLimitedLog& formatLog() {
-  static RateLimitedLog log(stdout);
-  return log;
-}
-
-}  // namespace
-
 bool TrafficElement::hasPosition() const {
   return std::fabs(longitude - NO_POSITION) >= 1e-8 && std::fabs(latitude - NO_POSITION) >= 1e-8;
 }
@@ -43,9 +34,10 @@ const uint8_t* TrafficElement::serialize(uint8_t, uint32_t* length) {
   return buffer_;
 }
 
-uint32_t TrafficElement::deserialize(uint8_t, const uint8_t* data, uint32_t length) {
+uint32_t TrafficElement::deserialize(uint8_t, const uint8_t* data, uint32_t length,
+                                     RateLimitedLog& log) {
   if (length < WIRE_LENGTH) {
-    formatLog().write("Error: Wrong traffic format.");
+    log.write("Error: Wrong traffic format.");
     return length;
   }
   ByteReader in(data, WIRE_LENGTH);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class RateLimitedLog;
+
 // One traffic target. Wire form, 53 bytes: int32 icaoAddress, float64 longitude, float64
 // latitude, int32 altitude, velocity, climbRate, squawk, capabilityIndex, float32 track, and the
 // name in 9 bytes (its first 9 at most, zero-padded).
@@ -33,9 +35,9 @@ class TrafficElement {
   // The wire form in the target's own buffer; *length becomes 53. The version is not used.
   const uint8_t* serialize(uint8_t version, uint32_t* length);
   // Reads the wire form when at least 53 bytes are given and returns 53; otherwise writes
-  // "Error: Wrong traffic format." to standard output (rate limited: a flood of damaged
+  // "Error: Wrong traffic format." through the reader's log (rate limited: a flood of damaged
   // records prints a few lines), changes nothing and returns `length`.
-  uint32_t deserialize(uint8_t version, const uint8_t* data, uint32_t length);
+  uint32_t deserialize(uint8_t version, const uint8_t* data, uint32_t length, RateLimitedLog& log);
 
   std::string printText() const;
   void print() const;

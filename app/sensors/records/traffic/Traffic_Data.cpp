@@ -32,7 +32,8 @@ bool Traffic_Data::deserialize(const void* data, int length) {
   const uint32_t total = uint32_t(length);
   while (position < total) {
     TrafficElement target;
-    const uint32_t used = target.deserialize(uint8_t(version), bytes + position, total - position);
+    const uint32_t used =
+        target.deserialize(uint8_t(version), bytes + position, total - position, formatLog_);
     if (used < TrafficElement::WIRE_LENGTH) break;  // the short piece was reported and dropped
     position += used;
     // A later target with the same address replaces the earlier one.

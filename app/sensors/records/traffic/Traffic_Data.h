@@ -1,6 +1,7 @@
 #ifndef TRAFFICDATA_H_INCLUDED
 #define TRAFFICDATA_H_INCLUDED
 
+#include "RateLimitedLog.h"
 #include "records/ISensorData.h"
 #include "records/SerializationBuffer.h"
 #include "records/traffic/TrafficElement.h"
@@ -22,7 +23,8 @@ class Traffic_Data : public ISensorData {
   Type getType() const override { return TRAFFIC_DATA; }
   const uint8_t* serialize(int* length) override;
   // Replaces every target. An empty payload leaves none; a trailing piece shorter than one
-  // target prints "Error: Wrong traffic format." and is dropped, the targets before it stay.
+  // target prints "Error: Wrong traffic format." to standard output (a few lines a second for
+  // this record) and is dropped, the targets before it stay.
   bool deserialize(const void* data, int length) override;
   bool isInRange() const override;
   std::string printText() const override;
@@ -32,6 +34,8 @@ class Traffic_Data : public ISensorData {
 
  private:
   SerializationBuffer buffer_{INITIAL_BUFFER};
+  // The record's own: what one link's damaged reports print never holds back another's.
+  RateLimitedLog formatLog_{stdout};
 };
 
 #endif
