@@ -588,22 +588,17 @@ void LogbookManager::reportImport(const std::string& source, size_t merged, size
                L" rows with the date and departure time of another row were merged into it.",
            YELLOW);
   }
-  if (wide > 0) {
-    logLine("Logbook: " + std::to_string(wide) + " rows of " + source + " had more than " +
-            std::to_string(COLUMN_COUNT) + " columns; the columns beyond are not read");
-    banner(L"Logbook: " + std::to_wstring(wide) + L" rows had more than " +
-               std::to_wstring(COLUMN_COUNT) + L" columns; the columns beyond are not read." +
+  // Rows of another number of columns than the logbook's.
+  const auto reportColumns = [&](size_t rows, const std::string& shape) {
+    if (rows == 0) return;
+    logLine("Logbook: " + std::to_string(rows) + " rows of " + source + " had " + shape);
+    banner(L"Logbook: " + std::to_wstring(rows) + L" rows had " + convertUtf8ToWString(shape) + L"." +
                keptNote,
            YELLOW);
-  }
-  if (narrow > 0) {
-    logLine("Logbook: " + std::to_string(narrow) + " rows of " + source + " had fewer than " +
-            std::to_string(COLUMN_COUNT) + " columns; they are read into the first columns");
-    banner(L"Logbook: " + std::to_wstring(narrow) + L" rows had fewer than " +
-               std::to_wstring(COLUMN_COUNT) + L" columns; they are read into the first columns." +
-               keptNote,
-           YELLOW);
-  }
+  };
+  const std::string columns = std::to_string(COLUMN_COUNT) + " columns; ";
+  reportColumns(wide, "more than " + columns + "the columns beyond are not read");
+  reportColumns(narrow, "fewer than " + columns + "they are read into the first columns");
   if (otherHeader) {
     logLine("Logbook: the first line of " + source +
             " is not the logbook's header; the rows are read by the logbook's own columns");
