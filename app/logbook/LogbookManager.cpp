@@ -519,8 +519,12 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   bool firstLine = true, otherHeader = false, ownHeader = false;
   auto take = [&] {
     const std::vector<std::string>& fields = parser.getCurrentCSVLine();
-    // Blank lines (and lines of nothing but commas) hold no flight.
-    if (isBlankLine(fields) && !parser.droppedText()) return;
+    // Blank lines (and lines of nothing but commas) hold no flight; nor does a row whose text
+    // lies beyond the eleventh column alone, which is counted as wide.
+    if (isBlankLine(fields)) {
+      if (parser.droppedText()) ++wide;
+      return;
+    }
     if (firstLine) {
       firstLine = false;
       ownHeader = isOwnHeader(fields) && !parser.droppedText();
