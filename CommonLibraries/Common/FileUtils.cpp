@@ -305,29 +305,33 @@ static bool holdsBytes(const std::string& name, const std::string& bytes) {
   return same;
 }
 
+bool keepBytesAsBackup(const std::string& path, const std::string& bytes, unsigned mode,
+                       std::string* kept) {
+  if (kept) kept->clear();
+  // A file set aside again unchanged (it is read at every start until it is replaced) keeps its
+  // one backup instead of a new copy each time.
+  struct stat st;
+  for (int n = 0; n <= MAX_BACKUPS; ++n) {
+    const std::string name = numberedBackupName(path, n);
+    if (::lstat(name.c_str(), &st) != 0) break;
+    if (S_ISREG(st.st_mode) && holdsBytes(name, bytes)) {
+      if (kept) *kept = name;
+      return true;
+    }
+  }
+  const std::string backup = writeNewBackup(path, bytes, int(mode));
+  if (!backup.empty() && kept) *kept = backup;
+  return !backup.empty();
+}
+
 bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept) {
   if (kept) kept->clear();
   std::string bytes;
   unsigned mode = 0600;
-  std::string backup;
-  if (readWholeFileCapped(path, bytes, maxBytes, &mode)) {
-    // A file set aside again unchanged (it is read at every start until it is replaced) keeps
-    // its one backup instead of a new copy each time.
-    struct stat st;
-    for (int n = 0; n <= MAX_BACKUPS; ++n) {
-      const std::string name = numberedBackupName(path, n);
-      if (::lstat(name.c_str(), &st) != 0) break;
-      if (S_ISREG(st.st_mode) && holdsBytes(name, bytes)) {
-        if (kept) *kept = name;
-        return true;
-      }
-    }
-    backup = writeNewBackup(path, bytes, int(mode));
-  } else {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    backup = moveToNewBackup(path);
-  }
+  if (readWholeFileCapped(path, bytes, maxBytes, &mode)) return keepBytesAsBackup(path, bytes, mode, kept);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string backup = moveToNewBackup(path);
   if (!backup.empty() && kept) *kept = backup;
   return !backup.empty();
 }

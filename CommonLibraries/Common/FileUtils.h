@@ -77,6 +77,10 @@ std::string moveToNewBackup(const std::string& path);
 // name was free or `path` is no regular file (a folder is never moved); the caller must then not
 // write over `path`.
 bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept = nullptr);
+// keepAsBackup of a file whose bytes and permission the caller has read already (a large file
+// is not read twice).
+bool keepBytesAsBackup(const std::string& path, const std::string& bytes, unsigned mode,
+                       std::string* kept = nullptr);
 
 // Renames `from` to `to` only while nothing is at `to`: a file appearing there meanwhile is never
 // replaced. False (errno EEXIST when the name is taken) on any failure. Where the file system

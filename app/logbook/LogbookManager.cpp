@@ -293,8 +293,13 @@ std::string TimeSum::text() const {
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
+  const bool exists = fileExists(path);
+  // The bytes read stay for the backup of a file that is refused: a large file is read once.
+  std::string text;
+  unsigned mode = 0600;
+  const bool loaded = exists && readFileToImport(path, text, &mode);
   readingOwnFile = true;
-  const bool read = fileExists(path) && importCSVFromFile(path, false);
+  const bool read = loaded && importText(text, false, path);
   readingOwnFile = false;
   if (read) {
     backupBeforeSave = lastImportLost;
@@ -307,11 +312,12 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
              L"kept as a backup at the next save.",
              YELLOW);
     }
-  } else if (fileExists(path)) {
+  } else if (exists) {
     // Nothing of a file that could not be read may be overwritten by the next save.
     const std::wstring why = convertUtf8ToWString(lastImportRefusal);
     std::string kept;
-    if (keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+    if (loaded ? keepBytesAsBackup(path, text, mode, &kept)
+               : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
       logLine("Logbook: " + path + " could not be read (" + lastImportRefusal + "); it is kept as " + kept);
       banner(L"The logbook could not be read (" + why + L"). It is kept as data/" +
                  convertUtf8ToWString(fileNameOf(kept)) + L".",
@@ -323,6 +329,7 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
       banner(L"The logbook could not be read (" + why + L"). Changes are not saved.", RED);
     }
   }
+  std::string().swap(text);
   config = std::make_unique<IniFile>(resolve(CONFIG_FILE));
   logMode = convertStringTo<int>(config->get("", "logMode")) == MANUAL ? MANUAL : AUTO;
 }
@@ -613,15 +620,17 @@ void LogbookManager::reportImport(const std::string& source, size_t merged, size
   }
 }
 
+bool LogbookManager::readFileToImport(const std::string& path, std::string& text, unsigned* mode) {
+  if (readWholeFileCapped(path, text, MAX_IMPORT_BYTES, mode)) return true;
+  struct stat st {};
+  const bool large = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                     uint64_t(st.st_size) > MAX_IMPORT_BYTES;
+  return refuseImport(path, large ? "it is larger than 64 MiB" : "it cannot be read");
+}
+
 bool LogbookManager::importCSVFromFile(const std::string& path, bool merge) {
   std::string text;
-  if (!readWholeFileCapped(path, text, MAX_IMPORT_BYTES)) {
-    struct stat st {};
-    const bool large = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                       uint64_t(st.st_size) > MAX_IMPORT_BYTES;
-    return refuseImport(path, large ? "it is larger than 64 MiB" : "it cannot be read");
-  }
-  return importText(text, merge, path);
+  return readFileToImport(path, text) && importText(text, merge, path);
 }
 
 // ---- Mode -------------------------------------------------------------------------------------

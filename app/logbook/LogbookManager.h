@@ -241,6 +241,9 @@ class LogbookManager {
   // Why the last import was refused, for the banner ("it is larger than 64 MiB").
   std::string lastImportRefusal;
 
+  // Reads the file to import whole (and its permission); false, with the refusal logged, when
+  // it cannot be read or is larger than MAX_IMPORT_BYTES.
+  bool readFileToImport(const std::string& path, std::string& text, unsigned* mode = nullptr);
   // importCSV, naming `source` in its messages.
   bool importText(const std::string& text, bool merge, const std::string& source);
   // Logs the refusal and keeps its reason; false.
