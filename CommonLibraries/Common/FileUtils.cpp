@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -11,6 +12,28 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Creates a new temporary file in the folder of `target` and returns its descriptor (-1 on
+// failure); `name` receives its path.
+int createTemporaryBeside(const std::string& target, std::string* name) {
+  const size_t slash = target.find_last_of('/');
+  const std::string prefix =
+      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  // Keep the temporary name within the file-name limit of the folder.
+  const std::string base = target.substr(prefix.size()).substr(0, 200);
+  const std::string pattern = prefix + "." + base + ".tmp-XXXXXX";
+  std::vector<char> chars(pattern.begin(), pattern.end());
+  chars.push_back('\0');
+  // mkostemp creates the file 0600: contents meant for the owner only are never readable by
+  // others, not even for a moment.
+  const int fd = ::mkostemp(chars.data(), O_CLOEXEC);
+  if (fd >= 0) *name = chars.data();
+  return fd;
+}
+
+}  // namespace
 
 bool readWholeFileCapped(const std::string& path, std::string& bytes, size_t maxBytes,
                          unsigned* mode) {
@@ -94,20 +117,8 @@ bool AtomicFileWriter::open(const std::string& path, int mode) {
   }
   if (mode >= 0) fileMode = mode_t(mode) & 07777;
 
-  const size_t slash = m_target.find_last_of('/');
-  const std::string prefix =
-      slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-  // Keep the temporary name within the file-name limit of the folder.
-  const std::string base = m_target.substr(prefix.size()).substr(0, 200);
-  const std::string pattern = prefix + "." + base + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-
-  // mkostemp creates the file 0600: contents meant for the owner only are never readable by
-  // others, not even for a moment.
-  m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+  m_fd = createTemporaryBeside(m_target, &m_temp);
   if (m_fd < 0) return false;
-  m_temp = name.data();
   m_ok = ::fchmod(m_fd, fileMode) == 0;
   if (!m_ok) discard();
   return m_ok;
@@ -211,47 +222,116 @@ bool isSafePathComponent(const std::string& name) {
   return true;
 }
 
+void (*beforeBackupIsPlaced)(const std::string& name) = nullptr;
+
 static std::string numberedBackupName(const std::string& path, int n) {
   return n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
 }
 
-std::string freeBackupPath(const std::string& path) {
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // A file system without the refusing rename: a link cannot replace either.
   struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Places something under the first backup name of `path` that nobody holds: `place` is tried
+// with each name in turn and fails with EEXIST where the name is taken. The name used; empty
+// when every name is taken or `place` failed otherwise.
+template <typename Place>
+static std::string placeUnderFreeBackupName(const std::string& path, Place place) {
   for (int n = 0; n <= MAX_BACKUPS; ++n) {
-    std::string name = numberedBackupName(path, n);
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    const std::string name = numberedBackupName(path, n);
+    if (beforeBackupIsPlaced) beforeBackupIsPlaced(name);
+    if (place(name)) {
+      syncDirectory(directoryOf(name));
+      return name;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) break;
   }
   return std::string();
+}
+
+std::string writeNewBackup(const std::string& path, const std::string& bytes, int mode) {
+  // The bytes are written and synced under a temporary name first, so a backup is never seen
+  // half written.
+  std::string temp;
+  const int fd = createTemporaryBeside(path, &temp);
+  if (fd < 0) return std::string();
+  bool ok = ::fchmod(fd, mode_t(mode) & 07777) == 0 && writeAllBytes(fd, bytes.data(), bytes.size()) &&
+            ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  std::string backup;
+  if (ok)
+    backup = placeUnderFreeBackupName(
+        path, [&](const std::string& name) { return renameWithoutReplacing(temp, name); });
+  if (backup.empty()) ::unlink(temp.c_str());
+  return backup;
+}
+
+std::string moveToNewBackup(const std::string& path) {
+  return placeUnderFreeBackupName(
+      path, [&](const std::string& name) { return renameWithoutReplacing(path, name); });
+}
+
+// Whether the regular file `name` holds exactly `bytes`; read piece by piece, so a large file is
+// never held twice.
+static bool holdsBytes(const std::string& name, const std::string& bytes) {
+  const int fd = openRegularFile(name);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) == bytes.size();
+  char buf[65536];
+  size_t at = 0;
+  while (same) {
+    const ssize_t n = ::read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    same = size_t(n) <= bytes.size() - at && bytes.compare(at, size_t(n), buf, size_t(n)) == 0;
+    at += size_t(n);
+  }
+  ::close(fd);
+  return same;
+}
+
+bool keepBytesAsBackup(const std::string& path, const std::string& bytes, unsigned mode,
+                       std::string* kept) {
+  if (kept) kept->clear();
+  // A file set aside again unchanged (it is read at every start until it is replaced) keeps its
+  // one backup instead of a new copy each time.
+  struct stat st;
+  for (int n = 0; n <= MAX_BACKUPS; ++n) {
+    const std::string name = numberedBackupName(path, n);
+    if (::lstat(name.c_str(), &st) != 0) break;
+    if (S_ISREG(st.st_mode) && holdsBytes(name, bytes)) {
+      if (kept) *kept = name;
+      return true;
+    }
+  }
+  const std::string backup = writeNewBackup(path, bytes, int(mode));
+  if (!backup.empty() && kept) *kept = backup;
+  return !backup.empty();
 }
 
 bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept) {
   if (kept) kept->clear();
   std::string bytes;
   unsigned mode = 0600;
-  std::string backup;
-  bool done = false;
-  if (readWholeFileCapped(path, bytes, maxBytes, &mode)) {
-    // A file set aside again unchanged (it is read at every start until it is replaced) keeps
-    // its one backup instead of a new copy each time.
-    struct stat st;
-    for (int n = 0; n <= MAX_BACKUPS; ++n) {
-      const std::string name = numberedBackupName(path, n);
-      if (::lstat(name.c_str(), &st) != 0) break;
-      std::string old;
-      if (S_ISREG(st.st_mode) && size_t(st.st_size) == bytes.size() &&
-          readWholeFileCapped(name, old, maxBytes) && old == bytes) {
-        if (kept) *kept = name;
-        return true;
-      }
-    }
-    backup = freeBackupPath(path);
-    done = !backup.empty() && saveFileAtomically(backup, bytes, int(mode));
-  } else {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    backup = freeBackupPath(path);
-    done = !backup.empty() && std::rename(path.c_str(), backup.c_str()) == 0;
-  }
-  if (done && kept) *kept = backup;
-  return done;
+  if (readWholeFileCapped(path, bytes, maxBytes, &mode)) return keepBytesAsBackup(path, bytes, mode, kept);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string backup = moveToNewBackup(path);
+  if (!backup.empty() && kept) *kept = backup;
+  return !backup.empty();
 }

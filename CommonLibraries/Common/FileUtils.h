@@ -57,18 +57,40 @@ class AtomicFileWriter {
   bool m_ok = false;
 };
 
-// The name a file set aside as a backup gets: "<path>.bak", else the first free one of
-// "<path>.1.bak", "<path>.2.bak", ... up to MAX_BACKUPS, so a backup never replaces an earlier
-// one. Empty when every name is taken.
+// Backups of a file are named "<path>.bak", then "<path>.1.bak", "<path>.2.bak", ... up to
+// MAX_BACKUPS. Each is placed under the first of these names that nobody holds at the moment it
+// is placed, by a call that refuses a name taken meanwhile: a backup never replaces a file.
 constexpr int MAX_BACKUPS = 999;
-std::string freeBackupPath(const std::string& path);
 
-// Keeps the file `path`, which could not be used, under freeBackupPath(path) before anything
-// replaces it: a copy when it is a regular file of at most `maxBytes` that can be read, else the
-// file itself is renamed. `kept` receives the backup's path. False when neither worked, no name
-// was free or `path` is no regular file (a folder is never moved); the caller must then not
+// Writes `bytes` as a new backup of `path` (with permission `mode`, synced), under the first free
+// backup name. Its path; empty when every name is taken or it could not be written.
+std::string writeNewBackup(const std::string& path, const std::string& bytes, int mode);
+
+// Moves `path` itself (a file, or a folder) to the first free backup name. Its new path; empty
+// when it could not be moved.
+std::string moveToNewBackup(const std::string& path);
+
+// Keeps the file `path`, which could not be used, as a backup before anything replaces it: a
+// copy (writeNewBackup with its mode) when it is a regular file of at most `maxBytes` that can be
+// read, else the file itself is moved (moveToNewBackup). A file equal to one of its backups
+// already there keeps that one. `kept` receives the backup's path. False when neither worked, no
+// name was free or `path` is no regular file (a folder is never moved); the caller must then not
 // write over `path`.
 bool keepAsBackup(const std::string& path, size_t maxBytes, std::string* kept = nullptr);
+// keepAsBackup of a file whose bytes and permission the caller has read already (a large file
+// is not read twice).
+bool keepBytesAsBackup(const std::string& path, const std::string& bytes, unsigned mode,
+                       std::string* kept = nullptr);
+
+// Renames `from` to `to` only while nothing is at `to`: a file appearing there meanwhile is never
+// replaced. False (errno EEXIST when the name is taken) on any failure. Where the file system
+// cannot refuse within the rename, a regular file is linked under the new name and unlinked
+// from the old one; a folder is then not moved.
+bool renameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Called with each backup name just before a backup is placed under it; tests make a file
+// appear there. Unset in the program.
+extern void (*beforeBackupIsPlaced)(const std::string& name);
 
 // The absolute path with every link and "." or ".." resolved; empty when it does not exist.
 std::string realPathOf(const std::string& path);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -108,6 +109,54 @@ bool isBlankLine(const std::vector<std::string>& fields) {
   return true;
 }
 
+// What a text holds in rows before any is read: the lines that hold a field with text (a blank
+// line or one of nothing but commas holds no flight), and whether the text ends inside a quoted
+// field. Quotes are read as the CSV parser reads them: one opens a quoted part anywhere, a
+// doubled one inside stands for a quote.
+struct RowCount {
+  size_t rows = 0;
+  bool endsInsideQuotes = false;
+};
+
+RowCount countRows(const std::string& text) {
+  enum { OUTSIDE, INSIDE, AFTER_QUOTE } state = OUTSIDE;
+  bool hasText = false;
+  RowCount count;
+  for (const char c : text) {
+    if (state == INSIDE) {
+      if (c == '"')
+        state = AFTER_QUOTE;
+      else
+        hasText = true;
+      continue;
+    }
+    if (state == AFTER_QUOTE) {
+      state = OUTSIDE;
+      if (c == '"') {
+        state = INSIDE;
+        hasText = true;
+        continue;
+      }
+    }
+    if (c == '"') {
+      state = INSIDE;
+    } else if (c == '\n') {
+      count.rows += hasText ? 1 : 0;
+      hasText = false;
+    } else if (c != ',' && c != '\r') {
+      hasText = true;
+    }
+  }
+  count.rows += hasText ? 1 : 0;
+  count.endsInsideQuotes = state == INSIDE;
+  return count;
+}
+
+bool isSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -119,17 +168,19 @@ std::string joinNonEmpty(const std::string& a, const std::string& b, const char*
   return a + separator + b;
 }
 
-// Landings merged by adding: empty (none) or at most this many, digits only.
-constexpr long long MAX_ADDED_LANDINGS = 1000000;
-
-bool readLandingCount(const std::string& text, long long* count) {
+// A landings text as the column reads it: an optional sign and decimal digits (white space
+// around them skipped, as a reader of numbers skips it), or nothing (no landings, 0). False for
+// any other text and for a number beyond 64 bits.
+bool readLandings(const std::string& text, int64_t* count) {
   *count = 0;
-  if (text.size() > 7) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    *count = *count * 10 + (c - '0');
-  }
-  return *count <= MAX_ADDED_LANDINGS;
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return true;
+  const std::string number = text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
+  if (!LogbookManager::isValidValue(LogbookManager::LANDINGS_COLUMN, number)) return false;
+  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+  const char* last = number.data() + number.size();
+  const auto read = std::from_chars(first, last, *count);
+  return read.ec == std::errc() && read.ptr == last;
 }
 
 std::string combine(int type, const std::string& first, const std::string& second) {
@@ -141,10 +192,11 @@ std::string combine(int type, const std::string& first, const std::string& secon
     case LogbookManager::TIME:
       return addTimeFields(first, second);
     case LogbookManager::INTEGER: {
-      // Only counts a pilot can have are added; anything else (a sign, a huge number, text)
-      // stays as it was written, both values kept, rather than a sum that overflows.
-      long long a = 0, b = 0;
-      if (readLandingCount(first, &a) && readLandingCount(second, &b)) return std::to_string(a + b);
+      // Summed in 64 bits; a text that is no number, or a sum beyond 64 bits, keeps both values
+      // as written rather than losing one.
+      int64_t a = 0, b = 0, sum = 0;
+      if (readLandings(first, &a) && readLandings(second, &b) && !__builtin_add_overflow(a, b, &sum))
+        return std::to_string(sum);
       return joinNonEmpty(first, second, " + ");
     }
     case LogbookManager::DECIMAL: {
@@ -241,16 +293,31 @@ std::string TimeSum::text() const {
 
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
+  const bool exists = fileExists(path);
+  // The bytes read stay for the backup of a file that is refused: a large file is read once.
+  std::string text;
+  unsigned mode = 0600;
+  const bool loaded = exists && readFileToImport(path, text, &mode);
   readingOwnFile = true;
-  const bool read = fileExists(path) && importCSVFromFile(path, false);
+  const bool read = loaded && importText(text, false, path);
   readingOwnFile = false;
   if (read) {
     backupBeforeSave = lastImportLost;
-  } else if (fileExists(path)) {
+    // A save writes through a link: a file there that is not a logbook (none of the files the
+    // program writes lacks the header) is kept before it is written over.
+    if (!backupBeforeSave && lastImportHeaderless && isSymbolicLink(path)) {
+      backupBeforeSave = true;
+      logLine("Logbook: " + path + " links to a file without the logbook's header; it is kept at the next save");
+      banner(L"Logbook: data/logbook.csv links to a file without the logbook's header. The file is "
+             L"kept as a backup at the next save.",
+             YELLOW);
+    }
+  } else if (exists) {
     // Nothing of a file that could not be read may be overwritten by the next save.
     const std::wstring why = convertUtf8ToWString(lastImportRefusal);
     std::string kept;
-    if (keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+    if (loaded ? keepBytesAsBackup(path, text, mode, &kept)
+               : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
       logLine("Logbook: " + path + " could not be read (" + lastImportRefusal + "); it is kept as " + kept);
       banner(L"The logbook could not be read (" + why + L"). It is kept as data/" +
                  convertUtf8ToWString(fileNameOf(kept)) + L".",
@@ -262,6 +329,7 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
       banner(L"The logbook could not be read (" + why + L"). Changes are not saved.", RED);
     }
   }
+  std::string().swap(text);
   config = std::make_unique<IniFile>(resolve(CONFIG_FILE));
   logMode = convertStringTo<int>(config->get("", "logMode")) == MANUAL ? MANUAL : AUTO;
 }
@@ -443,21 +511,31 @@ bool LogbookManager::importCSV(const std::string& text, bool merge) {
 
 bool LogbookManager::importText(const std::string& text, bool merge, const std::string& source) {
   lastImportRefusal.clear();
-  // The whole text is checked before anything changes: a binary or cut file is refused.
+  // The whole text is checked before any flight is built, so a text that is refused costs no
+  // more than itself: a binary or cut file, or more rows than a logbook holds.
   if (!isUtf8Text(text)) return refuseImport(source, "it is no UTF-8 text");
+  const RowCount rows = countRows(text);
+  if (rows.endsInsideQuotes) return refuseImport(source, "it ends inside a quoted field");
+  if (rows.rows > MAX_ENTRIES + 1)  // a header line and the flights
+    return refuseImport(source, "it holds more than " + std::to_string(MAX_ENTRIES) + " flights");
   // Read into a store of its own: a row joins it at once (a row of an earlier key is counted,
   // not kept), so memory follows the flights kept, whatever the shape of the file.
   std::map<std::string, Entry> read;
   CSVParser parser(',', COLUMN_COUNT);
-  size_t merged = 0, wide = 0;
-  bool firstLine = true, otherHeader = false, tooMany = false;
+  size_t merged = 0, wide = 0, narrow = 0;
+  bool firstLine = true, otherHeader = false, ownHeader = false;
   auto take = [&] {
     const std::vector<std::string>& fields = parser.getCurrentCSVLine();
-    // Blank lines (and lines of nothing but commas) hold no flight.
-    if (isBlankLine(fields) && !parser.droppedText()) return;
+    // Blank lines (and lines of nothing but commas) hold no flight; nor does a row whose text
+    // lies beyond the eleventh column alone, which is counted as wide.
+    if (isBlankLine(fields)) {
+      if (parser.droppedText()) ++wide;
+      return;
+    }
     if (firstLine) {
       firstLine = false;
-      if (isOwnHeader(fields) && !parser.droppedText()) return;
+      ownHeader = isOwnHeader(fields) && !parser.droppedText();
+      if (ownHeader) return;
       // A header of other titles: its rows are read by the logbook's own columns; the file
       // is kept as it was before it is written over.
       if (isTitleLine(fields)) {
@@ -466,29 +544,27 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
       }
     }
     if (parser.droppedText()) ++wide;
+    // A row of fewer columns is no row of the logbook's (a file of other separators reads so):
+    // what it holds lands in the first columns.
+    if (parser.getCurrentFieldCount() < COLUMN_COUNT) ++narrow;
     Entry entry;
     std::copy(fields.begin(), fields.begin() + COLUMN_COUNT, entry.begin());
     std::string key = getKeyFromEntry(entry);
     if (read.count(key)) {
       ++merged;
-    } else if (read.size() >= MAX_ENTRIES) {
-      tooMany = true;
     } else {
       read.emplace(std::move(key), std::move(entry));
     }
   };
   try {
-    for (size_t i = 0; i < text.size() && !tooMany; ++i) {
-      if (parser.parse(text[i])) take();
+    for (const char c : text) {
+      if (parser.parse(c)) take();
     }
-    if (!tooMany && parser.isInsideQuotes())
-      return refuseImport(source, "it ends inside a quoted field");
-    if (!tooMany && parser.finish()) take();
+    if (parser.isInsideQuotes()) return refuseImport(source, "it ends inside a quoted field");
+    if (parser.finish()) take();
   } catch (const std::bad_alloc&) {
     return refuseImport(source, "it is too large to be held");
   }
-  if (tooMany)
-    return refuseImport(source, "it holds more than " + std::to_string(MAX_ENTRIES) + " flights");
 
   endLogging(true);
   if (merge) {
@@ -498,8 +574,9 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   } else {
     entries.swap(read);
   }
-  reportImport(source, merged, wide, otherHeader);
-  lastImportLost = merged > 0 || wide > 0 || otherHeader;
+  reportImport(source, merged, wide, narrow, otherHeader);
+  lastImportLost = merged > 0 || wide > 0 || narrow > 0 || otherHeader;
+  lastImportHeaderless = !ownHeader && !text.empty();
   return true;
 }
 
@@ -510,7 +587,7 @@ bool LogbookManager::refuseImport(const std::string& source, const std::string& 
 }
 
 void LogbookManager::reportImport(const std::string& source, size_t merged, size_t wide,
-                                  bool otherHeader) const {
+                                  size_t narrow, bool otherHeader) const {
   // The logbook's own file is kept whole before the save that would drop what was not read.
   const std::wstring keptNote =
       readingOwnFile ? L" The file is kept as a backup at the next save." : L"";
@@ -522,14 +599,17 @@ void LogbookManager::reportImport(const std::string& source, size_t merged, size
                L" rows with the date and departure time of another row were merged into it.",
            YELLOW);
   }
-  if (wide > 0) {
-    logLine("Logbook: " + std::to_string(wide) + " rows of " + source + " had more than " +
-            std::to_string(COLUMN_COUNT) + " columns; the columns beyond are not read");
-    banner(L"Logbook: " + std::to_wstring(wide) + L" rows had more than " +
-               std::to_wstring(COLUMN_COUNT) + L" columns; the columns beyond are not read." +
+  // Rows of another number of columns than the logbook's.
+  const auto reportColumns = [&](size_t rows, const std::string& shape) {
+    if (rows == 0) return;
+    logLine("Logbook: " + std::to_string(rows) + " rows of " + source + " had " + shape);
+    banner(L"Logbook: " + std::to_wstring(rows) + L" rows had " + convertUtf8ToWString(shape) + L"." +
                keptNote,
            YELLOW);
-  }
+  };
+  const std::string columns = std::to_string(COLUMN_COUNT) + " columns; ";
+  reportColumns(wide, "more than " + columns + "the columns beyond are not read");
+  reportColumns(narrow, "fewer than " + columns + "they are read into the first columns");
   if (otherHeader) {
     logLine("Logbook: the first line of " + source +
             " is not the logbook's header; the rows are read by the logbook's own columns");
@@ -540,15 +620,17 @@ void LogbookManager::reportImport(const std::string& source, size_t merged, size
   }
 }
 
+bool LogbookManager::readFileToImport(const std::string& path, std::string& text, unsigned* mode) {
+  if (readWholeFileCapped(path, text, MAX_IMPORT_BYTES, mode)) return true;
+  struct stat st {};
+  const bool large = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                     uint64_t(st.st_size) > MAX_IMPORT_BYTES;
+  return refuseImport(path, large ? "it is larger than 64 MiB" : "it cannot be read");
+}
+
 bool LogbookManager::importCSVFromFile(const std::string& path, bool merge) {
   std::string text;
-  if (!readWholeFileCapped(path, text, MAX_IMPORT_BYTES)) {
-    struct stat st {};
-    const bool large = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                       uint64_t(st.st_size) > MAX_IMPORT_BYTES;
-    return refuseImport(path, large ? "it is larger than 64 MiB" : "it cannot be read");
-  }
-  return importText(text, merge, path);
+  return readFileToImport(path, text) && importText(text, merge, path);
 }
 
 // ---- Mode -------------------------------------------------------------------------------------

@@ -161,9 +161,10 @@ class LogbookManager {
   // Rows are read by the logbook's eleven columns. A first line of the logbook's titles is the
   // header and never an entry; a first line without a digit is a header of other titles and
   // passed over; any other first line is a flight. Rows merged into an earlier one of the same
-  // key, rows with text beyond the eleventh column and a foreign header are counted in one log
-  // line and a banner each. A text that is no UTF-8 (a binary file), ends inside a quoted field
-  // (a cut file) or holds more than MAX_ENTRIES flights is refused: false, nothing changed.
+  // key, rows with text beyond the eleventh column, rows of fewer columns and a foreign header
+  // are counted in one log line and a banner each. A text that is no UTF-8 (a binary file), ends
+  // inside a quoted field (a cut file) or holds more rows than a header and MAX_ENTRIES flights
+  // is refused before any flight is built: false, nothing changed.
   // Does not save.
   bool importCSV(const std::string& text, bool merge);
   // importCSV of the file's bytes; false, with nothing changed (a logging not ended), when the
@@ -230,19 +231,26 @@ class LogbookManager {
   // as it was read as a backup before writing over it.
   bool backupBeforeSave = false;
 
-  // Whether the last import merged rows, dropped columns or passed over a foreign header.
+  // Whether the last import merged rows, dropped columns, read rows of fewer columns or passed
+  // over a foreign header.
   bool lastImportLost = false;
+  // Whether the last import read a text that did not begin with the logbook's header.
+  bool lastImportHeaderless = false;
   // Set while the constructor reads the logbook's own file.
   bool readingOwnFile = false;
   // Why the last import was refused, for the banner ("it is larger than 64 MiB").
   std::string lastImportRefusal;
 
+  // Reads the file to import whole (and its permission); false, with the refusal logged, when
+  // it cannot be read or is larger than MAX_IMPORT_BYTES.
+  bool readFileToImport(const std::string& path, std::string& text, unsigned* mode = nullptr);
   // importCSV, naming `source` in its messages.
   bool importText(const std::string& text, bool merge, const std::string& source);
   // Logs the refusal and keeps its reason; false.
   bool refuseImport(const std::string& source, const std::string& why);
   // The log line and banner of each kind of row not taken as it stood.
-  void reportImport(const std::string& source, size_t merged, size_t wide, bool otherHeader) const;
+  void reportImport(const std::string& source, size_t merged, size_t wide, size_t narrow,
+                    bool otherHeader) const;
 };
 
 // Time texts "HH:MM:SS" (hours not limited to 24).

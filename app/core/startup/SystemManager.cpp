@@ -98,7 +98,7 @@ bool pathExists(const std::string& path)
 constexpr size_t MAX_SMALL_FILE_BYTES = IniFile::kMaxFileBytes;
 
 // Before a default replaces a settings file, a different file that was there is kept beside it
-// (freeBackupPath: an earlier backup is never replaced), so a user's settings are never lost
+// (under a free backup name: an earlier backup is never replaced), so a user's settings are never lost
 // without a trace. `mode`, when not negative, is the permission of the copy; otherwise it keeps
 // the original's. Returns the backup's path, empty when none was made.
 std::string keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
@@ -110,8 +110,7 @@ std::string keepBackup(const std::string& path, const std::string& replacement, 
     // its one copy.
     std::string backup;
     const bool kept = mode < 0 ? keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup)
-                               : !(backup = freeBackupPath(path)).empty() &&
-                                     saveFileAtomically(backup, old, mode);
+                               : !(backup = writeNewBackup(path, old, mode)).empty();
     if (!kept) {
         std::cerr << "Could not keep a copy of " << path << " before replacing it" << std::endl;
         return std::string();
@@ -447,28 +446,35 @@ bool SystemManager::askAgainForStorageLocations(const std::string& problem)
               << " could not be read or name no usable location: " << problem << std::endl;
     if (!m_device)
         return true; // nobody to ask: the locations stay as the file gives them
-    // Nothing of the damaged file is lost: it stays beside as "data.ini.bak". A file that cannot
-    // even be read is moved there whole, so the new choice can take its place.
+    // Nothing of the damaged file is lost: it stays beside as "data.ini.bak" (or the next free
+    // backup name). A file that cannot even be read, or a folder in its place, is moved there
+    // whole, so the new choice can take its place.
     std::string text;
     std::string backup;
     bool moved = false;
     if (readWholeFileCapped(path, text, MAX_SMALL_FILE_BYTES)) {
-        backup = keepBackup(path, std::string());
+        keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup);
     } else {
-        backup = freeBackupPath(path);
-        moved = !backup.empty() && std::rename(path.c_str(), backup.c_str()) == 0;
-        if (!moved)
-            std::cerr << "Could not keep " << path << " as a backup" << std::endl;
+        backup = moveToNewBackup(path);
+        moved = !backup.empty();
     }
-    const std::wstring kept = backup.empty() ? L"data/data.ini.bak"
-                                             : L"data/" + convertUtf8ToWString(fileNameOf(backup));
-    const std::wstring notice =
-        L"The storage settings in data/data.ini could not be used: " + convertUtf8ToWString(problem) +
-        L". They are kept as " + kept + L".\nPlease choose the storage locations again.";
+    const std::wstring unusable =
+        L"The storage settings in data/data.ini could not be used: " + convertUtf8ToWString(problem) + L".";
+    if (backup.empty()) {
+        // A choice could only be stored over the one copy of the old settings.
+        std::cerr << "Could not keep " << path << " as a backup; it is left as it is" << std::endl;
+        showMessageUntilDismissed((unusable + L"\nNo backup of them could be made, so they are left as "
+                                              L"they are. You will be asked again at the next start.")
+                                      .c_str());
+        return false;
+    }
+    const std::wstring notice = unusable + L" They are kept as data/" +
+                                convertUtf8ToWString(fileNameOf(backup)) +
+                                L".\nPlease choose the storage locations again.";
     const bool chosen = runLocationDialog(notice);
     // Without a choice everything stays as it was, so the next start asks again.
     if (!chosen && moved)
-        std::rename(backup.c_str(), path.c_str());
+        renameWithoutReplacing(backup, path);
     return chosen;
 }
 

@@ -170,8 +170,9 @@ private:
     // cannot be read, or one of the four locations is not an absolute path of a folder that
     // exists and can be written.
     std::string storageSettingsProblem() const;
-    // Says what is wrong with the storage settings, keeps them as "data/data.ini.bak" and asks
-    // for the locations again; false when the user was asked and chose nothing.
+    // Says what is wrong with the storage settings, keeps them as "data/data.ini.bak" (or the
+    // next free backup name) and asks for the locations again; false when the user was asked and
+    // chose nothing. When no backup can be made it says so, asks nothing and leaves the file.
     bool askAgainForStorageLocations(const std::string& problem);
     // A message box with OK, shown until the user closes it or the window.
     void showMessageUntilDismissed(const wchar_t* text);

@@ -188,6 +188,65 @@ TEST(KeepAsBackup, AnEarlierBackupIsNeverReplacedAndTheSameFileIsKeptOnce) {
   EXPECT_FALSE(exists(f + ".3.bak"));
 }
 
+// Another program writes a file under the backup name just as the backup is placed there: the
+// backup takes the next name and the other file keeps its bytes, for a copy, a moved file, a
+// copy of a chosen mode and a moved folder alike.
+std::string appearingName;
+void makeAppear(const std::string& name) {
+  if (name == appearingName) writeFile(name, "someone else's");
+}
+
+TEST(KeepAsBackup, AFileAppearingUnderTheBackupNameIsNeverReplaced) {
+  TempFolder t;
+  beforeBackupIsPlaced = makeAppear;
+  const std::string copied = t / "copied.ini", moved = t / "moved.ini", chosen = t / "hotspot.ini",
+                    folder = t / "folder";
+  writeFile(copied, "copy me");
+  writeFile(moved, std::string(101, 'm'));
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    std::function<std::string()> keep;
+    std::string bytes;  // empty: a folder
+  } cases[] = {
+      {copied, [&] { std::string k; return keepAsBackup(copied, 100, &k) ? k : ""; }, "copy me"},
+      {moved, [&] { std::string k; return keepAsBackup(moved, 100, &k) ? k : ""; }, std::string(101, 'm')},
+      {chosen, [&] { return writeNewBackup(chosen, "secret", 0600); }, "secret"},
+      {folder, [&] { return moveToNewBackup(folder); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    appearingName = c.path + ".bak";
+    EXPECT_EQ(c.keep(), c.path + ".1.bak");
+    EXPECT_EQ(readFile(c.path + ".bak"), "someone else's");
+    if (c.bytes.empty())
+      EXPECT_TRUE(isFolder(c.path + ".1.bak"));
+    else
+      EXPECT_EQ(readFile(c.path + ".1.bak"), c.bytes);
+  }
+  EXPECT_EQ(modeOf(chosen + ".1.bak"), 0600u);
+  beforeBackupIsPlaced = nullptr;
+  EXPECT_EQ(names(t.path()), (std::vector<std::string>{
+                                 "copied.ini", "copied.ini.1.bak", "copied.ini.bak", "folder.1.bak",
+                                 "folder.bak", "hotspot.ini.1.bak", "hotspot.ini.bak",
+                                 "moved.ini.1.bak", "moved.ini.bak"}))
+      << "no temporary file is left";
+
+  // The call underneath refuses a taken name, a file or a folder, and leaves both as they were.
+  writeFile(t / "from", "from");
+  writeFile(t / "to", "to");
+  ASSERT_EQ(::mkdir((t / "dir").c_str(), 0700), 0);
+  for (const char* to : {"to", "dir"}) {
+    errno = 0;
+    EXPECT_FALSE(renameWithoutReplacing(t / "from", t / to)) << to;
+    EXPECT_EQ(errno, EEXIST) << to;
+  }
+  EXPECT_EQ(readFile(t / "from"), "from");
+  EXPECT_EQ(readFile(t / "to"), "to");
+  EXPECT_TRUE(renameWithoutReplacing(t / "from", t / "free"));
+  EXPECT_EQ(readFile(t / "free"), "from");
+}
+
 TEST(IsSafePathComponent, OnlyOneHarmlessComponentPasses) {
   const struct {
     std::string name;

@@ -1,5 +1,6 @@
 #include "CMBox.h"
 #include "Context.h"
+#include "FileUtils.h"
 #include "FlexibleFont.h"
 #include "FlexibleFontManager.h"
 #include "IniFile.h"
@@ -445,13 +446,18 @@ TEST_F(StartedApplication, DamagedStorageSettingsAreKeptAndTheLocationsAskedForA
   }
 }
 
-TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) {
-  TempFolder program, home;
+// A program started before, whose storage settings are cut short, with no card to offer.
+void damagedStorageSettings(const TempFolder& program, const TempFolder& mounts) {
   installMedia(program);
   writeFile(mounts / "mounts", "");
-  HomeOverride homeOverride(home.path());
   writeFile(program / "data/3.1_data_created", "");
   writeFile(program / "data/data.ini", "Logs = /card/\nDa");
+}
+
+TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) {
+  TempFolder program, home;
+  damagedStorageSettings(program, mounts);
+  HomeOverride homeOverride(home.path());
   int asked = 0;
   SystemManager::locationDialogObserver = [&](SystemManager&) {
     ++asked;
@@ -475,6 +481,45 @@ TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) 
   EXPECT_TRUE(isDirectory(folderProgram / "data/data.ini"));
   EXPECT_FALSE(exists(folderProgram / "data/data.ini.bak"));
   EXPECT_FALSE(exists(folderProgram / ".Veltrin"));
+}
+
+// Every backup name is taken, by files and by one appearing just as the copy is placed: the
+// pilot is told that no backup exists, nothing is asked and the damaged file stays as it is.
+void takeEveryBackupName(const std::string& name) {
+  if (!std::filesystem::exists(name)) writeFile(name, "taken");
+}
+
+TEST_F(StartedApplication, DamagedStorageSettingsThatCannotBeKeptAreLeftAndSaidSo) {
+  TempFolder program, home;
+  damagedStorageSettings(program, mounts);
+  HomeOverride homeOverride(home.path());
+  writeFile(program / "data/data.ini.bak", "an earlier backup");
+  beforeBackupIsPlaced = takeEveryBackupName;
+  int shown = 0;
+  std::wstring notice;
+  SystemManager::locationDialogObserver = [&](SystemManager&) {
+    // The location dialog would call again after the notice: no choice is asked for.
+    if (shown++ > 0) {
+      ADD_FAILURE() << "more than the notice was shown";
+      device->closeDevice();
+      return;
+    }
+    CMBox* box = findMessageBox(env);
+    ASSERT_NE(box, nullptr) << "no message box";
+    notice = box->getTextElement()->getText();
+    for (wchar_t& ch : notice) ch = ch == L'\n' ? L' ' : ch;
+    click(device, box->getPositiveButton());
+  };
+  SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
+  beforeBackupIsPlaced = nullptr;
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(notice.find(L"No backup of them could be made, so they are left as they are"),
+            std::wstring::npos)
+      << std::string(notice.begin(), notice.end());
+  EXPECT_EQ(notice.find(L"kept as"), std::wstring::npos);
+  EXPECT_EQ(readFile(program / "data/data.ini"), "Logs = /card/\nDa");
+  EXPECT_EQ(readFile(program / "data/data.ini.bak"), "an earlier backup");
+  EXPECT_FALSE(exists(program / ".Veltrin"));
 }
 
 TEST_F(StartedApplication, AWindowWithoutTheDialogsElementsDoesNotHoldTheStart) {

@@ -1,4 +1,5 @@
 #include "LogbookManager.h"
+#include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +84,27 @@ void BM_LogbookImportHostileShape(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_LogbookImportHostileShape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A start of the program over "data/logbook.csv" of 64 MiB of short lines, its backup kept by an
+// earlier start: the file is read, refused, and found equal to its backup. Every start until the
+// pilot replaces the file pays this.
+void BM_LogbookStartOverHostileFile(benchmark::State& state) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "data");
+  writeFile(folder / "data/logbook.csv", hostileShape(2));
+  LogbookManager::Environment env;
+  env.getPath = [&](const std::string& rel) { return folder / rel; };
+  { LogbookManager first(env); }  // keeps the file as data/logbook.csv.bak
+  size_t entries = 1;
+  for (auto _ : state) {
+    LogbookManager book(env);
+    entries = book.getEntries().size();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["entries"] = double(entries);
+  state.counters["peakRssMiB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_LogbookStartOverHostileFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "LogbookManager.h"
 #include "TempFolder.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -126,7 +127,8 @@ TEST_F(Logbook, RowsAreNeverDroppedWithoutAWordAndTheFileReadIsKeptBeforeTheFirs
   };
   EXPECT_EQ(logged("2 rows of " + logbookFile() + " had the date and departure time of another row"), 1);
   EXPECT_EQ(logged("1 rows of " + logbookFile() + " had more than 11 columns"), 1);
-  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(logged("5 rows of " + logbookFile() + " had fewer than 11 columns"), 1);
+  ASSERT_EQ(banners.size(), 3u);
   EXPECT_EQ(banners[0].text, L"Logbook: 2 rows with the date and departure time of another row were merged into it.");
 
   EXPECT_FALSE(exists(logbookFile() + ".bak")) << "nothing is written before a save";
@@ -231,6 +233,66 @@ TEST_F(Logbook, EveryShapeOfFileKeepsItsFlightsThroughAnAddAndASave) {
   }
 }
 
+// Files that are not the logbook's own: a spreadsheet export with semicolons and decimal commas
+// and no header, and data/logbook.csv a link to another program's file. Each is kept whole
+// under a numbered backup, with a banner at start and one naming the backup, before the first
+// save writes the logbook; a link to a logbook is written through as it always was.
+TEST_F(Logbook, AFileNotOfTheLogbooksShapeIsKeptWholeBeforeTheFirstSave) {
+  const std::string semicolons =
+      "2024-05-01;ASK 21;D-1234;EDKA;11:00:00;EDKA;15:30:00;04:30:00;4,5;1;\"Wave; 4000 m\"\r\n"
+      "2024-05-02;ASK 21;D-1234;EDKA;10:00:00;EDKA;10:20:00;00:20:00;0,3;1;\r\n";
+  const std::string otherCsv = csvRows({flight("2023-01-01", "10:00:00", "11:00:00")});
+  const std::string ownLogbook = HEADER + otherCsv;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool linked;      // data/logbook.csv links to the file
+    bool keptBeside;  // a backup is made before the first save
+    const wchar_t* atStart;
+  };
+  const std::vector<Case> cases = {
+      {"a semicolon export", semicolons, false, true, L"2 rows had fewer than 11 columns"},
+      {"a link to a text file", "alpha=1\nbeta=2\n", true, true, L"2 rows had fewer than 11 columns"},
+      {"a link to rows without the logbook's header", otherCsv, true, true,
+       L"data/logbook.csv links to a file without the logbook's header"},
+      {"a link to a logbook", ownLogbook, true, false, nullptr},
+  };
+  const Entry added = flight("2024-06-03", "10:00:00", "11:00:00");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder / "data");
+    std::filesystem::remove_all(folder / "other");
+    std::filesystem::create_directories(folder / "data");
+    std::filesystem::create_directories(folder / "other");
+    banners.clear();
+    const std::string target = c.linked ? folder / "other/file" : logbookFile();
+    writeFile(target, c.bytes);
+    if (c.linked) std::filesystem::create_symlink(target, logbookFile());
+    auto book = open();
+    if (c.atStart) {
+      ASSERT_FALSE(banners.empty());
+      EXPECT_NE(banners.back().text.find(c.atStart), std::wstring::npos);
+      EXPECT_NE(banners.back().text.find(L"The file is kept as a backup at the next save."),
+                std::wstring::npos);
+    } else {
+      EXPECT_TRUE(banners.empty());
+    }
+    banners.clear();
+    ASSERT_TRUE(book->addEntry(added));
+    ASSERT_TRUE(book->save());
+    EXPECT_EQ(readFile(logbookFile()), book->exportCSV());
+    EXPECT_EQ(std::filesystem::is_symlink(logbookFile()), c.linked) << "a link stays a link";
+    if (!c.keptBeside) {
+      EXPECT_FALSE(exists(logbookFile() + ".bak"));
+      EXPECT_TRUE(banners.empty());
+      continue;
+    }
+    EXPECT_EQ(readFile(logbookFile() + ".bak"), c.bytes);
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].text, L"Logbook: the file as it was read is kept as data/logbook.csv.bak.");
+  }
+}
+
 // The RFC 4180 cases of the shared csv-spectrum set, each read as logbook text: the fields of
 // every row of the expected JSON land in the first columns, in header order.
 std::vector<std::vector<std::string>> jsonRows(const std::string& json) {
@@ -331,6 +393,42 @@ TEST_F(Logbook, CutBinaryHugeAndMissingFilesAreRefusedWithoutChange) {
   EXPECT_EQ(book->getEntries().size(), 2u);
 }
 
+// A text that ends refused is refused before its flights are built: when the refusal is logged,
+// the heap holds little more than before the import, however many rows came before the fault.
+size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
+  std::string rows;
+  for (size_t i = 0; i <= LogbookManager::MAX_ENTRIES; ++i) rows += std::to_string(i) + "\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"a header and one flight too many", HEADER + rows, "more than 1000000 flights"},
+      {"cut inside a quoted field after many flights", rows + "\"cut", "ends inside a quoted field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t atRefusal = 0;
+    LogbookManager::Environment env = environment();
+    env.log = [&](const std::string& line) {
+      if (line.find(c.why) != std::string::npos) atRefusal = heapInUse();
+    };
+    LogbookManager book(env);
+    book.addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
+    const auto before = book.getEntries();
+    const size_t heapBefore = heapInUse();
+    EXPECT_FALSE(book.importCSV(c.text, false));
+    EXPECT_EQ(book.getEntries(), before);
+    ASSERT_NE(atRefusal, 0u) << "not refused for " << c.why;
+    EXPECT_LT(atRefusal, heapBefore + (size_t(1) << 20));
+  }
+}
+
 TEST_F(Logbook, TheLogbookFileIsLoadedAtStartAndAnUnreadableOneIsKeptAsBackup) {
   {
     auto book = open();
@@ -381,26 +479,37 @@ TEST_F(Logbook, AFileSetAsideNeverReplacesAnEarlierBackupAndTheBannerSaysWhy) {
   EXPECT_EQ(readFile(logbookFile() + ".2.bak"), cases[2].bytes);
 }
 
-TEST_F(Logbook, MergedLandingsAreAddedOnlyAsCountsAndOtherwiseKeptAsWritten) {
+TEST_F(Logbook, MergedLandingsAreSummedIn64BitsAndJoinedOnlyOnOverflowOrText) {
   const struct {
     const char *first, *second, *merged;
   } cases[] = {{"3", "4", "7"},
                {"", "2", "2"},
+               {"+2", "1", "3"},
+               {" 2", "1 ", "3"},
+               {"007", "01", "8"},
+               {"-3", "5", "2"},
                {"1000000", "1000000", "2000000"},
-               {"9223372036854775807", "9223372036854775807",
-                "9223372036854775807 + 9223372036854775807"},
+               {"9223372036854775806", "1", "9223372036854775807"},
+               {"9223372036854775807", "1", "9223372036854775807 + 1"},
                {"-9223372036854775808", "-1", "-9223372036854775808 + -1"},
-               {"two", "1", "two + 1"}};
+               {"99999999999999999999", "0", "99999999999999999999 + 0"},
+               {"two", "1", "two + 1"},
+               {"1.5", "1", "1.5 + 1"},
+               {"+-1", "1", "+-1 + 1"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
+    SCOPED_TRACE(std::string(c.first) + " and " + c.second);
     auto book = open();
     const Entry a = flight("2019-11-30", "10:00:00", "10:45:00", c.first);
     const Entry b = flight("2019-11-30", "11:30:00", "12:00:00", c.second);
     book->addEntry(a);
     book->addEntry(b);
     ASSERT_TRUE(book->merge(LogbookManager::getKeyFromEntry(a), LogbookManager::getKeyFromEntry(b)));
-    EXPECT_EQ(book->getEntries().at(LogbookManager::getKeyFromEntry(a))[LogbookManager::LANDINGS_COLUMN],
-              c.merged);
+    const std::string merged =
+        book->getEntries().at(LogbookManager::getKeyFromEntry(a))[LogbookManager::LANDINGS_COLUMN];
+    EXPECT_EQ(merged, c.merged);
+    // A sum is a value the column takes; a joined text keeps both as written.
+    EXPECT_EQ(LogbookManager::isValidValue(LogbookManager::LANDINGS_COLUMN, merged),
+              merged.find(" + ") == std::string::npos);
   }
 }
 
