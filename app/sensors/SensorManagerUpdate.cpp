@@ -12,7 +12,7 @@
 #include "MathUtils.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "SensorReading.h"
 #include "StringUtils.h"
 #include "records/Temperature_Data.h"

@@ -17,7 +17,7 @@
 
 // True for a record that no source has filled.
 bool isPlaceholder(const ISensorData& record);
-// Not null, not a placeholder and within its range (records/ReadingLimits.h).
+// Not null, not a placeholder and within its range (records/shared/ReadingLimits.h).
 bool isReading(const ISensorData* record);
 // The sensor's record of the type when the sensor offers the type and the record is a reading;
 // null otherwise (also without a sensor).

@@ -2,7 +2,7 @@
 
 #include "records/Acceleration_Data.h"
 #include "Drawer2D.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 

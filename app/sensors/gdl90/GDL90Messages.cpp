@@ -1,7 +1,7 @@
 #include "gdl90/GDL90Messages.h"
 
 #include "RateLimitedLog.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 #include "gdl90/UATUplinkDecoding.h"
 
 using sensordata::printfText;

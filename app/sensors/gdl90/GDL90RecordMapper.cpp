@@ -8,7 +8,7 @@
 #include "MathUtils.h"
 #include "Matrix3x3.h"
 #include "gdl90/TalosMessages.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 
 #include <algorithm>
 #include <cmath>

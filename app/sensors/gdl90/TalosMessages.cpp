@@ -3,8 +3,8 @@
 #include "Geodesy.h"
 #include "RateLimitedLog.h"
 #include "UnitFactors.h"
-#include "records/ReadingLimits.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/ReadingLimits.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "HexDump.h"
 #include "RateLimitedLog.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,7 +1,7 @@
 #ifndef ACCELERATIONDATA_H_INCLUDED
 #define ACCELERATIONDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Acceleration in metres per second squared. Payload: float64 X, Y, Z, uint32 timestamp.
 class Acceleration_Data : public AFixedSizeSensorData<28> {

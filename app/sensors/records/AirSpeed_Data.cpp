@@ -1,7 +1,7 @@
 #include "records/AirSpeed_Data.h"
 
-#include "records/ReadingLimits.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/ReadingLimits.h"
+#include "records/shared/SensorDataCodec.h"
 
 void AirSpeed_Data::write(ByteWriter& out) const {
   out.f64(airSpeed);

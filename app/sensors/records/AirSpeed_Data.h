@@ -1,7 +1,7 @@
 #ifndef AIRSPEEDDATA_H_INCLUDED
 #define AIRSPEEDDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Airspeed in knots. Payload: float64 value, uint32 timestamp (12 bytes).
 class AirSpeed_Data : public AFixedSizeSensorData<12> {

@@ -1,7 +1,7 @@
 #ifndef ALTITUDEDATA_H_INCLUDED
 #define ALTITUDEDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Altitude in metres above mean sea level. Payload: float64 value, uint32 timestamp (12 bytes).
 class Altitude_Data : public AFixedSizeSensorData<12> {

@@ -1,8 +1,8 @@
 #include "records/AngleOfAttack_Data.h"
 
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 void AngleOfAttack_Data::write(ByteWriter& out) const {
   out.f32(angle);

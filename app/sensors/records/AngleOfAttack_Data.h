@@ -1,7 +1,7 @@
 #ifndef ANGLEOFATTACKDATA_H_INCLUDED
 #define ANGLEOFATTACKDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Angle of attack and its maximum, in degrees (unit 0) or parts (unit 1). Payload: float32
 // angle, float32 maxAngle, uint32 timestamp, uint8 unit (13 bytes; the unit travels as the

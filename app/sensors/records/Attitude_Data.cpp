@@ -1,8 +1,8 @@
 #include "records/Attitude_Data.h"
 
 #include "Geodesy.h"
-#include "records/ReadingLimits.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/ReadingLimits.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <cmath>
 

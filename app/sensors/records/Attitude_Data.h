@@ -1,7 +1,7 @@
 #ifndef ATTITUDEDATA_H_INCLUDED
 #define ATTITUDEDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 #include "Matrix3x3.h"
 
 // The attitude as a rotation matrix. Payload: 9 float64 (row by row), int32 reset mode,

@@ -1,6 +1,6 @@
 #include "records/ExtendedHeading_Data.h"
 
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <cmath>
 

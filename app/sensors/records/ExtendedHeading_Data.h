@@ -1,7 +1,7 @@
 #ifndef EXTENDEDHEADINGDATA_H_INCLUDED
 #define EXTENDEDHEADINGDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 #include <limits>
 

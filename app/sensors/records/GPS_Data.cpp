@@ -1,7 +1,7 @@
 #include "records/GPS_Data.h"
 
-#include "records/ReadingLimits.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/ReadingLimits.h"
+#include "records/shared/SensorDataCodec.h"
 #include "StringUtils.h"
 
 #include <cmath>

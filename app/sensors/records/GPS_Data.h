@@ -1,7 +1,7 @@
 #ifndef GPSDATA_H_INCLUDED
 #define GPSDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 #include <string>
 

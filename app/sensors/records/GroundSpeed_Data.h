@@ -1,7 +1,7 @@
 #ifndef GROUNDSPEEDDATA_H_INCLUDED
 #define GROUNDSPEEDDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Ground speed in knots. Payload: float64 value, uint32 timestamp (12 bytes).
 class GroundSpeed_Data : public AFixedSizeSensorData<12> {

@@ -1,6 +1,6 @@
 #include "records/Heading_Data.h"
 
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 void Heading_Data::write(ByteWriter& out) const {
   out.f64(heading);

@@ -1,7 +1,7 @@
 #ifndef HEADINGDATA_H_INCLUDED
 #define HEADINGDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Heading in degrees. Payload: float64 value, uint32 timestamp (12 bytes).
 class Heading_Data : public AFixedSizeSensorData<12> {

@@ -1,6 +1,6 @@
 #include "records/LocGs_Data.h"
 
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 void LocGs_Data::write(ByteWriter& out) const {
   out.f32(amplitude90Hz);

@@ -1,7 +1,7 @@
 #ifndef LOCGSDATA_H_INCLUDED
 #define LOCGSDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Localizer or glideslope signal: the amplitudes of the 90 Hz and 150 Hz modulations.
 // Payload: float32 amplitude90Hz, float32 amplitude150Hz (8 bytes, no timestamp). The

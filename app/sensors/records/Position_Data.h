@@ -1,7 +1,7 @@
 #ifndef POSITIONDATA_H_INCLUDED
 #define POSITIONDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // A position in degrees. Payload: float64 longitude, float64 latitude, uint32 timestamp.
 class Position_Data : public AFixedSizeSensorData<20> {

@@ -4,7 +4,7 @@
 #include "records/GPS_Data.h"
 #include "records/ISensorData.h"
 #include "Matrix3x3.h"
-#include "records/SerializationBuffer.h"
+#include "records/shared/SerializationBuffer.h"
 
 #include <vector3d.h>
 

@@ -1,7 +1,7 @@
 #ifndef TEMPERATUREDATA_H_INCLUDED
 #define TEMPERATUREDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Temperature in degrees Celsius, -300 meaning no reading. Payload: float64 value, uint32 timestamp (12 bytes).
 // One class serves the inside and the outside kind; the flag is kept in the object, never in

@@ -1,7 +1,7 @@
 #ifndef TURNRATEDATA_H_INCLUDED
 #define TURNRATEDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Turn rate in degrees per second. Payload: float64 value, uint32 timestamp (12 bytes).
 class TurnRate_Data : public AFixedSizeSensorData<12> {

@@ -1,7 +1,7 @@
 #ifndef VERTICALSPEEDDATA_H_INCLUDED
 #define VERTICALSPEEDDATA_H_INCLUDED
 
-#include "records/AFixedSizeSensorData.h"
+#include "records/shared/AFixedSizeSensorData.h"
 
 // Vertical speed in metres per second. Payload: float64 value, uint32 timestamp (12 bytes).
 class VerticalSpeed_Data : public AFixedSizeSensorData<12> {

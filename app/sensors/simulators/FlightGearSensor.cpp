@@ -2,7 +2,7 @@
 
 #include "Geodesy.h"
 #include "Matrix3x3.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "SensorManager.h"
 #include "SensorReading.h"
 #include "SocketLayer.h"

@@ -13,7 +13,7 @@
 #include "serial/NMEA_Parser.h"
 #include "records/Position_Data.h"
 #include "records/Pressure_Data.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "SensorReading.h"
 #include "SocketFunctions.h"
 #include "SocketLayer.h"

@@ -6,7 +6,7 @@
 #include "TempFolder.h"
 #include "Timing.h"
 #include "records/Pressure_Data.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 
 #include <gtest/gtest.h>
 

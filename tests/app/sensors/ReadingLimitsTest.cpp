@@ -10,7 +10,7 @@
 #include "gdl90/GDL90RecordMapper.h"
 #include "gdl90/TalosMessages.h"
 #include "records/GPS_Data.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "simulators/FlightGearSensor.h"
 #include "simulators/XPlaneSensor.h"
 #include "XPlaneDatagram.h"

@@ -1,6 +1,6 @@
 #include "AirData.h"
 #include "records/Position_Data.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"

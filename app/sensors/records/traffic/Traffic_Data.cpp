@@ -1,6 +1,6 @@
 #include "records/traffic/Traffic_Data.h"
 
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "RateLimitedLog.h"
 #include "records/ISensorData.h"
-#include "records/SerializationBuffer.h"
+#include "records/shared/SerializationBuffer.h"
 #include "records/traffic/TrafficElement.h"
 
 #include <map>

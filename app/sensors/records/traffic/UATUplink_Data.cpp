@@ -1,7 +1,7 @@
 #include "records/traffic/UATUplink_Data.h"
 
 #include "ByteStream.h"
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #define UATUPLINKDATA_H_INCLUDED
 
 #include "records/ISensorData.h"
-#include "records/SerializationBuffer.h"
+#include "records/shared/SerializationBuffer.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 
 #include "ByteStream.h"
 #include "Matrix3x3.h"
-#include "records/ReadingLimits.h"
+#include "records/shared/ReadingLimits.h"
 
 namespace sensordata {
 

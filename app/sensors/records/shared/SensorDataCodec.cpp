@@ -1,4 +1,4 @@
-#include "records/SensorDataCodec.h"
+#include "records/shared/SensorDataCodec.h"
 
 #include <cstdarg>
 #include <cstdio>
