@@ -1,20 +1,23 @@
 #include "InternalSensorFusion.h"
 
 #include "AttitudeFromVectors.h"
+#include "FileUtils.h"
 #include "FusionThread.h"
 #include "Geodesy.h"
 #include "IRawSource.h"
-#include "FileUtils.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
 #include "InternalRawDataSource.h"
 #include "StringUtils.h"
 #include "Timing.h"
+#include "records/shared/ReadingLimits.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -57,6 +60,23 @@ std::string magKey(size_t i, const char* axis) {
   return "mag[" + std::to_string(i) + "]." + axis;
 }
 
+// What a device can have, per key of the calibration file: a gyro at rest measures no more
+// than the fastest turn a reading may show, an accelerometer no more than the load factor's
+// bound; the mounting angles are a bank, a pitch and a heading.
+struct CalibrationKey {
+  const char* key;
+  limits::Range range;
+};
+constexpr limits::Range GYRO_BIAS_RADPS{limits::TURN_RATE_DPS.low / RAD2DEG,
+                                        limits::TURN_RATE_DPS.high / RAD2DEG};
+constexpr CalibrationKey BIAS_KEYS[] = {
+    {"GyroBias.X", GYRO_BIAS_RADPS},
+    {"GyroBias.Y", GYRO_BIAS_RADPS},
+    {"GyroBias.Z", GYRO_BIAS_RADPS},
+    {"AccLenBias", {-limits::ACCELERATION_MPS2, limits::ACCELERATION_MPS2}}};
+constexpr CalibrationKey ANGLE_KEYS[] = {
+    {"Pitch", limits::PITCH_DEG}, {"Yaw", limits::HEADING_DEG}, {"Roll", limits::ROLL_DEG}};
+
 // Whether the whole text is one number (blanks around it allowed).
 bool isWholeNumber(const std::string& text) {
   const char* begin = text.c_str();
@@ -82,12 +102,42 @@ std::string foreignLine(const std::string& text) {
   return std::string();
 }
 
+// The first value of ours in ini that no device can have, as "has ..."; empty when there is
+// none. Only keys present and holding a number are looked at.
+std::string valueOutOfRange(const IniFile& ini) {
+  const auto outside = [&ini](const std::string& key, limits::Range range) -> std::string {
+    const std::string& value = ini.get("", key);
+    if (!ini.isAvailable("", key) || !isWholeNumber(value) ||
+        range.holds(std::strtod(value.c_str(), nullptr)))
+      return std::string();
+    return "has \"" + key + "\" = " + textForLog(value, 40) + ", no value from " +
+           streamText(range.low) + " to " + streamText(range.high);
+  };
+  std::string problem;
+  for (const CalibrationKey& k : BIAS_KEYS)
+    if (problem.empty()) problem = outside(k.key, k.range);
+  for (const CalibrationKey& k : ANGLE_KEYS)
+    if (problem.empty()) problem = outside(k.key, k.range);
+  // The count is an unsigned int; more than the thread keeps is cut when read.
+  if (problem.empty()) problem = outside("magCount", {0.0, double(UINT_MAX)});
+  if (!problem.empty() || !ini.isAvailable("", "magCount")) return problem;
+  const double count = std::strtod(ini.get("", "magCount").c_str(), nullptr);
+  const double reading = InternalSensorFusion::MAX_MAG_READING;
+  for (size_t i = 0; i < std::min(size_t(count), InternalSensorFusion::MAX_MAG_SAMPLES); ++i) {
+    for (const char* axis : {"X", "Y", "Z"}) {
+      problem = outside(magKey(i, axis), {-reading, reading});
+      if (!problem.empty()) return problem;
+    }
+  }
+  return std::string();
+}
+
 // Why the calibration file cannot be used, or an empty text when it can (a missing or empty file
 // only means no calibration yet). The program writes text lines, each with its end, always the
 // biases, the three mounting angles together and a number for every key it reads: a last line
-// without its end, bytes no text holds, a line of another form, a key of ours missing or without
-// a number mean a truncated, damaged, hand-edited or foreign file whose values must not be
-// dropped silently. Keys of others stay as they are.
+// without its end, bytes no text holds, a line of another form, a key of ours missing, without
+// a number or with one no device has mean a truncated, damaged, hand-edited or foreign file
+// whose values must not be dropped silently. Keys of others stay as they are.
 std::string calibrationProblem(const std::string& path, IniFile& ini) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : "cannot be read";
@@ -104,30 +154,32 @@ std::string calibrationProblem(const std::string& path, IniFile& ini) {
   if (!line.empty())
     return "has a line that is no \"key = value\": \"" + textForLog(line, 40) + "\"";
   ini.setFromString(text);
-  const auto number = [&ini](const char* key) -> std::string {
-    if (!ini.isAvailable("", key)) return std::string("has no \"") + key + "\"";
+  const auto number = [&ini](const std::string& key) -> std::string {
+    if (!ini.isAvailable("", key)) return "has no \"" + key + "\"";
     if (!isWholeNumber(ini.get("", key)))
-      return std::string("has no number for \"") + key + "\": \"" +
-             textForLog(ini.get("", key), 40) + "\"";
+      return "has no number for \"" + key + "\": \"" + textForLog(ini.get("", key), 40) + "\"";
     return std::string();
   };
-  for (const char* key : {"GyroBias.X", "GyroBias.Y", "GyroBias.Z", "AccLenBias"}) {
-    const std::string problem = number(key);
+  for (const CalibrationKey& bias : BIAS_KEYS) {
+    const std::string problem = number(bias.key);
     if (!problem.empty()) return problem;
   }
   // The angles are written together by a deliberate calibration: one of them means all three.
-  static const char* const angles[] = {"Pitch", "Yaw", "Roll"};
   if (ini.isAvailable("", "Pitch") || ini.isAvailable("", "Yaw") || ini.isAvailable("", "Roll")) {
-    for (const char* key : angles) {
-      const std::string problem = number(key);
+    for (const CalibrationKey& angle : ANGLE_KEYS) {
+      const std::string problem = number(angle.key);
       if (!problem.empty()) return problem;
     }
   }
   if (ini.isAvailable("", "magCount")) {
     const std::string problem = number("magCount");
     if (!problem.empty()) return problem;
+    const double count = std::strtod(ini.get("", "magCount").c_str(), nullptr);
+    if (count != std::floor(count))
+      return "has no whole number for \"magCount\": \"" + textForLog(ini.get("", "magCount"), 40) +
+             "\"";
   }
-  return std::string();
+  return valueOutOfRange(ini);
 }
 
 }  // namespace
@@ -213,6 +265,16 @@ InternalSensorFusion::~InternalSensorFusion() {
 void InternalSensorFusion::saveIni(IniFile& ini) {
   if (!calibrationWritable) {
     if (env.log) env.log("The calibration could not be saved: " + calibrationFile + " is left as it is\n");
+    return;
+  }
+  // What the next start would refuse is not written.
+  const std::string outside = valueOutOfRange(ini);
+  if (!outside.empty()) {
+    const std::string line = "The calibration is not saved: it " + outside + "\n";
+    if (env.log)
+      env.log(line);
+    else
+      std::cout << line;
     return;
   }
   if (!ini.save(calibrationFile)) return;
@@ -538,8 +600,9 @@ void InternalSensorFusion::OnCalibrationEvent(CALIBRATION_EVENT event, const dou
       break;
     case APPLY_INSTALLATION:
       if (values == nullptr || count < 3) return;
-      if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2])) {
-        return;
+      // Angles the calibration file could not hold are not taken.
+      for (unsigned i = 0; i < 3; ++i) {
+        if (!ANGLE_KEYS[i].range.holds(values[i])) return;
       }
       pitch = values[0];
       yaw = values[1];

@@ -113,6 +113,9 @@ class InternalSensorFusion : public ISensorFusion {
 
   static constexpr const char* INIT_FAILED_TEXT = "Error: Sensor thread init failed.";
   static constexpr size_t MAX_MAG_SAMPLES = 100;
+  // The largest component a stored magnetometer sample may have: the 16-bit range of a raw
+  // reading holds every unit a device reports in (µT, milligauss or counts).
+  static constexpr double MAX_MAG_READING = 32768.0;
 
   InternalSensorFusion(FusionEnvironment environment, EstimatorTable estimators,
                        std::string calibrationFile, const Settings& settings, bool attitudeWanted,

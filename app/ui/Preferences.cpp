@@ -7,25 +7,38 @@
 
 #include <sys/stat.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace {
 
-int readKey(const IniFile& file, const char* key, int standard) {
-  if (!file.isAvailable("", key)) return standard;
-  const long value = getIniLong(file, "", key);
-  // Far out of range stays out of range, without overflowing an int.
-  return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
+// The keys, each with its field and the highest value it may hold; 0 is the lowest.
+struct PreferenceKey {
+  const char* key;
+  int StoredPreferences::*field;
+  int highest;
+};
+constexpr PreferenceKey PREFERENCE_KEYS[] = {
+    {"settings", &StoredPreferences::settings, StoredPreferences::NO_PROFILE},
+    {"style", &StoredPreferences::style, StoredPreferences::NO_STYLE},
+    {"remember", &StoredPreferences::remember, 1},
+};
+
+// The key's whole number from 0 to its highest; false for anything else.
+bool readKey(const IniFile& file, const PreferenceKey& key, int& value) {
+  bool valid = false;
+  const int64_t stored = getIniInt64(file, "", key.key, 0, &valid);
+  if (!valid || stored < 0 || stored > key.highest) return false;
+  value = int(stored);
+  return true;
 }
 
 }  // namespace
 
 StoredPreferences readPreferences(const IniFile& file) {
   StoredPreferences stored;
-  stored.settings = readKey(file, "settings", StoredPreferences::NO_PROFILE);
-  stored.style = readKey(file, "style", StoredPreferences::NO_STYLE);
-  stored.remember = readKey(file, "remember", 0);
+  // A key missing or refused keeps its default.
+  for (const PreferenceKey& key : PREFERENCE_KEYS) readKey(file, key, stored.*key.field);
   return stored;
 }
 
@@ -38,8 +51,17 @@ std::string preferencesDamage(const std::string& path) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return std::string();
   IniFile file;
   file.setFromString(bytes);
-  for (const char* key : {"settings", "style", "remember"})
-    if (file.isAvailable("", key)) return std::string();
+  bool anyKey = false;
+  for (const PreferenceKey& key : PREFERENCE_KEYS) {
+    if (!file.isAvailable("", key.key)) continue;
+    anyKey = true;
+    // Read as a number it would tick a box the pilot never chose.
+    int value = 0;
+    if (!readKey(file, key, value))
+      return "has \"" + std::string(key.key) + "\" = " + textForLog(file.get("", key.key), 40) +
+             ", no choice from 0 to " + std::to_string(key.highest);
+  }
+  if (anyKey) return std::string();
   return bytes.find('\0') != std::string::npos ? "holds binary bytes, no preferences"
                                                 : "holds none of the keys settings, style and remember";
 }

@@ -26,11 +26,13 @@ struct StoredPreferences {
   }
 };
 
-// The keys "settings", "style" and "remember" of the global part; a missing key keeps its
-// default, a value that is no number reads as 0.
+// The keys "settings", "style" and "remember" of the global part; a key that is missing, or
+// whose value is no whole number from 0 to its "none chosen" (remember: 0 or 1), keeps its
+// default.
 StoredPreferences readPreferences(const IniFile& file);
 // Why the file at `path` cannot be read as preferences (one phrase), or empty when it can or is
-// missing or blank: a file with none of the three keys is damage, not a first start.
+// missing or blank: a file with none of the three keys, or with one of them holding what
+// readPreferences refuses, is damage, not a first start.
 std::string preferencesDamage(const std::string& path);
 // Sets the three keys; every other key of the file stays.
 void writePreferences(IniFile& file, const StoredPreferences& choice);

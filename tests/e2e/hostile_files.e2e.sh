@@ -7,7 +7,8 @@
 #   truncated "data/calibration.ini" under the program's own attitude estimation and a folder
 #   in place of the log file a log-file sensor replays: each said, each kept, and the damaged
 #   calibration is not written over when the program ends; so are a calibration of printable
-#   garbage and one whose angles were written by hand in another form.
+#   garbage, one whose angles were written by hand in another form and one with a gyro bias of
+#   1e308 (no gyro measures that).
 # - A storage location whose folder is gone (an unplugged card): the storage dialog again, with
 #   its message and the settings kept as "data/data.ini.bak".
 set -euo pipefail
@@ -111,9 +112,9 @@ cmp -s "$WORK/calibration.truncated" "$WORK/data/calibration.ini" \
   || fail "the damaged data/calibration.ini was written over"
 grep -q '^launchTimes = 1$' "$WORK/data/rateMe.ini" || fail "data/rateMe.ini was not rebuilt"
 
-# --- Printable damage to the calibration: random bytes as base64 text, and angles written by
-# hand as "Pitch: 12.5". Each is said in the log and in the banner, kept as ".bak" and not written
-# over when the program ends.
+# --- Printable damage to the calibration: random bytes as base64 text, angles written by hand
+# as "Pitch: 12.5", and a bias no gyro has. Each is said in the log and in the banner, kept as
+# ".bak" and not written over when the program ends.
 # Only the own attitude estimation now: no other file to complain about.
 cp "$WORK/config.default" "$config"
 sed -i -e 's/^SensorCount = .*/SensorCount = 2/' -e 's/^D\([0-8]\|14\) = .*/D\1 = 1/' "$config"
@@ -127,7 +128,9 @@ INI
 head -c 300 /dev/urandom | base64 >"$WORK/calibration.garbage"
 printf 'AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\nPitch: 12.5\nRoll: -1.5\n' \
   >"$WORK/calibration.edited"
-for damage in garbage edited; do
+printf 'AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 1e308\n' \
+  >"$WORK/calibration.hostile"
+for damage in garbage edited hostile; do
   rm -f "$WORK/data/calibration.ini.bak"
   cp "$WORK/calibration.$damage" "$WORK/data/calibration.ini"
   : >"$LOG"
@@ -144,7 +147,11 @@ for damage in garbage edited; do
     echo "banner not checked ($damage): the first picture came $first s after the start"
   fi
   close_program
-  said "The calibration file $WORK/data/calibration.ini has a line that is no \"key = value\""
+  case $damage in
+    hostile) what='has "GyroBias.Z" = 1e308, no value from -12.5664 to 12.5664' ;;
+    *) what='has a line that is no "key = value"' ;;
+  esac
+  said "The calibration file $WORK/data/calibration.ini $what"
   kept "$WORK/calibration.$damage" calibration.ini
   cmp -s "$WORK/calibration.$damage" "$WORK/data/calibration.ini" \
     || fail "the $damage data/calibration.ini was written over"

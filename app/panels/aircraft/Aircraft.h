@@ -73,6 +73,14 @@ class Aircraft {
   // Sets every field and every checklist in the section; keys already there stay.
   void writeToIni(IniFile& ini, const std::string& section) const;
 
+  // The highest glide ratio a profile may give (the best gliders glide about 1:70).
+  static constexpr double MAX_GLIDE_RATIO = 100.0;
+  // What in the section no aircraft can have, as "[section] "key" = value is ..."; empty when
+  // every value present is sound. A V-speed is whole knots: -1 (does not apply), 0 (not given)
+  // or up to the highest airspeed a reading may have; the glide ratio is -1 .. MAX_GLIDE_RATIO.
+  // A missing key is no fault (it reads as 0).
+  static std::string valueProblem(const IniFile& ini, const std::string& section);
+
   int getCheckListCount() const;
   // Null when the index is out of range.
   CheckList* getCheckList(int index);

@@ -69,7 +69,8 @@ class AircraftManager {
   // Replaces (merge false) or merges (merge true: new names appended, checklists of equal
   // names added by name) the profiles, writes the file and reloads the panel layout. A
   // replacing text that holds no profile section changes nothing and returns false; so does
-  // a file that cannot be written (after a red banner; the profiles stay as imported).
+  // a file that cannot be written (after a red banner; the profiles stay as imported), and a
+  // text with a value no aircraft has (Aircraft::valueProblem, said in the log).
   bool importData(const std::string& text, bool merge);
 
   // --- The selection window
@@ -125,6 +126,9 @@ class AircraftManager {
   std::string filePath;
   // False when a damaged file could not be kept as ".bak": it is then never written.
   bool writable = true;
+  // The profiles a refused file was replaced by, until the next save writes them: Cancel in the
+  // selection window goes back to these, not to the refused file still on disk.
+  std::unique_ptr<IniFile> refusedFileStandIn;
   AircraftEditorHost host;
 
   irr::gui::IGUIEnvironment* guienv = nullptr;

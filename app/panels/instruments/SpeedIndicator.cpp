@@ -36,6 +36,17 @@ int toSpeed(double v) {
   return int(std::max(-SPEED_LIMIT, std::min(SPEED_LIMIT, v)));
 }
 
+// The scale's ends in knots from the profile: 0.7 Vso and Vne, each to the nearest ten.
+int scaleStart(int Vso) {
+  return toSpeed(float(Vso) * 0.7f / 10.f + 0.5f) * 10;
+}
+int scaleTop(int Vne) {
+  return toSpeed(float(Vne) / 10.f + 0.5f) * 10;
+}
+// 20 kt are more than 10 units in every speed unit (10.3 m/s), so the ends, each taken to the
+// next ten above in the unit, stay apart.
+constexpr int MIN_SCALE_SPAN = 20;
+
 irr::core::vector2di dialPoint(double centre, double radius, double angleDeg) {
   const double a = angleDeg * M_PI / 180.0;
   return irr::core::vector2di(int(centre + radius * std::sin(a)),
@@ -188,14 +199,18 @@ void SpeedIndicator::renderGauge(irr::core::rect<int> rect) {
   const irr::core::vector2di centre{int(r), int(r)};
   const irr::s32 wide = irr::s32(std::round(0.234375 * r));
   const irr::s32 narrow = irr::s32(std::round(0.1171875 * r));
-  drawer->drawArc(arc, centre, irr::f32(r), irr::f32(alpha(Vso) + 90), irr::f32(alpha(Vfe) + 90),
-                  5.f, wide, 0.5f);
+  // An arc whose end lies below its start (a profile's speeds out of order) would run the long
+  // way round over the scale: it is left out.
+  const auto band = [&](int from, int to, irr::s32 width) {
+    if (from < to)
+      drawer->drawArc(arc, centre, irr::f32(r), irr::f32(alpha(from) + 90),
+                      irr::f32(alpha(to) + 90), 5.f, width, 0.5f);
+  };
+  band(Vso, Vfe, wide);
   drawer->setColor(irr::video::SColor(0xFF007D32));
-  drawer->drawArc(arc, centre, irr::f32(r), irr::f32(alpha(Vs) + 90), irr::f32(alpha(Vno) + 90),
-                  5.f, narrow, 0.5f);
+  band(Vs, Vno, narrow);
   drawer->setColor(irr::video::SColor(0xFFFFE11F));
-  drawer->drawArc(arc, centre, irr::f32(r), irr::f32(alpha(Vno) + 90), irr::f32(alpha(Vne) + 90),
-                  5.f, narrow, 0.5f);
+  band(Vno, Vne, narrow);
   drawer->setColor(irr::video::SColor(0xFFFFFFFF));
   driver->setViewPort(viewPort);
 }
@@ -291,8 +306,14 @@ IPanel* SpeedIndicatorFactory::Create() {
   const int Vno = profile ? profile->Vno : DEFAULT_VNO;
   const int Vne = profile ? profile->Vne : DEFAULT_VNE;
   const int Vsse = profile ? profile->Vsse : DEFAULT_VSSE;
-  const int scaleMin = toSpeed(float(Vso) * 0.7f / 10.f + 0.5f) * 10;
-  const int scaleMax = toSpeed(float(Vne) / 10.f + 0.5f) * 10;
+  int scaleMin = scaleStart(Vso);
+  int scaleMax = scaleTop(Vne);
+  // A scale needs room between its ends in every unit: without Vne, or with a Vso above it, the
+  // default profile's ends stand, so the dial never loses its scale.
+  if (scaleMin < 0 || scaleMax < scaleMin + MIN_SCALE_SPAN) {
+    scaleMin = scaleStart(DEFAULT_VSO);
+    scaleMax = scaleTop(DEFAULT_VNE);
+  }
   IPanel* panel = new SpeedIndicator(context, scaleMin, scaleMax, Vs, Vno, Vne, Vsse, Vso, Vfe,
                                      fallOff, labelStep);
   panel->factory = this;

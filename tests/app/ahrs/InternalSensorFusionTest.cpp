@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -514,7 +516,7 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   const std::string file = folder.path() + "/calibration.ini";
   {
     std::ofstream out(file);
-    out << "GyroBias.X=0.001\nGyroBias.Y=-0.002\nGyroBias.Z=nan\nAccLenBias=0.05\nPitch=5\n"
+    out << "GyroBias.X=0.001\nGyroBias.Y=-0.002\nGyroBias.Z=0.003\nAccLenBias=0.05\nPitch=5\n"
            "Yaw=-3\nRoll=1.5\nmagCount=2\nmag[0].X=1\nmag[0].Y=2\nmag[0].Z=3\nmag[1].X=4\n"
            "mag[1].Z=6\nOther=kept\n";
   }
@@ -533,12 +535,12 @@ TEST_F(FusionTest, CalibrationFileRoundTrip) {
   const auto angles = fusion->getInstallationCalibration();
   EXPECT_EQ((std::vector<double>{angles.pitch, angles.yaw, angles.roll}),
             (std::vector<double>{5, -3, 1.5}));
-  EXPECT_NEAR(fusion->getGyroBias().Z, 0.0, 0) << "a number that is not finite reads as 0";
+  EXPECT_NEAR(fusion->getGyroBias().Z, 0.003, 1e-15);
   fusion.reset();
   IniFile after(file);
   EXPECT_EQ(after.get("", "GyroBias.X"), "0.001");
   EXPECT_EQ(after.get("", "GyroBias.Y"), "-0.002");
-  EXPECT_EQ(after.get("", "GyroBias.Z"), "0");
+  EXPECT_EQ(after.get("", "GyroBias.Z"), "0.003");
   EXPECT_EQ(after.get("", "AccLenBias"), "0.05");
   EXPECT_EQ(after.get("", "Pitch"), "5");
   EXPECT_EQ(after.get("", "Other"), "kept");
@@ -581,6 +583,25 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
       {"an angle with a unit", biases + "Pitch = 12.5 deg\nYaw = 0\nRoll = -1.5\n",
        "has no number for \"Pitch\""},
       {"one angle of three", biases + "Pitch = 12.5\n", "has no \"Yaw\""},
+      // Numbers no device has: beyond a gyro's 720 deg/s (in rad/s) and the accelerometer's
+      // 15 g, angles beyond a pitch, a heading or a bank, samples beyond 16 bits.
+      {"a gyro bias nan", biases + "GyroBias.Z = nan\n",
+       "has \"GyroBias.Z\" = nan, no value from -12.5664 to 12.5664"},
+      {"a gyro bias infinite", biases + "GyroBias.X = -inf\n", "has \"GyroBias.X\" = -inf"},
+      {"a gyro bias of 1e308", biases + "GyroBias.Z = 1e308\n", "has \"GyroBias.Z\" = 1e308"},
+      {"a gyro bias of 721 deg/s", biases + "GyroBias.Y = 12.6\n", "has \"GyroBias.Y\" = 12.6"},
+      {"an acceleration bias of 1e308", biases + "AccLenBias = 1e308\n",
+       "has \"AccLenBias\" = 1e308, no value from -147.15 to 147.15"},
+      {"a pitch of 91", biases + "Pitch = 91\nYaw = 0\nRoll = 0\n", "has \"Pitch\" = 91"},
+      {"a yaw nan", biases + "Pitch = 0\nYaw = nan\nRoll = 0\n", "has \"Yaw\" = nan"},
+      {"a roll of 1e308", biases + "Pitch = 0\nYaw = 0\nRoll = 1e308\n", "has \"Roll\" = 1e308"},
+      {"a negative sample count", biases + "magCount = -1\n", "has \"magCount\" = -1"},
+      {"a sample count 1e308", biases + "magCount = 1e308\n", "has \"magCount\" = 1e308"},
+      {"half a sample", biases + "magCount = 2.5\n", "has no whole number for \"magCount\""},
+      {"a sample infinite", biases + "magCount = 1\nmag[0].X = 1\nmag[0].Y = inf\n",
+       "has \"mag[0].Y\" = inf"},
+      {"a sample beyond 16 bits", biases + "magCount = 1\nmag[0].Z = 40000\n",
+       "has \"mag[0].Z\" = 40000"},
   };
   std::vector<std::string> logged;
   std::vector<std::wstring> banners;
@@ -628,6 +649,10 @@ TEST_F(FusionTest, AnUnreadableCalibrationFileIsKeptAndNeverOverwrittenSilently)
        {std::string("AccLenBias = 0.0\nGyroBias.X = 0.0\nGyroBias.Y = 0.0\nGyroBias.Z = 0.0\n"
                     "rateCalibEpochTime = 0\nrestCalibEpochTime = 0\n"),
         "# mounted upright\n" + biases + "Pitch = 12.5\nYaw = 0\nRoll = -1.5 \n\n",
+        // The ends of the ranges.
+        std::string("AccLenBias = -147\nGyroBias.X = 12.56\nGyroBias.Y = -12.56\n"
+                    "GyroBias.Z = 0\nPitch = -90\nYaw = 720\nRoll = 180\nmagCount = 1\n"
+                    "mag[0].X = -32768\nmag[0].Y = 32768\n"),
         std::string()}) {
     SCOPED_TRACE(good);
     std::filesystem::remove_all(file + ".bak");
@@ -822,6 +847,16 @@ TEST_F(FusionTest, InstallationEvents) {
   EXPECT_EQ(IniFile(file).get("", "Pitch"), "5");
   fusion->OnCalibrationEvent(ISensorFusion::CALIBRATION_EVENT(7), nullptr, 0);
   EXPECT_EQ(fusion->getInstallationCalibration().pitch, 5);
+  // Angles the file could not hold are not taken, and so never written.
+  const double nan = std::nan("");
+  for (const auto& hostile :
+       {std::array<double, 3>{91, 0, 0}, std::array<double, 3>{0, 1e308, 0},
+        std::array<double, 3>{0, 0, -181}, std::array<double, 3>{nan, 0, 0}}) {
+    fusion->OnCalibrationEvent(ISensorFusion::APPLY_INSTALLATION, hostile.data(), 3);
+    fusion->OnCalibrationEvent(ISensorFusion::SAVE_INSTALLATION, nullptr, 0);
+    EXPECT_EQ(fusion->getInstallationCalibration().pitch, 5) << hostile[0];
+    EXPECT_EQ(IniFile(file).get("", "Yaw"), "0") << hostile[1];
+  }
 }
 
 TEST(GyroQualityReportTest, Rating) {

@@ -166,6 +166,17 @@ TEST(PreferenceDialogWindow, NothingCheckedRefusesOKAndAnIncompleteDefinitionBui
     EXPECT_TRUE(dialog.getBox("cdefault")->isChecked());
     EXPECT_TRUE(dialog.getBox("clighttiles")->isChecked());
     EXPECT_EQ(dialog.getPreview()->getTexture(), nullptr);
+    // A choice outside the list ticks no box: not "High IFR", not "light with map tiles".
+    dialog.build(readPreferences([] {
+      IniFile f;
+      f.set("", "settings", "-7");
+      f.set("", "style", "9");
+      f.set("", "remember", "1");
+      return f;
+    }()));
+    for (const char* id :
+         {"cdefault", "cglider", "cvfr", "cifr", "cifrhigh", "cdark", "clight", "clighttiles"})
+      EXPECT_FALSE(dialog.getBox(id)->isChecked()) << id;
   }
   {
     // A definition without OK (here: an empty one, then one lacking "bok") builds nothing.
@@ -235,6 +246,14 @@ TEST(PreferenceDialogWindow, ADamagedFileGetsARedBannerAndAGoodOneNone) {
     EXPECT_TRUE(reportPreferencesDamage(context, path));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(exists(path + ".1.bak"));
+
+    // A choice outside the list is damage too: told, and kept as the next numbered backup.
+    writeFile(path, "settings = -7\nstyle = 0\nremember = 1\n");
+    EXPECT_TRUE(reportPreferencesDamage(context, path));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.begin()->second.text.find(L"kept as data/preferences.ini.1.bak"),
+              std::wstring::npos);
+    EXPECT_EQ(readFile(path + ".1.bak"), "settings = -7\nstyle = 0\nremember = 1\n");
   }
   device->closeDevice();
   device->run();

@@ -74,10 +74,10 @@ TEST(Preferences, FileReadsDefaultsAndKeepsOtherKeys) {
   EXPECT_EQ(missing.remember, 0);
   EXPECT_FALSE(missing.isConfirmed());
 
-  // Text that is no number reads 0; a missing key keeps its default.
+  // Text that is no number, like a missing key, keeps its default.
   writeFile(path, "settings = glider\nremember = 1\nlanguage = de\n[other]\nkey = value\n");
   StoredPreferences odd = readPreferences(IniFile(path));
-  EXPECT_EQ(odd.settings, 0);
+  EXPECT_EQ(odd.settings, StoredPreferences::NO_PROFILE);
   EXPECT_EQ(odd.style, StoredPreferences::NO_STYLE);
   EXPECT_EQ(odd.remember, 1);
 
@@ -122,6 +122,47 @@ TEST(Preferences, AFileWithNoneOfTheKeysIsDamage) {
     writeFile(path, c.first);
     EXPECT_EQ(preferencesDamage(path), c.second) << c.first;
   }
+}
+
+TEST(Preferences, AChoiceOutsideTheListIsDamageAndReadsAsNoneChosen) {
+  TempFolder folder;
+  const std::string path = folder / "preferences.ini";
+  const int none = StoredPreferences::NO_PROFILE, noStyle = StoredPreferences::NO_STYLE;
+  struct Case {
+    const char* file;
+    const char* damage;
+    int settings, style, remember;  // as read: the refused key at its default
+  } cases[] = {
+      {"settings = -7\n", "has \"settings\" = -7, no choice from 0 to 5", none, noStyle, 0},
+      {"settings = 6\n", "has \"settings\" = 6, no choice from 0 to 5", none, noStyle, 0},
+      {"settings = nan\n", "has \"settings\" = nan, no choice from 0 to 5", none, noStyle, 0},
+      {"settings = 1e308\n", "has \"settings\" = 1e308, no choice from 0 to 5", none, noStyle, 0},
+      {"settings = 99999999999999999999\n",
+       "has \"settings\" = 99999999999999999999, no choice from 0 to 5", none, noStyle, 0},
+      {"settings = 2\nstyle = -1\n", "has \"style\" = -1, no choice from 0 to 3", 2, noStyle, 0},
+      {"settings = 2\nstyle = 1\nremember = 2\n", "has \"remember\" = 2, no choice from 0 to 1", 2,
+       1, 0},
+      {"settings = 2\nstyle = 1\nremember = inf\n", "has \"remember\" = inf, no choice from 0 to 1",
+       2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(path, c.file);
+    EXPECT_EQ(preferencesDamage(path), c.damage);
+    const StoredPreferences read = readPreferences(IniFile(path));
+    EXPECT_EQ(read.settings, c.settings);
+    EXPECT_EQ(read.style, c.style);
+    EXPECT_EQ(read.remember, c.remember);
+  }
+  // The ends of the list and "none chosen" are choices.
+  for (const char* sound :
+       {"settings = 0\nstyle = 0\nremember = 0\n", "settings = 4\nstyle = 2\nremember = 1\n",
+        "settings = 5\nstyle = 3\n"}) {
+    writeFile(path, sound);
+    EXPECT_EQ(preferencesDamage(path), "") << sound;
+  }
+  writeFile(path, "settings = 4\nstyle = 2\nremember = 1\n");
+  EXPECT_TRUE(readPreferences(IniFile(path)).isConfirmed());
 }
 
 TEST(Preferences, BoxesGiveProfileAndStyleInTheFixedOrder) {

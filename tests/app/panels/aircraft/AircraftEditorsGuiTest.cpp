@@ -223,6 +223,54 @@ TEST_F(AircraftGui, NewProfilesComeFromTheEditorAndOnlyOkWritesThem) {
   EXPECT_EQ(written.getSection("A3"), expected);
 }
 
+TEST_F(AircraftGui, ASpeedNoAircraftFliesIsNotTakenFromTheEditor) {
+  // What the file would refuse at the next start never gets into it.
+  aircraft->setSetupVisible();
+  for (const wchar_t* typed : {L"5000", L"-7"}) {
+    SCOPED_TRACE(convertWStringToUtf8String(typed));
+    inLoop(
+        2,
+        [&] {
+          // The new profile's Vne of 200 is the one field holding that text.
+          for (irr::gui::IGUIElement* box : elementsOfType(root(), irr::gui::EGUIET_EDIT_BOX))
+            if (isShown(box) && std::wstring(box->getText()) == L"200") box->setText(typed);
+          context->queueClick(shownButton(root(), L"Ok"));
+        },
+        [&] { send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getNewButton()); });
+    EXPECT_EQ(aircraft->getAircraftCount(), 3);
+    ASSERT_EQ(panels->getMessages().size(), 1u);
+    const PanelManager::MessageContent& message = panels->getMessages().begin()->second;
+    EXPECT_EQ(message.level, PanelManager::MC_RED);
+    EXPECT_NE(message.text.find(L"\"Vne\" = " + std::wstring(typed) + L" is no speed"),
+              std::wstring::npos)
+        << convertWStringToUtf8String(message.text);
+  }
+}
+
+TEST_F(AircraftGui, AHostileSpeedRefusesTheFileWithARedBannerAndCancelKeepsTheDefault) {
+  const std::string path = folder / "data/aircrafts.ini";
+  std::string hostile = threeProfiles;
+  hostile.replace(hostile.find("Vno = 133"), 9, "Vne = 1e308");
+  writeFile(path, hostile);
+  aircraft =
+      std::make_unique<AircraftManager>(path, context.get(), panels.get(),
+                                        "aircraftCount = 1\n"
+                                        "currentAircraft = 0\n[A0]\nName = Default\nVne = 200\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"Default"});
+  ASSERT_EQ(panels->getMessages().size(), 1u);
+  const PanelManager::MessageContent& message = panels->getMessages().begin()->second;
+  EXPECT_EQ(message.level, PanelManager::MC_RED);
+  EXPECT_EQ(message.text,
+            L"The aircraft profiles in data/aircrafts.ini could not be read; the file "
+            L"is kept as data/aircrafts.ini.bak.");
+  EXPECT_EQ(readFile(path + ".bak"), hostile);
+  // Cancel goes back to the profiles in use, not to the refused file still on disk.
+  aircraft->setSetupVisible();
+  send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getCancelButton());
+  EXPECT_EQ(names(), std::vector<std::string>{"Default"});
+  EXPECT_EQ(aircraft->getAircraft(0)->Vne, 200);
+}
+
 TEST_F(AircraftGui, NewAfterAnUnsavedDeleteStartsFromTheDefaults) {
   aircraft->setSetupVisible();
   aircraft->getAircraftList()->setSelected(0);

@@ -246,6 +246,49 @@ TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
         EXPECT_EQ(IniFile(path).get("A0", "Name"), "Default");
     }
 
+    // A value no aircraft has is refused as damage: the whole file kept, the default in use.
+    const char* const fallback = "aircraftCount = 1\n[A0]\nName = Default\n";
+    const auto withValue = [](const char* key, const char* value) {
+        IniFile ini;
+        ini.setFromString(standardAircraftsINI);
+        ini.set("A0", key, value);
+        return ini.toString();
+    };
+    const char* const hostile[][2] = {
+        {"Vne", "nan"}, {"Vne", "inf"}, {"Vso", "-inf"}, {"Vne", "1e308"}, {"Vne", "401"},
+        {"Vs", "-2"},   {"Vfe", "abc"}, {"Vno", "1e2"},  {"Vno", "99.5"},  {"Vsse", ""},
+        {"inverseGlideRatio", "nan"},   {"inverseGlideRatio", "1e308"},
+        {"inverseGlideRatio", "101"},   {"inverseGlideRatio", "-1.5"},
+    };
+    for (const auto& h : hostile) {
+        SCOPED_TRACE(std::string(h[0]) + " = " + h[1]);
+        std::filesystem::remove_all(path + ".bak");
+        const std::string content = withValue(h[0], h[1]);
+        writeFile(path, content);
+        testing::internal::CaptureStderr();
+        AircraftManager manager(path, nullptr, nullptr, fallback);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path + " is damaged ([A0] \"" + h[0] + "\" = " + h[1] + " is no "),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(readFile(path + ".bak"), content);
+        ASSERT_EQ(manager.getAircraftCount(), 1);
+        EXPECT_EQ(manager.getAircraft(0)->Vne, 0) << "the default's, not the file's";
+    }
+    // The ends of the ranges, the markers and a unit after the number stay readings.
+    const char* const sound[][2] = {
+        {"Vne", "400"}, {"Vso", "0"}, {"Vsse", "-1"}, {"Vso", "12kt"}, {"Vno", "120.0"},
+        {"inverseGlideRatio", "100"}, {"inverseGlideRatio", "-1"}, {"inverseGlideRatio", "0.5"},
+    };
+    for (const auto& v : sound) {
+        SCOPED_TRACE(std::string(v[0]) + " = " + v[1]);
+        std::filesystem::remove_all(path + ".bak");
+        writeFile(path, withValue(v[0], v[1]));
+        AircraftManager manager(path, nullptr, nullptr, fallback);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+        EXPECT_EQ(manager.getAircraft(0)->Vbg, 60) << "the file's profile";
+    }
+
     // A folder in its place is said and stays as it is: nothing is written there.
     std::filesystem::remove_all(path);
     std::filesystem::remove_all(path + ".bak");
@@ -439,6 +482,16 @@ TEST_F(AircraftManagerTest, HugeImportedCountsAreBounded)
         EXPECT_LE(manager.getAircraftCount(), AircraftManager::MAX_AIRCRAFTS);
         for (int i = 0; i < manager.getAircraftCount(); ++i)
             EXPECT_LE(manager.getAircraft(i)->getCheckListCount(), Aircraft::MAX_CHECKLISTS);
+    }
+    // Nor is a text with a speed no aircraft flies taken (it would be refused at the next start).
+    for (bool merge : {false, true}) {
+        AircraftManager manager(file(localProfiles));
+        testing::internal::CaptureStderr();
+        const char* const fast = "aircraftCount = 1\n[A0]\nName = Fast\nVne = inf\n";
+        EXPECT_FALSE(manager.importData(fast, merge));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[A0] \"Vne\" = inf is no speed"),
+                  std::string::npos);
+        EXPECT_EQ(manager.getAircraftCount(), 3);
     }
     AircraftManager negative(file(localProfiles));
     negative.importData("aircraftCount = -4\n[A0]\nName = X\n", true);

@@ -262,6 +262,43 @@ TEST_F(DialWindowTest, SpeedFaceCarriesTheArcsAndMarksAndIsMadeOnceAndRemoved) {
   EXPECT_EQ(driver->getTextureCount(), withFace - 1) << "the face goes with its panel";
 }
 
+TEST_F(DialWindowTest, SpeedFaceKeepsAScaleWhateverTheProfilesSpeeds) {
+  SpeedIndicatorFactory factory(context.get());
+  struct Case {
+    const char* what;
+    int Vso, Vne;
+    int scaleMin, scaleMax;  // the face's ends, knots
+  } cases[] = {
+      {"a sound profile", 50, 160, 50, 170},       {"no speeds (keys missing)", 0, 0, 50, 210},
+      {"Vso above Vne", 300, 100, 50, 210},        {"Vne within 20 kt of 0.7 Vso", 60, 45, 50, 210},
+      {"Vsse and Vne not given", -1, -1, 50, 210},
+  };
+  Aircraft* profile = context->addAircraft(-1, -1, -1);
+  const irr::core::rect<int> rect(200, 40, 600, 440);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    profile->Vso = c.Vso;
+    profile->Vs = c.Vso;
+    profile->Vfe = c.Vso;  // no white arc over the ticks
+    profile->Vne = c.Vne;
+    std::unique_ptr<IPanel> panel(factory.Create());
+    auto* dial = static_cast<SpeedIndicator*>(panel.get());
+    EXPECT_EQ(dial->getScaleMin(), c.scaleMin);
+    EXPECT_EQ(dial->getScaleMax(), c.scaleMax);
+    // Ticks on the face: white at the 150 kt tick's angle, between the numbers and the rim.
+    const std::string png =
+        "speed_scale_vso" + std::to_string(c.Vso) + "_vne" + std::to_string(c.Vne) + ".png";
+    irr::video::IImage* img = frame(*panel, rect, png.c_str());
+    ASSERT_NE(img, nullptr);
+    const double a = SpeedIndicator::alpha(150, c.scaleMin, c.scaleMax, 1);
+    EXPECT_TRUE(bright(dialPixel(img, rect, a, 0.85))) << "the 150 kt tick at " << a << " degrees";
+    // No yellow arc from Vno (145) the long way round to a Vne below it, over 190 kt.
+    if (c.Vne < 145)
+      EXPECT_TRUE(dark(dialPixel(img, rect, SpeedIndicator::alpha(190, 50, 210, 1), 0.97)));
+    img->drop();
+  }
+}
+
 TEST_F(DialWindowTest, VerticalSpeedNeedleFollowsTheLaw) {
   const struct {
     double metresPerSecond;
