@@ -25,6 +25,7 @@
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ FlightStateEnvironment Context::flightStateEnvironment() {
       if (panelManager) panelManager->processEvent(event);
     };
     hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
-    hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-      if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+    hooks.setBackButton = [](irr::gui::IGUIElement* button) {
+      setKeyCloseButtonOfItsWindow(static_cast<irr::gui::IGUIButton*>(button));
     };
     return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
                                 deviceChosen, btDevice, hooks);
@@ -111,8 +112,8 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   };
   hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
-  hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-    if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+  hooks.setBackButton = [](irr::gui::IGUIElement* button) {
+    setKeyCloseButtonOfItsWindow(static_cast<irr::gui::IGUIButton*>(button));
   };
   const int choice = SensorChoiceDialog::run(device, definition, found, hooks);
   if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
@@ -160,9 +161,7 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     if (panelManager) panelManager->RenderAfterGUI();
     renderInputSystem();
   };
-  hooks.setBackButton = [this](irr::gui::IGUIButton* button) {
-    if (eventReceiver) eventReceiver->setBackButton(button);
-  };
+  hooks.setBackButton = setKeyCloseButtonOfItsWindow;
   hooks.showMessage = [this](const std::wstring& text, int level, int durationMs) {
     if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);
   };

@@ -18,6 +18,7 @@
 #include "UpdateManager.h"
 #include "startup/MissingFileScreen.h"
 #include "startup/SystemManager.h"
+#include "WindowClosing.h"
 
 #include <chrono>
 #include <cstdio>
@@ -42,9 +43,7 @@ void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
   env.panelEvent = [c](const irr::SEvent& event) {
     if (c->panelManager) c->panelManager->processEvent(event);
   };
-  env.setBackButton = [c](irr::gui::IGUIButton* button) {
-    if (c->eventReceiver) c->eventReceiver->setBackButton(button);
-  };
+  env.setBackButton = setKeyCloseButtonOfItsWindow;
   env.batteryState = [c] { return c->sensorManager ? c->sensorManager->getBatteryState() : 0; };
   env.acceptsMessages = [c] { return c->panelManager ? c->panelManager->isAcceptMessagesEnabled() : true; };
   env.setAcceptMessages = [c](bool accept) {

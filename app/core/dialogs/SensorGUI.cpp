@@ -9,6 +9,7 @@
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "SensorManager.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 
@@ -50,9 +51,7 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       overlay.render(area);
       context.renderInputSystem();
     };
-    hooks.setBackButton = [&context](irr::gui::IGUIButton* button) {
-      if (context.eventReceiver) context.eventReceiver->setBackButton(button);
-    };
+    hooks.setBackButton = setKeyCloseButtonOfItsWindow;
     hooks.showMessage = [&](const std::wstring& text) {
       if (context.sensorManager) context.sensorManager->showMessage(&sensor, text, 1, 5000);
     };
