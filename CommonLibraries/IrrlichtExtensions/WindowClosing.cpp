@@ -118,7 +118,8 @@ void clickAsTapped(irr::gui::IGUIButton* button) {
 
 KeyClosableView::KeyClosableView(irr::gui::IGUIEnvironment* environment,
                                  std::function<void()> close)
-    : stand(new KeyCloser(environment, environment->getRootGUIElement(), nullptr, std::move(close))) {}
+    : stand(new KeyCloser(environment, environment->getRootGUIElement(), nullptr,
+                          std::move(close))) {}
 
 KeyClosableView::~KeyClosableView() {
   // The GUI root held it since its making; the extra reference is ours.

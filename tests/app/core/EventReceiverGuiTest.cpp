@@ -98,6 +98,17 @@ class EventReceiverTest : public testing::Test {
     while (receiver->isEventAvailable()) receiver->popEvent();
   }
 
+  // Drains the queue; the clicks on the button it held.
+  int popClicksOn(irr::gui::IGUIElement* button) {
+    int clicks = 0;
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      clicks += e.EventType == irr::EET_GUI_EVENT &&
+                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == button;
+    }
+    return clicks;
+  }
+
   TempFolder folder;
   const std::string home = folder.path() + "/";
   irr::IrrlichtDevice* device = nullptr;
@@ -209,15 +220,7 @@ TEST_F(EventReceiverTest, BackKeyClicksTheCloseButtonOfTheWindowInFront) {
   irr::gui::IGUIButton* button =
       gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60), window);
   setKeyCloseButton(window, button);
-  const auto clicked = [&] {
-    int clicks = 0;
-    while (receiver->isEventAvailable()) {
-      const irr::SEvent e = receiver->popEvent();
-      clicks += e.EventType == irr::EET_GUI_EVENT &&
-                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == button;
-    }
-    return clicks;
-  };
+  const auto clicked = [&] { return popClicksOn(button); };
   drain();
   for (int press = 0; press < 2; ++press) {
     EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
@@ -261,13 +264,7 @@ TEST_F(EventReceiverTest, ShortcutsStillFireAfterTheBackKeyWasTaken) {
     drain();
     post(keyEvent(irr::KEY_F10, true));
     post(keyEvent(irr::KEY_F10, false));
-    int clicks = 0;
-    while (receiver->isEventAvailable()) {
-      const irr::SEvent e = receiver->popEvent();
-      clicks += e.EventType == irr::EET_GUI_EVENT &&
-                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == menu;
-    }
-    return clicks;
+    return popClicksOn(menu);
   };
   ASSERT_EQ(f10Clicks(), 1);
 

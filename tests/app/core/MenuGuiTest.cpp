@@ -740,7 +740,7 @@ TEST_F(MenuTest, TheBackKeyAndEscapeLeaveATextEntryAsItIs) {
       gui()->setFocus(focused ? field : entry->getWindow());
       irr::gui::IGUIElement* focus = gui()->getFocus();
       key(code);
-      EXPECT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{entry});
+      ASSERT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{entry}) << "it stays, alone";
       EXPECT_EQ(gui()->getFocus(), focus);
       EXPECT_EQ(std::wstring(field->getText()), L"EDDF");
       EXPECT_EQ(results, 0);
