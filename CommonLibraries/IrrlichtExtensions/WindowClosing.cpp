@@ -76,9 +76,10 @@ void setKeyCloseAction(irr::gui::IGUIElement* window, std::function<void()> clos
   setCloser(window, nullptr, std::move(close));
 }
 
-void setKeyCloseButtonOfItsWindow(irr::gui::IGUIButton* button) {
-  irr::gui::IGUIEnvironment* environment = environmentOf(button);
+void setKeyCloseButtonOfItsWindow(irr::gui::IGUIEnvironment* environment,
+                                  irr::gui::IGUIButton* button) {
   if (!button || !environment) return;
+  // Pointers are compared only: a button that went is found in no window.
   setKeyCloseButton(topLevelAncestor(environment->getRootGUIElement(), button), button);
 }
 

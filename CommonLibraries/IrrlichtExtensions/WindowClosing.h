@@ -33,8 +33,10 @@ void setKeyCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* butt
 void setKeyCloseAction(irr::gui::IGUIElement* window, std::function<void()> close);
 
 // The same for the child of the GUI root that holds the button (for dialogs that know only
-// their buttons). A null button changes nothing.
-void setKeyCloseButtonOfItsWindow(irr::gui::IGUIButton* button);
+// their buttons). The button is never touched: a null one, or one no longer in the GUI tree
+// (a button kept from a dialog that went), changes nothing.
+void setKeyCloseButtonOfItsWindow(irr::gui::IGUIEnvironment* environment,
+                                  irr::gui::IGUIButton* button);
 // The button the keys click now (the closer's of the window in front); null for none.
 irr::gui::IGUIButton* keyCloseButtonInFront(irr::gui::IGUIEnvironment* environment);
 

@@ -378,7 +378,9 @@ void Context::createPanelManager() {
   };
   // A dialog names the button the keys click; it closes the window holding it (WindowClosing.h).
   env.getBackButton = [this] { return keyCloseButtonInFront(device->getGUIEnvironment()); };
-  env.setBackButton = setKeyCloseButtonOfItsWindow;
+  env.setBackButton = [this](irr::gui::IGUIButton* button) {
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
+  };
   env.makeMenu = [this](PanelManager&, bool useColoredButtons) -> IMenu* {
     return new Menu(this, useColoredButtons);
   };

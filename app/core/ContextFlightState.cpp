@@ -65,8 +65,9 @@ FlightStateEnvironment Context::flightStateEnvironment() {
       if (panelManager) panelManager->processEvent(event);
     };
     hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
-    hooks.setBackButton = [](irr::gui::IGUIElement* button) {
-      setKeyCloseButtonOfItsWindow(static_cast<irr::gui::IGUIButton*>(button));
+    hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
+      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                                   static_cast<irr::gui::IGUIButton*>(button));
     };
     return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
                                 deviceChosen, btDevice, hooks);
@@ -112,8 +113,9 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   };
   hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
-  hooks.setBackButton = [](irr::gui::IGUIElement* button) {
-    setKeyCloseButtonOfItsWindow(static_cast<irr::gui::IGUIButton*>(button));
+  hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                                 static_cast<irr::gui::IGUIButton*>(button));
   };
   const int choice = SensorChoiceDialog::run(device, definition, found, hooks);
   if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
@@ -161,7 +163,9 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     if (panelManager) panelManager->RenderAfterGUI();
     renderInputSystem();
   };
-  hooks.setBackButton = setKeyCloseButtonOfItsWindow;
+  hooks.setBackButton = [this](irr::gui::IGUIButton* button) {
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
+  };
   hooks.showMessage = [this](const std::wstring& text, int level, int durationMs) {
     if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);
   };

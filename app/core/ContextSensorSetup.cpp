@@ -100,7 +100,9 @@ SensorSetupServices Context::sensorSetupServices(bool withPanels) {
       dropResizeLock();
     }
   };
-  s.setBackButton = setKeyCloseButtonOfItsWindow;
+  s.setBackButton = [this](irr::gui::IGUIButton* button) {
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
+  };
   s.buttonStyle = [this](const std::string& name) { return skin ? skin->getButtonStyle(name) : -1; };
   s.showHelp = [](const std::string& page) { ManualPage::open(page); };
   s.isPortrait = [this] { return portrait; };

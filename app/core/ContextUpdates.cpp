@@ -43,7 +43,9 @@ void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
   env.panelEvent = [c](const irr::SEvent& event) {
     if (c->panelManager) c->panelManager->processEvent(event);
   };
-  env.setBackButton = setKeyCloseButtonOfItsWindow;
+  env.setBackButton = [c](irr::gui::IGUIButton* button) {
+    setKeyCloseButtonOfItsWindow(c->device->getGUIEnvironment(), button);
+  };
   env.batteryState = [c] { return c->sensorManager ? c->sensorManager->getBatteryState() : 0; };
   env.acceptsMessages = [c] { return c->panelManager ? c->panelManager->isAcceptMessagesEnabled() : true; };
   env.setAcceptMessages = [c](bool accept) {

@@ -51,7 +51,9 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       overlay.render(area);
       context.renderInputSystem();
     };
-    hooks.setBackButton = setKeyCloseButtonOfItsWindow;
+    hooks.setBackButton = [device](irr::gui::IGUIButton* button) {
+      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
+    };
     hooks.showMessage = [&](const std::wstring& text) {
       if (context.sensorManager) context.sensorManager->showMessage(&sensor, text, 1, 5000);
     };

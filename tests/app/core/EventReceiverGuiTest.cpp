@@ -310,6 +310,10 @@ TEST_F(EventReceiverTest, BackKeyLeavesHiddenOrRemovedButtonsAlone) {
   EXPECT_EQ(queued(), 0u);
   window->remove();
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  // A dialog handing back a button it kept from a window that went (both freed by now): the
+  // button is found in no window and never touched.
+  setKeyCloseButtonOfItsWindow(gui, button);
+  EXPECT_EQ(keyCloseButtonInFront(gui), nullptr);
 }
 
 TEST_F(EventReceiverTest, JoystickEventsAreNeverQueued) {
