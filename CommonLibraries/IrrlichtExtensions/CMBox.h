@@ -1,6 +1,8 @@
 #ifndef CMBOX_H_INCLUDED
 #define CMBOX_H_INCLUDED
 
+#include "WindowClosing.h"
+
 #include <IGUIElement.h>
 #include <IrrlichtDevice.h>
 
@@ -23,7 +25,7 @@ class IGUIWindow;
 // whose type is EGET_MESSAGEBOX_YES (positive) or EGET_MESSAGEBOX_NO (negative). The
 // back key closes it with the negative answer when it has a negative button, else with
 // the positive one; a change of the screen size does the same at the next event.
-class CMBox : public irr::gui::IGUIElement {
+class CMBox : public irr::gui::IGUIElement, public IKeyClosable {
  public:
   // maxW, maxH: the largest share of the screen the box may take. positive, negative: the
   // button labels, each may be null; a box with only a negative label has no buttons.
@@ -47,6 +49,7 @@ class CMBox : public irr::gui::IGUIElement {
 
   // Closes the box as the back key does: with the negative answer where it has one.
   void cancel() { defaultClose(); }
+  void closeByKey() override { cancel(); }
 
  private:
   void OnPositive();

@@ -1,6 +1,8 @@
 #ifndef CHOOSEFROMLISTDIALOG_H_INCLUDED
 #define CHOOSEFROMLISTDIALOG_H_INCLUDED
 
+#include "WindowClosing.h"
+
 #include <IEventReceiver.h>
 #include <IGUIWindow.h>
 #include <IrrlichtDevice.h>
@@ -18,7 +20,7 @@ class IGUIButton;
 // the window cancels the dialog. The cancel goes to the wrapper's parent as a GUI event of
 // type EGET_MESSAGEBOX_NO with the wrapper as Caller and no Element; the wrapper then
 // removes itself and the window with it. The window operations reach the wrapped window.
-class OutsideCancelWindow : public irr::gui::IGUIWindow {
+class OutsideCancelWindow : public irr::gui::IGUIWindow, public IKeyClosable {
  public:
   // Becomes a child of the GUI root with the id; the GUI tree owns it (the creator never
   // drops it). win becomes its only child.
@@ -43,6 +45,7 @@ class OutsideCancelWindow : public irr::gui::IGUIWindow {
 
   // Cancels the dialog as a release outside it does; the wrapper is gone afterwards.
   void cancel();
+  void closeByKey() override { cancel(); }
 
  private:
   irr::gui::IGUIWindow* win;

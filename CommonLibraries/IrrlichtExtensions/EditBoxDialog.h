@@ -2,6 +2,7 @@
 #define EDITBOXDIALOG_H_INCLUDED
 
 #include "IInputAvoider.h"
+#include "WindowClosing.h"
 
 #include <IGUIElement.h>
 #include <IrrlichtDevice.h>
@@ -46,15 +47,16 @@ class LambdaEditBoxCallback : public IEditBoxDialogCallback {
 // Asks for one line of text (or several, see enableMultLineEditing): a window with a title,
 // an edit field, a positive and a negative button, laid out by a definition built into the
 // program. It never blocks: create it with new and never delete it; the GUI tree owns it.
-// It reports its result exactly once, then removes itself. It has no close button, ignores
-// the back key and keeps its size when the screen changes. Events first go to the GUI root
-// (and so to the application's event receiver); what that consumes the dialog ignores.
+// It reports its result exactly once, then removes itself. It has no close button, the back
+// key and Escape do nothing while it is in front, and it keeps its size when the screen
+// changes. Events first go to the GUI root (and so to the application's event receiver); what
+// that consumes the dialog ignores.
 //
 // While an on-screen keyboard is shown for its field, the window moves up above the keyboard
 // and its preview line, and shrinks in height with its contents where it does not fit there.
 // A title too long for its area wraps into as many lines as it needs; the window grows for
 // them, and they keep their room when the window shrinks.
-class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider {
+class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider, public IKeyClosable {
  public:
   // cbk: not owned; it must outlive the dialog. passwordChar: shown for every character
   // when isPasswordBox (callers pass U+00B7).
@@ -68,6 +70,9 @@ class EditBoxDialog : public irr::gui::IGUIElement, public IInputAvoider {
 
   bool OnEvent(const irr::SEvent& event) override;
   void keepAbove(irr::s32 y) override;
+  // Neither the back key nor Escape ends it: only OK, Enter or its negative button give a result.
+  bool closesByKey() const override { return false; }
+  void closeByKey() override {}
 
   // Multi-line, word-wrapped, resizeFactor times as tall; the window grows downward by the
   // same amount and the buttons move down with its bottom. Enter then breaks the line.

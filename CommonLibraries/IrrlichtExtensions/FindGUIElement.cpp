@@ -1,7 +1,6 @@
 #include "FindGUIElement.h"
 
-#include "CMBox.h"
-#include "EditBoxDialog.h"
+#include "WindowClosing.h"
 
 bool findGUIElement(irr::gui::IGUIElement* root, irr::gui::IGUIElement* element) {
   if (!root) return false;
@@ -37,8 +36,7 @@ bool isShownWindow(irr::gui::IGUIElement* child) {
   if (!child || !child->isVisible()) return false;
   const irr::gui::EGUI_ELEMENT_TYPE type = child->getType();
   return type == irr::gui::EGUIET_WINDOW || type == irr::gui::EGUIET_MODAL_SCREEN ||
-         type == irr::gui::EGUIET_MESSAGE_BOX || dynamic_cast<CMBox*>(child) != nullptr ||
-         dynamic_cast<EditBoxDialog*>(child) != nullptr;
+         type == irr::gui::EGUIET_MESSAGE_BOX || keyClosableOf(child) != nullptr;
 }
 
 irr::gui::IGUIElement* findFrontWindow(irr::gui::IGUIElement* root) {

@@ -17,7 +17,8 @@ std::vector<irr::gui::IGUIElement*> findGUIElementsOfType(irr::gui::IGUIElement*
 irr::gui::IGUIElement* topLevelAncestor(irr::gui::IGUIElement* root, irr::gui::IGUIElement* element);
 
 // Whether a shown child of the GUI root is what a pilot sees as a window: a window, a modal
-// screen, a message box or a text entry. Buttons and the panels' own elements are not.
+// screen, or anything that says how it closes by key (IKeyClosable: message boxes, the text
+// entry, the logbook, a view standing in front). Buttons and the panels' own elements are not.
 bool isShownWindow(irr::gui::IGUIElement* child);
 
 // The front-most shown window among the children of `root` (see isShownWindow); null when none.

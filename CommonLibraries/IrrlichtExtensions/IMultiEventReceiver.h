@@ -5,7 +5,6 @@
 
 namespace irr {
 namespace gui {
-class IGUIButton;
 class IGUIElement;
 }
 }  // namespace irr
@@ -33,13 +32,6 @@ class IMultiEventReceiver : public irr::IEventReceiver {
   // keep their buttons. A receiver without scopes ignores it.
   virtual void setModalWindow(irr::gui::IGUIElement* window) { (void)window; }
   virtual irr::gui::IGUIElement* getModalWindow() const { return nullptr; }
-  // The button the back key and Escape click while `window`, a child of the GUI root that
-  // stays open beside others, is the window in front; a null button forgets the window. A
-  // window that goes forgets its button by itself. A receiver without keys ignores it.
-  virtual void setCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* button) {
-    (void)window;
-    (void)button;
-  }
 };
 
 // Makes `window` the receiver's modal window for the life of the object and then restores the

@@ -42,6 +42,7 @@
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
 #include "SearchBoxHandler.h"
+#include "WindowClosing.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -375,9 +376,10 @@ void Context::createPanelManager() {
   env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) {
     if (eventReceiver) eventReceiver->setNoMouseEventBox(box);
   };
-  env.getBackButton = [this] { return eventReceiver ? eventReceiver->getBackButton() : nullptr; };
+  // A dialog names the button the keys click; it closes the window holding it (WindowClosing.h).
+  env.getBackButton = [this] { return keyCloseButtonInFront(device->getGUIEnvironment()); };
   env.setBackButton = [this](irr::gui::IGUIButton* button) {
-    if (eventReceiver) eventReceiver->setBackButton(button);
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   env.makeMenu = [this](PanelManager&, bool useColoredButtons) -> IMenu* {
     return new Menu(this, useColoredButtons);

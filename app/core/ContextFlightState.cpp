@@ -25,6 +25,7 @@
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ FlightStateEnvironment Context::flightStateEnvironment() {
     };
     hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
     hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-      if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                                   static_cast<irr::gui::IGUIButton*>(button));
     };
     return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
                                 deviceChosen, btDevice, hooks);
@@ -112,7 +114,8 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
   hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-    if (eventReceiver) eventReceiver->setBackButton(static_cast<irr::gui::IGUIButton*>(button));
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                                 static_cast<irr::gui::IGUIButton*>(button));
   };
   const int choice = SensorChoiceDialog::run(device, definition, found, hooks);
   if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
@@ -161,7 +164,7 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
     renderInputSystem();
   };
   hooks.setBackButton = [this](irr::gui::IGUIButton* button) {
-    if (eventReceiver) eventReceiver->setBackButton(button);
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   hooks.showMessage = [this](const std::wstring& text, int level, int durationMs) {
     if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);

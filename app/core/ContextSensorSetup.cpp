@@ -19,6 +19,7 @@
 #include "dialogs/SensorSetupDialog.h"
 #include "Skin.h"
 #include "UnitConverter.h"
+#include "WindowClosing.h"
 
 #include <string_view>
 
@@ -100,7 +101,7 @@ SensorSetupServices Context::sensorSetupServices(bool withPanels) {
     }
   };
   s.setBackButton = [this](irr::gui::IGUIButton* button) {
-    if (eventReceiver) eventReceiver->setBackButton(button);
+    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   s.buttonStyle = [this](const std::string& name) { return skin ? skin->getButtonStyle(name) : -1; };
   s.showHelp = [](const std::string& page) { ManualPage::open(page); };

@@ -18,6 +18,7 @@
 #include "UpdateManager.h"
 #include "startup/MissingFileScreen.h"
 #include "startup/SystemManager.h"
+#include "WindowClosing.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,7 +44,7 @@ void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
     if (c->panelManager) c->panelManager->processEvent(event);
   };
   env.setBackButton = [c](irr::gui::IGUIButton* button) {
-    if (c->eventReceiver) c->eventReceiver->setBackButton(button);
+    setKeyCloseButtonOfItsWindow(c->device->getGUIEnvironment(), button);
   };
   env.batteryState = [c] { return c->sensorManager ? c->sensorManager->getBatteryState() : 0; };
   env.acceptsMessages = [c] { return c->panelManager ? c->panelManager->isAcceptMessagesEnabled() : true; };

@@ -8,8 +8,8 @@
 #include "GUI.h"
 #include "GUIUtils.h"
 #include "ICommonAppContext.h"
-#include "IMultiEventReceiver.h"
 #include "IniFile.h"
+#include "IrrCompat.h"
 #include "ItemSelectElement.h"
 #include "LanguageManager.h"
 #include "ManualPage.h"
@@ -113,9 +113,6 @@ LogbookElement* LogbookElement::open(ICommonAppContext* context, LogbookManager*
   }
   element->recalculateGUI();
   bringToFrontRecursive(element);
-  // The back key and Escape close it as its Close does; the receiver forgets it once it goes.
-  if (IMultiEventReceiver* events = context->getEventReceiver())
-    events->setCloseButton(element, element->closeButton);
   // The wheel goes to the focused element first: left on the button that opened the window,
   // it would never reach the list.
   element->Environment->setFocus(element->window);
@@ -544,6 +541,14 @@ bool LogbookElement::OnEvent(const SEvent& event) {
   }
   drop();
   return consumed;
+}
+
+bool LogbookElement::closesByKey() const {
+  return closeButton && compat::isTrulyVisible(closeButton);
+}
+
+void LogbookElement::closeByKey() {
+  if (closesByKey()) clickAsTapped(closeButton);
 }
 
 void LogbookElement::OnPostRender(u32 timeMs) {

@@ -2,6 +2,7 @@
 #define LOGBOOKELEMENT_H_INCLUDED
 
 #include "LogbookManager.h"
+#include "WindowClosing.h"
 
 #include <IGUIElement.h>
 
@@ -35,7 +36,7 @@ class IGUIWindow;
 // Every change is saved at once. It is not modal: logging goes on behind it. It closes with
 // its Close button or at the first event after a change of the screen size. The GUI tree owns
 // it; removing it from the tree destroys it with its boxes and dialogs.
-class LogbookElement : public irr::gui::IGUIElement {
+class LogbookElement : public irr::gui::IGUIElement, public IKeyClosable {
  public:
   // Each column's share of the table's width.
   static constexpr float fieldSpaces[LogbookManager::COLUMN_COUNT] = {
@@ -47,6 +48,10 @@ class LogbookElement : public irr::gui::IGUIElement {
   // is missing) when the window's definition cannot be read or lacks one of its ids.
   static LogbookElement* open(ICommonAppContext* context, LogbookManager* manager);
   ~LogbookElement() override;
+
+  // The back key and Escape close it as its Close does.
+  bool closesByKey() const override;
+  void closeByKey() override;
 
   // Rebuilds the table from the manager's entries; the horizontal scroll position stays, the
   // list shows its end, or with keepListPlace stays scrolled as it was (after a merge or a

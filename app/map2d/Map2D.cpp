@@ -10,7 +10,6 @@
 #include "IChartElementFactory.h"
 #include "IChartElementRenderer.h"
 #include "ICommonAppContext.h"
-#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "Instrument.h"
 #include "Map2DDrawing.h"
@@ -43,6 +42,7 @@
 #include "records/Heading_Data.h"
 #include "records/Position_Data.h"
 #include "SensorReading.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1078,8 +1078,7 @@ bool Map2D::isProcedureDragged() const { return procedures->isDragging(); }
 void Map2D::askForDirect(const ChartPosition& position) {
   longPress->askForDirect(position);
   // The back key and Escape close it as its Close does.
-  if (IMultiEventReceiver* events = context ? context->getEventReceiver() : nullptr)
-    events->setCloseButton(longPress->longTapWindow, longPress->longTapCloseButton);
+  setKeyCloseButton(longPress->longTapWindow, longPress->longTapCloseButton);
 }
 
 void Map2D::processLangTapGUIEvents(const irr::SEvent::SGUIEvent& event) {

@@ -3,9 +3,9 @@
 #include "IChart.h"
 #include "IChartElementFactory.h"
 #include "ICommonAppContext.h"
-#include "IMultiEventReceiver.h"
 #include "Map2D.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 
@@ -57,9 +57,7 @@ void Map2DCreateElement::open() {
   map.createWindow->setRelativePosition(map.createWindowRect);
   if (IGUIElement* parent = map.createWindow->getParent()) parent->bringToFront(map.createWindow);
   // The back key and Escape close it as its Close does.
-  ICommonAppContext* context = map.getContext();
-  if (IMultiEventReceiver* events = context ? context->getEventReceiver() : nullptr)
-    events->setCloseButton(map.createWindow, closeButton);
+  setKeyCloseButton(map.createWindow, closeButton);
   if (aircraft) aircraft->setChecked(false);
   if (marked) marked->setChecked(true);
   showPosition();

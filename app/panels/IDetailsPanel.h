@@ -15,6 +15,8 @@ class IDetailsPanel : public IPanel {
   virtual void setChartElement(bool backPressedState, IChartElement* element, int index) = 0;
   // True while no modal view runs and once the user has left it.
   virtual bool getBackPressedState() = 0;
+  // Leaves the modal view as its Ok does (the back key and Escape).
+  virtual void leave() = 0;
   // Draws what stands over the page's GUI (the weather figure in the weather box); the modal
   // view calls it each frame after the GUI.
   virtual void renderAfterGUI() {}

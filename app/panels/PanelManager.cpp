@@ -26,6 +26,7 @@
 #include "StdProgressCallback.h"
 #include "StringUtils.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1017,6 +1018,11 @@ void PanelManager::showDetails(int elementIndex) {
   detailsPanel->setChartElement(false, element, elementIndex);
 
   if (env.holdResizes) env.holdResizes(true);
+  // The view is the window in front: the back key and Escape leave it as its Ok does, and no key
+  // of the menu opens a window over it. What the view opens stands before it.
+  const KeyClosableView inFront(guienv, [this] {
+    if (detailsPanel) detailsPanel->leave();
+  });
   IMultiEventReceiver* receiver = context->getEventReceiver();
   // The page may be replaced by a layout load inside the loop (a size change): look it up anew.
   while (device->run() && isDetailsViewRunning()) {

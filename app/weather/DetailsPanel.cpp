@@ -305,7 +305,7 @@ bool DetailsPanel::processEvent(irr::SEvent event) {
   } else if (isClick(event, cancelButton)) {
     searchWindow->setVisible(false);
   } else if (isClick(event, okButton)) {
-    backPressed = true;
+    leave();
   } else if (isClick(event, gotoButton)) {
     onGoto();
   } else if (event.GUIEvent.EventType == irr::gui::EGET_CHECKBOX_CHANGED &&

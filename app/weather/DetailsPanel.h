@@ -46,6 +46,7 @@ class DetailsPanel : public IDetailsPanel {
   // --- IDetailsPanel
   void setChartElement(bool backPressedState, IChartElement* element, int index) override;
   bool getBackPressedState() override { return backPressed; }
+  void leave() override { backPressed = true; }
   // Whether the weather box shows weather (not "No weather available.").
   bool showsWeather() const { return !weatherPage.empty() && weatherPage != htiString2; }
 

@@ -10,7 +10,6 @@
 #include "HyperTextUtils.h"
 #include "IChart.h"
 #include "ICommonAppContext.h"
-#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "PanelServices.h"
 #include "ProcedureManager.h"
@@ -20,6 +19,7 @@
 #include "Timing.h"
 #include "UnitConverter.h"
 #include "UnitFactors.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,8 +162,7 @@ bool FISDataManager::OnShowWeatherDialog() {
   guienv->getRootGUIElement()->bringToFront(window);
   guienv->setFocus(window);
   // The back key and Escape close it as its Close does (which also brings the menu back).
-  if (IMultiEventReceiver* events = env.context->getEventReceiver())
-    events->setCloseButton(window, static_cast<irr::gui::IGUIButton*>(close));
+  setKeyCloseButton(window, static_cast<irr::gui::IGUIButton*>(close));
   hypertext->setFlexibleFont(env.font ? env.font() : nullptr);
   return true;
 }

@@ -4,7 +4,7 @@
 # receiver fed 5.2 km west of it. A long press on the airport on page 3's map opens the
 # long-press window; the "Info" button of the airport's row opens the details view over the
 # whole screen: the COM and NAV sections in the list on the left, the runway sketch on the
-# right. Ok closes it and the long-press window shows again. The program's own screenshots are
+# right. Ok closes it and the long-press window shows again; so do Escape and the back key. The program's own screenshots are
 # kept as details_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
 
@@ -66,6 +66,24 @@ program_shot "$WORK/shot.png" || fail "no screenshot after the details view"
 cp "$WORK/shot.png" "$OUT/details_e2e_closed.png"
 pixel_near "$WORK/shot.png" 965 470 "90 90 90" || shot_failed "the long-press window did not come back"
 [ "$(text_rows "$WORK/shot.png" 630x50+0+110)" -eq 0 ] || shot_failed "the frequency list stayed"
+
+# Escape and the back key leave the view as Ok does: the same long-press window comes back, with
+# neither the Setup chooser nor the exit question over it. (The pointer rests where Ok was.)
+WINDOW_PART=700x200+290+330
+convert "$WORK/shot.png" -crop "$WINDOW_PART" +repage "$WORK/closed-by-ok.png"
+for key in Escape XF86Back; do
+  xdotool mousemove --window "$WIN" 968 441 click 1
+  wait_screen_change "$AREA" "$WORK/after.png" || fail "Info did not open the details view again"
+  wait_screen_settled "$AREA" "$WORK/details-$key.png"
+  xdotool mousemove --window "$WIN" 640 770 key --window "$WIN" "$key"
+  wait_screen_change "$AREA" "$WORK/details-$key.png" || fail "$key did not close the details view"
+  wait_screen_settled "$AREA" "$WORK/after.png"
+  program_shot "$WORK/shot.png" || fail "no screenshot after $key"
+  convert "$WORK/shot.png" -crop "$WINDOW_PART" +repage "$WORK/closed-by-key.png"
+  differing="$(compare -metric AE -fuzz 5% "$WORK/closed-by-ok.png" "$WORK/closed-by-key.png" null: 2>&1 || true)"
+  [ "${differing%% *}" -lt 100 ] 2>/dev/null ||
+    { cp "$WORK/shot.png" "$OUT/details_e2e_closed_by_$key.png"; shot_failed "after $key the long-press window is not as after Ok ($differing pixels differ)"; }
+done
 close_program
 stop_sender
-echo "details e2e: Info on XXCR opened the details view with its COM/NAV rows and runway sketch, Ok closed it OK"
+echo "details e2e: Info on XXCR opened the details view with its COM/NAV rows and runway sketch, Ok, Escape and the back key closed it OK"

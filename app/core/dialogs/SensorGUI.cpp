@@ -9,6 +9,7 @@
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "SensorManager.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 
@@ -50,8 +51,8 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
       overlay.render(area);
       context.renderInputSystem();
     };
-    hooks.setBackButton = [&context](irr::gui::IGUIButton* button) {
-      if (context.eventReceiver) context.eventReceiver->setBackButton(button);
+    hooks.setBackButton = [device](irr::gui::IGUIButton* button) {
+      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
     };
     hooks.showMessage = [&](const std::wstring& text) {
       if (context.sensorManager) context.sensorManager->showMessage(&sensor, text, 1, 5000);

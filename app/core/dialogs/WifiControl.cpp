@@ -8,6 +8,7 @@
 #include "Logger.h"
 #include "PanelManager.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 using namespace irr;
 
@@ -159,7 +160,8 @@ int WifiControl::setup(Context* ctx) {
 
   SetupWindows w = buildWindows(env, file, ctx->recommendedButtonHeight,
                                 ctx->recommendedDialogWidth, platform->isHotspotSupported());
-  receiver->setBackButton(w.choiceCancel);
+  setKeyCloseButton(w.choice, w.choiceCancel);
+  setKeyCloseButton(w.form, w.formCancel);
 
   int result = 0;
   bool open = true;
@@ -199,11 +201,9 @@ int WifiControl::setup(Context* ctx) {
       } else if (caller == w.formCancel) {
         w.choice->setVisible(true);
         w.form->setVisible(false);
-        receiver->setBackButton(w.choiceCancel);
       } else if (caller == w.createHotspot) {
         w.choice->setVisible(false);
         w.form->setVisible(true);
-        receiver->setBackButton(w.formCancel);
       } else if (caller == w.connect) {
         gotoWifiSettings();
         result = 2;
@@ -228,9 +228,6 @@ int WifiControl::setup(Context* ctx) {
     driver->endScene();
   }
 
-  // No back key may reach a button that is gone.
-  gui::IGUIButton* back = receiver->getBackButton();
-  if (back == w.choiceCancel || back == w.formCancel) receiver->setBackButton(nullptr);
   w.choice->remove();
   w.form->remove();
   return result;

@@ -1,8 +1,5 @@
 #include "input/EventReceiver.h"
 
-#include "CMBox.h"
-#include "ChooseFromListDialog.h"
-#include "EditBoxDialog.h"
 #include "Context.h"
 #include "FindGUIElement.h"
 #include "IrrCompat.h"
@@ -10,6 +7,7 @@
 #include "ScreenCapture.h"
 #include "ShortcutManager.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -109,11 +107,12 @@ bool EventReceiver::OnEvent(const irr::SEvent& original) {
     }
     // Escape is the back key where a dialog is in front, and Setup elsewhere.
     if (key == irr::KEY_ESCAPE) {
-      if (event.KeyInput.PressedDown && !escapeCloses) escapeCloses = bool(closerOfWindowInFront());
+      if (event.KeyInput.PressedDown && !escapeCloses) escapeCloses = closableInFront() != nullptr;
       if (escapeCloses) {
         if (!event.KeyInput.PressedDown) {
           escapeCloses = false;
-          if (const std::function<void()> close = closerOfWindowInFront()) close();
+          IKeyClosable* front = closableInFront();
+          if (front && front->closesByKey()) front->closeByKey();
         }
         return true;
       }
@@ -211,90 +210,26 @@ bool EventReceiver::handleJoystick(const irr::SEvent::SJoystickEvent& joystick) 
 
 bool EventReceiver::handleBackKey() {
   irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-  if (!gui) {
-    backButton = nullptr;
-    return false;
-  }
+  if (!gui) return false;
+  IKeyClosable* front = closableInFront();
+  // A window the keys leave alone (a text entry) keeps even its focus.
+  if (front && !front->closesByKey()) return true;
   irr::gui::IGUIElement* focus = gui->getFocus();
   if (focus && focus->getType() == irr::gui::EGUIET_EDIT_BOX) {
     gui->removeFocus(focus);
     return true;
   }
-  if (const std::function<void()> close = closerOfWindowInFront()) {
-    close();
+  if (front) {
+    front->closeByKey();
     return true;
   }
-  // The search compares pointers only: a button that was already deleted is never touched.
-  if (backButton && !(findGUIElement(gui->getRootGUIElement(), backButton) &&
-                      compat::isTrulyVisible(backButton)))
-    backButton = nullptr;
   if (focus) gui->removeFocus(focus);
   return false;
 }
 
-std::function<void()> EventReceiver::closerOfWindowInFront() {
+IKeyClosable* EventReceiver::closableInFront() const {
   irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-  if (!gui) return {};
-  irr::gui::IGUIElement* root = gui->getRootGUIElement();
-  // Pointers are compared before anything is touched: a window or button that went is forgotten.
-  closeButtons.erase(std::remove_if(closeButtons.begin(), closeButtons.end(),
-                                    [root](const CloseButton& c) {
-                                      return topLevelAncestor(root, c.button) != c.window;
-                                    }),
-                     closeButtons.end());
-  irr::gui::IGUIElement* backTop = backButton ? topLevelAncestor(root, backButton) : nullptr;
-  const irr::core::list<irr::gui::IGUIElement*>& children = root->getChildren();
-  // The root lists its children back to front: the front-most shown one decides.
-  for (auto it = children.getLast(); it != children.end(); --it) {
-    irr::gui::IGUIElement* child = *it;
-    if (!child->isVisible()) continue;
-    if (auto* chooser = dynamic_cast<OutsideCancelWindow*>(child)) return [chooser] { chooser->cancel(); };
-    if (auto* box = dynamic_cast<CMBox*>(child)) return [box] { box->cancel(); };
-    // A text entry (a name, a password, the feedback form) ends by its negative button.
-    if (auto* entry = dynamic_cast<EditBoxDialog*>(child)) {
-      irr::gui::IGUIButton* no = entry->getNegativeButton();
-      if (no && compat::isTrulyVisible(no)) return [this, no] { clickAsTapped(no); };
-      return {};
-    }
-    if (child == backTop && compat::isTrulyVisible(backButton)) {
-      return [this] {
-        irr::gui::IGUIButton* button = backButton;
-        // One click per setting: cleared first, as the click comes straight back through OnEvent.
-        backButton = nullptr;
-        clickAsTapped(button);
-      };
-    }
-    for (const CloseButton& c : closeButtons) {
-      if (c.window != child || !compat::isTrulyVisible(c.button)) continue;
-      irr::gui::IGUIButton* button = c.button;
-      return [this, button] { clickAsTapped(button); };
-    }
-    if (isShownWindow(child)) return {};
-  }
-  return {};
-}
-
-void EventReceiver::clickAsTapped(irr::gui::IGUIButton* button) {
-  irr::SEvent click;
-  std::memset(&click, 0, sizeof(click));
-  click.EventType = irr::EET_GUI_EVENT;
-  click.GUIEvent.Caller = button;
-  click.GUIEvent.Element = nullptr;
-  click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-  // The click travels as a finger's does: to the button's parent and up to the GUI root,
-  // which hands what no element took back to this receiver. A dialog that handles its own
-  // buttons (and may remove itself and the button) sees it; the engine gives a click
-  // posted from outside to no element.
-  button->grab();
-  if (irr::gui::IGUIElement* parent = button->getParent()) parent->OnEvent(click);
-  button->drop();
-}
-
-void EventReceiver::setCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* button) {
-  closeButtons.erase(std::remove_if(closeButtons.begin(), closeButtons.end(),
-                                    [window](const CloseButton& c) { return c.window == window; }),
-                     closeButtons.end());
-  if (window && button) closeButtons.push_back({window, button});
+  return gui ? keyClosableOf(findFrontWindow(gui->getRootGUIElement())) : nullptr;
 }
 
 void EventReceiver::enqueue(const irr::SEvent& event) {
@@ -387,14 +322,6 @@ irr::SJoystickInfo EventReceiver::getJoystickInfo(irr::u32 index) const {
 
 irr::u32 EventReceiver::getLastJoystickUpdateTime(irr::u32 index) const {
   return index < joystickChangeTimes.size() ? joystickChangeTimes[index] : 0;
-}
-
-void EventReceiver::setBackButton(irr::gui::IGUIButton* button) {
-  backButton = button;
-}
-
-irr::gui::IGUIButton* EventReceiver::getBackButton() const {
-  return backButton;
 }
 
 void EventReceiver::setNoMouseEventBox(const irr::core::rect<irr::s32>* box) {

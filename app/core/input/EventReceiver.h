@@ -8,15 +8,16 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
 class Context;
+class IKeyClosable;
 
-// The window's one event receiver. In the engine's callback it tracks keys and
-// joysticks, takes a screenshot on Insert, gives the back key its meaning, asks the
-// sub-receivers, and queues the rest for the main and modal loops to drain. A touch is offered
+// The window's one event receiver. In the engine's callback it tracks keys and joysticks, takes
+// a screenshot on Insert, gives the back key and Escape their meaning (the window in front
+// closes as it says, IKeyClosable), asks the sub-receivers, and queues the rest for the main
+// and modal loops to drain. A touch is offered
 // to the sub-receivers as the left-button mouse event it stands for; unless one takes it, it is
 // queued as it came and handed to the GUI as that mouse event.
 class EventReceiver : public IMultiEventReceiver {
@@ -48,12 +49,6 @@ class EventReceiver : public IMultiEventReceiver {
   irr::SJoystickInfo getJoystickInfo(irr::u32 index) const;
   irr::u32 getLastJoystickUpdateTime(irr::u32 index) const;
 
-  // The button the next back-key release clicks (one-shot), as a tap on it would: its parents
-  // see the click first, then the queue. Null clears it. Not owned.
-  void setBackButton(irr::gui::IGUIButton* button);
-  irr::gui::IGUIButton* getBackButton() const;
-
-  void setCloseButton(irr::gui::IGUIElement* window, irr::gui::IGUIButton* button) override;
   void setModalWindow(irr::gui::IGUIElement* window) override { modalWindow = window; }
   irr::gui::IGUIElement* getModalWindow() const override { return modalWindow; }
 
@@ -77,12 +72,9 @@ class EventReceiver : public IMultiEventReceiver {
   bool handleTouch(const irr::SEvent& event);
   // True when the back key was used up.
   bool handleBackKey();
-  // How the dialog in front closes by key: a chooser or a message box cancelled, a window's
-  // close button or the back button clicked. Empty when the window in front has no such way
-  // out (the menu's windows close in the menu) or none shows.
-  std::function<void()> closerOfWindowInFront();
-  // Posts a click on the button as a finger's tap reaches it.
-  void clickAsTapped(irr::gui::IGUIButton* button);
+  // How the window in front closes by key (IKeyClosable); null when none is in front or it
+  // says nothing (then the menu's own handling of the key runs).
+  IKeyClosable* closableInFront() const;
   void enqueue(const irr::SEvent& event);
   bool inNoMouseBox(irr::s32 x, irr::s32 y) const;
   // Whether the GUI element at the point lies in a window (a dialog).
@@ -102,12 +94,6 @@ class EventReceiver : public IMultiEventReceiver {
   bool noMouseBoxActive = false;
   irr::core::rect<irr::s32> noMouseBox;
   std::vector<irr::IEventReceiver*> subReceivers;
-  irr::gui::IGUIButton* backButton = nullptr;
-  struct CloseButton {
-    irr::gui::IGUIElement* window;
-    irr::gui::IGUIButton* button;
-  };
-  std::vector<CloseButton> closeButtons;
   // Escape was pressed while a dialog was in front: its release closes that dialog, and
   // neither reaches the shortcuts (Escape's own opens Setup).
   bool escapeCloses = false;

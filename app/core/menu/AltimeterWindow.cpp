@@ -3,12 +3,12 @@
 #include "Context.h"
 #include "ElementBinder.h"
 #include "GUI.h"
-#include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "MenuWindowSupport.h"
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 using namespace irr;
 
@@ -101,8 +101,7 @@ void AltimeterWindow::show() {
   window->setVisible(true);
   if (gui::IGUIElement* parent = window->getParent()) parent->bringToFront(window);
   // The back key and Escape close it as its OK does: the setting takes effect as it is made.
-  if (IMultiEventReceiver* events = ctx->getEventReceiver())
-    events->setCloseButton(window, qnhOkButton);
+  setKeyCloseButton(window, qnhOkButton);
   const core::recti place = window->getAbsolutePosition();
   if (panels) panels->updateNonMessageYArea(place.UpperLeftCorner.Y, place.LowerRightCorner.Y);
   updateFallbackIndication(0.0);

@@ -26,6 +26,7 @@
 #include "startup/SystemManager.h"
 #include "SyncManager.h"
 #include "SyncWindow.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +232,9 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
   addWindow(forwarder = makeForwarderWindow(*this), true);
   addWindow(flightPlan = makeFlightPlanWindow(*this), true);
   addWindow(customElements = makeCustomElementWindow(*this), true);
+  // The back key and Escape close the menu's own windows as a tap beside them does.
+  for (irr::gui::IGUIElement* window : menuWindows)
+    setKeyCloseAction(window, [this] { hideMenuWindows(); });
 
   if (!radios || !radios->getWindow()) {
     bar[MenuLayout::RADIO]->setEnabled(false);
@@ -311,6 +315,8 @@ void Menu::addWindow(std::unique_ptr<MenuWindow>& window, bool inWindowList) {
 }
 
 Menu::~Menu() {
+  // A window some part keeps beyond the menu must not call it.
+  for (irr::gui::IGUIElement* window : menuWindows) setKeyCloseAction(window, nullptr);
   if (releaseWatch) {
     if (IMultiEventReceiver* events = ctx->getEventReceiver())
       events->removeSubEventReceiver(releaseWatch.get());
@@ -615,11 +621,16 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
   PanelManager* panels = ctx->getPanelManager();
   ProcedureManager* procedures = ctx->getProcedureManager();
   auto removeFocus = [this] { env->removeFocus(env->getFocus()); };
-  // Not from behind the manual: F10, F5 and F1 would open over it.
-  const bool manualOpen = panels && panels->isManualVisible();
+  // A window, chooser, message box or view in front (the manual, the details view among them):
+  // no bar key opens a window over or beside it, nor turns the page from under it (the page's
+  // panel would no longer hear the window's buttons). Keys that open a window close the menu's
+  // own windows first.
+  if (windowInFront()) {
+    ctx->writeLog("Menu: the bar's keys do nothing while a window is in front.\n");
+    return true;
+  }
   switch (which) {
     case MenuLayout::MENU: {
-      if (manualOpen) return true;
       const bool wasVisible = menuWindow->isVisible();
       hideMenuWindows();
       menuWindow->setVisible(!wasVisible);
@@ -632,6 +643,7 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
     }
     case MenuLayout::CALIB: {
       removeFocus();
+      hideMenuWindows();
       SensorManager* sensors = ctx->getSensorManager();
       bool supported = false;
       if (screenChangedDuring(*ctx, [&] { supported = sensors && sensors->OnCalibrationButtonPressed(); }))
@@ -651,7 +663,6 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
       if (radios) radios->toggle();
       return true;
     case MenuLayout::FLIGHT_PLAN:
-      if (manualOpen) return true;
       toggleFlightPlan();
       return true;
     case MenuLayout::NEXT_PROC:
@@ -674,7 +685,8 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
       return true;
     case MenuLayout::NEW_PROC:
       removeFocus();
-      if (manualOpen || !procedures || procedures->isProcedureWindowVisible()) return true;
+      if (!procedures || procedures->isProcedureWindowVisible()) return true;
+      hideMenuWindows();
       if (screenChangedDuring(*ctx, [&] { procedures->newProcedure(nullptr, 0, false); }))
         return false;
       return true;
@@ -689,15 +701,6 @@ void Menu::toggleFlightPlan() {
 
 bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
   if (!caller) return true;
-  irr::gui::IGUIElement* front = findFrontWindow(env->getRootGUIElement());
-  if ((caller == setupButton || caller == manualButton) && front && front != menuWindow &&
-      std::find(menuWindows.begin(), menuWindows.end(), front) != menuWindows.end()) {
-    // Escape's click over one of the menu's own windows (flight plan, forwarding, own chart
-    // elements, radios): it closes that window, as the back key does, and opens nothing.
-    handled = true;
-    hideMenuWindows();
-    return true;
-  }
   if ((caller == setupButton || caller == manualButton) && windowInFront()) {
     // Escape's click: a chooser opened over another window would hide it and take its taps.
     handled = true;
@@ -761,9 +764,8 @@ bool Menu::onMenuWindowButton(irr::gui::IGUIElement* caller, bool& handled) {
         bringToFrontRecursive(syncManager);
         // The back key and Escape close it as its Cancel does.
         irr::gui::IGUIElement* cancel = syncManager->getElementById("bcancel");
-        IMultiEventReceiver* events = ctx->getEventReceiver();
-        if (events && cancel && cancel->getType() == irr::gui::EGUIET_BUTTON)
-          events->setCloseButton(syncManager, static_cast<irr::gui::IGUIButton*>(cancel));
+        if (cancel && cancel->getType() == irr::gui::EGUIET_BUTTON)
+          setKeyCloseButton(syncManager, static_cast<irr::gui::IGUIButton*>(cancel));
       }
     }
     return true;

@@ -113,6 +113,13 @@ class Menu : public IMenu, public MenuHost {
   SyncManager* getSyncManager() const { return syncManager; }
   // The windows the menu hides together, in their order (the main menu window second).
   const std::vector<irr::gui::IGUIElement*>& getMenuWindows() const { return menuWindows; }
+  // The forwarding and own-chart-elements windows; null when their definition was missing.
+  irr::gui::IGUIWindow* getForwarderWindow() const {
+    return forwarder ? forwarder->getWindow() : nullptr;
+  }
+  irr::gui::IGUIWindow* getCustomElementWindow() const {
+    return customElements ? customElements->getWindow() : nullptr;
+  }
 
   // The entries of the two choosers, in their order.
   static const std::vector<std::wstring>& setupEntries();

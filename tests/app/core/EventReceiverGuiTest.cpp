@@ -7,6 +7,7 @@
 #include "ShortcutManager.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -97,6 +98,17 @@ class EventReceiverTest : public testing::Test {
     while (receiver->isEventAvailable()) receiver->popEvent();
   }
 
+  // Drains the queue; the clicks on the button it held.
+  int popClicksOn(irr::gui::IGUIElement* button) {
+    int clicks = 0;
+    while (receiver->isEventAvailable()) {
+      const irr::SEvent e = receiver->popEvent();
+      clicks += e.EventType == irr::EET_GUI_EVENT &&
+                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == button;
+    }
+    return clicks;
+  }
+
   TempFolder folder;
   const std::string home = folder.path() + "/";
   irr::IrrlichtDevice* device = nullptr;
@@ -182,9 +194,10 @@ TEST_F(EventReceiverTest, SubReceiversConsumeBeforeTheQueueButKeysAreStillTracke
 }
 
 TEST_F(EventReceiverTest, BackKeyLeavesAFocusedEditBoxFirst) {
-  irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20));
-  irr::gui::IGUIButton* button = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50));
-  receiver->setBackButton(button);
+  irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 300, 200));
+  irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20), true, window);
+  irr::gui::IGUIButton* button = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50), window);
+  setKeyCloseButton(window, button);
   gui->setFocus(edit);
   ASSERT_EQ(gui->getFocus(), edit);
 
@@ -195,28 +208,36 @@ TEST_F(EventReceiverTest, BackKeyLeavesAFocusedEditBoxFirst) {
   EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
   EXPECT_EQ(gui->getFocus(), nullptr);
   EXPECT_EQ(queuedKeys(), 0u);
-  EXPECT_EQ(receiver->getBackButton(), button);
+  for (const irr::SEvent& e : receiver->getEventQueue())
+    EXPECT_FALSE(e.EventType == irr::EET_GUI_EVENT && e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED);
+  EXPECT_EQ(keyCloseButtonInFront(gui), button);
 }
 
-TEST_F(EventReceiverTest, BackKeyClicksTheRegisteredVisibleButtonOnce) {
+// The window in front decides: its close button is clicked, every time it is in front, and a
+// window before it without a way out by key keeps the key from the one behind.
+TEST_F(EventReceiverTest, BackKeyClicksTheCloseButtonOfTheWindowInFront) {
   irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 300, 200));
   irr::gui::IGUIButton* button =
       gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60), window);
-  receiver->setBackButton(button);
+  setKeyCloseButton(window, button);
+  const auto clicked = [&] { return popClicksOn(button); };
   drain();
-
-  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
-  ASSERT_EQ(queued(), 1u);  // the click came back through the receiver; the key did not
-  const irr::SEvent click = receiver->popEvent();
-  EXPECT_EQ(click.EventType, irr::EET_GUI_EVENT);
-  EXPECT_EQ(click.GUIEvent.EventType, irr::gui::EGET_BUTTON_CLICKED);
-  EXPECT_EQ(click.GUIEvent.Caller, button);
-  EXPECT_EQ(receiver->getBackButton(), nullptr);
-
-  // A second release has no button: the release itself is queued.
+  for (int press = 0; press < 2; ++press) {
+    EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+    EXPECT_EQ(clicked(), 1) << "the click came back through the receiver; the key did not";
+  }
+  irr::gui::IGUIWindow* over = gui->addWindow(irr::core::rect<irr::s32>(50, 50, 200, 150));
+  EXPECT_EQ(keyCloseButtonInFront(gui), nullptr);
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
-  ASSERT_EQ(queued(), 1u);
-  EXPECT_EQ(receiver->popEvent().EventType, irr::EET_KEY_INPUT_EVENT);
+  EXPECT_EQ(clicked(), 0);
+  over->remove();
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(clicked(), 1);
+  // Set anew, the closer replaces the old one; a null button removes it.
+  setKeyCloseButton(window, nullptr);
+  EXPECT_EQ(keyClosableOf(window), nullptr);
+  EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(clicked(), 0);
 }
 
 // The back key's click reaches the button's parents as a tap's does: a dialog that handles its
@@ -226,7 +247,7 @@ TEST_F(EventReceiverTest, BackKeyClickReachesADialogThatHandlesItsOwnButtons) {
   auto* dialog = new SelfClosingDialog(gui);
   dialog->drop();  // the GUI tree holds it
   const std::shared_ptr<int> clicks = dialog->clicks;
-  receiver->setBackButton(dialog->close);
+  setKeyCloseButton(dialog, dialog->close);
   drain();
   EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
   EXPECT_EQ(*clicks, 1);
@@ -234,7 +255,7 @@ TEST_F(EventReceiverTest, BackKeyClickReachesADialogThatHandlesItsOwnButtons) {
   EXPECT_EQ(queued(), 0u);
 }
 
-// The back key's release, taken by the receiver for a focused edit box or the back button,
+// The back key's release, taken by the receiver for a focused edit box or the window in front,
 // still reaches the shortcuts: a shortcut works after it as before it.
 TEST_F(EventReceiverTest, ShortcutsStillFireAfterTheBackKeyWasTaken) {
   irr::gui::IGUIButton* menu = gui->addButton(irr::core::rect<irr::s32>(200, 0, 300, 20));
@@ -243,56 +264,56 @@ TEST_F(EventReceiverTest, ShortcutsStillFireAfterTheBackKeyWasTaken) {
     drain();
     post(keyEvent(irr::KEY_F10, true));
     post(keyEvent(irr::KEY_F10, false));
-    int clicks = 0;
-    while (receiver->isEventAvailable()) {
-      const irr::SEvent e = receiver->popEvent();
-      clicks += e.EventType == irr::EET_GUI_EVENT &&
-                e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && e.GUIEvent.Caller == menu;
-    }
-    return clicks;
+    return popClicksOn(menu);
   };
   ASSERT_EQ(f10Clicks(), 1);
 
   for (const bool editBoxFocused : {true, false}) {
-    irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20));
-    irr::gui::IGUIButton* cancel = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50));
-    receiver->setBackButton(cancel);
+    irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 150, 100));
+    irr::gui::IGUIEditBox* edit = gui->addEditBox(L"", irr::core::rect<irr::s32>(0, 0, 100, 20), true, window);
+    irr::gui::IGUIButton* cancel = gui->addButton(irr::core::rect<irr::s32>(0, 30, 100, 50), window);
+    setKeyCloseButton(window, cancel);
     gui->setFocus(editBoxFocused ? edit : nullptr);
     post(keyEvent(compat::KEY_BROWSER_BACK, true));
     ASSERT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false))) << editBoxFocused;
-    EXPECT_EQ(f10Clicks(), 1) << (editBoxFocused ? "after leaving an edit box" : "after the back button");
-    receiver->setBackButton(nullptr);
-    edit->remove();
-    cancel->remove();
+    window->remove();
+    EXPECT_EQ(f10Clicks(), 1) << (editBoxFocused ? "after leaving an edit box" : "after the close button");
   }
 }
 
-TEST_F(EventReceiverTest, BackKeyForgetsHiddenOrRemovedButtons) {
+TEST_F(EventReceiverTest, BackKeyLeavesHiddenOrRemovedButtonsAlone) {
   irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 300, 200));
   irr::gui::IGUIButton* button =
       gui->addButton(irr::core::rect<irr::s32>(10, 30, 100, 60), window);
-  // Focus on an element that is not an edit box, so the back key goes on to the button.
+  // Focus on an element that is not an edit box, so the back key goes on to the window.
   irr::gui::IGUIButton* other = gui->addButton(irr::core::rect<irr::s32>(0, 250, 100, 270));
+  setKeyCloseButton(window, button);
 
-  // Hidden through its parent: no click, the registration and the focus are cleared.
+  // A hidden window is not in front: the key goes on, the focus is cleared.
   window->setVisible(false);
-  receiver->setBackButton(button);
   gui->setFocus(other);
   drain();
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
-  EXPECT_EQ(receiver->getBackButton(), nullptr);
   EXPECT_EQ(gui->getFocus(), nullptr);
   EXPECT_EQ(queuedKeys(), 1u);
   drain();
 
-  // Removed from the GUI (and gone): never touched, just forgotten.
+  // A hidden close button in a shown window: the window stays, nothing is clicked.
   window->setVisible(true);
-  receiver->setBackButton(button);
+  button->setVisible(false);
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(queued(), 0u);
+
+  // A button removed from its window is never touched.
+  button->remove();
+  EXPECT_TRUE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
+  EXPECT_EQ(queued(), 0u);
   window->remove();
-  drain();
   EXPECT_FALSE(post(keyEvent(compat::KEY_BROWSER_BACK, false)));
-  EXPECT_EQ(receiver->getBackButton(), nullptr);
-  EXPECT_EQ(queued(), 1u);
+  // A dialog handing back a button it kept from a window that went (both freed by now): the
+  // button is found in no window and never touched.
+  setKeyCloseButtonOfItsWindow(gui, button);
+  EXPECT_EQ(keyCloseButtonInFront(gui), nullptr);
 }
 
 TEST_F(EventReceiverTest, JoystickEventsAreNeverQueued) {

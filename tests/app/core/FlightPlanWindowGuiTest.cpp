@@ -29,6 +29,8 @@
 #include "menu/CustomElementWindow.h"
 #include "menu/FlightPlanWindow.h"
 
+#include "WindowClosing.h"
+
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
@@ -247,13 +249,14 @@ TEST_F(FlightPlanAndElementWindows, APlanOpenedFromTheSavedPlansShowsItsTotalsAt
 }
 
 // The back key closes the saved-plans dialog as its Close button does (leaving its name field
-// first), and the key goes back to the button it pressed before the dialog opened.
+// first); another window keeps its own way out meanwhile.
 TEST_F(FlightPlanAndElementWindows, TheBackKeyClosesTheSavedPlansDialogAndHandsTheKeyBack) {
   EventReceiver* receiver = context->eventReceiver;
   irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
-  // A button of another window that had the back key before the dialog opened.
+  // Another window that closes by key, opened before the dialog.
   irr::gui::IGUIWindow* other = env->addWindow({900, 100, 1200, 300});
   irr::gui::IGUIButton* before = env->addButton({10, 30, 200, 80}, other, -1, L"Before");
+  setKeyCloseButton(other, before);
   auto backKey = [&] {
     device->postEventFromUser(keyEvent(compat::KEY_BROWSER_BACK, true));
     device->postEventFromUser(keyEvent(compat::KEY_BROWSER_BACK, false));
@@ -273,11 +276,10 @@ TEST_F(FlightPlanAndElementWindows, TheBackKeyClosesTheSavedPlansDialogAndHandsT
   flightPlan->toggle();
   for (const bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "closed by the back key" : "closed by its button");
-    receiver->setBackButton(before);
     press(flightPlan->getWidgets().savedPlans);
     LoadSaveSettingsDialog* dialog = flightPlan->getSavedPlans().getOpenDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(receiver->getBackButton(), dialog->getButton("bcancel"));
+    EXPECT_EQ(keyCloseButtonInFront(env), dialog->getButton("bcancel"));
     if (byKey) {
       env->setFocus(dialog->getNameEdit());  // the on-screen keyboard is up
       backKey();
@@ -291,14 +293,15 @@ TEST_F(FlightPlanAndElementWindows, TheBackKeyClosesTheSavedPlansDialogAndHandsT
     EXPECT_FALSE(findGUIElement(env->getRootGUIElement(), dialog)) << "the dialog is gone";
     EXPECT_EQ(queued(), std::vector<std::string>{}) << "the key closed the dialog only";
     EXPECT_TRUE(flightPlan->getWindow()->isVisible());
-    EXPECT_EQ(receiver->getBackButton(), before);
 
-    // Closed, the key presses the button it had before (its window in front), and then nothing.
+    // Closed, the key presses the other window's button while that window is in front.
     env->getRootGUIElement()->bringToFront(other);
     backKey();
     EXPECT_EQ(queued(), std::vector<std::string>{"click Before"});
+    other->setVisible(false);
     backKey();
     EXPECT_EQ(queued(), std::vector<std::string>{"release"});
+    other->setVisible(true);
     EXPECT_EQ(flightPlan->getSavedPlans().getOpenDialog(), nullptr);
   }
   other->remove();

@@ -4,6 +4,7 @@
 #include "CMBox.h"
 #include "ChooseFromListDialog.h"
 #include "Context.h"
+#include "DetailsPanel.h"
 #include "FindGUIElement.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -115,10 +117,14 @@ class MenuTest : public testing::Test {
       context->aircraftManager->processEvent(event);
     }
   }
-  // A key pressed and released, as the window reports it, and the main loop after it.
-  void key(irr::EKEY_CODE code) {
+  // A key pressed and released, as the window reports it (a loop running drains it).
+  void postKey(irr::EKEY_CODE code) {
     device->postEventFromUser(keyEvent(code, true));
     device->postEventFromUser(keyEvent(code, false));
+  }
+  // The same and the main loop after it.
+  void key(irr::EKEY_CODE code) {
+    postKey(code);
     mainLoop();
   }
   // How many children of the GUI root of kind T are shown.
@@ -144,6 +150,87 @@ class MenuTest : public testing::Test {
     return menu()->processEvent(guiEvent(button, irr::gui::EGET_BUTTON_CLICKED));
   }
   bool press(MenuLayout::Button which) { return press(menu()->getBarButton(which)); }
+
+  // The layout's 2D map, its page made the current one.
+  Map2D* mapOnItsPage() {
+    Map2D* map = nullptr;
+    for (IPanel* panel : context->panelManager->getPanels())
+      if (auto* found = dynamic_cast<Map2D*>(panel)) map = found;
+    if (!map) return nullptr;
+    for (int turn = 0; turn < 10 && context->panelManager->getCurrentPage() !=
+                                        context->panelManager->getPanelPage(map); ++turn)
+      context->panelManager->nextPage();
+    return map;
+  }
+  // The shown children of the GUI root that are windows, front last.
+  std::vector<irr::gui::IGUIElement*> shownWindows() {
+    std::vector<irr::gui::IGUIElement*> found;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      if (isShownWindow(child)) found.push_back(child);
+    return found;
+  }
+
+  // A window that can be in front: how it opens, and whether it is open.
+  struct FrontWindow {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    bool closesByKey = true;  // false: the keys leave it as it is
+  };
+  // Every window, chooser and message box that can be in front without a loop of its own (the
+  // details view and the new-leg dialog run one), each opened with nothing else in front.
+  std::vector<FrontWindow> frontWindows(Map2D* map) {
+    Menu* m = menu();
+    const auto mapButton = [this, map](Map2D::Button which) {
+      map->processEvent(guiEvent(map->buttons[which], irr::gui::EGET_BUTTON_CLICKED));
+    };
+    const auto ownWindowShown = [m] {
+      for (irr::gui::IGUIElement* w : m->getMenuWindows())
+        if (w != m->getMenuWindow() && w->isVisible()) return true;
+      return false;
+    };
+    const auto setupItem = [this, m](size_t entry) {
+      key(irr::KEY_ESCAPE);
+      ASSERT_GT(m->getSetupChooserButtons().size(), entry);
+      press(m->getSetupChooserButtons()[entry]);
+      mainLoop();
+    };
+    const auto menuItem = [this, m](const char* id) {
+      press(MenuLayout::MENU);
+      press(m->getMenuWindowButton(id));
+    };
+    return {
+        {"Setup", [=] { menuItem("bsetup"); }, [m] { return m->getSetupChooser() != nullptr; }},
+        {"Help", [=] { menuItem("bmanual"); }, [m] { return m->getHelpChooser() != nullptr; }},
+        {"message box", [this] { new CMBox(device, L"Note", 0.75f, 0.75f, L"OK", nullptr); },
+         [this] { return shown<CMBox>() > 0; }},
+        // South of the equator, west of Greenwich.
+        {"long press", [map] { map->askForDirect(ChartPosition(-70.65, -33.45)); },
+         [map] { return map->getLongPress().longTapWindow != nullptr; }},
+        {"map options", [=] { mapButton(Map2D::BTN_OPTIONS); },
+         [map] { return map->optionsWindow->isVisible(); }},
+        {"map create", [=] { mapButton(Map2D::BTN_CREATE); },
+         [map] { return map->createWindow->isVisible(); }},
+        // The logbook is a full-screen element around its window.
+        {"logbook", [=] { menuItem("blogbook"); }, [this] { return shown<LogbookElement>() > 0; }},
+        {"sync", [=] { menuItem("bsync"); },
+         [m] { return m->getSyncManager() && m->getSyncManager()->isVisible(); }},
+        {"weather", [=] { menuItem("bweather"); },
+         [this] { return getFISDataManager(context->panelManager)->isDialogVisible(); }},
+        {"altimeter setting", [=] { menuItem("bqnh"); }, [this] { return frontWindow() != nullptr; }},
+        // The menu's own windows.
+        {"menu", [this] { press(MenuLayout::MENU); }, [m] { return m->getMenuWindow()->isVisible(); }},
+        {"flight plan", [this] { key(irr::KEY_F5); }, ownWindowShown},
+        {"edit charts", [=] { setupItem(5); }, ownWindowShown},
+        {"forwarding", [=] { setupItem(6); }, ownWindowShown},
+        {"text entry",
+         [this] {
+           new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name", L"OK",
+                             L"Cancel", L"", true, false, 0);
+         },
+         [this] { return shown<EditBoxDialog>() > 0; }, false},
+    };
+  }
 
   TempFolder folder;
   std::string home;
@@ -588,79 +675,18 @@ TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
 
 // The back key and Escape close the window in front as its own way out does, and open nothing
 // over it: the Setup and Help choosers, a message box, the 2D map's long-press, options and
-// create windows (the long-press one stays open beside the others), the logbook, the sync and
-// weather windows, the altimeter setting, and the new-leg dialog in its own loop. With nothing
-// in front Escape opens Setup again.
+// create windows, the logbook, the sync and weather windows, the altimeter setting, the menu's
+// own windows, and the new-leg dialog in its own loop. With nothing in front Escape opens Setup
+// again.
 TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   Menu* m = menu();
-  Map2D* map = nullptr;
-  for (IPanel* panel : context->panelManager->getPanels())
-    if (auto* found = dynamic_cast<Map2D*>(panel)) map = found;
+  Map2D* map = mapOnItsPage();
   ASSERT_NE(map, nullptr);
-  // The map's page, where its window's Close reaches it.
-  for (int turn = 0; turn < 10 && context->panelManager->getCurrentPage() !=
-                                      context->panelManager->getPanelPage(map); ++turn)
-    context->panelManager->nextPage();
-  const auto mapButton = [&](Map2D::Button which) {
-    map->processEvent(guiEvent(map->buttons[which], irr::gui::EGET_BUTTON_CLICKED));
-  };
-  // The logbook is a full-screen element around its window.
-  const auto shownLogbooks = [this] { return shown<LogbookElement>(); };
-  const auto shownEntries = [this] { return shown<EditBoxDialog>(); };
-  const auto ownWindowShown = [m] {
-    for (irr::gui::IGUIElement* w : m->getMenuWindows())
-      if (w != m->getMenuWindow() && w->isVisible()) return true;
-    return false;
-  };
-  const auto setupItem = [&](size_t entry) {
-    key(irr::KEY_ESCAPE);
-    ASSERT_GT(m->getSetupChooserButtons().size(), entry);
-    press(m->getSetupChooserButtons()[entry]);
-    mainLoop();
-  };
-  const auto shownBoxes = [this] { return shown<CMBox>(); };
-  const struct {
-    const char* name;
-    std::function<void()> open;
-    std::function<bool()> isOpen;
-  } cases[] = {
-      {"Setup", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bsetup")); },
-       [&] { return m->getSetupChooser() != nullptr; }},
-      {"Help", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bmanual")); },
-       [&] { return m->getHelpChooser() != nullptr; }},
-      {"message box", [&] { new CMBox(device, L"Note", 0.75f, 0.75f, L"OK", nullptr); },
-       [&] { return shownBoxes() > 0; }},
-      // South of the equator, west of Greenwich.
-      {"long press", [&] { map->askForDirect(ChartPosition(-70.65, -33.45)); },
-       [&] { return map->getLongPress().longTapWindow != nullptr; }},
-      {"map options", [&] { mapButton(Map2D::BTN_OPTIONS); },
-       [&] { return map->optionsWindow->isVisible(); }},
-      {"map create", [&] { mapButton(Map2D::BTN_CREATE); },
-       [&] { return map->createWindow->isVisible(); }},
-      {"logbook", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("blogbook")); },
-       [&] { return shownLogbooks() > 0; }},
-      {"sync", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bsync")); },
-       [&] { return m->getSyncManager() && m->getSyncManager()->isVisible(); }},
-      {"weather", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bweather")); },
-       [&] { return getFISDataManager(context->panelManager)->isDialogVisible(); }},
-      {"altimeter setting", [&] { press(MenuLayout::MENU), press(m->getMenuWindowButton("bqnh")); },
-       [&] { return frontWindow() != nullptr; }},
-      // A text entry, its edit box left (the first back press only leaves it).
-      {"text entry",
-       [&] {
-         new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name", L"OK",
-                           L"Cancel", L"", true, false, 0);
-         gui()->setFocus(nullptr);
-       },
-       [&] { return shownEntries() > 0; }},
-      // The menu's own windows: Escape closes them as the back key does, not for Setup.
-      {"flight plan", [&] { key(irr::KEY_F5); }, ownWindowShown},
-      {"edit charts", [&] { setupItem(5); }, ownWindowShown},
-      {"forwarding", [&] { setupItem(6); }, ownWindowShown},
-  };
+  const std::vector<FrontWindow> cases = frontWindows(map);
   for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
     SCOPED_TRACE(code == irr::KEY_ESCAPE ? "Escape" : "back key");
     for (const auto& c : cases) {
+      if (!c.closesByKey) continue;
       SCOPED_TRACE(c.name);
       c.open();
       ASSERT_TRUE(c.isOpen());
@@ -672,14 +698,6 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       EXPECT_EQ(shownChoosers(), 0);
     }
   }
-  // A window that stays open beside others: what opened over it is closed first.
-  map->askForDirect(ChartPosition(-70.65, -33.45));
-  press(MenuLayout::MENU);
-  key(compat::KEY_BROWSER_BACK);
-  EXPECT_FALSE(m->getMenuWindow()->isVisible());
-  EXPECT_NE(map->getLongPress().longTapWindow, nullptr);
-  key(compat::KEY_BROWSER_BACK);
-  EXPECT_EQ(map->getLongPress().longTapWindow, nullptr);
   key(irr::KEY_ESCAPE);
   EXPECT_NE(m->getSetupChooser(), nullptr) << "nothing in front: Escape is Setup";
   key(irr::KEY_ESCAPE);
@@ -708,6 +726,153 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   }
 }
 
+// A text entry ends only by OK, Enter or its cancel button: the back key and Escape leave it as
+// it is (its field keeps the focus and the text) and open nothing over it.
+TEST_F(MenuTest, TheBackKeyAndEscapeLeaveATextEntryAsItIs) {
+  int results = 0;
+  auto* entry = new EditBoxDialog([&](EditBoxDialog*, const wchar_t*, bool) { ++results; }, device,
+                                  L"Name", L"OK", L"Cancel", L"EDDF", true, false, 0);
+  irr::gui::IGUIElement* field = entry->getEditBox();
+  for (const bool focused : {true, false}) {
+    for (const irr::EKEY_CODE code : {compat::KEY_BROWSER_BACK, irr::KEY_ESCAPE}) {
+      SCOPED_TRACE(std::string(code == irr::KEY_ESCAPE ? "Escape" : "back key") +
+                   (focused ? ", field focused" : ""));
+      gui()->setFocus(focused ? field : entry->getWindow());
+      irr::gui::IGUIElement* focus = gui()->getFocus();
+      key(code);
+      ASSERT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{entry}) << "it stays, alone";
+      EXPECT_EQ(gui()->getFocus(), focus);
+      EXPECT_EQ(std::wstring(field->getText()), L"EDDF");
+      EXPECT_EQ(results, 0);
+      EXPECT_EQ(menu()->getExitBox(), nullptr);
+      EXPECT_EQ(shownChoosers(), 0);
+    }
+  }
+  click(device, entry->getNegativeButton());
+  mainLoop();
+  EXPECT_EQ(results, 1);
+  EXPECT_EQ(frontWindow(), nullptr);
+}
+
+// The details view (a long press's Info) runs its own loop. The back key and Escape leave it as
+// its Ok does; nothing opens over it, and no window stays behind.
+TEST_F(MenuTest, BackKeyAndEscapeLeaveTheDetailsViewAsItsOkDoes) {
+  PanelManager* panels = context->panelManager;
+  auto* details = dynamic_cast<DetailsPanel*>(panels->getDetailsPanel());
+  ASSERT_NE(details, nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+  } cases[] = {
+      {"Ok", [&] { click(device, details->getOkButton()); }},
+      {"back key", [&] { postKey(compat::KEY_BROWSER_BACK); }},
+      {"Escape", [&] { postKey(irr::KEY_ESCAPE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int frames = 0;
+    size_t most = 0;  // windows shown at once in any frame
+    context->frameSleep = [&](irr::u32 ms) {
+      advanceTestClock(ms / 1000.0);
+      most = std::max(most, shownWindows().size());
+      if (++frames == 2) {
+        EXPECT_TRUE(panels->isDetailsViewRunning());
+        EXPECT_NE(frontWindow(), nullptr) << "the view is in front";
+        c.leave();
+      }
+      if (frames == 60) device->closeDevice();  // fails instead of hanging
+    };
+    panels->showDetails(0);
+    context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+    EXPECT_LT(frames, 60) << "it left the view";
+    EXPECT_FALSE(panels->isDetailsViewRunning());
+    EXPECT_LE(most, 1u);
+    mainLoop();
+    EXPECT_EQ(frontWindow(), nullptr);
+    EXPECT_EQ(menu()->getExitBox(), nullptr);
+    EXPECT_EQ(shownChoosers(), 0);
+  }
+}
+
+// While a window, chooser, message box or the details view is in front, no function key puts a
+// second window over or beside it: the key does nothing, or the menu's own window in front closes
+// first. Each window of the table meets each of F1 to F10.
+TEST_F(MenuTest, NoFunctionKeyOpensAWindowOverOrBesideTheWindowInFront) {
+  Map2D* map = mapOnItsPage();
+  ASSERT_NE(map, nullptr);
+  const std::vector<irr::EKEY_CODE> functionKeys = {
+      irr::KEY_F1, irr::KEY_F2, irr::KEY_F3, irr::KEY_F4, irr::KEY_F5,
+      irr::KEY_F6, irr::KEY_F7, irr::KEY_F8, irr::KEY_F9, irr::KEY_F10};
+  // The most windows shown at once in any frame of a loop a key started (a loop is ended by the
+  // Cancel of a new-leg dialog, or by the closed device so that the test fails instead of hanging).
+  size_t most = 0;
+  int frames = 0;
+  const auto watchFrames = [&](irr::u32 ms) {
+    advanceTestClock(ms / 1000.0);
+    most = std::max(most, shownWindows().size());
+    ProcedureWindow* leg = context->procedureManager->getProcedureWindow();
+    if (leg && context->procedureManager->isProcedureWindowVisible())
+      device->postEventFromUser(guiEvent(leg->bcancel, irr::gui::EGET_BUTTON_CLICKED));
+    if (++frames == 300) device->closeDevice();
+  };
+  const auto closeAll = [&] {
+    for (int turn = 0; turn < 5 && frontWindow(); ++turn) {
+      if (auto* entry = dynamic_cast<EditBoxDialog*>(frontWindow())) {
+        click(device, entry->getNegativeButton());
+        mainLoop();
+      } else {
+        key(compat::KEY_BROWSER_BACK);
+      }
+    }
+  };
+  for (const FrontWindow& c : frontWindows(map)) {
+    for (const irr::EKEY_CODE code : functionKeys) {
+      SCOPED_TRACE(std::string(c.name) + ", F" + std::to_string(int(code) - int(irr::KEY_F1) + 1));
+      mapOnItsPage();
+      c.open();
+      ASSERT_TRUE(c.isOpen());
+      ASSERT_NE(frontWindow(), nullptr);
+      most = 0;
+      frames = 0;
+      context->frameSleep = watchFrames;
+      key(code);
+      context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+      ASSERT_LT(frames, 300);
+      EXPECT_LE(most, 1u);
+      // At most one: the window that was in front, or what opened after it closed.
+      EXPECT_LE(shownWindows().size(), 1u);
+      EXPECT_EQ(menu()->getExitBox(), nullptr);
+      closeAll();
+      ASSERT_EQ(frontWindow(), nullptr);
+    }
+  }
+  // The details view, in its own loop: each key in one frame, the back key after it.
+  PanelManager* panels = context->panelManager;
+  for (const irr::EKEY_CODE code : functionKeys) {
+    SCOPED_TRACE(std::string("details view, F") + std::to_string(int(code) - int(irr::KEY_F1) + 1));
+    most = 0;
+    frames = 0;
+    bool stayed = false;
+    context->frameSleep = [&](irr::u32 ms) {
+      watchFrames(ms);
+      if (frames == 2) {
+        postKey(code);
+      } else if (frames == 4) {
+        stayed = panels->isDetailsViewRunning();
+        postKey(compat::KEY_BROWSER_BACK);
+      }
+    };
+    panels->showDetails(0);
+    context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
+    ASSERT_LT(frames, 300);
+    EXPECT_TRUE(stayed);
+    EXPECT_LE(most, 1u);
+    mainLoop();
+    EXPECT_EQ(frontWindow(), nullptr);
+    EXPECT_EQ(menu()->getExitBox(), nullptr);
+  }
+}
+
 // At 480 x 800: F10, Escape three times and the back key ("No" where it asks to exit) leave no
 // chooser behind, and the next Escape's chooser opens what each of its items names, in front.
 TEST_F(MenuTest, AfterRepeatedEscapeTheSetupChooserOpensWhatEachItemNames) {
@@ -729,9 +894,9 @@ TEST_F(MenuTest, AfterRepeatedEscapeTheSetupChooserOpensWhatEachItemNames) {
     std::function<bool()> opened;
   } cases[] = {
       {0, [&] { return preferences > 0 && frontWindow() == nullptr; }},   // "Preferences"
-      {1, [&] { return frontWindow() != nullptr; }},                      // "Aircraft Setup"
-      {5, [&] { return frontWindow() != nullptr; }},                      // "Edit Charts"
-      {6, [&] { return frontWindow() != nullptr; }},                      // "Forwarding"
+      {1, [&] { return frontWindow() == context->aircraftManager->getWindow(); }},  // "Aircraft Setup"
+      {5, [&] { return frontWindow() == menu()->getCustomElementWindow(); }},       // "Edit Charts"
+      {6, [&] { return frontWindow() == menu()->getForwarderWindow(); }},           // "Forwarding"
       {7, [&] { return frontWindow() == menu()->getRestoreBox(); }},      // "Restore Default Config"
       {8, [&] { return frontWindow() == menu()->getExitBox(); }},         // "Exit"
   };
@@ -751,7 +916,7 @@ TEST_F(MenuTest, AfterRepeatedEscapeTheSetupChooserOpensWhatEachItemNames) {
     press(menu()->getSetupChooserButtons()[c.entry]);
     mainLoop();
     EXPECT_EQ(shownChoosers(), 0) << "no chooser stays over what opened";
-    EXPECT_TRUE(c.opened());
+    EXPECT_TRUE(c.opened()) << "front: " << (frontWindow() ? frontWindow()->getTypeName() : "none");
     // What opened closes by the back key.
     if (frontWindow()) key(compat::KEY_BROWSER_BACK);
     EXPECT_EQ(frontWindow(), nullptr);

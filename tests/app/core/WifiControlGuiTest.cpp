@@ -159,7 +159,6 @@ TEST_F(WifiSetup, DesktopAnswersAndTheChoiceView) {
                           press(L"Cancel")});
   EXPECT_EQ(result, 0);
   EXPECT_EQ(visibleWindow(), nullptr) << "the windows are gone";
-  EXPECT_EQ(context->eventReceiver->getBackButton(), nullptr);
 }
 
 TEST_F(WifiSetup, EndsWithTheirResults) {

@@ -31,6 +31,7 @@ class BlankDetails : public IDetailsPanel {
     backPressed = backPressedState;
   }
   bool getBackPressedState() override { return backPressed; }
+  void leave() override { backPressed = true; }
   void OnPageChange() override {}
   void render(irr::core::rect<int>) override {}
   bool processEvent(irr::SEvent) override { return true; }
