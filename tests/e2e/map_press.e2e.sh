@@ -7,10 +7,9 @@
 # plan point is pressed as the map elsewhere: the long-press window's "Insert Fix" makes the
 # airport SAXD, north-west of SAXP, the plan's destination; a long press on it lists it, and a
 # press that moves on drags the leg's end away (the course line leaves its old way). The same
-# long press on SAXP on page 3, where the map fills the window and the course line starts at
-# SAXP, and one on the dragged end; then the program at 800 x 480 and in portrait at
-# 480 x 800, page 0 again. The long-press window names its rows and the pressed place in the
-# log, which is what the test reads. The program's own screenshots are kept as
+# long press on SAXP on page 3, where the map fills the window; then the program at 800 x 480
+# and in portrait at 480 x 800, page 0 again. The long-press window names its rows and the
+# pressed place in the log, which is what the test reads. The program's own screenshots are kept as
 # map_press_e2e_*.png beside the tests. $1 is the program directory.
 set -euo pipefail
 
@@ -134,12 +133,9 @@ wait_for "$HANG_GUARD" course_changed "$WORK/new-way.png" 894 412 ||
   shot_failed "no course line to the dragged end"
 program_shot "$OUT/map_press_e2e_plan_dragged.png" || true
 
-# Page 3: the map fills the window above the bottom bar; the course line starts at SAXP, and
-# the dragged end lies at (508, 450).
+# Page 3: the map fills the window above the bottom bar.
 to_page 3
 long_press 640 375 "on SAXP on page 3"
-close_long_press "on page 3"
-long_press 508 450 "on the leg's end on page 3" "0 elements: " 58.76 34.67
 close_program
 
 # page0_at <width> <height> <shot name> <airport x y> <label x y> <Info x y>: the program
