@@ -100,28 +100,34 @@ constexpr size_t MAX_SMALL_FILE_BYTES = IniFile::kMaxFileBytes;
 // Before a default replaces a settings file, a different file that was there is kept beside it
 // (under a free backup name: an earlier backup is never replaced), so a user's settings are never lost
 // without a trace. `mode`, when not negative, is the permission of the copy; otherwise it keeps
-// the original's. Returns the backup's path, empty when none was made.
-std::string keepBackup(const std::string& path, const std::string& replacement, int mode = -1)
+// the original's. A file too large or unreadable to copy is moved aside whole. `backup` receives
+// the backup's path, empty when there was nothing to keep. False when a file was there to keep
+// and no backup could be made: the caller must then leave it as it is.
+bool keepBackup(const std::string& path, const std::string& replacement, std::string& backup,
+                int mode = -1)
 {
+    backup.clear();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
     std::string old;
-    if (!readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES) || old == replacement)
-        return std::string();
+    const bool readable = readWholeFileCapped(path, old, MAX_SMALL_FILE_BYTES);
+    if (readable && old == replacement)
+        return true;
     // With the original's mode, the same file kept again (a choice not made this time) keeps
     // its one copy.
-    std::string backup;
-    const bool kept = mode < 0 ? keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup)
-                               : !(backup = writeNewBackup(path, old, mode)).empty();
-    if (!kept) {
-        std::cerr << "Could not keep a copy of " << path << " before replacing it" << std::endl;
-        return std::string();
-    }
-    return backup;
+    const bool kept = (mode < 0 || !readable) ? keepAsBackup(path, MAX_SMALL_FILE_BYTES, &backup)
+                                              : !(backup = writeNewBackup(path, old, mode)).empty();
+    if (!kept)
+        std::cerr << "Could not keep a copy of " << path << "; it is left as it is" << std::endl;
+    return kept;
 }
 
 void replaceKeepingBackup(const std::string& path, const std::string& content, int mode = -1)
 {
-    keepBackup(path, content, mode);
-    saveFileAtomically(path, content, mode);
+    std::string backup;
+    if (keepBackup(path, content, backup, mode))
+        saveFileAtomically(path, content, mode);
 }
 
 std::string resolvePath(const std::string& path, const std::string& appHome,
@@ -695,8 +701,9 @@ std::string SystemManager::writeStandardConfig()
     ini.set("", "major", std::to_string(CONFIG_MAJOR));
     ini.set("", "minor", std::to_string(CONFIG_MINOR));
     const std::string path = m_appHome + "data/config.ini";
-    const std::string backup = keepBackup(path, ini.toString());
-    ini.save(path);
+    std::string backup;
+    if (keepBackup(path, ini.toString(), backup))
+        ini.save(path);
     return backup;
 }
 

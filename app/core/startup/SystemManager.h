@@ -110,7 +110,7 @@ public:
     // --- Default files
     // Replaces "data/config.ini" by the default configuration. A different file that was there is
     // kept as "data/config.ini.bak" (or the next free backup name); its path is returned, empty
-    // when none was kept.
+    // when none was kept. A file that could not be kept is left as it is, not replaced.
     std::string writeStandardConfig();
 
     // --- The machine

@@ -1,3 +1,4 @@
+#include "FileUtils.h"
 #include "IniFile.h"
 #include "startup/StandardSettings.h"
 #include "startup/SystemManager.h"
@@ -413,6 +414,27 @@ TEST(SystemManagerDefaults, NewFormatReplacesTheSettingsKeepingBackupCopies)
     auto sm = start(t.path());
     sm->writeStandardConfig();
     EXPECT_EQ(readFile(t / "data/config.ini.bak"), oldConfig);
+}
+
+TEST(SystemManagerDefaults, NewFormatNeverReplacesASettingsFileItCouldNotKeep)
+{
+    TempFolder t;
+    // Too large to copy: moved aside whole, then the default takes its place.
+    const std::string large(IniFile::kMaxFileBytes + 1, 'x');
+    writeFile(t / "data/calibration.ini", large);
+    // Every backup name taken: no copy can be made, so the file stays as it is.
+    const std::string oldConfig = "major = 2\nminor = 9\nPanelCount = 3\n";
+    writeFile(t / "data/config.ini", oldConfig);
+    writeFile(t / "data/config.ini.bak", "taken");
+    for (int i = 1; i <= MAX_BACKUPS; ++i)
+        writeFile(t / "data/config.ini." + std::to_string(i) + ".bak", "taken");
+    writeFile(t / "data/2.9_data_created", "");
+
+    start(t.path());
+
+    EXPECT_EQ(readFile(t / "data/calibration.ini"), standardCalibrationINI);
+    EXPECT_EQ(readFile(t / "data/calibration.ini.bak"), large);
+    EXPECT_EQ(readFile(t / "data/config.ini"), oldConfig);
 }
 
 namespace {
