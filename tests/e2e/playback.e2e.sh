@@ -35,6 +35,13 @@ label_shows() {
 }
 label_gone() { ! label_shows; }
 
+# The message that a recording is in use comes with the first frame, before the caption shows
+# the frame rate; while it is in front the bar's keys do nothing, so it is closed as the pilot
+# would, with Escape.
+grab_screen "$AREA" "$WORK/message.png"
+xdotool key --window "$WIN" Escape 2>/dev/null
+wait_screen_change "$AREA" "$WORK/message.png" || fail "Escape did not close the message"
+wait_screen_settled "$AREA" "$WORK/settled.png"
 grab_screen "$WINDOW_AREA" "$WORK/closed-before.png"
 xdotool key --window "$WIN" F9 2>/dev/null
 wait_screen_change "$WINDOW_AREA" "$WORK/closed-before.png" || fail "F9 opened no playback window"

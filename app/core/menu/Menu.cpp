@@ -369,12 +369,17 @@ void Menu::setEnabled(bool enabled) {
   }
 }
 
-void Menu::hideMenuWindows() {
+void Menu::hideMenuWindows() { hideMenuWindowsBut(nullptr); }
+
+void Menu::hideMenuWindowsBut(MenuWindow* keep) {
+  irr::gui::IGUIElement* kept = keep ? keep->getWindow() : nullptr;
   std::vector<MenuWindow*> wereOpen;
   for (MenuWindow* window : windows) {
-    if (window != altimeter.get() && isVisible(window->getWindow())) wereOpen.push_back(window);
+    if (window != altimeter.get() && window != keep && isVisible(window->getWindow()))
+      wereOpen.push_back(window);
   }
-  for (irr::gui::IGUIElement* window : menuWindows) window->setVisible(false);
+  for (irr::gui::IGUIElement* window : menuWindows)
+    if (window != kept) window->setVisible(false);
   for (MenuWindow* window : wereOpen) window->onHidden();
   if (PanelManager* panels = ctx->getPanelManager()) panels->clearNonMessageYArea();
 }
@@ -643,7 +648,8 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
     }
     case MenuLayout::CALIB: {
       removeFocus();
-      hideMenuWindows();
+      // The playback window is this key's own: the key toggles it, so it stays for that.
+      hideMenuWindowsBut(playback.get());
       SensorManager* sensors = ctx->getSensorManager();
       bool supported = false;
       if (screenChangedDuring(*ctx, [&] { supported = sensors && sensors->OnCalibrationButtonPressed(); }))

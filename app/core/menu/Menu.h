@@ -135,6 +135,9 @@ class Menu : public IMenu, public MenuHost {
 
   std::array<irr::gui::IGUIButton*, MenuLayout::BUTTON_COUNT> bar{};
 
+  // hideMenuWindows, leaving `keep` (when not null) as it is.
+  void hideMenuWindowsBut(MenuWindow* keep);
+
   std::unique_ptr<MenuWindow> radios;
   std::unique_ptr<MenuWindow> altimeter;
   std::unique_ptr<MenuWindow> playback;
