@@ -3,7 +3,6 @@
 #include "CSVParser.h"
 #include "FileUtils.h"
 #include "IniFile.h"
-#include "SHA2.h"
 #include "StringUtils.h"
 #include "Timing.h"
 #include "UTF8Conversion.h"
@@ -155,6 +154,10 @@ RowCount countRows(std::string_view text) {
   return count;
 }
 
+size_t digestOf(std::string_view bytes) {
+  return std::hash<std::string_view>()(bytes);
+}
+
 bool isSymbolicLink(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -303,7 +306,7 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
   std::string text;
   unsigned mode = 0600;
   const bool loaded = exists && readFileToImport(path, text, &mode);
-  if (loaded) fileSeen.digest = sha256(text);
+  if (loaded) fileSeen.digest = digestOf(text);
   readingOwnFile = true;
   const bool read = loaded && importText(text, false, path);
   readingOwnFile = false;
@@ -517,7 +520,7 @@ bool LogbookManager::save() {
     const std::string text = exportCSV();
     if (saveFileAtomically(path, text)) {
       fileSeen = stampOf(path);
-      fileSeen.digest = sha256(text);
+      fileSeen.digest = digestOf(text);
       return true;
     }
   }
@@ -560,9 +563,9 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
   std::string bytes;
   unsigned mode = 0600;
   const bool read = readWholeFileCapped(path, bytes, MAX_IMPORT_BYTES, &mode);
-  if (read) now.digest = sha256(bytes);
+  if (read) now.digest = digestOf(bytes);
   // Touched, or written back as it was: nothing new to keep.
-  if (read && !fileSeen.digest.empty() && now.digest == fileSeen.digest) {
+  if (read && fileSeen.digest && now.digest == fileSeen.digest) {
     fileSeen = now;
     return true;
   }

@@ -242,8 +242,9 @@ class LogbookManager {
     bool present = false;
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modifiedNs = 0, changedNs = 0;
-    // SHA-256 of the bytes; empty when they were not read.
-    std::string digest;
+    // A hash of the bytes (none when they were not read): it tells a file only touched from a
+    // changed one, and costs milliseconds where a cryptographic digest of 64 MiB takes a second.
+    std::optional<size_t> digest;
     bool sameStatus(const FileStamp& other) const;
   };
   static FileStamp stampOf(const std::string& path);
