@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -571,12 +572,19 @@ TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
       {"a header and one flight too many", HEADER + rows, "more than 1000000 flights"},
       {"cut inside a quoted field after many flights", rows + "\"cut", "ends inside a quoted field"},
   };
+  // The sanitizers' allocator serves malloc outside what mallinfo2 counts (it reads 0 there):
+  // the heap is then not measured, the refusal still is.
+  const bool heapCounted = heapInUse() > 0;
+  if (!heapCounted) std::printf("mallinfo2 counts no heap here; the heap at the refusal is not measured\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    bool refused = false;
     size_t atRefusal = 0;
     LogbookManager::Environment env = environment();
     env.log = [&](const std::string& line) {
-      if (line.find(c.why) != std::string::npos) atRefusal = heapInUse();
+      if (line.find(c.why) == std::string::npos) return;
+      refused = true;
+      atRefusal = heapInUse();
     };
     LogbookManager book(env);
     book.addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
@@ -584,8 +592,10 @@ TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
     const size_t heapBefore = heapInUse();
     EXPECT_FALSE(book.importCSV(c.text, false));
     EXPECT_EQ(book.getEntries(), before);
-    ASSERT_NE(atRefusal, 0u) << "not refused for " << c.why;
-    EXPECT_LT(atRefusal, heapBefore + (size_t(1) << 20));
+    ASSERT_TRUE(refused) << "not refused for " << c.why;
+    if (heapCounted) {
+      EXPECT_LT(atRefusal, heapBefore + (size_t(1) << 20));
+    }
   }
 }
 
