@@ -498,6 +498,7 @@ bool LogbookManager::exportCSVToFile(const std::string& path) const {
 
 bool LogbookManager::save() {
   const std::string path = resolve(LOGBOOK_FILE);
+  saveNoticeShown = false;
   if (!keepUnreadableFile && !keepFileChangedElsewhere(path)) return false;
   if (backupBeforeSave && !keepUnreadableFile) {
     std::string kept;
@@ -510,6 +511,7 @@ bool LogbookManager::save() {
                                         L" rows left out of the logbook."
                                   : L"."),
              YELLOW);
+      saveNoticeShown = true;
       backupBeforeSave = false;
     } else {
       // The rows it holds beyond ours would be lost for good.
@@ -557,6 +559,7 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
     // Nothing of it is left to keep; the save writes the logbook anew.
     logLine("Logbook: " + path + " was removed by another program; it is written anew");
     banner(L"Logbook: data/logbook.csv was removed by another program. It is written anew.", YELLOW);
+    saveNoticeShown = true;
     fileSeen = now;
     return true;
   }
@@ -575,6 +578,7 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
     banner(L"Logbook: another program changed data/logbook.csv. It is kept as data/" +
                convertUtf8ToWString(fileNameOf(kept)) + L".",
            YELLOW);
+    saveNoticeShown = true;
     // A file too large to copy was moved away. What the file read at start held beyond the
     // logbook is in this backup too, or was already gone with the change.
     fileSeen = read ? now : stampOf(path);

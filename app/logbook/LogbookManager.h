@@ -255,6 +255,9 @@ class LogbookManager {
   // The rows of the file read at start that were left out for a key already taken; they are in
   // the backup made before the first save.
   size_t rowsLeftOut = 0;
+  // Whether the last save named a backup (or a removed file) in the banner: the end of a flight
+  // leaves that in view rather than its own "Logging stopped".
+  bool saveNoticeShown = false;
 
   // Whether the last import left out rows, dropped columns, read rows of fewer columns or passed
   // over a foreign header.
