@@ -558,7 +558,8 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
   if (!now.present) {
     // Nothing of it is left to keep; the save writes the logbook anew.
     logLine("Logbook: " + path + " was removed by another program; it is written anew");
-    banner(L"Logbook: data/logbook.csv was removed by another program. It is written anew.", YELLOW);
+    banner(L"Logbook: data/logbook.csv was removed by another program. It is written anew.",
+           YELLOW);
     saveNoticeShown = true;
     fileSeen = now;
     return true;
@@ -573,7 +574,8 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
     return true;
   }
   std::string kept;
-  if (read ? keepBytesAsBackup(path, bytes, mode, &kept) : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+  if (read ? keepBytesAsBackup(path, bytes, mode, &kept)
+           : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
     logLine("Logbook: " + path + " was changed by another program; it is kept as " + kept);
     banner(L"Logbook: another program changed data/logbook.csv. It is kept as data/" +
                convertUtf8ToWString(fileNameOf(kept)) + L".",
@@ -586,10 +588,12 @@ bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
     return true;
   }
   // Its flights are nowhere else: it stays as it is.
-  logLine("Logbook: " + path + " was changed by another program and could not be kept as a backup; the logbook is not saved");
-  banner(L"Logbook: another program changed data/logbook.csv and it could not be kept as a backup. "
-         L"The logbook is not saved.",
-         RED);
+  logLine("Logbook: " + path +
+          " was changed by another program and could not be kept as a backup; it is not saved");
+  banner(
+      L"Logbook: another program changed data/logbook.csv and it could not be kept as a backup. "
+      L"The logbook is not saved.",
+      RED);
   return false;
 }
 

@@ -316,7 +316,9 @@ TEST_F(AutomaticLogging, ALandingAfterAnotherProgramWroteTheFileLeavesTheBackupI
   ASSERT_FALSE(book->isLogging());
   EXPECT_EQ(readFile(folder / "data/logbook.csv.bak"), theirs);
   ASSERT_FALSE(banners.empty());
-  EXPECT_EQ(banners.back(), L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.");
+  EXPECT_EQ(
+      banners.back(),
+      L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.");
 }
 
 TEST_F(AutomaticLogging, AFlightSplitByAnExitMergesIntoOneWithItsOneLanding) {

@@ -361,7 +361,9 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
                                                flight("2025-05-03", "10:00:00", "11:00:00")});
   std::string sameSize = read;
   sameSize.replace(sameSize.rfind("11:00:00"), 8, "12:00:00");
-  const auto append = [&] { std::ofstream(logbookFile(), std::ios::binary | std::ios::app) << appended.substr(read.size()); };
+  const auto append = [&] {
+    std::ofstream(logbookFile(), std::ios::binary | std::ios::app) << appended.substr(read.size());
+  };
   const auto statusOf = [&] {
     struct stat st {};
     ::stat(logbookFile().c_str(), &st);
@@ -372,13 +374,14 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
     const timespec times[2] = {when, when};
     ::utimensat(AT_FDCWD, logbookFile().c_str(), times, 0);
   };
-  const std::wstring keptBanner = L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.";
+  const std::wstring keptBanner =
+      L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.";
   struct Case {
     const char* what;
     bool atStartToo;  // the file is there when the logbook opens
     std::function<void()> change;
-    std::string kept;      // what the backup holds; empty: no backup
-    std::wstring said;     // the banner of the save; empty: none
+    std::string kept;   // what the backup holds; empty: no backup
+    std::wstring said;  // the banner of the save; empty: none
   };
   const std::vector<Case> cases = {
       {"two flights appended", true, append, appended, keptBanner},
@@ -395,13 +398,18 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
            writeFile(logbookFile(), sameSize);
            setModified(atStart.st_mtim);
            const timespec changed = statusOf().st_ctim;
-           return changed.tv_sec != atStart.st_ctim.tv_sec || changed.tv_nsec != atStart.st_ctim.tv_nsec;
+           return changed.tv_sec != atStart.st_ctim.tv_sec ||
+                  changed.tv_nsec != atStart.st_ctim.tv_nsec;
          });
        },
        sameSize, keptBanner},
-      {"written where there was none at the start", false, [&] { writeFile(logbookFile(), appended); },
-       appended, keptBanner},
-      {"touched", true, [&] { setModified({0, UTIME_NOW}); }, "", L""},
+      {"written where there was none at the start", false,
+       [&] { writeFile(logbookFile(), appended); }, appended, keptBanner},
+      {"touched", true,
+       [&] {
+         setModified({0, UTIME_NOW});
+       },
+       "", L""},
       {"removed", true, [&] { std::filesystem::remove(logbookFile()); }, "",
        L"Logbook: data/logbook.csv was removed by another program. It is written anew."},
   };
@@ -441,7 +449,9 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
   append();
   banners.clear();
   struct TakeEveryName {
-    TakeEveryName() { beforeBackupIsPlaced = [](const std::string& name) { writeFile(name, "taken"); }; }
+    TakeEveryName() {
+      beforeBackupIsPlaced = [](const std::string& name) { writeFile(name, "taken"); };
+    }
     ~TakeEveryName() { beforeBackupIsPlaced = nullptr; }
   };
   {
@@ -450,7 +460,9 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
   }
   EXPECT_EQ(readFile(logbookFile()), appended);
   ASSERT_EQ(banners.size(), 1u);
-  EXPECT_EQ(banners[0].text, L"Logbook: another program changed data/logbook.csv and it could not be kept as a backup. The logbook is not saved.");
+  EXPECT_EQ(banners[0].text,
+            L"Logbook: another program changed data/logbook.csv and it could not be kept as a "
+            L"backup. The logbook is not saved.");
   EXPECT_EQ(banners[0].level, 3);
 }
 
@@ -575,7 +587,8 @@ TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
   // The sanitizers' allocator serves malloc outside what mallinfo2 counts (it reads 0 there):
   // the heap is then not measured, the refusal still is.
   const bool heapCounted = heapInUse() > 0;
-  if (!heapCounted) std::printf("mallinfo2 counts no heap here; the heap at the refusal is not measured\n");
+  if (!heapCounted)
+    std::printf("mallinfo2 counts no heap here; the heap at the refusal is not measured\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     bool refused = false;
