@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "LanguageManager.h"
+#include "MenuWindowSupport.h"
 #include "PanelManager.h"
 #include "dialogs/PreferenceDialog.h"
 #include "ProcedureManager.h"
@@ -898,7 +899,14 @@ bool Menu::onAnswer(const irr::SEvent::SGUIEvent& gui, bool yes, bool& handled) 
     restoreBox = nullptr;
     if (!yes) return true;
     showState(device, L"Please wait...");
-    if (ctx->systemManager) ctx->systemManager->writeStandardConfig();
+    if (ctx->systemManager && !ctx->systemManager->writeStandardConfig()) {
+      // Reloading now would only read the old file again as if it were the default.
+      ctx->writeLog("Menu: the default configuration was not restored; no backup of "
+                    "data/config.ini could be made.\n");
+      showMenuMessage(*ctx, L"The default configuration could not be restored: no backup of "
+                            L"data/config.ini could be made, so it is left as it is.");
+      return true;
+    }
     IniFile ini(ctx->getPath("data/config.ini"));
     // Reloads the panels, this menu with them.
     ctx->reloadAllSettings(ini, true);

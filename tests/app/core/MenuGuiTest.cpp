@@ -5,6 +5,7 @@
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "DetailsPanel.h"
+#include "FileUtils.h"
 #include "FindGUIElement.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
@@ -32,6 +33,7 @@
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -466,6 +468,39 @@ TEST_F(MenuTest, RestoreDefaultConfigKeepsTheOldFileAndOffersTheProfileChooser) 
   EXPECT_EQ(IniFile(config).get("", "marker"), "");
   EXPECT_EQ(IniFile(config + ".bak").get("", "marker"), "mine");
   EXPECT_EQ(profileChoosers, choosersBefore + 1);
+}
+
+// A card on which no file can be moved: no backup of the settings can be made.
+struct NoFileMoves : FilePlacing {
+  int renameNoReplace(const std::string&, const std::string&) const override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+// Without a backup the old file stays: the pilot reads why, and nothing is reloaded.
+TEST_F(MenuTest, RestoreDefaultConfigWithoutABackupTellsThePilotAndReloadsNothing) {
+  const std::string config = home + "data/config.ini";
+  IniFile settings(config);
+  settings.set("", "marker", "mine");
+  settings.save(config);
+  NoFileMoves failing;
+  ScopedFilePlacing noBackup(failing);
+  Menu* m = menu();
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons()[7]);  // "Restore Default Config"
+  irr::gui::IGUIElement* box = m->getRestoreBox();
+  ASSERT_NE(box, nullptr);
+  takeMessageBoxTexts(gui());
+  const int choosersBefore = profileChoosers;
+  EXPECT_TRUE(m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_YES))) << "the menu stays";
+  EXPECT_EQ(menu(), m);
+  EXPECT_EQ(profileChoosers, choosersBefore) << "nothing was reloaded";
+  EXPECT_EQ(takeMessageBoxTexts(gui()),
+            std::vector<std::wstring>{L"The default configuration could not be restored: no backup of "
+                                      L"data/config.ini could be made, so it is left as it is."});
+  EXPECT_EQ(IniFile(config).get("", "marker"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(config + ".bak"));
 }
 
 TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallback) {
