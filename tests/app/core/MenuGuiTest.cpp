@@ -1016,8 +1016,21 @@ TEST_F(MenuTest, EachBarKeyOverEachWindowInFrontActsAsItsRowSaysUnlessTheWindowT
     EXPECT_EQ(menu()->getExitBox(), nullptr);
   }
 
-  // Over the sync window F10 opens the main menu window, whose "bsync" closes the sync window.
+  // Over the altimeter setting window F10 twice opens and closes the main menu window; the
+  // altimeter setting window stays open through both.
   Menu* m = menu();
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bqnh"));
+  irr::gui::IGUIElement* altimeter = frontWindow();
+  ASSERT_NE(altimeter, nullptr);
+  for (const bool shown : {true, false}) {
+    key(irr::KEY_F10);
+    EXPECT_EQ(m->getMenuWindow()->isVisible(), shown);
+    EXPECT_TRUE(altimeter->isVisible());
+  }
+  closeAll();
+
+  // Over the sync window F10 opens the main menu window, whose "bsync" closes the sync window.
   press(MenuLayout::MENU);
   press(m->getMenuWindowButton("bsync"));
   ASSERT_TRUE(m->getSyncManager()->isVisible());
