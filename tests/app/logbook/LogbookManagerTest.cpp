@@ -448,14 +448,12 @@ TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
   auto book = open();
   append();
   banners.clear();
-  struct TakeEveryName {
-    TakeEveryName() {
-      beforeBackupIsPlaced = [](const std::string& name) { writeFile(name, "taken"); };
-    }
-    ~TakeEveryName() { beforeBackupIsPlaced = nullptr; }
+  struct TakeEveryName : FilePlacing {
+    void beforePlacing(const std::string& name) const override { writeFile(name, "taken"); }
   };
   {
-    const TakeEveryName taken;
+    const TakeEveryName taking;
+    const ScopedFilePlacing taken(taking);
     EXPECT_FALSE(book->save());
   }
   EXPECT_EQ(readFile(logbookFile()), appended);
