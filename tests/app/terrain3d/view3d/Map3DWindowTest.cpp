@@ -253,6 +253,76 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
   device->drop();
 }
 
+// A pitch of exactly 90 degrees up or down as the sources fill the attitude (through the
+// rounded PI the nose lies a hair past the vertical) shows the pilot view as at 89.9: the bank
+// arc upright with the bank sent, the ladder's rungs on their own side of the nose.
+TEST(Map3DWindow, PilotViewStraightUpOrDownShowsTheBankSent) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    placeWithoutTerrain(ctx);
+    Map3DSettings settings;
+    settings.background = SColor(255, 0, 0, 0);
+    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+    settings.renderTrackBar = settings.renderTrueMagHeading = false;
+    Map3D map(&ctx, settings);
+    map.setViewMode(Map3D::PILOT);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    const recti rect(0, 0, 640, 400);
+    for (const double heading : {0.0, 123.0})
+      for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE("heading " + std::to_string(heading) + ", pitch " + std::to_string(sign * 90));
+        ctx.set(std::make_unique<Heading_Data>(heading, 1));
+        const auto draw = [&](double pitch) {
+          ctx.set(attitudeReading(Attitude_Data::fromAngles(heading, -sign * pitch, 0.0)));
+          ctx.sensors.manager->Update();
+          compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
+                             SColor(255, 40, 40, 40), 1.f, 0);
+          map.render(rect);
+          const std::string png = "map3d_vertical_heading_" + std::to_string(int(heading)) +
+                                  "_pitch_" + (sign > 0 ? "" : "minus_") +
+                                  (pitch == 90.0 ? "90" : "89_9") + ".png";
+          irr::video::IImage* img = captureFrame(driver, png.c_str());
+          driver->endScene();
+          return img;
+        };
+        irr::video::IImage* nearly = draw(89.9);
+        ASSERT_NE(nearly, nullptr);
+        irr::video::IImage* vertical = draw(90.0);
+        if (!vertical) nearly->drop();
+        ASSERT_NE(vertical, nullptr);
+        // Symbology drawn in one frame with nothing drawn within two pixels in the other: the
+        // ladder moves by a pixel with the 0.1 degree, a bank arc or ladder turned over counts
+        // whole. The rows at the top and bottom edge, where a rung of 55 degrees comes into
+        // sight, are left out.
+        const recti inner(0, 10, 640, 390);
+        const auto drawn = [](irr::video::IImage* img, int x, int y) {
+          return !isBackground(img->getPixel(irr::u32(x), irr::u32(y)));
+        };
+        const auto unmatched = [&](irr::video::IImage* a, irr::video::IImage* b) {
+          int n = 0;
+          for (int y = inner.UpperLeftCorner.Y; y < inner.LowerRightCorner.Y; ++y)
+            for (int x = inner.UpperLeftCorner.X; x < inner.LowerRightCorner.X; ++x) {
+              if (!drawn(a, x, y)) continue;
+              bool near = false;
+              for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                  near = rect.isPointInside({x + dx, y + dy}) && drawn(b, x + dx, y + dy);
+              n += near ? 0 : 1;
+            }
+          return n;
+        };
+        EXPECT_GT(countPixels(nearly, inner, [](SColor c) { return !isBackground(c); }), 1000)
+            << "the bank arc and the ladder";
+        EXPECT_LT(unmatched(nearly, vertical) + unmatched(vertical, nearly), 50);
+        nearly->drop();
+        vertical->drop();
+      }
+  }
+  device->drop();
+}
+
 TEST(Map3DWindow, ChaseViewShowsTheOwnShipModel) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
