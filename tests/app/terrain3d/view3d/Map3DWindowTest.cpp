@@ -207,6 +207,9 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
 // to the line of sight (nose 30 degrees up, the 60 degrees down rung) was drawn at the edge of
 // the view with its value, next to the rungs of 10 and 15 degrees: a nose 0.1 degree higher or
 // lower, where that rung lies just out of sight, drew about 300 pixels of symbology fewer.
+// The rung 20 degrees above the nose and its value stand where the camera puts that pitch, clear
+// of the centre symbol: tan(20 degrees) of the focal length from the middle, across the view
+// turned by the bank, the value to the right of the rung's end.
 TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
@@ -222,7 +225,13 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
     map.setViewMode(Map3D::PILOT);
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     const recti rect(0, 0, 640, 400);
-    const auto symbology = [&](double pitch, double roll, const std::string& png) {
+    irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(font, nullptr);
+    const Map3DOverlayGeometry::Metrics m =
+        Map3DOverlayGeometry::metrics(rect, int(font->getDimension(L"O").Height),
+                                      settings.tapeWidthRatio, settings.pfdVertRatio);
+    const double rungLength = 0.5 * Map3DOverlayGeometry::symbolSize(m, 400);
+    const auto frame = [&](double pitch, double roll, const std::string& png) {
       ctx.set(attitudeRecord(pitch, roll));
       ctx.sensors.manager->Update();
       compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
@@ -230,10 +239,18 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
       map.render(rect);
       irr::video::IImage* img = captureFrame(driver, png.c_str());
       driver->endScene();
-      if (!img) return -1;
-      const int n = countPixels(img, rect, [](SColor c) { return !isBackground(c); });
-      img->drop();
-      return n;
+      return img;
+    };
+    const auto symbology = [&](irr::video::IImage* img) {
+      return countPixels(img, rect, [](SColor c) { return !isBackground(c); });
+    };
+    // A rung's thin line is grey (about 165); the value's strokes are brighter.
+    const auto isRung = [](SColor c) {
+      const int r = int(c.getRed()), g = int(c.getGreen()), b = int(c.getBlue());
+      return r > 120 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    const auto isValue = [](SColor c) {
+      return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200;
     };
     const struct {
       double pitch, roll;
@@ -242,20 +259,42 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
       const std::string name = "map3d_ladder_" + std::to_string(int(c.pitch)) + "_bank_" +
                                std::to_string(int(c.roll));
       SCOPED_TRACE(name);
-      const int exact = symbology(c.pitch, c.roll, name + ".png");
-      const int above = symbology(c.pitch + 0.1, c.roll, name + "_plus_0_1.png");
-      const int below = symbology(c.pitch - 0.1, c.roll, name + "_minus_0_1.png");
-      ASSERT_GT(exact, 0);
-      EXPECT_LT(std::abs(exact - above), 100) << exact << " against " << above;
-      EXPECT_LT(std::abs(exact - below), 100) << exact << " against " << below;
+      irr::video::IImage* img = frame(c.pitch, c.roll, name + ".png");
+      ASSERT_NE(img, nullptr);
+      const int exact = symbology(img);
+      const double focal = 200.0 / std::tan(map.getCamera()->getFOV() / 2.0);
+      const double d = std::tan(20.0 * DEG2RAD) * focal, b = c.roll * DEG2RAD;
+      const irr::core::vector2df centre(float(320.0 - d * std::sin(b)),
+                                        float(200.0 - d * std::cos(b)));
+      const irr::core::vector2df along(float(std::cos(b)), float(-std::sin(b)));
+      // The rung's line: through its centre and a third of the way to either end.
+      for (const double t : {-rungLength / 3.0, 0.0, rungLength / 3.0}) {
+        const irr::core::vector2df p = centre + along * float(t);
+        const recti spot(int(p.X) - 3, int(p.Y) - 3, int(p.X) + 4, int(p.Y) + 4);
+        EXPECT_GT(countPixels(img, spot, isRung), 3) << "rung at " << p.X << ", " << p.Y;
+      }
+      // Its value, left-aligned at the rung's end made from the right-hand point.
+      const irr::core::vector2df end = centre + along * float(rungLength / 2.0);
+      const std::wstring text = std::to_wstring(int(std::fabs(c.pitch + 20.0))) + L"\u00B0";
+      const irr::core::dimension2du size = font->getDimension(text.c_str());
+      const recti label(int(end.X), int(end.Y) - int(size.Height) / 2,
+                        int(end.X) + int(size.Width), int(end.Y) + int(size.Height) / 2);
+      EXPECT_GT(countPixels(img, label, isValue), 20) << "value at " << end.X << ", " << end.Y;
+      img->drop();
+
+      for (const double step : {0.1, -0.1}) {
+        irr::video::IImage* moved =
+            frame(c.pitch + step, c.roll, name + (step > 0 ? "_plus_0_1.png" : "_minus_0_1.png"));
+        ASSERT_NE(moved, nullptr);
+        const int near = symbology(moved);
+        EXPECT_LT(std::abs(exact - near), 100) << exact << " against " << near << " at " << step;
+        moved->drop();
+      }
     }
   }
   device->drop();
 }
 
-// A pitch of exactly 90 degrees up or down as the sources fill the attitude (through the
-// rounded PI the nose lies a hair past the vertical) shows the pilot view as at 89.9: the bank
-// arc upright with the bank sent, the ladder's rungs on their own side of the nose.
 TEST(Map3DWindow, PilotViewStraightUpOrDownShowsTheBankSent) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
