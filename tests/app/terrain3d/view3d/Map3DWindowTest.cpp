@@ -63,6 +63,31 @@ void placeWithoutTerrain(Map3DTestContext& ctx) {
   ctx.set(std::make_unique<Heading_Data>(0.0, 1));
 }
 
+// The pilot view's symbology alone over a black background: no terrain, tapes or heading
+// readout, the bank display when asked for.
+Map3DSettings symbologyOnly(bool bank) {
+  Map3DSettings settings;
+  settings.background = SColor(255, 0, 0, 0);
+  settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+  settings.renderTrackBar = settings.renderTrueMagHeading = false;
+  settings.renderBank = bank;
+  return settings;
+}
+
+// One frame of the whole 640 x 400 window at this attitude, kept as png; the caller drops it.
+irr::video::IImage* pilotFrame(Map3DTestContext& ctx, Map3D& map,
+                               std::unique_ptr<Attitude_Data> attitude, const std::string& png) {
+  ctx.set(std::move(attitude));
+  ctx.sensors.manager->Update();
+  irr::video::IVideoDriver* driver = ctx.device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40), 1.f,
+                     0);
+  map.render(recti(0, 0, 640, 400));
+  irr::video::IImage* img = captureFrame(driver, png.c_str());
+  driver->endScene();
+  return img;
+}
+
 }  // namespace
 
 TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
@@ -216,14 +241,9 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
   {
     Map3DTestContext ctx(device);
     placeWithoutTerrain(ctx);
-    // No terrain: the symbology alone over the background.
-    Map3DSettings settings;
-    settings.background = SColor(255, 0, 0, 0);
-    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
-    settings.renderTrackBar = settings.renderBank = settings.renderTrueMagHeading = false;
+    const Map3DSettings settings = symbologyOnly(false);
     Map3D map(&ctx, settings);
     map.setViewMode(Map3D::PILOT);
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
     const recti rect(0, 0, 640, 400);
     irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
     ASSERT_NE(font, nullptr);
@@ -232,14 +252,7 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
                                       settings.tapeWidthRatio, settings.pfdVertRatio);
     const double rungLength = 0.5 * Map3DOverlayGeometry::symbolSize(m, 400);
     const auto frame = [&](double pitch, double roll, const std::string& png) {
-      ctx.set(attitudeRecord(pitch, roll));
-      ctx.sensors.manager->Update();
-      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
-                         1.f, 0);
-      map.render(rect);
-      irr::video::IImage* img = captureFrame(driver, png.c_str());
-      driver->endScene();
-      return img;
+      return pilotFrame(ctx, map, attitudeRecord(pitch, roll), png);
     };
     const auto symbology = [&](irr::video::IImage* img) {
       return countPixels(img, rect, [](SColor c) { return !isBackground(c); });
@@ -301,30 +314,20 @@ TEST(Map3DWindow, PilotViewStraightUpOrDownShowsTheBankSent) {
   {
     Map3DTestContext ctx(device);
     placeWithoutTerrain(ctx);
-    Map3DSettings settings;
-    settings.background = SColor(255, 0, 0, 0);
-    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
-    settings.renderTrackBar = settings.renderTrueMagHeading = false;
-    Map3D map(&ctx, settings);
+    Map3D map(&ctx, symbologyOnly(true));
     map.setViewMode(Map3D::PILOT);
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
     const recti rect(0, 0, 640, 400);
     for (const double heading : {0.0, 123.0})
       for (const double sign : {1.0, -1.0}) {
         SCOPED_TRACE("heading " + std::to_string(heading) + ", pitch " + std::to_string(sign * 90));
         ctx.set(std::make_unique<Heading_Data>(heading, 1));
         const auto draw = [&](double pitch) {
-          ctx.set(attitudeReading(Attitude_Data::fromAngles(heading, -sign * pitch, 0.0)));
-          ctx.sensors.manager->Update();
-          compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH,
-                             SColor(255, 40, 40, 40), 1.f, 0);
-          map.render(rect);
           const std::string png = "map3d_vertical_heading_" + std::to_string(int(heading)) +
                                   "_pitch_" + (sign > 0 ? "" : "minus_") +
                                   (pitch == 90.0 ? "90" : "89_9") + ".png";
-          irr::video::IImage* img = captureFrame(driver, png.c_str());
-          driver->endScene();
-          return img;
+          return pilotFrame(ctx, map,
+                            attitudeReading(Attitude_Data::fromAngles(heading, -sign * pitch, 0.0)),
+                            png);
         };
         irr::video::IImage* nearly = draw(89.9);
         ASSERT_NE(nearly, nullptr);
