@@ -650,9 +650,9 @@ G::VSpeedTape G::vSpeedTape(const Metrics& m, std::optional<double> metresPerSec
   vt.hasValue = true;
   vt.vs = roundLimited(*mps / METRES_PER_FOOT * 60.0);
   vt.valueText = vSpeedText(vt.vs, f, unitIsFeetPerMinute);
-  // Past the scale's ends the box goes on beyond the tape as far as the safety marker does; it
-  // went off the panel or over the height above ground. The first limit keeps the product in
-  // range.
+  // Past the scale's ends the box goes beyond the tape only as far as the safety marker does:
+  // further on it would leave the panel or cover the height-above-ground box. The first limit
+  // keeps the product in range.
   const long long vs = std::clamp<long long>(vt.vs, -1000000000LL, 1000000000LL);
   vt.yc = nearTape(pixel((y0 + y1) / 2 - double((vt.u * vs) / 4000)), y0, y1, m.h);
   return vt;
