@@ -352,8 +352,18 @@ float CalcIndicatedPitch(const vector3df& fv, const vector3df& uv) {
   return float(p);
 }
 
+vector3d<double> LevelHeading(const vector3d<double>& fv, const vector3d<double>& uv) {
+  // Within a millionth of a radian of the vertical the forward vector tells no heading.
+  const vector3d<double> level(fv.X, 0.0, fv.Z);
+  if (level.getLength() > 1e-6 * fv.getLength()) return level;
+  const double back = fv.Y > 0 ? -1.0 : 1.0;
+  return vector3d<double>(back * uv.X, 0.0, back * uv.Z);
+}
+
 float CalcIndicatedRoll(const vector3df& fv, const vector3df& uv) {
-  vector3df right = vector3df(0, 1, 0).crossProduct(fv);
+  const vector3d<double> h = LevelHeading(vector3d<double>(fv.X, fv.Y, fv.Z),
+                                          vector3d<double>(uv.X, uv.Y, uv.Z));
+  vector3df right = vector3df(0, 1, 0).crossProduct(vector3df(float(h.X), 0.f, float(h.Z)));
   right.normalize();
   vector3df u(uv);
   u.normalize();

@@ -141,7 +141,14 @@ double calcConstrainedArea(const ChartPosition& nw, const ChartPosition& se);
 
 // Pitch; past the vertical (up vector pointing down) it continues beyond 90.
 float CalcIndicatedPitch(const irr::core::vector3df& fv, const irr::core::vector3df& uv);
-// Roll, positive with the right wing down.
+// The level direction the nose points to, not normalised: the forward vector's horizontal part.
+// Straight up or down that part is rounding alone, in any direction (a pitch of 90 degrees
+// through the rounded PI leaves the nose 2e-10 past the vertical, read as inverted), so there it
+// is the up vector's, which then points back from the heading in a climb, along it in a dive.
+irr::core::vector3d<double> LevelHeading(const irr::core::vector3d<double>& fv,
+                                         const irr::core::vector3d<double>& uv);
+// Roll, positive with the right wing down; wings level straight up or down, where the bank
+// and the heading turn about the same axis.
 float CalcIndicatedRoll(const irr::core::vector3df& fv, const irr::core::vector3df& uv);
 // Heading 0..360 of the forward vector; a vertical forward vector gives 0.
 float CalcHeading(const irr::core::vector3df& fv, const irr::core::vector3df& uv);

@@ -421,8 +421,8 @@ void Map3DOverlay::horizonAndLadder(const Settings& s, const View& view) {
   const double f = view.camera->getFOV();
   const core::vector3d<double> dL(-std::tan(f / 4), 0, 1), dR(std::tan(f / 4), 0, 1);
   // A turn about the vertical only: the heading of the attitude without its pitch and roll.
-  core::vector3d<double> forward = view.attitude.getForwardVector();
-  forward.Y = 0;
+  core::vector3d<double> forward =
+      LevelHeading(view.attitude.getForwardVector(), view.attitude.getUpVector());
   if (forward.getLength() > 0) forward.normalize();
   const Matrix3x3 M(core::vector3d<double>(0, 1, 0), forward);
   const core::vector3df eye = view.camera->getAbsolutePosition();

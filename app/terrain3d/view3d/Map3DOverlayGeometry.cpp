@@ -64,6 +64,10 @@ long long G::roundLimited(double x) {
   return roundHalfAwayFromZero<long long>(std::clamp(x, -kRoundLimit, kRoundLimit));
 }
 
+int G::nearTape(long long centre, int top, int bottom, int h) {
+  return int(std::clamp<long long>(centre, top - h / 2, bottom + h / 2));
+}
+
 std::optional<double> G::finite(std::optional<double> value) {
   if (value && std::isfinite(*value)) return value;
   return std::nullopt;
@@ -556,8 +560,7 @@ G::SafetyMarker G::safetyMarker(const Metrics& m, const AltitudeTape& tape, cons
   const int ih = tape.innerRect.getHeight(), iw = tape.innerRect.getWidth();
   sm.text = decimal(roundLimited(*safety * f));
   const double delta = (*altitude - *safety) * f;
-  sm.q =
-      int(std::clamp<long long>(roundLimited(tape.k * delta + ih / 2), -(m.h / 2), ih + m.h / 2));
+  sm.q = nearTape(roundLimited(tape.k * delta + ih / 2), 0, ih, m.h);
   sm.colour = safetyColour((*altitude - *safety) / METRES_PER_FOOT);
   const int x0 = tape.tape.UpperLeftCorner.X, y0 = tape.tape.UpperLeftCorner.Y;
   sm.box = Rect(x0, y0 + sm.q - m.h / 2, pixel(x0 + 0.75 * iw), y0 + sm.q + m.h / 2);
@@ -647,9 +650,11 @@ G::VSpeedTape G::vSpeedTape(const Metrics& m, std::optional<double> metresPerSec
   vt.hasValue = true;
   vt.vs = roundLimited(*mps / METRES_PER_FOOT * 60.0);
   vt.valueText = vSpeedText(vt.vs, f, unitIsFeetPerMinute);
-  // Nothing limits the box to the scale; the limit only keeps the product in range.
+  // Past the scale's ends the box goes beyond the tape only as far as the safety marker does:
+  // further on it would leave the panel or cover the height-above-ground box. The first limit
+  // keeps the product in range.
   const long long vs = std::clamp<long long>(vt.vs, -1000000000LL, 1000000000LL);
-  vt.yc = pixel((y0 + y1) / 2 - double((vt.u * vs) / 4000));
+  vt.yc = nearTape(pixel((y0 + y1) / 2 - double((vt.u * vs) / 4000)), y0, y1, m.h);
   return vt;
 }
 

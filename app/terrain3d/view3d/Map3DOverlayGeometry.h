@@ -319,6 +319,10 @@ class Map3DOverlayGeometry {
   static int pixel(double x);
   // round(x), halves away from zero, limited to +-1e15; 0 for NaN.
   static long long roundLimited(double x);
+  // A marker's centre on a tape running from top to bottom, limited to half a text height h
+  // beyond either end: a value past the scale stays in sight next to the tape's end, clear of
+  // the boxes around the tape.
+  static int nearTape(long long centre, int top, int bottom, int h);
   // A value that is not finite counts as missing.
   static std::optional<double> finite(std::optional<double> value);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Geodesy.h"
+#include "Matrix3x3.h"
 
 using irr::core::vector3d;
 using irr::core::vector3df;
@@ -313,6 +314,21 @@ TEST(Geodesy, AttitudeFromBodyVectors) {
   const float h = CalcHeading(vector3df(-1e-9f, 0, 1), vector3df(0, 1, 0));
   EXPECT_GE(h, 0.0f);
   EXPECT_LT(h, 360.0f);
+}
+
+// A source's pitch of exactly 90 degrees, turned into radians with the rounded PI, tips the
+// nose about 2e-10 past the vertical: read as inverted, wings level showed a bank of 180. Straight
+// up or down the bank is measured from the heading the up vector gives.
+TEST(Geodesy, StraightUpOrDownKeepsTheWingsLevel) {
+  for (const double heading : {0.0, 37.0, 90.0, 180.0, 271.0, 359.0})
+    for (const double pitch : {90.0, -90.0}) {
+      SCOPED_TRACE("heading " + std::to_string(heading) + ", pitch " + std::to_string(pitch));
+      const Matrix3x3 m = createYawMatrix(heading / RAD2DEG) * createPitchMatrix(-pitch / RAD2DEG);
+      const vector3d<double> f = m.getForwardVector(), u = m.getUpVector();
+      const vector3df fv(float(f.X), float(f.Y), float(f.Z)), uv(float(u.X), float(u.Y), float(u.Z));
+      EXPECT_NEAR(Angle180(CalcIndicatedRoll(fv, uv)), 0, 1e-3);
+      EXPECT_NEAR(Angle180(CalcIndicatedPitch(fv, uv)), pitch, 1e-3);
+    }
 }
 
 TEST(Geodesy, GaussAndTickDifference) {

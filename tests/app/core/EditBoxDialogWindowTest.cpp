@@ -28,17 +28,6 @@ struct Case {
   bool multiLine = false;  // as the feedback dialog: several lines, 2.5 times as tall
 };
 
-// The pixels of area in both frames differ nowhere: nothing was drawn over it.
-int changedPixels(video::IImage* a, video::IImage* b, const core::recti& area) {
-  int n = 0;
-  for (s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y) {
-    for (s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x) {
-      n += !colourNear(a->getPixel(u32(x), u32(y)), b->getPixel(u32(x), u32(y)), 2);
-    }
-  }
-  return n;
-}
-
 void checkDialogWithKeyboard(const Case& c) {
   SCOPED_TRACE(c.png);
   IrrlichtDevice* device = openTestWindow(c.w, c.h);
@@ -113,7 +102,7 @@ void checkDialogWithKeyboard(const Case& c) {
     EXPECT_LT(countPixels(unfocused, band, notBackground), band.getArea() / 100);
     for (const core::recti& b : buttons) {
       EXPECT_GT(countPixels(frame, b, notBackground), b.getArea() / 2) << "button";
-      EXPECT_EQ(changedPixels(frame, unfocused, b), 0) << "button";
+      EXPECT_EQ(changedPixels(frame, unfocused, b, 2), 0) << "button";
     }
     frame->drop();
     unfocused->drop();

@@ -86,6 +86,16 @@ int countPixels(irr::video::IImage* img, const irr::core::recti& area, const Pix
   return n;
 }
 
+int changedPixels(irr::video::IImage* a, irr::video::IImage* b, const irr::core::recti& area,
+                  int tol) {
+  int n = 0;
+  for (irr::s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+    for (irr::s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
+      n += !colourNear(a->getPixel(irr::u32(x), irr::u32(y)), b->getPixel(irr::u32(x), irr::u32(y)),
+                       tol);
+  return n;
+}
+
 irr::core::recti pixelBox(irr::video::IImage* img, const irr::core::recti& area,
                           const PixelTest& pass, int* count) {
   irr::core::recti box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);

@@ -46,5 +46,9 @@ int countPixels(irr::video::IImage* img, const irr::core::recti& area, const Pix
 // The bounding box of the pixels in area that pass, their number in count; empty when none.
 irr::core::recti pixelBox(irr::video::IImage* img, const irr::core::recti& area,
                           const PixelTest& pass, int* count = nullptr);
+// The number of pixels in area whose red, green or blue differs by more than tol between two
+// frames of the same size.
+int changedPixels(irr::video::IImage* a, irr::video::IImage* b, const irr::core::recti& area,
+                  int tol);
 
 #endif

@@ -197,6 +197,35 @@ TEST_F(InstrumentsWindowTest, AttitudeIndicatorPastTheLadderShowsWhatLiesAheadOf
   }
 }
 
+// A pitch of exactly 90 degrees up or down, as the simulators and the GDL90 receivers fill the
+// attitude (through the rounded PI the nose lies a hair past the vertical), shows the dial as
+// at 89.9: upright with the bank sent, not the ring turned over with the ground on top.
+TEST_F(InstrumentsWindowTest, AttitudeIndicatorStraightUpOrDownShowsTheBankSent) {
+  AttitudeIndicator attitude(context.get());
+  const recti dial(70, 20, 270, 220);
+  for (const double heading : {0.0, 123.0})
+    for (const double sign : {1.0, -1.0}) {
+      const auto draw = [&](double pitch) {
+        const std::string png = "attitude_vertical_heading_" + std::to_string(int(heading)) +
+                                "_pitch_" + (sign > 0 ? "" : "minus_") +
+                                (pitch == 90.0 ? "90" : "89_9") + ".png";
+        context->set(
+            filled(std::make_unique<Attitude_Data>(Attitude_Data::fromAngles(heading, -sign * pitch, 0.0))));
+        return frame(png.c_str(), [&] { attitude.render(PANEL); });
+      };
+      SCOPED_TRACE("heading " + std::to_string(heading) + ", pitch " + std::to_string(sign * 90));
+      irr::video::IImage* nearly = draw(89.9);
+      ASSERT_NE(nearly, nullptr);
+      nearly->grab();  // the next frame drops the fixture's own reference
+      irr::video::IImage* vertical = draw(90.0);
+      if (!vertical) nearly->drop();
+      ASSERT_NE(vertical, nullptr);
+      // The ladder moves by less than a pixel; a ring turned over changes a third of the dial.
+      EXPECT_LT(changedPixels(nearly, vertical, dial, 40), dial.getArea() / 100);
+      nearly->drop();
+    }
+}
+
 TEST_F(InstrumentsWindowTest, CompassCardBugAndLegPointer) {
   Compass compass(context.get());
   auto red = [&](double ccw) { return isRed(at(onDial(41, ccw))); };

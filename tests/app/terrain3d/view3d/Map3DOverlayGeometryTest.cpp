@@ -443,6 +443,13 @@ TEST(Map3DOverlayGeometry, VerticalSpeedTape) {
   // 2000 ft/min centres the box on the top tick, -2000 on the bottom one.
   EXPECT_NEAR(G::vSpeedTape(m, 2000.0 * 0.3048 / 60.0, 1.0, true).yc, vt.ticks[4].y, 1);
   EXPECT_NEAR(G::vSpeedTape(m, -2000.0 * 0.3048 / 60.0, 1.0, true).yc, vt.ticks[0].y, 1);
+  // Beyond the scale the box stops half a text height past the tape's end, as the safety marker.
+  const struct {
+    double fpm;
+    int yc;
+  } beyond[] = {{-4000, y1 + m.h / 2}, {-19240, y1 + m.h / 2}, {11000, y0 - m.h / 2}};
+  for (const auto& c : beyond)
+    EXPECT_EQ(G::vSpeedTape(m, c.fpm * 0.3048 / 60.0, 1.0, true).yc, c.yc) << c.fpm;
   const Rect box = G::vSpeedBox(vt, 20);
   EXPECT_EQ(box.getCenter().Y, vt.yc);
 

@@ -400,6 +400,71 @@ TEST(Map3DOverlayWindow, TheBankShowsNoSlipArrowWithoutAnAccelerationReading) {
   device->drop();
 }
 
+// Vertical speeds past the scale's ends (+-2000 ft/min) move the value box beyond the tape, as
+// the safety marker no further than half a text height: a descent of 4000 ft/min drew it off
+// the panel at 1280 x 800 and over the height-above-ground box at 800 x 480, a loop's
+// 11000 ft/min and a 190 kt downline nowhere.
+TEST(Map3DOverlayWindow, TheVerticalSpeedBoxStaysWithinHalfATextHeightOfTheTape) {
+  const core::dimension2du screens[] = {{1280, 800}, {800, 480}};
+  for (const core::dimension2du& screen : screens) {
+    const int w = int(screen.Width), h = int(screen.Height);
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    IrrlichtDevice* device = openTestWindow(screen.Width, screen.Height);
+    if (!device) GTEST_SKIP() << "needs an X display with OpenGL";
+    video::IVideoDriver* driver = device->getVideoDriver();
+    {
+      OverlayKit kit(device);
+      ASSERT_NE(kit.font, nullptr) << "the generated font is missing";
+      Map3DOverlay::Settings settings;
+      settings.screenWidth = w;
+      settings.screenHeight = h;
+      Map3DOverlay::Records r;
+      r.altitude.indicatedAltitude = r.altitude.altitude = 1234.0 * 0.3048;
+      r.altitude.safetyHeight = 1034.0 * 0.3048;
+      r.altitude.elevation = 100.0;
+      r.altitude.terrain = true;
+      r.altimeterSetting = L"QNH 1013";
+      const core::recti panel(0, 0, w, h);
+      Map3DOverlay overlay(kit.media.res);
+      const G::Metrics m = G::metrics(panel, int(kit.font->getDimension(L"O").Height),
+                                      settings.tapeWidthRatio, settings.pfdVertRatio);
+      const G::AltitudeTape at = G::altitudeTape(m, r.altitude);
+      const core::recti agl =
+          G::aglBox(m, G::altimeterBox(at, G::safetyMarker(m, at, r.altitude, 0), m.h), m.h);
+      const auto isWhite = [](video::SColor p) {
+        return p.getRed() > 200 && p.getGreen() > 200 && p.getBlue() > 200;
+      };
+      for (const int fpm : {-19240, -4000, 3000, 11000}) {
+        SCOPED_TRACE(std::to_string(fpm) + " ft/min");
+        r.verticalSpeed = fpm * 0.3048 / 60.0;
+        const video::SColor background(0xFF203040);
+        driver->beginScene(true, true, background);
+        overlay.draw(panel, settings, r);
+        const std::string png =
+            "map3d_vspeed_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
+            (fpm < 0 ? "minus_" + std::to_string(-fpm) : std::to_string(fpm)) + ".png";
+        video::IImage* shot = captureFrame(driver, png.c_str());
+        driver->endScene();
+        ASSERT_NE(shot, nullptr);
+        const G::VSpeedTape vt = G::vSpeedTape(m, r.verticalSpeed, 1.0, true);
+        ASSERT_TRUE(vt.drawn && vt.hasValue);
+        EXPECT_GE(vt.yc, vt.tape.UpperLeftCorner.Y - m.h / 2);
+        EXPECT_LE(vt.yc, vt.tape.LowerRightCorner.Y + m.h / 2);
+        // The box as the overlay measures its text, at the big scale.
+        kit.font->setDefaultScale(core::vector2df(0.7f, 0.7f));
+        const int th = int(kit.font->getDimension(vt.valueText.c_str()).Height);
+        kit.font->setDefaultScale(core::vector2df(0.5f, 0.5f));
+        core::recti box = G::vSpeedBox(vt, th);
+        EXPECT_FALSE(box.isRectCollided(agl)) << "over the height above ground";
+        box.clipAgainst(panel);
+        EXPECT_GT(countPixels(shot, box, isWhite), 30) << "the value in sight";
+        shot->drop();
+      }
+    }
+    device->drop();
+  }
+}
+
 std::unique_ptr<LocGs_Data> signal(bool localizer, float a90, float a150) {
   auto record = std::make_unique<LocGs_Data>(localizer);
   record->amplitude90Hz = a90;

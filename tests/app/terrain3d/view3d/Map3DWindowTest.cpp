@@ -63,6 +63,31 @@ void placeWithoutTerrain(Map3DTestContext& ctx) {
   ctx.set(std::make_unique<Heading_Data>(0.0, 1));
 }
 
+// The pilot view's symbology alone over a black background: no terrain, tapes or heading
+// readout, the bank display when asked for.
+Map3DSettings symbologyOnly(bool bank) {
+  Map3DSettings settings;
+  settings.background = SColor(255, 0, 0, 0);
+  settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
+  settings.renderTrackBar = settings.renderTrueMagHeading = false;
+  settings.renderBank = bank;
+  return settings;
+}
+
+// One frame of the whole 640 x 400 window at this attitude, kept as png; the caller drops it.
+irr::video::IImage* pilotFrame(Map3DTestContext& ctx, Map3D& map,
+                               std::unique_ptr<Attitude_Data> attitude, const std::string& png) {
+  ctx.set(std::move(attitude));
+  ctx.sensors.manager->Update();
+  irr::video::IVideoDriver* driver = ctx.device->getVideoDriver();
+  compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40), 1.f,
+                     0);
+  map.render(recti(0, 0, 640, 400));
+  irr::video::IImage* img = captureFrame(driver, png.c_str());
+  driver->endScene();
+  return img;
+}
+
 }  // namespace
 
 TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
@@ -207,33 +232,38 @@ TEST(Map3DWindow, PilotViewShowsSkyAboveTerrainBelowAndWarnsNearTheSummit) {
 // to the line of sight (nose 30 degrees up, the 60 degrees down rung) was drawn at the edge of
 // the view with its value, next to the rungs of 10 and 15 degrees: a nose 0.1 degree higher or
 // lower, where that rung lies just out of sight, drew about 300 pixels of symbology fewer.
+// The rung 20 degrees above the nose and its value stand where the camera puts that pitch, clear
+// of the centre symbol: tan(20 degrees) of the focal length from the middle, across the view
+// turned by the bank, the value to the right of the rung's end.
 TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
   irr::IrrlichtDevice* device = openTestWindow(640, 400);
   if (!device) GTEST_SKIP() << "no X display with OpenGL";
   {
     Map3DTestContext ctx(device);
     placeWithoutTerrain(ctx);
-    // No terrain: the symbology alone over the background.
-    Map3DSettings settings;
-    settings.background = SColor(255, 0, 0, 0);
-    settings.renderSpeedBar = settings.renderAltBar = settings.renderVSpeedBar = false;
-    settings.renderTrackBar = settings.renderBank = settings.renderTrueMagHeading = false;
+    const Map3DSettings settings = symbologyOnly(false);
     Map3D map(&ctx, settings);
     map.setViewMode(Map3D::PILOT);
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
     const recti rect(0, 0, 640, 400);
-    const auto symbology = [&](double pitch, double roll, const std::string& png) {
-      ctx.set(attitudeRecord(pitch, roll));
-      ctx.sensors.manager->Update();
-      compat::beginScene(driver, compat::ECBF_COLOR | compat::ECBF_DEPTH, SColor(255, 40, 40, 40),
-                         1.f, 0);
-      map.render(rect);
-      irr::video::IImage* img = captureFrame(driver, png.c_str());
-      driver->endScene();
-      if (!img) return -1;
-      const int n = countPixels(img, rect, [](SColor c) { return !isBackground(c); });
-      img->drop();
-      return n;
+    irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(font, nullptr);
+    const Map3DOverlayGeometry::Metrics m =
+        Map3DOverlayGeometry::metrics(rect, int(font->getDimension(L"O").Height),
+                                      settings.tapeWidthRatio, settings.pfdVertRatio);
+    const double rungLength = 0.5 * Map3DOverlayGeometry::symbolSize(m, 400);
+    const auto frame = [&](double pitch, double roll, const std::string& png) {
+      return pilotFrame(ctx, map, attitudeRecord(pitch, roll), png);
+    };
+    const auto symbology = [&](irr::video::IImage* img) {
+      return countPixels(img, rect, [](SColor c) { return !isBackground(c); });
+    };
+    // A rung's thin line is grey (about 165); the value's strokes are brighter.
+    const auto isRung = [](SColor c) {
+      const int r = int(c.getRed()), g = int(c.getGreen()), b = int(c.getBlue());
+      return r > 120 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    const auto isValue = [](SColor c) {
+      return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200;
     };
     const struct {
       double pitch, roll;
@@ -242,13 +272,95 @@ TEST(Map3DWindow, PilotViewLadderHoldsOnlyRungsInSightOfTheNose) {
       const std::string name = "map3d_ladder_" + std::to_string(int(c.pitch)) + "_bank_" +
                                std::to_string(int(c.roll));
       SCOPED_TRACE(name);
-      const int exact = symbology(c.pitch, c.roll, name + ".png");
-      const int above = symbology(c.pitch + 0.1, c.roll, name + "_plus_0_1.png");
-      const int below = symbology(c.pitch - 0.1, c.roll, name + "_minus_0_1.png");
-      ASSERT_GT(exact, 0);
-      EXPECT_LT(std::abs(exact - above), 100) << exact << " against " << above;
-      EXPECT_LT(std::abs(exact - below), 100) << exact << " against " << below;
+      irr::video::IImage* img = frame(c.pitch, c.roll, name + ".png");
+      ASSERT_NE(img, nullptr);
+      const int exact = symbology(img);
+      const double focal = 200.0 / std::tan(map.getCamera()->getFOV() / 2.0);
+      const double d = std::tan(20.0 * DEG2RAD) * focal, b = c.roll * DEG2RAD;
+      const irr::core::vector2df centre(float(320.0 - d * std::sin(b)),
+                                        float(200.0 - d * std::cos(b)));
+      const irr::core::vector2df along(float(std::cos(b)), float(-std::sin(b)));
+      // The rung's line: through its centre and a third of the way to either end.
+      for (const double t : {-rungLength / 3.0, 0.0, rungLength / 3.0}) {
+        const irr::core::vector2df p = centre + along * float(t);
+        const recti spot(int(p.X) - 3, int(p.Y) - 3, int(p.X) + 4, int(p.Y) + 4);
+        EXPECT_GT(countPixels(img, spot, isRung), 3) << "rung at " << p.X << ", " << p.Y;
+      }
+      // Its value, left-aligned at the rung's end made from the right-hand point.
+      const irr::core::vector2df end = centre + along * float(rungLength / 2.0);
+      const std::wstring text = std::to_wstring(int(std::fabs(c.pitch + 20.0))) + L"\u00B0";
+      const irr::core::dimension2du size = font->getDimension(text.c_str());
+      const recti label(int(end.X), int(end.Y) - int(size.Height) / 2,
+                        int(end.X) + int(size.Width), int(end.Y) + int(size.Height) / 2);
+      EXPECT_GT(countPixels(img, label, isValue), 20) << "value at " << end.X << ", " << end.Y;
+      img->drop();
+
+      for (const double step : {0.1, -0.1}) {
+        irr::video::IImage* moved =
+            frame(c.pitch + step, c.roll, name + (step > 0 ? "_plus_0_1.png" : "_minus_0_1.png"));
+        ASSERT_NE(moved, nullptr);
+        const int near = symbology(moved);
+        EXPECT_LT(std::abs(exact - near), 100) << exact << " against " << near << " at " << step;
+        moved->drop();
+      }
     }
+  }
+  device->drop();
+}
+
+TEST(Map3DWindow, PilotViewStraightUpOrDownShowsTheBankSent) {
+  irr::IrrlichtDevice* device = openTestWindow(640, 400);
+  if (!device) GTEST_SKIP() << "no X display with OpenGL";
+  {
+    Map3DTestContext ctx(device);
+    placeWithoutTerrain(ctx);
+    Map3D map(&ctx, symbologyOnly(true));
+    map.setViewMode(Map3D::PILOT);
+    const recti rect(0, 0, 640, 400);
+    for (const double heading : {0.0, 123.0})
+      for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE("heading " + std::to_string(heading) + ", pitch " + std::to_string(sign * 90));
+        ctx.set(std::make_unique<Heading_Data>(heading, 1));
+        const auto draw = [&](double pitch) {
+          const std::string png = "map3d_vertical_heading_" + std::to_string(int(heading)) +
+                                  "_pitch_" + (sign > 0 ? "" : "minus_") +
+                                  (pitch == 90.0 ? "90" : "89_9") + ".png";
+          return pilotFrame(ctx, map,
+                            attitudeReading(Attitude_Data::fromAngles(heading, -sign * pitch, 0.0)),
+                            png);
+        };
+        irr::video::IImage* nearly = draw(89.9);
+        ASSERT_NE(nearly, nullptr);
+        irr::video::IImage* vertical = draw(90.0);
+        if (!vertical) nearly->drop();
+        ASSERT_NE(vertical, nullptr);
+        // Symbology drawn in one frame with nothing drawn within two pixels in the other: the
+        // ladder moves by a pixel with the 0.1 degree, a bank arc or ladder turned over counts
+        // whole. The rows at the top and bottom edge, where a rung of 55 degrees comes into
+        // sight, are left out.
+        const recti inner(0, 10, 640, 390);
+        const auto drawn = [](irr::video::IImage* img, int x, int y) {
+          return !isBackground(img->getPixel(irr::u32(x), irr::u32(y)));
+        };
+        const auto unmatched = [&](irr::video::IImage* a, irr::video::IImage* b) {
+          int n = 0;
+          for (int y = inner.UpperLeftCorner.Y; y < inner.LowerRightCorner.Y; ++y)
+            for (int x = inner.UpperLeftCorner.X; x < inner.LowerRightCorner.X; ++x) {
+              if (!drawn(a, x, y)) continue;
+              bool near = false;
+              for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                  near = rect.isPointInside({x + dx, y + dy}) && drawn(b, x + dx, y + dy);
+              n += near ? 0 : 1;
+            }
+          return n;
+        };
+        EXPECT_GT(countPixels(nearly, inner, [](SColor c) { return !isBackground(c); }), 1000)
+            << "the bank arc and the ladder";
+        EXPECT_LT(unmatched(nearly, vertical) + unmatched(vertical, nearly), 50);
+        nearly->drop();
+        vertical->drop();
+      }
   }
   device->drop();
 }
