@@ -140,15 +140,12 @@ bool Aircraft::edit(IniFile* ini, std::string section) {
   const PanelManager::Environment& env = panels.getEnvironment();
   const ResizeHold hold(env);
   auto* editor = new IniEditor(host.context, section, fieldTable(), "AircraftData.hti");
-  // The back key must press no button of the hidden checklist editor behind.
-  if (env.setBackButton) env.setBackButton(checkListEditor ? checkListEditor->getCancelButton() : nullptr);
   const bool accepted = panels.isAcceptMessagesEnabled();
   panels.setAcceptMessagesEnabled(false);
   PanelSetupLoop loop = panelSetupLoopOf(panels);
   loop.processEvent = [&panels](const irr::SEvent& event) { panels.processEvent(event); };
   const bool ok = runPanelSetupEditor(host.context, editor, ini, loop);
   panels.setAcceptMessagesEnabled(accepted);
-  if (env.setBackButton) env.setBackButton(nullptr);
   if (!ok) return false;
   // What the file would refuse at the next start is not taken: the profile stays as it was.
   const std::string problem = valueProblem(*ini, section);
