@@ -281,6 +281,10 @@ function(veltrin_add_tests)
                                              "${CMAKE_SOURCE_DIR}/README.md"
                                              "${CMAKE_SOURCE_DIR}/docs/development.md")
   set_tests_properties(docs.readme_length PROPERTIES LABELS unit)
+  add_test(NAME scripts.left_in_checkout
+           COMMAND bash "${CMAKE_SOURCE_DIR}/tests/scripts/left_in_checkout.sh"
+                        "${CMAKE_SOURCE_DIR}/scripts/left-in-checkout")
+  set_tests_properties(scripts.left_in_checkout PROPERTIES LABELS unit)
   file(GLOB_RECURSE _e2e CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.e2e.sh")
   foreach(_script ${_e2e})
     get_filename_component(_name "${_script}" NAME)

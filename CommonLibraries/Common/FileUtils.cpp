@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -222,25 +223,107 @@ bool isSafePathComponent(const std::string& name) {
   return true;
 }
 
-void (*beforeBackupIsPlaced)(const std::string& name) = nullptr;
+int FilePlacing::renameNoReplace(const std::string& from, const std::string& to) const {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+int FilePlacing::link(const std::string& from, const std::string& to) const {
+  return ::link(from.c_str(), to.c_str());
+}
+
+int FilePlacing::unlink(const std::string& path) const { return ::unlink(path.c_str()); }
+
+void FilePlacing::beforePlacing(const std::string&) const {}
+
+namespace {
+
+const FilePlacing systemPlacing;
+// Null while no guard stands in; read from any thread that keeps a backup.
+std::atomic<const FilePlacing*> placingInUse{nullptr};
+
+const FilePlacing& currentPlacing() {
+  const FilePlacing* placing = placingInUse.load();
+  return placing ? *placing : systemPlacing;
+}
+
+// Whether the file system does not offer the call at all (rather than refusing this name).
+bool notOfferedHere(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Removes `name`, keeping the errno of the failure that made it go.
+void removeKeepingErrno(const std::string& name) {
+  const int error = errno;
+  ::unlink(name.c_str());
+  errno = error;
+}
+
+// Copies the regular file `from` into `to`, which is created here and must not exist, with
+// the permission `mode`, and syncs it. Nothing is left under `to` when this fails.
+bool copyIntoNewFile(const std::string& from, const std::string& to, mode_t mode) {
+  const int in = openRegularFile(from);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return false;
+  }
+  bool ok = ::fchmod(out, mode & 07777) == 0;
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(in, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = writeAllBytes(out, buf, size_t(n));
+  }
+  ok = ok && ::fsync(out) == 0;
+  int error = errno;
+  ok = ::close(out) == 0 && ok;
+  if (ok) error = 0;
+  ::close(in);
+  errno = error;
+  if (!ok) removeKeepingErrno(to);
+  return ok;
+}
+
+}  // namespace
+
+ScopedFilePlacing::ScopedFilePlacing(const FilePlacing& placing)
+    : m_previous(placingInUse.exchange(&placing)) {}
+
+ScopedFilePlacing::~ScopedFilePlacing() { placingInUse.store(m_previous); }
 
 static std::string numberedBackupName(const std::string& path, int n) {
   return n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
 }
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  // A file system without the refusing rename: a link cannot replace either.
+  const FilePlacing& placing = currentPlacing();
+  if (placing.renameNoReplace(from, to) == 0) return true;
+  if (!notOfferedHere(errno)) return false;
+  // A file system without the refusing rename: a link cannot replace either, nor can a file
+  // created exclusively.
   struct stat st;
   if (::lstat(from.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) {
     errno = EOPNOTSUPP;
     return false;
   }
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  if (placing.link(from, to) != 0) {
+    if (!notOfferedHere(errno)) return false;
+    // The old name goes only once the copy is on the disk.
+    if (!copyIntoNewFile(from, to, st.st_mode)) return false;
+  }
+  if (placing.unlink(from) == 0) return true;
+  // Under both names the file would not have moved: a caller writing over the old name next
+  // could take the new one for a backup of it.
+  removeKeepingErrno(to);
+  return false;
 }
 
 // Places something under the first backup name of `path` that nobody holds: `place` is tried
@@ -250,7 +333,7 @@ template <typename Place>
 static std::string placeUnderFreeBackupName(const std::string& path, Place place) {
   for (int n = 0; n <= MAX_BACKUPS; ++n) {
     const std::string name = numberedBackupName(path, n);
-    if (beforeBackupIsPlaced) beforeBackupIsPlaced(name);
+    currentPlacing().beforePlacing(name);
     if (place(name)) {
       syncDirectory(directoryOf(name));
       return name;

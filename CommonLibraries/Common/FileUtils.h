@@ -85,12 +85,38 @@ bool keepBytesAsBackup(const std::string& path, const std::string& bytes, unsign
 // Renames `from` to `to` only while nothing is at `to`: a file appearing there meanwhile is never
 // replaced. False (errno EEXIST when the name is taken) on any failure. Where the file system
 // cannot refuse within the rename, a regular file is linked under the new name and unlinked
-// from the old one; a folder is then not moved.
+// from the old one; where it cannot link either (FAT, exFAT, some network mounts), the file is
+// copied into `to` created exclusively, synced, and only then removed under `from`. A copy that
+// fails is removed again and `from` stays; a folder is then not moved.
 bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
-// Called with each backup name just before a backup is placed under it; tests make a file
-// appear there. Unset in the program.
-extern void (*beforeBackupIsPlaced)(const std::string& name);
+// The file system calls by which renameWithoutReplacing places a file, each 0 or -1 with errno,
+// and the moment just before a backup is placed under a name. The system's own are used unless
+// a ScopedFilePlacing stands in for them: tests make a name appear or a file system refuse a call.
+class FilePlacing {
+ public:
+  virtual ~FilePlacing() = default;
+  // renameat2 with RENAME_NOREPLACE.
+  virtual int renameNoReplace(const std::string& from, const std::string& to) const;
+  virtual int link(const std::string& from, const std::string& to) const;
+  // Removes the name the file was placed from, once it is under its new one.
+  virtual int unlink(const std::string& path) const;
+  // Called with each backup name just before a backup is placed under it.
+  virtual void beforePlacing(const std::string& name) const;
+};
+
+// Puts `placing` in place of the system's calls for the guard's lifetime (the one before comes
+// back at its end, also when a test fails in between).
+class ScopedFilePlacing {
+ public:
+  explicit ScopedFilePlacing(const FilePlacing& placing);
+  ~ScopedFilePlacing();
+  ScopedFilePlacing(const ScopedFilePlacing&) = delete;
+  ScopedFilePlacing& operator=(const ScopedFilePlacing&) = delete;
+
+ private:
+  const FilePlacing* m_previous;
+};
 
 // The absolute path with every link and "." or ".." resolved; empty when it does not exist.
 std::string realPathOf(const std::string& path);

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 long readDecimalPrefix(const std::string& value) {
@@ -11,6 +12,11 @@ long readDecimalPrefix(const std::string& value) {
 
 long getIniLong(const IniFile& ini, const std::string& section, const std::string& key) {
   return readDecimalPrefix(ini.get(section, key));
+}
+
+int getIniInt(const IniFile& ini, const std::string& section, const std::string& key) {
+  const long value = getIniLong(ini, section, key);
+  return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
 }
 
 int getIniCount(const IniFile& ini, const std::string& section, const std::string& key, int max) {

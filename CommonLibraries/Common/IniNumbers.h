@@ -15,6 +15,9 @@ long readDecimalPrefix(const std::string& value);
 
 // readDecimalPrefix of the key's value.
 long getIniLong(const IniFile& ini, const std::string& section, const std::string& key);
+// getIniLong held to the range of int: a number beyond it reads as the nearest end rather
+// than wrapping round to one of the other sign.
+int getIniInt(const IniFile& ini, const std::string& section, const std::string& key);
 
 // A count read from a settings file, before anything is allocated from it: negative reads as
 // 0 and more than `max` as `max`.

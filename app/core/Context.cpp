@@ -595,7 +595,8 @@ void Context::openCheckedSettings(IniFile& settings) {
 
   // Settings of another format are not migrated: the default file takes their place, and the
   // old one stays beside it as "config.ini.bak".
-  const std::string backup = systemManager->writeStandardConfig();
+  std::string backup;
+  systemManager->writeStandardConfig(&backup);
   settings = IniFile(path);
   if (!isCurrentConfigVersion(settings.get("", "major"), settings.get("", "minor"))) {
     // The default could not be written: run on it from memory rather than read a format this

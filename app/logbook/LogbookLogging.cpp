@@ -157,5 +157,7 @@ void LogbookManager::completeLogging(bool showMessage, bool landed) {
   recalculateTotalTime(entry);
   entry[LANDINGS_COLUMN] = landed ? "1" : "0";
   if (!save()) return;  // the red banner stays in view
-  if (showMessage) banner(L"Logbook: Logging stopped", GREY);
+  // A backup the save made stays in view: it says where flights are kept.
+  if (showMessage && saveNoticeShown) logLine("Logbook: Logging stopped");
+  if (showMessage && !saveNoticeShown) banner(L"Logbook: Logging stopped", GREY);
 }

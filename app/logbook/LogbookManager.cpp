@@ -17,6 +17,7 @@
 #include <new>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ const char* const CONFIG_FILE = "data/logbookConfig.ini";
 constexpr int BANNER_MS = 10000;
 constexpr int YELLOW = 2, RED = 3;
 constexpr int SECONDS_PER_DAY = 86400;
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 // No time part needs more; longer digit runs saturate instead of overflowing.
 constexpr long long PART_LIMIT = 1000000000LL;
 
@@ -118,7 +120,7 @@ struct RowCount {
   bool endsInsideQuotes = false;
 };
 
-RowCount countRows(const std::string& text) {
+RowCount countRows(std::string_view text) {
   enum { OUTSIDE, INSIDE, AFTER_QUOTE } state = OUTSIDE;
   bool hasText = false;
   RowCount count;
@@ -150,6 +152,10 @@ RowCount countRows(const std::string& text) {
   count.rows += hasText ? 1 : 0;
   count.endsInsideQuotes = state == INSIDE;
   return count;
+}
+
+size_t digestOf(std::string_view bytes) {
+  return std::hash<std::string_view>()(bytes);
 }
 
 bool isSymbolicLink(const std::string& path) {
@@ -294,15 +300,19 @@ std::string TimeSum::text() const {
 LogbookManager::LogbookManager(Environment environment) : env(std::move(environment)) {
   const std::string path = resolve(LOGBOOK_FILE);
   const bool exists = fileExists(path);
+  // Taken before the read: a change while it is read shows as one at the next save.
+  fileSeen = stampOf(path);
   // The bytes read stay for the backup of a file that is refused: a large file is read once.
   std::string text;
   unsigned mode = 0600;
   const bool loaded = exists && readFileToImport(path, text, &mode);
+  if (loaded) fileSeen.digest = digestOf(text);
   readingOwnFile = true;
   const bool read = loaded && importText(text, false, path);
   readingOwnFile = false;
   if (read) {
     backupBeforeSave = lastImportLost;
+    rowsLeftOut = lastImportLeftOut;
     // A save writes through a link: a file there that is not a logbook (none of the files the
     // program writes lacks the header) is kept before it is written over.
     if (!backupBeforeSave && lastImportHeaderless && isSymbolicLink(path)) {
@@ -318,6 +328,8 @@ LogbookManager::LogbookManager(Environment environment) : env(std::move(environm
     std::string kept;
     if (loaded ? keepBytesAsBackup(path, text, mode, &kept)
                : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+      // A file too large to copy was moved away: its name is free for the save.
+      if (!loaded) fileSeen = stampOf(path);
       logLine("Logbook: " + path + " could not be read (" + lastImportRefusal + "); it is kept as " + kept);
       banner(L"The logbook could not be read (" + why + L"). It is kept as data/" +
                  convertUtf8ToWString(fileNameOf(kept)) + L".",
@@ -486,22 +498,102 @@ bool LogbookManager::exportCSVToFile(const std::string& path) const {
 
 bool LogbookManager::save() {
   const std::string path = resolve(LOGBOOK_FILE);
+  saveNoticeShown = false;
+  if (!keepUnreadableFile && !keepFileChangedElsewhere(path)) return false;
   if (backupBeforeSave && !keepUnreadableFile) {
     std::string kept;
     if (keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+      const std::wstring keptAs = L"data/" + convertUtf8ToWString(fileNameOf(kept));
       logLine("Logbook: " + path + " is kept as it was read as " + kept);
-      banner(L"Logbook: the file as it was read is kept as data/" +
-                 convertUtf8ToWString(fileNameOf(kept)) + L".",
+      // The rows left out at start are only there now: the pilot learns where.
+      banner(L"Logbook: the file as it was read is kept as " + keptAs +
+                 (rowsLeftOut > 0 ? L", with the " + std::to_wstring(rowsLeftOut) +
+                                        L" rows left out of the logbook."
+                                  : L"."),
              YELLOW);
+      saveNoticeShown = true;
       backupBeforeSave = false;
     } else {
       // The rows it holds beyond ours would be lost for good.
       logLine("Logbook: " + path + " could not be kept as a backup");
     }
   }
-  if (!keepUnreadableFile && !backupBeforeSave && exportCSVToFile(path)) return true;
+  if (!keepUnreadableFile && !backupBeforeSave) {
+    const std::string text = exportCSV();
+    if (saveFileAtomically(path, text)) {
+      fileSeen = stampOf(path);
+      fileSeen.digest = digestOf(text);
+      return true;
+    }
+  }
   logLine("Logbook: " + path + " could not be saved");
   banner(L"Logbook could not be saved.", RED);
+  return false;
+}
+
+bool LogbookManager::FileStamp::sameStatus(const FileStamp& other) const {
+  if (present != other.present) return false;
+  return !present || (device == other.device && inode == other.inode && size == other.size &&
+                      modifiedNs == other.modifiedNs && changedNs == other.changedNs);
+}
+
+LogbookManager::FileStamp LogbookManager::stampOf(const std::string& path) {
+  // Through a link, as the save writes through it. The change time moves with every write and
+  // rename, whatever a writer sets the modification time to.
+  FileStamp stamp;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.present = true;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = uint64_t(st.st_size);
+  stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+bool LogbookManager::keepFileChangedElsewhere(const std::string& path) {
+  FileStamp now = stampOf(path);
+  if (now.sameStatus(fileSeen)) return true;
+  if (!now.present) {
+    // Nothing of it is left to keep; the save writes the logbook anew.
+    logLine("Logbook: " + path + " was removed by another program; it is written anew");
+    banner(L"Logbook: data/logbook.csv was removed by another program. It is written anew.",
+           YELLOW);
+    saveNoticeShown = true;
+    fileSeen = now;
+    return true;
+  }
+  std::string bytes;
+  unsigned mode = 0600;
+  const bool read = readWholeFileCapped(path, bytes, MAX_IMPORT_BYTES, &mode);
+  if (read) now.digest = digestOf(bytes);
+  // Touched, or written back as it was: nothing new to keep.
+  if (read && fileSeen.digest && now.digest == fileSeen.digest) {
+    fileSeen = now;
+    return true;
+  }
+  std::string kept;
+  if (read ? keepBytesAsBackup(path, bytes, mode, &kept)
+           : keepAsBackup(path, MAX_IMPORT_BYTES, &kept)) {
+    logLine("Logbook: " + path + " was changed by another program; it is kept as " + kept);
+    banner(L"Logbook: another program changed data/logbook.csv. It is kept as data/" +
+               convertUtf8ToWString(fileNameOf(kept)) + L".",
+           YELLOW);
+    saveNoticeShown = true;
+    // A file too large to copy was moved away. What the file read at start held beyond the
+    // logbook is in this backup too, or was already gone with the change.
+    fileSeen = read ? now : stampOf(path);
+    backupBeforeSave = false;
+    return true;
+  }
+  // Its flights are nowhere else: it stays as it is.
+  logLine("Logbook: " + path +
+          " was changed by another program and could not be kept as a backup; it is not saved");
+  banner(
+      L"Logbook: another program changed data/logbook.csv and it could not be kept as a backup. "
+      L"The logbook is not saved.",
+      RED);
   return false;
 }
 
@@ -514,7 +606,10 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   // The whole text is checked before any flight is built, so a text that is refused costs no
   // more than itself: a binary or cut file, or more rows than a logbook holds.
   if (!isUtf8Text(text)) return refuseImport(source, "it is no UTF-8 text");
-  const RowCount rows = countRows(text);
+  // A byte order mark that an editor put in front is no part of the first field.
+  std::string_view body = text;
+  if (body.substr(0, UTF8_BOM.size()) == UTF8_BOM) body.remove_prefix(UTF8_BOM.size());
+  const RowCount rows = countRows(body);
   if (rows.endsInsideQuotes) return refuseImport(source, "it ends inside a quoted field");
   if (rows.rows > MAX_ENTRIES + 1)  // a header line and the flights
     return refuseImport(source, "it holds more than " + std::to_string(MAX_ENTRIES) + " flights");
@@ -522,7 +617,7 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   // not kept), so memory follows the flights kept, whatever the shape of the file.
   std::map<std::string, Entry> read;
   CSVParser parser(',', COLUMN_COUNT);
-  size_t merged = 0, wide = 0, narrow = 0;
+  size_t leftOut = 0, wide = 0, narrow = 0;
   bool firstLine = true, otherHeader = false, ownHeader = false;
   auto take = [&] {
     const std::vector<std::string>& fields = parser.getCurrentCSVLine();
@@ -551,13 +646,13 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
     std::copy(fields.begin(), fields.begin() + COLUMN_COUNT, entry.begin());
     std::string key = getKeyFromEntry(entry);
     if (read.count(key)) {
-      ++merged;
+      ++leftOut;
     } else {
       read.emplace(std::move(key), std::move(entry));
     }
   };
   try {
-    for (const char c : text) {
+    for (const char c : body) {
       if (parser.parse(c)) take();
     }
     if (parser.isInsideQuotes()) return refuseImport(source, "it ends inside a quoted field");
@@ -569,14 +664,15 @@ bool LogbookManager::importText(const std::string& text, bool merge, const std::
   endLogging(true);
   if (merge) {
     for (auto& item : read) {
-      if (!entries.emplace(item.first, std::move(item.second)).second) ++merged;
+      if (!entries.emplace(item.first, std::move(item.second)).second) ++leftOut;
     }
   } else {
     entries.swap(read);
   }
-  reportImport(source, merged, wide, narrow, otherHeader);
-  lastImportLost = merged > 0 || wide > 0 || narrow > 0 || otherHeader;
-  lastImportHeaderless = !ownHeader && !text.empty();
+  reportImport(source, leftOut, wide, narrow, otherHeader);
+  lastImportLost = leftOut > 0 || wide > 0 || narrow > 0 || otherHeader;
+  lastImportLeftOut = leftOut;
+  lastImportHeaderless = !ownHeader && !body.empty();
   return true;
 }
 
@@ -586,17 +682,20 @@ bool LogbookManager::refuseImport(const std::string& source, const std::string& 
   return false;
 }
 
-void LogbookManager::reportImport(const std::string& source, size_t merged, size_t wide,
+void LogbookManager::reportImport(const std::string& source, size_t leftOut, size_t wide,
                                   size_t narrow, bool otherHeader) const {
   // The logbook's own file is kept whole before the save that would drop what was not read.
   const std::wstring keptNote =
       readingOwnFile ? L" The file is kept as a backup at the next save." : L"";
-  if (merged > 0) {
-    // The first row of a key is kept; the pilot learns that others were there.
-    logLine("Logbook: " + std::to_string(merged) + " rows of " + source +
-            " had the date and departure time of another row and were merged into it");
-    banner(L"Logbook: " + std::to_wstring(merged) +
-               L" rows with the date and departure time of another row were merged into it.",
+  if (leftOut > 0) {
+    // The first row of a key is kept; the pilot learns that others were there and were not
+    // taken.
+    logLine("Logbook: " + std::to_string(leftOut) + " rows of " + source +
+            " had the date and departure time of another row and were left out of the logbook");
+    banner(L"Logbook: " + std::to_wstring(leftOut) +
+               L" rows with the date and departure time of another row were left out of the "
+               L"logbook." +
+               keptNote,
            YELLOW);
   }
   // Rows of another number of columns than the logbook's.

@@ -155,16 +155,20 @@ class LogbookManager {
   // Writes "data/logbook.csv"; a failure shows the red banner "Logbook could not be saved."
   // and is returned (the entries stay in memory). A file read at start with rows or fields not
   // taken as they stood is first kept as a backup (never over an earlier one), with a banner.
+  // A file that another program changed, replaced or created since it was read or last written
+  // is kept as a backup first, with a banner naming it; when it cannot be kept, it stays as it
+  // is and nothing is written (a red banner, false).
   bool save();
   // Ends a logging, then replaces the entries by those of the text (merge false) or adds the
-  // new ones (merge true); a key already present keeps its entry. Blank lines are passed over.
+  // new ones (merge true); a key already present keeps its entry. Blank lines are passed over,
+  // and so is a UTF-8 byte order mark at the start of the text.
   // Rows are read by the logbook's eleven columns. A first line of the logbook's titles is the
   // header and never an entry; a first line without a digit is a header of other titles and
-  // passed over; any other first line is a flight. Rows merged into an earlier one of the same
-  // key, rows with text beyond the eleventh column, rows of fewer columns and a foreign header
-  // are counted in one log line and a banner each. A text that is no UTF-8 (a binary file), ends
-  // inside a quoted field (a cut file) or holds more rows than a header and MAX_ENTRIES flights
-  // is refused before any flight is built: false, nothing changed.
+  // passed over; any other first line is a flight. Rows left out for the key of an earlier one
+  // (or of an entry already there), rows with text beyond the eleventh column, rows of fewer
+  // columns and a foreign header are counted in one log line and a banner each. A text that is
+  // no UTF-8 (a binary file), ends inside a quoted field (a cut file) or holds more rows than a
+  // header and MAX_ENTRIES flights is refused before any flight is built: false, nothing changed.
   // Does not save.
   bool importCSV(const std::string& text, bool merge);
   // importCSV of the file's bytes; false, with nothing changed (a logging not ended), when the
@@ -231,9 +235,35 @@ class LogbookManager {
   // as it was read as a backup before writing over it.
   bool backupBeforeSave = false;
 
-  // Whether the last import merged rows, dropped columns, read rows of fewer columns or passed
+  // What the logbook knows of its file as it last read or wrote it, so that a save notices a
+  // file another program changed meanwhile. Compared by its status alone; the bytes are read
+  // again only when that differs, and then compared by their digest.
+  struct FileStamp {
+    bool present = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0, changedNs = 0;
+    // A hash of the bytes (none when they were not read): it tells a file only touched from a
+    // changed one, and costs milliseconds where a cryptographic digest of 64 MiB takes a second.
+    std::optional<size_t> digest;
+    bool sameStatus(const FileStamp& other) const;
+  };
+  static FileStamp stampOf(const std::string& path);
+  FileStamp fileSeen;
+  // Before a save writes over the file: keeps a file changed since fileSeen as a backup, with a
+  // banner. False when it could not be kept: then it must not be written over.
+  bool keepFileChangedElsewhere(const std::string& path);
+  // The rows of the file read at start that were left out for a key already taken; they are in
+  // the backup made before the first save.
+  size_t rowsLeftOut = 0;
+  // Whether the last save named a backup (or a removed file) in the banner: the end of a flight
+  // leaves that in view rather than its own "Logging stopped".
+  bool saveNoticeShown = false;
+
+  // Whether the last import left out rows, dropped columns, read rows of fewer columns or passed
   // over a foreign header.
   bool lastImportLost = false;
+  // The rows the last import left out for a key already taken.
+  size_t lastImportLeftOut = 0;
   // Whether the last import read a text that did not begin with the logbook's header.
   bool lastImportHeaderless = false;
   // Set while the constructor reads the logbook's own file.
@@ -249,7 +279,7 @@ class LogbookManager {
   // Logs the refusal and keeps its reason; false.
   bool refuseImport(const std::string& source, const std::string& why);
   // The log line and banner of each kind of row not taken as it stood.
-  void reportImport(const std::string& source, size_t merged, size_t wide, size_t narrow,
+  void reportImport(const std::string& source, size_t leftOut, size_t wide, size_t narrow,
                     bool otherHeader) const;
 };
 

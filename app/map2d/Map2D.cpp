@@ -432,6 +432,9 @@ int Map2D::getSelectOffsetFromMouseInRectList(const vector2d<int>& point) const 
 
 void Map2D::OnPageChange() {
   OnHideGUI();
+  // The long-press and create windows belong to this page: none stands over another.
+  removeLongTapWin();
+  if (createWindow) createWindow->setVisible(false);
   terrainAtOnce = true;
   rttZoomPending = true;
   // Maps on other pages share the render targets: the tiles may show another map now.

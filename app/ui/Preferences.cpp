@@ -7,38 +7,24 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <string>
 
 namespace {
 
-// The keys, each with its field and the highest value it may hold; 0 is the lowest.
-struct PreferenceKey {
-  const char* key;
-  int StoredPreferences::*field;
-  int highest;
-};
-constexpr PreferenceKey PREFERENCE_KEYS[] = {
-    {"settings", &StoredPreferences::settings, StoredPreferences::NO_PROFILE},
-    {"style", &StoredPreferences::style, StoredPreferences::NO_STYLE},
-    {"remember", &StoredPreferences::remember, 1},
-};
+const char* const PREFERENCE_KEYS[] = {"settings", "style", "remember"};
 
-// The key's whole number from 0 to its highest; false for anything else.
-bool readKey(const IniFile& file, const PreferenceKey& key, int& value) {
-  bool valid = false;
-  const int64_t stored = getIniInt64(file, "", key.key, 0, &valid);
-  if (!valid || stored < 0 || stored > key.highest) return false;
-  value = int(stored);
-  return true;
+// The key's leading number (0 for text that is none), or `standard` when the key is missing.
+int readKey(const IniFile& file, const char* key, int standard) {
+  return file.isAvailable("", key) ? getIniInt(file, "", key) : standard;
 }
 
 }  // namespace
 
 StoredPreferences readPreferences(const IniFile& file) {
   StoredPreferences stored;
-  // A key missing or refused keeps its default.
-  for (const PreferenceKey& key : PREFERENCE_KEYS) readKey(file, key, stored.*key.field);
+  stored.settings = readKey(file, "settings", StoredPreferences::NO_PROFILE);
+  stored.style = readKey(file, "style", StoredPreferences::NO_STYLE);
+  stored.remember = readKey(file, "remember", 0);
   return stored;
 }
 
@@ -51,17 +37,10 @@ std::string preferencesDamage(const std::string& path) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return std::string();
   IniFile file;
   file.setFromString(bytes);
-  bool anyKey = false;
-  for (const PreferenceKey& key : PREFERENCE_KEYS) {
-    if (!file.isAvailable("", key.key)) continue;
-    anyKey = true;
-    // Read as a number it would tick a box the pilot never chose.
-    int value = 0;
-    if (!readKey(file, key, value))
-      return "has \"" + std::string(key.key) + "\" = " + textForLog(file.get("", key.key), 40) +
-             ", no choice from 0 to " + std::to_string(key.highest);
-  }
-  if (anyKey) return std::string();
+  // Every value of a key is a choice the dialog shows; only a file without any is no
+  // preferences file.
+  for (const char* key : PREFERENCE_KEYS)
+    if (file.isAvailable("", key)) return std::string();
   return bytes.find('\0') != std::string::npos ? "holds binary bytes, no preferences"
                                                 : "holds none of the keys settings, style and remember";
 }

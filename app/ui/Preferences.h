@@ -26,13 +26,12 @@ struct StoredPreferences {
   }
 };
 
-// The keys "settings", "style" and "remember" of the global part; a key that is missing, or
-// whose value is no whole number from 0 to its "none chosen" (remember: 0 or 1), keeps its
-// default.
+// The keys "settings", "style" and "remember" of the global part; a missing key keeps its
+// default, a value reads as its leading number (0 when it has none), unchecked: the dialog
+// gives every number a meaning.
 StoredPreferences readPreferences(const IniFile& file);
 // Why the file at `path` cannot be read as preferences (one phrase), or empty when it can or is
-// missing or blank: a file with none of the three keys, or with one of them holding what
-// readPreferences refuses, is damage, not a first start.
+// missing or blank: a file with none of the three keys is damage, not a first start.
 std::string preferencesDamage(const std::string& path);
 // Sets the three keys; every other key of the file stays.
 void writePreferences(IniFile& file, const StoredPreferences& choice);

@@ -11,12 +11,11 @@
 # account id lands in "data/data.ini" (mode 0600, no password), the region screen takes Europe,
 # terrain Yes, tiles No, the progress box shows while a file is held, "All downloads are
 # finished." and its OK install the six packages. PNGs of the windows are kept in the
-# working directory (account_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
+# build's tests folder (account_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The window's definition lies in (10, 10)-(1260, 780): the installed list at 0.51-1.00 x 0.17-0.70 (its first row one button height, 50 px, from the top),
 # "Remove" at 0.51-0.74 x 0.72-0.84.

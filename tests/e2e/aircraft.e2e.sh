@@ -2,13 +2,12 @@
 # The aircraft profiles from the menu: F10 opens the menu window, its Setup button the Setup
 # chooser, "Aircraft Setup" the selection window; New opens the profile editor, whose Ok adds "new aircraft", and the
 # window's OK writes it into data/aircrafts.ini. PNGs of the menu window, the chooser, the window, the editor
-# and the window with the new profile are kept in the working directory (aircraft-*.png, or
+# and the window with the new profile are kept in the build's tests folder (aircraft-*.png, or
 # in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
 write_storage_locations

@@ -11,7 +11,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The aircraft and the airport's reference point, its runway ends 27 and 21 (lon lat).
 OWN="9.93 47.8"

@@ -12,7 +12,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The airport, as its element file places it (latitude, longitude).
 XXAP="48.5000 10.5000"

@@ -10,7 +10,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
 copy_program

@@ -11,7 +11,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 start_with_chart "$HERE/../fixtures/charts/symbols" "0 0 1000 0 0 0 0 49.70 8.60" nonose
 to_page 3

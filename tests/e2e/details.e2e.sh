@@ -10,7 +10,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 OWN="9.93 47.8"
 XXCR="10.0 47.8"

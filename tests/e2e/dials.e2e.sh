@@ -4,12 +4,11 @@
 # coordinator and vertical speed dial are drawn, the airspeed dial shows the ground speed
 # labelled "GroundSpeed" in red (the simulation has no airspeed), and the warning lamp is red
 # (the simulation's records are never good ones). The page is kept as dials-page5.png in the
-# working directory (or VELTRIN_E2E_OUTPUT). $1 is the program directory.
+# build's tests folder (or VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
 write_storage_locations

@@ -19,7 +19,6 @@ UNIT="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/fake_zavude_unit"
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
 [ -x "$UNIT" ] || fail "no fake Zavude unit at $UNIT"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 NO_GUIDANCE='$GPRMB,V,,,---,,,,,,,,,V*4b'
 # The two VORs of the package, as their element files place them.

@@ -1,5 +1,7 @@
 # Shared steps of the e2e scripts; sourced after `set -euo pipefail` with the program
-# directory as $1. Sets BIN_DIR, HERE and WORK (a fresh folder, removed at exit), and
+# directory as $1. Sets BIN_DIR, HERE, WORK (a fresh folder, removed at exit) and OUT (where the
+# PNGs for people go: VELTRIN_E2E_OUTPUT, or the build's tests folder beside the program
+# directory; never the checkout), and
 # defines fail, wait_for, start_xvfb, find_window, grab_screen, wait_screen_change,
 # wait_screen_settled, pass_location_dialog, start_pointer_mover and close_program, and the
 # datagram sender's steps. What the test started (Xvfb, the sender and the program, by pid) is
@@ -8,6 +10,8 @@
 BIN_DIR="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WORK="$(mktemp -d)"
+OUT="${VELTRIN_E2E_OUTPUT:-$BIN_DIR/../tests}"
+mkdir -p "$OUT"
 XVFB_PID=""
 APP_PID=""
 SENDER_PID=""

@@ -7,13 +7,12 @@
 # nothing; its Close leads to the instrument pages, under the grey "No data installed" banner.
 # From the menu (F10, download) the window says the same, and "Storage options" shows "Move
 # data", which opens the move-data window.
-# PNGs of every screen are kept in the working directory (first_start_e2e_*.png, or in
+# PNGs of every screen are kept in the build's tests folder (first_start_e2e_*.png, or in
 # VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The data-package window's definition lies in (10, 10)-(1260, 780): "Storage options" at
 # 0.77-1.00 x 0.72-0.84, "Move data" (shown by it) at 0.51-0.74 x 0.87-0.99, Close at

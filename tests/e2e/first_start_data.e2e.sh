@@ -8,13 +8,12 @@
 #   background, and the first page's 3D view and map hold no water either;
 # - with a direct leg to an airport in the flight plan, the weather dialog's "Along route" says
 #   that no weather server is set up.
-# PNGs of the screens are kept in the working directory (first_start_e2e_*.png, or in
+# PNGs of the screens are kept in the build's tests folder (first_start_e2e_*.png, or in
 # VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"

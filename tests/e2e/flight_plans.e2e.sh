@@ -15,7 +15,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The two VORs of the package, as their element files place them (latitude, longitude).
 XXA="49.7000 8.6000"

@@ -10,14 +10,13 @@
 #   F1 and Direct put a leg to it into the plan, which the flight-plan window (F5) lists and
 #   its saved plans keep as "TRIP". After a restart F5 loads "TRIP"; the element window's
 #   Remove, Yes deletes the element and empties the flight plan.
-# PNGs flightplan_weather_e2e_*.png are kept in the working directory (or VELTRIN_E2E_OUTPUT).
+# PNGs flightplan_weather_e2e_*.png are kept in the build's tests folder (or VELTRIN_E2E_OUTPUT).
 # $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
 need_private_mounts
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The main menu window's weather button at 1280 x 800: the right column, beside the altimeter
 # setting.

@@ -2,7 +2,8 @@
 # Hostile settings files: the real program starts within the usual time, says in its log what it
 # did, and keeps every file it could not read as ".bak". $1 is the program directory.
 # - Counts of 2147483647 ("PanelCount", a panel's "Page", "ForwarderCount", "aircraftCount"):
-#   capped, one line each, and the frame loop runs.
+#   capped, one line each, and the frame loop runs. Odd values of a profile (Vso 55.5, Vne abc,
+#   glide ratio nan) are read, the glide ratio as not given with a line; the file stays in use.
 # - Random bytes in "data/aircrafts.ini", a first launch beyond 64 bits in "data/rateMe.ini", a
 #   truncated "data/calibration.ini" under the program's own attitude estimation and a folder
 #   in place of the log file a log-file sensor replays: each said, each kept, and the damaged
@@ -41,13 +42,17 @@ awk '/^\[/ { section = $0 }
      /^ForwarderCount = / { $0 = "ForwarderCount = 2147483647" }
      section == "[P0]" && /^Page = / { $0 = "Page = 2147483647" }
      { print }' "$WORK/config.default" >"$config"
-sed -i 's/^aircraftCount = .*/aircraftCount = 2147483647/' "$WORK/data/aircrafts.ini"
+sed -i -e 's/^aircraftCount = .*/aircraftCount = 2147483647/' -e 's/^Vso = .*/Vso = 55.5/' \
+  -e 's/^Vne = .*/Vne = abc/' -e 's/^inverseGlideRatio = .*/inverseGlideRatio = nan/' \
+  "$WORK/data/aircrafts.ini"
 start_program
 close_program
 said 'data/config.ini: "PanelCount" = 2147483647 is more than 1000; 1000 is used'
 said 'data/config.ini: [P0] "Page" = 2147483647 is more than 999; 999 is used'
 said 'data/config.ini: "ForwarderCount" = 2147483647 is more than 64; 64 is used'
 said "$WORK/data/aircrafts.ini: \"aircraftCount\" = 2147483647 is more than 1000; 1000 is used"
+said 'data/aircrafts.ini: [A0] "inverseGlideRatio" = nan is no number; read as -1 (not given)'
+[ ! -e "$WORK/data/aircrafts.ini.bak" ] || fail "a profile's odd values set data/aircrafts.ini aside"
 
 # --- Damaged files. Sensor 1 is the program's own attitude estimation, sensor 2 replays
 # "flight.dat" from the log folder.

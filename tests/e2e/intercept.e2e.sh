@@ -13,7 +13,6 @@ set -euo pipefail
 
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The start, as the waypoint's element file places it.
 START="8.3219 49.7446"

@@ -7,7 +7,7 @@
 # and to EDXL whose total time is its arrival minus its departure. A second flight started and
 # then cut by SIGKILL leaves the file as it was: it still parses and holds the first flight
 # alone. Between the two, F10 and the menu window's Logbook button open the logbook window over
-# the screen (logbook-window.png, in the working directory or VELTRIN_E2E_OUTPUT). $1 is the
+# the screen (logbook-window.png, in the build's tests folder or VELTRIN_E2E_OUTPUT). $1 is the
 # program directory.
 set -euo pipefail
 
@@ -51,8 +51,6 @@ cp "$LOGBOOK" "$WORK/after-first.csv"
 
 # The way a pilot opens it: F10, then "blogbook", the lower left button of the menu window (in
 # Setup's column, on the Help button's row).
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
-mkdir -p "$OUT"
 AREA=1280x800+0+0
 # The map moves on under the menu: each step waits for a change, not for a still screen.
 after() {

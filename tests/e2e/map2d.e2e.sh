@@ -12,7 +12,6 @@ set -euo pipefail
 
 CHARTPKG="$BIN_DIR/../tools/bin/chartpkg"
 [ -x "$CHARTPKG" ] || fail "no chartpkg at $CHARTPKG"
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 copy_program
 start_xvfb

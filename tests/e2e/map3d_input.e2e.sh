@@ -11,7 +11,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 copy_program
 rm -rf "$WORK/media/photos"

@@ -15,7 +15,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 shot_failed() { program_shot "$OUT/map_press_e2e_failed.png" || true; fail "$@"; }
 

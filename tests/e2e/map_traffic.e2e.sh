@@ -18,7 +18,6 @@ if [ ! -s "$DATA" ]; then
   echo "SKIP: no ADS-B decodes at $DATA (the shared test data)"
   exit 77
 fi
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 LAT0=37.55
 LON0=-121.85

@@ -9,13 +9,12 @@
 # without a radio shows the no-radio box. The back key asks whether to exit ("No" keeps the
 # program running); Setup, "Exit", "Yes" ends it with status 0 within 2 s of its own
 # (VELTRIN_E2E_EXIT_LIMIT; what it waited for a processor does not count). A PNG of each step
-# is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the working directory). $1 is the program
+# is kept as menu-*.png (in VELTRIN_E2E_OUTPUT or the build's tests folder). $1 is the program
 # directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # Seconds the program may take to end after Exit, Yes: it saves what it must and leaves its
 # plain memory to the system.

@@ -12,7 +12,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 
 # Gives the input "$@" (keys or a click) and keeps the screen, once it changed and holds

@@ -9,7 +9,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 
 # Waits until the screen changed after the input "$@" (keys or a click), then keeps it as $1.

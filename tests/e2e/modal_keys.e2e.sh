@@ -4,12 +4,11 @@
 # click a button of the menu hidden behind it, which the program ignores (and logs). The screen
 # shows the window alone after each key, and Escape, as the back key, takes it away by its own
 # Close: the instrument screen is back and F10 opens the menu again. PNGs of every step are
-# kept in the working directory (modal_keys_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the
+# kept in the build's tests folder (modal_keys_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the
 # program directory.
 set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 
 copy_program

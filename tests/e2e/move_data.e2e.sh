@@ -8,7 +8,7 @@
 # copies the files, lists each old one in "data/remList.txt" and sets the terrain base path in
 # "data/data.ini" to the card. The next start deletes the old files and rebuilds the terrain
 # flagged dirty on the card: the terrain is read from there. PNGs of every step are kept in the
-# working directory (move_data_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
+# build's tests folder (move_data_e2e_*.png, or in VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 if [ -z "${MOVE_DATA_OWN_MOUNTS:-}" ]; then
@@ -21,7 +21,6 @@ fi
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # The data-package window's and the move-data window's definitions lie in (10, 10)-(1260, 780):
 # "Storage options" at 0.77-1.00 x 0.72-0.84 and "Move data" at 0.51-0.74 x 0.87-0.99 of the

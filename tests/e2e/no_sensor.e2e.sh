@@ -5,13 +5,12 @@
 # landscape) the data fields that read a sensor show "n/A" as the field without a flight-plan
 # leg does, while the clock field shows the time, and every dial shows the red "n/A" flag over
 # its face. With the null sensor in use F9 says that the sensor does not support calibration.
-# The page is kept as no-sensor-page5.png, the box as no-sensor-f9.png, in the working directory
+# The page is kept as no-sensor-page5.png, the box as no-sensor-f9.png, in the build's tests folder
 # (or VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 copy_program
 start_xvfb

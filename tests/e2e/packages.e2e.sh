@@ -15,7 +15,6 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 
 need_private_mounts
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 # Seconds the program may take to end after its window closed while a transfer stalls: exit
 # never waits for a batch.

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The instrument screen of the default layout: page 0 shows its panels as framed, labelled
 # boxes between the menu bars; F8 steps through the nine pages and back to page 0, F7 steps
-# back; a PNG of every page is kept in the working directory (panels-page<N>.png, or in
+# back; a PNG of every page is kept in the build's tests folder (panels-page<N>.png, or in
 # VELTRIN_E2E_OUTPUT). A change of the window size keeps the page. Damaged settings are replaced
 # and the banner says so until tapped. $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 copy_program
 start_xvfb
 write_storage_locations

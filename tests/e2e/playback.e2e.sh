@@ -3,13 +3,12 @@
 # recording three-headings.dat and serving every record kind, so the calibration button reads
 # "Playback" and F9 opens the playback window at the lower right above the bottom bar
 # (x 876 .. 1280, y 570 .. 750 at 1280 x 800); a second F9 closes it. PNGs: playback-open.png,
-# playback-closed.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# playback-closed.png in the build's tests folder (or VELTRIN_E2E_OUTPUT). $1 is the program
 # directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 WINDOW_AREA=404x180+876+570
 # The window's "Playback Options:" label, at its upper left.

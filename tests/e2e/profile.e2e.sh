@@ -14,7 +14,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The profile's slot on page 4: viewport 0 .. 1 x 0.781 .. 1 of the 750 px above the menu bar.
 PROFILE=1280x160+0+590

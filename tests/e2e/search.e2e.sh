@@ -12,7 +12,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 # The airports as their element files place them (latitude, longitude), and their chart
 # indices: the package's record numbers, in file name order.

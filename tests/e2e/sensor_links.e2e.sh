@@ -14,13 +14,12 @@
 # (<link>-level-page5.png, <link>-page5.png), the X-Plane box (xplane-box.png), the GDL90
 # calibration that F9 opens and Cancel ends (gdl90-calibration.png) and the lost GDL90 link's
 # banner (gdl90-lost.png) and the dial page once the X-Plane datagrams stopped, its altimeter
-# flagged n/A (xplane-silent-page5.png), in the working directory (or VELTRIN_E2E_OUTPUT). $1 is
+# flagged n/A (xplane-silent-page5.png), in the build's tests folder (or VELTRIN_E2E_OUTPUT). $1 is
 # the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 copy_program
 start_xvfb

@@ -6,13 +6,12 @@
 # (the first and last pictures alike, the middle one different). When the box stops, the red
 # "disconnected" banner shows. F9 opens the installation calibration, whose Cancel leaves the
 # attitude as it was. PNGs: sensorbox-right.png, sensorbox-level.png, sensorbox-calibration.png,
-# sensorbox-stopped.png in the working directory (or VELTRIN_E2E_OUTPUT). $1 is the program
+# sensorbox-stopped.png in the build's tests folder (or VELTRIN_E2E_OUTPUT). $1 is the program
 # directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 BOX="${VELTRIN_E2E_HELPERS:-$BIN_DIR/../tests/e2e}/fake_sensor_box"
 [ -x "$BOX" ] || fail "no fake sensor box at $BOX (built with the tests)"
 for port in 8639 18723; do

@@ -10,15 +10,13 @@
 # and leaves the logbook. The two aircraft profiles saved with "Aircrafts + Checklists" as
 # "planes" come back with "Delete all" over a single other profile, and the menu works after the
 # import rebuilt the panels. PNGs of the window, the choice dialog, the password dialog, the
-# error and the imported profiles are kept in the working directory (sync_e2e_*.png, or in
+# error and the imported profiles are kept in the build's tests folder (sync_e2e_*.png, or in
 # VELTRIN_E2E_OUTPUT). $1 is the program directory.
 set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
 need_private_mounts
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
-mkdir -p "$OUT"
 AREA=1280x800+0+0
 ACCOUNT=pilot@example.org
 PASSWORD=e2e-Secret

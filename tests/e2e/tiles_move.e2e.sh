@@ -30,7 +30,6 @@ fi
 . "$(dirname "$0")/e2e_common.sh"
 
 need_private_mounts
-OUT="${VELTRIN_E2E_OUTPUT:-$PWD}"
 AREA=1280x800+0+0
 KEY=e2ekey
 

@@ -10,7 +10,6 @@ set -euo pipefail
 
 . "$(dirname "$0")/e2e_common.sh"
 
-OUT="$BIN_DIR/../tests"
 ELEMENTS="$WORK/customElements"
 mkdir -p "$ELEMENTS"
 printf 'Type = WAYPOINT\nIdent = XXONE\nLong = 8.52\nLat = 49.47\n' >"$ELEMENTS/e-1.ini"

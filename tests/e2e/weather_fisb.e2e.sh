@@ -17,7 +17,6 @@ if [ ! -s "$CAPTURE" ]; then
   echo "SKIP: no dump978 capture at $CAPTURE (the shared test data)"
   exit 77
 fi
-OUT="$BIN_DIR/../tests"
 AREA=1280x800+0+0
 LAT0=37.46
 LON0=-121.93

@@ -212,13 +212,16 @@ bool EventReceiver::handleBackKey() {
   irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
   if (!gui) return false;
   IKeyClosable* front = closableInFront();
-  // A window the keys leave alone (a text entry) keeps even its focus.
-  if (front && !front->closesByKey()) return true;
+  // The key first leaves an edit box, whatever window holds it (a text entry stays open).
   irr::gui::IGUIElement* focus = gui->getFocus();
   if (focus && focus->getType() == irr::gui::EGUIET_EDIT_BOX) {
     gui->removeFocus(focus);
+    // A modal window keeps the focus among its own elements: there it goes to the box's holder.
+    if (gui->getFocus() == focus) gui->setFocus(focus->getParent());
     return true;
   }
+  // A window the keys leave alone (a text entry) keeps the key from what lies behind it.
+  if (front && !front->closesByKey()) return true;
   if (front) {
     front->closeByKey();
     return true;

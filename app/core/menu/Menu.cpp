@@ -2,6 +2,7 @@
 
 #include "AircraftManager.h"
 #include "CMBox.h"
+#include "EditBoxDialog.h"
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "FindGUIElement.h"
@@ -14,6 +15,7 @@
 #include "IniFile.h"
 #include "IrrCompat.h"
 #include "LanguageManager.h"
+#include "MenuWindowSupport.h"
 #include "PanelManager.h"
 #include "dialogs/PreferenceDialog.h"
 #include "ProcedureManager.h"
@@ -232,9 +234,10 @@ Menu::Menu(Context* ctx, bool useColoredButtons)
   addWindow(forwarder = makeForwarderWindow(*this), true);
   addWindow(flightPlan = makeFlightPlanWindow(*this), true);
   addWindow(customElements = makeCustomElementWindow(*this), true);
-  // The back key and Escape close the menu's own windows as a tap beside them does.
+  // The back key and Escape close the menu's own windows as a tap beside them does. Over the
+  // main menu window Escape is its gear button's key (Setup); the back key reaches processEvent.
   for (irr::gui::IGUIElement* window : menuWindows)
-    setKeyCloseAction(window, [this] { hideMenuWindows(); });
+    if (window != menuWindow) setKeyCloseAction(window, [this] { hideMenuWindows(); });
 
   if (!radios || !radios->getWindow()) {
     bar[MenuLayout::RADIO]->setEnabled(false);
@@ -369,17 +372,12 @@ void Menu::setEnabled(bool enabled) {
   }
 }
 
-void Menu::hideMenuWindows() { hideMenuWindowsBut(nullptr); }
-
-void Menu::hideMenuWindowsBut(MenuWindow* keep) {
-  irr::gui::IGUIElement* kept = keep ? keep->getWindow() : nullptr;
+void Menu::hideMenuWindows() {
   std::vector<MenuWindow*> wereOpen;
   for (MenuWindow* window : windows) {
-    if (window != altimeter.get() && window != keep && isVisible(window->getWindow()))
-      wereOpen.push_back(window);
+    if (window != altimeter.get() && isVisible(window->getWindow())) wereOpen.push_back(window);
   }
-  for (irr::gui::IGUIElement* window : menuWindows)
-    if (window != kept) window->setVisible(false);
+  for (irr::gui::IGUIElement* window : menuWindows) window->setVisible(false);
   for (MenuWindow* window : wereOpen) window->onHidden();
   if (PanelManager* panels = ctx->getPanelManager()) panels->clearNonMessageYArea();
 }
@@ -626,12 +624,22 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
   PanelManager* panels = ctx->getPanelManager();
   ProcedureManager* procedures = ctx->getProcedureManager();
   auto removeFocus = [this] { env->removeFocus(env->getFocus()); };
-  // A window, chooser, message box or view in front (the manual, the details view among them):
-  // no bar key opens a window over or beside it, nor turns the page from under it (the page's
-  // panel would no longer hear the window's buttons). Keys that open a window close the menu's
-  // own windows first.
-  if (windowInFront()) {
-    ctx->writeLog("Menu: the bar's keys do nothing while a window is in front.\n");
+  irr::gui::IGUIElement* front = windowInFront();
+  // Over the Setup or Help chooser a bar key closes it, as a tap on the bar does, and no more.
+  if (front && front == setupChooser) {
+    closeChooser(setupChooser, setupChooserButtons);
+    return true;
+  }
+  if (front && front == helpChooser) {
+    closeChooser(helpChooser, helpChooserButtons);
+    return true;
+  }
+  // A modal message box, a text entry, the details view or the manual takes the input: no bar
+  // key acts under it, nor opens a window over it. Under any other window the keys act.
+  const bool modalBox = dynamic_cast<CMBox*>(front) && isThereAModalScreen(front);
+  if (modalBox || dynamic_cast<EditBoxDialog*>(front) ||
+      (panels && (panels->isManualVisible() || panels->isDetailsViewRunning()))) {
+    ctx->writeLog("Menu: the bar's keys do nothing while a box or view takes the input.\n");
     return true;
   }
   switch (which) {
@@ -648,8 +656,6 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
     }
     case MenuLayout::CALIB: {
       removeFocus();
-      // The playback window is this key's own: the key toggles it, so it stays for that.
-      hideMenuWindowsBut(playback.get());
       SensorManager* sensors = ctx->getSensorManager();
       bool supported = false;
       if (screenChangedDuring(*ctx, [&] { supported = sensors && sensors->OnCalibrationButtonPressed(); }))
@@ -692,7 +698,6 @@ bool Menu::onBarButton(irr::gui::IGUIElement* caller, bool& handled) {
     case MenuLayout::NEW_PROC:
       removeFocus();
       if (!procedures || procedures->isProcedureWindowVisible()) return true;
-      hideMenuWindows();
       if (screenChangedDuring(*ctx, [&] { procedures->newProcedure(nullptr, 0, false); }))
         return false;
       return true;
@@ -898,7 +903,14 @@ bool Menu::onAnswer(const irr::SEvent::SGUIEvent& gui, bool yes, bool& handled) 
     restoreBox = nullptr;
     if (!yes) return true;
     showState(device, L"Please wait...");
-    if (ctx->systemManager) ctx->systemManager->writeStandardConfig();
+    if (ctx->systemManager && !ctx->systemManager->writeStandardConfig()) {
+      // Reloading now would only read the old file again as if it were the default.
+      ctx->writeLog("Menu: the default configuration was not restored; no backup of "
+                    "data/config.ini could be made.\n");
+      showMenuMessage(*ctx, L"The default configuration could not be restored: no backup of "
+                            L"data/config.ini could be made, so it is left as it is.");
+      return true;
+    }
     IniFile ini(ctx->getPath("data/config.ini"));
     // Reloads the panels, this menu with them.
     ctx->reloadAllSettings(ini, true);

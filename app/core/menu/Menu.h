@@ -113,7 +113,11 @@ class Menu : public IMenu, public MenuHost {
   SyncManager* getSyncManager() const { return syncManager; }
   // The windows the menu hides together, in their order (the main menu window second).
   const std::vector<irr::gui::IGUIElement*>& getMenuWindows() const { return menuWindows; }
-  // The forwarding and own-chart-elements windows; null when their definition was missing.
+  // The forwarding, flight-plan and own-chart-elements windows; null when their definition was
+  // missing.
+  irr::gui::IGUIWindow* getFlightPlanWindow() const {
+    return flightPlan ? flightPlan->getWindow() : nullptr;
+  }
   irr::gui::IGUIWindow* getForwarderWindow() const {
     return forwarder ? forwarder->getWindow() : nullptr;
   }
@@ -134,9 +138,6 @@ class Menu : public IMenu, public MenuHost {
   MenuLayout layout;
 
   std::array<irr::gui::IGUIButton*, MenuLayout::BUTTON_COUNT> bar{};
-
-  // hideMenuWindows, leaving `keep` (when not null) as it is.
-  void hideMenuWindowsBut(MenuWindow* keep);
 
   std::unique_ptr<MenuWindow> radios;
   std::unique_ptr<MenuWindow> altimeter;

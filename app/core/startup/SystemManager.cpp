@@ -694,17 +694,20 @@ bool SystemManager::writeFirstStartFiles()
     return true;
 }
 
-std::string SystemManager::writeStandardConfig()
+bool SystemManager::writeStandardConfig(std::string* backup)
 {
     IniFile ini;
     ini.setFromString(standardConfigINI);
     ini.set("", "major", std::to_string(CONFIG_MAJOR));
     ini.set("", "minor", std::to_string(CONFIG_MINOR));
     const std::string path = m_appHome + "data/config.ini";
-    std::string backup;
-    if (keepBackup(path, ini.toString(), backup))
+    std::string kept;
+    const bool keptOrNone = keepBackup(path, ini.toString(), kept);
+    if (keptOrNone)
         ini.save(path);
-    return backup;
+    if (backup)
+        *backup = kept;
+    return keptOrNone;
 }
 
 std::array<std::string, 4> SystemManager::readStoragePaths() const

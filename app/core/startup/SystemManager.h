@@ -109,9 +109,10 @@ public:
 
     // --- Default files
     // Replaces "data/config.ini" by the default configuration. A different file that was there is
-    // kept as "data/config.ini.bak" (or the next free backup name); its path is returned, empty
-    // when none was kept. A file that could not be kept is left as it is, not replaced.
-    std::string writeStandardConfig();
+    // kept as "data/config.ini.bak" (or the next free backup name); `backup` receives its path,
+    // empty when none was kept. False when a file was there that could not be kept: it is left
+    // as it is, not replaced.
+    bool writeStandardConfig(std::string* backup = nullptr);
 
     // --- The machine
     // Total RAM in bytes; 262144 when it cannot be asked.

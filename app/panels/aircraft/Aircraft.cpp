@@ -8,7 +8,6 @@
 #include "LanguageManager.h"
 #include "PanelModalServices.h"
 #include "StringUtils.h"
-#include "records/shared/ReadingLimits.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,9 +49,6 @@ const ConstantLanguagePhrases defaultPhrases = {
     {L"HELP", L"Help"},
     {L"CANCEL", L"Cancel"},
 };
-
-// The banner of an edit that was not taken: one at a time.
-char notTakenKey = 0;
 
 const std::wstring& label(const wchar_t* key) {
   return lookupPhrase(key, defaultPhrases);
@@ -146,73 +142,38 @@ bool Aircraft::edit(IniFile* ini, std::string section) {
   loop.processEvent = [&panels](const irr::SEvent& event) { panels.processEvent(event); };
   const bool ok = runPanelSetupEditor(host.context, editor, ini, loop);
   panels.setAcceptMessagesEnabled(accepted);
-  if (!ok) return false;
-  // What the file would refuse at the next start is not taken: the profile stays as it was.
-  const std::string problem = valueProblem(*ini, section);
-  if (!problem.empty()) {
-    writeToIni(*ini, section);
-    panels.log("The aircraft profile is not changed: " + problem);
-    panels.setMessage(&notTakenKey, L"Not changed: " + convertUtf8ToWString(problem),
-                      PanelManager::MC_RED, 10000);
-    return false;
-  }
-  readFromIni(*ini, section);
-  return true;
+  if (ok) readFromIni(*ini, section);
+  return ok;
 }
 
 void Aircraft::readFromIni(const IniFile& ini, const std::string& section) {
+  const auto log = [this](const std::string& line) {
+    if (host.panels) {
+      host.panels->log(line);
+    } else {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  };
   name = ini.get(section, "Name");
-  for (const SpeedKey& speed : speedKeys) {
-    this->*speed.field = int32_t(getIniLong(ini, section, speed.key));
+  for (const SpeedKey& speed : speedKeys) this->*speed.field = getIniInt(ini, section, speed.key);
+  const std::string& ratio = ini.get(section, "inverseGlideRatio");
+  inverseGlideRatio = std::strtod(ratio.c_str(), nullptr);
+  // nan or inf would reach the glide computer as a figure: it is taken as not given.
+  if (!std::isfinite(inverseGlideRatio)) {
+    log("data/aircrafts.ini: [" + section + "] \"inverseGlideRatio\" = " + textForLog(ratio, 40) +
+        " is no number; read as -1 (not given)");
+    inverseGlideRatio = -1.0;
   }
-  inverseGlideRatio = std::strtod(ini.get(section, "inverseGlideRatio").c_str(), nullptr);
   // The low 32 bits: "-1" and "4294967295" both name no address.
   icaoAddress = uint32_t(std::strtoll(ini.get(section, "icaoAddress").c_str(), nullptr, 10));
   callsign = ini.get(section, "callsign");
 
-  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS, "data/aircrafts.ini",
-                                [this](const std::string& line) {
-                                  if (host.panels) {
-                                    host.panels->log(line);
-                                  } else {
-                                    std::fprintf(stderr, "%s\n", line.c_str());
-                                  }
-                                });
+  const int count = getIniCount(ini, section, "ListCount", MAX_CHECKLISTS, "data/aircrafts.ini", log);
   checkLists.assign(size_t(count), CheckList());
   for (size_t i = 0; i < checkLists.size(); ++i) {
     checkLists[i].name = ini.get(section, listKey(i) + ".Name");
     checkLists[i].items = CheckList::splitItems(ini.get(section, listKey(i)));
   }
-}
-
-std::string Aircraft::valueProblem(const IniFile& ini, const std::string& section) {
-  // The number the text states (strtod sees "1e308", "inf" and "nan" as what they are, where
-  // the reader takes their leading digits or 0); a speed must also be the whole number read.
-  const auto stated = [&](const char* key, double& value) {
-    const std::string& text = ini.get(section, key);
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && std::isfinite(value);
-  };
-  const auto said = [&](const char* key, const std::string& what) {
-    return "[" + section + "] \"" + key + "\" = " + textForLog(ini.get(section, key), 40) + " " +
-           what;
-  };
-  const limits::Range speeds{-1.0, limits::AIRSPEED_KT.high};
-  for (const SpeedKey& speed : speedKeys) {
-    if (!ini.isAvailable(section, speed.key)) continue;
-    double value = 0;
-    if (!stated(speed.key, value) || !speeds.holds(value) ||
-        value != double(getIniLong(ini, section, speed.key)))
-      return said(speed.key,
-                  "is no speed of whole knots from -1 to " + std::to_string(int(speeds.high)));
-  }
-  double ratio = 0;
-  if (ini.isAvailable(section, "inverseGlideRatio") &&
-      (!stated("inverseGlideRatio", ratio) || !limits::Range{-1.0, MAX_GLIDE_RATIO}.holds(ratio)))
-    return said("inverseGlideRatio",
-                "is no glide ratio from -1 to " + std::to_string(int(MAX_GLIDE_RATIO)));
-  return std::string();
 }
 
 void Aircraft::writeToIni(IniFile& ini, const std::string& section) const {

@@ -68,18 +68,12 @@ class Aircraft {
 
   // Replaces every field, checklists included, by the section's content. A missing key reads
   // as 0 or empty (the new-profile defaults are not used); numbers read their leading decimal
-  // number; "ListCount" below 0 reads as 0 and above MAX_CHECKLISTS as MAX_CHECKLISTS.
+  // number, none range-checked (a speed beyond 32 bits reads as the nearest end); a glide ratio
+  // that is no finite number reads as -1 (not given), said in the log; "ListCount" below 0
+  // reads as 0 and above MAX_CHECKLISTS as MAX_CHECKLISTS.
   void readFromIni(const IniFile& ini, const std::string& section);
   // Sets every field and every checklist in the section; keys already there stay.
   void writeToIni(IniFile& ini, const std::string& section) const;
-
-  // The highest glide ratio a profile may give (the best gliders glide about 1:70).
-  static constexpr double MAX_GLIDE_RATIO = 100.0;
-  // What in the section no aircraft can have, as "[section] "key" = value is ..."; empty when
-  // every value present is sound. A V-speed is whole knots: -1 (does not apply), 0 (not given)
-  // or up to the highest airspeed a reading may have; the glide ratio is -1 .. MAX_GLIDE_RATIO.
-  // A missing key is no fault (it reads as 0).
-  static std::string valueProblem(const IniFile& ini, const std::string& section);
 
   int getCheckListCount() const;
   // Null when the index is out of range.

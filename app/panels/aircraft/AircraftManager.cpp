@@ -98,13 +98,6 @@ void AircraftManager::readFile(const std::string& defaultText) {
     bool valid = false;
     getIniInt64(*settings, "", "aircraftCount", 0, &valid);
     if (!valid) problem = "is damaged (no number of profiles in it)";
-    // A speed no aircraft flies would take the airspeed dial's scale, or stand on it as a
-    // limit: the file is refused like a damaged one.
-    const int count = valid ? getIniCount(*settings, "", "aircraftCount", MAX_AIRCRAFTS) : 0;
-    for (int i = 0; i < count && problem.empty(); ++i) {
-      const std::string value = Aircraft::valueProblem(*settings, sectionOf(size_t(i)));
-      if (!value.empty()) problem = "is damaged (" + value + ")";
-    }
   }
   if (problem.empty()) return;
   // The user's profiles may still be in there: the file stays beside as ".bak", and nothing is
@@ -232,13 +225,6 @@ std::string AircraftManager::exportData() {
 bool AircraftManager::importData(const std::string& text, bool merge) {
   IniFile import;
   import.setFromString(text);
-  const int count = getIniCount(import, "", "aircraftCount", MAX_AIRCRAFTS);
-  for (int i = 0; i < count; ++i) {
-    const std::string problem = Aircraft::valueProblem(import, sectionOf(size_t(i)));
-    if (problem.empty()) continue;
-    log("The imported aircraft profiles are not taken: " + problem);
-    return false;
-  }
   if (merge) {
     mergeInto(import);
   } else {

@@ -69,8 +69,7 @@ class AircraftManager {
   // Replaces (merge false) or merges (merge true: new names appended, checklists of equal
   // names added by name) the profiles, writes the file and reloads the panel layout. A
   // replacing text that holds no profile section changes nothing and returns false; so does
-  // a file that cannot be written (after a red banner; the profiles stay as imported), and a
-  // text with a value no aircraft has (Aircraft::valueProblem, said in the log).
+  // a file that cannot be written (after a red banner; the profiles stay as imported).
   bool importData(const std::string& text, bool merge);
 
   // --- The selection window

@@ -5,6 +5,7 @@
 #include "Drawer2D.h"
 #include "FlexibleFont.h"
 #include "records/GroundSpeed_Data.h"
+#include "records/shared/ReadingLimits.h"
 #include "ICommonAppContext.h"
 #include "IniFile.h"
 #include "Instrument.h"
@@ -307,7 +308,9 @@ IPanel* SpeedIndicatorFactory::Create() {
   const int Vne = profile ? profile->Vne : DEFAULT_VNE;
   const int Vsse = profile ? profile->Vsse : DEFAULT_VSSE;
   int scaleMin = scaleStart(Vso);
-  int scaleMax = scaleTop(Vne);
+  // A Vne beyond any airspeed a reading can have would squeeze every speed flown into the
+  // scale's first degrees: the scale ends there.
+  int scaleMax = std::min(scaleTop(Vne), scaleTop(int(limits::AIRSPEED_KT.high)));
   // A scale needs room between its ends in every unit: without Vne, or with a Vso above it, the
   // default profile's ends stand, so the dial never loses its scale.
   if (scaleMin < 0 || scaleMax < scaleMin + MIN_SCALE_SPAN) {

@@ -142,23 +142,23 @@ int SDatReceiver::frame(const char* data, int length, int p, bool quiet) {
   return size;
 }
 
-bool SDatReceiver::decodes(const char* rec, int size, bool quiet) {
+SDatReceiver::Decoded SDatReceiver::decodes(const char* rec, int size, bool quiet) {
   const int32_t t = readInt32(rec + 4);
   if (!ISensorData::isValidType(t)) {
-    return false;
+    return Decoded::UNREADABLE;
   }
   // Into the type's scratch record first: a payload shorter than its type needs is refused, and
   // one with values out of range (NaN, infinities, huge numbers) is dropped, so the record
   // that readers borrow only ever holds what passed.
   ISensorData& trial = *scratch[size_t(t)];
   if (!trial.deserialize(rec + sdat::HEADER_SIZE, size - sdat::HEADER_SIZE)) {
-    return false;
+    return Decoded::UNREADABLE;
   }
   if (!trial.isInRange()) {
     if (!quiet) report("Record of type " + std::to_string(t) + " out of range");
-    return false;
+    return Decoded::OUT_OF_RANGE;
   }
-  return true;
+  return Decoded::OK;
 }
 
 int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
@@ -170,10 +170,16 @@ int SDatReceiver::readSDatPacket(const char* data, int length, int p) {
   if (!passesSequenceTest(uint8_t(rec[14]))) {
     return size;
   }
-  if (!decodes(rec, size, false)) {
+  const int32_t t = readInt32(rec + 4);
+  const Decoded decoded = decodes(rec, size, false);
+  if (decoded == Decoded::OUT_OF_RANGE) {
+    // The sender's source has no value for the kind now (a NaN, a simulator's 1e30): what came
+    // before no longer stands for it.
+    expiry.clear(ISensorData::Type(t));
+  }
+  if (decoded != Decoded::OK) {
     return size;
   }
-  const int32_t t = readInt32(rec + 4);
   // The record takes what the trial made of the payload: read once, a damaged piece in it is
   // reported once.
   int n = 0;
@@ -197,7 +203,7 @@ bool SDatReceiver::isSound(const char* data, int length) {
       continue;
     }
     const int size = frame(data, length, p, true);
-    if (size <= 0 || !decodes(data + p, size, true)) {
+    if (size <= 0 || decodes(data + p, size, true) != Decoded::OK) {
       return false;
     }
     ++records;

@@ -70,7 +70,7 @@ class SDatReceiver {
 
   // Reads the record starting at data[p] (its magic checked by the caller) and returns the
   // bytes consumed, at least 1 and never past length. A record whose values are out of range
-  // is dropped (and reported), the type's record keeps what it had.
+  // is dropped (and reported), and its kind is no reading (WRONG) until the next good one.
   int readSDatPacket(const char* data, int length, int p);
   // a - b as a signed 8-bit value.
   static int8_t SeqNrDiff(uint8_t a, uint8_t b);
@@ -81,9 +81,10 @@ class SDatReceiver {
   // otherwise minus the bytes to skip (0 for a header cut off at the very end). quiet: nothing
   // is reported.
   int frame(const char* data, int length, int p, bool quiet);
+  enum class Decoded { OK, UNREADABLE, OUT_OF_RANGE };
   // Whether the record's type is known and its payload decodes, with values in range, into
   // the type's scratch record.
-  bool decodes(const char* rec, int size, bool quiet);
+  Decoded decodes(const char* rec, int size, bool quiet);
   bool passesSequenceTest(uint8_t s);
 
   int timeout;

@@ -95,7 +95,6 @@ std::unique_ptr<ISensorData> GDL90RecordMapper::noReading(ISensorData::Type t) {
 GDL90RecordMapper::GDL90RecordMapper(GDL90Flavor flavor) : flavor(flavor) {
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) records[t] = noReading(ISensorData::Type(t));
   warnings.fill(ISensor::WRONG);
-  lastDeviceTimes.fill(NAN);
   // Traffic ages by target; the uplinks live one update.
   for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
     if (records[t] && t != ISensorData::TRAFFIC_DATA && t != ISensorData::UAT_UPLINK_DATA)
@@ -255,16 +254,12 @@ void GDL90RecordMapper::storeTalos(std::unique_ptr<IGDL90Message> m, double now)
   const IGDL90Message::Type type = m->getType();
   const IGDL90Message* prev = latest[type].get();
   const double prevAge = now - latestTimes[type];
-  // A device time that does not advance is nothing new (repeated, out of order, or a device
-  // whose clock froze, which must not renew its last values for ever). One that went back is a
-  // restarted device only once what came before has gone stale; one that is no number never
-  // advances.
-  const double stamp = m->getTimeStampIfAvail(), last = lastDeviceTimes[type];
-  if (std::isnan(stamp)) return;
-  if (!std::isnan(last) && !(stamp > last) &&
-      (stamp == last || now - latestTimes[type] < packetTimeout[type]))
+  // A device time not past the stored one's is a repeat or out of order while the stored one is
+  // young. Past half its freshness limit the message is taken whatever its device time: a unit
+  // whose clock stalled or that sends none still measures, and its values must not go.
+  if (prev && prevAge < packetTimeout[type] / 2 &&
+      !(m->getTimeStampIfAvail() > prev->getTimeStampIfAvail()))
     return;
-  lastDeviceTimes[type] = stamp;
   markedInvalid[type] = false;
   // A stored message past its freshness limit is replaced, never blended: nothing stale is
   // carried into a new value.
@@ -406,29 +401,32 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   }
 
   // 4. Track and headings, each good only while the message that set it is fresh.
+  auto take = [&](ExpiringAngle& angle, double value, M::Type from) {
+    angle.set(value, latestTimes[from], from);
+  };
   bool trueSet = false, magneticSet = false;
-  if (talosFix) groundTrack.set(tGps->groundtrack, now, M::TALOS_GPS);
+  if (talosFix) take(groundTrack, tGps->groundtrack, M::TALOS_GPS);
   if (tCompass && tCompass->isValidMsg()) {
-    trueHeading.set(tCompass->trueHeading, now, M::TALOS_COMPASS);
-    magneticHeading.set(tCompass->heading, now, M::TALOS_COMPASS);
+    take(trueHeading, tCompass->trueHeading, M::TALOS_COMPASS);
+    take(magneticHeading, tCompass->heading, M::TALOS_COMPASS);
     trueSet = magneticSet = true;
   } else if (sAhrs && sAhrs->headingValid && compassHeading(sAhrs->heading)) {
-    trueHeading.set(sAhrs->heading, now, M::STRATUX_AHRS);
+    take(trueHeading, sAhrs->heading, M::STRATUX_AHRS);
     trueSet = true;
   }
   if (fAhrs && fAhrs->headingValid && compassHeading(fAhrs->heading)) {
     if (fAhrs->isTrueHeading && !trueSet) {
-      trueHeading.set(fAhrs->heading, now, M::FFAHRS);
+      take(trueHeading, fAhrs->heading, M::FFAHRS);
       trueSet = true;
     } else if (!magneticSet) {
-      magneticHeading.set(fAhrs->heading, now, M::FFAHRS);
+      take(magneticHeading, fAhrs->heading, M::FFAHRS);
       magneticSet = true;
     }
   }
   if (own) {
-    if (own->miscId == 1 && !talosFix) groundTrack.set(own->track, now, M::OWNSHIP);
-    if (own->miscId == 3 && !trueSet) trueHeading.set(own->track, now, M::OWNSHIP);
-    if (own->miscId == 2 && !magneticSet) magneticHeading.set(own->track, now, M::OWNSHIP);
+    if (own->miscId == 1 && !talosFix) take(groundTrack, own->track, M::OWNSHIP);
+    if (own->miscId == 3 && !trueSet) take(trueHeading, own->track, M::OWNSHIP);
+    if (own->miscId == 2 && !magneticSet) take(magneticHeading, own->track, M::OWNSHIP);
   }
 
   // 5. Yaw, attitude and heading records.
@@ -507,7 +505,11 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
 
   // 8. Turn rate.
   bool headingRateNew = false;
-  if (yawSource != 0) {
+  if (yawSource == 0) {
+    // The heading history ends with the heading: a rate from before a gap is none.
+    lastHeadingTime = NAN;
+    headingRateFilter.initialised = false;
+  } else {
     if (std::isnan(lastHeadingTime)) {
       lastHeading = yaw;
       lastHeadingTime = now;
@@ -530,13 +532,13 @@ void GDL90RecordMapper::updateDataExceptTrafficAndUAT(double now, uint32_t ms) {
   } else {
     turnSet = false;
   }
-  // A rate the device marks invalid ends at once, unless the heading still gives one.
-  const bool turnMarkedInvalid =
-      markedInvalid[M::TALOS_GYRO] || (sAhrs && !sAhrs->yawRateValid);
+  // The rate ends with what it is drawn from: a gyro or AHRS rate that is no longer fresh or
+  // marked invalid, and a heading that went, end it at once. Only a heading that still lives
+  // keeps it between its once-a-second rates.
   if (turnSet) {
     turn.timeStamp = ms;
     mark(T::TURNRATE_DATA);
-  } else if (turnMarkedInvalid && yawSource == 0) {
+  } else if (!headingRateFilter.initialised) {
     clearReading(T::TURNRATE_DATA);
   } else {
     age(T::TURNRATE_DATA);

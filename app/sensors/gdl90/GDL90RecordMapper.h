@@ -76,14 +76,15 @@ class GDL90RecordMapper {
   static double wrappedBlend(double newer, double previous);
 
  private:
-  // A heading or track that counts only until the freshness limit of the message it came from.
+  // A heading or track that counts only until the freshness limit of the message it came from
+  // (stored at storedAt): it goes with that message's other values, not a limit later.
   struct ExpiringAngle {
     double value = NAN;
     double until = -1.0;
     IGDL90Message::Type source = IGDL90Message::UNKNOWN;
-    void set(double v, double now, IGDL90Message::Type from) {
+    void set(double v, double storedAt, IGDL90Message::Type from) {
       value = v;
-      until = now + packetTimeout[from];
+      until = storedAt + packetTimeout[from];
       source = from;
     }
     // A message of the source's kind marked invalid ends the angle at once.
@@ -111,9 +112,6 @@ class GDL90RecordMapper {
   double updateTime = 0.0;
   std::array<std::unique_ptr<IGDL90Message>, IGDL90Message::UNKNOWN> latest;
   std::array<double, IGDL90Message::UNKNOWN> latestTimes{};
-  // The device time of the last message of each time-stamped kind (NaN: none yet), kept
-  // across invalid messages: a time that does not advance brings nothing new.
-  std::array<double, IGDL90Message::UNKNOWN> lastDeviceTimes;
   // The last message of the kind marked its values invalid (no valid one since).
   std::array<bool, IGDL90Message::UNKNOWN> markedInvalid{};
   std::map<uint32_t, double> trafficLastSeen;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,17 +190,40 @@ TEST(KeepAsBackup, AnEarlierBackupIsNeverReplacedAndTheSameFileIsKeptOnce) {
   EXPECT_FALSE(exists(f + ".3.bak"));
 }
 
+// The calls of a file system that can refuse the rename that keeps a taken name, the link, or
+// removing the name a file was placed from; and another program that writes a file under one
+// name just as a backup is placed there.
+struct TestPlacing : FilePlacing {
+  bool refuseRename = false, refuseLink = false, refuseUnlink = false;
+  std::string appearing;
+  mutable int refused = 0;
+
+  int renameNoReplace(const std::string& from, const std::string& to) const override {
+    return refuseRename ? refuse(EINVAL) : FilePlacing::renameNoReplace(from, to);
+  }
+  int link(const std::string& from, const std::string& to) const override {
+    return refuseLink ? refuse(EPERM) : FilePlacing::link(from, to);
+  }
+  int unlink(const std::string& path) const override {
+    return refuseUnlink ? refuse(EBUSY) : FilePlacing::unlink(path);
+  }
+  void beforePlacing(const std::string& name) const override {
+    if (name == appearing) writeFile(name, "someone else's");
+  }
+  int refuse(int error) const {
+    ++refused;
+    errno = error;
+    return -1;
+  }
+};
+
 // Another program writes a file under the backup name just as the backup is placed there: the
 // backup takes the next name and the other file keeps its bytes, for a copy, a moved file, a
 // copy of a chosen mode and a moved folder alike.
-std::string appearingName;
-void makeAppear(const std::string& name) {
-  if (name == appearingName) writeFile(name, "someone else's");
-}
-
 TEST(KeepAsBackup, AFileAppearingUnderTheBackupNameIsNeverReplaced) {
   TempFolder t;
-  beforeBackupIsPlaced = makeAppear;
+  TestPlacing placing;
+  ScopedFilePlacing inUse(placing);
   const std::string copied = t / "copied.ini", moved = t / "moved.ini", chosen = t / "hotspot.ini",
                     folder = t / "folder";
   writeFile(copied, "copy me");
@@ -216,7 +241,7 @@ TEST(KeepAsBackup, AFileAppearingUnderTheBackupNameIsNeverReplaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    appearingName = c.path + ".bak";
+    placing.appearing = c.path + ".bak";
     EXPECT_EQ(c.keep(), c.path + ".1.bak");
     EXPECT_EQ(readFile(c.path + ".bak"), "someone else's");
     if (c.bytes.empty())
@@ -225,7 +250,6 @@ TEST(KeepAsBackup, AFileAppearingUnderTheBackupNameIsNeverReplaced) {
       EXPECT_EQ(readFile(c.path + ".1.bak"), c.bytes);
   }
   EXPECT_EQ(modeOf(chosen + ".1.bak"), 0600u);
-  beforeBackupIsPlaced = nullptr;
   EXPECT_EQ(names(t.path()), (std::vector<std::string>{
                                  "copied.ini", "copied.ini.1.bak", "copied.ini.bak", "folder.1.bak",
                                  "folder.bak", "hotspot.ini.1.bak", "hotspot.ini.bak",
@@ -245,6 +269,105 @@ TEST(KeepAsBackup, AFileAppearingUnderTheBackupNameIsNeverReplaced) {
   EXPECT_EQ(readFile(t / "to"), "to");
   EXPECT_TRUE(renameWithoutReplacing(t / "from", t / "free"));
   EXPECT_EQ(readFile(t / "free"), "from");
+}
+
+// FAT, exFAT and some network mounts refuse both the rename that keeps a taken name and the
+// link: the backup is copied into a name created exclusively, synced, and only then does the
+// placed file's old name go. A name taken meanwhile is still never replaced.
+TEST(KeepAsBackup, WhereRenameAndLinkAreRefusedTheBackupIsCopiedUnderAFreeName) {
+  TempFolder t;
+  TestPlacing placing;
+  placing.refuseRename = placing.refuseLink = true;
+  ScopedFilePlacing inUse(placing);
+  const std::string copied = t / "config.ini", moved = t / "logbook.csv", chosen = t / "hotspot.ini",
+                    folder = t / "folder";
+  writeFile(copied, "copy me");
+  ASSERT_EQ(::chmod(copied.c_str(), 0640), 0);
+  writeFile(moved, std::string(200000, 'm'));  // more than one piece of the copy
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    std::function<std::string()> keep;
+    std::string bytes;
+    unsigned mode;
+    bool originalStays;
+  } cases[] = {
+      {copied, [&] { std::string k; return keepAsBackup(copied, 100, &k) ? k : ""; }, "copy me", 0640, true},
+      {moved, [&] { std::string k; return keepAsBackup(moved, 100, &k) ? k : ""; },
+       std::string(200000, 'm'), 0644, false},
+      {chosen, [&] { return writeNewBackup(chosen, "secret", 0600); }, "secret", 0600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    placing.appearing = c.path + ".bak";
+    placing.refused = 0;
+    EXPECT_EQ(c.keep(), c.path + ".1.bak");
+    EXPECT_EQ(placing.refused, 4) << "the rename and the link, for each of the two names";
+    EXPECT_EQ(readFile(c.path + ".bak"), "someone else's");
+    EXPECT_TRUE(readFile(c.path + ".1.bak") == c.bytes);
+    EXPECT_EQ(modeOf(c.path + ".1.bak"), c.mode);
+    EXPECT_EQ(exists(c.path), c.originalStays);
+  }
+  // A folder cannot be copied that way: it stays where it is.
+  EXPECT_EQ(moveToNewBackup(folder), "");
+  EXPECT_TRUE(isFolder(folder));
+  EXPECT_EQ(names(t.path()),
+            (std::vector<std::string>{"config.ini", "config.ini.1.bak", "config.ini.bak", "folder",
+                                      "hotspot.ini.1.bak", "hotspot.ini.bak", "logbook.csv.1.bak",
+                                      "logbook.csv.bak"}))
+      << "no temporary file is left";
+}
+
+// Writes beyond `bytes` fail in this process for the guard's lifetime, as on a full card.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedHandler);
+  }
+
+ private:
+  rlimit saved{};
+  sighandler_t savedHandler;
+};
+
+// A move that cannot finish leaves the file where it was and nothing under a backup name: a copy
+// that breaks off, and an old name that cannot be removed after a copy or a link.
+TEST(KeepAsBackup, AMoveThatCannotFinishLeavesOnlyTheOriginal) {
+  const std::string content(200000, 'x');
+  const struct {
+    const char* what;
+    bool refuseLink, refuseUnlink, cardFull;
+  } cases[] = {
+      {"copy breaks off", true, false, true},
+      {"old name stays after the copy", true, true, false},
+      {"old name stays after the link", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    const std::string f = t / "logbook.csv";
+    writeFile(f, content);
+    TestPlacing placing;
+    placing.refuseRename = true;
+    placing.refuseLink = c.refuseLink;
+    placing.refuseUnlink = c.refuseUnlink;
+    ScopedFilePlacing inUse(placing);
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (c.cardFull) full = std::make_unique<FileSizeLimit>(70000);
+      EXPECT_FALSE(keepAsBackup(f, 100));
+    }
+    EXPECT_TRUE(readFile(f) == content);
+    EXPECT_EQ(names(t.path()), std::vector<std::string>{"logbook.csv"});
+  }
 }
 
 TEST(IsSafePathComponent, OnlyOneHarmlessComponentPasses) {

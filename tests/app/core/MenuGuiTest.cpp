@@ -5,6 +5,7 @@
 #include "ChooseFromListDialog.h"
 #include "Context.h"
 #include "DetailsPanel.h"
+#include "FileUtils.h"
 #include "FindGUIElement.h"
 #include "ITerrainManager.h"
 #include "IniFile.h"
@@ -27,11 +28,13 @@
 #include "input/EventReceiver.h"
 #include "menu/Menu.h"
 #include "SyncManager.h"
+#include "ScriptedLeg.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -184,11 +187,6 @@ class MenuTest : public testing::Test {
     const auto mapButton = [this, map](Map2D::Button which) {
       map->processEvent(guiEvent(map->buttons[which], irr::gui::EGET_BUTTON_CLICKED));
     };
-    const auto ownWindowShown = [m] {
-      for (irr::gui::IGUIElement* w : m->getMenuWindows())
-        if (w != m->getMenuWindow() && w->isVisible()) return true;
-      return false;
-    };
     const auto setupItem = [this, m](size_t entry) {
       key(irr::KEY_ESCAPE);
       ASSERT_GT(m->getSetupChooserButtons().size(), entry);
@@ -220,13 +218,19 @@ class MenuTest : public testing::Test {
         {"altimeter setting", [=] { menuItem("bqnh"); }, [this] { return frontWindow() != nullptr; }},
         // The menu's own windows.
         {"menu", [this] { press(MenuLayout::MENU); }, [m] { return m->getMenuWindow()->isVisible(); }},
-        {"flight plan", [this] { key(irr::KEY_F5); }, ownWindowShown},
-        {"edit charts", [=] { setupItem(5); }, ownWindowShown},
-        {"forwarding", [=] { setupItem(6); }, ownWindowShown},
+        {"flight plan", [this] { key(irr::KEY_F5); }, [m] { return m->getFlightPlanWindow()->isVisible(); }},
+        {"edit charts", [=] { setupItem(5); }, [m] { return m->getCustomElementWindow()->isVisible(); }},
+        {"forwarding", [=] { setupItem(6); }, [m] { return m->getForwarderWindow()->isVisible(); }},
         {"text entry",
          [this] {
            new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name", L"OK",
                              L"Cancel", L"", true, false, 0);
+         },
+         [this] { return shown<EditBoxDialog>() > 0; }, false},
+        {"text entry (not modal)",
+         [this] {
+           new EditBoxDialog([](EditBoxDialog*, const wchar_t*, bool) {}, device, L"Name", L"OK",
+                             L"Cancel", L"", false, false, 0);
          },
          [this] { return shown<EditBoxDialog>() > 0; }, false},
     };
@@ -468,6 +472,39 @@ TEST_F(MenuTest, RestoreDefaultConfigKeepsTheOldFileAndOffersTheProfileChooser) 
   EXPECT_EQ(profileChoosers, choosersBefore + 1);
 }
 
+// A card on which no file can be moved: no backup of the settings can be made.
+struct NoFileMoves : FilePlacing {
+  int renameNoReplace(const std::string&, const std::string&) const override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+// Without a backup the old file stays: the pilot reads why, and nothing is reloaded.
+TEST_F(MenuTest, RestoreDefaultConfigWithoutABackupTellsThePilotAndReloadsNothing) {
+  const std::string config = home + "data/config.ini";
+  IniFile settings(config);
+  settings.set("", "marker", "mine");
+  settings.save(config);
+  NoFileMoves failing;
+  ScopedFilePlacing noBackup(failing);
+  Menu* m = menu();
+  press(m->getMenuWindowButton("bsetup"));
+  press(m->getSetupChooserButtons()[7]);  // "Restore Default Config"
+  irr::gui::IGUIElement* box = m->getRestoreBox();
+  ASSERT_NE(box, nullptr);
+  takeMessageBoxTexts(gui());
+  const int choosersBefore = profileChoosers;
+  EXPECT_TRUE(m->processEvent(guiEvent(box, irr::gui::EGET_MESSAGEBOX_YES))) << "the menu stays";
+  EXPECT_EQ(menu(), m);
+  EXPECT_EQ(profileChoosers, choosersBefore) << "nothing was reloaded";
+  EXPECT_EQ(takeMessageBoxTexts(gui()),
+            std::vector<std::wstring>{L"The default configuration could not be restored: no backup of "
+                                      L"data/config.ini could be made, so it is left as it is."});
+  EXPECT_EQ(IniFile(config).get("", "marker"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(config + ".bak"));
+}
+
 TEST_F(MenuTest, GuardedStepsThatSawTheScreenChangeReturnConsumedAndLeaveNoCallback) {
   std::function<bool()> calibrate;
   SensorManager* sensors = context->sensorManager;
@@ -676,8 +713,8 @@ TEST_F(MenuTest, TheNewLegDialogKeepsTheMenusKeysOut) {
 // The back key and Escape close the window in front as its own way out does, and open nothing
 // over it: the Setup and Help choosers, a message box, the 2D map's long-press, options and
 // create windows, the logbook, the sync and weather windows, the altimeter setting, the menu's
-// own windows, and the new-leg dialog in its own loop. With nothing in front Escape opens Setup
-// again.
+// own windows, and the new-leg dialog in its own loop. Over the main menu window Escape is its
+// gear button's key and opens Setup instead. With nothing in front Escape opens Setup again.
 TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   Menu* m = menu();
   Map2D* map = mapOnItsPage();
@@ -693,8 +730,16 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
       key(code);
       // One left open would cover every row after it.
       ASSERT_FALSE(c.isOpen());
-      EXPECT_EQ(frontWindow(), nullptr) << "nothing opened over it";
       EXPECT_EQ(m->getExitBox(), nullptr);
+      if (code == irr::KEY_ESCAPE && std::string(c.name) == "menu") {
+        // Escape is the key of the main menu window's gear button: Setup opens in its place,
+        // and Escape over Setup closes it.
+        EXPECT_NE(m->getSetupChooser(), nullptr);
+        EXPECT_EQ(frontWindow(), m->getSetupChooser());
+        key(code);
+        EXPECT_EQ(m->getSetupChooser(), nullptr);
+      }
+      EXPECT_EQ(frontWindow(), nullptr) << "nothing opened over it";
       EXPECT_EQ(shownChoosers(), 0);
     }
   }
@@ -726,9 +771,10 @@ TEST_F(MenuTest, BackKeyAndEscapeCloseTheWindowInFrontAndOpenNothingOverIt) {
   }
 }
 
-// A text entry ends only by OK, Enter or its cancel button: the back key and Escape leave it as
-// it is (its field keeps the focus and the text) and open nothing over it.
-TEST_F(MenuTest, TheBackKeyAndEscapeLeaveATextEntryAsItIs) {
+// A text entry ends only by OK, Enter or its cancel button: the back key and Escape leave it
+// open with its text and open nothing over it. The back key takes the focus out of its field,
+// as out of any edit box; Escape leaves the focus where it is.
+TEST_F(MenuTest, TheBackKeyAndEscapeLeaveATextEntryOpenAndTheBackKeyLeavesItsField) {
   int results = 0;
   auto* entry = new EditBoxDialog([&](EditBoxDialog*, const wchar_t*, bool) { ++results; }, device,
                                   L"Name", L"OK", L"Cancel", L"EDDF", true, false, 0);
@@ -741,7 +787,12 @@ TEST_F(MenuTest, TheBackKeyAndEscapeLeaveATextEntryAsItIs) {
       irr::gui::IGUIElement* focus = gui()->getFocus();
       key(code);
       ASSERT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{entry}) << "it stays, alone";
-      EXPECT_EQ(gui()->getFocus(), focus);
+      if (focused && code == compat::KEY_BROWSER_BACK) {
+        // The modal window keeps the focus among its elements: its window has it.
+        EXPECT_EQ(gui()->getFocus(), entry->getWindow()) << "the field lost the focus";
+      } else {
+        EXPECT_EQ(gui()->getFocus(), focus);
+      }
       EXPECT_EQ(std::wstring(field->getText()), L"EDDF");
       EXPECT_EQ(results, 0);
       EXPECT_EQ(menu()->getExitBox(), nullptr);
@@ -794,28 +845,120 @@ TEST_F(MenuTest, BackKeyAndEscapeLeaveTheDetailsViewAsItsOkDoes) {
   }
 }
 
-// While a window, chooser, message box or the details view is in front, no function key puts a
-// second window over or beside it: the key does nothing, or the menu's own window in front closes
-// first. Each window of the table meets each of F1 to F10.
-TEST_F(MenuTest, NoFunctionKeyOpensAWindowOverOrBesideTheWindowInFront) {
+// Each bar key over each window that can be in front. A modal box, a text entry and the details
+// view take the input: the key does nothing and nothing opens over them. Over the Setup or Help
+// chooser the key closes the chooser, as a tap outside it does, and does nothing else. Over any
+// other window the key does what its row of the bar says; the toggles of the menu close the
+// menu's own windows, and a page change takes the map's windows with the rest of its page.
+TEST_F(MenuTest, EachBarKeyOverEachWindowInFrontActsAsItsRowSaysUnlessTheWindowTakesTheInput) {
   Map2D* map = mapOnItsPage();
   ASSERT_NE(map, nullptr);
-  const std::vector<irr::EKEY_CODE> functionKeys = {
-      irr::KEY_F1, irr::KEY_F2, irr::KEY_F3, irr::KEY_F4, irr::KEY_F5,
-      irr::KEY_F6, irr::KEY_F7, irr::KEY_F8, irr::KEY_F9, irr::KEY_F10};
-  // The most windows shown at once in any frame of a loop a key started (a loop is ended by the
-  // Cancel of a new-leg dialog, or by the closed device so that the test fails instead of hanging).
+  PanelManager* panels = context->panelManager;
+  ProcedureManager* procedures = context->procedureManager;
+  // A plan of three legs, so that "< Proc." and "Proc. >" show where they lead.
+  for (const char* name : {"first", "second", "third"}) procedures->addProcedure(new ScriptedLeg(name));
+  const std::wstring noRadios = L"Error: No radios connected (Varnexo required).";
+  const std::wstring noCalibration = L"The sensor currently in use does not support calibration.";
+
+  // What the bar's actions change, as one line a failure shows; the plan's revision apart, as
+  // a leg step may count more than once.
+  struct BarState {
+    int page = 0;
+    unsigned revision = 0;
+    long leg = 0;
+    bool menuWindow = false, flightPlan = false;
+    int legDialogs = 0;
+    std::vector<std::wstring> messages;
+    std::string text() const {
+      std::string s = "page " + std::to_string(page) + ", leg " + std::to_string(leg) +
+                      (menuWindow ? ", menu window" : "") + (flightPlan ? ", flight plan" : "") +
+                      ", new-leg dialogs " + std::to_string(legDialogs) + ", boxes";
+      for (const std::wstring& m : messages) s += " [" + std::string(m.begin(), m.end()) + "]";
+      return s;
+    }
+  };
+  int legDialogs = 0;
+  const auto now = [&] {
+    BarState s;
+    s.page = panels->getCurrentPage();
+    s.revision = procedures->getRevision();
+    s.leg = std::distance(procedures->getProcedures().begin(), procedures->getProcedureIterator());
+    s.menuWindow = menu()->getMenuWindow()->isVisible();
+    s.flightPlan = menu()->getFlightPlanWindow()->isVisible();
+    s.legDialogs = legDialogs;
+    for (irr::gui::IGUIElement* child : gui()->getRootGUIElement()->getChildren())
+      if (auto* box = dynamic_cast<CMBox*>(child))
+        if (box->isVisible()) s.messages.push_back(box->getTextElement()->getText());
+    return s;
+  };
+  // The row of the bar: what each key does.
+  const int pages = std::max(panels->getPageCount(), 1);
+  const auto act = [&](irr::EKEY_CODE code, BarState s) {
+    const auto toggle = [&s](bool& shown) {
+      const bool was = shown;
+      s.menuWindow = s.flightPlan = false;  // the toggles close the menu's windows first
+      shown = !was;
+    };
+    switch (code) {
+      case irr::KEY_F1: ++s.legDialogs; break;                   // new procedure
+      case irr::KEY_F2: --s.leg; break;  // the leg before; the plan anew, as with F3 and F4
+      case irr::KEY_F4: ++s.leg; break;
+      case irr::KEY_F5: toggle(s.flightPlan); break;
+      case irr::KEY_F6:                                          // "Radio": none connected here
+        s.menuWindow = s.flightPlan = false;
+        s.messages.push_back(noRadios);
+        break;
+      case irr::KEY_F7: s.page = (s.page + pages - 1) % pages; break;
+      case irr::KEY_F8: s.page = (s.page + 1) % pages; break;
+      case irr::KEY_F9: s.messages.push_back(noCalibration); break;
+      case irr::KEY_F10: toggle(s.menuWindow); break;
+      default: break;
+    }
+    return s;
+  };
+
+  enum Kind { TAKES_INPUT, CHOOSER, UNDER };
+  struct Row {
+    const char* name;
+    Kind kind;
+    std::vector<irr::EKEY_CODE> closedBy;  // where the window in front goes with the key's action
+  };
+  const std::vector<irr::EKEY_CODE> pageKeys = {irr::KEY_F7, irr::KEY_F8};
+  const Row rows[] = {
+      {"message box", TAKES_INPUT, {}},
+      {"text entry", TAKES_INPUT, {}},
+      {"text entry (not modal)", TAKES_INPUT, {}},
+      {"Setup", CHOOSER, {}},
+      {"Help", CHOOSER, {}},
+      {"altimeter setting", UNDER, {}},
+      {"sync", UNDER, {}},
+      {"forwarding", UNDER, {irr::KEY_F5, irr::KEY_F6, irr::KEY_F10}},
+      {"map options", UNDER, pageKeys},
+      {"map create", UNDER, pageKeys},
+      {"long press", UNDER, pageKeys},
+  };
+  const std::vector<FrontWindow> windows = frontWindows(map);
+
+  // The most windows shown at once in any frame of a loop a key started (a new-leg dialog is
+  // counted and cancelled; the closed device ends a loop that would not end).
   size_t most = 0;
   int frames = 0;
+  bool legShown = false;
   const auto watchFrames = [&](irr::u32 ms) {
     advanceTestClock(ms / 1000.0);
     most = std::max(most, shownWindows().size());
-    ProcedureWindow* leg = context->procedureManager->getProcedureWindow();
-    if (leg && context->procedureManager->isProcedureWindowVisible())
+    ProcedureWindow* leg = procedures->getProcedureWindow();
+    if (leg && procedures->isProcedureWindowVisible()) {
+      if (!legShown) ++legDialogs;
+      legShown = true;
       device->postEventFromUser(guiEvent(leg->bcancel, irr::gui::EGET_BUTTON_CLICKED));
+    } else {
+      legShown = false;
+    }
     if (++frames == 300) device->closeDevice();
   };
   const auto closeAll = [&] {
+    takeMessageBoxTexts(gui());
     for (int turn = 0; turn < 5 && frontWindow(); ++turn) {
       if (auto* entry = dynamic_cast<EditBoxDialog*>(frontWindow())) {
         click(device, entry->getNegativeButton());
@@ -824,32 +967,67 @@ TEST_F(MenuTest, NoFunctionKeyOpensAWindowOverOrBesideTheWindowInFront) {
         key(compat::KEY_BROWSER_BACK);
       }
     }
+    if (menu()->getMenuWindow()->isVisible()) key(compat::KEY_BROWSER_BACK);
   };
-  for (const FrontWindow& c : frontWindows(map)) {
-    for (const irr::EKEY_CODE code : functionKeys) {
-      SCOPED_TRACE(std::string(c.name) + ", F" + std::to_string(int(code) - int(irr::KEY_F1) + 1));
+  for (const Row& row : rows) {
+    const auto window = std::find_if(windows.begin(), windows.end(),
+                                     [&](const FrontWindow& w) { return std::string(w.name) == row.name; });
+    ASSERT_NE(window, windows.end()) << row.name;
+    for (int n = 0; n < 10; ++n) {
+      const irr::EKEY_CODE code = irr::EKEY_CODE(irr::KEY_F1 + n);
+      SCOPED_TRACE(std::string(row.name) + ", F" + std::to_string(n + 1));
       mapOnItsPage();
-      c.open();
-      ASSERT_TRUE(c.isOpen());
-      ASSERT_NE(frontWindow(), nullptr);
+      procedures->setCurrentProcedure(1);
+      window->open();
+      ASSERT_TRUE(window->isOpen());
+      irr::gui::IGUIElement* front = frontWindow();
+      ASSERT_NE(front, nullptr);
+      const BarState before = now();
       most = 0;
       frames = 0;
+      legShown = false;
       context->frameSleep = watchFrames;
       key(code);
       context->frameSleep = [](irr::u32 ms) { advanceTestClock(ms / 1000.0); };
       ASSERT_LT(frames, 300);
-      EXPECT_LE(most, 1u);
-      // At most one: the window that was in front, or what opened after it closed.
-      EXPECT_LE(shownWindows().size(), 1u);
+      const bool planAnew = code == irr::KEY_F2 || code == irr::KEY_F3 || code == irr::KEY_F4;
+      EXPECT_EQ(now().revision != before.revision, row.kind == UNDER && planAnew);
+      switch (row.kind) {
+        case TAKES_INPUT:
+          EXPECT_EQ(now().text(), before.text()) << "the key did nothing";
+          EXPECT_TRUE(window->isOpen());
+          EXPECT_EQ(shownWindows(), std::vector<irr::gui::IGUIElement*>{front}) << "nothing over it";
+          EXPECT_LE(most, 1u);
+          break;
+        case CHOOSER:
+          EXPECT_EQ(now().text(), before.text()) << "the key did nothing else";
+          EXPECT_FALSE(window->isOpen());
+          EXPECT_EQ(shownChoosers(), 0);
+          break;
+        case UNDER: {
+          EXPECT_EQ(now().text(), act(code, before).text());
+          const bool closed =
+              std::find(row.closedBy.begin(), row.closedBy.end(), code) != row.closedBy.end();
+          EXPECT_EQ(window->isOpen(), !closed);
+          // At most one window over or beside it, in any frame (the sync window is modal).
+          EXPECT_LE(shownWindows().size(), 2u);
+          EXPECT_LE(most, 2u);
+          break;
+        }
+      }
       EXPECT_EQ(menu()->getExitBox(), nullptr);
       closeAll();
       ASSERT_EQ(frontWindow(), nullptr);
     }
   }
-  // The details view, in its own loop: each key in one frame, the back key after it.
-  PanelManager* panels = context->panelManager;
-  for (const irr::EKEY_CODE code : functionKeys) {
-    SCOPED_TRACE(std::string("details view, F") + std::to_string(int(code) - int(irr::KEY_F1) + 1));
+
+  // The details view, in its own loop (the bar is hidden meanwhile): each key in one frame, the
+  // back key after it.
+  for (int n = 0; n < 10; ++n) {
+    const irr::EKEY_CODE code = irr::EKEY_CODE(irr::KEY_F1 + n);
+    SCOPED_TRACE("details view, F" + std::to_string(n + 1));
+    mapOnItsPage();
+    const BarState before = now();
     most = 0;
     frames = 0;
     bool stayed = false;
@@ -868,9 +1046,44 @@ TEST_F(MenuTest, NoFunctionKeyOpensAWindowOverOrBesideTheWindowInFront) {
     EXPECT_TRUE(stayed);
     EXPECT_LE(most, 1u);
     mainLoop();
+    EXPECT_EQ(now().text(), before.text()) << "the key did nothing";
     EXPECT_EQ(frontWindow(), nullptr);
     EXPECT_EQ(menu()->getExitBox(), nullptr);
   }
+
+  // Over the altimeter setting window F10 twice opens and closes the main menu window; the
+  // altimeter setting window stays open through both.
+  Menu* m = menu();
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bqnh"));
+  irr::gui::IGUIElement* altimeter = frontWindow();
+  ASSERT_NE(altimeter, nullptr);
+  for (const bool shown : {true, false}) {
+    key(irr::KEY_F10);
+    EXPECT_EQ(m->getMenuWindow()->isVisible(), shown);
+    EXPECT_TRUE(altimeter->isVisible());
+  }
+  closeAll();
+
+  // Over the sync window F10 opens the main menu window, whose "bsync" closes the sync window.
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bsync"));
+  ASSERT_TRUE(m->getSyncManager()->isVisible());
+  key(irr::KEY_F10);
+  ASSERT_TRUE(m->getMenuWindow()->isVisible());
+  press(m->getMenuWindowButton("bsync"));
+  EXPECT_FALSE(m->getSyncManager()->isVisible());
+  EXPECT_FALSE(m->getMenuWindow()->isVisible());
+
+  // A tap on the bar over the Setup chooser closes the chooser and nothing opens.
+  press(MenuLayout::MENU);
+  press(m->getMenuWindowButton("bsetup"));
+  ASSERT_EQ(shownChoosers(), 1);
+  clickAt(device, m->getLayout().buttons[MenuLayout::MENU].getCenter());
+  mainLoop();
+  EXPECT_EQ(shownChoosers(), 0);
+  EXPECT_EQ(m->getSetupChooser(), nullptr);
+  EXPECT_EQ(frontWindow(), nullptr);
 }
 
 // At 480 x 800: F10, Escape three times and the back key ("No" where it asks to exit) leave no

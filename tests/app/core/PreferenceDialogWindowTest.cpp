@@ -166,17 +166,23 @@ TEST(PreferenceDialogWindow, NothingCheckedRefusesOKAndAnIncompleteDefinitionBui
     EXPECT_TRUE(dialog.getBox("cdefault")->isChecked());
     EXPECT_TRUE(dialog.getBox("clighttiles")->isChecked());
     EXPECT_EQ(dialog.getPreview()->getTexture(), nullptr);
-    // A choice outside the list ticks no box: not "High IFR", not "light with map tiles".
+    // Any other profile checks high IFR, any other style light with map tiles, and remember
+    // is checked when it is not 0; no picture stands for such a pair.
     dialog.build(readPreferences([] {
       IniFile f;
       f.set("", "settings", "-7");
       f.set("", "style", "9");
-      f.set("", "remember", "1");
+      f.set("", "remember", "2");
       return f;
     }()));
-    for (const char* id :
-         {"cdefault", "cglider", "cvfr", "cifr", "cifrhigh", "cdark", "clight", "clighttiles"})
-      EXPECT_FALSE(dialog.getBox(id)->isChecked()) << id;
+    for (const char* id : {"cdefault", "cglider", "cvfr", "cifr", "cifrhigh", "cdark", "clight",
+                           "clighttiles", "cremember"}) {
+      const std::string box = id;
+      EXPECT_EQ(dialog.getBox(id)->isChecked(),
+                box == "cifrhigh" || box == "clighttiles" || box == "cremember")
+          << id;
+    }
+    EXPECT_EQ(dialog.getPreview()->getTexture(), nullptr);
   }
   {
     // A definition without OK (here: an empty one, then one lacking "bok") builds nothing.
@@ -247,13 +253,10 @@ TEST(PreferenceDialogWindow, ADamagedFileGetsARedBannerAndAGoodOneNone) {
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(exists(path + ".1.bak"));
 
-    // A choice outside the list is damage too: told, and kept as the next numbered backup.
-    writeFile(path, "settings = -7\nstyle = 0\nremember = 1\n");
-    EXPECT_TRUE(reportPreferencesDamage(context, path));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages.begin()->second.text.find(L"kept as data/preferences.ini.1.bak"),
-              std::wstring::npos);
-    EXPECT_EQ(readFile(path + ".1.bak"), "settings = -7\nstyle = 0\nremember = 1\n");
+    // A number outside the list is a choice the dialog shows, not damage: no backup.
+    writeFile(path, "settings = -7\nstyle = 9\nremember = 2\n");
+    EXPECT_FALSE(reportPreferencesDamage(context, path));
+    EXPECT_FALSE(exists(path + ".1.bak"));
   }
   device->closeDevice();
   device->run();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -485,16 +486,19 @@ TEST_F(StartedApplication, ClosingTheWindowWhenAskedAgainStoresAndMakesNothing) 
 
 // Every backup name is taken, by files and by one appearing just as the copy is placed: the
 // pilot is told that no backup exists, nothing is asked and the damaged file stays as it is.
-void takeEveryBackupName(const std::string& name) {
-  if (!std::filesystem::exists(name)) writeFile(name, "taken");
-}
+struct EveryBackupNameTaken : FilePlacing {
+  void beforePlacing(const std::string& name) const override {
+    if (!std::filesystem::exists(name)) writeFile(name, "taken");
+  }
+};
 
 TEST_F(StartedApplication, DamagedStorageSettingsThatCannotBeKeptAreLeftAndSaidSo) {
   TempFolder program, home;
   damagedStorageSettings(program, mounts);
   HomeOverride homeOverride(home.path());
   writeFile(program / "data/data.ini.bak", "an earlier backup");
-  beforeBackupIsPlaced = takeEveryBackupName;
+  EveryBackupNameTaken taken;
+  std::optional<ScopedFilePlacing> takingNames(std::in_place, taken);
   int shown = 0;
   std::wstring notice;
   SystemManager::locationDialogObserver = [&](SystemManager&) {
@@ -511,7 +515,7 @@ TEST_F(StartedApplication, DamagedStorageSettingsThatCannotBeKeptAreLeftAndSaidS
     click(device, box->getPositiveButton());
   };
   SystemManager sm(context, context->drawer, nullptr, environmentFor(program));
-  beforeBackupIsPlaced = nullptr;
+  takingNames.reset();
   EXPECT_EQ(shown, 1);
   EXPECT_NE(notice.find(L"No backup of them could be made, so they are left as they are"),
             std::wstring::npos)

@@ -304,6 +304,23 @@ TEST_F(AutomaticLogging, AFlightTheProgramEndsCountsALandingOnlyBelowTheStopSpee
   }
 }
 
+// A sync tool writes the logbook file during a flight: the landing's save keeps that file as a
+// backup first, and its banner stays in view instead of "Logging stopped".
+TEST_F(AutomaticLogging, ALandingAfterAnotherProgramWroteTheFileLeavesTheBackupInView) {
+  fly(80.0);
+  ASSERT_TRUE(book->isLogging());
+  const std::string theirs = "\"2021-06-02\",\"ASK 21\",\"D-1234\"\r\n";
+  writeFile(folder / "data/logbook.csv", theirs);
+  now += 1800;
+  fly(10.0);
+  ASSERT_FALSE(book->isLogging());
+  EXPECT_EQ(readFile(folder / "data/logbook.csv.bak"), theirs);
+  ASSERT_FALSE(banners.empty());
+  EXPECT_EQ(
+      banners.back(),
+      L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.");
+}
+
 TEST_F(AutomaticLogging, AFlightSplitByAnExitMergesIntoOneWithItsOneLanding) {
   sensors->sensor->set(std::make_unique<Position_Data>(9.88, 46.53, 1));
   fly(80.0);

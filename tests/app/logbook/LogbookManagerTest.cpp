@@ -2,14 +2,20 @@
 // the mode setting, each on files in a folder of its own.
 #include <gtest/gtest.h>
 
+#include "FileUtils.h"
 #include "LogbookManager.h"
 #include "TempFolder.h"
+#include "WaitUntil.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,7 +135,9 @@ TEST_F(Logbook, RowsAreNeverDroppedWithoutAWordAndTheFileReadIsKeptBeforeTheFirs
   EXPECT_EQ(logged("1 rows of " + logbookFile() + " had more than 11 columns"), 1);
   EXPECT_EQ(logged("5 rows of " + logbookFile() + " had fewer than 11 columns"), 1);
   ASSERT_EQ(banners.size(), 3u);
-  EXPECT_EQ(banners[0].text, L"Logbook: 2 rows with the date and departure time of another row were merged into it.");
+  EXPECT_EQ(banners[0].text,
+            L"Logbook: 2 rows with the date and departure time of another row were left out of the "
+            L"logbook. The file is kept as a backup at the next save.");
 
   EXPECT_FALSE(exists(logbookFile() + ".bak")) << "nothing is written before a save";
   ASSERT_TRUE(book->save());
@@ -145,6 +153,35 @@ TEST_F(Logbook, RowsAreNeverDroppedWithoutAWordAndTheFileReadIsKeptBeforeTheFirs
   auto again = open();
   ASSERT_TRUE(again->save());
   EXPECT_FALSE(exists(logbookFile() + ".bak"));
+}
+
+// Three glider flights of one day without departure times share one key: the first is taken, the
+// other two are said to be left out, and the save names the backup that really holds them (an
+// earlier backup takes the first name).
+TEST_F(Logbook, RowsLeftOutForTheirKeyAreNamedWithTheBackupThatHoldsThem) {
+  const std::string day = HEADER +
+                          "2025-07-12,ASK 21,D-1234,EDKA,,EDKA,,00:25:00,0.4,1,\r\n"
+                          "2025-07-12,ASK 21,D-1234,EDKA,,EDKA,,00:12:00,0.2,1,\r\n"
+                          "2025-07-12,ASK 21,D-1234,EDKA,,EDKA,,02:10:00,2.2,1,\r\n";
+  writeFile(logbookFile(), day);
+  writeFile(logbookFile() + ".bak", "an earlier backup");
+  auto book = open();
+  ASSERT_EQ(book->getEntries().size(), 1u);
+  EXPECT_EQ(book->getEntries().begin()->second[LogbookManager::TOTAL_TIME_COLUMN], "00:25:00");
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].text,
+            L"Logbook: 2 rows with the date and departure time of another row were left out of the "
+            L"logbook. The file is kept as a backup at the next save.");
+  banners.clear();
+  ASSERT_TRUE(book->addEntry(flight("2025-07-13", "10:00:00", "11:00:00")));
+  ASSERT_TRUE(book->save());
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].text,
+            L"Logbook: the file as it was read is kept as data/logbook.csv.1.bak, with the 2 rows "
+            L"left out of the logbook.");
+  EXPECT_EQ(readFile(logbookFile() + ".1.bak"), day);
+  EXPECT_EQ(readFile(logbookFile() + ".bak"), "an earlier backup");
+  for (const std::string& line : log) EXPECT_EQ(line.find("merged"), std::string::npos) << line;
 }
 
 // The CSV rows of the flights as the program writes them.
@@ -166,6 +203,26 @@ std::string repeated(const std::string& line, size_t times) {
   text.reserve(line.size() * times);
   for (size_t i = 0; i < times; ++i) text += line;
   return text;
+}
+
+// A logbook that an editor saved with a UTF-8 byte order mark: the mark is no part of the first
+// field, so the first flight keeps its date (and its place before later flights), and a header
+// behind the mark is the logbook's own.
+TEST_F(Logbook, AByteOrderMarkIsNoPartOfTheFirstField) {
+  const std::vector<Entry> flights = {flight("2025-03-01", "10:00:00", "11:00:00"),
+                                      flight("2026-01-02", "09:00:00", "09:30:00")};
+  for (const std::string& header : {HEADER, std::string()}) {
+    SCOPED_TRACE(header.empty() ? "without the header line" : "with the header line");
+    std::filesystem::remove_all(folder / "data");
+    banners.clear();
+    writeFile(logbookFile(), "\xEF\xBB\xBF" + header + csvRows(flights));
+    auto book = open();
+    ASSERT_EQ(book->getEntries().size(), 2u);
+    EXPECT_EQ(book->getEntries().begin()->second, flights[0]);
+    EXPECT_TRUE(banners.empty()) << "nothing was left out";
+    ASSERT_TRUE(book->save());
+    EXPECT_EQ(readFile(logbookFile()), HEADER + csvRows(flights));
+  }
 }
 
 // Files of shapes other than the program writes, each opened, one flight added and saved: every
@@ -293,6 +350,122 @@ TEST_F(Logbook, AFileNotOfTheLogbooksShapeIsKeptWholeBeforeTheFirstSave) {
   }
 }
 
+// Another program (a second logbook program, a sync tool) writes data/logbook.csv while the
+// logbook is open. The next save first keeps what the file then holds as a numbered backup and
+// names it in the banner; a file only touched, or removed, needs none. The save after it keeps
+// nothing more: the logbook's own write is no change by another program. When no backup can be
+// made, the file stays as the other program left it.
+TEST_F(Logbook, AFileAnotherProgramChangedIsKeptBeforeASaveWritesOverIt) {
+  const std::string read = HEADER + csvRows({flight("2025-05-01", "10:00:00", "11:00:00")});
+  const std::string appended = read + csvRows({flight("2025-05-02", "10:00:00", "11:00:00"),
+                                               flight("2025-05-03", "10:00:00", "11:00:00")});
+  std::string sameSize = read;
+  sameSize.replace(sameSize.rfind("11:00:00"), 8, "12:00:00");
+  const auto append = [&] {
+    std::ofstream(logbookFile(), std::ios::binary | std::ios::app) << appended.substr(read.size());
+  };
+  const auto statusOf = [&] {
+    struct stat st {};
+    ::stat(logbookFile().c_str(), &st);
+    return st;
+  };
+  struct stat atStart {};
+  const auto setModified = [&](const timespec& when) {
+    const timespec times[2] = {when, when};
+    ::utimensat(AT_FDCWD, logbookFile().c_str(), times, 0);
+  };
+  const std::wstring keptBanner =
+      L"Logbook: another program changed data/logbook.csv. It is kept as data/logbook.csv.bak.";
+  struct Case {
+    const char* what;
+    bool atStartToo;  // the file is there when the logbook opens
+    std::function<void()> change;
+    std::string kept;   // what the backup holds; empty: no backup
+    std::wstring said;  // the banner of the save; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"two flights appended", true, append, appended, keptBanner},
+      {"replaced by a file renamed over it", true,
+       [&] {
+         writeFile(folder / "other.csv", appended);
+         std::filesystem::rename(folder / "other.csv", logbookFile());
+       },
+       appended, keptBanner},
+      {"rewritten in place at the same size, its time set back", true,
+       [&] {
+         // Until its status shows the write: a sync tool keeps the time it was given.
+         waitUntil([&] {
+           writeFile(logbookFile(), sameSize);
+           setModified(atStart.st_mtim);
+           const timespec changed = statusOf().st_ctim;
+           return changed.tv_sec != atStart.st_ctim.tv_sec ||
+                  changed.tv_nsec != atStart.st_ctim.tv_nsec;
+         });
+       },
+       sameSize, keptBanner},
+      {"written where there was none at the start", false,
+       [&] { writeFile(logbookFile(), appended); }, appended, keptBanner},
+      {"touched", true,
+       [&] {
+         setModified({0, UTIME_NOW});
+       },
+       "", L""},
+      {"removed", true, [&] { std::filesystem::remove(logbookFile()); }, "",
+       L"Logbook: data/logbook.csv was removed by another program. It is written anew."},
+  };
+  const Entry added = flight("2025-06-01", "10:00:00", "11:00:00");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder / "data");
+    std::filesystem::create_directories(folder / "data");
+    if (c.atStartToo) writeFile(logbookFile(), read);
+    auto book = open();
+    atStart = statusOf();
+    c.change();
+    banners.clear();
+    ASSERT_TRUE(book->addEntry(added));
+    ASSERT_TRUE(book->save());
+    EXPECT_EQ(readFile(logbookFile()), book->exportCSV());
+    if (c.said.empty()) {
+      EXPECT_TRUE(banners.empty());
+    } else {
+      ASSERT_EQ(banners.size(), 1u);
+      EXPECT_EQ(banners[0].text, c.said);
+    }
+    EXPECT_EQ(exists(logbookFile() + ".bak"), !c.kept.empty());
+    if (!c.kept.empty()) {
+      EXPECT_EQ(readFile(logbookFile() + ".bak"), c.kept);
+    }
+    banners.clear();
+    ASSERT_TRUE(book->save());
+    EXPECT_TRUE(banners.empty());
+    EXPECT_FALSE(exists(logbookFile() + ".1.bak"));
+  }
+
+  // Every backup name is taken as it is tried.
+  std::filesystem::remove_all(folder / "data");
+  writeFile(logbookFile(), read);
+  auto book = open();
+  append();
+  banners.clear();
+  struct TakeEveryName {
+    TakeEveryName() {
+      beforeBackupIsPlaced = [](const std::string& name) { writeFile(name, "taken"); };
+    }
+    ~TakeEveryName() { beforeBackupIsPlaced = nullptr; }
+  };
+  {
+    const TakeEveryName taken;
+    EXPECT_FALSE(book->save());
+  }
+  EXPECT_EQ(readFile(logbookFile()), appended);
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].text,
+            L"Logbook: another program changed data/logbook.csv and it could not be kept as a "
+            L"backup. The logbook is not saved.");
+  EXPECT_EQ(banners[0].level, 3);
+}
+
 // The RFC 4180 cases of the shared csv-spectrum set, each read as logbook text: the fields of
 // every row of the expected JSON land in the first columns, in header order.
 std::vector<std::vector<std::string>> jsonRows(const std::string& json) {
@@ -411,12 +584,20 @@ TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
       {"a header and one flight too many", HEADER + rows, "more than 1000000 flights"},
       {"cut inside a quoted field after many flights", rows + "\"cut", "ends inside a quoted field"},
   };
+  // The sanitizers' allocator serves malloc outside what mallinfo2 counts (it reads 0 there):
+  // the heap is then not measured, the refusal still is.
+  const bool heapCounted = heapInUse() > 0;
+  if (!heapCounted)
+    std::printf("mallinfo2 counts no heap here; the heap at the refusal is not measured\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    bool refused = false;
     size_t atRefusal = 0;
     LogbookManager::Environment env = environment();
     env.log = [&](const std::string& line) {
-      if (line.find(c.why) != std::string::npos) atRefusal = heapInUse();
+      if (line.find(c.why) == std::string::npos) return;
+      refused = true;
+      atRefusal = heapInUse();
     };
     LogbookManager book(env);
     book.addEntry(flight("2021-06-03", "10:00:00", "11:00:00"));
@@ -424,8 +605,10 @@ TEST_F(Logbook, ARefusedTextIsRefusedBeforeItsFlightsAreBuilt) {
     const size_t heapBefore = heapInUse();
     EXPECT_FALSE(book.importCSV(c.text, false));
     EXPECT_EQ(book.getEntries(), before);
-    ASSERT_NE(atRefusal, 0u) << "not refused for " << c.why;
-    EXPECT_LT(atRefusal, heapBefore + (size_t(1) << 20));
+    ASSERT_TRUE(refused) << "not refused for " << c.why;
+    if (heapCounted) {
+      EXPECT_LT(atRefusal, heapBefore + (size_t(1) << 20));
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include "TempFolder.h"
 #include "Timing.h"
 #include "records/Pressure_Data.h"
-#include "records/shared/ReadingLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,7 @@ TEST_F(DerivedVerticalSpeedTest, APressureStepNoAircraftCanMakeRestartsTheFilter
     SCOPED_TRACE(step);
     sample(step, 500);
     EXPECT_FALSE(manager->hasFilteredVerticalSpeed());
-    EXPECT_TRUE(limits::VERTICAL_SPEED_MPS.holds(manager->getFilteredVerticalSpeed()));
+    EXPECT_LE(std::fabs(manager->getFilteredVerticalSpeed()), 210.0);
     sample(step, 500);  // steady at the new pressure: level, nothing of the step
     ASSERT_TRUE(manager->hasFilteredVerticalSpeed());
     EXPECT_EQ(manager->getFilteredVerticalSpeed(), 0.0);
@@ -96,7 +95,7 @@ TEST_F(DerivedVerticalSpeedTest, NoiseOverMillisecondsIsNoStep) {
   for (int i = 0; i < 20; ++i) {
     sample(i % 2 ? 900.0 : 899.5, 20);  // 4.6 m in 20 ms would be 230 m/s
     ASSERT_TRUE(manager->hasFilteredVerticalSpeed()) << i;
-    EXPECT_TRUE(limits::VERTICAL_SPEED_MPS.holds(manager->getFilteredVerticalSpeed()));
+    EXPECT_LE(std::fabs(manager->getFilteredVerticalSpeed()), 210.0);
     EXPECT_LT(std::fabs(manager->getFilteredVerticalSpeed()), 50.0) << i;
   }
 }

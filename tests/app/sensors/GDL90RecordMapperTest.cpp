@@ -78,16 +78,17 @@ TEST(GDL90RecordMapper, TalosCompassBlendsAcrossNorthAndDropsOldOrRepeatedStamps
   ASSERT_NE(stored, nullptr);
   EXPECT_NEAR(stored->heading, 356.0, 1e-4);
 
-  // The same device stamp is a repeat, however late (a frozen clock); a later one is blended.
+  // The same device stamp is a repeat while the stored one is younger than half its limit
+  // (1.5 s); later it is blended (a stalled clock), and a greater stamp at once.
   m.processMessage(compass(10.1, 20, 20), 101.0);
   stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.0));
   EXPECT_NEAR(stored->heading, 356.0, 1e-4);
   m.processMessage(compass(10.1, 20, 20), 101.7);
   stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.7));
-  EXPECT_NEAR(stored->heading, 356.0, 1e-4);
-  m.processMessage(compass(10.2, 20, 20), 101.7);
-  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.7));
-  EXPECT_NEAR(stored->heading, Angle0to360(0.3 * 20 + 0.7 * -4), 1e-4);
+  EXPECT_NEAR(stored->heading, 0.3 * 20 + 0.7 * -4, 1e-4);
+  m.processMessage(compass(10.2, 20, 20), 101.8);
+  stored = static_cast<const TalosCompassMessage*>(m.getMsgIfValid(IGDL90Message::TALOS_COMPASS, 101.8));
+  EXPECT_NEAR(stored->heading, 0.3 * 20 + 0.7 * (0.3 * 20 + 0.7 * -4), 1e-4);
 
   // Past its limit (3 s) the stored one is replaced, not blended.
   m.processMessage(compass(9.0, 180, 180), 105.0);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,11 @@ void update(GDL90RecordMapper& m, double now, std::vector<std::unique_ptr<IGDL90
 }
 
 // Every kind of Talos message at device time `clock`: level, heading and track 123°, a gyro at
-// rest, 1 g, 850 hPa and 50 m/s, a fix over the Alps, 12 °C. valid 0 marks each invalid.
-std::vector<std::unique_ptr<IGDL90Message>> talosSet(double clock, float hPa, uint8_t valid) {
+// rest, 1 g, 850 hPa and 50 m/s, a fix over the Alps, 12 °C. valid 0 marks each invalid. A
+// unit without a gyro has its turn rate from the heading; one without GPS its heading from
+// the compass.
+std::vector<std::unique_ptr<IGDL90Message>> talosSet(double clock, float hPa, uint8_t valid,
+                                                     bool gyro = true, bool gps = true) {
   std::vector<std::unique_ptr<IGDL90Message>> out;
   auto body = [&] {
     Body b = talos(clock);
@@ -58,13 +62,15 @@ std::vector<std::unique_ptr<IGDL90Message>> talosSet(double clock, float hPa, ui
   };
   out.push_back(decoded<TalosAttitudeMessage>(body()));
   out.push_back(decoded<TalosCompassMessage>(body().f32(17, 123.0f).f32(21, 123.0f)));
-  out.push_back(decoded<TalosGyroMessage>(body()));
+  if (gyro) out.push_back(decoded<TalosGyroMessage>(body()));
   out.push_back(decoded<TalosAccMessage>(body().f32(25, -9.81f)));
   out.push_back(decoded<TalosPressureMessage>(body().f32(17, hPa).f32(25, 50.0f)));
-  Body gps = body().f32(17, 46.5f).f32(21, 8.0f).f32(25, 1500.0f).f32(29, 40.0f).f32(33, 123.0f);
-  gps.b[2] = 1;  // a fix
-  gps.b[3] = 9;
-  out.push_back(decoded<TalosGPSMessage>(gps));
+  if (gps) {
+    Body fix = body().f32(17, 46.5f).f32(21, 8.0f).f32(25, 1500.0f).f32(29, 40.0f).f32(33, 123.0f);
+    fix.b[2] = 1;  // a fix
+    fix.b[3] = 9;
+    out.push_back(decoded<TalosGPSMessage>(fix));
+  }
   out.push_back(decoded<TalosTemperatureMessage>(body().f32(17, 12.0f)));
   return out;
 }
@@ -132,48 +138,112 @@ TEST(InvalidMarkers, AGdl90VerticalSpeedMarkedInvalidEndsAtOnce) {
 }
 
 // A Talos device marking every message invalid: the turn rate read "0.0 °/s" and the track
-// "123°" for 3-4 s before. Every value ends at once.
+// "123°" for 3-4 s before, and a turn rate drawn from the heading (a unit without a gyro) stayed
+// 3.5 s after the heading had gone. Every value ends at once.
 TEST(InvalidMarkers, TalosMessagesMarkedInvalidEndEveryValueAtOnce) {
-  GDL90RecordMapper m(GDL90Flavor::Talos);
-  update(m, 10.0, talosSet(5.0, 850.0f, 1));
-  update(m, 11.0, talosSet(6.0, 849.0f, 1));
-  const T::Type kinds[] = {T::ATTITUDE_DATA,        T::HEADING_DATA,         T::TURNRATE_DATA,
-                           T::GPS_DATA,             T::POSITION_DATA,        T::GROUNDSPEED_DATA,
-                           T::AIRSPEED_DATA,        T::OUTSIDE_PRESSURE_DATA, T::VERTICALSPEED_DATA,
-                           T::ACCELERATION_DATA,    T::EXTENDED_HEADING_DATA, T::OUTSIDE_TEMPERATURE_DATA};
-  for (T::Type t : kinds) ASSERT_TRUE(isReading(m.record(t))) << t;
-  update(m, 11.1, talosSet(6.1, 849.0f, 0));
-  for (T::Type t : kinds) EXPECT_GONE(m.warning(t), m.record(t), t);
+  for (bool gyro : {true, false}) {
+    SCOPED_TRACE(gyro ? "gyro" : "turn rate from the heading");
+    GDL90RecordMapper m(GDL90Flavor::Talos);
+    update(m, 10.0, talosSet(5.0, 850.0f, 1, gyro));
+    update(m, 11.5, talosSet(6.5, 849.0f, 1, gyro));
+    const T::Type kinds[] = {T::ATTITUDE_DATA,     T::HEADING_DATA,          T::TURNRATE_DATA,
+                             T::GPS_DATA,          T::POSITION_DATA,         T::GROUNDSPEED_DATA,
+                             T::AIRSPEED_DATA,     T::OUTSIDE_PRESSURE_DATA, T::VERTICALSPEED_DATA,
+                             T::ACCELERATION_DATA, T::EXTENDED_HEADING_DATA, T::OUTSIDE_TEMPERATURE_DATA};
+    for (T::Type t : kinds) ASSERT_TRUE(isReading(m.record(t))) << t;
+    update(m, 11.6, talosSet(6.6, 849.0f, 0, gyro));
+    for (T::Type t : kinds) EXPECT_GONE(m.warning(t), m.record(t), t);
+  }
 }
 
-// A Talos device whose clock froze: its messages renewed the attitude every 1.5 s, still level
-// at a true 33° bank. A device time that does not advance is no new attitude: the last one
-// goes at its freshness limit and nothing of the frozen messages is shown.
-TEST(InvalidMarkers, ATalosClockThatDoesNotAdvanceBringsNoNewAttitude) {
-  GDL90RecordMapper m(GDL90Flavor::Talos);
-  const auto attitude = [](double clock, double bankDeg) {
-    std::vector<std::unique_ptr<IGDL90Message>> out;
-    out.push_back(decoded<TalosAttitudeMessage>(talos(clock).f32(17, float(bankDeg / DEG))));
-    return out;
+// Talos messages that stop while the link lives on (heartbeats): the attitude went after 3 s,
+// the compass only after 6-7 s (its heading counted a freshness limit from the last update
+// that saw its message) and the turn coordinator after 9-10 s (a rate from that heading, kept
+// for the stale time after it). Both now go with what they are drawn from: the compass and the
+// gyro (3 s), the GPS track (3.5 s).
+TEST(InvalidMarkers, TheTurnRateAndTheCompassGoWithTheTalosValuesTheyAreDrawnFrom) {
+  const struct {
+    const char* unit;
+    bool gyro, gps;
+    T::Type source;  // the value they must not outlast
+    double limit;    // its seconds after the last message
+  } cases[] = {
+      {"gyro and compass", true, false, T::ATTITUDE_DATA, 3.0},
+      {"compass alone", false, false, T::ATTITUDE_DATA, 3.0},
+      {"gyro, compass and GPS", true, true, T::POSITION_DATA, 3.5},
+      {"compass and GPS", false, true, T::POSITION_DATA, 3.5},
   };
-  update(m, 10.0, attitude(5.0, 0.0));
-  ASSERT_TRUE(isReading(m.record(T::ATTITUDE_DATA)));
-  const Matrix3x3 level = static_cast<Attitude_Data*>(m.record(T::ATTITUDE_DATA))->m;
-  for (double now = 10.1; now < 16.0; now += 0.1) {
-    update(m, now, attitude(5.0, 33.0));
-    const auto* a = static_cast<Attitude_Data*>(m.record(T::ATTITUDE_DATA));
-    if (now - 10.0 < GDL90RecordMapper::packetTimeout[IGDL90Message::TALOS_ATTITUDE]) {
-      for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(a->m.getColumn(i), level.getColumn(i)) << now << ": the last one, unchanged";
-    } else {
-      EXPECT_GONE(m.warning(T::ATTITUDE_DATA), a, now);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    GDL90RecordMapper m(GDL90Flavor::Talos);
+    // Eight message sets a second for 5 s (steps of 1/8 s are exact), then heartbeats alone.
+    const double step = 0.125;
+    int i = 0;
+    for (; i <= 40; ++i)
+      update(m, 10.0 + i * step, talosSet(5.0 + i * step, 850.0f, 1, c.gyro, c.gps));
+    const double last = 10.0 + (i - 1) * step;
+    for (T::Type t : {T::TURNRATE_DATA, T::HEADING_DATA, c.source})
+      ASSERT_TRUE(isReading(m.record(t))) << t;
+    std::map<T::Type, double> goneAfter;
+    for (; i <= 160; ++i) {
+      const double now = 10.0 + i * step;
+      std::vector<std::unique_ptr<IGDL90Message>> heartbeat;
+      heartbeat.push_back(std::make_unique<HeartbeatGDL90Message>());
+      update(m, now, std::move(heartbeat));
+      for (T::Type t : {T::TURNRATE_DATA, T::HEADING_DATA, c.source})
+        if (!goneAfter.count(t) && !isReading(m.record(t)) && m.warning(t) == ISensor::WRONG)
+          goneAfter[t] = now - last;
     }
+    ASSERT_EQ(goneAfter.size(), 3u);
+    EXPECT_DOUBLE_EQ(goneAfter[c.source], c.limit);
+    EXPECT_LE(goneAfter[T::TURNRATE_DATA], goneAfter[c.source]);
+    EXPECT_LE(goneAfter[T::HEADING_DATA], goneAfter[c.source]);
   }
-  // The clock runs again: the true bank at once.
-  update(m, 16.1, attitude(5.1, 33.0));
-  ASSERT_TRUE(isReading(m.record(T::ATTITUDE_DATA)));
-  EXPECT_NEAR(std::fabs(static_cast<Attitude_Data*>(m.record(T::ATTITUDE_DATA))->m.getColumn(0).Y),
-              std::sin(33.0 / DEG), 1e-6);
+}
+
+// A Talos unit whose clock stalled, went back or sends none, with good values: nothing of it
+// was taken any more, and every value went to n/A for good after 3 s. A message whose device
+// time is not past the stored one's is dropped only while the stored one is younger than half
+// its freshness limit (1.5 s); later ones are blended in. A message marked invalid still ends
+// the values at once.
+TEST(InvalidMarkers, ATalosClockThatDoesNotAdvanceStillBringsItsValues) {
+  const double nan = std::nan("");
+  const struct {
+    const char* clock;
+    double first, later;
+  } cases[] = {{"stalled", 5.0, 5.0}, {"no number", nan, nan}, {"gone back", 5.0, 4.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clock);
+    GDL90RecordMapper m(GDL90Flavor::Talos);
+    const auto banked = [](double clock, double bankDeg, uint8_t valid = 1) {
+      std::vector<std::unique_ptr<IGDL90Message>> out;
+      Body attitude = talos(clock).f32(17, float(bankDeg / DEG));
+      attitude.b[1] = valid;
+      out.push_back(decoded<TalosAttitudeMessage>(attitude));
+      out.push_back(decoded<TalosCompassMessage>(talos(clock).f32(17, 123.0f).f32(21, 123.0f)));
+      return out;
+    };
+    const auto bank = [&] {
+      const auto* a = static_cast<Attitude_Data*>(m.record(T::ATTITUDE_DATA));
+      return std::asin(std::fabs(a->m.getColumn(0).Y)) * DEG;
+    };
+    update(m, 10.0, banked(c.first, 0.0));
+    ASSERT_TRUE(isReading(m.record(T::ATTITUDE_DATA)));
+    // A true 33° bank every 1/4 s: dropped at 0.25 .. 1.25 s, blended in at 1.5 s, and so on.
+    for (int i = 1; i <= 40; ++i) {
+      const double now = 10.0 + i * 0.25;
+      update(m, now, banked(c.later, 33.0));
+      ASSERT_TRUE(isReading(m.record(T::ATTITUDE_DATA))) << now;
+      ASSERT_EQ(m.warning(T::ATTITUDE_DATA), ISensor::GOOD) << now;
+      if (i < 6) EXPECT_NEAR(bank(), 0.0, 1e-4) << now << ": dropped";
+      if (i == 6) EXPECT_NEAR(bank(), 0.3 * 33.0, 1e-3) << now << ": blended in";
+    }
+    EXPECT_NEAR(bank(), 33.0 * (1 - std::pow(0.7, 6)), 1e-3) << "blended in every 1.5 s";
+    update(m, 20.1, banked(c.later, 33.0, 0));
+    EXPECT_GONE(m.warning(T::ATTITUDE_DATA), m.record(T::ATTITUDE_DATA), "marked invalid");
+    update(m, 20.2, banked(c.later, 33.0));
+    EXPECT_TRUE(isReading(m.record(T::ATTITUDE_DATA))) << "back with the next valid message";
+  }
 }
 
 // FlightGear sending nothing but values that are none: every instrument read "n/A" under a

@@ -10,7 +10,6 @@
 #include "gdl90/GDL90RecordMapper.h"
 #include "gdl90/TalosMessages.h"
 #include "records/GPS_Data.h"
-#include "records/shared/ReadingLimits.h"
 #include "simulators/FlightGearSensor.h"
 #include "simulators/XPlaneSensor.h"
 #include "XPlaneDatagram.h"
@@ -59,10 +58,10 @@ TEST(ReadingLimits, XPlaneValuesNoAircraftHasAreNoReading) {
       {17, 0, 1e30f, T::ATTITUDE_DATA},      {17, 0, 90.5f, T::ATTITUDE_DATA},
       {17, 1, -180.5f, T::ATTITUDE_DATA},    {17, 1, NaN, T::ATTITUDE_DATA},
       {17, 2, 1e30f, T::ATTITUDE_DATA},      {17, 2, 1e30f, T::HEADING_DATA},
-      {20, 2, 1e30f, T::ALTITUDE_DATA},      {20, 2, float((limits::ALTITUDE_M.high + 0.5) / 0.3048), T::ALTITUDE_DATA},
+      {20, 2, 1e30f, T::ALTITUDE_DATA},      {20, 2, float(25000.5 / 0.3048), T::ALTITUDE_DATA},
       {20, 2, INF, T::ALTITUDE_DATA},        {20, 0, -90.5f, T::POSITION_DATA},
       {21, 4, NaN, T::VERTICALSPEED_DATA},   {21, 4, 1e30f, T::VERTICALSPEED_DATA},
-      {21, 4, float(limits::VERTICAL_SPEED_MPS.low - 0.5), T::VERTICALSPEED_DATA},
+      {21, 4, -210.5f, T::VERTICALSPEED_DATA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "group " << c.group << " field " << c.field << " = "
@@ -235,8 +234,8 @@ TEST(ReadingLimits, FlightGearValuesNoAircraftHasAreNoReading) {
       {"heading NaN", [](FlightGearData& d) { d.rotation[1] = NaN; }, T::ATTITUDE_DATA},
       {"heading 1e30", [](FlightGearData& d) { d.rotation[1] = 1e30; }, T::TURNRATE_DATA},
       {"400.5 kt", [](FlightGearData& d) { d.kias = 400.5; }, T::AIRSPEED_DATA},
-      {"past the altitude bound", [](FlightGearData& d) { d.altitude = limits::ALTITUDE_M.high + 0.5; }, T::ALTITUDE_DATA},
-      {"past the vertical-speed bound", [](FlightGearData& d) { d.verticalSpeed = limits::VERTICAL_SPEED_MPS.high + 0.5; }, T::VERTICALSPEED_DATA},
+      {"past the altitude bound", [](FlightGearData& d) { d.altitude = 25000.5; }, T::ALTITUDE_DATA},
+      {"past the vertical-speed bound", [](FlightGearData& d) { d.verticalSpeed = 210.5; }, T::VERTICALSPEED_DATA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

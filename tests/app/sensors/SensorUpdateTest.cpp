@@ -1,6 +1,5 @@
 #include "AirData.h"
 #include "records/Position_Data.h"
-#include "records/shared/ReadingLimits.h"
 #include "records/traffic/Traffic_Data.h"
 #include "SensorManagerTestSupport.h"
 #include "TempFolder.h"
@@ -375,8 +374,8 @@ TEST_F(SensorUpdateTest, AValueNoAircraftHasNeverEntersTheVerticalSpeedFilter) {
     const char* settings;
     std::vector<double> bad;  // m/s, or hPa
   } cases[] = {
-      {"vertical speed record", 7, "", {1e30, -1e30, nan, inf, limits::VERTICAL_SPEED_MPS.high + 0.5, limits::VERTICAL_SPEED_MPS.low - 0.5}},
-      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n", {1e30, nan, 1200.5, limits::PRESSURE_HPA.low - 0.5}},
+      {"vertical speed record", 7, "", {1e30, -1e30, nan, inf, 210.5, -210.5}},
+      {"static pressure", 11, "deriveVerticalSpeedFromPressure = 1\n", {1e30, nan, 1200.5, 9.5}},
   };
   for (const auto& c : cases) {
     for (double bad : c.bad) {
@@ -422,9 +421,9 @@ TEST_F(SensorUpdateTest, TrafficDifferenceOnlyFromReadingsAnAircraftCanHave) {
     double altitude, pressure;
     bool difference;
   } cases[] = {
-      {own, standardPressure, true}, {own, 1200.5, true},      {own, limits::PRESSURE_HPA.low - 0.5, true},
+      {own, standardPressure, true}, {own, 1200.5, true},      {own, 9.5, true},
       {1e30, standardPressure, false}, {std::nan(""), standardPressure, false},
-      {limits::ALTITUDE_M.high + 0.5, standardPressure, false}, {-1000.5, standardPressure, false},
+      {25000.5, standardPressure, false}, {-1000.5, standardPressure, false},
   };
   std::wstring good;
   for (const auto& c : cases) {
@@ -466,7 +465,7 @@ TEST_F(SensorUpdateTest, OnlyAUsablePressureRecordDrivesTheAltimeter)
         {950.0, 800.0, 950.0},
         {-300.0, 800.0, 800.0},
         {0.0, 800.0, 800.0},
-        {std::nan(""), limits::PRESSURE_HPA.low - 0.1, 0.0},
+        {std::nan(""), 9.9, 0.0},
         {0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "records/Acceleration_Data.h"
 #include "records/Altitude_Data.h"
 #include "records/Heading_Data.h"
+#include "records/Position_Data.h"
 #include "records/traffic/Traffic_Data.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,55 @@ TEST(SDatReceiver, AKindRenewedOnceASecondStaysAReadingAndGoesFiveSecondsAfterIt
   EXPECT_EQ(held, 39) << "frames of 125 ms after the last position (4.875 s)";
   EXPECT_TRUE(reads(ISensorData::ALTITUDE_DATA));
   clearTestClock();
+}
+
+// A position whose latitude is no number (NaN, a simulator's 1e30) or an altitude past its
+// bound: the record was refused, and the one before stood as a reading, white symbol and green
+// lamp, until the kind's stale time. The kind ends in the same update, the other kinds of the
+// datagram stay, and the next good record brings it back.
+TEST(SDatReceiver, ARecordRefusedForValuesOutOfRangeEndsItsKindAtOnce) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    std::shared_ptr<ISensorData> refused;
+  } cases[] = {
+      {"latitude NaN", std::make_shared<Position_Data>(8.5, nan, 1000)},
+      {"latitude 1e30", std::make_shared<Position_Data>(8.5, 1e30, 1000)},
+      {"latitude 90.5", std::make_shared<Position_Data>(8.5, 90.5, 1000)},
+      {"altitude 25,000.5 m", std::make_shared<Altitude_Data>(25000.5, 1000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setTestClock(300.0);
+    SDatReceiver rx(500);
+    const ISensorData::Type kind = c.refused->getType();
+    const ISensorData::Type other = kind == ISensorData::POSITION_DATA
+                                        ? ISensorData::ALTITUDE_DATA
+                                        : ISensorData::POSITION_DATA;
+    const auto good = payloadOf(*makeExample(kind)), otherGood = payloadOf(*makeExample(other));
+    const auto refused = payloadOf(*c.refused);
+    int seq = 0;
+    const auto frame = [&](const std::vector<uint8_t>& payload) {
+      advanceTestClock(0.125);
+      rx.startFrame();
+      const std::string d = datagram(other, int(otherGood.size()), seq, otherGood) +
+                            datagram(kind, int(payload.size()), seq, payload);
+      ++seq;
+      rx.scanDatagram(d.data(), int(d.size()));
+    };
+    const auto reads = [&](ISensorData::Type t) {
+      return isReading(rx.getData(t)) && rx.getWarning(t) == ISensor::GOOD;
+    };
+    frame(good);
+    ASSERT_TRUE(reads(kind));
+    frame(refused);
+    EXPECT_FALSE(isReading(rx.getData(kind)));
+    EXPECT_EQ(rx.getWarning(kind), ISensor::WRONG);
+    EXPECT_TRUE(reads(other));
+    frame(good);
+    EXPECT_TRUE(reads(kind)) << "back with the next good record";
+    clearTestClock();
+  }
 }
 
 TEST(UDPForwarding, TwoInstancesExchangeRecordsAndWarnings) {

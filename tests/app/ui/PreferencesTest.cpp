@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+
 namespace {
 
 // Only the paths are used: everything else is absent.
@@ -74,10 +76,10 @@ TEST(Preferences, FileReadsDefaultsAndKeepsOtherKeys) {
   EXPECT_EQ(missing.remember, 0);
   EXPECT_FALSE(missing.isConfirmed());
 
-  // Text that is no number, like a missing key, keeps its default.
+  // Text that is no number reads 0; a missing key keeps its default.
   writeFile(path, "settings = glider\nremember = 1\nlanguage = de\n[other]\nkey = value\n");
   StoredPreferences odd = readPreferences(IniFile(path));
-  EXPECT_EQ(odd.settings, StoredPreferences::NO_PROFILE);
+  EXPECT_EQ(odd.settings, 0);
   EXPECT_EQ(odd.style, StoredPreferences::NO_STYLE);
   EXPECT_EQ(odd.remember, 1);
 
@@ -124,45 +126,31 @@ TEST(Preferences, AFileWithNoneOfTheKeysIsDamage) {
   }
 }
 
-TEST(Preferences, AChoiceOutsideTheListIsDamageAndReadsAsNoneChosen) {
+TEST(Preferences, EveryNumberIsReadAsStoredAndNoneIsDamage) {
   TempFolder folder;
   const std::string path = folder / "preferences.ini";
-  const int none = StoredPreferences::NO_PROFILE, noStyle = StoredPreferences::NO_STYLE;
+  const int noStyle = StoredPreferences::NO_STYLE;
   struct Case {
     const char* file;
-    const char* damage;
-    int settings, style, remember;  // as read: the refused key at its default
+    int settings, style, remember;
   } cases[] = {
-      {"settings = -7\n", "has \"settings\" = -7, no choice from 0 to 5", none, noStyle, 0},
-      {"settings = 6\n", "has \"settings\" = 6, no choice from 0 to 5", none, noStyle, 0},
-      {"settings = nan\n", "has \"settings\" = nan, no choice from 0 to 5", none, noStyle, 0},
-      {"settings = 1e308\n", "has \"settings\" = 1e308, no choice from 0 to 5", none, noStyle, 0},
-      {"settings = 99999999999999999999\n",
-       "has \"settings\" = 99999999999999999999, no choice from 0 to 5", none, noStyle, 0},
-      {"settings = 2\nstyle = -1\n", "has \"style\" = -1, no choice from 0 to 3", 2, noStyle, 0},
-      {"settings = 2\nstyle = 1\nremember = 2\n", "has \"remember\" = 2, no choice from 0 to 1", 2,
-       1, 0},
-      {"settings = 2\nstyle = 1\nremember = inf\n", "has \"remember\" = inf, no choice from 0 to 1",
-       2, 1, 0},
+      {"settings = -7\nstyle = 9\nremember = 2\n", -7, 9, 2},
+      {"settings = 6\n", 6, noStyle, 0},
+      {"settings = 2\nstyle = -1\nremember = -3\n", 2, -1, -3},
+      // Its leading number, or 0 where there is none.
+      {"settings = nan\nstyle = 1e308\nremember = inf\n", 0, 1, 0},
+      // Beyond int, the nearest end.
+      {"settings = 99999999999999999999\nstyle = -99999999999999999999\n", INT_MAX, INT_MIN, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     writeFile(path, c.file);
-    EXPECT_EQ(preferencesDamage(path), c.damage);
+    EXPECT_EQ(preferencesDamage(path), "");
     const StoredPreferences read = readPreferences(IniFile(path));
     EXPECT_EQ(read.settings, c.settings);
     EXPECT_EQ(read.style, c.style);
     EXPECT_EQ(read.remember, c.remember);
   }
-  // The ends of the list and "none chosen" are choices.
-  for (const char* sound :
-       {"settings = 0\nstyle = 0\nremember = 0\n", "settings = 4\nstyle = 2\nremember = 1\n",
-        "settings = 5\nstyle = 3\n"}) {
-    writeFile(path, sound);
-    EXPECT_EQ(preferencesDamage(path), "") << sound;
-  }
-  writeFile(path, "settings = 4\nstyle = 2\nremember = 1\n");
-  EXPECT_TRUE(readPreferences(IniFile(path)).isConfirmed());
 }
 
 TEST(Preferences, BoxesGiveProfileAndStyleInTheFixedOrder) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,35 +226,43 @@ TEST_F(AircraftGui, NewProfilesComeFromTheEditorAndOnlyOkWritesThem) {
   EXPECT_EQ(written.getSection("A3"), expected);
 }
 
-TEST_F(AircraftGui, ASpeedNoAircraftFliesIsNotTakenFromTheEditor) {
-  // What the file would refuse at the next start never gets into it.
+TEST_F(AircraftGui, TypedSpeedsAreTakenAsTypedAndAnEmptiedFieldReadsZero) {
   aircraft->setSetupVisible();
   for (const wchar_t* typed : {L"5000", L"-7"}) {
     SCOPED_TRACE(convertWStringToUtf8String(typed));
     inLoop(
         2,
         [&] {
-          // The new profile's Vne of 200 is the one field holding that text.
-          for (irr::gui::IGUIElement* box : elementsOfType(root(), irr::gui::EGUIET_EDIT_BOX))
-            if (isShown(box) && std::wstring(box->getText()) == L"200") box->setText(typed);
+          // The new profile's Vso of 55 and Vne of 200 are the fields holding those texts.
+          for (irr::gui::IGUIElement* box : elementsOfType(root(), irr::gui::EGUIET_EDIT_BOX)) {
+            if (!isShown(box)) continue;
+            if (std::wstring(box->getText()) == L"200") box->setText(typed);
+            else if (std::wstring(box->getText()) == L"55") box->setText(L"");
+          }
           context->queueClick(shownButton(root(), L"Ok"));
         },
         [&] { send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getNewButton()); });
-    EXPECT_EQ(aircraft->getAircraftCount(), 3);
-    ASSERT_EQ(panels->getMessages().size(), 1u);
-    const PanelManager::MessageContent& message = panels->getMessages().begin()->second;
-    EXPECT_EQ(message.level, PanelManager::MC_RED);
-    EXPECT_NE(message.text.find(L"\"Vne\" = " + std::wstring(typed) + L" is no speed"),
-              std::wstring::npos)
-        << convertWStringToUtf8String(message.text);
   }
+  EXPECT_TRUE(panels->getMessages().empty());
+  send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getOkButton());
+  // The next start reads every profile of the file as it was written.
+  const std::string path = folder / "data/aircrafts.ini";
+  aircraft = std::make_unique<AircraftManager>(path, context.get(), panels.get());
+  EXPECT_TRUE(panels->getMessages().empty());
+  EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+  ASSERT_EQ(names(), (std::vector<std::string>{"Cub", "Piper", "Robin", "new aircraft",
+                                               "new aircraft"}));
+  EXPECT_EQ(aircraft->getAircraft(3)->Vne, 5000);
+  EXPECT_EQ(aircraft->getAircraft(4)->Vne, -7);
+  EXPECT_EQ(aircraft->getAircraft(3)->Vso, 0);
+  EXPECT_EQ(aircraft->getAircraft(4)->Vso, 0);
+  EXPECT_EQ(IniFile(path).get("A3", "Vso", "<missing>"), "0");
 }
 
-TEST_F(AircraftGui, AHostileSpeedRefusesTheFileWithARedBannerAndCancelKeepsTheDefault) {
+TEST_F(AircraftGui, ADamagedFileGetsARedBannerAndCancelKeepsTheDefault) {
   const std::string path = folder / "data/aircrafts.ini";
-  std::string hostile = threeProfiles;
-  hostile.replace(hostile.find("Vno = 133"), 9, "Vne = 1e308");
-  writeFile(path, hostile);
+  const std::string damaged = std::string(threeProfiles).substr(0, 9);
+  writeFile(path, damaged);
   aircraft =
       std::make_unique<AircraftManager>(path, context.get(), panels.get(),
                                         "aircraftCount = 1\n"
@@ -265,7 +274,7 @@ TEST_F(AircraftGui, AHostileSpeedRefusesTheFileWithARedBannerAndCancelKeepsTheDe
   EXPECT_EQ(message.text,
             L"The aircraft profiles in data/aircrafts.ini could not be read; the file "
             L"is kept as data/aircrafts.ini.bak.");
-  EXPECT_EQ(readFile(path + ".bak"), hostile);
+  EXPECT_EQ(readFile(path + ".bak"), damaged);
   // Cancel goes back to the profiles in use, not to the refused file still on disk.
   aircraft->setSetupVisible();
   send(irr::gui::EGET_BUTTON_CLICKED, aircraft->getCancelButton());

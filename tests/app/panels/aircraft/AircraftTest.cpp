@@ -246,49 +246,6 @@ TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
         EXPECT_EQ(IniFile(path).get("A0", "Name"), "Default");
     }
 
-    // A value no aircraft has is refused as damage: the whole file kept, the default in use.
-    const char* const fallback = "aircraftCount = 1\n[A0]\nName = Default\n";
-    const auto withValue = [](const char* key, const char* value) {
-        IniFile ini;
-        ini.setFromString(standardAircraftsINI);
-        ini.set("A0", key, value);
-        return ini.toString();
-    };
-    const char* const hostile[][2] = {
-        {"Vne", "nan"}, {"Vne", "inf"}, {"Vso", "-inf"}, {"Vne", "1e308"}, {"Vne", "401"},
-        {"Vs", "-2"},   {"Vfe", "abc"}, {"Vno", "1e2"},  {"Vno", "99.5"},  {"Vsse", ""},
-        {"inverseGlideRatio", "nan"},   {"inverseGlideRatio", "1e308"},
-        {"inverseGlideRatio", "101"},   {"inverseGlideRatio", "-1.5"},
-    };
-    for (const auto& h : hostile) {
-        SCOPED_TRACE(std::string(h[0]) + " = " + h[1]);
-        std::filesystem::remove_all(path + ".bak");
-        const std::string content = withValue(h[0], h[1]);
-        writeFile(path, content);
-        testing::internal::CaptureStderr();
-        AircraftManager manager(path, nullptr, nullptr, fallback);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(path + " is damaged ([A0] \"" + h[0] + "\" = " + h[1] + " is no "),
-                  std::string::npos)
-            << said;
-        EXPECT_EQ(readFile(path + ".bak"), content);
-        ASSERT_EQ(manager.getAircraftCount(), 1);
-        EXPECT_EQ(manager.getAircraft(0)->Vne, 0) << "the default's, not the file's";
-    }
-    // The ends of the ranges, the markers and a unit after the number stay readings.
-    const char* const sound[][2] = {
-        {"Vne", "400"}, {"Vso", "0"}, {"Vsse", "-1"}, {"Vso", "12kt"}, {"Vno", "120.0"},
-        {"inverseGlideRatio", "100"}, {"inverseGlideRatio", "-1"}, {"inverseGlideRatio", "0.5"},
-    };
-    for (const auto& v : sound) {
-        SCOPED_TRACE(std::string(v[0]) + " = " + v[1]);
-        std::filesystem::remove_all(path + ".bak");
-        writeFile(path, withValue(v[0], v[1]));
-        AircraftManager manager(path, nullptr, nullptr, fallback);
-        EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
-        EXPECT_EQ(manager.getAircraft(0)->Vbg, 60) << "the file's profile";
-    }
-
     // A folder in its place is said and stays as it is: nothing is written there.
     std::filesystem::remove_all(path);
     std::filesystem::remove_all(path + ".bak");
@@ -302,6 +259,69 @@ TEST_F(AircraftManagerTest, AnUnusableFileGivesTheDefaultInMemoryAndIsKeptAsBak)
     EXPECT_EQ(blocked.getAircraftCount(), 1);
     EXPECT_FALSE(blocked.saveAircrafts(true));
     EXPECT_EQ(readFile(path + "/inside"), "x");
+}
+
+TEST_F(AircraftManagerTest, EveryValueReadsAsItsLeadingNumberAndNoneRefusesTheFile)
+{
+    // Profile A0 holds the value, A1 beside it is read as it is either way.
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* read;  // as written back
+    } cases[] = {
+        {"Vso", "", "0"},
+        {"Vso", "abc", "0"},
+        {"Vso", "55.5", "55"},
+        {"Vs", "-2", "-2"},
+        {"Vne", "401", "401"},
+        {"Vne", "1e308", "1"},
+        {"Vne", "nan", "0"},
+        {"Vno", " +12kt", "12"},
+        // Beyond 32 bits a speed stays at the nearest end instead of wrapping round.
+        {"Vne", "2147483648", "2147483647"},
+        {"Vne", "99999999999999999999", "2147483647"},
+        {"Vso", "-99999999999999999999", "-2147483648"},
+        {"inverseGlideRatio", "", "0"},
+        {"inverseGlideRatio", "abc", "0"},
+        {"inverseGlideRatio", "101", "101"},
+        {"inverseGlideRatio", "-1.5", "-1.5"},
+        {"inverseGlideRatio", "1e308", "1e+308"},
+        // No finite number: this one value is not given, and the log says so.
+        {"inverseGlideRatio", "nan", "-1"},
+        {"inverseGlideRatio", "inf", "-1"},
+        {"inverseGlideRatio", "-inf", "-1"},
+        {"inverseGlideRatio", "1e999", "-1"},
+    };
+    const std::string path = dir / "aircrafts.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        IniFile ini = iniOf(standardAircraftsINI);
+        ini.set("", "aircraftCount", "2");
+        ini.set("A0", c.key, c.value);
+        ini.set("A1", "Name", "Other");
+        ini.set("A1", "Vno", "99");
+        writeFile(path, ini.toString());
+        testing::internal::CaptureStderr();
+        AircraftManager manager(path, nullptr, nullptr, "aircraftCount = 1\n[A0]\nName = Fallback\n");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+        ASSERT_EQ(manager.getAircraftCount(), 2);
+        const Aircraft& a = *manager.getAircraft(0);
+        EXPECT_EQ(a.name, "Default");
+        EXPECT_EQ(a.Vbg, 60);
+        IniFile back;
+        a.writeToIni(back, "A");
+        EXPECT_EQ(back.get("A", c.key), c.read);
+        EXPECT_EQ(manager.getAircraft(1)->name, "Other");
+        EXPECT_EQ(manager.getAircraft(1)->Vno, 99);
+        const bool notGiven = std::string(c.read) == "-1";
+        EXPECT_EQ(said.empty(), !notGiven) << said;
+        if (notGiven)
+            EXPECT_NE(said.find("[A0] \"inverseGlideRatio\" = " + std::string(c.value) +
+                                " is no number; read as -1 (not given)"),
+                      std::string::npos)
+                << said;
+    }
 }
 
 TEST_F(AircraftManagerTest, TwelveProfilesKeepTheirOrder)
@@ -483,15 +503,20 @@ TEST_F(AircraftManagerTest, HugeImportedCountsAreBounded)
         for (int i = 0; i < manager.getAircraftCount(); ++i)
             EXPECT_LE(manager.getAircraft(i)->getCheckListCount(), Aircraft::MAX_CHECKLISTS);
     }
-    // Nor is a text with a speed no aircraft flies taken (it would be refused at the next start).
+    // Speeds are taken as the text states them, by either kind of import.
     for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merge" : "replace");
         AircraftManager manager(file(localProfiles));
-        testing::internal::CaptureStderr();
-        const char* const fast = "aircraftCount = 1\n[A0]\nName = Fast\nVne = inf\n";
-        EXPECT_FALSE(manager.importData(fast, merge));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("[A0] \"Vne\" = inf is no speed"),
-                  std::string::npos);
-        EXPECT_EQ(manager.getAircraftCount(), 3);
+        const char* const odd =
+            "aircraftCount = 1\n[A0]\nName = Fast\nVne = 401\nVso = 55.5\nVs = \nVno = abc\nVfe = -2\n";
+        EXPECT_TRUE(manager.importData(odd, merge));
+        ASSERT_EQ(manager.getAircraftCount(), merge ? 4 : 1);
+        const Aircraft& fast = *manager.getAircraft(manager.getAircraftCount() - 1);
+        EXPECT_EQ(fast.name, "Fast");
+        EXPECT_EQ(std::vector<int>({fast.Vne, fast.Vso, fast.Vs, fast.Vno, fast.Vfe}),
+                  std::vector<int>({401, 55, 0, 0, -2}));
+        EXPECT_EQ(AircraftManager(manager.getFilePath()).getAircraftCount(), merge ? 4 : 1)
+            << "the written file is read whole at the next start";
     }
     AircraftManager negative(file(localProfiles));
     negative.importData("aircraftCount = -4\n[A0]\nName = X\n", true);

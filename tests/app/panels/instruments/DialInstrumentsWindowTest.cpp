@@ -272,6 +272,12 @@ TEST_F(DialWindowTest, SpeedFaceKeepsAScaleWhateverTheProfilesSpeeds) {
       {"a sound profile", 50, 160, 50, 170},       {"no speeds (keys missing)", 0, 0, 50, 210},
       {"Vso above Vne", 300, 100, 50, 210},        {"Vne within 20 kt of 0.7 Vso", 60, 45, 50, 210},
       {"Vsse and Vne not given", -1, -1, 50, 210},
+      // As a file may state them: every number is read, none refused.
+      {"Vso -2 and Vne 401", -2, 401, 10, 410},   {"Vso 55 (of 55.5), Vne empty", 55, 0, 50, 210},
+      {"Vso 401 over a Vne of -2", 401, -2, 50, 210},
+      {"Vne far beyond any airspeed", 45, 99999, 40, 410},
+      {"Vso and Vne at the ends of 32 bits", -2147483647 - 1, 2147483647, 50, 210},
+      {"Vso of 32 bits", 2147483647, 200, 50, 210},
   };
   Aircraft* profile = context->addAircraft(-1, -1, -1);
   const irr::core::rect<int> rect(200, 40, 600, 440);
