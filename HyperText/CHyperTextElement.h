@@ -61,8 +61,8 @@ class CHyperTextElement : public irr::gui::IGUIElement {
   const Style& getStyle() const { return style; }
   // The page pane on the screen (the rectangle below the button row).
   irr::core::rect<irr::s32> getContentRect() const;
-  // Null without a button row.
-  irr::gui::IGUIButton* getBackButton() const { return back; }
+  // Null without a button row. The history's back button (to the page before), not a closer.
+  irr::gui::IGUIButton* getHistoryBackButton() const { return back; }
   irr::gui::IGUIButton* getForwardButton() const { return fwd; }
   irr::gui::IGUIButton* getZoomInButton() const { return plus; }
   irr::gui::IGUIButton* getZoomOutButton() const { return minus; }

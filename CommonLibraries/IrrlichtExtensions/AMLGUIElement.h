@@ -101,7 +101,8 @@ class AMLGUIElement : public AggregateGUIElement {
   const std::vector<std::string>& getForwardStack() const { return fwdStack; }
   irr::gui::IGUIElement* getContent() const { return content; }
   AggregateGUIElement* getNavigationBar() const { return navGUI; }
-  irr::gui::IGUIButton* getBackButton() const { return back; }
+  // The history's back button (to the page before), not a closer.
+  irr::gui::IGUIButton* getHistoryBackButton() const { return back; }
   irr::gui::IGUIButton* getForwardButton() const { return fwd; }
   irr::gui::IGUIButton* getResetButton() const { return reset; }
   irr::gui::IGUIButton* getZoomOutButton() const { return zoomOut; }

@@ -9,6 +9,7 @@
 #include "ScreenGeometry.h"
 #include "Skin.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 #include <cwchar>
@@ -164,7 +165,8 @@ void FlightStateCalibrationDialog::setEditValue(const char* id, double value) {
 
 void FlightStateCalibrationDialog::open() {
   window->setVisible(true);
-  if (hooks.setBackButton) hooks.setBackButton(static_cast<gui::IGUIButton*>(element("cancelBut")));
+  setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                               static_cast<gui::IGUIButton*>(element("cancelBut")));
   device->getGUIEnvironment()->setFocus(window);
   // 0.01 s steps over a 3 s window: 900 samples.
   gravity = std::make_unique<SampleList<core::vector3d<double>>>(core::vector3d<double>(), 0.0,
@@ -333,5 +335,4 @@ void FlightStateCalibrationDialog::run() {
   while (device->run() && step()) delay(10);
   device->getGUIEnvironment()->setFocus(nullptr);
   window->setVisible(false);
-  if (hooks.setBackButton) hooks.setBackButton(nullptr);
 }

@@ -50,7 +50,6 @@ class FlightStateCalibrationDialog {
         drawInstruments;
     // Drawn last in every frame (the banner, the input system).
     std::function<void()> drawAfterGUI;
-    std::function<void(irr::gui::IGUIButton*)> setBackButton;
     // The banner; level 0 green ... 3 red.
     std::function<void(const std::wstring& text, int level, int durationMs)> showMessage;
     std::function<void(const std::string&)> log;

@@ -42,7 +42,6 @@
 #include "ActiveLeg.h"
 #include "ProcedureManager.h"
 #include "SearchBoxHandler.h"
-#include "WindowClosing.h"
 #include "ZavUdeLegGuidance.h"
 #include "dialogs/SensorGUI.h"
 #include "ProcedureCallAdapter.h"
@@ -375,11 +374,6 @@ void Context::createPanelManager() {
   env.renderInputSystem = [this] { renderInputSystem(); };
   env.setNoMouseEventBox = [this](const irr::core::rect<irr::s32>* box) {
     if (eventReceiver) eventReceiver->setNoMouseEventBox(box);
-  };
-  // A dialog names the button the keys click; it closes the window holding it (WindowClosing.h).
-  env.getBackButton = [this] { return keyCloseButtonInFront(device->getGUIEnvironment()); };
-  env.setBackButton = [this](irr::gui::IGUIButton* button) {
-    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   env.makeMenu = [this](PanelManager&, bool useColoredButtons) -> IMenu* {
     return new Menu(this, useColoredButtons);

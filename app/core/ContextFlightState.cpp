@@ -25,7 +25,6 @@
 #include "PanelManager.h"
 #include "SensorManager.h"
 #include "Timing.h"
-#include "WindowClosing.h"
 
 namespace {
 
@@ -65,10 +64,6 @@ FlightStateEnvironment Context::flightStateEnvironment() {
       if (panelManager) panelManager->processEvent(event);
     };
     hooks.showState = [this](const std::wstring& text) { drawFatalFrame(device, text); };
-    hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
-                                   static_cast<irr::gui::IGUIButton*>(button));
-    };
     return GpsSourceDialog::run(this, getPath("data/extSensorConfig.ini"), useExternal,
                                 deviceChosen, btDevice, hooks);
   };
@@ -113,10 +108,6 @@ void Context::chooseFlightStateSource(FlightStateIMU& sensor) {
   };
   hooks.openHelp = []() { ManualPage::open("Accuracy.hti"); };
   hooks.confirmationStyle = skin ? skin->getButtonStyle("confirmation") : -1;
-  hooks.setBackButton = [this](irr::gui::IGUIElement* button) {
-    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
-                                 static_cast<irr::gui::IGUIButton*>(button));
-  };
   const int choice = SensorChoiceDialog::run(device, definition, found, hooks);
   if (choice == SensorChoiceDialog::INTERNAL_AHRS) sensor.useInternalEngine(true, false, true);
   if (choice == SensorChoiceDialog::GNSS_ONLY) sensor.useInternalEngine(false, false, true);
@@ -162,9 +153,6 @@ bool Context::calibrateFlightState(FlightStateIMU& sensor) {
   hooks.drawAfterGUI = [this]() {
     if (panelManager) panelManager->RenderAfterGUI();
     renderInputSystem();
-  };
-  hooks.setBackButton = [this](irr::gui::IGUIButton* button) {
-    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   hooks.showMessage = [this](const std::wstring& text, int level, int durationMs) {
     if (sensorManager) sensorManager->showMessage(&calibrationMessageOwner, text, level, durationMs);

@@ -19,7 +19,6 @@
 #include "dialogs/SensorSetupDialog.h"
 #include "Skin.h"
 #include "UnitConverter.h"
-#include "WindowClosing.h"
 
 #include <string_view>
 
@@ -99,9 +98,6 @@ SensorSetupServices Context::sensorSetupServices(bool withPanels) {
     } else {
       dropResizeLock();
     }
-  };
-  s.setBackButton = [this](irr::gui::IGUIButton* button) {
-    setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
   };
   s.buttonStyle = [this](const std::string& name) { return skin ? skin->getButtonStyle(name) : -1; };
   s.showHelp = [](const std::string& page) { ManualPage::open(page); };

@@ -18,7 +18,6 @@
 #include "UpdateManager.h"
 #include "startup/MissingFileScreen.h"
 #include "startup/SystemManager.h"
-#include "WindowClosing.h"
 
 #include <chrono>
 #include <cstdio>
@@ -42,9 +41,6 @@ void addUpdatesWindowServices(Context* c, UpdateManager::Environment& env) {
   env.renderInput = [c] { c->renderInputSystem(); };
   env.panelEvent = [c](const irr::SEvent& event) {
     if (c->panelManager) c->panelManager->processEvent(event);
-  };
-  env.setBackButton = [c](irr::gui::IGUIButton* button) {
-    setKeyCloseButtonOfItsWindow(c->device->getGUIEnvironment(), button);
   };
   env.batteryState = [c] { return c->sensorManager ? c->sensorManager->getBatteryState() : 0; };
   env.acceptsMessages = [c] { return c->panelManager ? c->panelManager->isAcceptMessagesEnabled() : true; };

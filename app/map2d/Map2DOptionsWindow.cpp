@@ -6,6 +6,7 @@
 #include "PanelManager.h"
 #include "Preferences.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -96,11 +97,9 @@ void Map2DOptionsWindow::open() {
   window->setVisible(true);
   irr::gui::IGUIEnvironment* env = map.getContext()->getIrrlichtDevice()->getGUIEnvironment();
   env->getRootGUIElement()->bringToFront(window);
-  PanelManager* panels = map.panelManager();
   IGUIElement* cancel = control("boptCancel");
-  if (panels && panels->getEnvironment().setBackButton && cancel &&
-      cancel->getType() == irr::gui::EGUIET_BUTTON)
-    panels->getEnvironment().setBackButton(static_cast<irr::gui::IGUIButton*>(cancel));
+  if (cancel && cancel->getType() == irr::gui::EGUIET_BUTTON)
+    setKeyCloseButtonOfItsWindow(env, static_cast<irr::gui::IGUIButton*>(cancel));
   env->setFocus(window);
 
   const Map2DOptions& o = map.options;

@@ -167,7 +167,6 @@ void PanelManager::initScreenRelated() {
   attitudePlace.alternate = irr::core::rect<int>(W - c, H - c, W, H);
   compassPlace.alternate = irr::core::rect<int>(W - 2 * c, H - c, W - c, H);
 
-  savedBackButton = nullptr;
   lastMousePos = irr::core::vector2d<int>(-1, -1);
   pointerOverGUI = false;
   overlayPressed = false;
@@ -869,7 +868,6 @@ bool PanelManager::processEvent(const irr::SEvent& event) {
       event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED && manualOk &&
       event.GUIEvent.Caller == manualOk) {
     manualWindow->setVisible(false);
-    if (env.setBackButton) env.setBackButton(savedBackButton);
   }
 
   // 4. The manual window cannot be dragged.
@@ -929,8 +927,7 @@ void PanelManager::setManualVisible() {
   manualWindow->setVisible(true);
   // Over the menu's buttons and every window opened after it.
   guienv->getRootGUIElement()->bringToFront(manualWindow);
-  savedBackButton = env.getBackButton ? env.getBackButton() : nullptr;
-  if (env.setBackButton) env.setBackButton(manualOk);
+  setKeyCloseButton(manualWindow, manualOk);
   guienv->setFocus(manualWindow);
 }
 
@@ -968,7 +965,6 @@ void PanelManager::showManualPage(const std::string& page) {
   // A size change ends the loop with the manual still up: the caller's own window comes back.
   if (isManualVisible()) {
     manualWindow->setVisible(false);
-    if (env.setBackButton) env.setBackButton(savedBackButton);
   }
 }
 

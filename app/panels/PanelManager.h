@@ -70,8 +70,6 @@ class PanelManager {
     std::function<void()> renderInputSystem;
     // The event receiver's box that keeps mouse events from the GUI elements (null clears).
     std::function<void(const irr::core::rect<irr::s32>*)> setNoMouseEventBox;
-    std::function<irr::gui::IGUIButton*()> getBackButton;
-    std::function<void(irr::gui::IGUIButton*)> setBackButton;
     // The upper edge of the update manager's download line; empty: none.
     std::function<int()> downloadIndicationY;
     // Makes the main menu at every layout load, before the panels (useColoredButtons: the
@@ -386,7 +384,6 @@ class PanelManager {
   irr::gui::IGUIWindow* manualWindow = nullptr;
   irr::gui::IGUIButton* manualOk = nullptr;
   CHyperTextElement* manualView = nullptr;
-  irr::gui::IGUIButton* savedBackButton = nullptr;
   std::vector<std::wstring> editorPagePanels;
   LayoutEditorWindow editorWindow;
   PanelLayoutEditor* layoutEditor = nullptr;

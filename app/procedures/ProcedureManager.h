@@ -133,7 +133,7 @@ class ProcedureManager : public ITerrainPointCallback {
   // element and its index preselect one; null and 0 for none; flag keeps the selected offer
   // when the offers are listed anew), an offer of a factory is set up and its leg inserted,
   // after the active leg or where the plan grows least, and the course lists are recomputed.
-  // Message acceptance, overlays and back button are as before on every way out; a window
+  // Message acceptance and overlays are as before on every way out; a window
   // definition that lacks a widget the dialog needs ends it with a message.
   void newProcedure(IChartElement* element, int chartIndex, bool flag);
   // Inserts the leg where the plan's total length grows least: before the active leg, before a

@@ -11,6 +11,7 @@
 #include "ProcedureWindow.h"
 #include "SearchBoxHandler.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ void setOverlays(PanelManager& panels, int W, bool on) {
   const irr::core::rect<int> compass(W - W / 3 - 5, 10, W - W / 6 - 5, W / 6 + 10);
   panels.setAttitudeIndicatorOverlay(true, &attitude);
   panels.setCompassOverlay(true, &compass);
-}
-
-void setBackButton(PanelManager& panels, irr::gui::IGUIButton* button) {
-  if (panels.getEnvironment().setBackButton) panels.getEnvironment().setBackButton(button);
 }
 
 bool isClick(const irr::SEvent& event, const irr::gui::IGUIElement* button) {
@@ -107,7 +104,6 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     return;
   }
   const PanelManager::Environment& env = panels->getEnvironment();
-  irr::gui::IGUIButton* previousBack = env.getBackButton ? env.getBackButton() : nullptr;
   const bool accepted = panels->isAcceptMessagesEnabled();
   // The element may leave the chart's cache while the dialog runs: it is found again by index.
   const bool withElement = element != nullptr;
@@ -122,7 +118,7 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
     if (!w.getMissingIds().empty()) return false;
     w.getWindow()->setVisible(true);
     device->getGUIEnvironment()->getRootGUIElement()->bringToFront(w.getWindow());
-    setBackButton(*panels, w.bcancel);
+    setKeyCloseButton(w.getWindow(), w.bcancel);
     setOverlays(*panels, w.getWidth(), true);
     IChart* database = chart();
     IChartElement* target =
@@ -148,8 +144,6 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
                w.cpos->isChecked()};
   };
   openDialog.restore = [&]() {
-    // The back key of before may have gone with the old screen: it is not handed back.
-    previousBack = nullptr;
     // The search points at the freed widgets until it is bound again.
     if (!bind()) {
       broken = true;
@@ -187,7 +181,6 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
                                               : nullptr);
     }
     if (answer == 0) {
-      setBackButton(*panels, procedureWindow->bcancel);
       setOverlays(*panels, procedureWindow->getWidth(), true);
       return false;
     }
@@ -247,5 +240,4 @@ void ProcedureManager::newProcedure(IChartElement* element, int chartIndex, bool
   panels->setAcceptMessagesEnabled(accepted);
   setOverlays(*panels, 0, false);
   if (procedureWindow && procedureWindow->getWindow()) procedureWindow->getWindow()->setVisible(false);
-  setBackButton(*panels, previousBack);
 }

@@ -116,8 +116,6 @@ class UpdateManager : public IRemoteProcedureCaller {
     std::function<void()> renderInput;
     // The panels see each event of the loops first.
     std::function<void(const irr::SEvent&)> panelEvent;
-    // The button the hardware back key clicks.
-    std::function<void(irr::gui::IGUIButton*)> setBackButton;
     // 1 while the battery discharges.
     std::function<int()> batteryState;
     // The banner: whether it takes messages, the band kept free of it, and taking back the

@@ -16,6 +16,7 @@
 #include "ManualPage.h"
 #include "MoveDataWindow.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <irrlicht.h>
 
@@ -230,7 +231,7 @@ void UpdateManager::startGUI() {
       // The login and account-creation windows' cancel buttons take the key while they show.
       gui::IGUIButton* back = getAccountBackButton();
       if (!back && moveDataWindow && moveDataWindow->isVisible()) back = moveDataWindow->getCloseButton();
-      if (env.setBackButton) env.setBackButton(back ? back : closeButton);
+      setKeyCloseButtonOfItsWindow(env.device->getGUIEnvironment(), back ? back : closeButton);
       const SEvent event = events->popEvent();
       if (env.panelEvent) env.panelEvent(event);
       processEvent(event);

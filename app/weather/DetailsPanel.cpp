@@ -20,6 +20,7 @@
 #include "SearchBoxHandler.h"
 #include "Skin.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -324,9 +325,8 @@ bool DetailsPanel::processEvent(irr::SEvent event) {
 void DetailsPanel::openSearchWindow() {
   searchWindow->setVisible(true);
   environment->getRootGUIElement()->bringToFront(searchWindow);
+  setKeyCloseButton(searchWindow, cancelButton);
   PanelManager* panels = panelManager();
-  if (panels && panels->getEnvironment().setBackButton)
-    panels->getEnvironment().setBackButton(cancelButton);
   if (SearchBoxHandler* search = panels ? panels->getSearchBoxHandler() : nullptr) {
     search->init(lookUp(shownIndex), shownIndex, searchEdit, searchList, nullptr, nullptr,
                  recentButton, nearestButton, nullptr, nullptr, nullptr, true);

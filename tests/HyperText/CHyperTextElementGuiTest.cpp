@@ -100,12 +100,12 @@ TEST_F(CHyperTextElementGui, ButtonRowAndPane)
     open();
     // 640 wide: 32 between buttons, (640 - 128) / 5 = 102 wide (below the 200 allowed); the
     // last button takes the rest of the row.
-    EXPECT_EQ(view->getBackButton()->getRelativePosition(), rect<s32>(0, 0, 102, 40));
+    EXPECT_EQ(view->getHistoryBackButton()->getRelativePosition(), rect<s32>(0, 0, 102, 40));
     EXPECT_EQ(view->getForwardButton()->getRelativePosition(), rect<s32>(134, 0, 236, 40));
     EXPECT_EQ(view->getZoomInButton()->getRelativePosition(), rect<s32>(268, 0, 370, 40));
     EXPECT_EQ(view->getZoomOutButton()->getRelativePosition(), rect<s32>(402, 0, 504, 40));
     EXPECT_EQ(view->getZoomResetButton()->getRelativePosition(), rect<s32>(536, 0, 640, 40));
-    EXPECT_STREQ(view->getBackButton()->getText(), L"<");
+    EXPECT_STREQ(view->getHistoryBackButton()->getText(), L"<");
     EXPECT_STREQ(view->getZoomResetButton()->getText(), L"1");
     EXPECT_EQ(view->getContentRect(), rect<s32>(0, 40, 640, 480));
     EXPECT_EQ(view->getType(), irr::gui::EGUIET_ELEMENT);
@@ -115,7 +115,7 @@ TEST_F(CHyperTextElementGui, ButtonRowAndPane)
     // Without a button row the pane fills the rectangle.
     view->remove();
     open("index.hti", 0);
-    EXPECT_EQ(view->getBackButton(), nullptr);
+    EXPECT_EQ(view->getHistoryBackButton(), nullptr);
     EXPECT_EQ(view->getContentRect(), rect<s32>(0, 0, 640, 480));
     EXPECT_EQ(view->getDocument().getCurrentFile(), "index.hti");
 }
@@ -178,14 +178,14 @@ TEST_F(CHyperTextElementGui, BackAndForwardButtons)
 {
     open();
     Document& doc = view->getDocument();
-    clickButton(view->getBackButton()); // nothing to go back to
+    clickButton(view->getHistoryBackButton()); // nothing to go back to
     EXPECT_EQ(doc.getCurrentFile(), "index.hti");
 
     ASSERT_TRUE(view->gotoFile("b.hti", nullptr));
     ASSERT_TRUE(view->gotoFile("c.hti", nullptr));
-    clickButton(view->getBackButton());
+    clickButton(view->getHistoryBackButton());
     EXPECT_EQ(doc.getCurrentFile(), "b.hti");
-    clickButton(view->getBackButton());
+    clickButton(view->getHistoryBackButton());
     EXPECT_EQ(doc.getCurrentFile(), "index.hti");
     EXPECT_EQ(doc.getForwardStack(), (Strings{"c.hti", "b.hti"}));
     clickButton(view->getForwardButton());
@@ -229,7 +229,7 @@ TEST_F(CHyperTextElementGui, ScrollByDragAndWheel)
     post(mouseEvent(irr::EMIE_MOUSE_WHEEL, middle.X, middle.Y, false, 1.0f));
     EXPECT_FLOAT_EQ(doc.getScroll(), 0.0f);
     // The wheel over the button row does not scroll the page.
-    const vector2d<s32> overButtons = view->getBackButton()->getAbsolutePosition().getCenter();
+    const vector2d<s32> overButtons = view->getHistoryBackButton()->getAbsolutePosition().getCenter();
     post(mouseEvent(irr::EMIE_MOUSE_WHEEL, overButtons.X, overButtons.Y, false, -1.0f));
     EXPECT_FLOAT_EQ(doc.getScroll(), 0.0f);
     // Far down, the page's bottom stops at the view's bottom.
@@ -293,7 +293,7 @@ TEST_F(CHyperTextElementGui, FontAndBufferPages)
     details->setFlexibleFont(fonts->mono);
     frame();
     EXPECT_EQ(details->getID(), 7);
-    EXPECT_EQ(details->getBackButton(), nullptr);
+    EXPECT_EQ(details->getHistoryBackButton(), nullptr);
     const auto* d = dynamic_cast<const TextElement*>(details->getDocument().getRoot());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->getBox(), rect<s32>(0, 0, 110, 24));

@@ -9,7 +9,6 @@
 #include "IMultiEventReceiver.h"
 #include "IniEditor.h"
 #include "SensorManager.h"
-#include "WindowClosing.h"
 
 #include <cmath>
 
@@ -50,9 +49,6 @@ std::function<void(GDL90Sensor&)> makeGDL90Calibration(Context& context) {
     hooks.drawOverlay = [&](const irr::core::recti& area) {
       overlay.render(area);
       context.renderInputSystem();
-    };
-    hooks.setBackButton = [device](irr::gui::IGUIButton* button) {
-      setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(), button);
     };
     hooks.showMessage = [&](const std::wstring& text) {
       if (context.sensorManager) context.sensorManager->showMessage(&sensor, text, 1, 5000);

@@ -11,6 +11,7 @@
 #include "SensorManager.h"
 #include "SensorSetupIni.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 
@@ -167,9 +168,8 @@ void SensorSetupDialog::hideForEditor() {
 
 void SensorSetupDialog::showAgain() {
   window->setVisible(true);
-  if (services.setBackButton) {
-    services.setBackButton(static_cast<gui::IGUIButton*>(getElement("bcancel")));
-  }
+  setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                               static_cast<gui::IGUIButton*>(getElement("bcancel")));
 }
 
 bool SensorSetupDialog::selectSensorSettings(IniFile* ini) {

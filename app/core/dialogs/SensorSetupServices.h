@@ -24,8 +24,6 @@ struct SensorSetupServices {
   std::function<void()> renderInput;
   // While held, a screen change waits.
   std::function<void(bool hold)> holdResizes;
-  // The button the hardware back key presses.
-  std::function<void(irr::gui::IGUIButton*)> setBackButton;
   // The skin's button-style index of the name, -1 without one.
   std::function<irr::s32(const std::string& name)> buttonStyle;
   // Opens a help page and returns when the user closed it.

@@ -136,15 +136,12 @@ bool Aircraft::edit(IniFile* ini, std::string section) {
   const PanelManager::Environment& env = panels.getEnvironment();
   const ResizeHold hold(env);
   auto* editor = new IniEditor(host.context, section, fieldTable(), "AircraftData.hti");
-  // The back key must press no button of the hidden checklist editor behind.
-  if (env.setBackButton) env.setBackButton(checkListEditor ? checkListEditor->getCancelButton() : nullptr);
   const bool accepted = panels.isAcceptMessagesEnabled();
   panels.setAcceptMessagesEnabled(false);
   PanelSetupLoop loop = panelSetupLoopOf(panels);
   loop.processEvent = [&panels](const irr::SEvent& event) { panels.processEvent(event); };
   const bool ok = runPanelSetupEditor(host.context, editor, ini, loop);
   panels.setAcceptMessagesEnabled(accepted);
-  if (env.setBackButton) env.setBackButton(nullptr);
   if (ok) readFromIni(*ini, section);
   return ok;
 }

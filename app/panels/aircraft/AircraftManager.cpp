@@ -12,6 +12,7 @@
 #include "PanelModalServices.h"
 #include "Skin.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 #include <sys/stat.h>
 
@@ -332,8 +333,7 @@ void AircraftManager::setSetupVisible() {
   window->setVisible(true);
   guienv->getRootGUIElement()->bringToFront(window);
   guienv->setFocus(window);
-  // The back key and Escape close it from the start, before any other event re-arms them.
-  if (const auto& setBack = host.panels->getEnvironment().setBackButton) setBack(cancelButton);
+  setKeyCloseButton(window, cancelButton);
   if (currentIndex >= 0 && currentIndex < irr::s32(aircraftList->getItemCount()))
     aircraftList->setSelected(currentIndex);
 }
@@ -354,7 +354,6 @@ void AircraftManager::OnLanguageChanged() {
 
 void AircraftManager::processEvent(const irr::SEvent& event) {
   if (!window || !window->isVisible()) return;
-  if (const auto& setBack = host.panels->getEnvironment().setBackButton) setBack(cancelButton);
   // The list opens on a press: its items get the button height before they can be hit.
   fitDropDownItemHeight(aircraftList, host.context->getRecommendedButtonHeight());
   if (event.EventType != irr::EET_GUI_EVENT) return;

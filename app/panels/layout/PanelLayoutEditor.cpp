@@ -10,6 +10,7 @@
 #include "Skin.h"
 #include "StringUtils.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,14 +109,13 @@ void PanelLayoutEditor::open() {
   saveFailed = false;
   manager.layoutEditor = this;
   openedWindow = ui.window;
-  previousBackButton = manager.env.getBackButton ? manager.env.getBackButton() : nullptr;
 
   ui.window->setRelativePosition(
       irr::core::rect<int>(0, 0, int(0.6 * manager.screenWidth + 3), manager.screenHeight - 1));
   ui.window->setVisible(true);
   // Over the menu's buttons, which were made after it.
   manager.guienv->getRootGUIElement()->bringToFront(ui.window);
-  if (manager.env.setBackButton) manager.env.setBackButton(ui.cancel);
+  setKeyCloseButton(ui.window, ui.cancel);
   manager.guienv->setFocus(ui.window);
 
   ui.available->clear();
@@ -147,7 +147,6 @@ void PanelLayoutEditor::close() {
   copy = IniFile();
   manager.lock = false;
   manager.layoutEditor = nullptr;
-  if (manager.env.setBackButton) manager.env.setBackButton(previousBackButton);
   if (saveFailed)
     manager.setMessage(const_cast<void*>(saveFailureOwner()),
                        std::wstring(L"The panel layout could not be saved."),
@@ -194,7 +193,6 @@ void PanelLayoutEditor::onButton(irr::gui::IGUIElement* button) {
     running = false;
   } else if (button == ui.help) {
     manager.showManualPage("PanelSetup.hti");
-    if (manager.env.setBackButton) manager.env.setBackButton(ui.cancel);
   } else if (button == ui.previousPage) {
     showPage(page <= 0 ? pageCount - 1 : page - 1);
   } else if (button == ui.nextPage) {
@@ -221,7 +219,6 @@ void PanelLayoutEditor::runHidden(const std::function<void()>& modal) {
   if (ui.window) ui.window->setVisible(false);
   modal();
   if (ui.window) ui.window->setVisible(true);
-  if (manager.env.setBackButton) manager.env.setBackButton(ui.cancel);
 }
 
 void PanelLayoutEditor::readPage() {

@@ -69,7 +69,6 @@ class PanelLayoutEditor {
   PanelManager& manager;
   const PanelManager::LayoutEditorWindow& ui;
   irr::gui::IGUIWindow* openedWindow = nullptr;
-  irr::gui::IGUIButton* previousBackButton = nullptr;
   IniFile copy;
   int page = 0;
   int pageCount = 1;

@@ -22,6 +22,7 @@
 #include "ProcedureDialogLoop.h"
 #include "RunwayGeometry.h"
 #include "Skin.h"
+#include "WindowClosing.h"
 #include "TrafficPattern.h"
 #include "TrafficPatternApproach.h"
 
@@ -282,8 +283,7 @@ void ApproachProcedureFactory::message(const wchar_t* text) {
 
 void ApproachProcedureFactory::showDialog() {
   PanelManager* panels = panelManager(context);
-  if (panels && panels->getEnvironment().setBackButton)
-    panels->getEnvironment().setBackButton(static_cast<gui::IGUIButton*>(getElement("bback")));
+  setKeyCloseButtonOfItsWindow(env, static_cast<gui::IGUIButton*>(getElement("bback")));
   window->setVisible(true);
   bringToFrontRecursive(window);
   env->setFocus(window);
@@ -342,10 +342,6 @@ int ApproachProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* el
   setGeneralStandardValues();
   if (!window) return 0;
 
-  PanelManager* panels = panelManager(context);
-  const PanelManager::Environment* environment = panels ? &panels->getEnvironment() : nullptr;
-  gui::IGUIButton* previousBack =
-      environment && environment->getBackButton ? environment->getBackButton() : nullptr;
   showDialog();
   int result = 0;
   ProcedureDialog dialog;
@@ -360,7 +356,6 @@ int ApproachProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* el
   if (end != DialogEnd::ByDialog) result = 0;
   // Hidden on every way out: a stale full-screen window must never cover the panels.
   hideDialog();
-  if (environment && environment->setBackButton) environment->setBackButton(previousBack);
   return result;
 }
 

@@ -101,7 +101,8 @@ class ApproachProcedureFactory : public GeneralProcedureFactory {
  private:
   void initScreenRelated();
   void removeScreenRelated();
-  // Shows the window with the back button, the focus and the overlays in the dialog's areas.
+  // Shows the window with its closer (its back button), the focus and the overlays in the
+  // dialog's areas.
   void showDialog();
   void hideDialog();
   // What the dialog makes of one event: -1 go on, else the result of setup.

@@ -6,6 +6,7 @@
 #include "PanelServices.h"
 #include "ProcedureManager.h"
 #include "Skin.h"
+#include "WindowClosing.h"
 
 #include <utility>
 
@@ -22,12 +23,6 @@ ProcedureManager* proceduresOf(ICommonAppContext* context) {
   return services ? services->getProcedureManager() : nullptr;
 }
 
-const PanelManager::Environment* panelEnvironmentOf(ICommonAppContext* context) {
-  PanelServices* services = panelServices(context);
-  PanelManager* panels = services ? services->getPanelManager() : nullptr;
-  return panels ? &panels->getEnvironment() : nullptr;
-}
-
 }  // namespace
 
 SavedFlightPlansDialog::SavedFlightPlansDialog(ICommonAppContext* context,
@@ -35,28 +30,7 @@ SavedFlightPlansDialog::SavedFlightPlansDialog(ICommonAppContext* context,
     : context(context), loaded(std::move(loaded)) {}
 
 SavedFlightPlansDialog::~SavedFlightPlansDialog() {
-  // The back key may keep the removed Close button: the receiver never presses a button that
-  // left the GUI tree.
   if (dialog) dialog->remove();
-}
-
-void SavedFlightPlansDialog::takeBackKey() {
-  const PanelManager::Environment* env = panelEnvironmentOf(context);
-  if (!env || !env->setBackButton) return;
-  previousBackButton = env->getBackButton ? env->getBackButton() : nullptr;
-  closeButton = dialog->getButton("bcancel");
-  env->setBackButton(closeButton);
-}
-
-void SavedFlightPlansDialog::returnBackKey() {
-  const PanelManager::Environment* env = panelEnvironmentOf(context);
-  if (closeButton && env && env->setBackButton) {
-    // Still the Close button, or nothing after the key pressed it: a window opened over the
-    // dialog meanwhile keeps the key.
-    irr::gui::IGUIButton* now = env->getBackButton ? env->getBackButton() : nullptr;
-    if (now == closeButton || !now) env->setBackButton(previousBackButton);
-  }
-  closeButton = previousBackButton = nullptr;
 }
 
 LoadSaveSettingsDialog* SavedFlightPlansDialog::open() {
@@ -75,7 +49,8 @@ LoadSaveSettingsDialog* SavedFlightPlansDialog::open() {
       exportPath.c_str(), true, skin ? skin->getButtonStyle("binTransparent") : -1,
       skin ? skin->getButtonStyle("renameTransparent") : -1, L"FlightPlan", nullptr);
   if (lmgr) dialog->setLanguage(lmgr->getPhrases());
-  takeBackKey();
+  // The back key and Escape press its Close button; the closer goes with the dialog.
+  setKeyCloseButton(dialog, dialog->getButton("bcancel"));
   services->writeLog("Saved flight plans dialog shown\n");
   return dialog;
 }
@@ -85,7 +60,6 @@ void SavedFlightPlansDialog::OnResult(LoadSaveSettingsDialog* finished, IniFile*
   (void)ini;
   if (finished == dialog) {
     dialog = nullptr;
-    returnBackKey();
   }
   ProcedureManager* procedures = proceduresOf(context);
   if (!procedures) return;

@@ -33,16 +33,9 @@ class SavedFlightPlansDialog : public ILoadSaveSettingsCallback {
                 bool iniDirty) override;
 
  private:
-  // Gives the back key to the dialog's Close button, and back to the button it had before.
-  void takeBackKey();
-  void returnBackKey();
-
   ICommonAppContext* context;
   std::function<void()> loaded;
   LoadSaveSettingsDialog* dialog = nullptr;
-  // Only compared and handed back, never used here.
-  irr::gui::IGUIButton* closeButton = nullptr;
-  irr::gui::IGUIButton* previousBackButton = nullptr;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "ProcedureDialogLoop.h"
 #include "Skin.h"
 #include "StringUtils.h"
+#include "WindowClosing.h"
 
 using namespace irr;
 
@@ -192,9 +193,7 @@ bool GeneralProcedureFactory::generalDialog() {
   const core::recti compass(W - W / 3 - 5, 10, W - W / 6 - 5, W / 6 + 10);
   panels->setAttitudeIndicatorOverlay(true, &attitude);
   panels->setCompassOverlay(true, &compass);
-  const PanelManager::Environment& services = panels->getEnvironment();
-  gui::IGUIButton* formerBack = services.getBackButton ? services.getBackButton() : nullptr;
-  if (services.setBackButton) services.setBackButton(dialog.back);
+  setKeyCloseButton(dialog.window, dialog.back);
   // Over the setup window that opened it.
   env->getRootGUIElement()->bringToFront(dialog.window);
   dialog.window->setVisible(true);
@@ -213,7 +212,6 @@ bool GeneralProcedureFactory::generalDialog() {
   runProcedureDialog(context, loop);
 
   dialog.window->setVisible(false);
-  if (services.setBackButton) services.setBackButton(formerBack);
   panels->setAttitudeIndicatorOverlay(false, nullptr);
   panels->setCompassOverlay(false, nullptr);
   return finished;

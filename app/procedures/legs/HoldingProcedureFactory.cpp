@@ -12,6 +12,7 @@
 #include "PanelServices.h"
 #include "ProcedureDialogLoop.h"
 #include "Skin.h"
+#include "WindowClosing.h"
 
 #include <cmath>
 #include <cwchar>
@@ -206,10 +207,9 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
   rightBox->setChecked(true);
   leftBox->setChecked(false);
 
-  const PanelManager::Environment& env = panels->getEnvironment();
-  gui::IGUIButton* previousBack = env.getBackButton ? env.getBackButton() : nullptr;
-  // The overlays and the back key belong to this dialog; a window opened over it (help, the
-  // general values) takes them, so they are taken back when it closes.
+  setKeyCloseButton(window, backButton);
+  // The overlays belong to this dialog; a window opened over it (help, the general values)
+  // takes them, so they are taken back when it closes.
   const auto takeScreen = [&] {
     const core::recti attitude(screenWidth - screenWidth / 6 - 5, 10, screenWidth - 5,
                                screenWidth / 6 + 10);
@@ -217,7 +217,6 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
                               screenWidth - screenWidth / 6 - 5, screenWidth / 6 + 10);
     panels->setAttitudeIndicatorOverlay(true, &attitude);
     panels->setCompassOverlay(true, &compass);
-    if (env.setBackButton) env.setBackButton(backButton);
   };
   takeScreen();
   window->setVisible(true);
@@ -265,7 +264,6 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
   dialog.window = [this]() -> gui::IGUIElement* { return window; };
   const DialogEnd end = runProcedureDialog(context, dialog);
   if (window) window->setVisible(false);
-  if (env.setBackButton) env.setBackButton(previousBack);
   if (end == DialogEnd::DeviceStopped) {
     panels->setAttitudeIndicatorOverlay(false, nullptr);
     panels->setCompassOverlay(false, nullptr);

@@ -17,6 +17,7 @@
 #include "PanelServices.h"
 #include "ProcedureDialogLoop.h"
 #include "Skin.h"
+#include "WindowClosing.h"
 #include "StringUtils.h"
 
 #include <algorithm>
@@ -319,9 +320,7 @@ void InterceptProcedureFactory::placeOverlays() {
 void InterceptProcedureFactory::showDialog() {
   window->setVisible(true);
   gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
-  PanelManager* panels = interceptPanelManager(context);
-  if (panels && panels->getEnvironment().setBackButton)
-    panels->getEnvironment().setBackButton(static_cast<gui::IGUIButton*>(getElement("back")));
+  setKeyCloseButtonOfItsWindow(env, static_cast<gui::IGUIButton*>(getElement("back")));
   // With the focus the window also comes to the front, over the new-leg dialog behind it.
   env->setFocus(window);
 }

@@ -10,6 +10,7 @@
 #include "PanelServices.h"
 #include "Preferences.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,10 +379,7 @@ void Map3DInput::showOptions() {
   if (!gui.optionsWindow || !gui.options) return;
   gui.optionsWindow->setVisible(true);
   env->getRootGUIElement()->bringToFront(gui.optionsWindow);
-  if (PanelManager* panels = panelManager(context))
-    if (panels->getEnvironment().setBackButton)
-      panels->getEnvironment().setBackButton(
-          static_cast<irr::gui::IGUIButton*>(option("boptCancel")));
+  setKeyCloseButtonOfItsWindow(env, static_cast<irr::gui::IGUIButton*>(option("boptCancel")));
   env->setFocus(gui.optionsWindow);
   std::array<bool*, 9> layers = layerSwitches(switches.current);
   for (int i = 0; i < 9; ++i)
@@ -399,13 +397,6 @@ void Map3DInput::hideOptions() {
   irr::gui::IGUIElement* focus = env->getFocus();
   if (focus && (focus == gui.optionsWindow || gui.optionsWindow->isMyChild(focus)))
     env->removeFocus(focus);
-  // The back key would click a button of a hidden window, or one freed with the view.
-  if (PanelManager* panels = panelManager(context)) {
-    const PanelManager::Environment& environment = panels->getEnvironment();
-    if (environment.getBackButton && environment.setBackButton &&
-        environment.getBackButton() == option("boptCancel"))
-      environment.setBackButton(nullptr);
-  }
 }
 
 void Map3DInput::storeOptions(bool toAll) {

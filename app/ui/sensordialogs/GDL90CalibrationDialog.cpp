@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "Skin.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 
 #include <cwchar>
 
@@ -81,7 +82,8 @@ void GDL90CalibrationDialog::open() {
   remembered = values;
   showValues();
   window->setVisible(true);
-  if (hooks.setBackButton) hooks.setBackButton(static_cast<gui::IGUIButton*>(element("bcancel")));
+  setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                               static_cast<gui::IGUIButton*>(element("bcancel")));
   device->getGUIEnvironment()->getRootGUIElement()->bringToFront(window);
   opened = true;
 }
@@ -93,7 +95,6 @@ void GDL90CalibrationDialog::cancel() {
 
 void GDL90CalibrationDialog::close() {
   window->setVisible(false);
-  if (hooks.setBackButton) hooks.setBackButton(nullptr);
   opened = false;
 }
 

@@ -33,7 +33,6 @@ class GDL90CalibrationDialog {
     std::function<bool()> eachFrame;
     // Drawn after the GUI: the attitude indicator over the rectangle, and the input system.
     std::function<void(const irr::core::recti& attitudeArea)> drawOverlay;
-    std::function<void(irr::gui::IGUIButton*)> setBackButton;
     std::function<void(const std::wstring&)> showMessage;
     std::function<void(const std::string&)> gotoURL;
     // The sensor box's web page that "Get it online" opens ("sensorBoxURL"); empty: none is

@@ -6,6 +6,7 @@
 #include "IMultiEventReceiver.h"
 #include "IniFile.h"
 #include "IniNumbers.h"
+#include "WindowClosing.h"
 
 #include <vector>
 
@@ -100,7 +101,8 @@ bool GpsSourceDialog::run(ICommonAppContext* context, const std::string& configP
   btList->setItemHeight(context->getRecommendedButtonHeight());
   std::vector<BluetoothDevice> devices;
   initFromExtConfig(config, devices, btList);
-  if (hooks.setBackButton) hooks.setBackButton(okBut);
+  // The back key and Escape press "okBut".
+  setKeyCloseButtonOfItsWindow(env, static_cast<gui::IGUIButton*>(okBut));
 
   auto frameService = [&] {
     if (hooks.yieldAndUpdate) hooks.yieldAndUpdate();
@@ -153,7 +155,6 @@ bool GpsSourceDialog::run(ICommonAppContext* context, const std::string& configP
     config.save(configPath);
     if (hooks.onSaved) hooks.onSaved();
   }
-  if (hooks.setBackButton) hooks.setBackButton(nullptr);
   delete gui;
   window->remove();
   background->remove();

@@ -27,8 +27,6 @@ class GpsSourceDialog {
     std::function<void(const irr::SEvent&)> panelEvent;
     // A full-screen state text ("Please wait...").
     std::function<void(const std::wstring&)> showState;
-    // Told "okBut", which the hardware back button presses, and null at the end.
-    std::function<void(irr::gui::IGUIElement*)> setBackButton;
     // The socket the connection check tries (null: the platform's RFCOMM socket).
     std::function<std::unique_ptr<IComSocket>()> makeSocket;
     // Told after the settings file was saved.

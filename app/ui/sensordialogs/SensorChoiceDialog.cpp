@@ -4,6 +4,7 @@
 #include "GUI.h"
 #include "IniFile.h"
 #include "ModalFrame.h"
+#include "WindowClosing.h"
 
 #include <sstream>
 
@@ -67,7 +68,9 @@ int SensorChoiceDialog::run(IrrlichtDevice* device, const IniFile& ini, const Av
   for (gui::IGUIElement* e : {butVarnexo, butInternal, butGPS}) {
     if (e) e->setID(hooks.confirmationStyle);
   }
-  if (hooks.setBackButton) hooks.setBackButton(butInternal);
+  // The back key and Escape press "butInternal".
+  setKeyCloseButtonOfItsWindow(device->getGUIEnvironment(),
+                               static_cast<gui::IGUIButton*>(butInternal));
   if (auto* text = static_cast<gui::IGUIStaticText*>(gui->getElement("testResult"))) {
     text->setText(report(found).c_str());
     text->setOverrideColor(found.all() ? video::SColor(255, 0, 255, 0)
@@ -113,7 +116,6 @@ int SensorChoiceDialog::run(IrrlichtDevice* device, const IniFile& ini, const Av
                   [&] { carryOn = !hooks.eachFrame || hooks.eachFrame(); });
     if (!carryOn) running = false;
   }
-  if (hooks.setBackButton) hooks.setBackButton(nullptr);
   delete gui;
   backdrop->remove();
   backdrop->drop();

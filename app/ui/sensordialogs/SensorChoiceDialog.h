@@ -34,8 +34,6 @@ class SensorChoiceDialog {
     std::function<void()> openHelp;
     // The engine id of the skin's "confirmation" button style.
     irr::s32 confirmationStyle = -1;
-    // Told the "butInternal" button, which the hardware back button presses.
-    std::function<void(irr::gui::IGUIElement*)> setBackButton;
   };
 
   static constexpr const char* GUI_FILE = "media/GUI/sensorchoose.gui";

@@ -104,8 +104,6 @@ class NewLegDialog : public ::testing::Test {
   CountingDirectFactory* direct = nullptr;
   std::deque<std::function<void()>> steps;
   int frames = 0;
-  // What the back key pressed before the dialog.
-  irr::gui::IGUIButton* outsideBack = nullptr;
   int ab = 0, cd = 0, xyz = 0;
 
   void SetUp() override {
@@ -120,8 +118,6 @@ class NewLegDialog : public ::testing::Test {
     cd = addVOR("CDA", 9.6, 49.0);
     xyz = addVOR("XYZ", 9.4, 49.1);
     makeManager();
-    outsideBack = screen.env->addButton({0, 0, 10, 10});
-    ctx.backButton = outsideBack;
     ctx.frameService = [this] { return nextStep(); };
   }
   void TearDown() override { ctx.procedureManager = nullptr; }
@@ -188,7 +184,7 @@ class NewLegDialog : public ::testing::Test {
     EXPECT_TRUE(panels().isAttitudeIndicatorOverlayOn());
     EXPECT_TRUE(panels().isCompassOverlayOn());
     EXPECT_FALSE(panels().isAcceptMessagesEnabled());
-    EXPECT_EQ(ctx.backButton, w().bcancel);
+    EXPECT_EQ(ctx.keyCloseButton(), w().bcancel);
   }
   // What is true once the dialog has ended, whichever way.
   void expectRestored(bool accepting) {
@@ -196,7 +192,7 @@ class NewLegDialog : public ::testing::Test {
     EXPECT_FALSE(panels().isAttitudeIndicatorOverlayOn());
     EXPECT_FALSE(panels().isCompassOverlayOn());
     EXPECT_EQ(panels().isAcceptMessagesEnabled(), accepting);
-    EXPECT_EQ(ctx.backButton, outsideBack);
+    EXPECT_EQ(ctx.keyCloseButton(), nullptr) << "nothing in front";
     EXPECT_EQ(ctx.resizeHolds, 0);
   }
 };
@@ -365,7 +361,7 @@ TEST_F(NewLegDialog, HelpShowsItsPageAndReturnsToTheDialog) {
   // Inside the manual's own loop.
   then([this] {
     EXPECT_TRUE(panels().isManualVisible());
-    EXPECT_EQ(ctx.backButton, panels().getManualOkButton());
+    EXPECT_EQ(ctx.keyCloseButton(), panels().getManualOkButton());
     click(screen.device, panels().getManualOkButton());
   });
   then([this] {
@@ -400,8 +396,6 @@ TEST_F(NewLegDialog, AScreenChangeRebuildsTheWindowFromThePortraitFileAndTheSear
   then([this] { EXPECT_EQ(rows(w().ldest), std::vector<std::wstring>{L"XYZ - XYZ - VOR"}); });
   manager->newProcedure(nullptr, 0, false);
   EXPECT_TRUE(steps.empty());
-  EXPECT_EQ(ctx.backButton, nullptr) << "the back key of before may have gone with the screen";
-  ctx.backButton = outsideBack;
   expectRestored(true);
 
   // Hidden, it stays hidden; the factories are told all the same.
@@ -435,8 +429,6 @@ TEST_F(NewLegDialog, TheDialogLivesThroughAScreenChangeOfItsLoopWithWhatWasTyped
   manager->newProcedure(nullptr, 0, false);
   EXPECT_TRUE(steps.empty()) << "the dialog ended at the screen change";
   EXPECT_LT(frames, 100);
-  EXPECT_EQ(ctx.backButton, nullptr);
-  ctx.backButton = outsideBack;
   expectRestored(true);
 }
 

@@ -172,7 +172,7 @@ TEST_F(DetailsPanelGui, OnlyAClickOnTheCaptionIsConsumed) {
 
   EXPECT_FALSE(panel.processEvent(click(panel.getSelectButton())));
   EXPECT_TRUE(panel.getSearchWindow()->isVisible());
-  EXPECT_EQ(ctx.backButton, panel.getCancelButton());
+  EXPECT_EQ(ctx.keyCloseButton(), panel.getCancelButton());
   // "current destination" starts off in a view of a chosen element: the search shows.
   EXPECT_FALSE(panel.getCurrentDestinationBox()->isChecked());
   EXPECT_TRUE(panel.getSearchEdit()->isVisible());

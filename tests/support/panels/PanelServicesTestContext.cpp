@@ -8,6 +8,7 @@
 #include "PointCall.h"
 #include "TestFonts.h"
 #include "TestMenu.h"
+#include "WindowClosing.h"
 
 namespace {
 
@@ -64,8 +65,6 @@ PanelServicesTestContext::PanelServicesTestContext(irr::IrrlichtDevice* device,
   env.isPortrait = [this] { return portrait; };
   env.yieldAndUpdate = [this] { return frameService ? frameService() : 0; };
   env.holdResizes = [this](bool hold) { resizeHolds += hold ? 1 : -1; };
-  env.getBackButton = [this] { return backButton; };
-  env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
   env.makeDetailsPanel = [this]() -> IDetailsPanel* {
     return makeDetailsPanel ? makeDetailsPanel() : nullptr;
   };
@@ -90,6 +89,10 @@ PanelServicesTestContext::~PanelServicesTestContext() {
   panels.reset();
   for (IChartElementFactory* factory : chartFactories) delete factory;
   delete fonts;
+}
+
+irr::gui::IGUIButton* PanelServicesTestContext::keyCloseButton() {
+  return keyCloseButtonInFront(getIrrlichtDevice()->getGUIEnvironment());
 }
 
 std::string PanelServicesTestContext::getPath(const std::string& relPath) {

@@ -99,8 +99,9 @@ class PanelServicesTestContext : public TestAppContext, public PanelServices {
   int resizeHolds = 0;
   // The panel manager's frame service in modal loops (settings dialogs); non-zero cancels.
   std::function<int()> frameService;
-  // The button the hardware back key presses, as the dialogs register it.
-  irr::gui::IGUIButton* backButton = nullptr;
+  // The button the back key and Escape press now (the closer's of the window in front); null
+  // for none.
+  irr::gui::IGUIButton* keyCloseButton();
   // What the panel manager's details hooks do: make its own details page (empty: none) and
   // run the modal loops' step of the sensors and the flight plan's guidance (counted).
   std::function<IDetailsPanel*()> makeDetailsPanel;

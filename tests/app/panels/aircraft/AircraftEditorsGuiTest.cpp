@@ -6,11 +6,13 @@
 #include "CMBox.h"
 #include "CheckListEditor.h"
 #include "CheckListPanel.h"
+#include "FindGUIElement.h"
 #include "IniFile.h"
 #include "PanelManager.h"
 #include "StringUtils.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
@@ -61,7 +63,6 @@ class AircraftGui : public ::testing::Test {
       // A loop the test forgot to end is ended as by a waiting size change.
       return frames > 50 ? 2 : 0;
     };
-    env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
     panels = std::make_unique<PanelManager>(env);
     aircraft = std::make_unique<AircraftManager>(context->getPath("data/aircrafts.ini"),
                                                  context.get(), panels.get());
@@ -112,7 +113,8 @@ class AircraftGui : public ::testing::Test {
   int frames = 0;
   int holds = 0;
   int locksSeen = 0;
-  irr::gui::IGUIButton* backButton = nullptr;
+  // The button the back key and Escape press now.
+  irr::gui::IGUIButton* keyCloseButton() { return keyCloseButtonInFront(screen->env); }
 };
 
 // --- The selection window
@@ -130,7 +132,7 @@ TEST_F(AircraftGui, SelectionWindowOpensCentredWithTheCurrentProfileAndChangesIt
   aircraft->getAircraftList()->setSelected(0);
   send(irr::gui::EGET_COMBO_BOX_CHANGED, aircraft->getAircraftList());
   EXPECT_EQ(aircraft->getCurrentAircraftIndex(), 0);
-  EXPECT_EQ(backButton, aircraft->getCancelButton());
+  EXPECT_EQ(keyCloseButton(), aircraft->getCancelButton());
 
   // Cancel restores the file's choice (and writes nothing).
   const std::string before = file();
@@ -381,6 +383,30 @@ TEST_F(ChecklistEditorGui, OkTakesNameAndNonEmptyLinesCancelAndHelpKeepTheCheckl
   EXPECT_FALSE(piper()->editCheckList(-1));
   EXPECT_FALSE(piper()->editCheckList(2));
   EXPECT_EQ(holds, 0);
+}
+
+// The back key and Escape close the window in front by its closer: for the editor, its Cancel,
+// whether or not a profile was edited before.
+TEST_F(ChecklistEditorGui, TheBackKeyLeavesTheEditorAsCancelDoes) {
+  const std::vector<std::string> items = piper()->checkLists[1].items;
+  irr::gui::IGUIButton* closer = nullptr;
+  bool ok = true;
+  inLoop(
+      2,
+      [&] {
+        editor()->getItemBox()->setText(L"changed");
+        closer = keyCloseButton();
+        // What the event receiver does on the key's release.
+        IKeyClosable* front = keyClosableOf(findFrontWindow(root()));
+        ASSERT_NE(front, nullptr) << "the editor closes by key";
+        front->closeByKey();
+      },
+      [&] { ok = piper()->editCheckList(1); });
+  EXPECT_EQ(closer, editor()->getCancelButton());
+  EXPECT_FALSE(ok);
+  EXPECT_LT(frames, 50) << "the key ended the editor";
+  EXPECT_EQ(piper()->checkLists[1].items, items);
+  EXPECT_FALSE(editor()->getWindow()->isVisible());
 }
 
 TEST_F(ChecklistEditorGui, AWaitingScreenChangeEndsTheEditorAsCancelled) {

@@ -10,6 +10,7 @@
 #include "TestMenu.h"
 #include "TempFolder.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 #include "engine/GuiSearch.h"
 #include "engine/NullDevice.h"
 #include "engine/TestAppContext.h"
@@ -91,8 +92,6 @@ class PanelLayoutEditorTest : public ::testing::Test {
     context = std::make_unique<FolderAppContext>(screen->device, folder.path() + "/");
     PanelManager::Environment env;
     env.context = context.get();
-    env.getBackButton = [this] { return backButton; };
-    env.setBackButton = [this](irr::gui::IGUIButton* button) { backButton = button; };
     env.yieldAndUpdate = [this] { return nextStep(); };
     env.makeMenu = TestMenu::maker(screen->device, 40);
     manager = std::make_unique<PanelManager>(env);
@@ -167,7 +166,8 @@ class PanelLayoutEditorTest : public ::testing::Test {
   std::unique_ptr<FolderAppContext> context;
   std::unique_ptr<PanelManager> manager;
   RecordingKind* recorder = nullptr;
-  irr::gui::IGUIButton* backButton = nullptr;
+  // The button the back key and Escape press now.
+  irr::gui::IGUIButton* keyCloseButton() { return keyCloseButtonInFront(screen->env); }
   std::deque<std::function<int()>> steps;
   int frames = 0;
 };
@@ -193,7 +193,7 @@ TEST_F(PanelLayoutEditorTest, CancelLeavesTheFileUntouchedAfterEditsAndEveryExit
       EXPECT_TRUE(manager->isLocked());
       EXPECT_FALSE(manager->isAcceptMessagesEnabled());
       EXPECT_TRUE(ui().window->isVisible());
-      EXPECT_EQ(backButton, ui().cancel);
+      EXPECT_EQ(keyCloseButton(), ui().cancel);
       select(0);
       click(ui().pageDown);
       click(ui().remove);
@@ -282,7 +282,7 @@ TEST_F(PanelLayoutEditorTest, AddOnPage3PutsTheNewPanelOnPage0AndSelectsIt) {
     const PanelManager::FractionRect r = editor().getRects()[3];
     EXPECT_DOUBLE_EQ(r.right, 0.5);
     EXPECT_DOUBLE_EQ(r.bottom, 0.5 * 760 / 800) << "the upper left quarter of the free area";
-    EXPECT_EQ(backButton, ui().cancel);
+    EXPECT_EQ(keyCloseButton(), ui().cancel);
   });
   EXPECT_FALSE(manager->selectPanelSettings());
 }
@@ -561,14 +561,14 @@ TEST_F(PanelLayoutEditorTest, HelpShowsThePageOverTheEditorUntilItsOk) {
   // Inside the manual's own loop.
   steps.push_back([this] {
     EXPECT_TRUE(manager->isManualVisible());
-    EXPECT_EQ(backButton, manager->getManualOkButton());
+    EXPECT_EQ(keyCloseButton(), manager->getManualOkButton());
     EXPECT_TRUE(ui().window->isVisible());
     click(manager->getManualOkButton());
     return 0;
   });
   then([this] {
     EXPECT_FALSE(manager->isManualVisible());
-    EXPECT_EQ(backButton, ui().cancel);
+    EXPECT_EQ(keyCloseButton(), ui().cancel);
     EXPECT_TRUE(manager->isLocked());
   });
   EXPECT_FALSE(manager->selectPanelSettings());

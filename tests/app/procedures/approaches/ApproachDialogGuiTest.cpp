@@ -124,7 +124,7 @@ TEST_F(ApproachDialog, ANewDialogStartsFromTheTenMileFinal) {
     EXPECT_GT(attitude.getArea(), 0);
     EXPECT_EQ(ctx.panels->getAttitudeOverlayRect(), attitude);
     EXPECT_EQ(ctx.panels->getCompassOverlayRect(), factory->getArea("scompass"));
-    EXPECT_EQ(ctx.backButton, button("bback"));
+    EXPECT_EQ(ctx.keyCloseButton(), button("bback"));
     EXPECT_EQ(ctx.resizeHolds, 1);
     pressRow(3);
   });
@@ -152,13 +152,13 @@ TEST_F(ApproachDialog, ANewDialogStartsFromTheTenMileFinal) {
   });
   then([&] {
     EXPECT_EQ(factory->getAltitude(), -1900);
-    // The hardware back key presses the button the dialog registered.
-    ctx.queueClick(ctx.backButton);
+    // The back key presses the dialog's closer.
+    ctx.queueClick(ctx.keyCloseButton());
   });
   EXPECT_EQ(run(offer()), 0);
   EXPECT_FALSE(isShown(factory->getWindow()));
   EXPECT_EQ(ctx.resizeHolds, 0);
-  EXPECT_EQ(ctx.backButton, nullptr);  // the one before the dialog
+  EXPECT_EQ(ctx.keyCloseButton(), nullptr);  // nothing in front
 
   // The next dialog starts afresh.
   then([&] {
@@ -229,25 +229,25 @@ TEST_F(ApproachDialog, HelpAndGeneralComeBackToTheDialog) {
     back = button("bback");
     ctx.queueClick(button("bhelp"));
   });
-  // Whatever window opened over the dialog registered its own back button: leave it.
+  // Whatever window opened over the dialog has its own closer: leave it by that.
   steps.push_back([&] {
-    if (ctx.backButton != back) ctx.queueClick(ctx.backButton);
+    if (ctx.keyCloseButton() != back) ctx.queueClick(ctx.keyCloseButton());
     return 0;
   });
   then([&] {
     EXPECT_TRUE(isShown(factory->getWindow()));
-    EXPECT_EQ(ctx.backButton, back);
+    EXPECT_EQ(ctx.keyCloseButton(), back);
     ctx.queueClick(button("bgeneral"));
   });
   steps.push_back([&] {
-    if (ctx.backButton != back) ctx.queueClick(ctx.backButton);
+    if (ctx.keyCloseButton() != back) ctx.queueClick(ctx.keyCloseButton());
     return 0;
   });
   // The general dialog's "Back" ends it after the frame it was pressed in.
   then([&] {});
   then([&] {
     EXPECT_TRUE(isShown(factory->getWindow()));
-    EXPECT_EQ(ctx.backButton, back);
+    EXPECT_EQ(ctx.keyCloseButton(), back);
     EXPECT_EQ(ctx.panels->getAttitudeOverlayRect(), factory->getArea("sattitude"));
     EXPECT_EQ(ctx.panels->getCompassOverlayRect(), factory->getArea("scompass"));
     ctx.queueClick(button("bnext"));

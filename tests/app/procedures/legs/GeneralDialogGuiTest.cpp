@@ -121,8 +121,6 @@ TEST_F(GeneralDialog, TypedTextsAreStoredOrPutBack) {
 }
 
 TEST_F(GeneralDialog, FinishWithAValueOutOfRangeSaysSoAndStaysOpen) {
-  gui::IGUIButton* formerBack = screen.env->addButton(core::recti(0, 0, 10, 10));
-  ctx.backButton = formerBack;
   PanelManager& panels = *ctx.panels;
   std::vector<std::wstring> messages;
   bool overlaysOn = false, backRegistered = false, stillShown = false;
@@ -134,8 +132,8 @@ TEST_F(GeneralDialog, FinishWithAValueOutOfRangeSaysSoAndStaysOpen) {
     overlaysOn = panels.isAttitudeIndicatorOverlayOn() && panels.isCompassOverlayOn();
     attitude = panels.getAttitudeOverlayRect();
     compass = panels.getCompassOverlayRect();
-    backRegistered = ctx.backButton == dialog().back;
     messages = takeMessageBoxTexts(screen.env);
+    backRegistered = ctx.keyCloseButton() == dialog().back;
     stillShown = isShown(dialog().window);
   });
   type(dialog().groundSpeed, L"0");
@@ -149,14 +147,14 @@ TEST_F(GeneralDialog, FinishWithAValueOutOfRangeSaysSoAndStaysOpen) {
   EXPECT_EQ(messages[0].find(L"turn rate"), std::wstring::npos) << messages[0];
   EXPECT_TRUE(stillShown);
   EXPECT_EQ(factory->groundSpeed, 50);
-  // The overlays in the top right corner while it ran; off, and the back key as before, after.
+  // The overlays in the top right corner while it ran; off after, with nothing in front.
   EXPECT_TRUE(overlaysOn);
   EXPECT_EQ(attitude, core::recti(800 - 133 - 5, 10, 795, 143));
   EXPECT_EQ(compass, core::recti(800 - 266 - 5, 10, 800 - 133 - 5, 143));
   EXPECT_TRUE(backRegistered);
   EXPECT_FALSE(panels.isAttitudeIndicatorOverlayOn());
   EXPECT_FALSE(panels.isCompassOverlayOn());
-  EXPECT_EQ(ctx.backButton, formerBack);
+  EXPECT_EQ(ctx.keyCloseButton(), nullptr);
   EXPECT_FALSE(isShown(dialog().window));
   EXPECT_EQ(ctx.resizeHolds, 0);
 }
@@ -182,7 +180,7 @@ TEST_F(GeneralDialog, AScreenChangeEndsItAndTheRebuiltDialogKeepsTheValues) {
   EXPECT_FALSE(factory->generalDialog());
   EXPECT_FALSE(isShown(dialog().window));
   EXPECT_FALSE(ctx.panels->isAttitudeIndicatorOverlayOn());
-  EXPECT_EQ(ctx.backButton, nullptr);
+  EXPECT_EQ(ctx.keyCloseButton(), nullptr);
 
   screen.device->getVideoDriver()->OnResize(core::dimension2du(480, 800));
   gui::IGUIWindow* old = dialog().window;

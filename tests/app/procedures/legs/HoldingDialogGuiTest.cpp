@@ -312,7 +312,7 @@ TEST_F(HoldingDialog, GeneralOpensTheGeneralValuesAndComesBack) {
                           [] {},  // the general values' last frame
                           [&] {
                             // Back in the dialog: its back key and its overlays again.
-                            EXPECT_EQ(ctx.backButton, button(L"Back"));
+                            EXPECT_EQ(ctx.keyCloseButton(), button(L"Back"));
                             EXPECT_EQ(ctx.panels->getCompassOverlayRect(),
                                       core::recti(1280 - 1280 / 3 - 5, 10, 1280 - 1280 / 6 - 5,
                                                   1280 / 6 + 10));

@@ -13,6 +13,7 @@
 #include "PanelServicesTestContext.h"
 #include "TerrainManager.h"
 #include "Timing.h"
+#include "WindowClosing.h"
 #include "engine/NullDevice.h"
 #include "engine/UserInput.h"
 #include "records/Altitude_Data.h"
@@ -407,7 +408,8 @@ TEST_F(Map3DLayoutTest, OkStoresTheOptionsIntoTheViewsSectionAndDropsTheTerrainW
   EXPECT_TRUE(map->processEvent(click(map->getButtons()[OPTIONS])));
   ASSERT_TRUE(map->getOptionsWindow()->isVisible());
   for (irr::gui::IGUIElement* e : map->getOptionsWindow()->getChildren())
-    if (e->getType() != irr::gui::EGUIET_BUTTON || e->getText()[0] != 0) {
+    // The closer the back key uses is a hidden child of the window.
+    if (!keyClosableOf(e) && (e->getType() != irr::gui::EGUIET_BUTTON || e->getText()[0] != 0)) {
       EXPECT_TRUE(e->isVisible()) << "a cleared box hides no other element";
     }
   EXPECT_TRUE(checkBox(*map, "cterrain")->isChecked()) << "the current layers are shown";

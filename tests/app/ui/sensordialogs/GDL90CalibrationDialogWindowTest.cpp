@@ -10,6 +10,7 @@
 #include "SkinnedWindowTest.h"
 #include "TestAppContext.h"
 #include "WindowTestSupport.h"
+#include "WindowClosing.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -32,7 +33,6 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
       return true;
     };
     hooks.eachFrame = [this] { return !screenChanged; };
-    hooks.setBackButton = [this](gui::IGUIButton* b) { backButton = b; };
     hooks.showMessage = [this](const std::wstring& m) { messages.push_back(m); };
     hooks.gotoURL = [this](const std::string& url) { urls.push_back(url); };
     hooks.webPage = webPage;
@@ -75,7 +75,8 @@ class GDL90CalibrationDialogTest : public SkinnedWindowTest {
   GDL90CalibrationDialog::Values values;
   std::deque<SEvent> queue;
   bool screenChanged = false;
-  gui::IGUIButton* backButton = nullptr;
+  // The button the back key and Escape press now.
+  gui::IGUIButton* keyCloseButton() { return keyCloseButtonInFront(device->getGUIEnvironment()); }
   std::vector<std::wstring> messages;
   std::vector<std::string> urls;
   // "sensorBoxURL" as the program hands it over.
@@ -106,7 +107,7 @@ TEST_F(GDL90CalibrationDialogTest, TrimsAndCancelPutBackTheValues) {
   EXPECT_STREQ(list->getListItem(2), L"WGS84 Ellipsoid");
 
   d->open();
-  EXPECT_EQ(backButton, d->element("bcancel"));
+  EXPECT_EQ(keyCloseButton(), d->element("bcancel"));
   EXPECT_STREQ(d->element("eroll")->getText(), L"1.5");
   for (int i = 0; i < 3; ++i) click(*d, "brollplus");
   click(*d, "bpitchminus");
@@ -123,7 +124,7 @@ TEST_F(GDL90CalibrationDialogTest, TrimsAndCancelPutBackTheValues) {
   EXPECT_DOUBLE_EQ(values.rollTrim, 1.5);
   EXPECT_DOUBLE_EQ(values.pitchTrim, 0.0);
   EXPECT_FALSE(d->isOpen());
-  EXPECT_EQ(backButton, nullptr);
+  EXPECT_EQ(keyCloseButton(), nullptr);
 }
 
 TEST_F(GDL90CalibrationDialogTest, TypedTrimAndAltitudeChoiceAreKeptWithOk) {

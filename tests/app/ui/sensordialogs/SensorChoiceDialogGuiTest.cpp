@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "NullDevice.h"
 #include "UserInput.h"
+#include "WindowClosing.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -85,10 +86,10 @@ TEST(SensorChoiceDialog, ButtonsDecideAndMissingSensorsRefuseTheInternalChoice) 
       ++connects;
       return c.varnexoAnswers;
     };
-    hooks.setBackButton = [&](gui::IGUIElement* e) { if (e) back = e->getText(); };
     hooks.eachFrame = [&] {
       ++frames;
       if (frames == 1) {
+        if (gui::IGUIButton* closer = keyCloseButtonInFront(s.env)) back = closer->getText();
         gui::IGUIElement* button = findByText(s.env->getRootGUIElement(), c.button);
         EXPECT_NE(button, nullptr);
         if (button) click(s.device, button);
