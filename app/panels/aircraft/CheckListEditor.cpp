@@ -7,7 +7,6 @@
 #include "LanguageManager.h"
 #include "PanelModalServices.h"
 #include "StringUtils.h"
-#include "WindowClosing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +60,6 @@ CheckListEditor::CheckListEditor(ICommonAppContext* context, PanelManager* panel
                                  window, -1, text(L"HELP"));
   okButton = guienv->addButton(irr::core::rect<irr::s32>(5 * W / 7, top, 6 * W / 7, bottom), window,
                                -1, text(L"OK"));
-  // The back key and Escape leave it as Cancel does.
-  setKeyCloseButton(window, cancelButton);
   window->setVisible(false);
 }
 

@@ -385,30 +385,6 @@ TEST_F(ChecklistEditorGui, OkTakesNameAndNonEmptyLinesCancelAndHelpKeepTheCheckl
   EXPECT_EQ(holds, 0);
 }
 
-// The back key and Escape close the window in front by its closer: for the editor, its Cancel,
-// whether or not a profile was edited before.
-TEST_F(ChecklistEditorGui, TheBackKeyLeavesTheEditorAsCancelDoes) {
-  const std::vector<std::string> items = piper()->checkLists[1].items;
-  irr::gui::IGUIButton* closer = nullptr;
-  bool ok = true;
-  inLoop(
-      2,
-      [&] {
-        editor()->getItemBox()->setText(L"changed");
-        closer = keyCloseButton();
-        // What the event receiver does on the key's release.
-        IKeyClosable* front = keyClosableOf(findFrontWindow(root()));
-        ASSERT_NE(front, nullptr) << "the editor closes by key";
-        front->closeByKey();
-      },
-      [&] { ok = piper()->editCheckList(1); });
-  EXPECT_EQ(closer, editor()->getCancelButton());
-  EXPECT_FALSE(ok);
-  EXPECT_LT(frames, 50) << "the key ended the editor";
-  EXPECT_EQ(piper()->checkLists[1].items, items);
-  EXPECT_FALSE(editor()->getWindow()->isVisible());
-}
-
 TEST_F(ChecklistEditorGui, AWaitingScreenChangeEndsTheEditorAsCancelled) {
   bool ok = true;
   frames = 0;
