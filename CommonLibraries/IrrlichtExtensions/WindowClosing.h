@@ -19,7 +19,7 @@ class IKeyClosable {
  public:
   virtual ~IKeyClosable() = default;
   // False while the keys leave the window as it is (a text entry ends only by its own buttons);
-  // the keys then do nothing at all while it is in front.
+  // the keys then close nothing while it is in front (the back key still leaves a text field).
   virtual bool closesByKey() const { return true; }
   // Closes the window as its own way out does (Cancel, Close, Ok).
   virtual void closeByKey() = 0;
